@@ -1,0 +1,71 @@
+// allocator.cpp — allocator objects over pools and small-object allocators, and the global pair.
+//
+// An allocator object never hands back null: class code that holds one never tests its results.
+// The escape on exhaustion is the OutOfMemoryError exception, which an exported function turns
+// into its failure result and which otherwise ends the process (see startup.cpp).
+#include "base/allocator.h"
+
+namespace {
+
+// Constant-initialised, so that no dynamic initialiser runs before the deliverable's attach step.
+constinit Allocator g_defaultAllocator;
+constinit SmallAllocator g_defaultSmallAllocator;
+
+}  // namespace
+
+Allocator* DefaultAllocator = nullptr;
+SmallAllocator* DefaultSmallAllocator = nullptr;
+
+void Allocator::Fail() { throw OutOfMemoryError{}; }
+
+void* Allocator::Alloc(size_t size, uint32_t flags) {
+  void* p = Pool_Alloc(pool_, size, flags);
+  if (p == nullptr) Fail();
+  return p;
+}
+
+void* Allocator::AllocSized(size_t size, uint32_t flags) {
+  void* p = Pool_AllocSized(pool_, size, flags);
+  if (p == nullptr) Fail();
+  return p;
+}
+
+void* Allocator::ResizeSized(void* block, size_t size, uint32_t flags) {
+  void* p = Pool_ResizeSized(pool_, block, size, flags);
+  if (p == nullptr) Fail();
+  return p;
+}
+
+void* SmallAllocator::Alloc(size_t size, uint32_t flags) {
+  void* p = SmallAlloc_Alloc(sa_, size, flags);
+  if (p == nullptr) Allocator::Fail();
+  return p;
+}
+
+void GlobalPool_StaticInit(int start) {
+  if (start != 0) {
+    if (g_defaultAllocator.pool() != nullptr) return;
+    Pool* pool = Pool_Create(nullptr, POOL_GLOBAL_PUDDLE_SIZE, POOL_GLOBAL_FLAGS);
+    if (pool == nullptr) return;
+    g_defaultAllocator.set_pool(pool);
+    DefaultAllocator = &g_defaultAllocator;
+    return;
+  }
+  if (g_defaultAllocator.pool() != nullptr) Pool_Delete(g_defaultAllocator.pool());
+  g_defaultAllocator.set_pool(nullptr);
+  DefaultAllocator = nullptr;
+}
+
+void GlobalSmallAlloc_StaticInit(int start) {
+  if (start != 0) {
+    if (g_defaultSmallAllocator.small_alloc() != nullptr) return;
+    SmallAlloc* sa = SmallAlloc_Create(SMALLALLOC_GLOBAL_BLOCK_BYTES);
+    if (sa == nullptr) return;
+    g_defaultSmallAllocator.set_small_alloc(sa);
+    DefaultSmallAllocator = &g_defaultSmallAllocator;
+    return;
+  }
+  if (g_defaultSmallAllocator.small_alloc() != nullptr) SmallAlloc_Delete(g_defaultSmallAllocator.small_alloc());
+  g_defaultSmallAllocator.set_small_alloc(nullptr);
+  DefaultSmallAllocator = nullptr;
+}

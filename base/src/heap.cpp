@@ -1,0 +1,70 @@
+// heap.cpp — heap blocks: thin wrappers over the process heap, with a fault-injection countdown.
+//
+// Each block carries a 16-byte header in front of the caller's bytes that holds the size asked for,
+// so that a growing Heap_Realloc can zero-fill exactly the bytes it adds, and so that every block
+// stays 16-byte aligned like the blocks of the pools built on it.
+#include "base/pool.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kHeader = 16;
+
+// Allocations left until one fails; 0 means the countdown is off.
+int32_t g_failCountdown = 0;
+
+// Counts one allocation against the countdown; true when this one is to fail.
+bool CountdownFires() {
+  if (g_failCountdown <= 0) return false;
+  return --g_failCountdown == 0;
+}
+
+unsigned char* HeaderOf(void* block) { return static_cast<unsigned char*>(block) - kHeader; }
+
+size_t StoredSize(void* block) {
+  size_t size;
+  std::memcpy(&size, HeaderOf(block), sizeof size);
+  return size;
+}
+
+void* Finish(void* raw, size_t size) {
+  std::memcpy(raw, &size, sizeof size);
+  return static_cast<unsigned char*>(raw) + kHeader;
+}
+
+}  // namespace
+
+void Heap_SetFailCountdown(int32_t n) { g_failCountdown = n > 0 ? n : 0; }
+
+int32_t Heap_GetFailCountdown() { return g_failCountdown; }
+
+void* Heap_Alloc(size_t size, uint32_t flags) {
+  if (CountdownFires()) return nullptr;
+  if (size > SIZE_MAX - kHeader) return nullptr;
+  void* raw = (flags & MEMF_CLEAR) ? std::calloc(1, size + kHeader) : std::malloc(size + kHeader);
+  if (raw == nullptr) return nullptr;
+  return Finish(raw, size);
+}
+
+void Heap_Free(void* block) {
+  if (block == nullptr) return;
+  std::free(HeaderOf(block));
+}
+
+void* Heap_Realloc(void* block, size_t size, uint32_t flags) {
+  if (block == nullptr) return Heap_Alloc(size, flags);
+  if (CountdownFires()) return nullptr;
+  if (size > SIZE_MAX - kHeader) return nullptr;
+  size_t old = StoredSize(block);
+  void* raw = std::realloc(HeaderOf(block), size + kHeader);
+  if (raw == nullptr) return nullptr;
+  void* grown = Finish(raw, size);
+  if ((flags & MEMF_CLEAR) && size > old) std::memset(static_cast<unsigned char*>(grown) + old, 0, size - old);
+  return grown;
+}
+
+void* Heap_AllocSized(size_t size, uint32_t flags) { return Heap_Alloc(size, flags); }
+
+void Heap_FreeSized(void* block, size_t /*size*/) { Heap_Free(block); }

@@ -1,0 +1,105 @@
+// files.h — file handles, attributes, times and folders of the kernel part.
+//
+// The calls keep the Windows behaviour that the base library relies on: results are true/false or
+// a handle, the reason for a failure is the last-error code (lasterror.h), names are Windows-form
+// Windows-1252 paths converted at the host-path boundary. Windows semantics hold even where the
+// host would allow more: a file whose owner-write bit is clear (the read-only attribute) cannot be
+// opened for writing nor deleted, not even by root, and a rename never replaces an existing target.
+#ifndef PLATFORM_FILES_H
+#define PLATFORM_FILES_H
+
+#include <cstddef>
+#include <cstdint>
+
+/// An open file. Opaque; null is the invalid handle.
+struct PlatFileObject;
+using PlatFile = PlatFileObject*;
+
+/// What the handle may do.
+enum class PlatAccess : uint8_t { Read, Write, ReadWrite };
+
+/// How a name is opened (the Windows creation dispositions). CreateNew fails with
+/// PLAT_ERROR_ALREADY_EXISTS when the file exists; OpenExisting and TruncateExisting fail with
+/// PLAT_ERROR_FILE_NOT_FOUND when it does not; CreateAlways and TruncateExisting empty the file.
+/// C-like stream modes map onto these: "r" Read/OpenExisting, "w" Write/CreateAlways,
+/// "a" Write/OpenAlways plus a seek to the end, "r+" ReadWrite/OpenExisting, and so on.
+enum class PlatCreate : uint8_t { OpenExisting, CreateNew, CreateAlways, OpenAlways, TruncateExisting };
+
+/// The Windows file types: a disk file, a character device (a console, a terminal, /dev/null),
+/// a pipe or socket, or unknown (the query failed).
+enum class PlatFileKind : uint8_t { Unknown, Disk, Char, Pipe };
+
+/// The three standard handles of the process.
+enum class PlatStd : uint8_t { Input, Output, Error };
+
+enum class PlatSeek : uint8_t { Begin, Current, End };
+
+/// Attribute bits, with the Windows values. Here a directory reports PLAT_ATTR_DIRECTORY, a file
+/// without owner-write permission PLAT_ATTR_READONLY (directories too), and every non-directory
+/// PLAT_ATTR_ARCHIVE: the host keeps no archive flag, so files always count as "changed since the
+/// last backup". Hidden and system do not exist here.
+enum : uint32_t {
+  PLAT_ATTR_READONLY = 0x01,
+  PLAT_ATTR_HIDDEN = 0x02,
+  PLAT_ATTR_SYSTEM = 0x04,
+  PLAT_ATTR_DIRECTORY = 0x10,
+  PLAT_ATTR_ARCHIVE = 0x20,
+  PLAT_ATTR_NORMAL = 0x80,
+};
+/// The failure value of Plat_GetFileAttributes.
+inline constexpr uint32_t PLAT_INVALID_ATTRIBUTES = 0xFFFFFFFFu;
+
+/// Opens a file. Only disk files and character devices can be opened: a directory, a pipe, a
+/// socket or a block device fails with PLAT_ERROR_ACCESS_DENIED (a pipe without a reader never
+/// blocks the call). Opening an existing read-only file with write access fails with
+/// PLAT_ERROR_ACCESS_DENIED; TruncateExisting with read access fails with
+/// PLAT_ERROR_INVALID_PARAMETER. Null on failure.
+PlatFile Plat_OpenFile(const char* name, PlatAccess access, PlatCreate create);
+/// The standard handle, or null (PLAT_ERROR_INVALID_HANDLE) when the process has none open.
+/// The standard handles stay open: closing one only forgets it.
+PlatFile Plat_StdHandle(PlatStd which);
+/// Closes the handle (null: false, PLAT_ERROR_INVALID_HANDLE). The handle is gone even when the
+/// system reports an error on closing; the result is then false with the mapped code.
+bool Plat_CloseFile(PlatFile file);
+/// Reads up to size bytes; *done receives the count (0 at the end of the file, which succeeds).
+bool Plat_ReadFile(PlatFile file, void* buffer, size_t size, size_t* done);
+/// Writes all size bytes; on failure *done holds what was written before it.
+bool Plat_WriteFile(PlatFile file, const void* data, size_t size, size_t* done);
+/// Moves the file position; *position (may be null) receives the new one. A position before the
+/// start fails with PLAT_ERROR_NEGATIVE_SEEK, a pipe or device with PLAT_ERROR_SEEK_ON_DEVICE.
+bool Plat_SeekFile(PlatFile file, int64_t offset, PlatSeek origin, int64_t* position);
+/// Writes the file's data through to the disk. Succeeds at once for devices and pipes.
+bool Plat_FlushFile(PlatFile file);
+/// The handle's file type; Unknown with the last error set when it cannot be queried.
+PlatFileKind Plat_GetFileKind(PlatFile file);
+/// The file's size in bytes.
+bool Plat_GetFileSize(PlatFile file, int64_t* size);
+/// Sets the last-write time (a local file time, clock.h); the access time stays.
+bool Plat_SetFileTime(PlatFile file, uint64_t lastWrite);
+
+/// Deletes a file (a symbolic link itself, not its target). A directory or a read-only file fails
+/// with PLAT_ERROR_ACCESS_DENIED.
+bool Plat_DeleteFile(const char* name);
+/// Renames or moves a file or directory. Never replaces: an existing target (a file, a directory,
+/// even the source itself) fails with PLAT_ERROR_ALREADY_EXISTS. A move to another file system
+/// fails with PLAT_ERROR_NOT_SAME_DEVICE (nothing is copied).
+bool Plat_MoveFile(const char* from, const char* to);
+/// The attribute bits of a file or directory (symbolic links followed), or PLAT_INVALID_ATTRIBUTES.
+uint32_t Plat_GetFileAttributes(const char* name);
+/// Sets the attributes: PLAT_ATTR_READONLY set clears every write permission bit, clear gives the
+/// owner write permission. Archive, hidden, system, normal and directory are accepted and have no
+/// lasting effect (the host keeps none of them).
+bool Plat_SetFileAttributes(const char* name, uint32_t attributes);
+/// Makes one directory; PLAT_ERROR_ALREADY_EXISTS when the name exists.
+bool Plat_CreateDirectory(const char* name);
+/// Removes an empty directory; PLAT_ERROR_DIR_NOT_EMPTY when it has entries.
+bool Plat_RemoveDirectory(const char* name);
+/// Stores the current folder (system form, reverse rule) with its terminator into buffer and
+/// returns its length. When size is too small nothing is stored and the result is the size needed
+/// (terminator included); 0 on failure (also PLAT_ERROR_INVALID_NAME when the folder's host path
+/// cannot be expressed in the system's form).
+uint32_t Plat_GetCurrentDirectory(char* buffer, uint32_t size);
+/// Changes the current folder.
+bool Plat_SetCurrentDirectory(const char* name);
+
+#endif  // PLATFORM_FILES_H

@@ -1,0 +1,75 @@
+// clock.cpp — local wall-clock file times over the C library's zone database.
+//
+// The UTC offset of an instant comes from localtime_r's tm_gmtoff. The inverse (a wall-clock
+// reading back to an instant) tries the offsets in force a day before and a day after the reading:
+// zone changes lie far more than two days apart, so one of them is the offset of every instant
+// that can read so, and trying both finds both readings of an overlap.
+#include "platform/clock.h"
+
+#include <time.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr int64_t kDaySeconds = 86400;
+// Both a reading and an instant fit comfortably into time_t and tm_year inside this range.
+constexpr int64_t kUnixLimit = int64_t{1} << 46;
+
+// Local reading in whole seconds since 1601 → file time; clamped to the unsigned 64-bit range.
+uint64_t FileTimeFromLocalSeconds(int64_t localSeconds1601, uint32_t ticks) {
+  if (localSeconds1601 < 0) return 0;
+  const uint64_t s = static_cast<uint64_t>(localSeconds1601);
+  const uint64_t limit = std::numeric_limits<uint64_t>::max();
+  if (s > (limit - ticks) / PLAT_FILETIME_TICKS_PER_SECOND) return limit;
+  return s * PLAT_FILETIME_TICKS_PER_SECOND + ticks;
+}
+
+}  // namespace
+
+int64_t Plat_UtcOffsetAt(int64_t unixSeconds) {
+  if (unixSeconds > kUnixLimit || unixSeconds < -kUnixLimit) return 0;
+  // localtime_r need not look at TZ again; tzset does, and is cheap while TZ is unchanged.
+  tzset();
+  const time_t t = static_cast<time_t>(unixSeconds);
+  struct tm local {};
+  if (localtime_r(&t, &local) == nullptr) return 0;
+  return static_cast<int64_t>(local.tm_gmtoff);
+}
+
+uint64_t Plat_LocalFileTimeFromUnix(int64_t unixSeconds, uint32_t nanoseconds) {
+  if (nanoseconds >= 1000000000u) nanoseconds = 999999999u;
+  const uint32_t ticks = nanoseconds / 100u;
+  if (unixSeconds < -kUnixLimit) return 0;
+  if (unixSeconds > kUnixLimit) return std::numeric_limits<uint64_t>::max();
+  const int64_t local = unixSeconds + Plat_UtcOffsetAt(unixSeconds) + PLAT_FILETIME_UNIX_EPOCH_SECONDS;
+  return FileTimeFromLocalSeconds(local, ticks);
+}
+
+int64_t Plat_UnixFromLocalFileTime(uint64_t ft, uint32_t* nanoseconds) {
+  if (nanoseconds != nullptr) {
+    *nanoseconds = static_cast<uint32_t>(ft % PLAT_FILETIME_TICKS_PER_SECOND) * 100u;
+  }
+  // At most 1.8e12 seconds: no overflow in the sums below.
+  const int64_t reading =
+      static_cast<int64_t>(ft / PLAT_FILETIME_TICKS_PER_SECOND) - PLAT_FILETIME_UNIX_EPOCH_SECONDS;
+  const int64_t before = Plat_UtcOffsetAt(reading - kDaySeconds);
+  const int64_t after = Plat_UtcOffsetAt(reading + kDaySeconds);
+  const int64_t candidates[2] = {reading - before, reading - after};
+  bool found = false;
+  int64_t best = 0;
+  for (int64_t instant : candidates) {
+    if (instant + Plat_UtcOffsetAt(instant) != reading) continue;
+    if (!found || instant < best) best = instant;
+    found = true;
+  }
+  // No instant reads so: the reading lies in a gap and is taken under the earlier offset.
+  return found ? best : reading - before;
+}
+
+uint64_t Plat_NowLocalFileTime() {
+  struct timespec now {};
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return 0;
+  return Plat_LocalFileTimeFromUnix(static_cast<int64_t>(now.tv_sec), static_cast<uint32_t>(now.tv_nsec));
+}

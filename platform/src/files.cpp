@@ -1,0 +1,362 @@
+// files.cpp — file handles, attributes, times and folders over the system-call table.
+//
+// Windows rules that callers depend on are enforced here rather than left to the host: the
+// owner-write bit stands for the read-only attribute and is honoured even for root, a rename never
+// replaces, and only disk files and character devices open as files (a directory or pipe would
+// otherwise open, or hang, where Windows refuses).
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/hostpath.h"
+#include "platform/lasterror.h"
+#include "posix_error.h"
+#include "syscalls.h"
+
+struct PlatFileObject {
+  int fd;
+  bool standard;  // one of the process's standard descriptors: never closed by us
+};
+
+namespace {
+
+PlatFileObject g_standard[3] = {{0, true}, {1, true}, {2, true}};
+
+// Linux moves at most this much in one read or write.
+constexpr size_t kMaxTransfer = 0x7FFFF000;
+
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+bool FailErrno() {
+  Plat_SetLastErrorFromErrno(errno);
+  return false;
+}
+
+bool FailWith(uint32_t code) {
+  Plat_SetLastError(code);
+  return false;
+}
+
+bool Host(const char* name, std::string& host) {
+  if (name == nullptr) return FailWith(PLAT_ERROR_INVALID_PARAMETER);
+  return Plat_ToHostPath(name, host);
+}
+
+bool ValidHandle(PlatFile file) {
+  if (file == nullptr) return FailWith(PLAT_ERROR_INVALID_HANDLE);
+  return true;
+}
+
+int AccessFlags(PlatAccess access) {
+  switch (access) {
+    case PlatAccess::Read: return O_RDONLY;
+    case PlatAccess::Write: return O_WRONLY;
+    case PlatAccess::ReadWrite: return O_RDWR;
+  }
+  return O_RDONLY;
+}
+
+int CreateFlags(PlatCreate create) {
+  switch (create) {
+    case PlatCreate::OpenExisting: return 0;
+    case PlatCreate::CreateNew: return O_CREAT | O_EXCL;
+    case PlatCreate::CreateAlways: return O_CREAT;
+    case PlatCreate::OpenAlways: return O_CREAT;
+    case PlatCreate::TruncateExisting: return 0;
+  }
+  return 0;
+}
+
+bool Truncates(PlatCreate create) {
+  return create == PlatCreate::CreateAlways || create == PlatCreate::TruncateExisting;
+}
+
+uint32_t AttributesOf(const struct stat& st) {
+  uint32_t attributes = S_ISDIR(st.st_mode) ? PLAT_ATTR_DIRECTORY : PLAT_ATTR_ARCHIVE;
+  if ((st.st_mode & S_IWUSR) == 0) attributes |= PLAT_ATTR_READONLY;
+  return attributes;
+}
+
+// Closes a descriptor that is given up after a failure, keeping the failure's code.
+void Abandon(int fd) {
+  uint32_t code = Plat_GetLastError();
+  Sys_Close(fd);
+  Plat_SetLastError(code);
+}
+
+}  // namespace
+
+PlatFile Plat_OpenFile(const char* name, PlatAccess access, PlatCreate create) {
+  std::string host;
+  if (!Host(name, host)) return nullptr;
+  if (access == PlatAccess::Read && create == PlatCreate::TruncateExisting) {
+    FailWith(PLAT_ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  // Truncation waits until the read-only rule has been checked; O_NONBLOCK keeps a pipe without a
+  // partner from blocking the open (regular files ignore it; devices have it cleared below).
+  int flags = AccessFlags(access) | CreateFlags(create) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  int fd;
+  do {
+    fd = Sys_Open(host.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    // A pipe without a reader refuses a non-blocking writer; it is no file either way.
+    if (errno == ENXIO) FailWith(PLAT_ERROR_ACCESS_DENIED);
+    else FailErrno();
+    return nullptr;
+  }
+  struct stat st {};
+  if (Sys_Fstat(fd, &st) != 0) {
+    FailErrno();
+    Abandon(fd);
+    return nullptr;
+  }
+  bool disk = S_ISREG(st.st_mode);
+  if (!disk && !S_ISCHR(st.st_mode)) {
+    FailWith(PLAT_ERROR_ACCESS_DENIED);
+    Abandon(fd);
+    return nullptr;
+  }
+  if (access != PlatAccess::Read && disk && (st.st_mode & S_IWUSR) == 0) {
+    FailWith(PLAT_ERROR_ACCESS_DENIED);
+    Abandon(fd);
+    return nullptr;
+  }
+  if (disk && Truncates(create) && st.st_size != 0 && Sys_Ftruncate(fd, 0) != 0) {
+    FailErrno();
+    Abandon(fd);
+    return nullptr;
+  }
+  // A terminal read without O_NONBLOCK waits for input, as callers expect.
+  if (!disk && Sys_SetFl(fd, flags & ~(O_NONBLOCK | O_CLOEXEC | O_CREAT | O_EXCL)) != 0) {
+    FailErrno();
+    Abandon(fd);
+    return nullptr;
+  }
+  auto* file = new (std::nothrow) PlatFileObject{fd, false};
+  if (file == nullptr) {
+    FailWith(PLAT_ERROR_NOT_ENOUGH_MEMORY);
+    Abandon(fd);
+  }
+  return file;
+}
+
+PlatFile Plat_StdHandle(PlatStd which) {
+  int index = 0;
+  switch (which) {
+    case PlatStd::Input: index = 0; break;
+    case PlatStd::Output: index = 1; break;
+    case PlatStd::Error: index = 2; break;
+  }
+  if (Sys_GetFd(index) < 0) {
+    FailWith(PLAT_ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return &g_standard[index];
+}
+
+bool Plat_CloseFile(PlatFile file) {
+  if (!ValidHandle(file)) return false;
+  if (file->standard) return true;
+  int result = Sys_Close(file->fd);
+  int saved = errno;
+  delete file;
+  // EINTR from close still releases the descriptor on Linux: the handle is closed.
+  if (result != 0 && saved != EINTR) {
+    Plat_SetLastErrorFromErrno(saved);
+    return false;
+  }
+  return true;
+}
+
+bool Plat_ReadFile(PlatFile file, void* buffer, size_t size, size_t* done) {
+  *done = 0;
+  if (!ValidHandle(file)) return false;
+  ssize_t n;
+  do {
+    n = Sys_Read(file->fd, buffer, size < kMaxTransfer ? size : kMaxTransfer);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return FailErrno();
+  *done = static_cast<size_t>(n);
+  return true;
+}
+
+bool Plat_WriteFile(PlatFile file, const void* data, size_t size, size_t* done) {
+  *done = 0;
+  if (!ValidHandle(file)) return false;
+  const char* p = static_cast<const char*>(data);
+  while (*done < size) {
+    size_t chunk = size - *done;
+    ssize_t n = Sys_Write(file->fd, p + *done, chunk < kMaxTransfer ? chunk : kMaxTransfer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FailErrno();
+    }
+    // A write that moves nothing would loop forever; the disk is as good as full.
+    if (n == 0) return FailWith(PLAT_ERROR_DISK_FULL);
+    *done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool Plat_SeekFile(PlatFile file, int64_t offset, PlatSeek origin, int64_t* position) {
+  if (!ValidHandle(file)) return false;
+  int whence = SEEK_SET;
+  switch (origin) {
+    case PlatSeek::Begin: whence = SEEK_SET; break;
+    case PlatSeek::Current: whence = SEEK_CUR; break;
+    case PlatSeek::End: whence = SEEK_END; break;
+  }
+  off_t result = Sys_Lseek(file->fd, static_cast<off_t>(offset), whence);
+  if (result < 0) {
+    // lseek reports a target before the start as EINVAL; Windows has a code of its own for it.
+    if (errno == EINVAL) return FailWith(PLAT_ERROR_NEGATIVE_SEEK);
+    return FailErrno();
+  }
+  if (position != nullptr) *position = static_cast<int64_t>(result);
+  return true;
+}
+
+bool Plat_FlushFile(PlatFile file) {
+  PlatFileKind kind = Plat_GetFileKind(file);
+  if (kind == PlatFileKind::Unknown) return false;
+  if (kind != PlatFileKind::Disk) return true;
+  int result;
+  do {
+    result = Sys_Fsync(file->fd);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 || FailErrno();
+}
+
+PlatFileKind Plat_GetFileKind(PlatFile file) {
+  if (!ValidHandle(file)) return PlatFileKind::Unknown;
+  struct stat st {};
+  if (Sys_Fstat(file->fd, &st) != 0) {
+    FailErrno();
+    return PlatFileKind::Unknown;
+  }
+  if (S_ISREG(st.st_mode)) return PlatFileKind::Disk;
+  if (S_ISCHR(st.st_mode)) return PlatFileKind::Char;
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return PlatFileKind::Pipe;
+  return PlatFileKind::Unknown;
+}
+
+bool Plat_GetFileSize(PlatFile file, int64_t* size) {
+  if (!ValidHandle(file)) return false;
+  struct stat st {};
+  if (Sys_Fstat(file->fd, &st) != 0) return FailErrno();
+  *size = static_cast<int64_t>(st.st_size);
+  return true;
+}
+
+bool Plat_SetFileTime(PlatFile file, uint64_t lastWrite) {
+  if (!ValidHandle(file)) return false;
+  uint32_t nanoseconds = 0;
+  int64_t seconds = Plat_UnixFromLocalFileTime(lastWrite, &nanoseconds);
+  struct timespec times[2] = {};
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(seconds);
+  times[1].tv_nsec = static_cast<long>(nanoseconds);
+  return Sys_Futimens(file->fd, times) == 0 || FailErrno();
+}
+
+bool Plat_DeleteFile(const char* name) {
+  std::string host;
+  if (!Host(name, host)) return false;
+  struct stat st {};
+  if (Sys_Lstat(host.c_str(), &st) != 0) return FailErrno();
+  if (S_ISDIR(st.st_mode)) return FailWith(PLAT_ERROR_ACCESS_DENIED);
+  if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return FailWith(PLAT_ERROR_ACCESS_DENIED);
+  return Sys_Unlink(host.c_str()) == 0 || FailErrno();
+}
+
+bool Plat_MoveFile(const char* from, const char* to) {
+  std::string hostFrom;
+  std::string hostTo;
+  if (!Host(from, hostFrom) || !Host(to, hostTo)) return false;
+  if (Sys_Renameat2(hostFrom.c_str(), hostTo.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return FailErrno();
+  // The file system does not know RENAME_NOREPLACE (or the move itself is invalid, which the
+  // plain rename reports again). Look first, then rename: the window between the two is the
+  // price of such file systems.
+  struct stat st {};
+  if (Sys_Lstat(hostTo.c_str(), &st) == 0) return FailWith(PLAT_ERROR_ALREADY_EXISTS);
+  if (errno != ENOENT) return FailErrno();
+  return Sys_Rename(hostFrom.c_str(), hostTo.c_str()) == 0 || FailErrno();
+}
+
+uint32_t Plat_GetFileAttributes(const char* name) {
+  std::string host;
+  if (!Host(name, host)) return PLAT_INVALID_ATTRIBUTES;
+  struct stat st {};
+  if (Sys_Stat(host.c_str(), &st) != 0) {
+    FailErrno();
+    return PLAT_INVALID_ATTRIBUTES;
+  }
+  return AttributesOf(st);
+}
+
+bool Plat_SetFileAttributes(const char* name, uint32_t attributes) {
+  std::string host;
+  if (!Host(name, host)) return false;
+  struct stat st {};
+  if (Sys_Stat(host.c_str(), &st) != 0) return FailErrno();
+  mode_t mode = st.st_mode & 07777;
+  mode_t wanted = (attributes & PLAT_ATTR_READONLY) != 0 ? (mode & ~kWriteBits) : (mode | S_IWUSR);
+  if (wanted == mode) return true;
+  return Sys_Chmod(host.c_str(), wanted) == 0 || FailErrno();
+}
+
+bool Plat_CreateDirectory(const char* name) {
+  std::string host;
+  if (!Host(name, host)) return false;
+  return Sys_Mkdir(host.c_str(), 0777) == 0 || FailErrno();
+}
+
+bool Plat_RemoveDirectory(const char* name) {
+  std::string host;
+  if (!Host(name, host)) return false;
+  if (Sys_Rmdir(host.c_str()) == 0) return true;
+  // Some file systems say EEXIST for a folder that still has entries.
+  if (errno == EEXIST) return FailWith(PLAT_ERROR_DIR_NOT_EMPTY);
+  return FailErrno();
+}
+
+uint32_t Plat_GetCurrentDirectory(char* buffer, uint32_t size) {
+  std::string host(256, '\0');
+  while (Sys_Getcwd(host.data(), host.size()) == nullptr) {
+    if (errno != ERANGE || host.size() >= (1u << 20)) {
+      FailErrno();
+      return 0;
+    }
+    host.resize(host.size() * 2);
+  }
+  host.resize(std::strlen(host.c_str()));
+  std::string folder;
+  if (!Plat_FromHostPath(host, folder)) return 0;
+  if (folder.size() >= UINT32_MAX) {
+    FailWith(PLAT_ERROR_INVALID_NAME);
+    return 0;
+  }
+  auto length = static_cast<uint32_t>(folder.size());
+  if (buffer == nullptr || length >= size) return length + 1;
+  std::memcpy(buffer, folder.c_str(), length + 1);
+  return length;
+}
+
+bool Plat_SetCurrentDirectory(const char* name) {
+  std::string host;
+  if (!Host(name, host)) return false;
+  return Sys_Chdir(host.c_str()) == 0 || FailErrno();
+}

@@ -1,0 +1,95 @@
+// hostpath.cpp — the drive map and the two directions of the host-path conversion.
+//
+// The environment is read at every conversion so that a test (or a user) can point a drive
+// elsewhere without restarting anything.
+#include "platform/hostpath.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/charset.h"
+#include "platform/lasterror.h"
+
+namespace {
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The host folder a drive letter stands for; false when c: has no home to map to.
+bool DriveRoot(char letter, std::string& root) {
+  char variable[] = "VEXA_DRIVE_X";
+  variable[sizeof(variable) - 2] = AsciiUpper(letter);
+  const char* overridden = std::getenv(variable);
+  if (overridden != nullptr && *overridden != '\0') {
+    root = overridden;
+    return true;
+  }
+  if (AsciiUpper(letter) == 'C') {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') return false;
+    root = home;
+    return true;
+  }
+  root = "/";
+  root.push_back(AsciiLower(letter));
+  return true;
+}
+
+}  // namespace
+
+bool Plat_ToHostPath(const char* path, std::string& out) {
+  std::string_view rest(path);
+  std::string root;
+  bool drive = rest.size() >= 2 && rest[1] == ':' && IsAsciiLetter(rest[0]);
+  if (drive) {
+    if (!DriveRoot(rest[0], root)) {
+      Plat_SetLastError(PLAT_ERROR_PATH_NOT_FOUND);
+      return false;
+    }
+    rest.remove_prefix(2);
+  }
+  if (rest.find(':') != std::string_view::npos) {
+    Plat_SetLastError(PLAT_ERROR_INVALID_NAME);
+    return false;
+  }
+  std::string converted;
+  if (!Plat_Cp1252ToUtf8(rest, converted)) {
+    Plat_SetLastError(PLAT_ERROR_INVALID_NAME);
+    return false;
+  }
+  for (char& c : converted) {
+    if (c == '\\') c = '/';
+  }
+  out.clear();
+  if (drive) {
+    // "x:", "x:\" and "x:name" all start at the drive's root folder.
+    out = root;
+    if (!converted.empty() && converted[0] != '/' && (out.empty() || out.back() != '/')) {
+      out.push_back('/');
+    }
+    if (!converted.empty() && converted[0] == '/' && !out.empty() && out.back() == '/') {
+      converted.erase(0, 1);
+    }
+  }
+  out += converted;
+  return true;
+}
+
+bool Plat_FromHostPath(std::string_view hostPath, std::string& out) {
+  if (hostPath.find_first_of("\\:") != std::string_view::npos ||
+      !Plat_Utf8ToCp1252(hostPath, out)) {
+    Plat_SetLastError(PLAT_ERROR_INVALID_NAME);
+    return false;
+  }
+  for (char& c : out) {
+    if (c == '/') c = '\\';
+  }
+  return true;
+}
+
+bool Plat_HostNameToName(std::string_view hostName, std::string& out) {
+  if (hostName.find_first_of("\\:/") != std::string_view::npos) return false;
+  return Plat_Utf8ToCp1252(hostName, out);
+}

@@ -1,0 +1,157 @@
+// syscalls.cpp — the system-call table, its counting wrappers and the fault injection of fault.h.
+//
+// Each Sys_* wrapper first asks Hit() whether an armed failure falls on this call; an injected
+// failure returns the call's failure value with errno set, exactly as the system would, so the
+// code above cannot tell it from a real one.
+#include "syscalls.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "platform/fault.h"
+
+namespace {
+
+int RealOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int RealSetFl(int fd, int flags) { return ::fcntl(fd, F_SETFL, flags); }
+int RealGetFd(int fd) { return ::fcntl(fd, F_GETFD); }
+int RealRenameat2(const char* from, const char* to, unsigned int flags) {
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+}
+
+constexpr PlatSyscalls kRealSyscalls = {
+    RealOpen,   ::close, ::read,  ::write,   ::lseek,    ::fsync,  ::ftruncate, RealSetFl,
+    RealGetFd,  RealRenameat2,    ::rename,  ::unlink,   ::mkdir,  ::rmdir,     ::stat,
+    ::lstat,    ::fstat, ::chmod, ::futimens, ::opendir, ::readdir, ::closedir, ::getcwd,
+    ::chdir,
+};
+
+PlatSyscalls g_syscalls = kRealSyscalls;
+
+struct FaultSlot {
+  std::atomic<int32_t> count{0};
+  std::atomic<int32_t> failAt{0};  // the count at which the armed failure falls; 0 = none
+  std::atomic<int> error{0};
+};
+
+FaultSlot g_faults[PLAT_CALL_KINDS];
+
+int ErrnoOf(PlatFault fault) {
+  switch (fault) {
+    case PlatFault::Io: return EIO;
+    case PlatFault::NoSpace: return ENOSPC;
+    case PlatFault::Access: return EACCES;
+  }
+  return EIO;
+}
+
+// Counts the call; true (errno set) when an armed failure falls on it.
+bool Hit(PlatCall call) {
+  FaultSlot& slot = g_faults[static_cast<int>(call)];
+  int32_t n = slot.count.fetch_add(1) + 1;
+  int32_t at = slot.failAt.load();
+  if (at == 0 || n != at) return false;
+  slot.failAt.store(0);
+  errno = slot.error.load();
+  return true;
+}
+
+}  // namespace
+
+PlatSyscalls& Plat_Syscalls() { return g_syscalls; }
+
+void Plat_RestoreSyscalls() { g_syscalls = kRealSyscalls; }
+
+void Plat_FailNth(PlatCall call, int32_t nth, PlatFault fault) {
+  FaultSlot& slot = g_faults[static_cast<int>(call)];
+  slot.error.store(ErrnoOf(fault));
+  slot.failAt.store(nth < 1 ? 0 : slot.count.load() + nth);
+}
+
+void Plat_FaultReset() {
+  for (FaultSlot& slot : g_faults) {
+    slot.failAt.store(0);
+    slot.count.store(0);
+  }
+}
+
+int32_t Plat_CallCount(PlatCall call) { return g_faults[static_cast<int>(call)].count.load(); }
+
+int Sys_Open(const char* path, int flags, mode_t mode) {
+  return Hit(PlatCall::Open) ? -1 : g_syscalls.open(path, flags, mode);
+}
+int Sys_Close(int fd) {
+  // Linux releases the descriptor even when close reports an error; an injected failure does too,
+  // so that failure tests leak nothing.
+  if (Hit(PlatCall::Close)) {
+    int saved = errno;
+    g_syscalls.close(fd);
+    errno = saved;
+    return -1;
+  }
+  return g_syscalls.close(fd);
+}
+ssize_t Sys_Read(int fd, void* buffer, size_t size) {
+  return Hit(PlatCall::Read) ? -1 : g_syscalls.read(fd, buffer, size);
+}
+ssize_t Sys_Write(int fd, const void* data, size_t size) {
+  return Hit(PlatCall::Write) ? -1 : g_syscalls.write(fd, data, size);
+}
+off_t Sys_Lseek(int fd, off_t offset, int whence) {
+  return Hit(PlatCall::Seek) ? -1 : g_syscalls.lseek(fd, offset, whence);
+}
+int Sys_Fsync(int fd) { return Hit(PlatCall::Fsync) ? -1 : g_syscalls.fsync(fd); }
+int Sys_Ftruncate(int fd, off_t length) {
+  return Hit(PlatCall::Write) ? -1 : g_syscalls.ftruncate(fd, length);
+}
+int Sys_SetFl(int fd, int flags) { return Hit(PlatCall::Open) ? -1 : g_syscalls.setfl(fd, flags); }
+// Asking whether a descriptor is open is no operation a test wants to fail; it is not counted.
+int Sys_GetFd(int fd) { return g_syscalls.getfd(fd); }
+int Sys_Renameat2(const char* from, const char* to, unsigned int flags) {
+  return Hit(PlatCall::Rename) ? -1 : g_syscalls.renameat2(from, to, flags);
+}
+int Sys_Rename(const char* from, const char* to) {
+  return Hit(PlatCall::Rename) ? -1 : g_syscalls.rename(from, to);
+}
+int Sys_Unlink(const char* path) { return Hit(PlatCall::Unlink) ? -1 : g_syscalls.unlink(path); }
+int Sys_Mkdir(const char* path, mode_t mode) {
+  return Hit(PlatCall::Mkdir) ? -1 : g_syscalls.mkdir(path, mode);
+}
+int Sys_Rmdir(const char* path) { return Hit(PlatCall::Rmdir) ? -1 : g_syscalls.rmdir(path); }
+int Sys_Stat(const char* path, struct stat* st) {
+  return Hit(PlatCall::Stat) ? -1 : g_syscalls.stat(path, st);
+}
+int Sys_Lstat(const char* path, struct stat* st) {
+  return Hit(PlatCall::Stat) ? -1 : g_syscalls.lstat(path, st);
+}
+int Sys_Fstat(int fd, struct stat* st) { return Hit(PlatCall::Stat) ? -1 : g_syscalls.fstat(fd, st); }
+int Sys_Chmod(const char* path, mode_t mode) {
+  return Hit(PlatCall::Chmod) ? -1 : g_syscalls.chmod(path, mode);
+}
+int Sys_Futimens(int fd, const struct timespec times[2]) {
+  return Hit(PlatCall::SetTime) ? -1 : g_syscalls.futimens(fd, times);
+}
+DIR* Sys_Opendir(const char* path) {
+  return Hit(PlatCall::OpenDir) ? nullptr : g_syscalls.opendir(path);
+}
+struct dirent* Sys_Readdir(DIR* dir) {
+  return Hit(PlatCall::ReadDir) ? nullptr : g_syscalls.readdir(dir);
+}
+int Sys_Closedir(DIR* dir) {
+  // The listing must be released even when a failure is injected, or the test would leak it.
+  if (Hit(PlatCall::Close)) {
+    int saved = errno;
+    g_syscalls.closedir(dir);
+    errno = saved;
+    return -1;
+  }
+  return g_syscalls.closedir(dir);
+}
+char* Sys_Getcwd(char* buffer, size_t size) {
+  return Hit(PlatCall::GetCwd) ? nullptr : g_syscalls.getcwd(buffer, size);
+}
+int Sys_Chdir(const char* path) { return Hit(PlatCall::ChDir) ? -1 : g_syscalls.chdir(path); }

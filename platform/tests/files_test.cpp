@@ -1,0 +1,455 @@
+// files_test.cpp — file handles, Windows rules (read-only, no replacing rename), attributes,
+// times, folders, the errno table and fault injection through the system-call table.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <string>
+
+#include "../src/posix_error.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/fault.h"
+#include "platform/lasterror.h"
+#include "temp_folder.h"
+
+namespace {
+
+std::string ReadHost(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteHost(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+int OpenDescriptors() {
+  int count = 0;
+  DIR* dir = opendir("/proc/self/fd");
+  while (readdir(dir) != nullptr) ++count;
+  closedir(dir);
+  return count;
+}
+
+class FilesTest : public testing::Test {
+ protected:
+  void SetUp() override { Plat_FaultReset(); }
+  void TearDown() override { Plat_FaultReset(); }
+
+  // Opens and expects failure with the code.
+  static void ExpectOpenFails(const char* name, PlatAccess access, PlatCreate create, uint32_t code) {
+    Plat_SetLastError(0);
+    PlatFile file = Plat_OpenFile(name, access, create);
+    EXPECT_EQ(file, nullptr) << name;
+    if (file != nullptr) Plat_CloseFile(file);
+    EXPECT_EQ(Plat_GetLastError(), code) << name;
+  }
+
+  TempFolder temp_;
+};
+
+TEST(ErrnoTable, MapsHostErrorsToSystemCodes) {
+  const struct {
+    int code;
+    uint32_t error;
+  } rows[] = {
+      {0, 0},       {ENOENT, 2},   {ENOTDIR, 3},        {EACCES, 5},   {EPERM, 5},
+      {EISDIR, 5},  {EBADF, 6},    {ENOMEM, 8},         {EEXIST, 183}, {EROFS, 19},
+      {EBUSY, 32},  {ETXTBSY, 32}, {ENAMETOOLONG, 123}, {EINVAL, 123}, {ENOSPC, 112},
+      {ENOTEMPTY, 145}, {EMFILE, 4}, {EXDEV, 17},       {EIO, 1117},   {ELOOP, 31},
+      {ENOTSUP, 31},
+  };
+  for (const auto& row : rows) EXPECT_EQ(Plat_ErrorFromErrno(row.code), row.error) << row.code;
+}
+
+TEST(LastError, IsKeptPerThread) {
+  Plat_SetLastError(183);
+  uint32_t seen = 99;
+  std::thread([&] { seen = Plat_GetLastError(); }).join();
+  EXPECT_EQ(seen, 0u);
+  EXPECT_EQ(Plat_GetLastError(), 183u);
+}
+
+TEST_F(FilesTest, WritesReadsAndSeeksWith64BitPositions) {
+  PlatFile file = Plat_OpenFile("t:\\data.bin", PlatAccess::ReadWrite, PlatCreate::CreateNew);
+  ASSERT_NE(file, nullptr);
+  size_t done = 0;
+  ASSERT_TRUE(Plat_WriteFile(file, "hello", 5, &done));
+  EXPECT_EQ(done, 5u);
+  int64_t position = -1;
+  ASSERT_TRUE(Plat_SeekFile(file, 0, PlatSeek::Current, &position));
+  EXPECT_EQ(position, 5);
+  // Beyond 4 GiB: a sparse file on the test disk.
+  const int64_t far = (int64_t{5} << 30) + 7;
+  ASSERT_TRUE(Plat_SeekFile(file, far, PlatSeek::Begin, &position));
+  EXPECT_EQ(position, far);
+  ASSERT_TRUE(Plat_WriteFile(file, "!", 1, &done));
+  int64_t size = 0;
+  ASSERT_TRUE(Plat_GetFileSize(file, &size));
+  EXPECT_EQ(size, far + 1);
+  ASSERT_TRUE(Plat_SeekFile(file, -1, PlatSeek::End, &position));
+  EXPECT_EQ(position, far);
+  ASSERT_TRUE(Plat_SeekFile(file, 1, PlatSeek::Begin, nullptr));
+  char buffer[8] = {};
+  ASSERT_TRUE(Plat_ReadFile(file, buffer, 4, &done));
+  EXPECT_EQ(std::string(buffer, done), "ello");
+  Plat_SetLastError(0);
+  EXPECT_FALSE(Plat_SeekFile(file, -10, PlatSeek::Begin, &position));
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_NEGATIVE_SEEK);
+  EXPECT_EQ(Plat_GetFileKind(file), PlatFileKind::Disk);
+  EXPECT_TRUE(Plat_FlushFile(file));
+  EXPECT_TRUE(Plat_CloseFile(file));
+}
+
+TEST_F(FilesTest, ReadAtTheEndSucceedsWithNothing) {
+  WriteHost(temp_.Host("a.txt"), "ab");
+  PlatFile file = Plat_OpenFile("t:\\a.txt", PlatAccess::Read, PlatCreate::OpenExisting);
+  ASSERT_NE(file, nullptr);
+  char buffer[8];
+  size_t done = 99;
+  ASSERT_TRUE(Plat_ReadFile(file, buffer, sizeof(buffer), &done));
+  EXPECT_EQ(done, 2u);
+  ASSERT_TRUE(Plat_ReadFile(file, buffer, sizeof(buffer), &done));
+  EXPECT_EQ(done, 0u);
+  Plat_CloseFile(file);
+}
+
+TEST_F(FilesTest, CreationDispositionsBehaveAsOnWindows) {
+  WriteHost(temp_.Host("old.txt"), "content");
+  ExpectOpenFails("t:\\missing.txt", PlatAccess::Read, PlatCreate::OpenExisting, PLAT_ERROR_FILE_NOT_FOUND);
+  ExpectOpenFails("t:\\missing.txt", PlatAccess::Write, PlatCreate::TruncateExisting, PLAT_ERROR_FILE_NOT_FOUND);
+  ExpectOpenFails("t:\\old.txt", PlatAccess::Write, PlatCreate::CreateNew, PLAT_ERROR_ALREADY_EXISTS);
+  ExpectOpenFails("t:\\old.txt", PlatAccess::Read, PlatCreate::TruncateExisting, PLAT_ERROR_INVALID_PARAMETER);
+  ExpectOpenFails("t:\\nodir\\x.txt", PlatAccess::Write, PlatCreate::CreateAlways, PLAT_ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(ReadHost(temp_.Host("old.txt")), "content");
+
+  PlatFile file = Plat_OpenFile("t:\\old.txt", PlatAccess::Write, PlatCreate::OpenAlways);
+  ASSERT_NE(file, nullptr);
+  Plat_CloseFile(file);
+  EXPECT_EQ(ReadHost(temp_.Host("old.txt")), "content");
+
+  file = Plat_OpenFile("t:\\old.txt", PlatAccess::Write, PlatCreate::CreateAlways);
+  ASSERT_NE(file, nullptr);
+  Plat_CloseFile(file);
+  EXPECT_EQ(ReadHost(temp_.Host("old.txt")), "");
+
+  WriteHost(temp_.Host("old.txt"), "again");
+  file = Plat_OpenFile("t:\\old.txt", PlatAccess::ReadWrite, PlatCreate::TruncateExisting);
+  ASSERT_NE(file, nullptr);
+  Plat_CloseFile(file);
+  EXPECT_EQ(ReadHost(temp_.Host("old.txt")), "");
+
+  file = Plat_OpenFile("t:\\new.txt", PlatAccess::Read, PlatCreate::OpenAlways);
+  ASSERT_NE(file, nullptr);
+  Plat_CloseFile(file);
+  EXPECT_TRUE(std::filesystem::exists(temp_.Host("new.txt")));
+}
+
+TEST_F(FilesTest, ReadOnlyFilesRefuseWritingAndDeletingEvenForRoot) {
+  WriteHost(temp_.Host("ro.txt"), "keep");
+  ASSERT_TRUE(Plat_SetFileAttributes("t:\\ro.txt", PLAT_ATTR_READONLY));
+  struct stat st {};
+  ASSERT_EQ(stat(temp_.Host("ro.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0222, 0u);
+  EXPECT_EQ(Plat_GetFileAttributes("t:\\ro.txt"), PLAT_ATTR_READONLY | PLAT_ATTR_ARCHIVE);
+
+  for (PlatCreate create : {PlatCreate::OpenExisting, PlatCreate::OpenAlways, PlatCreate::CreateAlways,
+                            PlatCreate::TruncateExisting}) {
+    ExpectOpenFails("t:\\ro.txt", PlatAccess::Write, create, PLAT_ERROR_ACCESS_DENIED);
+    ExpectOpenFails("t:\\ro.txt", PlatAccess::ReadWrite, create, PLAT_ERROR_ACCESS_DENIED);
+  }
+  EXPECT_EQ(ReadHost(temp_.Host("ro.txt")), "keep");
+  PlatFile file = Plat_OpenFile("t:\\ro.txt", PlatAccess::Read, PlatCreate::OpenExisting);
+  EXPECT_NE(file, nullptr);
+  Plat_CloseFile(file);
+
+  Plat_SetLastError(0);
+  EXPECT_FALSE(Plat_DeleteFile("t:\\ro.txt"));
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(std::filesystem::exists(temp_.Host("ro.txt")));
+
+  ASSERT_TRUE(Plat_SetFileAttributes("t:\\ro.txt", PLAT_ATTR_ARCHIVE));
+  EXPECT_EQ(Plat_GetFileAttributes("t:\\ro.txt"), PLAT_ATTR_ARCHIVE);
+  ASSERT_EQ(stat(temp_.Host("ro.txt").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+  EXPECT_TRUE(Plat_DeleteFile("t:\\ro.txt"));
+  EXPECT_FALSE(std::filesystem::exists(temp_.Host("ro.txt")));
+}
+
+TEST_F(FilesTest, AttributesOfFilesDirectoriesAndMissingNames) {
+  WriteHost(temp_.Host("f.txt"), "x");
+  std::filesystem::create_directory(temp_.Host("dir"));
+  EXPECT_EQ(Plat_GetFileAttributes("t:\\f.txt"), PLAT_ATTR_ARCHIVE);
+  EXPECT_EQ(Plat_GetFileAttributes("t:\\dir"), PLAT_ATTR_DIRECTORY);
+  EXPECT_EQ(Plat_GetFileAttributes("t:\\dir\\"), PLAT_ATTR_DIRECTORY);
+  Plat_SetLastError(0);
+  EXPECT_EQ(Plat_GetFileAttributes("t:\\none"), PLAT_INVALID_ATTRIBUTES);
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_FILE_NOT_FOUND);
+  Plat_SetLastError(0);
+  EXPECT_EQ(Plat_GetFileAttributes("t:\\f.txt\\below"), PLAT_INVALID_ATTRIBUTES);
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_PATH_NOT_FOUND);
+  EXPECT_FALSE(Plat_SetFileAttributes("t:\\none", 0));
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(FilesTest, DirectoriesAndPipesDoNotOpenAsFiles) {
+  std::filesystem::create_directory(temp_.Host("dir"));
+  ExpectOpenFails("t:\\dir", PlatAccess::Read, PlatCreate::OpenExisting, PLAT_ERROR_ACCESS_DENIED);
+  ExpectOpenFails("t:\\dir", PlatAccess::Write, PlatCreate::OpenExisting, PLAT_ERROR_ACCESS_DENIED);
+  ASSERT_EQ(mkfifo(temp_.Host("fifo").c_str(), 0666), 0);
+  int before = OpenDescriptors();
+  // Neither call may wait for a partner on the other end.
+  ExpectOpenFails("t:\\fifo", PlatAccess::Read, PlatCreate::OpenExisting, PLAT_ERROR_ACCESS_DENIED);
+  ExpectOpenFails("t:\\fifo", PlatAccess::Write, PlatCreate::OpenExisting, PLAT_ERROR_ACCESS_DENIED);
+  EXPECT_EQ(OpenDescriptors(), before);
+  Plat_SetLastError(0);
+  EXPECT_FALSE(Plat_DeleteFile("t:\\dir"));
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_ACCESS_DENIED);
+}
+
+TEST_F(FilesTest, CharacterDevicesOpenAndReportTheirKind) {
+  PlatFile file = Plat_OpenFile("\\dev\\null", PlatAccess::ReadWrite, PlatCreate::OpenExisting);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(Plat_GetFileKind(file), PlatFileKind::Char);
+  size_t done = 0;
+  EXPECT_TRUE(Plat_WriteFile(file, "x", 1, &done));
+  EXPECT_TRUE(Plat_FlushFile(file));
+  Plat_CloseFile(file);
+}
+
+TEST_F(FilesTest, StandardHandlesStayOpen) {
+  PlatFile out = Plat_StdHandle(PlatStd::Output);
+  ASSERT_NE(out, nullptr);
+  EXPECT_NE(Plat_GetFileKind(out), PlatFileKind::Unknown);
+  EXPECT_TRUE(Plat_CloseFile(out));
+  EXPECT_GE(fcntl(1, F_GETFD), 0);
+  EXPECT_EQ(Plat_StdHandle(PlatStd::Output), out);
+  Plat_SetLastError(0);
+  EXPECT_FALSE(Plat_CloseFile(nullptr));
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_INVALID_HANDLE);
+}
+
+TEST_F(FilesTest, RenameNeverReplaces) {
+  WriteHost(temp_.Host("a.txt"), "A");
+  WriteHost(temp_.Host("b.txt"), "B");
+  std::filesystem::create_directory(temp_.Host("dir"));
+  const char* targets[] = {"t:\\b.txt", "t:\\dir", "t:\\a.txt"};
+  for (const char* target : targets) {
+    Plat_SetLastError(0);
+    EXPECT_FALSE(Plat_MoveFile("t:\\a.txt", target)) << target;
+    EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_ALREADY_EXISTS) << target;
+  }
+  EXPECT_EQ(ReadHost(temp_.Host("a.txt")), "A");
+  EXPECT_EQ(ReadHost(temp_.Host("b.txt")), "B");
+
+  ASSERT_TRUE(Plat_MoveFile("t:\\a.txt", "t:\\dir\\c.txt"));
+  EXPECT_EQ(ReadHost(temp_.Host("dir/c.txt")), "A");
+  EXPECT_FALSE(std::filesystem::exists(temp_.Host("a.txt")));
+  ASSERT_TRUE(Plat_MoveFile("t:\\dir", "t:\\moved"));
+  EXPECT_EQ(ReadHost(temp_.Host("moved/c.txt")), "A");
+  Plat_SetLastError(0);
+  EXPECT_FALSE(Plat_MoveFile("t:\\gone", "t:\\x"));
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(FilesTest, MakesAndRemovesDirectories) {
+  ASSERT_TRUE(Plat_CreateDirectory("t:\\d"));
+  Plat_SetLastError(0);
+  EXPECT_FALSE(Plat_CreateDirectory("t:\\d"));
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_ALREADY_EXISTS);
+  EXPECT_FALSE(Plat_CreateDirectory("t:\\no\\d"));
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_FILE_NOT_FOUND);
+  WriteHost(temp_.Host("d/f"), "x");
+  EXPECT_FALSE(Plat_RemoveDirectory("t:\\d"));
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_DIR_NOT_EMPTY);
+  std::filesystem::remove(temp_.Host("d/f"));
+  EXPECT_TRUE(Plat_RemoveDirectory("t:\\d"));
+  EXPECT_FALSE(Plat_RemoveDirectory("t:\\d"));
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(FilesTest, CurrentFolderComesBackInTheSystemsForm) {
+  std::string saved = std::filesystem::current_path().string();
+  ASSERT_TRUE(Plat_CreateDirectory("t:\\\xC4rger"));
+  ASSERT_TRUE(Plat_SetCurrentDirectory("t:\\\xC4rger"));
+  std::string expected = temp_.Host() + "\\\xC4rger";
+  for (char& c : expected) {
+    if (c == '/') c = '\\';
+  }
+  char buffer[4096];
+  uint32_t length = Plat_GetCurrentDirectory(buffer, sizeof(buffer));
+  EXPECT_EQ(length, expected.size());
+  EXPECT_EQ(std::string(buffer), expected);
+  // Too small: nothing stored, the size needed (terminator included) comes back.
+  char small[4] = {'k', 'e', 'e', 'p'};
+  EXPECT_EQ(Plat_GetCurrentDirectory(small, 4), expected.size() + 1);
+  EXPECT_EQ(small[0], 'k');
+  EXPECT_EQ(Plat_GetCurrentDirectory(buffer, static_cast<uint32_t>(expected.size())), expected.size() + 1);
+  EXPECT_EQ(Plat_GetCurrentDirectory(buffer, static_cast<uint32_t>(expected.size() + 1)), expected.size());
+  // A relative name now resolves inside the current folder.
+  ASSERT_TRUE(Plat_CreateDirectory("inner"));
+  EXPECT_TRUE(std::filesystem::is_directory(temp_.Host("\xC3\x84rger/inner")));
+  Plat_SetLastError(0);
+  EXPECT_FALSE(Plat_SetCurrentDirectory("t:\\none"));
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_FILE_NOT_FOUND);
+  std::filesystem::current_path(saved);
+}
+
+TEST_F(FilesTest, CurrentFolderOutsideTheCodePageCannotBeReported) {
+  std::string saved = std::filesystem::current_path().string();
+  std::filesystem::create_directory(temp_.Host("\xF0\x9F\x98\x80"));
+  std::filesystem::current_path(temp_.Host("\xF0\x9F\x98\x80"));
+  char buffer[4096];
+  Plat_SetLastError(0);
+  EXPECT_EQ(Plat_GetCurrentDirectory(buffer, sizeof(buffer)), 0u);
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_INVALID_NAME);
+  std::filesystem::current_path(saved);
+}
+
+// Unix seconds of a UTC reading.
+int64_t UtcSeconds(int year, int month, int day, int hour) {
+  struct tm t {};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  return timegm(&t);
+}
+
+// The local file time of a wall-clock reading, computed by the rule itself.
+uint64_t LocalFileTime(int year, int month, int day, int hour, uint64_t ticks) {
+  return static_cast<uint64_t>(UtcSeconds(year, month, day, hour) + 11644473600) * 10000000u + ticks;
+}
+
+TEST_F(FilesTest, LastWriteTimeIsLocalWallClock) {
+  const char* savedTz = std::getenv("TZ");
+  std::string saved = savedTz ? savedTz : "";
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
+  WriteHost(temp_.Host("t.txt"), "x");
+  const struct {
+    uint64_t fileTime;
+    int64_t unixSeconds;
+  } rows[] = {
+      // 12:00 in Berlin is 10:00 UTC in summer and 11:00 UTC in winter.
+      {LocalFileTime(2024, 7, 1, 12, 1234567), UtcSeconds(2024, 7, 1, 10)},
+      {LocalFileTime(2024, 1, 15, 12, 0), UtcSeconds(2024, 1, 15, 11)},
+  };
+  for (const auto& row : rows) {
+    PlatFile file = Plat_OpenFile("t:\\t.txt", PlatAccess::Write, PlatCreate::OpenExisting);
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(Plat_SetFileTime(file, row.fileTime));
+    Plat_CloseFile(file);
+    struct stat st {};
+    ASSERT_EQ(stat(temp_.Host("t.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, row.unixSeconds);
+    EXPECT_EQ(static_cast<uint64_t>(st.st_mtim.tv_nsec), (row.fileTime % 10000000u) * 100u);
+  }
+  if (savedTz) setenv("TZ", saved.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+}
+
+TEST_F(FilesTest, InjectedWriteFailureIsReportedWithTheMappedCode) {
+  PlatFile file = Plat_OpenFile("t:\\w.txt", PlatAccess::Write, PlatCreate::CreateAlways);
+  ASSERT_NE(file, nullptr);
+  Plat_FailNth(PlatCall::Write, 1, PlatFault::NoSpace);
+  size_t done = 99;
+  EXPECT_FALSE(Plat_WriteFile(file, "abc", 3, &done));
+  EXPECT_EQ(done, 0u);
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_DISK_FULL);
+  EXPECT_TRUE(Plat_WriteFile(file, "abc", 3, &done));
+  Plat_FailNth(PlatCall::Fsync, 1, PlatFault::Io);
+  EXPECT_FALSE(Plat_FlushFile(file));
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_IO_DEVICE);
+  Plat_FailNth(PlatCall::Close, 1, PlatFault::Io);
+  EXPECT_FALSE(Plat_CloseFile(file));
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_IO_DEVICE);
+  EXPECT_EQ(ReadHost(temp_.Host("w.txt")), "abc");
+  EXPECT_EQ(Plat_CallCount(PlatCall::Write), 2);
+  EXPECT_EQ(Plat_CallCount(PlatCall::Fsync), 1);
+}
+
+TEST_F(FilesTest, InjectedRenameFailureLeavesBothNames) {
+  WriteHost(temp_.Host("a.txt"), "A");
+  Plat_FailNth(PlatCall::Rename, 1, PlatFault::Access);
+  EXPECT_FALSE(Plat_MoveFile("t:\\a.txt", "t:\\b.txt"));
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ReadHost(temp_.Host("a.txt")), "A");
+  EXPECT_FALSE(std::filesystem::exists(temp_.Host("b.txt")));
+  EXPECT_TRUE(Plat_MoveFile("t:\\a.txt", "t:\\b.txt"));
+}
+
+TEST_F(FilesTest, FailNthCountsFromArmingAndFailsOnce) {
+  WriteHost(temp_.Host("r.txt"), "abcdef");
+  PlatFile file = Plat_OpenFile("t:\\r.txt", PlatAccess::Read, PlatCreate::OpenExisting);
+  ASSERT_NE(file, nullptr);
+  Plat_FailNth(PlatCall::Read, 3, PlatFault::Io);
+  char c;
+  size_t done = 0;
+  EXPECT_TRUE(Plat_ReadFile(file, &c, 1, &done));
+  EXPECT_TRUE(Plat_ReadFile(file, &c, 1, &done));
+  EXPECT_FALSE(Plat_ReadFile(file, &c, 1, &done));
+  EXPECT_TRUE(Plat_ReadFile(file, &c, 1, &done));
+  EXPECT_EQ(c, 'c');
+  EXPECT_EQ(Plat_CallCount(PlatCall::Read), 4);
+  Plat_FailNth(PlatCall::Read, 1, PlatFault::Io);
+  Plat_FailNth(PlatCall::Read, 0, PlatFault::Io);  // disarmed again
+  EXPECT_TRUE(Plat_ReadFile(file, &c, 1, &done));
+  Plat_CloseFile(file);
+  Plat_FaultReset();
+  EXPECT_EQ(Plat_CallCount(PlatCall::Read), 0);
+}
+
+// Countdown: fail the 1st, 2nd, ... call of each kind that replacing a file's content makes, until
+// the operation gets through; every failure is reported and the old content survives it.
+TEST_F(FilesTest, CreateAlwaysUnderCountdownFaultsDamagesNothing) {
+  WriteHost(temp_.Host("keep.txt"), "precious");
+  int descriptors = OpenDescriptors();
+  for (PlatCall call : {PlatCall::Open, PlatCall::Stat, PlatCall::Write}) {
+    for (int32_t n = 1;; ++n) {
+      ASSERT_LT(n, 10);
+      Plat_FaultReset();
+      Plat_FailNth(call, n, PlatFault::Io);
+      PlatFile file = Plat_OpenFile("t:\\keep.txt", PlatAccess::Write, PlatCreate::CreateAlways);
+      if (file != nullptr) {
+        Plat_CloseFile(file);
+        WriteHost(temp_.Host("keep.txt"), "precious");
+        break;
+      }
+      EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_IO_DEVICE);
+      EXPECT_EQ(ReadHost(temp_.Host("keep.txt")), "precious");
+      EXPECT_EQ(OpenDescriptors(), descriptors);
+    }
+  }
+}
+
+TEST_F(FilesTest, ConsoleWritesGoThroughTheTable) {
+  EXPECT_TRUE(Plat_StdOutAvailable());
+  EXPECT_TRUE(Plat_StdErrAvailable());
+  Plat_FailNth(PlatCall::Write, 1, PlatFault::Io);
+  EXPECT_FALSE(Plat_WriteStdErr("lost\n", 5));
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_IO_DEVICE);
+  Plat_FailNth(PlatCall::Write, 1, PlatFault::NoSpace);
+  EXPECT_FALSE(Plat_WriteStdOut("lost\n", 5));
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_DISK_FULL);
+  EXPECT_EQ(Plat_CallCount(PlatCall::Write), 2);
+  EXPECT_TRUE(Plat_WriteStdOut("", 0));
+  EXPECT_EQ(Plat_CallCount(PlatCall::Write), 2);
+}
+
+}  // namespace
