@@ -29,3 +29,4 @@ function(vexa_test name)
 endfunction()
 
 include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/VexaResources.cmake)

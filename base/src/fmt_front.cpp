@@ -56,25 +56,28 @@ void Con_PutCharCb(FmtState* state) {
   buffer->text[buffer->fill++] = static_cast<char>(state->ch);
 }
 
-void RunEngine(FmtState* state, const char* format, va_list args, FmtSink sink, void* data) {
-  state->format = format;
-  va_copy(state->args, args);
-  state->width = 0;
-  state->precision = FMT_NO_PRECISION;
-  state->ch = 0;
-  state->flags = 0;
-  state->sink = sink;
-  state->data = data;
-  Fmt_Engine(state);
-  va_end(state->args);
-}
-
 }  // namespace
+
+void Fmt_Run(const char* format, va_list args, FmtSink sink, void* data) {
+  FmtState state;
+  state.format = format;
+  state.width = 0;
+  state.precision = FMT_NO_PRECISION;
+  state.ch = 0;
+  state.flags = 0;
+  state.sink = sink;
+  state.data = data;
+  va_copy(state.args, args);
+  struct ArgsRelease {
+    FmtState* state;
+    ~ArgsRelease() { va_end(state->args); }
+  } release{&state};
+  Fmt_Engine(&state);
+}
 
 int32_t Str_VPrintf(char* buffer, const char* format, va_list args) {
   char* cursor = buffer;
-  FmtState state;
-  RunEngine(&state, format, args, Str_PutCharCb, &cursor);
+  Fmt_Run(format, args, Str_PutCharCb, &cursor);
   *cursor = '\0';
   return static_cast<int32_t>(cursor - buffer);
 }
@@ -89,8 +92,7 @@ int32_t Str_Printf(char* buffer, const char* format, ...) {
 
 int32_t Str_VNPrintf(char* buffer, size_t size, const char* format, va_list args) {
   SizedBuffer target{buffer, size, 0};
-  FmtState state;
-  RunEngine(&state, format, args, Str_PutSizedCb, &target);
+  Fmt_Run(format, args, Str_PutSizedCb, &target);
   if (size > 0) buffer[target.length < size ? target.length : size - 1] = '\0';
   return target.length > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(target.length);
 }
@@ -105,8 +107,7 @@ int32_t Str_NPrintf(char* buffer, size_t size, const char* format, ...) {
 
 uint16_t Con_VPrintf(const char* format, va_list args) {
   ConsoleBuffer buffer{{}, 0, 0};
-  FmtState state;
-  RunEngine(&state, format, args, Con_PutCharCb, &buffer);
+  Fmt_Run(format, args, Con_PutCharCb, &buffer);
   Con_Flush(&buffer);
   return buffer.total;
 }

@@ -312,19 +312,12 @@ void PString_PutCharCb(FmtState* state) {
 
 PString& PString::RunFormat(uint32_t start, PStrBuf* original, const char* format, va_list args) {
   FormatRecord record{this, start, original};
-  FmtState state{};
-  state.format = format;
-  state.sink = &PString_PutCharCb;
-  state.data = &record;
-  va_copy(state.args, args);
   try {
-    Fmt_Engine(&state);
+    Fmt_Run(format, args, &PString_PutCharCb, &record);
   } catch (...) {
-    va_end(state.args);
     if (original != nullptr && original != buf_) PStrBuf_Free(alloc_, original);
     throw;
   }
-  va_end(state.args);
   buf_->text()[record.p] = '\0';
   if (original != nullptr && original != buf_) PStrBuf_Free(alloc_, original);
   return *this;

@@ -360,3 +360,38 @@ bool Plat_SetCurrentDirectory(const char* name) {
   if (!Host(name, host)) return false;
   return Sys_Chdir(host.c_str()) == 0 || FailErrno();
 }
+
+bool Plat_SameFile(const char* first, const char* second) {
+  std::string hostFirst;
+  std::string hostSecond;
+  if (!Host(first, hostFirst) || !Host(second, hostSecond)) return false;
+  if (hostFirst == hostSecond) return true;
+  struct stat a {};
+  struct stat b {};
+  if (Sys_Stat(hostFirst.c_str(), &a) != 0) return FailErrno();
+  if (Sys_Stat(hostSecond.c_str(), &b) != 0) return FailErrno();
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool Plat_CopyFileMode(const char* model, const char* name) {
+  std::string hostModel;
+  std::string hostName;
+  if (!Host(model, hostModel) || !Host(name, hostName)) return false;
+  struct stat st {};
+  if (Sys_Stat(hostModel.c_str(), &st) != 0) return FailErrno();
+  return Sys_Chmod(hostName.c_str(), st.st_mode & 07777) == 0 || FailErrno();
+}
+
+bool Plat_ReplaceFile(const char* from, const char* to) {
+  std::string hostFrom;
+  std::string hostTo;
+  if (!Host(from, hostFrom) || !Host(to, hostTo)) return false;
+  struct stat st {};
+  if (Sys_Stat(hostTo.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return FailWith(PLAT_ERROR_ACCESS_DENIED);
+    if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return FailWith(PLAT_ERROR_ACCESS_DENIED);
+  } else if (errno != ENOENT) {
+    return FailErrno();
+  }
+  return Sys_Rename(hostFrom.c_str(), hostTo.c_str()) == 0 || FailErrno();
+}

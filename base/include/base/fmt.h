@@ -58,6 +58,10 @@ struct FmtState {
 /// must match the format as in C (a mismatch reads wrong data).
 void Fmt_Engine(FmtState* state);
 
+/// Runs the engine over format and a copy of args with the given sink and sink data: the one way a
+/// front end starts a formatting run. The copy is released also when the sink throws.
+void Fmt_Run(const char* format, va_list args, FmtSink sink, void* data);
+
 /// Processes the one conversion letter at `state->format` (with flags, width and precision already
 /// parsed) and advances past it. An unknown letter emits itself and consumes no argument.
 void Fmt_Convert(FmtState* state);

@@ -102,4 +102,18 @@ uint32_t Plat_GetCurrentDirectory(char* buffer, uint32_t size);
 /// Changes the current folder.
 bool Plat_SetCurrentDirectory(const char* name);
 
+/// True when both names lead to the same file: the same host path after conversion, or the same
+/// file by identity (device and inode, so hard links and symbolic links count). False when they
+/// differ or either cannot be examined (a missing file: the last error is then set).
+bool Plat_SameFile(const char* first, const char* second);
+/// Gives the file name the permission bits of the file model. False (last error set) when either
+/// cannot be examined or changed.
+bool Plat_CopyFileMode(const char* model, const char* name);
+/// Renames the file from over the file to, replacing it in one step: readers see either the old or
+/// the new file, never a mix or neither. Only the safe-replace helper of the base library calls
+/// this; every other rename goes through Plat_MoveFile, which never replaces. A target that is a
+/// directory or read-only fails with PLAT_ERROR_ACCESS_DENIED (as on Windows, even for root); a
+/// missing target is simply created.
+bool Plat_ReplaceFile(const char* from, const char* to);
+
 #endif  // PLATFORM_FILES_H

@@ -25,13 +25,21 @@ enum : uint32_t {
   PLAT_ERROR_INVALID_PARAMETER = 87,
   PLAT_ERROR_BROKEN_PIPE = 109,
   PLAT_ERROR_DISK_FULL = 112,
+  PLAT_ERROR_INSUFFICIENT_BUFFER = 122,  ///< a name did not fit; the buffer holds its start
   PLAT_ERROR_INVALID_NAME = 123,
+  PLAT_ERROR_MOD_NOT_FOUND = 126,   ///< no such library file, or a library it needs is missing
+  PLAT_ERROR_PROC_NOT_FOUND = 127,  ///< no such export, or a symbol the library needs is missing
   PLAT_ERROR_NEGATIVE_SEEK = 131,
   PLAT_ERROR_SEEK_ON_DEVICE = 132,
   PLAT_ERROR_DIR_NOT_EMPTY = 145,
   PLAT_ERROR_ALREADY_EXISTS = 183,
+  PLAT_ERROR_BAD_EXE_FORMAT = 193,  ///< the file exists but is no loadable library
   PLAT_ERROR_FILE_TOO_LARGE = 223,
+  PLAT_ERROR_MORE_DATA = 234,             ///< the caller's buffer is too small
+  PLAT_ERROR_REGISTRY_CORRUPT = 1015,     ///< a registry store file cannot be used
   PLAT_ERROR_IO_DEVICE = 1117,
+  PLAT_ERROR_RESOURCE_TYPE_NOT_FOUND = 1813,  ///< the module has no table or no resource of the type
+  PLAT_ERROR_RESOURCE_NAME_NOT_FOUND = 1814,  ///< the module has the type but not the number
 };
 
 /// The calling thread's last error code (0 until a platform call fails on this thread).

@@ -20,6 +20,8 @@
 
 #include <cstdint>
 
+#include "platform/lasterror.h"
+
 /// A key handle: one of the predefined roots below, or a handle returned by open or create.
 using PlatRegKey = uintptr_t;
 
@@ -38,12 +40,6 @@ enum : uint32_t {
   PLAT_REG_EXPAND_SZ = 2,
   PLAT_REG_BINARY = 3,
   PLAT_REG_DWORD = 4,
-};
-
-/// Codes of the registry calls beyond those of lasterror.h (the Windows numbers).
-enum : uint32_t {
-  PLAT_ERROR_MORE_DATA = 234,
-  PLAT_ERROR_REGISTRY_CORRUPT = 1015,
 };
 
 /// What an opened key may be used for.

@@ -1,0 +1,36 @@
+// safefile.h — replacing a file safely: write a temporary file beside it, then rename it over.
+//
+// Files the system writes over (tree files, project files, settings, configuration parts, written
+// pages) are never rewritten in place: a failure halfway (a full disk, a crash) would leave a
+// partly written file where a good one was. The new content goes to a temporary file in the
+// target's folder, "<target>.~vx<8 hex digits>", created new and given the target's permissions;
+// only when it has been written out, synced to the disk and closed without error does it replace
+// the target in one rename. On any failure the temporary file is removed and the target stays as
+// it was. This is the only place in the system that replaces a file by renaming.
+//
+// Use:  Stream* s = SafeWrite_Begin(name);  ... Stream_Write/Stream_Printf to s ...
+//       then SafeWrite_Commit(s), or SafeWrite_Abort(s) when the content cannot be completed.
+// The stream must not be closed with Stream_Close. One thread at a time.
+#ifndef BASE_SAFEFILE_H
+#define BASE_SAFEFILE_H
+
+#include <cstdint>
+
+struct Stream;
+
+/// Opens a temporary file for the new content of target and returns a write stream on it. Null
+/// with the error number when the target is read-only or a directory (13, even for root, nothing
+/// created), or when the temporary file cannot be created or given the target's permissions
+/// (nothing left behind). A missing target is fine: the commit creates it.
+Stream* SafeWrite_Begin(const char* target);
+/// Flushes the stream, syncs the temporary file to the disk, closes it and renames it over the
+/// target, each step only when the ones before succeeded. 0; or -1 with the error number (1 when
+/// the stream's error flag was set by an earlier write) and the temporary file removed, the target
+/// untouched. A stream that SafeWrite_Begin did not return gives -1 with error number 22. The
+/// stream is gone afterwards either way.
+int32_t SafeWrite_Commit(Stream* stream);
+/// Closes the stream and removes the temporary file; the target stays as it was. The error number
+/// is left as it was, so a caller can still report why it gave up. Unknown streams are ignored.
+void SafeWrite_Abort(Stream* stream);
+
+#endif  // BASE_SAFEFILE_H

@@ -1,0 +1,33 @@
+// trace.h — the trace wrappers: printf-style messages with a level letter and a channel id,
+// handed to the trace library.
+//
+// The trace library decides what is shown: which levels and channels are enabled and where the
+// lines go. The wrappers only tag each message with its level ("w" warning, "e" error, "i" info,
+// none for a plain message) and pass it on; a null channel id is allowed. Nothing is reported back.
+#ifndef BASE_TRACE_H
+#define BASE_TRACE_H
+
+#include <cstdarg>
+
+extern "C" {
+/// The trace library's printer: prints one message in the base printf dialect when its level
+/// letters (null: always) and channel id (may be null) pass the library's filters. The wrappers
+/// ignore the result.
+int Observer_VPrintf_ssss(const char* levels, const char* channel, const char* format, va_list args);
+/// The trace library's time line: the current local time in timeFormat (null: the library's
+/// default format), printed as Observer_VPrintf_ssss prints a message.
+int Observer_PrintTime_sss(const char* levels, const char* channel, const char* timeFormat);
+}
+
+/// A plain trace message (no level letters) on the channel.
+void Trace_Printf(const char* channel, const char* format, ...);
+/// A warning (level "w") on the channel.
+void Trace_Warn(const char* channel, const char* format, ...);
+/// An error (level "e") on the channel.
+void Trace_Error(const char* channel, const char* format, ...);
+/// An information message (level "i") on the channel.
+void Trace_Info(const char* channel, const char* format, ...);
+/// A trace line with the current local time in timeFormat (null: the trace library's default).
+void Trace_PrintTime(const char* channel, const char* timeFormat);
+
+#endif  // BASE_TRACE_H

@@ -1,0 +1,168 @@
+// safefile.cpp — the safe-replace helper: temporary file, flush, sync, close, then one rename.
+//
+// Each pending replacement is a small record that ties the caller's stream to the two names; the
+// records form a short list, since a program rarely has more than one save under way.
+#include "base/safefile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+#include "base/errnum.h"
+#include "base/file.h"
+#include "base/pool.h"
+#include "base/stream.h"
+#include "platform/files.h"
+#include "platform/lasterror.h"
+#include "stream_private.h"
+
+namespace {
+
+struct PendingWrite {
+  PendingWrite* next;
+  Stream* stream;
+  char* target;
+  char* temp;
+};
+
+PendingWrite* g_pending = nullptr;
+
+// Keeps the error number (and its system code) across clean-up steps that would overwrite it.
+class KeepErrno {
+ public:
+  KeepErrno() : number_(Errno_Get()), code_(Errno_GetWin32()) {}
+  ~KeepErrno() {
+    Errno_FromWin32(code_);
+    Errno_Set(number_);
+  }
+  KeepErrno(const KeepErrno&) = delete;
+  KeepErrno& operator=(const KeepErrno&) = delete;
+
+ private:
+  int32_t number_;
+  uint32_t code_;
+};
+
+char* CopyText(const char* text, size_t extra) {
+  size_t length = std::strlen(text);
+  auto* copy = static_cast<char*>(Heap_Alloc(length + extra + 1, 0));
+  if (copy != nullptr) std::memcpy(copy, text, length + 1);
+  return copy;
+}
+
+void FreeRecord(PendingWrite* record) {
+  Heap_Free(record->target);
+  Heap_Free(record->temp);
+  Heap_Free(record);
+}
+
+// Unlinks and returns the record of the stream; null when it has none.
+PendingWrite* TakeRecord(Stream* stream) {
+  for (PendingWrite** link = &g_pending; *link != nullptr; link = &(*link)->next) {
+    PendingWrite* record = *link;
+    if (record->stream == stream) {
+      *link = record->next;
+      return record;
+    }
+  }
+  return nullptr;
+}
+
+uint32_t RandomTag() {
+  static uint32_t counter = 0;
+  std::random_device random;
+  return static_cast<uint32_t>(random()) ^ (++counter * 0x9E3779B9u);
+}
+
+void RemoveTemp(const char* temp) {
+  KeepErrno keep;
+  File_Delete(temp);
+}
+
+}  // namespace
+
+Stream* SafeWrite_Begin(const char* target) {
+  int32_t attributes = File_GetAttributes(target);
+  const bool exists = attributes != -1;
+  if (exists && ((attributes & FILE_ATTR_DIRECTORY) != 0 || (attributes & FILE_ATTR_WRITABLE) == 0)) {
+    Errno_FromWin32(PLAT_ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  auto* record = static_cast<PendingWrite*>(Heap_Alloc(sizeof(PendingWrite), MEMF_CLEAR));
+  constexpr size_t kSuffix = 12;  // ".~vx" and 8 hex digits
+  if (record != nullptr) {
+    record->target = CopyText(target, 0);
+    record->temp = CopyText(target, kSuffix);
+  }
+  if (record == nullptr || record->target == nullptr || record->temp == nullptr) {
+    if (record != nullptr) FreeRecord(record);
+    Errno_Set(ERRNUM_NOMEM);
+    return nullptr;
+  }
+  const size_t length = std::strlen(target);
+  Stream* stream = nullptr;
+  // A name that exists already belongs to someone else; a few fresh tags find a free one.
+  for (int attempt = 0; attempt < 16 && stream == nullptr; ++attempt) {
+    std::snprintf(record->temp + length, kSuffix + 1, ".~vx%08x", static_cast<unsigned>(RandomTag()));
+    stream = Stream_OpenNew(record->temp);
+    if (stream == nullptr && Errno_GetWin32() != PLAT_ERROR_ALREADY_EXISTS) break;
+  }
+  if (stream == nullptr) {
+    FreeRecord(record);
+    return nullptr;
+  }
+  if (exists && !Plat_CopyFileMode(target, record->temp)) {
+    Errno_FromLastError();
+    {
+      KeepErrno keep;
+      Stream_Close(stream);
+    }
+    RemoveTemp(record->temp);
+    FreeRecord(record);
+    return nullptr;
+  }
+  record->stream = stream;
+  record->next = g_pending;
+  g_pending = record;
+  return stream;
+}
+
+int32_t SafeWrite_Commit(Stream* stream) {
+  PendingWrite* record = TakeRecord(stream);
+  if (record == nullptr) {
+    Errno_Set(ERRNUM_INVAL);
+    return -1;
+  }
+  bool ok = true;
+  if (Stream_Error(stream) != 0) {
+    Errno_Set(ERRNUM_STREAM);
+    ok = false;
+  }
+  if (ok && Stream_Flush(stream) != 0) ok = false;
+  if (ok && !Plat_FlushFile(Fd_GetHandle(stream->handleIndex))) {
+    Errno_FromLastError();
+    ok = false;
+  }
+  if (ok) {
+    if (Stream_Close(stream) != 0) ok = false;
+  } else {
+    KeepErrno keep;
+    Stream_Close(stream);
+  }
+  if (ok && !Plat_ReplaceFile(record->temp, record->target)) {
+    Errno_FromLastError();
+    ok = false;
+  }
+  if (!ok) RemoveTemp(record->temp);
+  FreeRecord(record);
+  return ok ? 0 : -1;
+}
+
+void SafeWrite_Abort(Stream* stream) {
+  PendingWrite* record = TakeRecord(stream);
+  if (record == nullptr) return;
+  KeepErrno keep;
+  Stream_Close(stream);
+  File_Delete(record->temp);
+  FreeRecord(record);
+}

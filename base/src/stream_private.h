@@ -1,0 +1,14 @@
+// stream_private.h — stream operations for the base library's own modules, not for callers.
+//
+// The safe-replace helper must create its temporary file exclusively, which no mode string of
+// Stream_Open expresses.
+#ifndef BASE_SRC_STREAM_PRIVATE_H
+#define BASE_SRC_STREAM_PRIVATE_H
+
+#include "base/stream.h"
+
+/// Stream_Open of a file that must not exist yet, for writing ("wb" with exclusive creation).
+/// Null on failure (error number 201 with system code 183 when the name exists).
+Stream* Stream_OpenNew(const char* name);
+
+#endif  // BASE_SRC_STREAM_PRIVATE_H
