@@ -1,0 +1,326 @@
+// dir.cpp — the dir kind, member entries and the tree iterator.
+//
+// Members are one linked list in member order, so lookups are linear; names that are interned
+// compare by entry pointer. The tree iterator holds no reference on its dir: a dir must outlive
+// the iterators on it.
+#include "dir.h"
+
+#include "base/pattern.h"
+#include "database.h"
+#include "driver.h"
+#include "error.h"
+#include "resolve.h"
+
+namespace database {
+
+namespace {
+
+// The kind's process-wide words.
+driver_type* g_dirDriver = nullptr;
+name_table* g_dirTable = nullptr;
+
+node_kind* CreateDir() { return NewNode<dir_type>(); }
+
+// True when node is dir-like and holds at least one member.
+bool HasMembers(node_kind* node) {
+  if (node == nullptr || !node->IsDir()) return false;
+  iterator_holder it(node->AllocIterator(nullptr));
+  return it.get() != nullptr && !it->IsEmpty();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// member_entry
+
+member_entry::member_entry(member_entry&& other) noexcept
+    : node(other.node), name(static_cast<name_type&&>(other.name)), watch(other.watch) {
+  other.node = nullptr;
+  other.watch = nullptr;
+}
+
+member_entry::~member_entry() {
+  watch_list::Destroy(&watch);
+  name.Clear();
+  node_kind* n = node;
+  node = nullptr;
+  DeleteNode(n);
+}
+
+// ---------------------------------------------------------------------------------------------
+// dir_type
+
+dir_type::dir_type() : members_(&FrameworkAllocator()), watch_(nullptr) {}
+
+dir_type::~dir_type() {
+  members_.Clear();
+  watch_list::Destroy(&watch_);
+}
+
+node_kind* dir_type::Clone() const { return NewNode<dir_type>(); }
+
+type_object dir_type::Type() const { return TypeObject(); }
+
+iterator_type* dir_type::AllocIterator(iterator_type*) { return FrameworkAllocator().New<tree_itr>(this); }
+
+bool dir_type::Notify(change_record& record) { return watch_list::Raise(&watch_, this, record); }
+
+member_list::Position dir_type::PositionOf(node_kind* node) {
+  member_list::Position p = members_.Begin();
+  while (!member_list::IsEnd(p) && member_list::Value(p).node != node) p = p->succ;
+  return p;
+}
+
+void dir_type::Register(database_type& db) {
+  counted_name name(name_type::FromString("dir"));
+  driver_type* driver = DefaultAllocator->New<function_driver>(name.get(), CreateDir);
+  db.drivers().Add(driver);
+  g_dirDriver = driver;
+  g_dirTable = &db.names();
+}
+
+type_object dir_type::TypeObject() { return g_dirDriver != nullptr ? g_dirDriver->TypeObject() : nullptr; }
+
+name_table* dir_type::Table() { return g_dirTable; }
+
+void RegisterDirKind(database_type& db) { dir_type::Register(db); }
+
+// ---------------------------------------------------------------------------------------------
+// tree_itr
+
+tree_itr::tree_itr(dir_type* dir) : dir_(dir), pos_(dir->members().End()), suppress_(0) {}
+
+tree_itr::tree_itr(const tree_itr& other)
+    : iterator_type(other), dir_(other.dir_), pos_(other.pos_), suppress_(0) {}
+
+iterator_type* tree_itr::Clone() const { return FrameworkAllocator().New<tree_itr>(*this); }
+
+bool tree_itr::IsEqual(iterator_type* other) {
+  auto* o = dynamic_cast<tree_itr*>(other);
+  return o != nullptr && o->dir_ == dir_ && o->pos_ == pos_;
+}
+
+bool tree_itr::IsEmpty() { return dir_->members().IsEmpty(); }
+
+int32_t tree_itr::Count() { return static_cast<int32_t>(dir_->members().Count()); }
+
+node_kind* tree_itr::Dir() { return dir_; }
+
+bool tree_itr::HasParent() {
+  node_kind* p = dir_->parent;
+  if (p == nullptr) return IsValid();
+  while (p->IsPart()) {
+    p = p->parent;
+    if (p == nullptr) return false;
+  }
+  return true;
+}
+
+iterator_type* tree_itr::Parent() {
+  if (dir_->parent == nullptr) {
+    if (IsValid()) return dir_->AllocIterator(nullptr);
+    Throw(error_type::kNoParent);
+  }
+  node_kind* child = dir_;
+  node_kind* p = dir_->parent;
+  while (p->IsPart()) {
+    child = p;
+    p = p->parent;
+    if (p == nullptr) Throw(error_type::kNoParent);
+  }
+  iterator_type* it = p->AllocIterator(nullptr);
+  if (it == nullptr) Throw(error_type::kNoParent);
+  it->Seek(child);
+  return it;
+}
+
+watcher_record* tree_itr::WatchDir(watch_subscriber* subscriber) {
+  return watch_list::Add(dir_->watch_slot(), subscriber);
+}
+
+bool tree_itr::ResolveStep(resolver_type& resolver) { return ResolveGeneric(this, resolver); }
+
+void tree_itr::Suppress(bool enable) {
+  if (!enable) {
+    ++suppress_;
+  } else if (suppress_ > 0) {
+    --suppress_;
+  }
+}
+
+bool tree_itr::IsNotifyEnabled() { return suppress_ == 0; }
+
+bool tree_itr::IsValid() { return !AtEnd(); }
+
+void tree_itr::Seek(node_kind* node) { pos_ = dir_->PositionOf(node); }
+
+node_kind* tree_itr::Designated() const { return AtEnd() ? dir_ : Member().node; }
+
+bool tree_itr::IsDir() {
+  node_kind* n = Designated();
+  return n != nullptr && n->IsDir();
+}
+
+bool tree_itr::IsLink() {
+  node_kind* n = Designated();
+  return n != nullptr && n->IsLink();
+}
+
+bool tree_itr::IsAnonymous() {
+  node_kind* n = Designated();
+  return n != nullptr && n->IsAnonymous();
+}
+
+bool tree_itr::IsMultiName() {
+  node_kind* n = Designated();
+  return n != nullptr && n->IsMultiName();
+}
+
+bool tree_itr::IsAmbivalent() { return false; }
+
+info_record tree_itr::Info() {
+  node_kind* n = Member().node;
+  return info_record{static_cast<uint8_t>(n->IsDir() ? 1 : 0), static_cast<uint8_t>(n->IsLink() ? 1 : 0),
+                     n->Type()};
+}
+
+iterator_type* tree_itr::Enter() {
+  node_kind* n = Member().node;
+  return n != nullptr ? n->AllocIterator(this) : nullptr;
+}
+
+bool tree_itr::Begin() {
+  pos_ = dir_->members().Begin();
+  return !AtEnd();
+}
+
+bool tree_itr::BeginAt(int32_t n) {
+  if (!Begin()) return false;
+  for (int32_t i = 0; i < n; ++i) {
+    if (!Next()) return false;
+  }
+  return true;
+}
+
+int32_t tree_itr::Index() {
+  if (AtEnd()) return -1;
+  int32_t i = 0;
+  for (member_list::Position p = dir_->members().Begin(); p != pos_; p = p->succ) ++i;
+  return i;
+}
+
+void tree_itr::MoveTo(int32_t n, bool notify) {
+  member_list& members = dir_->members();
+  if (n < 0 || n > Count()) Throw(error_type::kPositionOutside);
+  member_list::Position target = members.At(static_cast<uint32_t>(n));
+  if (target != pos_) {
+    List_Remove(pos_);
+    List_InsertBefore(target, pos_);
+  }
+  if (notify && suppress_ == 0) watch_list::RaiseNew(&Member().watch, this, Member().node);
+}
+
+bool tree_itr::Next() {
+  if (AtEnd()) return false;
+  pos_ = pos_->succ;
+  return !AtEnd();
+}
+
+member_list::Position tree_itr::FindName(const name_type& name) {
+  member_list::Position p = dir_->members().Begin();
+  while (!member_list::IsEnd(p) && !name_type::IsEqual(member_list::Value(p).name, name)) p = p->succ;
+  return p;
+}
+
+bool tree_itr::Find(name_type* name) {
+  pos_ = FindName(*name);
+  return !AtEnd();
+}
+
+bool tree_itr::Match(const char* pattern) {
+  while (!AtEnd()) {
+    if (Pattern_Match(pattern, Member().name.Text(), 1)) return true;
+    pos_ = pos_->succ;
+  }
+  return false;
+}
+
+bool tree_itr::CanRemove(bool recursive) {
+  node_kind* n = Member().node;
+  if (!HasMembers(n)) return true;
+  if (!recursive) return false;
+  iterator_holder it(n->AllocIterator(nullptr));
+  for (bool more = it->Begin(); more; more = it->Next()) {
+    if (!it->CanRemove(true)) return false;
+  }
+  return true;
+}
+
+void tree_itr::Remove(bool recursive, bool notify) {
+  if (!recursive && HasMembers(Member().node)) Throw(error_type::kDirNotEmpty);
+  pos_ = dir_->members().EraseN(pos_, 1);
+  if (notify && suppress_ == 0) watch_list::RaiseRemoved(dir_->watch_slot(), this, dir_);
+}
+
+void tree_itr::Insert(name_type* name, node_kind* node, bool notify) {
+  if (g_dirTable != nullptr) name->Intern(*g_dirTable);
+  if (!member_list::IsEnd(FindName(*name))) Throw(error_type::kNameExists);
+  member_list& members = dir_->members();
+  pos_ = members.LinkBefore(members.End(), members.NewNode(nullptr, *name));
+  // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
+  Member().node = node;
+  if (node != nullptr) node->parent = dir_;
+  if (notify && suppress_ == 0) watch_list::RaiseNew(dir_->watch_slot(), this, dir_);
+}
+
+void tree_itr::Read(request_type& request) { Designated()->Read(request); }
+
+void tree_itr::Write(request_type& request, bool notify) {
+  node_kind* n = Designated();
+  n->Write(request);
+  if (notify && suppress_ == 0) {
+    watch_list** slot = AtEnd() ? dir_->watch_slot() : &Member().watch;
+    watch_list::RaiseSet(slot, this, n);
+  }
+}
+
+type_object tree_itr::Type() { return Designated()->Type(); }
+
+const name_type* tree_itr::Name() { return AtEnd() ? nullptr : &Member().name; }
+
+bool tree_itr::CanRename(name_type* name) {
+  member_list::Position p = FindName(*name);
+  return member_list::IsEnd(p) || p == pos_;
+}
+
+void tree_itr::Rename(name_type* name) {
+  if (AtEnd()) return;
+  if (g_dirTable != nullptr) name->Intern(*g_dirTable);
+  member_list::Position p = FindName(*name);
+  if (p == pos_) return;
+  if (!member_list::IsEnd(p)) Throw(error_type::kNameExists);
+  Member().name = *name;
+}
+
+watcher_record* tree_itr::WatchMember(watch_subscriber* subscriber) {
+  return watch_list::Add(&Member().watch, subscriber);
+}
+
+node_kind* tree_itr::Replace(node_kind* node) {
+  node_kind* old = Member().node;
+  Member().node = node;
+  if (node != nullptr) node->parent = dir_;
+  if (old != nullptr) old->parent = nullptr;
+  return old;
+}
+
+void tree_itr::NotifyChanged() {
+  if (suppress_ != 0) return;
+  if (AtEnd()) {
+    watch_list::RaiseNew(dir_->watch_slot(), this, dir_);
+  } else {
+    watch_list::RaiseSet(&Member().watch, this, Member().node);
+  }
+}
+
+}  // namespace database

@@ -1,0 +1,145 @@
+// dir.h — the dir kind, its member entries and the tree iterator.
+//
+// A dir holds an ordered list of uniquely named members, each owning one node. The tree iterator
+// walks a dir's members and is the reference implementation of the iterator interface; the
+// anonymous and multiname kinds extend it, and dir-driver objects of plug-ins are dirs too.
+#ifndef MORUNACORE_SRC_DIR_H
+#define MORUNACORE_SRC_DIR_H
+
+#include <cstdint>
+
+#include "base/plist.h"
+#include "iterator.h"
+#include "name.h"
+#include "node.h"
+#include "watch.h"
+
+namespace database {
+
+class name_table;
+
+/// One member of a dir: it owns its node.
+struct member_entry {
+  member_entry() : node(nullptr), watch(nullptr) {}
+  member_entry(node_kind* n, const name_type& nm) : node(n), name(nm), watch(nullptr) {}
+  member_entry(member_entry&& other) noexcept;
+  member_entry(const member_entry&) = delete;
+  member_entry& operator=(const member_entry&) = delete;
+  /// The watch list (subscribers told the node is gone), the name, then the node with its
+  /// subtree.
+  ~member_entry();
+
+  node_kind* node;
+  name_type name;
+  watch_list* watch;
+};
+
+/// The member list: member entries from the framework's small-object allocator.
+using member_list = PList<member_entry, SmallAllocatorNodes>;
+
+class dir_type : public node_kind {
+ public:
+  /// A new empty dir: no members, no watch list, no parent.
+  dir_type();
+  /// Destroys every member from first to last, then the watch list.
+  ~dir_type() override;
+
+  /// A new empty dir (members are never copied here).
+  node_kind* Clone() const override;
+  bool IsDir() const override { return true; }
+  type_object Type() const override;
+  /// A new tree iterator at the end of this dir.
+  iterator_type* AllocIterator(iterator_type* at) override;
+  /// Read and Write keep the default (internal error 13).
+  /// Raise on the dir's own watch list.
+  bool Notify(change_record& record) override;
+
+  member_list& members() { return members_; }
+  watch_list** watch_slot() { return &watch_; }
+  /// The member whose node is node, or the end.
+  member_list::Position PositionOf(node_kind* node);
+
+  /// Registration of the kind: the driver named "dir" in the database's driver list; records the
+  /// driver, its type object and the name table in the kind's words.
+  static void Register(database_type& db);
+  /// The dir type object (null before registration).
+  static type_object TypeObject();
+  /// The name table Insert and Rename intern into.
+  static name_table* Table();
+
+ private:
+  member_list members_;
+  watch_list* watch_;
+};
+
+/// The dir's iterator: a dir, a position (a member or the end) and a suppression count.
+class tree_itr : public iterator_type {
+ public:
+  /// At the end of dir, count 0.
+  explicit tree_itr(dir_type* dir);
+  /// Same dir and position, count 0.
+  tree_itr(const tree_itr& other);
+
+  iterator_type* Clone() const override;
+  bool IsEqual(iterator_type* other) override;
+  bool IsEmpty() override;
+  int32_t Count() override;
+  node_kind* Dir() override;
+  bool HasParent() override;
+  iterator_type* Parent() override;
+  watcher_record* WatchDir(watch_subscriber* subscriber) override;
+  bool ResolveStep(resolver_type& resolver) override;
+  void Suppress(bool enable) override;
+  bool IsNotifyEnabled() override;
+  bool IsValid() override;
+  void Seek(node_kind* node) override;
+  bool IsDir() override;
+  bool IsLink() override;
+  bool IsAnonymous() override;
+  bool IsMultiName() override;
+  bool IsAmbivalent() override;
+  info_record Info() override;
+  iterator_type* Enter() override;
+  bool Begin() override;
+  bool BeginAt(int32_t n) override;
+  int32_t Index() override;
+  /// n outside 0..count raises internal error 20 and moves nothing.
+  void MoveTo(int32_t n, bool notify) override;
+  bool Next() override;
+  bool Find(name_type* name) override;
+  bool Match(const char* pattern) override;
+  bool CanRemove(bool recursive) override;
+  void Remove(bool recursive, bool notify) override;
+  void Insert(name_type* name, node_kind* node, bool notify) override;
+  void Read(request_type& request) override;
+  void Write(request_type& request, bool notify) override;
+  type_object Type() override;
+  const name_type* Name() override;
+  bool CanRename(name_type* name) override;
+  void Rename(name_type* name) override;
+  watcher_record* WatchMember(watch_subscriber* subscriber) override;
+  node_kind* Replace(node_kind* node) override;
+  void NotifyChanged() override;
+
+  dir_type* dir() const { return dir_; }
+  member_list::Position position() const { return pos_; }
+  void set_position(member_list::Position pos) { pos_ = pos; }
+  bool AtEnd() const { return member_list::IsEnd(pos_); }
+  /// The member entry it stands on (requires a member).
+  member_entry& Member() const { return member_list::Value(pos_); }
+  /// The designated node: the member's node, or the dir at the end.
+  node_kind* Designated() const;
+  uint16_t suppression() const { return suppress_; }
+
+ protected:
+  /// The member list position holding a member named name, or the end.
+  member_list::Position FindName(const name_type& name);
+
+  dir_type* dir_;
+  member_list::Position pos_;
+  uint16_t suppress_;
+};
+
+}  // namespace database
+
+#endif  // MORUNACORE_SRC_DIR_H

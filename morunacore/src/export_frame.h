@@ -1,0 +1,60 @@
+// export_frame.h — the one frame every exported function of the framework runs its operation in.
+//
+// No exception leaves the library: an internal error becomes its public number in the last error,
+// anything else becomes 1, and the export returns its failure value. On success the last error is
+// set to 0 after the operation, so a number a callback stored during a successful call does not
+// survive it. Exports that only move or compare iterators run without a frame: they set 0 first.
+#ifndef MORUNACORE_SRC_EXPORT_FRAME_H
+#define MORUNACORE_SRC_EXPORT_FRAME_H
+
+#include "database.h"
+#include "error.h"
+
+namespace database {
+
+/// Runs op(database) and returns its result with last error 0; on an internal error stores its
+/// public number, on anything else 1, and returns failure. Without a database the call fails with
+/// 1 and op does not run.
+template <class R, class Op>
+R ExportFrame(R failure, Op&& op) {
+  try {
+    database_type* db = DbOrNull();
+    if (db == nullptr) {
+      SetPublicError(1);
+      return failure;
+    }
+    R result = op(*db);
+    SetPublicError(0);
+    return result;
+  } catch (const error_type& e) {
+    SetLastError(e);
+  } catch (...) {
+    SetPublicError(1);
+  }
+  return failure;
+}
+
+/// The frame of a void operation.
+template <class Op>
+void ExportFrameVoid(Op&& op) {
+  try {
+    database_type* db = DbOrNull();
+    if (db == nullptr) {
+      SetPublicError(1);
+      return;
+    }
+    op(*db);
+    SetPublicError(0);
+  } catch (const error_type& e) {
+    SetLastError(e);
+  } catch (...) {
+    SetPublicError(1);
+  }
+}
+
+/// The start of an export without a frame: the last error becomes 0 before it acts.
+inline void ZeroLastError() { SetPublicError(0); }
+
+}  // namespace database
+
+#endif  // MORUNACORE_SRC_EXPORT_FRAME_H

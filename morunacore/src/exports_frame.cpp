@@ -1,0 +1,39 @@
+// exports_frame.cpp — the library-frame exports: use-counted start and end, info, last error.
+#include "moruna.h"
+
+#include "database.h"
+#include "error.h"
+#include "kinds.h"
+
+using namespace database;
+
+extern "C" MORUNA_API int32_t Moruna_Init(void) {
+  // A library whose attach failed has no state to build on.
+  if (g_framework.attachFailed) return 0;
+  if (g_framework.useCount++ > 0) return g_framework.db != nullptr ? 1 : 0;
+  try {
+    InitDatabase();
+    for (kind_registration reg : kBuiltinKinds) reg(Db());
+    return 1;
+  } catch (...) {
+    // Nothing half-built stays behind; exports then fail until a fresh start.
+    CleanupDatabase();
+    return 0;
+  }
+}
+
+extern "C" MORUNA_API void Moruna_Cleanup(void) {
+  // An unmatched call is a caller error; it must not drive the count below 0.
+  if (g_framework.useCount <= 0) return;
+  if (--g_framework.useCount == 0) CleanupDatabase();
+}
+
+extern "C" MORUNA_API int32_t Moruna_Info_i(int32_t query) {
+  if (query == 1) return 1;
+  if (query == 2) return 2;
+  return 0;
+}
+
+extern "C" MORUNA_API int32_t Moruna_LastError(void) { return g_framework.lastError; }
+
+extern "C" MORUNA_API void Moruna_Debug(int32_t flag) { g_framework.debug = flag; }

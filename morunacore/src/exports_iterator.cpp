@@ -1,0 +1,123 @@
+// exports_iterator.cpp — the exports of iterator handles: make, copy, move, compare and free.
+//
+// The makers run in the export frame. The exports that only move or compare a handle's own
+// iterator have none: they clear the last error first and return what the iterator answers, since
+// nothing they call raises an error. A null handle there answers false.
+#include <cstdint>
+
+#include "database.h"
+#include "driver.h"
+#include "error.h"
+#include "export_frame.h"
+#include "iterator_handle.h"
+#include "lookup.h"
+#include "moruna.h"
+#include "name.h"
+#include "path.h"
+
+using namespace database;
+
+extern "C" MORUNA_API MorunaIterator* Moruna_AllocIterator_tps(MorunaIterator* t, const MorunaPath* p,
+                                                               const char* s) {
+  return ExportFrame<MorunaIterator*>(
+      nullptr, [&](database_type& db) { return iterator_handle::Alloc(db, t, UnwrapPath(p), s, true); });
+}
+
+extern "C" MORUNA_API MorunaIterator* Moruna_AllocIterator_tpsi(MorunaIterator* t, const MorunaPath* p,
+                                                                const char* s, int32_t enter) {
+  return ExportFrame<MorunaIterator*>(
+      nullptr, [&](database_type& db) { return iterator_handle::Alloc(db, t, UnwrapPath(p), s, enter != 0); });
+}
+
+extern "C" MORUNA_API MorunaIterator* Moruna_AllocIterator_tpsiii(MorunaIterator* t, const MorunaPath* p,
+                                                                  const char* s, int32_t offset, int32_t mode,
+                                                                  int32_t enter) {
+  return ExportFrame<MorunaIterator*>(nullptr, [&](database_type& db) {
+    return iterator_handle::AllocAt(db, t, UnwrapPath(p), s, offset, mode, enter != 0);
+  });
+}
+
+extern "C" MORUNA_API MorunaIterator* Moruna_Clone_t(MorunaIterator* t) {
+  return ExportFrame<MorunaIterator*>(nullptr, [&](database_type& db) { return iterator_handle::Clone(db, t); });
+}
+
+extern "C" MORUNA_API MorunaIterator* Moruna_AllocParent_ti(MorunaIterator* t, int32_t up) {
+  return ExportFrame<MorunaIterator*>(nullptr,
+                                      [&](database_type& db) { return iterator_handle::AllocParent(db, t, up); });
+}
+
+extern "C" MORUNA_API MorunaIterator* Moruna_AllocEnter_t(MorunaIterator* t) {
+  return ExportFrame<MorunaIterator*>(nullptr,
+                                      [&](database_type& db) { return iterator_handle::AllocEnter(db, t); });
+}
+
+extern "C" MORUNA_API MorunaType* Moruna_AllocType_tps(MorunaIterator* t, const MorunaPath* p, const char* s) {
+  return ExportFrame<MorunaType*>(nullptr, [&](database_type& db) {
+    address_iterator it = AddressIterator(db, IteratorOf(t), UnwrapPath(p), s, false);
+    type_object type = it->Type();
+    if (type == nullptr || *type == nullptr) Throw(error_type::kNoNode);
+    return NewTypeSlot(*type);
+  });
+}
+
+extern "C" MORUNA_API void Moruna_Free_t(MorunaIterator* t) {
+  ZeroLastError();
+  iterator_handle::Free(t);
+}
+
+extern "C" MORUNA_API int32_t Moruna_IsEqual_tt(MorunaIterator* t1, MorunaIterator* t2) {
+  ZeroLastError();
+  iterator_type* a = IteratorOf(t1);
+  iterator_type* b = IteratorOf(t2);
+  if (a == nullptr || b == nullptr) return 0;
+  return a->IsEqual(b) ? 1 : 0;
+}
+
+extern "C" MORUNA_API int32_t Moruna_Begin_t(MorunaIterator* t) {
+  ZeroLastError();
+  iterator_type* it = IteratorOf(t);
+  return it != nullptr && it->Begin() ? 1 : 0;
+}
+
+extern "C" MORUNA_API int32_t Moruna_Begin_ti(MorunaIterator* t, int32_t index) {
+  ZeroLastError();
+  iterator_type* it = IteratorOf(t);
+  return it != nullptr && it->BeginAt(index) ? 1 : 0;
+}
+
+extern "C" MORUNA_API int32_t Moruna_Begin_tii(MorunaIterator* t, int32_t offset, int32_t mode) {
+  ZeroLastError();
+  return iterator_handle::BeginIndex(t, offset, mode) ? 1 : 0;
+}
+
+extern "C" MORUNA_API int32_t Moruna_Next_t(MorunaIterator* t) {
+  ZeroLastError();
+  iterator_type* it = IteratorOf(t);
+  return it != nullptr && it->Next() ? 1 : 0;
+}
+
+extern "C" MORUNA_API int32_t Moruna_Find_ts(MorunaIterator* t, const char* name) {
+  ZeroLastError();
+  iterator_type* it = IteratorOf(t);
+  if (it == nullptr) return 0;
+  try {
+    name_type sought(name);
+    return it->Find(&sought) ? 1 : 0;
+  } catch (...) {
+    // Copying the name is the one step here that can run out of memory.
+    SetPublicError(1);
+    return 0;
+  }
+}
+
+extern "C" MORUNA_API int32_t Moruna_Find_tpi(MorunaIterator* t, const MorunaPath* p, int32_t i) {
+  ZeroLastError();
+  return iterator_handle::FindElement(t, UnwrapPath(p), i) ? 1 : 0;
+}
+
+extern "C" MORUNA_API int32_t Moruna_Match_ts(MorunaIterator* t, const char* pattern) {
+  ZeroLastError();
+  iterator_type* it = IteratorOf(t);
+  if (it == nullptr || pattern == nullptr) return 0;
+  return it->Match(pattern) ? 1 : 0;
+}

@@ -1,0 +1,166 @@
+// exports_make.cpp — the creation exports: a node of each kind at a node address.
+//
+// Each export is one creation operation in the export frame: 1 on success, 0 with the last error
+// on failure. The AllocMake forms return a handle inside the new (or accepted existing) node.
+#include "moruna.h"
+
+#include "driver.h"
+#include "error.h"
+#include "export_frame.h"
+#include "iterator_handle.h"
+#include "kind_anonymous.h"
+#include "kind_multiname.h"
+#include "dir.h"
+#include "lookup.h"
+#include "make.h"
+#include "path.h"
+
+using namespace database;
+
+namespace {
+
+using make_fn = void (*)(database_type& db, iterator_type* start, const path_type* p, const char* s);
+
+// Runs a creation of a dir-like kind and returns a handle inside the node at the address. With
+// mustBeNew 0 an existing member of that kind is accepted; one of another kind is internal
+// error 18.
+MorunaIterator* AllocMake(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t mustBeNew, make_fn make,
+                          type_object (*kindType)()) {
+  return ExportFrame<MorunaIterator*>(nullptr, [&](database_type& db) {
+    const path_type* path = UnwrapPath(p);
+    try {
+      make(db, IteratorOf(t), path, s);
+    } catch (const error_type& e) {
+      if (e.number != error_type::kNameExists || mustBeNew != 0) throw;
+      iterator_holder existing(Lookup(db, IteratorOf(t), path, s));
+      type_object have = existing->Type();
+      type_object want = kindType();
+      if (have == nullptr || want == nullptr || !name_type::IsEqual(**have, **want)) {
+        Throw(error_type::kBadArgument);
+      }
+    }
+    return iterator_handle::Alloc(db, t, path, s, true);
+  });
+}
+
+int32_t MakeExport(MorunaIterator* t, const MorunaPath* p, const char* s, make_fn make) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    make(db, IteratorOf(t), UnwrapPath(p), s);
+    return 1;
+  });
+}
+
+}  // namespace
+
+extern "C" MORUNA_API int32_t Moruna_MakeDir_tps(MorunaIterator* t, const MorunaPath* p, const char* s) {
+  return MakeExport(t, p, s, MakeDir);
+}
+
+extern "C" MORUNA_API int32_t Moruna_MakeDirTree_tps(MorunaIterator* t, const MorunaPath* p, const char* s) {
+  return MakeExport(t, p, s, MakeDirTree);
+}
+
+extern "C" MORUNA_API int32_t Moruna_MakeAnonymous_tps(MorunaIterator* t, const MorunaPath* p, const char* s) {
+  return MakeExport(t, p, s, MakeAnonymous);
+}
+
+extern "C" MORUNA_API int32_t Moruna_MakeMultiName_tps(MorunaIterator* t, const MorunaPath* p, const char* s) {
+  return MakeExport(t, p, s, MakeMultiName);
+}
+
+extern "C" MORUNA_API int32_t Moruna_MakeString_tpss(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                     const char* text) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    MakeString(db, IteratorOf(t), UnwrapPath(p), s, text);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_Make32Bit_tpsi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                    int32_t value) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    Make32Bit(db, IteratorOf(t), UnwrapPath(p), s, value);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_Make1Bit_tpsi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                   int32_t value) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    Make1Bit(db, IteratorOf(t), UnwrapPath(p), s, value);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_MakeFloat_tpsf(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                    double value) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    MakeFloat(db, IteratorOf(t), UnwrapPath(p), s, value);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_MakeBin_tpssi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                   const void* data, int32_t length) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    MakeBin(db, IteratorOf(t), UnwrapPath(p), s, data, length);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_MakeIntVec_tpssi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                      const int32_t* data, int32_t count) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    MakeIntVec(db, IteratorOf(t), UnwrapPath(p), s, data, count);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_MakeTypeString_tpsys(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                          const MorunaType*, const char* typeName) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    MakeTypeString(db, IteratorOf(t), UnwrapPath(p), s, typeName);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_Make_tpsy(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                               const MorunaType* y) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    Make(db, IteratorOf(t), UnwrapPath(p), s, y != nullptr ? UnwrapType(y) : nullptr);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_MakeLink_tpsps(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                    const MorunaPath* targetPath, const char* targetName) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    MakeLink(db, IteratorOf(t), UnwrapPath(p), s, nullptr, UnwrapPath(targetPath), targetName, false);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_MakeLink_tpstpsi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                      MorunaIterator* targetIterator, const MorunaPath* targetPath,
+                                                      const char* targetName, int32_t absolute) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    MakeLink(db, IteratorOf(t), UnwrapPath(p), s, IteratorOf(targetIterator), UnwrapPath(targetPath), targetName,
+             absolute != 0);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API MorunaIterator* Moruna_AllocMakeDir_tpsi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                               int32_t mustBeNew) {
+  return AllocMake(t, p, s, mustBeNew, MakeDir, dir_type::TypeObject);
+}
+
+extern "C" MORUNA_API MorunaIterator* Moruna_AllocMakeAnonymous_tpsi(MorunaIterator* t, const MorunaPath* p,
+                                                                     const char* s, int32_t mustBeNew) {
+  return AllocMake(t, p, s, mustBeNew, MakeAnonymous, anonymous_kind::TypeObject);
+}
+
+extern "C" MORUNA_API MorunaIterator* Moruna_AllocMakeMultiName_tpsi(MorunaIterator* t, const MorunaPath* p,
+                                                                     const char* s, int32_t mustBeNew) {
+  return AllocMake(t, p, s, mustBeNew, MakeMultiName, multiname_kind::TypeObject);
+}

@@ -1,0 +1,166 @@
+// exports_value.cpp — the exported value reads and writes and the typed requests.
+//
+// Each export is a thin shell: unwrap the handles, run the typed operation in the export frame,
+// and on failure reset the out-parameter as the callers expect (an empty text, 0, 0.0). Two
+// exports leave their buffer alone on failure: ReadBin, whose callers size the buffer exactly,
+// and the typed requests, whose driver callbacks may have written something worth keeping.
+#include "moruna.h"
+
+#include "driver.h"
+#include "export_frame.h"
+#include "iterator_handle.h"
+#include "path.h"
+#include "typed_io.h"
+
+using namespace database;
+
+namespace {
+
+// The text buffer of a failed read holds an empty text; a buffer without room for even the
+// terminator is not touched.
+void EmptyText(char* buffer, int32_t size) {
+  if (buffer != nullptr && size > 0) buffer[0] = '\0';
+}
+
+template <class T>
+void Store(T* out, T value) {
+  if (out != nullptr) *out = value;
+}
+
+}  // namespace
+
+extern "C" MORUNA_API int32_t Moruna_ReadName_tpssi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                    char* buffer, int32_t size) {
+  int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
+    ReadName(db, IteratorOf(t), UnwrapPath(p), s, buffer, size);
+    return 1;
+  });
+  if (ok == 0) EmptyText(buffer, size);
+  return ok;
+}
+
+extern "C" MORUNA_API int32_t Moruna_ReadString_tpssi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                      char* buffer, int32_t size) {
+  int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
+    ReadString(db, IteratorOf(t), UnwrapPath(p), s, buffer, size);
+    return 1;
+  });
+  if (ok == 0) EmptyText(buffer, size);
+  return ok;
+}
+
+extern "C" MORUNA_API int32_t Moruna_ReadLink_tpssi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                    char* buffer, int32_t size) {
+  int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
+    ReadLink(db, IteratorOf(t), UnwrapPath(p), s, buffer, size);
+    return 1;
+  });
+  if (ok == 0) EmptyText(buffer, size);
+  return ok;
+}
+
+extern "C" MORUNA_API int32_t Moruna_ReadBin_tpssi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                   void* buffer, int32_t size) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    ReadBin(db, IteratorOf(t), UnwrapPath(p), s, buffer, size);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_Read_tpsyssi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                  const MorunaType* y, const char* typeName, void* buffer,
+                                                  int32_t size) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    Read(db, IteratorOf(t), UnwrapPath(p), s, y != nullptr ? UnwrapType(y) : nullptr, typeName, buffer, size);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_ReadSize_tpsi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                   int32_t* out) {
+  int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
+    Store(out, ReadSize(db, IteratorOf(t), UnwrapPath(p), s));
+    return 1;
+  });
+  if (ok == 0) Store(out, 0);
+  return ok;
+}
+
+extern "C" MORUNA_API int32_t Moruna_Read32Bit_tpsi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                    int32_t* out) {
+  int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
+    Store(out, Read32Bit(db, IteratorOf(t), UnwrapPath(p), s));
+    return 1;
+  });
+  if (ok == 0) Store(out, 0);
+  return ok;
+}
+
+extern "C" MORUNA_API int32_t Moruna_Read1Bit_tpsi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                   int32_t* out) {
+  int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
+    Store(out, Read1Bit(db, IteratorOf(t), UnwrapPath(p), s) ? 1 : 0);
+    return 1;
+  });
+  if (ok == 0) Store(out, 0);
+  return ok;
+}
+
+extern "C" MORUNA_API int32_t Moruna_ReadFloat_tpsf(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                    double* out) {
+  int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
+    Store(out, ReadFloat(db, IteratorOf(t), UnwrapPath(p), s));
+    return 1;
+  });
+  if (ok == 0) Store(out, 0.0);
+  return ok;
+}
+
+extern "C" MORUNA_API int32_t Moruna_Write32Bit_tpsi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                     int32_t value) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    Write32Bit(db, IteratorOf(t), UnwrapPath(p), s, value);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_Write1Bit_tpsi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                    int32_t value) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    Write1Bit(db, IteratorOf(t), UnwrapPath(p), s, value);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_WriteFloat_tpsf(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                     double value) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    WriteFloat(db, IteratorOf(t), UnwrapPath(p), s, value);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_WriteString_tpssi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                       const char* text, int32_t size) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    WriteString(db, IteratorOf(t), UnwrapPath(p), s, text, size);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_WriteBin_tpssi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                    const void* data, int32_t length) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    WriteBin(db, IteratorOf(t), UnwrapPath(p), s, data, length);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_Write_tpsyssi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                   const MorunaType* y, const char* typeName, void* buffer,
+                                                   int32_t size) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    Write(db, IteratorOf(t), UnwrapPath(p), s, y != nullptr ? UnwrapType(y) : nullptr, typeName, buffer, size);
+    return 1;
+  });
+}

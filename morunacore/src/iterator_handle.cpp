@@ -1,0 +1,156 @@
+// iterator_handle.cpp — iterator handles: cells that own iterators, and the ways to make them.
+//
+// Handles are made and freed for nearly every access to the tree, so a handle is one word taken
+// from the handle-cell cache rather than the pool. Every maker builds its iterator first, owned by
+// a holder, and only then takes a cell, so that a failure on any path leaves nothing behind.
+#include "iterator_handle.h"
+
+#include <cstdint>
+
+#include "base/allocator.h"
+#include "database.h"
+#include "error.h"
+#include "lookup.h"
+#include "node.h"
+#include "path.h"
+
+namespace database {
+
+namespace {
+
+// A link chain longer than this is taken for a loop: the walk fails as if the target were missing.
+constexpr int32_t kMaxLinkSteps = 32;
+
+// A handle on an iterator the caller built; a missing cell is a memory failure (reported as 1).
+MorunaIterator* Adopt(iterator_holder& it) {
+  MorunaIterator* h = iterator_handle::FromObject(it.release());
+  if (h == nullptr) Allocator::Fail();
+  return h;
+}
+
+// A copy of t's iterator; for a null handle, an iterator at the end of the root, which designates it.
+iterator_type* CloneOrRoot(database_type& db, MorunaIterator* t) {
+  iterator_type* source = IteratorOf(t);
+  iterator_type* it = source != nullptr ? source->Clone() : db.root()->AllocIterator(nullptr);
+  if (it == nullptr) Allocator::Fail();
+  return it;
+}
+
+}  // namespace
+
+MorunaIterator* iterator_handle::FromObject(iterator_type* owned) {
+  void* cell = CellCache()->Take(0);
+  if (cell == nullptr) {
+    DeleteIterator(owned);
+    return nullptr;
+  }
+  auto* h = static_cast<iterator_handle*>(cell);
+  h->it = owned;
+  return h->Handle();
+}
+
+void iterator_handle::Free(MorunaIterator* t) {
+  // After the last clean-up the iterators and cells went with the framework allocator.
+  if (t == nullptr || DbOrNull() == nullptr) return;
+  iterator_handle* h = From(t);
+  DeleteIterator(h->it);
+  h->it = nullptr;
+  CellCache()->Put(h);
+}
+
+iterator_type* EnterAll(iterator_type* it) {
+  iterator_holder cur(it);
+  int32_t links = 0;
+  while (cur->IsValid() && (cur->IsDir() || cur->IsLink())) {
+    bool fromDir = cur->IsDir();
+    if (!fromDir && ++links > kMaxLinkSteps) Throw(error_type::kNoNode);
+    iterator_type* inner = cur->Enter();
+    if (inner == nullptr) Throw(error_type::kNotEnterable);
+    cur.reset(inner);
+    // Inside a dir the iterator stands at its end and designates it: done. A link's target may be
+    // a dir or a link again and is entered in turn.
+    if (fromDir) break;
+  }
+  return cur.release();
+}
+
+MorunaIterator* iterator_handle::Alloc(database_type& db, MorunaIterator* t, const path_type* p, const char* s,
+                                       bool enter) {
+  iterator_holder it(p == nullptr && (s == nullptr || *s == '\0') ? CloneOrRoot(db, t)
+                                                                   : Lookup(db, IteratorOf(t), p, s));
+  if (it.get() == nullptr) Throw(error_type::kNoNode);
+  if (enter) it.reset(EnterAll(it.release()));
+  return Adopt(it);
+}
+
+MorunaIterator* iterator_handle::AllocAt(database_type& db, MorunaIterator* t, const path_type* p, const char* s,
+                                         int32_t offset, int32_t mode, bool enter) {
+  iterator_holder it(LookupAt(db, IteratorOf(t), p, s, offset, mode));
+  if (it.get() == nullptr) Throw(error_type::kNoNode);
+  if (enter) it.reset(EnterAll(it.release()));
+  return Adopt(it);
+}
+
+MorunaIterator* iterator_handle::Clone(database_type& db, MorunaIterator* t) {
+  iterator_holder it(CloneOrRoot(db, t));
+  return Adopt(it);
+}
+
+MorunaIterator* iterator_handle::AllocParent(database_type& db, MorunaIterator* t, int32_t up) {
+  if (up == 0) return Clone(db, t);
+  int32_t steps = up < 0 ? 1 : up;
+  iterator_type* source = IteratorOf(t);
+  iterator_holder root;
+  if (source == nullptr) {
+    root.reset(CloneOrRoot(db, t));
+    source = root.get();
+  }
+  // Each step starts from the previous result; t's own iterator never moves.
+  iterator_holder cur;
+  for (int32_t i = 0; i < steps; ++i) {
+    iterator_type* parent = (cur.get() != nullptr ? cur.get() : source)->Parent();
+    if (parent == nullptr) Throw(error_type::kNoParent);
+    cur.reset(parent);
+  }
+  return Adopt(cur);
+}
+
+MorunaIterator* iterator_handle::AllocEnter(database_type& db, MorunaIterator* t) {
+  iterator_type* source = IteratorOf(t);
+  iterator_holder root;
+  if (source == nullptr) {
+    root.reset(CloneOrRoot(db, t));
+    source = root.get();
+  }
+  // Enter needs a member: at the end there is nothing to step into.
+  if (!source->IsValid()) Throw(error_type::kNotEnterable);
+  iterator_holder it(source->Enter());
+  if (it.get() == nullptr) Throw(error_type::kNotEnterable);
+  return Adopt(it);
+}
+
+bool iterator_handle::BeginIndex(MorunaIterator* t, int32_t offset, int32_t mode) {
+  iterator_type* it = IteratorOf(t);
+  if (it == nullptr) return false;
+  int64_t index = offset;
+  if (mode == -1) {
+    index = static_cast<int64_t>(it->Count()) - offset - 1;
+  } else if (mode == 0) {
+    index = static_cast<int64_t>(offset) + it->Index();
+  }
+  // BeginAt reads every negative index as the first member; past INT32_MAX nothing is left.
+  if (index < -1) index = -1;
+  if (index > INT32_MAX) index = INT32_MAX;
+  return it->BeginAt(static_cast<int32_t>(index));
+}
+
+bool iterator_handle::FindElement(MorunaIterator* t, const path_type* p, int32_t i) {
+  iterator_type* it = IteratorOf(t);
+  if (it == nullptr || p == nullptr || i < 0 || static_cast<uint32_t>(i) >= p->Count()) {
+    SetPublicError(1);
+    return false;
+  }
+  return it->Find(p->Element(static_cast<uint32_t>(i)));
+}
+
+}  // namespace database

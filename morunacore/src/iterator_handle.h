@@ -1,0 +1,67 @@
+// iterator_handle.h — iterator handles: the `t` that every library holds to reach the tree.
+//
+// A handle is a one-word cell from the handle-cell cache that owns one iterator. The public type
+// MorunaIterator is never defined: a handle pointer is the cell's address.
+#ifndef MORUNACORE_SRC_ITERATOR_HANDLE_H
+#define MORUNACORE_SRC_ITERATOR_HANDLE_H
+
+#include <cstdint>
+
+#include "iterator.h"
+#include "moruna.h"
+
+namespace database {
+
+class database_type;
+class path_type;
+
+/// The cell behind a MorunaIterator handle.
+struct iterator_handle {
+  iterator_type* it;
+
+  static iterator_handle* From(MorunaIterator* t) { return reinterpret_cast<iterator_handle*>(t); }
+  MorunaIterator* Handle() { return reinterpret_cast<MorunaIterator*>(this); }
+
+  /// A new handle that takes the iterator over; null when no cell can be had, in which case the
+  /// iterator is deleted.
+  static MorunaIterator* FromObject(iterator_type* owned);
+  /// Deletes the handle's iterator and returns its cell. A null handle, or a call after the
+  /// database is gone (its cells went with the framework allocator), does nothing.
+  static void Free(MorunaIterator* t);
+
+  /// A new handle on the iterator made for the address (a clone of t's iterator when p and s are
+  /// null, the end of the root when t is null too), entered (EnterAll) when enter is set.
+  /// Internal error 4 when the address gives no node, 5 when entering fails; OutOfMemoryError
+  /// when no cell can be had.
+  static MorunaIterator* Alloc(database_type& db, MorunaIterator* t, const path_type* p, const char* s, bool enter);
+  /// As Alloc, at the positional address (offset and mode after the address).
+  static MorunaIterator* AllocAt(database_type& db, MorunaIterator* t, const path_type* p, const char* s,
+                                 int32_t offset, int32_t mode, bool enter);
+  /// A new handle on a clone of t's iterator (null t: the end of the root).
+  static MorunaIterator* Clone(database_type& db, MorunaIterator* t);
+  /// A new handle up Parent steps above t's iterator (0: a clone; negative: one step). Internal
+  /// error 8 when a step has no parent.
+  static MorunaIterator* AllocParent(database_type& db, MorunaIterator* t, int32_t up);
+  /// A new handle on Enter of t's current member, one step only. Internal error 5 when t stands
+  /// at the end or the member cannot be entered.
+  static MorunaIterator* AllocEnter(database_type& db, MorunaIterator* t);
+  /// BeginAt with the index from offset and mode: mode -1 counts back from the last member, mode
+  /// 0 from the current one, any other mode takes the offset itself. False past the last member.
+  static bool BeginIndex(MorunaIterator* t, int32_t offset, int32_t mode);
+  /// Find with element i of p; an i outside p's elements (or a null p) stores last error 1,
+  /// answers false and leaves the iterator where it was.
+  static bool FindElement(MorunaIterator* t, const path_type* p, int32_t i);
+};
+
+/// Entering: while the iterator stands on a dir or link member, it is replaced by what Enter
+/// gives (a dir: its end, which designates it, and the walk stops; a link: its target, which may be
+/// entered again). Takes it over and returns the result; on failure it is deleted and internal
+/// error 5 (Enter gives nothing) or 4 (more than 32 links in a chain) is raised.
+iterator_type* EnterAll(iterator_type* it);
+
+/// The iterator of a handle, or null for a null handle (the root).
+inline iterator_type* IteratorOf(MorunaIterator* t) { return t == nullptr ? nullptr : iterator_handle::From(t)->it; }
+
+}  // namespace database
+
+#endif  // MORUNACORE_SRC_ITERATOR_HANDLE_H

@@ -1,0 +1,74 @@
+// kind_float.cpp — the float kind.
+#include "kind_float.h"
+
+#include "error.h"
+#include "kind_driver.h"
+#include "kind_int.h"
+#include "kind_string.h"
+#include "request.h"
+#include "value_request.h"
+
+namespace database {
+
+namespace {
+
+kind_words g_float;
+
+// The size of a float value in bytes, as the size request answers it.
+constexpr intptr_t kFloatSize = 8;
+
+}  // namespace
+
+node_kind* float_kind::Clone() const { return Make(value_); }
+
+void float_kind::Read(request_type& request) {
+  switch (request.code()) {
+    case kRequestSize:
+      request.args->a = kFloatSize;
+      return;
+    case kRequestValue:
+      if (RequestIs(request, string_kind::TypeObject())) {
+        PString text = FloatText(value_);
+        AnswerText(request, text.text(), text.Length());
+      } else if (RequestIs(request, int_kind::TypeObject())) {
+        request.args->a = FloatToInt(value_);
+      } else if (RequestIs(request, TypeObject())) {
+        request.SetFloat(value_);
+      } else {
+        Throw(error_type::kTypeNotServed);
+      }
+      return;
+    case kRequestInsert:
+    case kRequestOverwrite:
+    case kRequestRemove:
+    case kRequestCheckout:
+    case kRequestFind:
+      break;
+  }
+  Throw(error_type::kNotSupported);
+}
+
+void float_kind::Write(request_type& request) {
+  if (request.code() != kRequestValue) Throw(error_type::kNotSupported);
+  if (RequestIs(request, string_kind::TypeObject())) {
+    value_ = TextToFloat(RequestText(request));
+  } else if (RequestIs(request, int_kind::TypeObject())) {
+    value_ = static_cast<double>(WordInt(request.args->a));
+  } else if (RequestIs(request, TypeObject())) {
+    value_ = request.Float();
+  } else {
+    Throw(error_type::kTypeNotAccepted);
+  }
+}
+
+node_kind* float_kind::Create() { return NewNode<float_kind>(0.0); }
+
+float_kind* float_kind::Make(double value) { return NewNode<float_kind>(value); }
+
+type_object float_kind::TypeObject() { return g_float.type; }
+
+void float_kind::Register(database_type& db) { RegisterFunctionKind(db, "float", Create, g_float); }
+
+void RegisterFloatKind(database_type& db) { float_kind::Register(db); }
+
+}  // namespace database

@@ -1,0 +1,76 @@
+// kind_int.cpp — the int kind.
+#include "kind_int.h"
+
+#include "error.h"
+#include "kind_driver.h"
+#include "kind_float.h"
+#include "kind_string.h"
+#include "request.h"
+#include "value_request.h"
+
+namespace database {
+
+namespace {
+
+kind_words g_int;
+
+// The size of an int value in bytes, as the size request answers it.
+constexpr intptr_t kIntSize = 4;
+
+}  // namespace
+
+node_kind* int_kind::Clone() const { return Make(value_); }
+
+void int_kind::Read(request_type& request) {
+  switch (request.code()) {
+    case kRequestSize:
+      request.args->a = kIntSize;
+      return;
+    case kRequestValue:
+      if (RequestIs(request, string_kind::TypeObject())) {
+        PString text = IntText(value_);
+        AnswerText(request, text.text(), text.Length());
+      } else if (RequestIs(request, TypeObject())) {
+        request.args->a = value_;
+      } else if (RequestIs(request, float_kind::TypeObject())) {
+        request.SetFloat(static_cast<double>(value_));
+      } else {
+        Throw(error_type::kTypeNotServed);
+      }
+      return;
+    case kRequestInsert:
+    case kRequestOverwrite:
+    case kRequestRemove:
+    case kRequestCheckout:
+    case kRequestFind:
+      break;
+  }
+  Throw(error_type::kNotSupported);
+}
+
+void int_kind::Write(request_type& request) {
+  if (request.code() != kRequestValue) Throw(error_type::kNotSupported);
+  if (RequestIs(request, string_kind::TypeObject())) {
+    value_ = TextToInt(RequestText(request));
+  } else if (RequestIs(request, TypeObject())) {
+    value_ = WordInt(request.args->a);
+  } else if (RequestIs(request, float_kind::TypeObject())) {
+    value_ = FloatToInt(request.Float());
+  } else {
+    Throw(error_type::kTypeNotAccepted);
+  }
+}
+
+node_kind* int_kind::Create() { return NewNode<int_kind>(0); }
+
+int_kind* int_kind::Make(int32_t value) { return NewNode<int_kind>(value); }
+
+int_kind* int_kind::MakeFlag(int32_t flag) { return NewNode<int_kind>(flag != 0 ? 1 : 0); }
+
+type_object int_kind::TypeObject() { return g_int.type; }
+
+void int_kind::Register(database_type& db) { RegisterFunctionKind(db, "int", Create, g_int); }
+
+void RegisterIntKind(database_type& db) { int_kind::Register(db); }
+
+}  // namespace database

@@ -1,0 +1,69 @@
+// kind_link.cpp — the link kind.
+#include "kind_link.h"
+
+#include <string>
+
+#include "error.h"
+#include "iterator.h"
+#include "kind_driver.h"
+#include "kind_string.h"
+#include "request.h"
+#include "value_request.h"
+
+namespace database {
+
+namespace {
+
+kind_words g_link;
+
+}  // namespace
+
+node_kind* link_kind::Clone() const { return Make(target_); }
+
+iterator_type* link_kind::AllocIterator(iterator_type* at) {
+  if (at != nullptr) return ResolveFromContainer(at, &target_);
+  // Nobody stands on the link: make the iterator that would, in the dir holding it.
+  if (parent == nullptr) Throw(error_type::kNoNode);
+  iterator_holder here(parent->AllocIterator(nullptr));
+  if (here.get() == nullptr) Throw(error_type::kNoNode);
+  here->Seek(this);
+  if (!here->IsValid()) Throw(error_type::kNoNode);
+  return ResolveFromContainer(here.get(), &target_);
+}
+
+void link_kind::Read(request_type& request) {
+  if (request.code() != kRequestValue) Throw(error_type::kNotSupported);
+  if (RequestIs(request, TypeObject())) {
+    path_type* out = request.PointerA<path_type>();
+    if (out == nullptr) Throw(error_type::kBadArgument);
+    out->Assign(target_);
+  } else if (RequestIs(request, string_kind::TypeObject())) {
+    std::string text = target_.ToString();
+    AnswerText(request, text.c_str(), text.size());
+  } else {
+    Throw(error_type::kTypeNotServed);
+  }
+}
+
+void link_kind::Write(request_type& request) {
+  if (request.code() != kRequestValue) Throw(error_type::kNotSupported);
+  if (!RequestIs(request, TypeObject())) Throw(error_type::kTypeNotAccepted);
+  const path_type* in = request.PointerA<const path_type>();
+  if (in == nullptr) {
+    target_.Clear();
+  } else {
+    target_.Assign(*in);
+  }
+}
+
+node_kind* link_kind::Create() { return NewNode<link_kind>(); }
+
+link_kind* link_kind::Make(const path_type& target) { return NewNode<link_kind>(target); }
+
+type_object link_kind::TypeObject() { return g_link.type; }
+
+void link_kind::Register(database_type& db) { RegisterFunctionKind(db, "link", Create, g_link); }
+
+void RegisterLinkKind(database_type& db) { link_kind::Register(db); }
+
+}  // namespace database

@@ -1,0 +1,72 @@
+// kind_multiname.cpp — the multiname kind and its iterator.
+#include "kind_multiname.h"
+
+#include "database.h"
+#include "kind_driver.h"
+#include "watch.h"
+
+namespace database {
+
+namespace {
+
+kind_words g_multiname;
+// The database whose name table member names are interned into.
+database_type* g_multinameDb = nullptr;
+
+void InternName(name_type* name) {
+  if (g_multinameDb != nullptr) name->Intern(g_multinameDb->names());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// multiname_kind
+
+node_kind* multiname_kind::Clone() const { return NewNode<multiname_kind>(); }
+
+iterator_type* multiname_kind::AllocIterator(iterator_type*) {
+  return FrameworkAllocator().New<multiname_itr>(this);
+}
+
+node_kind* multiname_kind::Create() { return NewNode<multiname_kind>(); }
+
+type_object multiname_kind::TypeObject() { return g_multiname.type; }
+
+void multiname_kind::Register(database_type& db) {
+  g_multinameDb = &db;
+  RegisterFunctionKind(db, "multiname", Create, g_multiname);
+}
+
+void RegisterMultiNameKind(database_type& db) { multiname_kind::Register(db); }
+
+// ---------------------------------------------------------------------------------------------
+// multiname_itr
+
+iterator_type* multiname_itr::Clone() const { return FrameworkAllocator().New<multiname_itr>(*this); }
+
+bool multiname_itr::Find(name_type* name) {
+  member_list::Position p = AtEnd() ? dir_->members().Begin() : pos_->succ;
+  while (!member_list::IsEnd(p) && !name_type::IsEqual(member_list::Value(p).name, *name)) p = p->succ;
+  pos_ = p;
+  return !AtEnd();
+}
+
+void multiname_itr::Insert(name_type* name, node_kind* node, bool notify) {
+  InternName(name);
+  member_list& members = dir_->members();
+  pos_ = members.LinkBefore(members.End(), members.NewNode(nullptr, *name));
+  // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
+  Member().node = node;
+  if (node != nullptr) node->parent = dir_;
+  if (notify && suppress_ == 0) watch_list::RaiseNew(dir_->watch_slot(), this, dir_);
+}
+
+bool multiname_itr::CanRename(name_type*) { return true; }
+
+void multiname_itr::Rename(name_type* name) {
+  if (AtEnd()) return;
+  InternName(name);
+  Member().name = *name;
+}
+
+}  // namespace database

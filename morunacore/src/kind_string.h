@@ -1,0 +1,50 @@
+// kind_string.h — the string kind: a node holding one text.
+//
+// A string node answers the value requests of the scalar kinds: it reads and writes its text as a
+// string, as an int (the Str_ToInt rules) and as a float (the Str_ToDouble rules). The empty string
+// keeps no buffer at all.
+#ifndef MORUNACORE_SRC_KIND_STRING_H
+#define MORUNACORE_SRC_KIND_STRING_H
+
+#include "base/pstring.h"
+#include "node.h"
+
+namespace database {
+
+class string_kind : public node_kind {
+ public:
+  /// The empty string (no buffer).
+  string_kind() = default;
+  /// A copy of text; null gives the empty string.
+  explicit string_kind(const char* text) : text_(text) {}
+
+  /// A new string node with a copy of the text.
+  node_kind* Clone() const override;
+  type_object Type() const override { return TypeObject(); }
+  /// Size: the length without terminator. Value as "string" (internal error 15 when the buffer
+  /// cannot hold text and terminator), "int" or "float"; any other type internal error 2; any
+  /// other code internal error 13.
+  void Read(request_type& request) override;
+  /// Value from "string" (null: empty), "int" ("%d") or "float" ("%f"); any other type internal
+  /// error 3 and the text stays; any other code internal error 13.
+  void Write(request_type& request) override;
+
+  /// The text, null for the empty string.
+  const char* text() const { return text_.text(); }
+
+  /// The driver's Create: an empty string node.
+  static node_kind* Create();
+  /// A new string node holding a copy of text (null: empty).
+  static string_kind* Make(const char* text);
+  /// The string type object (null before registration).
+  static type_object TypeObject();
+  /// Registration of the kind (driver "string").
+  static void Register(database_type& db);
+
+ private:
+  PString text_;
+};
+
+}  // namespace database
+
+#endif  // MORUNACORE_SRC_KIND_STRING_H

@@ -1,0 +1,102 @@
+// kind_type.cpp — the type kind and its driver with the further name slot.
+#include "kind_type.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "database.h"
+#include "driver.h"
+#include "error.h"
+#include "kind_driver.h"
+#include "request.h"
+#include "value_request.h"
+
+namespace database {
+
+namespace {
+
+// The type kind's driver: the kind's name and the name of the type it is read and written as.
+class type_driver : public function_driver {
+ public:
+  type_driver(name_type* name, name_type* stringName, create_fn create)
+      : function_driver(name, create), string_(stringName) {
+    string_->AddRef();
+  }
+  ~type_driver() override { string_->Release(); }
+  const name_type* string_name() const { return string_; }
+
+ private:
+  type_slot string_;
+};
+
+kind_words g_type;
+// The database whose name table the kind interns into.
+database_type* g_typeDb = nullptr;
+
+}  // namespace
+
+type_kind::type_kind(name_type* name) : name_(name) {
+  assert(name != nullptr && "a type node always holds a name");
+  name_->AddRef();
+}
+
+type_kind::~type_kind() { name_->Release(); }
+
+node_kind* type_kind::Clone() const { return NewNode<type_kind>(name_); }
+
+void type_kind::Read(request_type& request) {
+  switch (request.code()) {
+    case kRequestSize:
+      request.args->a = static_cast<intptr_t>(std::strlen(name_->Text()));
+      return;
+    case kRequestValue:
+      if (!RequestIsName(request, StringName())) Throw(error_type::kTypeNotServed);
+      AnswerText(request, name_->Text());
+      return;
+    case kRequestInsert:
+    case kRequestOverwrite:
+    case kRequestRemove:
+    case kRequestCheckout:
+    case kRequestFind:
+      break;
+  }
+  Throw(error_type::kNotSupported);
+}
+
+void type_kind::Write(request_type& request) {
+  if (request.code() != kRequestValue) Throw(error_type::kNotSupported);
+  if (!RequestIsName(request, StringName())) Throw(error_type::kTypeNotAccepted);
+  const char* text = RequestText(request);
+  counted_name fresh(InternedName(*g_typeDb, text != nullptr ? text : ""));
+  name_->Release();
+  name_ = fresh.Detach();
+}
+
+node_kind* type_kind::Create() {
+  counted_name empty(name_type::FromString(""));
+  return NewNode<type_kind>(empty.get());
+}
+
+type_kind* type_kind::Make(const char* text) {
+  assert(g_typeDb != nullptr && "the type kind is registered");
+  counted_name name(InternedName(*g_typeDb, text != nullptr ? text : ""));
+  return NewNode<type_kind>(name.get());
+}
+
+type_object type_kind::TypeObject() { return g_type.type; }
+
+const name_type* type_kind::StringName() {
+  return g_type.driver != nullptr ? static_cast<type_driver*>(g_type.driver)->string_name() : nullptr;
+}
+
+void type_kind::Register(database_type& db) {
+  g_typeDb = &db;
+  counted_name name(InternedName(db, "type"));
+  counted_name stringName(InternedName(db, "string"));
+  driver_type* driver = DefaultAllocator->New<type_driver>(name.get(), stringName.get(), Create);
+  AddKindDriver(db, driver, g_type);
+}
+
+void RegisterTypeKind(database_type& db) { type_kind::Register(db); }
+
+}  // namespace database

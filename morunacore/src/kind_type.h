@@ -1,0 +1,50 @@
+// kind_type.h — the type kind: a node holding one name of the database's name table.
+//
+// A type node keeps the name of a node kind or an object type, read and written as text. Names made
+// from a value are always interned; a type node made by Create holds the empty name as a private
+// text. The kind's driver carries a second name slot holding "string", the one type it serves.
+#ifndef MORUNACORE_SRC_KIND_TYPE_H
+#define MORUNACORE_SRC_KIND_TYPE_H
+
+#include "name.h"
+#include "node.h"
+
+namespace database {
+
+class type_kind : public node_kind {
+ public:
+  /// Takes one reference on name (never null).
+  explicit type_kind(name_type* name);
+  /// Releases the name's reference.
+  ~type_kind() override;
+
+  /// A new type node holding another reference to the same name object.
+  node_kind* Clone() const override;
+  type_object Type() const override { return TypeObject(); }
+  /// Size: the length of the name's text. Value as "string" (internal error 15 when the buffer is
+  /// too small); any other type, "type" included, internal error 2; other codes internal error 13.
+  void Read(request_type& request) override;
+  /// Value from "string" (null: the empty text): the text is interned and replaces the name; any
+  /// other type internal error 3, the name stays; other codes internal error 13.
+  void Write(request_type& request) override;
+
+  const name_type* name() const { return name_; }
+
+  /// The driver's Create: the empty name, as a private text.
+  static node_kind* Create();
+  /// A type node whose name is text (null: empty) interned in the database remembered at
+  /// registration.
+  static type_kind* Make(const char* text);
+  static type_object TypeObject();
+  /// The driver's further name slot ("string").
+  static const name_type* StringName();
+  /// Remembers the database, then registers the driver "type" with the further name "string".
+  static void Register(database_type& db);
+
+ private:
+  name_type* name_;
+};
+
+}  // namespace database
+
+#endif  // MORUNACORE_SRC_KIND_TYPE_H

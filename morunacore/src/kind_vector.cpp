@@ -1,0 +1,253 @@
+// kind_vector.cpp — the bin and intvec kinds and their range requests.
+//
+// Every change builds the new vector beside the old one and swaps it in, so a request that fails
+// (out of memory included) leaves the node as it was. Arithmetic on offsets and counts is done in
+// 64 bits: the words come from callers and may hold any 32-bit value.
+#include "kind_vector.h"
+
+#include <cstring>
+
+#include "error.h"
+#include "kind_driver.h"
+#include "request.h"
+#include "value_request.h"
+
+namespace database {
+
+namespace {
+
+kind_words g_bin;
+kind_words g_intvec;
+
+// The largest element count a vector may reach by any request: counts are answered as i32.
+constexpr int64_t kMaxElements = INT32_MAX;
+
+// A range after normalisation; empty means the request succeeds without change.
+struct vector_range {
+  int64_t offset;
+  int64_t count;
+  bool empty;
+};
+
+// Negative offsets count from the end (-1 is the end position), negative counts reach to the end;
+// a count of 0 succeeds whatever the offset. withinVector: the range must lie inside the vector
+// (check out, remove); otherwise only its start must (insert, overwrite).
+vector_range NormaliseRange(int64_t n, int64_t offset, int64_t count, bool withinVector) {
+  if (offset < 0) offset = offset + n + 1;
+  if (count < 0) count = n - offset + count + 1;
+  if (count == 0) return vector_range{offset, 0, true};
+  if (count < 0 || offset < 0) Throw(error_type::kRangeOutside);
+  if (withinVector ? offset + count > n : offset > n) Throw(error_type::kRangeOutside);
+  return vector_range{offset, count, false};
+}
+
+template <class T>
+vector_range RangeOf(const request_type& request, const PVector<T>& v, bool withinVector) {
+  return NormaliseRange(v.count(), WordInt(request.args->a), WordInt(request.args->c), withinVector);
+}
+
+// The new count of a vector growing to total elements: internal error 21 beyond what a count holds.
+uint32_t CheckedCount(int64_t total) {
+  if (total < 0 || total > kMaxElements) Throw(error_type::kRangeOutside);
+  return static_cast<uint32_t>(total);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// vector_kind
+
+template <class T>
+vector_kind<T>::vector_kind(const T* data, uint32_t count) {
+  if (count == 0) return;
+  if (data != nullptr) {
+    elements_.InsertRange(0, data, count);
+  } else {
+    elements_.InsertDefault(0, count);
+  }
+}
+
+template <class T>
+void vector_kind<T>::Read(request_type& request) {
+  switch (request.code()) {
+    case kRequestSize:
+      request.args->a = static_cast<intptr_t>(elements_.count());
+      return;
+    case kRequestValue:
+      ReadValue(request);
+      return;
+    case kRequestCheckout: {
+      if (!RequestIs(request, Type())) Throw(error_type::kTypeNotServed);
+      vector_range r = RangeOf(request, elements_, true);
+      if (r.empty) return;
+      T* destination = request.PointerB<T>();
+      if (destination == nullptr) Throw(error_type::kBadArgument);
+      std::memcpy(destination, elements_.data() + r.offset, sizeof(T) * static_cast<size_t>(r.count));
+      return;
+    }
+    case kRequestFind: {
+      if (!RequestIs(request, Type())) Throw(error_type::kTypeNotServed);
+      request.args->f = -1;
+      const int64_t n = elements_.count();
+      const int64_t start = WordInt(request.args->a);
+      const int64_t length = WordInt(request.args->c);
+      int64_t positions = WordInt(request.args->d);
+      const int64_t step = WordInt(request.args->e);
+      if (step <= 0) Throw(error_type::kRangeOutside);
+      if (positions < 0) {
+        positions = (n - start + step - 1) / step;
+        if (length > step) --positions;
+      }
+      if (length <= 0 || start < 0 || positions < 0 || start + (positions - 1) * step > n) {
+        Throw(error_type::kRangeOutside);
+      }
+      const T* pattern = request.PointerB<const T>();
+      if (pattern == nullptr) Throw(error_type::kBadArgument);
+      for (int64_t i = 0; i < positions; ++i) {
+        int64_t at = start + i * step;
+        // A candidate whose comparison would reach past the end does not match, nor do later ones.
+        if (at + length > n) break;
+        if (std::memcmp(elements_.data() + at, pattern, sizeof(T) * static_cast<size_t>(length)) == 0) {
+          request.args->f = static_cast<intptr_t>(at);
+          return;
+        }
+      }
+      return;
+    }
+    case kRequestInsert:
+    case kRequestOverwrite:
+    case kRequestRemove:
+      break;
+  }
+  Throw(error_type::kNotSupported);
+}
+
+template <class T>
+void vector_kind<T>::Write(request_type& request) {
+  switch (request.code()) {
+    case kRequestValue:
+      WriteValue(request);
+      return;
+    case kRequestSize: {
+      int32_t n = WordInt(request.args->a);
+      if (n < 0 || n > kMaxResizeElements) Throw(error_type::kRangeOutside);
+      if (n == 0) {
+        elements_.Clear();
+      } else {
+        elements_.Resize(static_cast<uint32_t>(n));
+      }
+      return;
+    }
+    case kRequestInsert: {
+      if (!RequestIs(request, Type())) Throw(error_type::kTypeNotAccepted);
+      vector_range r = RangeOf(request, elements_, false);
+      if (r.empty) return;
+      CheckedCount(elements_.count() + r.count);
+      const T* data = request.PointerB<const T>();
+      auto index = static_cast<uint32_t>(r.offset);
+      auto count = static_cast<uint32_t>(r.count);
+      if (data != nullptr) {
+        elements_.InsertRange(index, data, count);
+      } else {
+        elements_.InsertDefault(index, count);
+      }
+      return;
+    }
+    case kRequestOverwrite: {
+      if (!RequestIs(request, Type())) Throw(error_type::kTypeNotAccepted);
+      vector_range r = RangeOf(request, elements_, false);
+      if (r.empty) return;
+      CheckedCount(r.offset + r.count);
+      const T* data = request.PointerB<const T>();
+      auto index = static_cast<uint32_t>(r.offset);
+      auto count = static_cast<uint32_t>(r.count);
+      if (data != nullptr) {
+        elements_.OverwriteRange(index, data, count);
+      } else {
+        const T zero{};
+        elements_.OverwriteN(index, &zero, count);
+      }
+      return;
+    }
+    case kRequestRemove: {
+      if (!RequestIs(request, Type())) Throw(error_type::kTypeNotAccepted);
+      vector_range r = RangeOf(request, elements_, true);
+      if (r.empty) return;
+      // Removing everything leaves no storage behind, as a vector that was never filled.
+      if (r.count == static_cast<int64_t>(elements_.count())) {
+        elements_.Clear();
+      } else {
+        elements_.EraseN(static_cast<uint32_t>(r.offset), static_cast<uint32_t>(r.count));
+      }
+      return;
+    }
+    case kRequestCheckout:
+    case kRequestFind:
+      break;
+  }
+  Throw(error_type::kNotSupported);
+}
+
+template <class T>
+void vector_kind<T>::ReadValue(request_type&) {
+  Throw(error_type::kNotSupported);
+}
+
+template <class T>
+void vector_kind<T>::WriteValue(request_type&) {
+  Throw(error_type::kNotSupported);
+}
+
+template class vector_kind<uint8_t>;
+template class vector_kind<int32_t>;
+
+// ---------------------------------------------------------------------------------------------
+// bin_kind
+
+node_kind* bin_kind::Clone() const { return NewNode<bin_kind>(elements_.data(), elements_.count()); }
+
+void bin_kind::ReadValue(request_type& request) {
+  if (!RequestIs(request, TypeObject())) Throw(error_type::kTypeNotServed);
+  uint32_t count = elements_.count();
+  auto* buffer = request.PointerA<uint8_t>();
+  intptr_t size = buffer != nullptr ? request.args->b : 0;
+  if (static_cast<int64_t>(count) > static_cast<int64_t>(size)) Throw(error_type::kBufferTooSmall);
+  if (count != 0) std::memcpy(buffer, elements_.data(), count);
+}
+
+void bin_kind::WriteValue(request_type& request) {
+  if (!RequestIs(request, TypeObject())) Throw(error_type::kTypeNotAccepted);
+  uint32_t count = CheckedCount(static_cast<int64_t>(request.args->b));
+  // Built beside the old bytes, so a failure keeps them.
+  bin_kind fresh(request.PointerA<const uint8_t>(), count);
+  elements_ = std::move(fresh.elements_);
+}
+
+node_kind* bin_kind::Create() { return NewNode<bin_kind>(); }
+
+bin_kind* bin_kind::Make(const void* data, uint32_t count) {
+  return NewNode<bin_kind>(static_cast<const uint8_t*>(data), count);
+}
+
+type_object bin_kind::TypeObject() { return g_bin.type; }
+
+void bin_kind::Register(database_type& db) { RegisterFunctionKind(db, "bin", Create, g_bin); }
+
+void RegisterBinKind(database_type& db) { bin_kind::Register(db); }
+
+// ---------------------------------------------------------------------------------------------
+// intvec_kind
+
+node_kind* intvec_kind::Clone() const { return NewNode<intvec_kind>(elements_.data(), elements_.count()); }
+
+node_kind* intvec_kind::Create() { return NewNode<intvec_kind>(); }
+
+intvec_kind* intvec_kind::Make(const int32_t* data, uint32_t count) { return NewNode<intvec_kind>(data, count); }
+
+type_object intvec_kind::TypeObject() { return g_intvec.type; }
+
+void intvec_kind::Register(database_type& db) { RegisterFunctionKind(db, "intvec", Create, g_intvec); }
+
+void RegisterIntVecKind(database_type& db) { intvec_kind::Register(db); }
+
+}  // namespace database

@@ -1,0 +1,91 @@
+// kind_vector.h — the vector kinds: bin (a byte vector) and intvec (a vector of 32-bit integers).
+//
+// Both keep exactly as many elements as they hold (every change reallocates) and answer the range
+// requests: size and resize, insert, overwrite, remove, check out and find. Offsets and counts count
+// elements. A bin is also read and written whole; an intvec is not.
+#ifndef MORUNACORE_SRC_KIND_VECTOR_H
+#define MORUNACORE_SRC_KIND_VECTOR_H
+
+#include <cstdint>
+
+#include "base/pvector.h"
+#include "node.h"
+
+namespace database {
+
+/// The largest element count a resize accepts (4 × 1024 × 1024).
+inline constexpr int32_t kMaxResizeElements = 4 * 1024 * 1024;
+
+/// What the two vector kinds share; T is uint8_t (bin) or int32_t (intvec).
+template <class T>
+class vector_kind : public node_kind {
+ public:
+  /// Empty, no storage.
+  vector_kind() = default;
+  /// count elements copied from data, or count zeros when data is null.
+  vector_kind(const T* data, uint32_t count);
+
+  /// Size: the element count. Check out (5) and find (6) with the kind's own type, else internal
+  /// error 2. Any other code internal error 13 (a bin also serves the whole value, code 0).
+  void Read(request_type& request) override;
+  /// Resize (1; type not compared), insert (2), overwrite (3) and remove (4) with the kind's own
+  /// type, else internal error 3. Ranges outside the vector, resizes below 0 or above
+  /// kMaxResizeElements and bad find arguments raise internal error 21, the vector unchanged. Any
+  /// other code internal error 13 (a bin also accepts the whole value, code 0).
+  void Write(request_type& request) override;
+
+  const PVector<T>& elements() const { return elements_; }
+
+ protected:
+  /// The whole-value answers; the intvec keeps the refusal (internal error 13).
+  virtual void ReadValue(request_type& request);
+  virtual void WriteValue(request_type& request);
+
+  PVector<T> elements_;
+};
+
+class bin_kind : public vector_kind<uint8_t> {
+ public:
+  bin_kind() = default;
+  bin_kind(const uint8_t* data, uint32_t count) : vector_kind(data, count) {}
+
+  /// A new bin with a copy of the bytes.
+  node_kind* Clone() const override;
+  type_object Type() const override { return TypeObject(); }
+
+  static node_kind* Create();
+  /// count bytes copied from data (zeros when data is null).
+  static bin_kind* Make(const void* data, uint32_t count);
+  static type_object TypeObject();
+  static void Register(database_type& db);
+
+ protected:
+  /// The bytes into the buffer of word A whose size is word B: internal error 15 when they do not
+  /// fit (the buffer untouched); bytes behind them stay untouched.
+  void ReadValue(request_type& request) override;
+  /// The bytes become word B bytes copied from word A (zeros when A is null); a negative count
+  /// raises internal error 21.
+  void WriteValue(request_type& request) override;
+};
+
+class intvec_kind : public vector_kind<int32_t> {
+ public:
+  intvec_kind() = default;
+  intvec_kind(const int32_t* data, uint32_t count) : vector_kind(data, count) {}
+
+  /// A new intvec with a copy of the integers.
+  node_kind* Clone() const override;
+  type_object Type() const override { return TypeObject(); }
+
+  static node_kind* Create();
+  static intvec_kind* Make(const int32_t* data, uint32_t count);
+  static type_object TypeObject();
+  static void Register(database_type& db);
+};
+
+extern template class vector_kind<uint8_t>;
+extern template class vector_kind<int32_t>;
+
+}  // namespace database
+
+#endif  // MORUNACORE_SRC_KIND_VECTOR_H

@@ -1,0 +1,102 @@
+// lookup.cpp — node addresses turned into iterators, and new nodes placed at an address.
+//
+// Every lookup is a walk of the path resolver from the address's iterator (or the root). The
+// results are new iterators that the caller owns, except where a handle alone lends its own.
+#include "lookup.h"
+
+#include <cstdint>
+
+#include "database.h"
+#include "error.h"
+#include "node.h"
+#include "path.h"
+#include "queries.h"
+
+namespace database {
+
+namespace {
+
+// Links entered in a row before the chain is taken for a cycle.
+constexpr int32_t kMaxLinkChain = 32;
+
+}  // namespace
+
+iterator_type* EnterWhileMember(iterator_type* it) {
+  iterator_holder held(it);
+  int32_t links = 0;
+  while (held->IsValid()) {
+    if (held->IsLink() && ++links > kMaxLinkChain) Throw(error_type::kNoNode);
+    iterator_type* inner = held->Enter();
+    if (inner == nullptr) Throw(error_type::kNotEnterable);
+    held.reset(inner);
+  }
+  return held.release();
+}
+
+iterator_type* Lookup(database_type& db, iterator_type* start, const path_type* p, const char* s) {
+  return Resolve(db, start, p, s, false);
+}
+
+iterator_type* LookupForWrite(database_type& db, iterator_type* start, const path_type* p, const char* s) {
+  iterator_type* it = Lookup(db, start, p, s);
+  if (start != nullptr && !start->IsNotifyEnabled()) it->Suppress(false);
+  return it;
+}
+
+iterator_type* LookupParent(database_type& db, iterator_type* start, const path_type* p, const char* s) {
+  return Resolve(db, start, p, s, true);
+}
+
+iterator_type* TryLookupAt(database_type& db, iterator_type* start, const path_type* p, const char* s,
+                           int32_t offset, int32_t mode) {
+  // One rule for positional addresses, shared with the removal and query operations.
+  return PositionalAddress(db, start, p, s, offset, mode);
+}
+
+iterator_type* LookupAt(database_type& db, iterator_type* start, const path_type* p, const char* s, int32_t offset,
+                        int32_t mode) {
+  iterator_type* it = TryLookupAt(db, start, p, s, offset, mode);
+  if (it == nullptr) Throw(error_type::kNoNode);
+  return it;
+}
+
+address_iterator LookupDir(database_type& db, iterator_type* start, const path_type* p, const char* s) {
+  if (IsHandleAlone(start, p, s) && !start->IsValid()) return address_iterator(start, false);
+  return address_iterator(EnterWhileMember(Lookup(db, start, p, s)), true);
+}
+
+address_iterator AddressIterator(database_type& db, iterator_type* start, const path_type* p, const char* s,
+                                 bool forWrite) {
+  if (IsHandleAlone(start, p, s)) return address_iterator(start, false);
+  return address_iterator(forWrite ? LookupForWrite(db, start, p, s) : Lookup(db, start, p, s), true);
+}
+
+void MakeAt(database_type& db, iterator_type* start, const path_type* p, const char* s, node_kind* node) {
+  // The node is the caller's only until it is placed; every failure below destroys it.
+  struct node_guard {
+    node_kind* node;
+    ~node_guard() { DeleteNode(node); }
+  } guard{node};
+
+  path_type joined;
+  const path_type* full = p;
+  if (s != nullptr) {
+    if (p != nullptr) joined.Assign(*p);
+    joined.AddString(s);
+    full = &joined;
+  }
+  // An address without any element names no member to create.
+  if (full == nullptr || full->IsEmpty()) Throw(error_type::kNoNode);
+  // The root marker alone is no member name either.
+  if (full->Count() == 1 && full->IsAbsolute()) Throw(error_type::kNoNode);
+
+  iterator_holder place(LookupParent(db, start, full, nullptr));
+  name_type name(*full->Element(full->Count() - 1));
+  name.Intern(db.names());
+  // A handle whose notifications are suppressed makes its creations silent too.
+  const bool notify = start == nullptr || start->IsNotifyEnabled();
+  InsertAt(place.get(), &name, node, notify);
+  guard.node = nullptr;
+}
+
+}  // namespace database

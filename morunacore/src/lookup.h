@@ -1,0 +1,79 @@
+// lookup.h — turning a node address (iterator, path, member name) into an iterator, and placing
+// new nodes at an address.
+//
+// Lookups return iterators the caller owns (hold them in an iterator_holder), except where the
+// address rule lends a handle's own iterator (address_iterator says which).
+#ifndef MORUNACORE_SRC_LOOKUP_H
+#define MORUNACORE_SRC_LOOKUP_H
+
+#include <cstdint>
+
+#include "iterator.h"
+
+namespace database {
+
+class database_type;
+class node_kind;
+class path_type;
+
+/// An iterator for an address that is either lent (a handle's own iterator) or owned.
+class address_iterator {
+ public:
+  address_iterator(iterator_type* it, bool owned) : it_(it), owned_(owned) {}
+  address_iterator(const address_iterator&) = delete;
+  address_iterator& operator=(const address_iterator&) = delete;
+  address_iterator(address_iterator&& other) noexcept : it_(other.it_), owned_(other.owned_) { other.it_ = nullptr; }
+  ~address_iterator() {
+    if (owned_) DeleteIterator(it_);
+  }
+  iterator_type* get() const { return it_; }
+  iterator_type* operator->() const { return it_; }
+  bool owned() const { return owned_; }
+
+ private:
+  iterator_type* it_;
+  bool owned_;
+};
+
+/// Plain resolution of the address from start (null: the root); internal error 4 when it leads
+/// to no node. The caller owns the result.
+iterator_type* Lookup(database_type& db, iterator_type* start, const path_type* p, const char* s);
+/// As Lookup; a start whose notifications are suppressed gives a suppressed result.
+iterator_type* LookupForWrite(database_type& db, iterator_type* start, const path_type* p, const char* s);
+/// Parent-mode resolution: the walk stops before the last element.
+iterator_type* LookupParent(database_type& db, iterator_type* start, const path_type* p, const char* s);
+/// The positional address (offset and mode after the address): the address is looked up anew
+/// (a handle alone gives a clone); mode 1 enters it (links followed; internal error 5 when a member
+/// on the way holds no members) and stands on member offset of the dir reached (an offset below 0:
+/// the first member); mode -1 the same with member Count - offset - 1 (offset 0: the last member);
+/// mode 0 with offset 0 and every other mode give the addressed node itself. Mode 0 with a
+/// non-zero offset addresses nothing. Internal error 4 when the address or the position names no
+/// node.
+iterator_type* LookupAt(database_type& db, iterator_type* start, const path_type* p, const char* s,
+                        int32_t offset, int32_t mode);
+/// As LookupAt, but a position that names no member (an offset beyond the members, an empty dir)
+/// gives null instead of internal error 4; errors of the resolution itself are still thrown.
+iterator_type* TryLookupAt(database_type& db, iterator_type* start, const path_type* p, const char* s,
+                           int32_t offset, int32_t mode);
+/// The iterator that designates the dir at the address (lent when the address is a handle alone
+/// standing at the end of a dir); internal error 5 when the address is a plain value.
+address_iterator LookupDir(database_type& db, iterator_type* start, const path_type* p, const char* s);
+/// The address rule of the value, vector, removal and query operations: a handle alone (start
+/// given, p null, s null or empty) lends its own iterator; otherwise Lookup (LookupForWrite when
+/// forWrite) gives a new one.
+address_iterator AddressIterator(database_type& db, iterator_type* start, const path_type* p, const char* s,
+                                 bool forWrite);
+/// Takes it over and enters it while it stands on a member: a dir gives its end, a link its target,
+/// which is entered again when it is a member. Internal error 5 for a member that gives nothing (a
+/// plain value), internal error 4 for a chain of more than 32 links.
+iterator_type* EnterWhileMember(iterator_type* it);
+/// True when the address is a handle alone.
+inline bool IsHandleAlone(iterator_type* start, const path_type* p, const char* s) {
+  return start != nullptr && p == nullptr && (s == nullptr || *s == '\0');
+}
+/// Places a node made by the caller at the address; takes the node over (destroyed on failure).
+void MakeAt(database_type& db, iterator_type* start, const path_type* p, const char* s, node_kind* node);
+
+}  // namespace database
+
+#endif  // MORUNACORE_SRC_LOOKUP_H

@@ -1,0 +1,244 @@
+// name.cpp — name objects, the name table, the block caches, name vectors and pair vectors.
+//
+// The name table is an AVL tree keyed by the entry's text; its order compares bytes as signed
+// values, as the stored data was ordered on the platform the design came from.
+#include "name.h"
+
+#include <cassert>
+#include <cstring>
+#include <new>
+
+#include "database.h"
+#include "error.h"
+
+namespace database {
+
+// ---------------------------------------------------------------------------------------------
+// cell_cache
+
+cell_cache::~cell_cache() {
+  while (first_ != nullptr) {
+    void* next = *static_cast<void**>(first_);
+    alloc_->Free(first_);
+    first_ = next;
+  }
+  count_ = 0;
+}
+
+void* cell_cache::Take(uint32_t flags) {
+  void* cell = first_;
+  if (cell != nullptr) {
+    first_ = *static_cast<void**>(cell);
+    --count_;
+    if ((flags & MEMF_CLEAR) != 0) std::memset(cell, 0, cellSize_);
+    return cell;
+  }
+  return SmallAlloc_Alloc(alloc_->small_alloc(), cellSize_, flags);
+}
+
+void cell_cache::Put(void* cell) {
+  if (cell == nullptr) return;
+  if (count_ < capacity_) {
+    *static_cast<void**>(cell) = first_;
+    first_ = cell;
+    ++count_;
+    return;
+  }
+  // A full cache gives the cell and half of its cells back, so it never hoards a burst.
+  alloc_->Free(cell);
+  int32_t drop = count_ / 2;
+  for (int32_t i = 0; i < drop; ++i) {
+    void* next = *static_cast<void**>(first_);
+    alloc_->Free(first_);
+    first_ = next;
+    --count_;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// name_table
+
+namespace {
+
+int CompareKeys(AvlTree*, const void* a, const void* b) {
+  return name_table::Compare(static_cast<const char*>(a), static_cast<const char*>(b));
+}
+
+}  // namespace
+
+name_table::name_table(Allocator* entries, Allocator* texts) : entries_(entries), texts_(texts) {
+  Avl_Init(&tree_, CompareKeys);
+}
+
+int name_table::Compare(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    signed char ca = static_cast<signed char>(*a);
+    signed char cb = static_cast<signed char>(*b);
+    if (ca != cb) return ca < cb ? -1 : 1;
+    if (ca == 0) return 0;
+  }
+}
+
+name_entry* name_table::Find(const char* text) {
+  AvlNode* nil = Avl_Nil(&tree_);
+  AvlNode* n = Avl_Root(&tree_);
+  while (n != nil) {
+    int c = Compare(text, static_cast<const char*>(n->key));
+    if (c == 0) return reinterpret_cast<name_entry*>(n);
+    n = c < 0 ? n->left : n->right;
+  }
+  return nullptr;
+}
+
+name_entry* name_table::Intern(const char* text) {
+  AvlNode* nil = Avl_Nil(&tree_);
+  AvlNode* n = Avl_Root(&tree_);
+  AvlNode* parent = nullptr;
+  while (n != nil) {
+    int c = Compare(text, static_cast<const char*>(n->key));
+    if (c == 0) return reinterpret_cast<name_entry*>(n);
+    parent = n;
+    n = c < 0 ? n->left : n->right;
+  }
+  size_t len = std::strlen(text);
+  char* copy = static_cast<char*>(texts_->Alloc(len + 1));
+  std::memcpy(copy, text, len + 1);
+  auto* entry = static_cast<name_entry*>(entries_->Alloc(sizeof(name_entry)));
+  entry->text = copy;
+  entry->node.key = copy;
+  AvlNode* existing = Avl_Insert(&tree_, &entry->node, parent);
+  assert(existing == nullptr && "the search found no equal entry");
+  (void)existing;
+  return entry;
+}
+
+// ---------------------------------------------------------------------------------------------
+// name_type
+
+name_type::name_type(const char* text)
+    : refCount_(0), entry_(nullptr), alloc_(DefaultAllocator), text_(PStrBuf_Dup(DefaultAllocator, text)) {}
+
+name_type::name_type(const name_type& other)
+    : refCount_(0),
+      entry_(other.entry_),
+      alloc_(DefaultAllocator),
+      text_(other.text_ != nullptr ? PStrBuf_Dup(DefaultAllocator, other.text_->text()) : nullptr) {}
+
+name_type::name_type(name_type&& other) noexcept
+    : refCount_(0), entry_(other.entry_), alloc_(other.alloc_), text_(other.text_) {
+  other.text_ = nullptr;
+  other.entry_ = nullptr;
+}
+
+name_type& name_type::operator=(const name_type& other) {
+  if (this == &other) return *this;
+  PStrBuf* copy = other.text_ != nullptr ? PStrBuf_Dup(alloc_, other.text_->text()) : nullptr;
+  PStrBuf_Free(alloc_, text_);
+  text_ = copy;
+  entry_ = other.entry_;
+  return *this;
+}
+
+const char* name_type::Text() const {
+  if (text_ != nullptr) return text_->text();
+  if (entry_ != nullptr) return entry_->text;
+  return "";
+}
+
+void name_type::Clear() {
+  PStrBuf_Free(alloc_, text_);
+  text_ = nullptr;
+  entry_ = nullptr;
+}
+
+void name_type::Intern(name_table& table) {
+  if (text_ == nullptr || HasSpecialChars(text_->text())) return;
+  entry_ = table.Intern(text_->text());
+  PStrBuf_Free(alloc_, text_);
+  text_ = nullptr;
+}
+
+void name_type::InternLookup(name_table& table) {
+  if (text_ == nullptr) return;
+  name_entry* e = table.Find(text_->text());
+  if (e == nullptr) return;
+  entry_ = e;
+  PStrBuf_Free(alloc_, text_);
+  text_ = nullptr;
+}
+
+void name_type::SetEntry(name_entry* entry) {
+  PStrBuf_Free(alloc_, text_);
+  text_ = nullptr;
+  entry_ = entry;
+}
+
+bool name_type::IsEqual(const name_type& a, const name_type& b) {
+  if (a.IsInterned() && b.IsInterned()) return a.entry_ == b.entry_;
+  return std::strcmp(a.Text(), b.Text()) == 0;
+}
+
+bool name_type::HasSpecialChars(const char* text) {
+  return text != nullptr && (std::strchr(text, '$') != nullptr || std::strchr(text, '|') != nullptr);
+}
+
+name_type* name_type::FromString(const char* text) {
+  name_type* n = RefAlloc(NameCache());
+  try {
+    n->text_ = PStrBuf_Dup(n->alloc_, text);
+  } catch (...) {
+    RefRelease(NameCache(), n);
+    throw;
+  }
+  return n;
+}
+
+name_type* name_type::FromEntry(name_entry* entry) {
+  name_type* n = RefAlloc(NameCache());
+  n->entry_ = entry;
+  return n;
+}
+
+void name_type::Release() {
+  assert(refCount_ > 0 && "a counted name released more often than taken");
+  if (--refCount_ == 0) RefRelease(NameCache(), this);
+}
+
+name_type* RefAlloc(cell_cache* cache) {
+  assert(cache->cell_size() >= sizeof(name_type) && "name blocks hold a name");
+  void* block = cache->Take(MEMF_CLEAR);
+  if (block == nullptr) Allocator::Fail();
+  return ::new (block) name_type();
+}
+
+void RefRelease(cell_cache* cache, name_type* name) {
+  name->~name_type();
+  cache->Put(name);
+}
+
+// ---------------------------------------------------------------------------------------------
+// name vectors and pair vectors
+
+int32_t CompareNameVectors(name_type* const* a, uint32_t countA, name_type* const* b, uint32_t countB) {
+  if (countA != countB) return static_cast<int32_t>(countA) - static_cast<int32_t>(countB);
+  for (uint32_t i = 0; i < countA; ++i) {
+    if (a[i] == b[i]) continue;
+    if (a[i] == nullptr || b[i] == nullptr) return 1;
+    if (!name_type::IsEqual(*a[i], *b[i])) return 1;
+  }
+  return 0;
+}
+
+uint32_t FindPairByFirst(const word_pair* pairs, uint32_t count, intptr_t value) {
+  uint32_t i = 0;
+  while (i < count && pairs[i].first != value) ++i;
+  return i;
+}
+
+uint32_t FindPairBySecond(const word_pair* pairs, uint32_t count, intptr_t value) {
+  uint32_t i = 0;
+  while (i < count && pairs[i].second != value) ++i;
+  return i;
+}
+
+}  // namespace database

@@ -1,0 +1,202 @@
+// name.h — name objects, the database's name table and the free-list caches of small blocks.
+//
+// Member names and type names are name objects: an interned name points at an entry of the
+// database's name table (one copy of each text), a private name keeps its own text. Names whose
+// text holds '$' or '|' stay private, because path resolution reads such texts as variable
+// references and alternatives. Reference-counted names live in blocks of the name-block cache, so
+// the names made and dropped on every request do not reach the allocator.
+#ifndef MORUNACORE_SRC_NAME_H
+#define MORUNACORE_SRC_NAME_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/allocator.h"
+#include "base/avl.h"
+#include "base/pstring.h"
+
+namespace database {
+
+/// A free-list cache of fixed-size cells in front of the framework's small-object allocator.
+/// A cached cell's first word links to the next one.
+class cell_cache {
+ public:
+  cell_cache(SmallAllocator* alloc, size_t cellSize, int32_t capacity)
+      : alloc_(alloc), cellSize_(cellSize), capacity_(capacity), count_(0), first_(nullptr) {}
+  cell_cache(const cell_cache&) = delete;
+  cell_cache& operator=(const cell_cache&) = delete;
+  /// Gives the cached cells back to the allocator.
+  ~cell_cache();
+
+  /// The first cached cell, else a new cell from the allocator; MEMF_CLEAR in flags zero-fills it
+  /// either way. Null when the allocator has no room.
+  void* Take(uint32_t flags);
+  /// Caches the cell in front while fewer than capacity are cached; otherwise frees it and then
+  /// half of the cached cells (count / 2, from the front). A null cell is ignored.
+  void Put(void* cell);
+  /// The same as Put.
+  void Give(void* cell) { Put(cell); }
+
+  int32_t count() const { return count_; }
+  int32_t capacity() const { return capacity_; }
+  size_t cell_size() const { return cellSize_; }
+
+ private:
+  SmallAllocator* alloc_;
+  size_t cellSize_;
+  int32_t capacity_;
+  int32_t count_;
+  void* first_;
+};
+
+/// The framework's other name for the same cache.
+using block_cache = cell_cache;
+
+/// One text of the name table. The text is the entry's key; entries live as long as the database.
+struct name_entry {
+  AvlNode node;
+  char* text;
+};
+
+/// The database's ordered set of interned texts (byte-wise order, bytes compared as signed).
+class name_table {
+ public:
+  /// Entries come from entries, their texts from texts.
+  name_table(Allocator* entries, Allocator* texts);
+  name_table(const name_table&) = delete;
+  name_table& operator=(const name_table&) = delete;
+  /// The entries and texts go with their pools; nothing is freed one by one.
+  ~name_table() = default;
+
+  /// The entry for text, added (with a copy of the text) when missing. Throws OutOfMemoryError
+  /// when the allocators are exhausted.
+  name_entry* Intern(const char* text);
+  /// The entry for text, or null; adds nothing.
+  name_entry* Find(const char* text);
+  /// The comparison of the table's order: signed bytes, the shorter text first.
+  static int Compare(const char* a, const char* b);
+
+ private:
+  AvlTree tree_;
+  Allocator* entries_;
+  Allocator* texts_;
+};
+
+/// A member's or kind's name. Its text is the private text when there is one, else the entry's.
+/// Embedded names ignore the reference count; counted names come from the name-block cache.
+class name_type {
+ public:
+  /// An empty name (text "").
+  name_type() : refCount_(0), entry_(nullptr), alloc_(DefaultAllocator), text_(nullptr) {}
+  /// A private copy of text (null gives the empty name).
+  explicit name_type(const char* text);
+  /// An interned name without private text.
+  explicit name_type(name_entry* entry)
+      : refCount_(0), entry_(entry), alloc_(DefaultAllocator), text_(nullptr) {}
+  /// The same entry and a copy of the private text; the count starts at 0.
+  name_type(const name_type& other);
+  /// Takes over the other's private text.
+  name_type(name_type&& other) noexcept;
+  name_type& operator=(const name_type& other);
+  ~name_type() { Clear(); }
+
+  /// The text; "" for an empty name.
+  const char* Text() const;
+  bool IsInterned() const { return text_ == nullptr && entry_ != nullptr; }
+  name_entry* entry() const { return entry_; }
+  bool HasPrivateText() const { return text_ != nullptr; }
+  /// Frees the private text and forgets the entry.
+  void Clear();
+
+  /// Enters a private text without '$' and '|' in the table, keeps the entry and frees the text;
+  /// a text with either character stays private.
+  void Intern(name_table& table);
+  /// Only looks the private text up: when an entry exists it is kept and the text freed.
+  void InternLookup(name_table& table);
+  /// Keeps entry and drops any private text (the tree-file reader interns unconditionally).
+  void SetEntry(name_entry* entry);
+
+  /// Texts compared byte by byte; entry pointers when both are interned.
+  static bool IsEqual(const name_type& a, const name_type& b);
+  /// True when text holds '$' or '|'.
+  static bool HasSpecialChars(const char* text);
+
+  /// A new counted name (count 0) holding a private copy of text, from the name-block cache.
+  static name_type* FromString(const char* text);
+  /// A new counted name (count 0) on an entry, from the name-block cache.
+  static name_type* FromEntry(name_entry* entry);
+
+  /// Takes one reference.
+  void AddRef() { ++refCount_; }
+  /// Drops one reference; the last returns the block to the name-block cache (RefRelease).
+  void Release();
+  int32_t ref_count() const { return refCount_; }
+
+ private:
+  friend void RefRelease(cell_cache* cache, name_type* name);
+  int32_t refCount_;
+  name_entry* entry_;
+  Allocator* alloc_;
+  PStrBuf* text_;
+};
+
+/// A cleared block of the name-block cache with a constructed empty name (count 0). Throws
+/// OutOfMemoryError when the cache's allocator has no room.
+name_type* RefAlloc(cell_cache* cache);
+/// For a counted name whose count reached 0: frees its private text and puts the block back.
+void RefRelease(cell_cache* cache, name_type* name);
+
+/// Holds one reference to a counted name for the lifetime of the holder.
+class counted_name {
+ public:
+  counted_name() : name_(nullptr) {}
+  /// Takes a new reference on name (null allowed).
+  explicit counted_name(name_type* name) : name_(name) {
+    if (name_ != nullptr) name_->AddRef();
+  }
+  counted_name(const counted_name& other) : counted_name(other.name_) {}
+  counted_name(counted_name&& other) noexcept : name_(other.name_) { other.name_ = nullptr; }
+  counted_name& operator=(counted_name other) {
+    name_type* t = name_;
+    name_ = other.name_;
+    other.name_ = t;
+    return *this;
+  }
+  ~counted_name() {
+    if (name_ != nullptr) name_->Release();
+  }
+  name_type* get() const { return name_; }
+  name_type* operator->() const { return name_; }
+  name_type& operator*() const { return *name_; }
+  /// Hands the reference to the caller.
+  name_type* Detach() {
+    name_type* n = name_;
+    name_ = nullptr;
+    return n;
+  }
+
+ private:
+  name_type* name_;
+};
+
+/// A type object (the `y` of the exports): the address of a one-word slot holding a counted name.
+using type_slot = name_type*;
+using type_object = type_slot*;
+
+/// Equality of two name vectors (the elements of paths): the difference of the counts when they
+/// differ, else 0 exactly when every pair of elements is equal (name equality), else non-zero.
+int32_t CompareNameVectors(name_type* const* a, uint32_t countA, name_type* const* b, uint32_t countB);
+
+/// A pair of words of the selectors' tables: a name and its number.
+struct word_pair {
+  intptr_t first;
+  intptr_t second;
+};
+/// Index of the first pair whose first word equals value, or count when none does.
+uint32_t FindPairByFirst(const word_pair* pairs, uint32_t count, intptr_t value);
+/// Index of the first pair whose second word equals value, or count when none does.
+uint32_t FindPairBySecond(const word_pair* pairs, uint32_t count, intptr_t value);
+
+}  // namespace database
+
+#endif  // MORUNACORE_SRC_NAME_H

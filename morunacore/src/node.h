@@ -1,0 +1,72 @@
+// node.h — the node interface that every kind of the object tree shares.
+//
+// A node is one object of a kind: a dir, a value kind, a link, a part, or an object kind of a
+// plug-in's driver. All of them answer the same fifteen-slot interface; the defaults here are the
+// behaviour of a kind that does not override a slot. Nodes come from the framework's small-object
+// allocator and are destroyed through their virtual destructor followed by a free to it.
+#ifndef MORUNACORE_SRC_NODE_H
+#define MORUNACORE_SRC_NODE_H
+
+#include <cstdint>
+#include <utility>
+
+#include "database.h"
+#include "name.h"
+
+namespace database {
+
+class iterator_type;
+class request_type;
+class tree_writer;
+class tree_reader;
+struct change_record;
+
+class node_kind {
+ public:
+  node_kind() : parent(nullptr) {}
+  node_kind(const node_kind&) = delete;
+  node_kind& operator=(const node_kind&) = delete;
+
+  /// Slot 1: frees nothing of its own.
+  virtual ~node_kind() = default;
+  /// Slot 2: a new node of the same kind with a copy of this node's own value (never its
+  /// members), or null.
+  virtual node_kind* Clone() const = 0;
+  /// Slots 3 to 7: false.
+  virtual bool IsDir() const { return false; }
+  virtual bool IsLink() const { return false; }
+  virtual bool IsPart() const { return false; }
+  virtual bool IsAnonymous() const { return false; }
+  virtual bool IsMultiName() const { return false; }
+  /// Slot 8: true when the node has no parent.
+  virtual bool IsRoot() const { return parent == nullptr; }
+  /// Slot 9: the kind's type object.
+  virtual type_object Type() const = 0;
+  /// Slot 10: a new iterator over the members, at a link's or part's target, or null (default).
+  /// at is the iterator that designates this node, or null.
+  virtual iterator_type* AllocIterator(iterator_type* at);
+  /// Slots 11 and 12: the default throws internal error 13.
+  virtual void Read(request_type& request);
+  virtual void Write(request_type& request);
+  /// Slots 13 and 14: the record body of a tree file; the default writes and reads nothing.
+  virtual void Save(tree_writer& writer);
+  virtual void Load(tree_reader& reader);
+  /// Slot 15: forwards the record unchanged to the parent's Notify; false without a parent.
+  virtual bool Notify(change_record& record);
+
+  /// The node that holds this one as a member, or null.
+  node_kind* parent;
+};
+
+/// Constructs a T from the framework's small-object allocator.
+template <class T, class... Args>
+T* NewNode(Args&&... args) {
+  return FrameworkAllocator().New<T>(std::forward<Args>(args)...);
+}
+/// Destroys a node through its destructor and frees it to the framework allocator; null is
+/// ignored.
+void DeleteNode(node_kind* node);
+
+}  // namespace database
+
+#endif  // MORUNACORE_SRC_NODE_H

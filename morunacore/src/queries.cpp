@@ -1,0 +1,200 @@
+// queries.cpp — the questions asked of one addressed node, and the positional address.
+//
+// Every query borrows a handle's own iterator where the address is the handle alone, so it must
+// never move it: a query that has to climb or enter first takes a copy. Iterators a query looks
+// up are held for the scope, so an error thrown half-way destroys them.
+#include "queries.h"
+
+#include <cstring>
+
+#include "database.h"
+#include "error.h"
+#include "iterator.h"
+#include "iterator_handle.h"
+#include "lookup.h"
+#include "node.h"
+#include "node_ref.h"
+
+namespace database {
+
+namespace {
+
+// Form 2 of the address rules: always a new iterator the caller owns, a copy of the handle's
+// own one for a handle alone. Lookup never answers null, but a copy can fail to be made.
+iterator_type* FreshLookup(database_type& db, iterator_type* start, const path_type* p, const char* s, bool forWrite) {
+  // A handle alone with an empty name means the handle's own place, as with a null name.
+  if (IsHandleAlone(start, p, s)) s = nullptr;
+  iterator_type* it = forWrite ? LookupForWrite(db, start, p, s) : Lookup(db, start, p, s);
+  if (it == nullptr) Throw(error_type::kNoNode);
+  return it;
+}
+
+// Replaces the held iterator by its Parent, up times; internal error 8 above a root.
+void Climb(iterator_holder& it, int32_t up) {
+  for (int32_t i = 0; i < up; ++i) {
+    iterator_type* parent = it->Parent();
+    if (parent == nullptr) Throw(error_type::kNoParent);
+    it.reset(parent);
+  }
+}
+
+// BeginAt with a 64-bit target: below 0 gives the first member, beyond int32 gives no member.
+bool BeginAtWide(iterator_type* it, int64_t target) {
+  if (target > INT32_MAX) return false;
+  if (target < 0) target = 0;
+  return it->BeginAt(static_cast<int32_t>(target));
+}
+
+bool SameTypeName(type_object a, type_object b) {
+  if (a == nullptr || b == nullptr || *a == nullptr || *b == nullptr) return false;
+  return name_type::IsEqual(**a, **b);
+}
+
+// The designated node's type as the iterator answers it.
+type_object TypeOf(iterator_type* it) { return it->Type(); }
+
+}  // namespace
+
+iterator_type* PositionalAddress(database_type& db, iterator_type* start, const path_type* p, const char* s,
+                                 int32_t offset, int32_t mode, bool forWrite) {
+  iterator_holder it(FreshLookup(db, start, p, s, forWrite));
+  const bool suppressed = !it->IsNotifyEnabled();
+  if (mode == 1 || mode == -1) {
+    it.reset(EnterWhileMember(it.release()));
+    int64_t target = offset;
+    if (mode == -1) target = static_cast<int64_t>(it->Count()) - offset - 1;
+    if (!BeginAtWide(it.get(), target)) return nullptr;
+  } else if (mode == 0 && offset != 0) {
+    // The node is asked about where its links finally lead; that target must be a member, and
+    // the place is counted in the dir that holds it.
+    iterator_holder target;
+    {
+      node_ref ref(it.get());
+      iterator_type* reached = ref.current();
+      if (reached == nullptr) Throw(error_type::kNoNode);
+      if (!reached->IsValid()) return nullptr;
+      target.reset(reached == it.get() ? it.release() : reached->Clone());
+    }
+    if (target.get() == nullptr) Throw(error_type::kNoNode);
+    if (!BeginAtWide(target.get(), static_cast<int64_t>(target->Index()) - offset)) return nullptr;
+    it.reset(target.release());
+  }
+  // Entering makes new iterators; a write through the result keeps the suppression it had.
+  if (forWrite && suppressed && it->IsNotifyEnabled()) it->Suppress(false);
+  return it.release();
+}
+
+bool IsExists(database_type& db, iterator_type* start, const path_type* p, const char* s) {
+  try {
+    address_iterator it = AddressIterator(db, start, p, s, false);
+    return it.get() != nullptr;
+  } catch (const error_type& e) {
+    if (e.number == error_type::kNoNode) return false;
+    throw;
+  }
+}
+
+bool IsParentExists(database_type& db, iterator_type* start, const path_type* p, const char* s) {
+  try {
+    iterator_holder it(LookupParent(db, start, p, s));
+    return it.get() != nullptr;
+  } catch (const error_type& e) {
+    if (e.number == error_type::kNoNode) return false;
+    throw;
+  }
+}
+
+bool IsExistsAt(database_type& db, iterator_type* start, const path_type* p, const char* s, int32_t offset,
+                int32_t mode) {
+  try {
+    iterator_holder it(PositionalAddress(db, start, p, s, offset, mode));
+    return it.get() != nullptr;
+  } catch (const error_type& e) {
+    if (e.number == error_type::kNoNode) return false;
+    throw;
+  }
+}
+
+bool IsRoot(database_type& db, iterator_type* start, const path_type* p, const char* s) {
+  address_iterator it = AddressIterator(db, start, p, s, false);
+  // HasParent alone would call a member of a base's root dir a root (the base stops the climb);
+  // a member is never a root, whatever holds its dir.
+  return !it->IsValid() && !it->HasParent();
+}
+
+bool IsDir(database_type& db, iterator_type* start, const path_type* p, const char* s) {
+  return AddressIterator(db, start, p, s, false)->IsDir();
+}
+
+bool IsLink(database_type& db, iterator_type* start, const path_type* p, const char* s) {
+  return AddressIterator(db, start, p, s, false)->IsLink();
+}
+
+bool IsAnonymous(database_type& db, iterator_type* start, const path_type* p, const char* s) {
+  return AddressIterator(db, start, p, s, false)->IsAnonymous();
+}
+
+bool IsType(database_type& db, iterator_type* start, const path_type* p, const char* s, type_object y) {
+  address_iterator it = AddressIterator(db, start, p, s, false);
+  return SameTypeName(TypeOf(it.get()), y);
+}
+
+int32_t Position(database_type& db, iterator_type* start, const path_type* p, const char* s, int32_t mode) {
+  address_iterator it = AddressIterator(db, start, p, s, false);
+  const int32_t index = it->Index();
+  if (mode == 1) return index;
+  if (mode == -1) return it->Count() - index - 1;
+  return -1;
+}
+
+int32_t GetMembers(database_type& db, iterator_type* start, const path_type* p, const char* s) {
+  address_iterator dir = LookupDir(db, start, p, s);
+  return dir->Count();
+}
+
+bool IsEmpty(database_type& db, iterator_type* start, const path_type* p, const char* s) {
+  address_iterator dir = LookupDir(db, start, p, s);
+  return dir->IsEmpty();
+}
+
+bool IsEqualAddresses(database_type& db, iterator_type* t1, const path_type* p1, const char* s1, int32_t up1,
+                      iterator_type* t2, const path_type* p2, const char* s2, int32_t up2) {
+  iterator_holder a(FreshLookup(db, t1, p1, s1, false));
+  iterator_holder b(FreshLookup(db, t2, p2, s2, false));
+  Climb(a, up1);
+  Climb(b, up2);
+  a.reset(EnterAll(a.release()));
+  b.reset(EnterAll(b.release()));
+  return a->IsEqual(b.get());
+}
+
+bool IsEqualType(database_type& db, iterator_type* start, const path_type* p, const char* s, int32_t up, type_object y,
+                 const char* name) {
+  address_iterator found = AddressIterator(db, start, p, s, false);
+  iterator_holder climbed;
+  iterator_type* it = found.get();
+  if (up > 0) {
+    // Climbing replaces the iterator, so a handle's own one is copied first.
+    climbed.reset(it->Clone());
+    if (climbed.get() == nullptr) Throw(error_type::kNoNode);
+    Climb(climbed, up);
+    it = climbed.get();
+  }
+  type_object type = TypeOf(it);
+  if (y != nullptr) return SameTypeName(type, y);
+  if (name == nullptr || type == nullptr || *type == nullptr) return false;
+  return std::strcmp((*type)->Text(), name) == 0;
+}
+
+bool IsInfinite(database_type& db, iterator_type* t1, const path_type* p1, const char* s1, iterator_type* t2,
+                const path_type* p2, const char* s2) {
+  address_iterator a = AddressIterator(db, t1, p1, s1, false);
+  address_iterator b = AddressIterator(db, t2, p2, s2, false);
+  node_kind* d1 = a->Dir();
+  for (node_kind* n = b->Dir(); n != nullptr; n = n->parent) {
+    if (n == d1) return true;
+  }
+  return false;
+}
+
+}  // namespace database

@@ -1,0 +1,255 @@
+// dir_test.cpp — the dir kind and its tree iterator.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dir.h"
+#include "error.h"
+#include "request.h"
+#include "support/core_fixture.h"
+
+using namespace database;
+
+namespace {
+
+// Counts every change it sees and passes it on.
+class Counter : public watch_subscriber {
+ public:
+  int32_t Deliver(change_record&) override {
+    ++count;
+    return 1;
+  }
+  void NodeGone(watcher_record*) override {}
+  int count = 0;
+};
+
+}  // namespace
+
+class DirTest : public CoreFixture {
+ protected:
+  void SetUp() override {
+    CoreFixture::SetUp();
+    it_.reset(db().root()->AllocIterator(nullptr));
+  }
+  void TearDown() override {
+    it_.reset(nullptr);
+    CoreFixture::TearDown();
+  }
+  void Add(const char* name, node_kind* node = nullptr) {
+    counted_name n(name_type::FromString(name));
+    it_->Insert(n.get(), node != nullptr ? node : NewNode<dir_type>(), false);
+  }
+  std::string Order() {
+    std::string s;
+    iterator_holder walk(it_->Clone());
+    for (bool more = walk->Begin(); more; more = walk->Next()) s += walk->Name()->Text();
+    return s;
+  }
+  bool FindName(const char* name) {
+    counted_name n(name_type::FromString(name));
+    return it_->Find(n.get());
+  }
+  int32_t ErrorOf(void (*op)(iterator_type*), iterator_type* it) {
+    try {
+      op(it);
+    } catch (const error_type& e) {
+      return e.number;
+    }
+    return 0;
+  }
+  Counter counter_;  // outlives the root, whose watch list goes at tear-down
+  iterator_holder it_;
+};
+
+TEST_F(DirTest, NewDirIsEmpty) {
+  EXPECT_TRUE(it_->IsEmpty());
+  EXPECT_EQ(it_->Count(), 0);
+  EXPECT_FALSE(it_->Begin());
+  EXPECT_EQ(it_->Index(), -1);
+  EXPECT_FALSE(it_->IsValid());
+  EXPECT_FALSE(it_->BeginAt(0));
+  EXPECT_TRUE(it_->IsDir());  // at the end it designates the dir itself
+  EXPECT_EQ(it_->Type(), dir_type::TypeObject());
+}
+
+TEST_F(DirTest, MoveToReordersMembers) {
+  struct Row {
+    const char* member;
+    int32_t n;
+    const char* expected;
+  } rows[] = {{"c", 0, "cab"}, {"a", 3, "bca"}, {"b", 1, "abc"}, {"a", 1, "abc"}, {"a", 2, "bac"}};
+  for (const Row& r : rows) {
+    it_.reset(NewNode<dir_type>()->AllocIterator(nullptr));
+    node_kind* dir = it_->Dir();
+    Add("a");
+    Add("b");
+    Add("c");
+    ASSERT_TRUE(FindName(r.member));
+    it_->MoveTo(r.n, false);
+    EXPECT_EQ(Order(), r.expected) << r.member << " to " << r.n;
+    EXPECT_STREQ(it_->Name()->Text(), r.member);
+    it_.reset(nullptr);
+    DeleteNode(dir);
+  }
+}
+
+TEST_F(DirTest, MoveToOutsideTheDirFails) {
+  Add("a");
+  ASSERT_TRUE(FindName("a"));
+  EXPECT_THROW(it_->MoveTo(2, false), error_type);
+  EXPECT_THROW(it_->MoveTo(-1, false), error_type);
+  EXPECT_EQ(Order(), "a");
+}
+
+TEST_F(DirTest, DuplicateInsertRaises12AndKeepsOneMember) {
+  Add("a");
+  counted_name n(name_type::FromString("a"));
+  node_kind* extra = NewNode<dir_type>();
+  try {
+    it_->Insert(n.get(), extra, false);
+    FAIL() << "no error";
+  } catch (const error_type& e) {
+    EXPECT_EQ(e.number, error_type::kNameExists);
+  }
+  DeleteNode(extra);  // still the caller's
+  EXPECT_EQ(it_->Count(), 1);
+}
+
+TEST_F(DirTest, RenameRules) {
+  Add("a");
+  Add("b");
+  ASSERT_TRUE(FindName("a"));
+  counted_name b(name_type::FromString("b")), a(name_type::FromString("a")), z(name_type::FromString("z"));
+  EXPECT_FALSE(it_->CanRename(b.get()));
+  EXPECT_TRUE(it_->CanRename(a.get()));
+  try {
+    it_->Rename(b.get());
+    FAIL() << "no error";
+  } catch (const error_type& e) {
+    EXPECT_EQ(e.number, error_type::kNameExists);
+  }
+  it_->Rename(a.get());
+  EXPECT_EQ(Order(), "ab");
+  it_->Rename(z.get());
+  EXPECT_EQ(Order(), "zb");
+}
+
+TEST_F(DirTest, MatchTakesAlternativesFromTheCurrentMember) {
+  Add("a.txt");
+  Add("B.HTM");
+  Add("c.html");
+  ASSERT_TRUE(it_->Begin());
+  ASSERT_TRUE(it_->Match("*.htm;*.html"));
+  EXPECT_STREQ(it_->Name()->Text(), "B.HTM");
+  ASSERT_TRUE(it_->Next());
+  ASSERT_TRUE(it_->Match("*.htm;*.html"));
+  EXPECT_STREQ(it_->Name()->Text(), "c.html");
+  it_->Next();
+  EXPECT_FALSE(it_->Match("*"));
+  EXPECT_FALSE(it_->IsValid());
+}
+
+TEST_F(DirTest, ParentOfARootMemberIsTheRootThenError8) {
+  Add("x");
+  ASSERT_TRUE(FindName("x"));
+  EXPECT_TRUE(it_->HasParent());
+  iterator_holder up(it_->Parent());
+  EXPECT_FALSE(up->IsValid());
+  EXPECT_EQ(up->Dir(), db().root());
+  EXPECT_FALSE(up->HasParent());
+  try {
+    iterator_holder again(up->Parent());
+    FAIL() << "no error";
+  } catch (const error_type& e) {
+    EXPECT_EQ(e.number, error_type::kNoParent);
+  }
+}
+
+TEST_F(DirTest, ParentFromInsideAMemberDirStandsOnIt) {
+  Add("a");
+  Add("d");
+  ASSERT_TRUE(FindName("d"));
+  iterator_holder inner(it_->Enter());
+  EXPECT_TRUE(inner->HasParent());
+  iterator_holder up(inner->Parent());
+  ASSERT_TRUE(up->IsValid());
+  EXPECT_STREQ(up->Name()->Text(), "d");
+  EXPECT_EQ(up->Index(), 1);
+}
+
+TEST_F(DirTest, RemoveNeedsRecursiveForAMemberWithMembers) {
+  Add("d");
+  ASSERT_TRUE(FindName("d"));
+  {
+    iterator_holder inner(it_->Enter());
+    counted_name e(name_type::FromString("e"));
+    inner->Insert(e.get(), NewNode<dir_type>(), false);
+  }
+  EXPECT_FALSE(it_->CanRemove(false));
+  EXPECT_TRUE(it_->CanRemove(true));
+  try {
+    it_->Remove(false, false);
+    FAIL() << "no error";
+  } catch (const error_type& e) {
+    EXPECT_EQ(e.number, error_type::kDirNotEmpty);
+  }
+  EXPECT_EQ(it_->Count(), 1);
+  it_->Remove(true, false);
+  EXPECT_EQ(it_->Count(), 0);
+  EXPECT_FALSE(it_->IsValid());
+}
+
+TEST_F(DirTest, ReadOfADirIsNotSupported) {
+  request_header h{0, nullptr};
+  request_args a{};
+  request_type r(&h, &a);
+  try {
+    it_->Read(r);
+    FAIL() << "no error";
+  } catch (const error_type& e) {
+    EXPECT_EQ(e.number, error_type::kNotSupported);
+  }
+}
+
+TEST_F(DirTest, SuppressionSilencesChanges) {
+  Counter& c = counter_;
+  it_->WatchDir(&c);
+  it_->Suppress(false);
+  EXPECT_FALSE(it_->IsNotifyEnabled());
+  counted_name a(name_type::FromString("a")), b(name_type::FromString("b"));
+  it_->Insert(a.get(), NewNode<dir_type>(), true);
+  it_->NotifyChanged();
+  it_->Remove(false, true);
+  EXPECT_EQ(c.count, 0);
+  it_->Suppress(true);
+  EXPECT_TRUE(it_->IsNotifyEnabled());
+  it_->Insert(b.get(), NewNode<dir_type>(), true);
+  it_->NotifyChanged();
+  it_->Remove(false, true);
+  EXPECT_EQ(c.count, 3);
+}
+
+TEST_F(DirTest, ReplaceHandsTheOldNodeBack) {
+  Add("a");
+  ASSERT_TRUE(FindName("a"));
+  node_kind* fresh = NewNode<dir_type>();
+  node_kind* old = it_->Replace(fresh);
+  EXPECT_EQ(old->parent, nullptr);
+  EXPECT_EQ(fresh->parent, db().root());
+  EXPECT_TRUE(it_->Info().isDir);
+  DeleteNode(old);
+}
+
+TEST_F(DirTest, CloneAndEqualityFollowThePosition) {
+  Add("a");
+  Add("b");
+  ASSERT_TRUE(FindName("b"));
+  iterator_holder copy(it_->Clone());
+  EXPECT_TRUE(copy->IsEqual(it_.get()));
+  copy->Begin();
+  EXPECT_FALSE(copy->IsEqual(it_.get()));
+  EXPECT_TRUE(copy->BeginAt(1));
+  EXPECT_TRUE(copy->IsEqual(it_.get()));
+  EXPECT_FALSE(copy->BeginAt(2));
+}

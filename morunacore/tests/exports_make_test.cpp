@@ -1,0 +1,324 @@
+// exports_make_test.cpp — the creation exports, driven through the C interface only.
+//
+// The database lives across tests, so each test works below a top-level dir named after it and
+// removes that dir afterwards.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "moruna.h"
+
+namespace {
+
+struct PathHolder {
+  MorunaPath* p;
+  explicit PathHolder(MorunaPath* path) : p(path) {}
+  PathHolder(const PathHolder&) = delete;
+  PathHolder& operator=(const PathHolder&) = delete;
+  ~PathHolder() {
+    if (p != nullptr) Moruna_Free_p(p);
+  }
+};
+
+struct HandleHolder {
+  MorunaIterator* t;
+  explicit HandleHolder(MorunaIterator* it) : t(it) {}
+  HandleHolder(const HandleHolder&) = delete;
+  HandleHolder& operator=(const HandleHolder&) = delete;
+  ~HandleHolder() {
+    if (t != nullptr) Moruna_Free_t(t);
+  }
+};
+
+struct TypeHolder {
+  MorunaType* y;
+  explicit TypeHolder(const char* name) : y(Moruna_AllocType_si(name)) {}
+  TypeHolder(const TypeHolder&) = delete;
+  TypeHolder& operator=(const TypeHolder&) = delete;
+  ~TypeHolder() {
+    if (y != nullptr) Moruna_Free_y(y);
+  }
+};
+
+}  // namespace
+
+class MakeExportsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Moruna_Init(), 1);
+    top_ = std::string("mk_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, top_.c_str()), 1);
+  }
+  void TearDown() override {
+    Moruna_Remove_tpsi(nullptr, nullptr, top_.c_str(), 1);
+    Moruna_Cleanup();
+  }
+  // The address text of rel below the test's own dir.
+  std::string At(const char* rel) const { return top_ + "/" + rel; }
+  bool IsType(const std::string& s, const char* type) {
+    TypeHolder y(type);
+    return Moruna_IsType_tpsy(nullptr, nullptr, s.c_str(), y.y) == 1;
+  }
+  bool Exists(const std::string& s) { return Moruna_IsExists_tps(nullptr, nullptr, s.c_str()) == 1; }
+  std::string String(const std::string& s) {
+    char buffer[256] = {};
+    EXPECT_EQ(Moruna_ReadString_tpssi(nullptr, nullptr, s.c_str(), buffer, sizeof buffer), 1) << s;
+    return buffer;
+  }
+  std::string LinkText(const std::string& s) {
+    char buffer[256] = {};
+    EXPECT_EQ(Moruna_ReadLink_tpssi(nullptr, nullptr, s.c_str(), buffer, sizeof buffer), 1) << s;
+    return buffer;
+  }
+  int32_t Int(const std::string& s) {
+    int32_t v = -12345;
+    EXPECT_EQ(Moruna_Read32Bit_tpsi(nullptr, nullptr, s.c_str(), &v), 1) << s;
+    return v;
+  }
+
+  std::string top_;
+};
+
+TEST_F(MakeExportsTest, SameNameTwiceFailsWith7AndKeepsTheFirst) {
+  const std::string s = At("v");
+  ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, s.c_str(), "first"), 1);
+  EXPECT_EQ(Moruna_LastError(), 0);
+  EXPECT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, s.c_str(), "second"), 0);
+  EXPECT_EQ(Moruna_LastError(), 7);
+  EXPECT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, s.c_str()), 0);
+  EXPECT_EQ(Moruna_LastError(), 7);
+  EXPECT_EQ(String(s), "first");
+}
+
+TEST_F(MakeExportsTest, EachKindMakesItsNode) {
+  const int32_t ints[] = {4, -5, 6};
+  struct Row {
+    const char* name;
+    int32_t result;
+    const char* type;
+  };
+  std::vector<Row> rows;
+  auto make = [&](const char* name, int32_t result, const char* type) { rows.push_back({name, result, type}); };
+  make("dir", Moruna_MakeDir_tps(nullptr, nullptr, At("dir").c_str()), "dir");
+  make("anon", Moruna_MakeAnonymous_tps(nullptr, nullptr, At("anon").c_str()), "anonymous");
+  make("multi", Moruna_MakeMultiName_tps(nullptr, nullptr, At("multi").c_str()), "multiname");
+  make("str", Moruna_MakeString_tpss(nullptr, nullptr, At("str").c_str(), "text"), "string");
+  make("nullstr", Moruna_MakeString_tpss(nullptr, nullptr, At("nullstr").c_str(), nullptr), "string");
+  make("i32", Moruna_Make32Bit_tpsi(nullptr, nullptr, At("i32").c_str(), -7), "int");
+  make("bit5", Moruna_Make1Bit_tpsi(nullptr, nullptr, At("bit5").c_str(), 5), "int");
+  make("bit0", Moruna_Make1Bit_tpsi(nullptr, nullptr, At("bit0").c_str(), 0), "int");
+  make("flt", Moruna_MakeFloat_tpsf(nullptr, nullptr, At("flt").c_str(), 2.5), "float");
+  make("bin", Moruna_MakeBin_tpssi(nullptr, nullptr, At("bin").c_str(), "abc", 3), "bin");
+  make("zeros", Moruna_MakeBin_tpssi(nullptr, nullptr, At("zeros").c_str(), nullptr, 4), "bin");
+  make("vec", Moruna_MakeIntVec_tpssi(nullptr, nullptr, At("vec").c_str(), ints, 3), "intvec");
+  make("type", Moruna_MakeTypeString_tpsys(nullptr, nullptr, At("type").c_str(), nullptr, "string"), "type");
+  {
+    TypeHolder dir("dir");
+    make("bytype", Moruna_Make_tpsy(nullptr, nullptr, At("bytype").c_str(), dir.y), "dir");
+  }
+  for (const Row& row : rows) {
+    EXPECT_EQ(row.result, 1) << row.name;
+    EXPECT_TRUE(IsType(At(row.name), row.type)) << row.name << " is not " << row.type;
+  }
+  EXPECT_EQ(String(At("str")), "text");
+  EXPECT_EQ(String(At("nullstr")), "");
+  EXPECT_EQ(Int(At("i32")), -7);
+  EXPECT_EQ(Int(At("bit5")), 1);
+  EXPECT_EQ(Int(At("bit0")), 0);
+  double f = 0;
+  EXPECT_EQ(Moruna_ReadFloat_tpsf(nullptr, nullptr, At("flt").c_str(), &f), 1);
+  EXPECT_EQ(f, 2.5);
+  unsigned char bytes[4] = {9, 9, 9, 9};
+  EXPECT_EQ(Moruna_ReadBin_tpssi(nullptr, nullptr, At("zeros").c_str(), bytes, 4), 1);
+  EXPECT_EQ(std::memcmp(bytes, "\0\0\0\0", 4), 0);
+  EXPECT_EQ(Moruna_ReadBin_tpssi(nullptr, nullptr, At("bin").c_str(), bytes, 3), 1);
+  EXPECT_EQ(std::memcmp(bytes, "abc", 3), 0);
+  EXPECT_EQ(String(At("type")), "string");
+  EXPECT_EQ(Moruna_IsEmpty_tps(nullptr, nullptr, At("bytype").c_str()), 1);
+}
+
+TEST_F(MakeExportsTest, MakeOfAnUnservedTypeFailsWith12) {
+  for (const char* type : {"part", "no.such.type"}) {
+    TypeHolder y(type);
+    EXPECT_EQ(Moruna_Make_tpsy(nullptr, nullptr, At("x").c_str(), y.y), 0) << type;
+    EXPECT_EQ(Moruna_LastError(), 12) << type;
+    EXPECT_FALSE(Exists(At("x"))) << type;
+  }
+}
+
+TEST_F(MakeExportsTest, AddressesOfNewNodes) {
+  ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, At("str").c_str(), "v"), 1);
+  ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, At("d").c_str()), 1);
+  PathHolder topPath(Moruna_AllocPath_ps(nullptr, top_.c_str()));
+  PathHolder elsewhere(Moruna_AllocPath_ps(nullptr, "no/such/place"));
+  HandleHolder onTop(Moruna_AllocIterator_tpsi(nullptr, nullptr, top_.c_str(), 0));
+  const std::string absolute = "/" + At("abs");
+  struct Row {
+    const char* what;
+    MorunaIterator* t;
+    MorunaPath* p;
+    std::string s;
+    int32_t result;
+    int32_t error;
+    std::string created;
+  };
+  const Row rows[] = {
+      {"missing parent", nullptr, nullptr, At("x/y"), 0, 3, At("x")},
+      {"value parent", nullptr, nullptr, At("str/y"), 0, 4, ""},
+      {"no element", nullptr, nullptr, "", 0, 3, ""},
+      {"path and name", nullptr, topPath.p, "pn", 1, 0, At("pn")},
+      {"path alone", nullptr, topPath.p, std::string(), 0, 7, ""},  // the path names the test dir
+      {"name holding a path", nullptr, nullptr, At("d/sub"), 1, 0, At("d/sub")},
+      {"absolute name drops the path", nullptr, elsewhere.p, absolute, 1, 0, At("abs")},
+      {"handle on a member", onTop.t, nullptr, "viahandle", 1, 0, At("viahandle")},
+      {"over-long name", nullptr, nullptr, At(std::string(130, 'n').c_str()), 0, 3, ""},
+  };
+  for (const Row& row : rows) {
+    const char* s = row.what == std::string("path alone") ? nullptr : row.s.c_str();
+    EXPECT_EQ(Moruna_MakeDir_tps(row.t, row.p, s), row.result) << row.what;
+    EXPECT_EQ(Moruna_LastError(), row.error) << row.what;
+    if (row.result == 1) {
+      EXPECT_TRUE(IsType(row.created, "dir")) << row.what;
+    } else if (!row.created.empty()) {
+      EXPECT_FALSE(Exists(row.created)) << row.what << ": nothing is made on the way";
+    }
+  }
+  EXPECT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(Moruna_LastError(), 3);
+}
+
+TEST_F(MakeExportsTest, AnonymousAndMultiNameParentsTakeRepeatedNames) {
+  ASSERT_EQ(Moruna_MakeAnonymous_tps(nullptr, nullptr, At("an").c_str()), 1);
+  ASSERT_EQ(Moruna_MakeMultiName_tps(nullptr, nullptr, At("mn").c_str()), 1);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, At("an/k").c_str(), "v"), 1);
+    EXPECT_EQ(Moruna_LastError(), 0);
+    EXPECT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, At("mn/k").c_str()), 1);
+    EXPECT_EQ(Moruna_LastError(), 0);
+  }
+  EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, At("an").c_str()), 2);
+  EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, At("mn").c_str()), 2);
+}
+
+TEST_F(MakeExportsTest, AllocMakeAcceptsAnExistingMemberOfItsKind) {
+  ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, At("s").c_str(), "v"), 1);
+  {
+    HandleHolder fresh(Moruna_AllocMakeDir_tpsi(nullptr, nullptr, At("a").c_str(), 0));
+    ASSERT_NE(fresh.t, nullptr);
+    EXPECT_EQ(Moruna_LastError(), 0);
+    // The handle designates the new dir: a name given through it lands inside.
+    EXPECT_EQ(Moruna_MakeDir_tps(fresh.t, nullptr, "inner"), 1);
+    EXPECT_TRUE(IsType(At("a/inner"), "dir"));
+  }
+  struct Row {
+    const char* what;
+    MorunaIterator* (*alloc)(MorunaIterator*, const MorunaPath*, const char*, int32_t);
+    const char* name;
+    int32_t mustBeNew;
+    bool handle;
+    int32_t error;
+  };
+  const Row rows[] = {
+      {"existing dir", Moruna_AllocMakeDir_tpsi, "a", 0, true, 0},
+      {"existing dir, must be new", Moruna_AllocMakeDir_tpsi, "a", 1, false, 7},
+      {"existing string", Moruna_AllocMakeDir_tpsi, "s", 0, false, 4},
+      {"dir as anonymous", Moruna_AllocMakeAnonymous_tpsi, "a", 0, false, 4},
+      {"dir as multiname", Moruna_AllocMakeMultiName_tpsi, "a", 0, false, 4},
+      {"new anonymous", Moruna_AllocMakeAnonymous_tpsi, "an", 0, true, 0},
+      {"existing anonymous", Moruna_AllocMakeAnonymous_tpsi, "an", 0, true, 0},
+      {"new multiname", Moruna_AllocMakeMultiName_tpsi, "mn", 1, true, 0},
+      {"missing parent", Moruna_AllocMakeDir_tpsi, "x/y", 0, false, 3},
+  };
+  for (const Row& row : rows) {
+    HandleHolder h(row.alloc(nullptr, nullptr, At(row.name).c_str(), row.mustBeNew));
+    EXPECT_EQ(h.t != nullptr, row.handle) << row.what;
+    EXPECT_EQ(Moruna_LastError(), row.error) << row.what;
+  }
+  // The accepted dir keeps what it held; the handle on it stands inside it.
+  HandleHolder again(Moruna_AllocMakeDir_tpsi(nullptr, nullptr, At("a").c_str(), 0));
+  ASSERT_NE(again.t, nullptr);
+  EXPECT_EQ(Moruna_IsExists_tps(again.t, nullptr, "inner"), 1);
+  EXPECT_TRUE(IsType(At("an"), "anonymous"));
+  EXPECT_TRUE(IsType(At("mn"), "multiname"));
+}
+
+TEST_F(MakeExportsTest, LinkTargets) {
+  ASSERT_EQ(Moruna_MakeDirTree_tps(nullptr, nullptr, At("d/x/y").c_str()), 1);
+  HandleHolder target(Moruna_AllocIterator_tps(nullptr, nullptr, At("d/x/y").c_str()));
+  ASSERT_NE(target.t, nullptr);
+  HandleHolder insideD(Moruna_AllocIterator_tps(nullptr, nullptr, At("d").c_str()));
+  ASSERT_NE(insideD.t, nullptr);
+  PathHolder toD(Moruna_AllocPath_ps(nullptr, ("/" + At("d")).c_str()));
+  PathHolder rel(Moruna_AllocPath_ps(nullptr, "x/y"));
+  const std::string absTarget = "/" + At("d/x/y");
+  struct Row {
+    const char* what;
+    MorunaIterator* t;
+    MorunaPath* p;
+    const char* s;
+    MorunaIterator* t2;
+    MorunaPath* p2;
+    const char* s2;
+    int32_t absolute;
+    int32_t result;
+    int32_t error;
+    std::string text;  // the stored target, read back from the link at toD/s
+  };
+  const Row rows[] = {
+      {"relative to the parent", nullptr, toD.p, "l1", target.t, nullptr, nullptr, 0, 1, 0, "x/y"},
+      {"absolute", nullptr, toD.p, "l2", target.t, nullptr, nullptr, 1, 1, 0, absTarget},
+      {"handle inside the dir", insideD.t, nullptr, "l3", target.t, nullptr, nullptr, 0, 1, 0, absTarget},
+      {"target and name", nullptr, toD.p, "l4", target.t, nullptr, "z", 0, 1, 0, "x/y/z"},
+      {"path and name", nullptr, toD.p, "l5", nullptr, rel.p, "z", 0, 1, 0, "x/y/z"},
+      {"no target", nullptr, toD.p, "l6", nullptr, nullptr, nullptr, 0, 0, 11, ""},
+      {"missing parent", nullptr, toD.p, "nope/l7", target.t, nullptr, nullptr, 0, 0, 3, ""},
+      {"name taken", nullptr, toD.p, "x", nullptr, rel.p, nullptr, 0, 0, 7, ""},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(Moruna_MakeLink_tpstpsi(row.t, row.p, row.s, row.t2, row.p2, row.s2, row.absolute), row.result)
+        << row.what;
+    EXPECT_EQ(Moruna_LastError(), row.error) << row.what;
+    if (row.result == 1) {
+      EXPECT_EQ(LinkText(At("d/") + row.s), row.text) << row.what;
+    }
+  }
+  EXPECT_EQ(Moruna_MakeLink_tpsps(nullptr, toD.p, "l8", nullptr, nullptr), 0);
+  EXPECT_EQ(Moruna_LastError(), 11);
+  EXPECT_EQ(Moruna_MakeLink_tpsps(nullptr, toD.p, "l9", nullptr, "x"), 1);
+  EXPECT_EQ(Moruna_LastError(), 0);
+  // A walk through the new link reaches its target.
+  EXPECT_TRUE(IsType(At("d/l9/y"), "dir"));
+}
+
+TEST_F(MakeExportsTest, DirTreeMakesWhatIsMissing) {
+  ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, At("a").c_str()), 1);
+  ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, At("s").c_str(), "v"), 1);
+  PathHolder abc(Moruna_AllocPath_ps(nullptr, At("a/b/c").c_str()));
+  EXPECT_EQ(Moruna_MakeDirTree_tps(nullptr, abc.p, nullptr), 1);
+  EXPECT_EQ(Moruna_LastError(), 0);
+  EXPECT_TRUE(IsType(At("a/b"), "dir"));
+  EXPECT_TRUE(IsType(At("a/b/c"), "dir"));
+  EXPECT_EQ(Moruna_MakeDirTree_tps(nullptr, abc.p, nullptr), 1);
+  EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, At("a/b").c_str()), 1);
+
+  PathHolder through(Moruna_AllocPath_ps(nullptr, At("s/x").c_str()));
+  EXPECT_EQ(Moruna_MakeDirTree_tps(nullptr, through.p, nullptr), 0);
+  EXPECT_EQ(Moruna_LastError(), 4);
+
+  // An absolute path without a name is left alone; the same dirs come with a name.
+  PathHolder absolute(Moruna_AllocPath_ps(nullptr, ("/" + At("p/q")).c_str()));
+  EXPECT_EQ(Moruna_MakeDirTree_tps(nullptr, absolute.p, nullptr), 1);
+  EXPECT_FALSE(Exists(At("p")));
+  EXPECT_EQ(Moruna_MakeDirTree_tps(nullptr, nullptr, ("/" + At("p/q")).c_str()), 1);
+  EXPECT_TRUE(IsType(At("p/q"), "dir"));
+
+  // From a handle, below the member it designates; the last element may be any existing node.
+  HandleHolder onA(Moruna_AllocIterator_tps(nullptr, nullptr, At("a").c_str()));
+  EXPECT_EQ(Moruna_MakeDirTree_tps(onA.t, nullptr, "m/n"), 1);
+  EXPECT_TRUE(IsType(At("a/m/n"), "dir"));
+  EXPECT_EQ(Moruna_MakeDirTree_tps(nullptr, nullptr, At("s").c_str()), 1);
+  EXPECT_TRUE(IsType(At("s"), "string"));
+  EXPECT_EQ(Moruna_MakeDirTree_tps(nullptr, nullptr, nullptr), 1);
+}

@@ -1,0 +1,1124 @@
+// kinds_test.cpp — the built-in kinds: registration, value requests and conversions, vector ranges,
+// the part mount and the anonymous and multiname iterators.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "dir.h"
+#include "driver.h"
+#include "error.h"
+#include "kind_anonymous.h"
+#include "kind_float.h"
+#include "kind_int.h"
+#include "kind_link.h"
+#include "kind_multiname.h"
+#include "kind_part.h"
+#include "kind_string.h"
+#include "kind_type.h"
+#include "kind_vector.h"
+#include "path.h"
+#include "request.h"
+#include "support/core_fixture.h"
+
+using namespace database;
+
+namespace {
+
+constexpr int32_t kOk = 0;
+
+// Owns a node made outside any dir.
+struct node_holder {
+  explicit node_holder(node_kind* n) : node(n) {}
+  node_holder(const node_holder&) = delete;
+  node_holder& operator=(const node_holder&) = delete;
+  ~node_holder() { DeleteNode(node); }
+  node_kind* operator->() const { return node; }
+  node_kind* node;
+};
+
+// Sends one request straight to a node's Read or Write; the answer is 0 or the internal error.
+// The type is a private-text name, so the kinds must compare it by text.
+int32_t Send(node_kind* node, bool write, int32_t code, const char* type, request_args& args) {
+  counted_name t(type != nullptr ? name_type::FromString(type) : nullptr);
+  request_header header{code, t.get()};
+  request_type request(&header, &args);
+  try {
+    if (write) {
+      node->Write(request);
+    } else {
+      node->Read(request);
+    }
+  } catch (const error_type& e) {
+    return e.number;
+  }
+  return kOk;
+}
+
+double FloatOf(const request_args& args) {
+  request_args copy = args;
+  request_header header{0, nullptr};
+  return request_type(&header, &copy).Float();
+}
+
+intptr_t FloatWord(double value) {
+  request_args args{};
+  request_header header{0, nullptr};
+  request_type(&header, &args).SetFloat(value);
+  return args.b;
+}
+
+// Makes the node a row describes; kinds are chosen by a short tag so tables stay readable.
+enum class make { text, empty_text, integer, real };
+struct node_spec {
+  make kind;
+  const char* text;
+  int32_t i;
+  double d;
+};
+node_kind* MakeNode(const node_spec& s) {
+  switch (s.kind) {
+    case make::text:
+      return string_kind::Make(s.text);
+    case make::empty_text:
+      return string_kind::Create();
+    case make::integer:
+      return int_kind::Make(s.i);
+    case make::real:
+      return float_kind::Make(s.d);
+  }
+  return nullptr;
+}
+node_spec Text(const char* t) { return {make::text, t, 0, 0}; }
+node_spec Empty() { return {make::empty_text, nullptr, 0, 0}; }
+node_spec Int(int32_t i) { return {make::integer, nullptr, i, 0}; }
+node_spec Real(double d) { return {make::real, nullptr, 0, d}; }
+
+std::string Describe(const node_spec& s) {
+  switch (s.kind) {
+    case make::text:
+      return std::string("string '") + s.text + "'";
+    case make::empty_text:
+      return "empty string";
+    case make::integer:
+      return "int " + std::to_string(s.i);
+    case make::real:
+      return "float " + std::to_string(s.d);
+  }
+  return "?";
+}
+
+}  // namespace
+
+class KindsTest : public CoreFixture {};
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+TEST_F(KindsTest, RegistersEveryKindWithItsNameAndTypeObject) {
+  struct row {
+    const char* name;
+    type_object type;
+  };
+  const row rows[] = {
+      {"dir", dir_type::TypeObject()},         {"int", int_kind::TypeObject()},
+      {"link", link_kind::TypeObject()},       {"string", string_kind::TypeObject()},
+      {"bin", bin_kind::TypeObject()},         {"intvec", intvec_kind::TypeObject()},
+      {"part", part_kind::TypeObject()},       {"type", type_kind::TypeObject()},
+      {"float", float_kind::TypeObject()},     {"anonymous", anonymous_kind::TypeObject()},
+      {"multiname", multiname_kind::TypeObject()},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    name_type wanted(r.name);
+    driver_type* d = db().drivers().Find(wanted);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->TypeObject(), r.type);
+    EXPECT_STREQ((*r.type)->Text(), r.name);
+    EXPECT_TRUE((*r.type)->IsInterned());
+  }
+  ASSERT_NE(type_kind::StringName(), nullptr);
+  EXPECT_STREQ(type_kind::StringName()->Text(), "string");
+}
+
+TEST_F(KindsTest, CreateGivesTheDefaultNodeOfEachKind) {
+  struct row {
+    const char* name;
+    bool null;
+    type_object type;
+  };
+  const row rows[] = {
+      {"string", false, string_kind::TypeObject()}, {"int", false, int_kind::TypeObject()},
+      {"float", false, float_kind::TypeObject()},   {"link", false, link_kind::TypeObject()},
+      {"type", false, type_kind::TypeObject()},     {"bin", false, bin_kind::TypeObject()},
+      {"intvec", false, intvec_kind::TypeObject()}, {"part", true, nullptr},
+      {"anonymous", false, anonymous_kind::TypeObject()}, {"multiname", false, multiname_kind::TypeObject()},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    node_holder n(db().drivers().CreateNode(name_type(r.name)));
+    if (r.null) {
+      EXPECT_EQ(n.node, nullptr);
+      continue;
+    }
+    ASSERT_NE(n.node, nullptr);
+    EXPECT_EQ(n->Type(), r.type);
+    EXPECT_EQ(n->parent, nullptr);
+  }
+  node_holder s(string_kind::Create());
+  EXPECT_EQ(static_cast<string_kind*>(s.node)->text(), nullptr);
+  node_holder i(int_kind::Create());
+  EXPECT_EQ(static_cast<int_kind*>(i.node)->value(), 0);
+  node_holder f(float_kind::Create());
+  EXPECT_EQ(static_cast<float_kind*>(f.node)->value(), 0.0);
+  node_holder flag(int_kind::MakeFlag(-5));
+  EXPECT_EQ(static_cast<int_kind*>(flag.node)->value(), 1);
+  node_holder noFlag(int_kind::MakeFlag(0));
+  EXPECT_EQ(static_cast<int_kind*>(noFlag.node)->value(), 0);
+}
+
+TEST_F(KindsTest, NodeSlotsAnswerPerKind) {
+  path_type target("a/b");
+  struct row {
+    const char* what;
+    node_kind* node;
+    bool isDir, isLink, isPart, isAnonymous, isMultiName, isRoot;
+  };
+  node_holder str(string_kind::Make("x")), lnk(link_kind::Make(target)), bin(bin_kind::Make("ab", 2)),
+      part(part_kind::Make(db(), NewNode<dir_type>())), anon(anonymous_kind::Create()),
+      multi(multiname_kind::Create()), typ(type_kind::Make("t"));
+  const row rows[] = {
+      {"string", str.node, false, false, false, false, false, true},
+      {"link", lnk.node, false, true, false, false, false, true},
+      {"bin", bin.node, false, false, false, false, false, true},
+      {"part", part.node, true, false, true, false, false, false},
+      {"anonymous", anon.node, true, false, false, true, false, true},
+      {"multiname", multi.node, true, false, false, false, true, true},
+      {"type", typ.node, false, false, false, false, false, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(r.node->IsDir(), r.isDir);
+    EXPECT_EQ(r.node->IsLink(), r.isLink);
+    EXPECT_EQ(r.node->IsPart(), r.isPart);
+    EXPECT_EQ(r.node->IsAnonymous(), r.isAnonymous);
+    EXPECT_EQ(r.node->IsMultiName(), r.isMultiName);
+    EXPECT_EQ(r.node->IsRoot(), r.isRoot);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scalar kinds: reads
+
+TEST_F(KindsTest, ScalarsReadAsInt) {
+  struct row {
+    node_spec node;
+    int32_t expected;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const row rows[] = {
+      {Text("0x1A"), 26},          {Text("010"), 8},
+      {Text(" -12abc"), -12},      {Text("abc"), 0},
+      {Text(""), 0},               {Empty(), 0},
+      {Text("99999999999"), INT32_MAX},
+      {Int(-42), -42},             {Int(INT32_MIN), INT32_MIN},
+      {Real(2.9), 2},              {Real(-2.9), -2},
+      {Real(0.0), 0},              {Real(2147483647.9), INT32_MAX},
+      {Real(-2147483648.9), INT32_MIN},
+      {Real(2147483648.0), INT32_MIN},
+      {Real(-2147483649.0), INT32_MIN},
+      {Real(3e9), INT32_MIN},      {Real(1e300), INT32_MIN},
+      {Real(nan), INT32_MIN},      {Real(inf), INT32_MIN},
+      {Real(-inf), INT32_MIN},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(Describe(r.node));
+    node_holder n(MakeNode(r.node));
+    request_args args{};
+    ASSERT_EQ(Send(n.node, false, kRequestValue, "int", args), kOk);
+    EXPECT_EQ(static_cast<int32_t>(args.a), r.expected);
+  }
+}
+
+TEST_F(KindsTest, ScalarsReadAsFloat) {
+  struct row {
+    node_spec node;
+    double expected;
+  };
+  const row rows[] = {
+      {Text("1.5e-2"), 0.015}, {Text("+1"), 0.0},   {Text("-2.5"), -2.5}, {Text("  \t7.25x"), 7.25},
+      {Empty(), 0.0},          {Text("nope"), 0.0}, {Int(-42), -42.0},    {Int(INT32_MAX), 2147483647.0},
+      {Real(1.25), 1.25},      {Real(-1e300), -1e300},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(Describe(r.node));
+    node_holder n(MakeNode(r.node));
+    request_args args{};
+    ASSERT_EQ(Send(n.node, false, kRequestValue, "float", args), kOk);
+    EXPECT_DOUBLE_EQ(FloatOf(args), r.expected);
+  }
+}
+
+TEST_F(KindsTest, ScalarsReadAsStringWithoutTruncating) {
+  struct row {
+    node_spec node;
+    intptr_t size;
+    int32_t error;
+    const char* expected;
+  };
+  const row rows[] = {
+      {Text("hello"), 5, error_type::kBufferTooSmall, nullptr},
+      {Text("hello"), 6, kOk, "hello"},
+      {Text("hello"), 64, kOk, "hello"},
+      {Empty(), 1, kOk, ""},
+      {Empty(), 0, error_type::kBufferTooSmall, nullptr},
+      {Text(""), 1, kOk, ""},
+      {Int(-42), 3, error_type::kBufferTooSmall, nullptr},
+      {Int(-42), 4, kOk, "-42"},
+      {Int(INT32_MIN), 12, kOk, "-2147483648"},
+      {Int(INT32_MIN), 11, error_type::kBufferTooSmall, nullptr},
+      // The system's "%f" prints up to 16 fraction digits without trailing zeros.
+      {Real(1.5), 4, kOk, "1.5"},
+      {Real(1.5), 3, error_type::kBufferTooSmall, nullptr},
+      {Real(-0.25), 6, kOk, "-0.25"},
+      {Real(2.0), 2, kOk, "2"},
+      {Real(1e40), 2, kOk, "0"},
+      {Text("x"), -1, error_type::kBufferTooSmall, nullptr},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(Describe(r.node) + " size " + std::to_string(r.size));
+    node_holder n(MakeNode(r.node));
+    char buffer[64];
+    std::memset(buffer, 'X', sizeof buffer);
+    request_args args{};
+    args.a = reinterpret_cast<intptr_t>(buffer);
+    args.b = r.size;
+    ASSERT_EQ(Send(n.node, false, kRequestValue, "string", args), r.error);
+    if (r.error == kOk) {
+      EXPECT_STREQ(buffer, r.expected);
+    } else {
+      // A refused read leaves the caller's buffer as it was.
+      for (char c : buffer) ASSERT_EQ(c, 'X');
+    }
+  }
+}
+
+TEST_F(KindsTest, ScalarsReadANullBufferAsTooSmall) {
+  node_holder n(string_kind::Make("abc"));
+  request_args args{};
+  args.b = 100;
+  EXPECT_EQ(Send(n.node, false, kRequestValue, "string", args), error_type::kBufferTooSmall);
+}
+
+TEST_F(KindsTest, SizeRequestPerKind) {
+  path_type target("/x");
+  const int32_t ints[] = {1, 2, 3};
+  struct row {
+    const char* what;
+    node_kind* node;
+    int32_t error;
+    intptr_t size;
+  };
+  node_holder s(string_kind::Make("abc")), e(string_kind::Create()), i(int_kind::Make(123456)),
+      f(float_kind::Make(1e100)), t(type_kind::Make("object.project")), te(type_kind::Create()),
+      b(bin_kind::Make("12345", 5)), v(intvec_kind::Make(ints, 3)), l(link_kind::Make(target)),
+      d(NewNode<dir_type>()), a(anonymous_kind::Create()), m(multiname_kind::Create()),
+      p(part_kind::Make(db(), NewNode<dir_type>()));
+  const row rows[] = {
+      {"string", s.node, kOk, 3},
+      {"empty string", e.node, kOk, 0},
+      {"int", i.node, kOk, 4},
+      {"float", f.node, kOk, 8},
+      {"type", t.node, kOk, 14},
+      {"empty type", te.node, kOk, 0},
+      {"bin", b.node, kOk, 5},
+      {"intvec", v.node, kOk, 3},
+      {"link", l.node, error_type::kNotSupported, 0},
+      {"dir", d.node, error_type::kNotSupported, 0},
+      {"anonymous", a.node, error_type::kNotSupported, 0},
+      {"multiname", m.node, error_type::kNotSupported, 0},
+      {"part", p.node, error_type::kNotSupported, 0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    request_args args{};
+    ASSERT_EQ(Send(r.node, false, kRequestSize, nullptr, args), r.error);
+    if (r.error == kOk) {
+      EXPECT_EQ(args.a, r.size);
+    }
+  }
+}
+
+// The refusals: kind x direction x code x type -> internal error.
+TEST_F(KindsTest, RefusedRequests) {
+  path_type target("a");
+  const int32_t ints[] = {5};
+  node_holder s(string_kind::Make("keep")), i(int_kind::Make(11)), f(float_kind::Make(2.5)),
+      t(type_kind::Make("keep")), l(link_kind::Make(target)), b(bin_kind::Make("k", 1)),
+      v(intvec_kind::Make(ints, 1)), d(NewNode<dir_type>()), a(anonymous_kind::Create()),
+      m(multiname_kind::Create());
+  struct row {
+    const char* what;
+    node_kind* node;
+    bool write;
+    int32_t code;
+    const char* type;
+    int32_t error;
+  };
+  const row rows[] = {
+      {"string", s.node, false, kRequestValue, "bin", error_type::kTypeNotServed},
+      {"int", i.node, false, kRequestValue, "bin", error_type::kTypeNotServed},
+      {"float", f.node, false, kRequestValue, "bin", error_type::kTypeNotServed},
+      {"int", i.node, false, kRequestValue, nullptr, error_type::kTypeNotServed},
+      {"string", s.node, true, kRequestValue, "link", error_type::kTypeNotAccepted},
+      {"int", i.node, true, kRequestValue, "link", error_type::kTypeNotAccepted},
+      {"float", f.node, true, kRequestValue, "link", error_type::kTypeNotAccepted},
+      {"string", s.node, true, kRequestSize, nullptr, error_type::kNotSupported},
+      {"int", i.node, true, kRequestSize, nullptr, error_type::kNotSupported},
+      {"float", f.node, true, kRequestSize, nullptr, error_type::kNotSupported},
+      {"int", i.node, false, kRequestInsert, "int", error_type::kNotSupported},
+      {"string", s.node, false, kRequestFind, "string", error_type::kNotSupported},
+      {"float", f.node, true, kRequestRemove, "float", error_type::kNotSupported},
+      {"int", i.node, false, 7, "int", error_type::kNotSupported},
+      {"type", t.node, false, kRequestValue, "type", error_type::kTypeNotServed},
+      {"type", t.node, false, kRequestValue, "int", error_type::kTypeNotServed},
+      {"type", t.node, true, kRequestValue, "int", error_type::kTypeNotAccepted},
+      {"type", t.node, true, kRequestValue, "type", error_type::kTypeNotAccepted},
+      {"type", t.node, false, kRequestCheckout, "string", error_type::kNotSupported},
+      {"type", t.node, true, kRequestSize, nullptr, error_type::kNotSupported},
+      {"link", l.node, false, kRequestValue, "int", error_type::kTypeNotServed},
+      {"link", l.node, true, kRequestValue, "string", error_type::kTypeNotAccepted},
+      {"link", l.node, false, kRequestSize, nullptr, error_type::kNotSupported},
+      {"link", l.node, true, kRequestSize, nullptr, error_type::kNotSupported},
+      {"bin", b.node, false, kRequestValue, "string", error_type::kTypeNotServed},
+      {"bin", b.node, true, kRequestValue, "string", error_type::kTypeNotAccepted},
+      {"bin", b.node, false, kRequestCheckout, "intvec", error_type::kTypeNotServed},
+      {"bin", b.node, false, kRequestFind, "string", error_type::kTypeNotServed},
+      {"bin", b.node, true, kRequestInsert, "intvec", error_type::kTypeNotAccepted},
+      {"bin", b.node, true, kRequestOverwrite, nullptr, error_type::kTypeNotAccepted},
+      {"bin", b.node, true, kRequestRemove, "string", error_type::kTypeNotAccepted},
+      {"bin", b.node, false, kRequestInsert, "bin", error_type::kNotSupported},
+      {"bin", b.node, true, kRequestCheckout, "bin", error_type::kNotSupported},
+      {"bin", b.node, true, kRequestFind, "bin", error_type::kNotSupported},
+      {"intvec", v.node, false, kRequestValue, "intvec", error_type::kNotSupported},
+      {"intvec", v.node, true, kRequestValue, "intvec", error_type::kNotSupported},
+      {"intvec", v.node, false, kRequestCheckout, "bin", error_type::kTypeNotServed},
+      {"intvec", v.node, true, kRequestInsert, "int", error_type::kTypeNotAccepted},
+      {"intvec", v.node, true, 9, "intvec", error_type::kNotSupported},
+      {"dir", d.node, false, kRequestValue, "string", error_type::kNotSupported},
+      {"anonymous", a.node, false, kRequestValue, "string", error_type::kNotSupported},
+      {"anonymous", a.node, true, kRequestValue, "string", error_type::kNotSupported},
+      {"multiname", m.node, false, kRequestValue, "string", error_type::kNotSupported},
+      {"multiname", m.node, true, kRequestValue, "string", error_type::kNotSupported},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::string(r.what) + (r.write ? " write " : " read ") + std::to_string(r.code) + " " +
+                 (r.type != nullptr ? r.type : "(none)"));
+    request_args args{};
+    args.a = reinterpret_cast<intptr_t>("junk");
+    args.b = 5;
+    EXPECT_EQ(Send(r.node, r.write, r.code, r.type, args), r.error);
+  }
+  // Nothing was changed by any refusal.
+  EXPECT_STREQ(static_cast<string_kind*>(s.node)->text(), "keep");
+  EXPECT_EQ(static_cast<int_kind*>(i.node)->value(), 11);
+  EXPECT_EQ(static_cast<float_kind*>(f.node)->value(), 2.5);
+  EXPECT_STREQ(static_cast<type_kind*>(t.node)->name()->Text(), "keep");
+  EXPECT_EQ(static_cast<link_kind*>(l.node)->target().ToString(), "a");
+  EXPECT_EQ(static_cast<bin_kind*>(b.node)->elements().count(), 1u);
+  EXPECT_EQ(static_cast<intvec_kind*>(v.node)->elements().count(), 1u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scalar kinds: writes
+
+TEST_F(KindsTest, ScalarWritesConvert) {
+  struct row {
+    node_spec node;
+    const char* given;
+    intptr_t a;      // text pointer or int
+    double d;        // float value when given is "float"
+    const char* text;  // expected text (string nodes), or null
+    int32_t i;       // expected int
+    double f;        // expected float
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto T = [](const char* s) { return reinterpret_cast<intptr_t>(s); };
+  const row rows[] = {
+      {Int(5), "float", 0, 2.9, nullptr, 2, 0},
+      {Int(5), "float", 0, -2.9, nullptr, -2, 0},
+      {Int(5), "float", 0, nan, nullptr, INT32_MIN, 0},
+      {Int(5), "float", 0, 4e9, nullptr, INT32_MIN, 0},
+      {Int(5), "string", T("12"), 0, nullptr, 12, 0},
+      {Int(5), "string", T("0x10"), 0, nullptr, 16, 0},
+      {Int(5), "string", 0, 0, nullptr, 0, 0},
+      {Int(5), "int", -7, 0, nullptr, -7, 0},
+      {Real(1), "string", T("12"), 0, nullptr, 0, 12.0},
+      {Real(1), "string", T("+3"), 0, nullptr, 0, 0.0},
+      {Real(1), "string", 0, 0, nullptr, 0, 0.0},
+      {Real(1), "int", -3, 0, nullptr, 0, -3.0},
+      {Real(1), "float", 0, 6.5, nullptr, 0, 6.5},
+      {Text("old"), "int", 7, 0, "7", 0, 0},
+      {Text("old"), "int", INT32_MIN, 0, "-2147483648", 0, 0},
+      {Text("old"), "float", 0, 2.5, "2.5", 0, 0},
+      {Text("old"), "float", 0, -0.125, "-0.125", 0, 0},
+      {Text("old"), "string", T("new"), 0, "new", 0, 0},
+      {Text("old"), "string", T(""), 0, "", 0, 0},
+      {Empty(), "string", T("x"), 0, "x", 0, 0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(Describe(r.node) + " <- " + r.given);
+    node_holder n(MakeNode(r.node));
+    request_args args{};
+    args.a = r.a;
+    if (std::strcmp(r.given, "float") == 0) args.b = FloatWord(r.d);
+    ASSERT_EQ(Send(n.node, true, kRequestValue, r.given, args), kOk);
+    switch (r.node.kind) {
+      case make::text:
+      case make::empty_text:
+        EXPECT_STREQ(static_cast<string_kind*>(n.node)->text(), r.text);
+        break;
+      case make::integer:
+        EXPECT_EQ(static_cast<int_kind*>(n.node)->value(), r.i);
+        break;
+      case make::real:
+        EXPECT_DOUBLE_EQ(static_cast<float_kind*>(n.node)->value(), r.f);
+        break;
+    }
+  }
+}
+
+TEST_F(KindsTest, StringWriteOfNullTextEmptiesWithoutBuffer) {
+  node_holder n(string_kind::Make("abc"));
+  request_args args{};
+  ASSERT_EQ(Send(n.node, true, kRequestValue, "string", args), kOk);
+  EXPECT_EQ(static_cast<string_kind*>(n.node)->text(), nullptr);
+}
+
+TEST_F(KindsTest, InternedAndPrivateTypeNamesCompareAlike) {
+  node_holder n(int_kind::Make(9));
+  request_args args{};
+  request_header header{kRequestValue, *int_kind::TypeObject()};
+  request_type request(&header, &args);
+  n->Read(request);
+  EXPECT_EQ(args.a, 9);
+}
+
+TEST_F(KindsTest, CloneCopiesTheValue) {
+  path_type target("/a/b");
+  const int32_t ints[] = {4, -5};
+  node_holder s(string_kind::Make("text")), e(string_kind::Create()), i(int_kind::Make(-3)),
+      f(float_kind::Make(0.5)), l(link_kind::Make(target)), b(bin_kind::Make("\x01\x02", 2)),
+      eb(bin_kind::Create()), v(intvec_kind::Make(ints, 2)), t(type_kind::Make("object.x"));
+  node_holder cs(s->Clone()), ce(e->Clone()), ci(i->Clone()), cf(f->Clone()), cl(l->Clone()), cb(b->Clone()),
+      ceb(eb->Clone()), cv(v->Clone()), ct(t->Clone());
+  EXPECT_STREQ(static_cast<string_kind*>(cs.node)->text(), "text");
+  EXPECT_NE(static_cast<string_kind*>(cs.node)->text(), static_cast<string_kind*>(s.node)->text());
+  EXPECT_EQ(static_cast<string_kind*>(ce.node)->text(), nullptr);
+  EXPECT_EQ(static_cast<int_kind*>(ci.node)->value(), -3);
+  EXPECT_EQ(static_cast<float_kind*>(cf.node)->value(), 0.5);
+  EXPECT_EQ(static_cast<link_kind*>(cl.node)->target().ToString(), "/a/b");
+  const auto& bytes = static_cast<bin_kind*>(cb.node)->elements();
+  ASSERT_EQ(bytes.count(), 2u);
+  EXPECT_EQ(bytes[0], 1);
+  EXPECT_EQ(bytes[1], 2);
+  EXPECT_EQ(static_cast<bin_kind*>(ceb.node)->elements().data(), nullptr);
+  const auto& v2 = static_cast<intvec_kind*>(cv.node)->elements();
+  ASSERT_EQ(v2.count(), 2u);
+  EXPECT_EQ(v2[1], -5);
+  EXPECT_EQ(static_cast<type_kind*>(ct.node)->name(), static_cast<type_kind*>(t.node)->name());
+  EXPECT_EQ(cs->parent, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Type kind
+
+TEST_F(KindsTest, TypeNodeReadsAndWritesItsNameAsText) {
+  node_holder t(type_kind::Create());
+  char buffer[32];
+  request_args args{};
+  args.a = reinterpret_cast<intptr_t>(buffer);
+  args.b = 1;
+  ASSERT_EQ(Send(t.node, false, kRequestValue, "string", args), kOk);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_FALSE(static_cast<type_kind*>(t.node)->name()->IsInterned());
+
+  request_args w{};
+  w.a = reinterpret_cast<intptr_t>("object.project");
+  ASSERT_EQ(Send(t.node, true, kRequestValue, "string", w), kOk);
+  const name_type* name = static_cast<type_kind*>(t.node)->name();
+  EXPECT_TRUE(name->IsInterned());
+  EXPECT_EQ(name->entry(), db().names().Find("object.project"));
+
+  args.b = 14;
+  EXPECT_EQ(Send(t.node, false, kRequestValue, "string", args), error_type::kBufferTooSmall);
+  args.b = 15;
+  ASSERT_EQ(Send(t.node, false, kRequestValue, "string", args), kOk);
+  EXPECT_STREQ(buffer, "object.project");
+
+  // A null text is the empty name, and texts with '$' or '|' are interned all the same.
+  request_args nul{};
+  ASSERT_EQ(Send(t.node, true, kRequestValue, "string", nul), kOk);
+  EXPECT_STREQ(static_cast<type_kind*>(t.node)->name()->Text(), "");
+  request_args special{};
+  special.a = reinterpret_cast<intptr_t>("a$b|c");
+  ASSERT_EQ(Send(t.node, true, kRequestValue, "string", special), kOk);
+  EXPECT_TRUE(static_cast<type_kind*>(t.node)->name()->IsInterned());
+}
+
+TEST_F(KindsTest, TypeNodeCloneKeepsItsNameWhenTheOriginalIsWritten) {
+  node_holder t(type_kind::Make("first"));
+  node_holder clone(t->Clone());
+  request_args w{};
+  w.a = reinterpret_cast<intptr_t>("second");
+  ASSERT_EQ(Send(clone.node, true, kRequestValue, "string", w), kOk);
+  EXPECT_STREQ(static_cast<type_kind*>(t.node)->name()->Text(), "first");
+  EXPECT_STREQ(static_cast<type_kind*>(clone.node)->name()->Text(), "second");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Link kind (its own requests; following links is in the request tests)
+
+TEST_F(KindsTest, LinkReadsItsPathAsTextAndPathObject) {
+  struct row {
+    const char* path;
+    const char* text;
+  };
+  const row rows[] = {{"a/b", "a/b"}, {"/a/b", "/a/b"}, {"/", "/"}, {"", ""}, {"a//b\\c/", "a/b/c"}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.path);
+    path_type p(r.path);
+    node_holder l(link_kind::Make(p));
+    const size_t length = std::strlen(r.text);
+    char buffer[32];
+    std::memset(buffer, 'X', sizeof buffer);
+    request_args args{};
+    args.a = reinterpret_cast<intptr_t>(buffer);
+    args.b = static_cast<intptr_t>(length);
+    EXPECT_EQ(Send(l.node, false, kRequestValue, "string", args), error_type::kBufferTooSmall);
+    EXPECT_EQ(buffer[0], 'X');
+    args.b = static_cast<intptr_t>(length + 1);
+    ASSERT_EQ(Send(l.node, false, kRequestValue, "string", args), kOk);
+    EXPECT_STREQ(buffer, r.text);
+
+    path_type out("old/stuff");
+    request_args pa{};
+    pa.a = reinterpret_cast<intptr_t>(&out);
+    ASSERT_EQ(Send(l.node, false, kRequestValue, "link", pa), kOk);
+    EXPECT_TRUE(out.IsEqual(p));
+  }
+}
+
+TEST_F(KindsTest, LinkWriteReplacesThePath) {
+  path_type first("a"), second("/b/c");
+  node_holder l(link_kind::Make(first));
+  request_args args{};
+  args.a = reinterpret_cast<intptr_t>(&second);
+  ASSERT_EQ(Send(l.node, true, kRequestValue, "link", args), kOk);
+  EXPECT_EQ(static_cast<link_kind*>(l.node)->target().ToString(), "/b/c");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Vector kinds
+
+namespace {
+
+enum class op { insert, overwrite, remove, checkout, resize };
+
+struct range_row {
+  const char* what;
+  std::vector<int32_t> initial;
+  op operation;
+  int32_t offset;  // the size for resize
+  int32_t count;
+  std::vector<int32_t> data;  // empty: a null data pointer
+  int32_t error;
+  std::vector<int32_t> expected;  // the vector after, or the checked-out elements
+};
+
+const range_row kRangeRows[] = {
+    {"checkout at the end position", {1, 2, 3}, op::checkout, -1, 1, {}, error_type::kRangeOutside, {}},
+    {"checkout of the last", {1, 2, 3}, op::checkout, -2, 1, {}, 0, {3}},
+    {"checkout of all", {1, 2, 3}, op::checkout, 0, -1, {}, 0, {1, 2, 3}},
+    {"checkout past the end", {1, 2, 3}, op::checkout, 2, 2, {}, error_type::kRangeOutside, {}},
+    {"checkout of none anywhere", {1, 2, 3}, op::checkout, 99, 0, {}, 0, {}},
+    {"checkout negative count too far", {1, 2, 3}, op::checkout, 1, -5, {}, error_type::kRangeOutside, {}},
+    {"checkout offset before the start", {1, 2, 3}, op::checkout, -5, 1, {}, error_type::kRangeOutside, {}},
+    {"insert at -1 appends", {1, 2, 3}, op::insert, -1, 1, {9}, 0, {1, 2, 3, 9}},
+    {"insert zeros", {1, 2, 3}, op::insert, 0, 2, {}, 0, {0, 0, 1, 2, 3}},
+    {"insert in the middle", {1, 2, 3}, op::insert, 1, 2, {7, 8}, 0, {1, 7, 8, 2, 3}},
+    {"insert at the end", {1, 2, 3}, op::insert, 3, 1, {9}, 0, {1, 2, 3, 9}},
+    {"insert past the end", {1, 2, 3}, op::insert, 4, 1, {9}, error_type::kRangeOutside, {1, 2, 3}},
+    {"insert into empty", {}, op::insert, 0, 2, {5, 6}, 0, {5, 6}},
+    {"insert count 0", {1, 2, 3}, op::insert, 50, 0, {9}, 0, {1, 2, 3}},
+    {"overwrite extends", {1, 2, 3}, op::overwrite, 2, 4, {7, 8, 9, 10}, 0, {1, 2, 7, 8, 9, 10}},
+    {"overwrite inside", {1, 2, 3}, op::overwrite, 1, 1, {}, 0, {1, 0, 3}},
+    {"overwrite at the end", {1, 2, 3}, op::overwrite, -1, 2, {4, 5}, 0, {1, 2, 3, 4, 5}},
+    {"overwrite past the end", {1, 2, 3}, op::overwrite, 4, 1, {9}, error_type::kRangeOutside, {1, 2, 3}},
+    {"overwrite empty", {}, op::overwrite, 0, 2, {}, 0, {0, 0}},
+    {"remove to the end", {1, 2, 3, 4, 5}, op::remove, 1, -1, {}, 0, {1}},
+    {"remove all", {1, 2, 3}, op::remove, 0, 3, {}, 0, {}},
+    {"remove at the end position", {1, 2, 3}, op::remove, -1, 1, {}, error_type::kRangeOutside, {1, 2, 3}},
+    {"remove the last", {1, 2, 3}, op::remove, -2, 1, {}, 0, {1, 2}},
+    {"remove count reaching 0", {1, 2, 3}, op::remove, 0, -4, {}, 0, {1, 2, 3}},
+    {"remove past the end", {1, 2, 3}, op::remove, 1, 3, {}, error_type::kRangeOutside, {1, 2, 3}},
+    {"resize grows with zeros", {1, 2}, op::resize, 5, 0, {}, 0, {1, 2, 0, 0, 0}},
+    {"resize shrinks", {1, 2, 3}, op::resize, 1, 0, {}, 0, {1}},
+    {"resize to 0", {1, 2}, op::resize, 0, 0, {}, 0, {}},
+    {"resize to the limit", {}, op::resize, 4194304, 0, {}, 0, {}},
+    {"resize past the limit", {1, 2}, op::resize, 4194305, 0, {}, error_type::kRangeOutside, {1, 2}},
+    {"resize below 0", {1, 2}, op::resize, -1, 0, {}, error_type::kRangeOutside, {1, 2}},
+};
+
+// Runs one range row on a vector of T (values fit a byte) and checks the answer and the vector.
+template <class Kind, class T>
+void CheckRangeRow(const range_row& r, const char* typeName) {
+  std::vector<T> initial(r.initial.begin(), r.initial.end());
+  node_holder n(Kind::Make(initial.data(), static_cast<uint32_t>(initial.size())));
+  std::vector<T> data(r.data.begin(), r.data.end());
+  std::vector<T> out(16, T{111});
+  request_args args{};
+  args.a = r.offset;
+  args.b = data.empty() ? 0 : reinterpret_cast<intptr_t>(data.data());
+  args.c = r.count;
+  int32_t error = 0;
+  switch (r.operation) {
+    case op::insert:
+      error = Send(n.node, true, kRequestInsert, typeName, args);
+      break;
+    case op::overwrite:
+      error = Send(n.node, true, kRequestOverwrite, typeName, args);
+      break;
+    case op::remove:
+      error = Send(n.node, true, kRequestRemove, typeName, args);
+      break;
+    case op::checkout:
+      args.b = reinterpret_cast<intptr_t>(out.data());
+      error = Send(n.node, false, kRequestCheckout, typeName, args);
+      break;
+    case op::resize:
+      // The resize does not look at the type.
+      error = Send(n.node, true, kRequestSize, "whatever", args);
+      break;
+  }
+  ASSERT_EQ(error, r.error);
+  const auto& v = static_cast<Kind*>(n.node)->elements();
+  if (r.operation == op::checkout) {
+    for (size_t i = 0; i < r.expected.size(); ++i) EXPECT_EQ(out[i], static_cast<T>(r.expected[i])) << i;
+    EXPECT_EQ(out[r.expected.size()], T{111}) << "nothing written behind the range";
+    EXPECT_EQ(v.count(), initial.size());
+    return;
+  }
+  if (r.operation == op::resize && r.offset == 4194304) {
+    EXPECT_EQ(v.count(), 4194304u);
+    return;
+  }
+  ASSERT_EQ(v.count(), r.expected.size());
+  for (size_t i = 0; i < r.expected.size(); ++i) EXPECT_EQ(v[static_cast<uint32_t>(i)], static_cast<T>(r.expected[i])) << i;
+  // An empty vector keeps no storage.
+  if (r.expected.empty()) {
+    EXPECT_EQ(v.data(), nullptr);
+  }
+}
+
+}  // namespace
+
+TEST_F(KindsTest, VectorRangesOnIntvec) {
+  for (const range_row& r : kRangeRows) {
+    SCOPED_TRACE(r.what);
+    CheckRangeRow<intvec_kind, int32_t>(r, "intvec");
+  }
+}
+
+TEST_F(KindsTest, VectorRangesOnBin) {
+  for (const range_row& r : kRangeRows) {
+    SCOPED_TRACE(r.what);
+    CheckRangeRow<bin_kind, uint8_t>(r, "bin");
+  }
+}
+
+TEST_F(KindsTest, BinWholeValueNeverTruncates) {
+  node_holder b(bin_kind::Make("\x01\x02\x03\x04\x05", 5));
+  uint8_t buffer[8];
+  std::memset(buffer, 0xEE, sizeof buffer);
+  request_args args{};
+  args.a = reinterpret_cast<intptr_t>(buffer);
+  args.b = 4;
+  EXPECT_EQ(Send(b.node, false, kRequestValue, "bin", args), error_type::kBufferTooSmall);
+  EXPECT_EQ(buffer[0], 0xEE);
+  args.b = 8;
+  ASSERT_EQ(Send(b.node, false, kRequestValue, "bin", args), kOk);
+  const uint8_t expected[8] = {1, 2, 3, 4, 5, 0xEE, 0xEE, 0xEE};
+  EXPECT_EQ(std::memcmp(buffer, expected, 8), 0);
+}
+
+TEST_F(KindsTest, BinWholeWriteReplacesTheBytes) {
+  struct row {
+    const char* what;
+    const char* data;
+    intptr_t length;
+    int32_t error;
+    std::vector<uint8_t> expected;
+  };
+  const row rows[] = {
+      {"copy", "xyz", 3, kOk, {'x', 'y', 'z'}},
+      {"zeros", nullptr, 2, kOk, {0, 0}},
+      {"empty", "ignored", 0, kOk, {}},
+      {"negative length", "abc", -1, error_type::kRangeOutside, {'o', 'l', 'd'}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    node_holder b(bin_kind::Make("old", 3));
+    request_args args{};
+    args.a = reinterpret_cast<intptr_t>(r.data);
+    args.b = r.length;
+    ASSERT_EQ(Send(b.node, true, kRequestValue, "bin", args), r.error);
+    const auto& v = static_cast<bin_kind*>(b.node)->elements();
+    ASSERT_EQ(v.count(), r.expected.size());
+    for (uint32_t i = 0; i < v.count(); ++i) EXPECT_EQ(v[i], r.expected[i]);
+    if (r.expected.empty()) {
+    EXPECT_EQ(v.data(), nullptr);
+  }
+  }
+}
+
+namespace {
+
+struct find_row {
+  const char* what;
+  std::vector<int32_t> vector;
+  std::vector<int32_t> pattern;
+  int32_t start, positions, step;
+  int32_t error;
+  intptr_t found;
+};
+
+const find_row kFindRows[] = {
+    {"first match", {0x41, 0x42, 0x41}, {0x41}, 0, -1, 1, 0, 0},
+    {"from start 1", {0x41, 0x42, 0x41}, {0x41}, 1, -1, 1, 0, 2},
+    {"step 2 from 1", {0x41, 0x42, 0x41}, {0x41}, 1, -1, 2, 0, -1},
+    {"step 2 from 0", {0x41, 0x42, 0x41}, {0x41}, 0, 2, 2, 0, 0},
+    {"two-element pattern", {0, 1, 2, 3}, {2, 3}, 0, -1, 1, 0, 2},
+    {"candidate past the end", {0, 1, 2, 3}, {3, 4}, 0, 4, 1, 0, -1},
+    {"limited positions", {0, 1, 2, 3}, {2, 3}, 0, 2, 1, 0, -1},
+    {"no match", {5, 6, 7}, {8}, 0, -1, 1, 0, -1},
+    {"step 0", {1, 2}, {1}, 0, -1, 0, error_type::kRangeOutside, -1},
+    {"negative step", {1, 2}, {1}, 0, -1, -1, error_type::kRangeOutside, -1},
+    {"pattern length 0", {1, 2}, {}, 0, -1, 1, error_type::kRangeOutside, -1},
+    {"negative start", {1, 2}, {1}, -1, 1, 1, error_type::kRangeOutside, -1},
+    {"too many positions", {1, 2}, {1}, 0, 4, 1, error_type::kRangeOutside, -1},
+    {"empty vector", {}, {1}, 0, -1, 1, 0, -1},
+};
+
+template <class Kind, class T>
+void CheckFindRow(const find_row& r, const char* typeName) {
+  std::vector<T> v(r.vector.begin(), r.vector.end());
+  std::vector<T> pattern(r.pattern.begin(), r.pattern.end());
+  T dummy{};
+  node_holder n(Kind::Make(v.data(), static_cast<uint32_t>(v.size())));
+  request_args args{};
+  args.a = r.start;
+  args.b = reinterpret_cast<intptr_t>(pattern.empty() ? &dummy : pattern.data());
+  args.c = static_cast<intptr_t>(pattern.size());
+  args.d = r.positions;
+  args.e = r.step;
+  args.f = 12345;  // the kind itself sets -1 first
+  EXPECT_EQ(Send(n.node, false, kRequestFind, typeName, args), r.error);
+  EXPECT_EQ(args.f, r.found);
+}
+
+}  // namespace
+
+TEST_F(KindsTest, VectorFind) {
+  for (const find_row& r : kFindRows) {
+    SCOPED_TRACE(r.what);
+    CheckFindRow<bin_kind, uint8_t>(r, "bin");
+    CheckFindRow<intvec_kind, int32_t>(r, "intvec");
+  }
+}
+
+TEST_F(KindsTest, IntvecFindComparesWholeIntegers) {
+  const int32_t ints[] = {0x01000002, 2, -1};
+  const int32_t pattern[] = {-1};
+  node_holder n(intvec_kind::Make(ints, 3));
+  request_args args{};
+  args.b = reinterpret_cast<intptr_t>(pattern);
+  args.c = 1;
+  args.d = -1;
+  args.e = 1;
+  ASSERT_EQ(Send(n.node, false, kRequestFind, "intvec", args), kOk);
+  EXPECT_EQ(args.f, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Part kind
+
+TEST_F(KindsTest, PartMountsItsRoot) {
+  iterator_holder top(db().root()->AllocIterator(nullptr));
+  auto* inner = NewNode<dir_type>();
+  {
+    iterator_holder fill(inner->AllocIterator(nullptr));
+    counted_name a(name_type::FromString("a")), b(name_type::FromString("b"));
+    fill->Insert(a.get(), int_kind::Make(1), false);
+    fill->Insert(b.get(), string_kind::Make("x"), false);
+  }
+  part_kind* part = part_kind::Make(db(), inner);
+  EXPECT_EQ(inner->parent, part);
+  EXPECT_EQ(part->Clone(), nullptr);
+  EXPECT_EQ(part->Type(), part_kind::TypeObject());
+  counted_name mount(name_type::FromString("mount"));
+  top->Insert(mount.get(), part, false);
+
+  // Iterating into the part lists the members of its root.
+  iterator_holder inside(top->Enter());
+  ASSERT_NE(inside.get(), nullptr);
+  std::string names;
+  for (bool more = inside->Begin(); more; more = inside->Next()) names += inside->Name()->Text();
+  EXPECT_EQ(names, "ab");
+
+  // The parent of a member of the mounted root is the part's member entry.
+  ASSERT_TRUE(inside->Begin());
+  ASSERT_TRUE(inside->HasParent());
+  iterator_holder up(inside->Parent());
+  ASSERT_TRUE(up->IsValid());
+  EXPECT_STREQ(up->Name()->Text(), "mount");
+
+  // Value requests go to the root: a dir refuses them.
+  request_args args{};
+  EXPECT_EQ(Send(part, false, kRequestValue, "string", args), error_type::kNotSupported);
+  EXPECT_EQ(Send(part, true, kRequestValue, "string", args), error_type::kNotSupported);
+  top->Remove(true, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Anonymous kind
+
+class AnonymousTest : public CoreFixture {
+ protected:
+  void SetUp() override {
+    CoreFixture::SetUp();
+    node_ = static_cast<anonymous_kind*>(anonymous_kind::Create());
+    it_.reset(node_->AllocIterator(nullptr));
+  }
+  void TearDown() override {
+    it_.reset(nullptr);
+    DeleteNode(node_);
+    CoreFixture::TearDown();
+  }
+  void Add(const char* name, const char* value) {
+    counted_name n(name_type::FromString(name));
+    it_->Insert(n.get(), string_kind::Make(value), false);
+  }
+  // The value of the member Find lands on, or "" at the end.
+  std::string FindValue(const char* text) {
+    counted_name n(name_type::FromString(text));
+    bool found = it_->Find(n.get());
+    EXPECT_EQ(found, it_->IsValid());
+    if (!found) return "";
+    return static_cast<string_kind*>(static_cast<tree_itr*>(it_.get())->Member().node)->text();
+  }
+  std::string Names() {
+    std::string s;
+    iterator_holder walk(it_->Clone());
+    for (bool more = walk->Begin(); more; more = walk->Next()) s += std::string(walk->Name()->Text()) + ",";
+    return s;
+  }
+
+  anonymous_kind* node_ = nullptr;
+  iterator_holder it_;
+};
+
+TEST_F(AnonymousTest, EmptyNodeFindsNothing) {
+  for (const char* text : {"#<", ".", ">#", "0", "-0", "x"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(FindValue(text), "");
+  }
+}
+
+TEST_F(AnonymousTest, FindAddressesMembersByPosition) {
+  Add("ignored", "first");
+  Add("ignored", "middle");
+  Add("ignored", "last");
+  struct row {
+    const char* text;
+    const char* member;  // "" for none
+  };
+  const row rows[] = {
+      {"0", "first"}, {"#<", "first"}, {"1", "middle"}, {"2", "last"},   {".", "last"},
+      {">#", "last"}, {"-1", "middle"}, {"-0", "last"}, {"-", "last"},   {"-2", "first"},
+      {"-7", "first"}, {"3", ""},      {"x", ""},       {"", ""},        {"01", "middle"},
+      {"0x2", "last"}, {"#", ""},      {"..", ""},      {"1abc", "middle"}, {"99999999999", ""},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(FindValue(r.text), r.member);
+  }
+}
+
+TEST_F(AnonymousTest, NamesArePositions) {
+  Add("a", "first");
+  Add("a", "second");
+  Add("z", "third");
+  EXPECT_EQ(Names(), "0,1,2,");
+  // Each reported name finds its member again.
+  iterator_holder walk(it_->Clone());
+  for (bool more = walk->Begin(); more; more = walk->Next()) {
+    std::string name = walk->Name()->Text();
+    EXPECT_EQ(FindValue(name.c_str()),
+              static_cast<string_kind*>(static_cast<tree_itr*>(walk.get())->Member().node)->text());
+  }
+  // After removing the first member the former "1" reports "0".
+  ASSERT_TRUE(it_->Begin());
+  it_->Remove(false, false);
+  EXPECT_EQ(Names(), "0,1,");
+  EXPECT_EQ(FindValue("0"), "second");
+  it_->MoveTo(0, false);
+  EXPECT_STREQ(it_->Name()->Text(), "0");
+}
+
+TEST_F(AnonymousTest, InsertAlwaysAppendsAndRenameIsRefused) {
+  Add("0", "one");
+  Add("0", "two");
+  EXPECT_EQ(it_->Count(), 2);
+  EXPECT_EQ(it_->Index(), 1);
+  EXPECT_EQ(FindValue("."), "two");
+  EXPECT_EQ(static_cast<tree_itr*>(it_.get())->Member().name.Text()[0], '\0');
+  EXPECT_EQ(static_cast<tree_itr*>(it_.get())->Member().node->parent, node_);
+  counted_name n(name_type::FromString("new"));
+  EXPECT_FALSE(it_->CanRename(n.get()));
+  try {
+    it_->Rename(n.get());
+    ADD_FAILURE() << "rename succeeded";
+  } catch (const error_type& e) {
+    EXPECT_EQ(e.number, error_type::kNameExists);
+  }
+  ASSERT_TRUE(it_->Begin());
+  EXPECT_FALSE(it_->Match("*"));
+  EXPECT_FALSE(it_->IsValid());
+}
+
+TEST_F(AnonymousTest, CloneGivesAnEmptyNodeAndIteratorClonesKeepTheirPlace) {
+  Add("", "one");
+  Add("", "two");
+  node_holder clone(node_->Clone());
+  EXPECT_TRUE(clone->IsAnonymous());
+  iterator_holder cit(clone->AllocIterator(nullptr));
+  EXPECT_TRUE(cit->IsEmpty());
+
+  ASSERT_TRUE(it_->Begin());
+  iterator_holder copy(it_->Clone());
+  EXPECT_TRUE(copy->IsEqual(it_.get()));
+  EXPECT_TRUE(copy->IsAnonymous() == false);  // it designates a string member
+  ASSERT_TRUE(it_->Next());
+  // Name holders are per iterator.
+  const name_type* a = copy->Name();
+  const name_type* b = it_->Name();
+  EXPECT_STREQ(a->Text(), "0");
+  EXPECT_STREQ(b->Text(), "1");
+}
+
+TEST_F(AnonymousTest, InsertRaisesANewChangeUnlessSuppressed) {
+  struct counter : watch_subscriber {
+    int32_t Deliver(change_record& record) override {
+      flags = *record.flags;
+      ++count;
+      return 1;
+    }
+    void NodeGone(watcher_record*) override {}
+    int count = 0;
+    uint8_t flags = 0;
+  } seen;
+  watcher_record* rec = it_->WatchDir(&seen);
+  counted_name n(name_type::FromString("x"));
+  it_->Insert(n.get(), int_kind::Make(1), true);
+  EXPECT_EQ(seen.count, 1);
+  EXPECT_EQ(seen.flags, kChangeNew);
+  it_->Suppress(false);
+  it_->Insert(n.get(), int_kind::Make(2), true);
+  EXPECT_EQ(seen.count, 1);
+  it_->Suppress(true);
+  it_->Insert(n.get(), int_kind::Make(3), false);
+  EXPECT_EQ(seen.count, 1);
+  watcher_record::Destroy(rec);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Multiname kind
+
+TEST_F(KindsTest, MultinameFindWalksMembersOfOneName) {
+  node_holder m(multiname_kind::Create());
+  iterator_holder it(m->AllocIterator(nullptr));
+  const char* names[] = {"a", "b", "a", "c", "a"};
+  for (int i = 0; i < 5; ++i) {
+    counted_name n(name_type::FromString(names[i]));
+    it->Insert(n.get(), int_kind::Make(i), false);
+    EXPECT_EQ(it->Index(), i);
+  }
+  EXPECT_EQ(it->Count(), 5);
+  iterator_holder fresh(m->AllocIterator(nullptr));
+  counted_name a(name_type::FromString("a"));
+  std::vector<int32_t> visited;
+  while (fresh->Find(a.get())) visited.push_back(fresh->Index());
+  EXPECT_EQ(visited, (std::vector<int32_t>{0, 2, 4}));
+  EXPECT_FALSE(fresh->IsValid());
+  // At the end the search starts over from the first member.
+  ASSERT_TRUE(fresh->Find(a.get()));
+  EXPECT_EQ(fresh->Index(), 0);
+  counted_name missing(name_type::FromString("zz"));
+  EXPECT_FALSE(fresh->Find(missing.get()));
+  // Member names are interned.
+  EXPECT_TRUE(fresh->Begin());
+  EXPECT_TRUE(fresh->Name()->IsInterned());
+}
+
+TEST_F(KindsTest, MultinameAcceptsDuplicatesWhereADirRefuses) {
+  node_holder m(multiname_kind::Create());
+  node_holder d(NewNode<dir_type>());
+  iterator_holder mi(m->AllocIterator(nullptr));
+  iterator_holder di(d->AllocIterator(nullptr));
+  counted_name a(name_type::FromString("a"));
+  mi->Insert(a.get(), int_kind::Make(1), false);
+  mi->Insert(a.get(), int_kind::Make(2), false);
+  EXPECT_EQ(mi->Count(), 2);
+  di->Insert(a.get(), int_kind::Make(1), false);
+  node_holder spare(int_kind::Make(2));
+  try {
+    di->Insert(a.get(), spare.node, false);
+    spare.node = nullptr;
+    ADD_FAILURE() << "a dir took a second member of one name";
+  } catch (const error_type& e) {
+    EXPECT_EQ(e.number, error_type::kNameExists);
+  }
+  // Renaming to a taken name is fine in a multiname node.
+  counted_name b(name_type::FromString("b"));
+  mi->Insert(b.get(), int_kind::Make(3), false);
+  EXPECT_TRUE(mi->CanRename(a.get()));
+  mi->Rename(a.get());
+  EXPECT_STREQ(mi->Name()->Text(), "a");
+  iterator_holder walk(m->AllocIterator(nullptr));
+  int count = 0;
+  while (walk->Find(a.get())) ++count;
+  EXPECT_EQ(count, 3);
+  // Match works on the stored names, as in a dir.
+  ASSERT_TRUE(walk->Begin());
+  EXPECT_TRUE(walk->Match("b*") == false);
+  ASSERT_TRUE(walk->Begin());
+  EXPECT_TRUE(walk->Match("a"));
+}
+
+TEST_F(KindsTest, MultinameCloneIsEmpty) {
+  node_holder m(multiname_kind::Create());
+  iterator_holder it(m->AllocIterator(nullptr));
+  counted_name a(name_type::FromString("a"));
+  it->Insert(a.get(), int_kind::Make(1), false);
+  node_holder clone(m->Clone());
+  EXPECT_TRUE(clone->IsMultiName());
+  iterator_holder cit(clone->AllocIterator(nullptr));
+  EXPECT_TRUE(cit->IsEmpty());
+  iterator_holder copy(it->Clone());
+  EXPECT_TRUE(copy->IsEqual(it.get()));
+}

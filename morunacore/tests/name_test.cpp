@@ -1,0 +1,115 @@
+// name_test.cpp — name objects, the name table, the block caches and name vectors.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "name.h"
+#include "support/core_fixture.h"
+
+using namespace database;
+
+class NameTest : public CoreFixture {};
+
+TEST_F(NameTest, EqualTextIsEqualWhateverTheForm) {
+  name_type a("index"), b("index"), c("index"), d("other");
+  a.Intern(db().names());
+  b.Intern(db().names());
+  EXPECT_TRUE(a.IsInterned());
+  EXPECT_EQ(a.entry(), b.entry());
+  EXPECT_FALSE(c.IsInterned());
+  EXPECT_TRUE(name_type::IsEqual(a, b));  // both interned
+  EXPECT_TRUE(name_type::IsEqual(a, c));  // one of each
+  EXPECT_TRUE(name_type::IsEqual(c, name_type("index")));  // both private
+  EXPECT_FALSE(name_type::IsEqual(a, d));
+  EXPECT_FALSE(name_type::IsEqual(name_type("Index"), c));  // case counts
+}
+
+TEST_F(NameTest, SpecialCharactersStayPrivate) {
+  struct Row {
+    const char* text;
+    bool interned;
+  } rows[] = {{"a|b", false}, {"$HOME$", false}, {"plain", true}, {"", true}};
+  for (const Row& r : rows) {
+    name_type n(r.text);
+    n.Intern(db().names());
+    EXPECT_EQ(n.IsInterned(), r.interned) << r.text;
+    EXPECT_STREQ(n.Text(), r.text);
+  }
+  // Read from a tree file, the same text is interned unconditionally.
+  name_type n("a|b");
+  n.SetEntry(db().names().Intern("a|b"));
+  EXPECT_TRUE(n.IsInterned());
+  EXPECT_STREQ(n.Text(), "a|b");
+}
+
+TEST_F(NameTest, LookupOnlyInterningAddsNothing) {
+  name_type n("never-seen");
+  n.InternLookup(db().names());
+  EXPECT_FALSE(n.IsInterned());
+  EXPECT_EQ(db().names().Find("never-seen"), nullptr);
+  db().names().Intern("never-seen");
+  n.InternLookup(db().names());
+  EXPECT_TRUE(n.IsInterned());
+}
+
+TEST_F(NameTest, TableOrderComparesSignedBytes) {
+  EXPECT_LT(name_table::Compare("B", "a"), 0);
+  EXPECT_LT(name_table::Compare("\x80", "a"), 0);
+  EXPECT_LT(name_table::Compare("ab", "abc"), 0);
+  EXPECT_EQ(name_table::Compare("x", "x"), 0);
+  name_entry* e1 = db().names().Intern("same");
+  EXPECT_EQ(db().names().Intern("same"), e1);
+  EXPECT_EQ(db().names().Find("same"), e1);
+}
+
+TEST_F(NameTest, CountedNamesReturnToTheCache) {
+  cell_cache* cache = NameCache();
+  int32_t before = cache->count();
+  name_type* n = name_type::FromString("counted");
+  n->AddRef();
+  n->AddRef();
+  n->Release();
+  EXPECT_STREQ(n->Text(), "counted");
+  n->Release();
+  EXPECT_EQ(cache->count(), before + 1);
+}
+
+TEST_F(NameTest, FullCacheShrinksToHalf) {
+  cell_cache cache(&FrameworkAllocator(), 32, 64);
+  void* cells[65];
+  for (void*& c : cells) c = cache.Take(0);
+  for (int i = 0; i < 64; ++i) cache.Put(cells[i]);
+  EXPECT_EQ(cache.count(), 64);
+  cache.Put(cells[64]);
+  EXPECT_EQ(cache.count(), 32);
+}
+
+TEST_F(NameTest, TakeWithClearGivesZeroBytes) {
+  cell_cache cache(&FrameworkAllocator(), 32, 64);
+  auto* p = static_cast<unsigned char*>(cache.Take(0));
+  std::memset(p, 0xAB, 32);
+  cache.Put(p);
+  auto* q = static_cast<unsigned char*>(cache.Take(MEMF_CLEAR));
+  EXPECT_EQ(q, p);
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(q[i], 0) << i;
+  cache.Put(q);
+}
+
+TEST_F(NameTest, NameVectorsCompareByCountThenNames) {
+  counted_name a(name_type::FromString("a")), b(name_type::FromString("b")), a2(name_type::FromString("a"));
+  name_type* v1[] = {a.get(), b.get()};
+  name_type* v2[] = {a2.get(), b.get()};
+  name_type* v3[] = {a.get(), b.get(), a.get()};
+  name_type* v4[] = {b.get(), a.get()};
+  EXPECT_EQ(CompareNameVectors(v1, 2, v2, 2), 0);
+  EXPECT_EQ(CompareNameVectors(v1, 2, v3, 3), -1);
+  EXPECT_NE(CompareNameVectors(v1, 2, v4, 2), 0);
+}
+
+TEST_F(NameTest, PairSearchGivesEndWhenNothingMatches) {
+  word_pair pairs[] = {{10, 1}, {20, 2}, {30, 2}};
+  EXPECT_EQ(FindPairByFirst(pairs, 3, 20), 1u);
+  EXPECT_EQ(FindPairBySecond(pairs, 3, 2), 1u);
+  EXPECT_EQ(FindPairByFirst(pairs, 3, 99), 3u);
+  EXPECT_EQ(FindPairBySecond(pairs, 3, 7), 3u);
+}
