@@ -290,6 +290,212 @@ MORUNA_API void* Moruna_TypeHandlerArg(MorunaCallBlock* a);
 MORUNA_API int32_t Moruna_TypeHandler_UnknownName_asi(MorunaCallBlock* a, char* buffer, int32_t size);
 MORUNA_API void Moruna_Free_r(MorunaHandlerReg* r);
 
+// ---------------------------------------------------------------------------------------------
+// Move and copy
+// ---------------------------------------------------------------------------------------------
+
+/// Moves count members from the positional address (t1, p1, s1, offset, mode) to the target
+/// address, whose last element is the target name; index and indexMode (both 0: none) place them
+/// in the target dir; replace lets a node take the place of an existing member of that name.
+/// A target inside a moved node's subtree fails with MORUNA_ERR_WRONG_OBJECT before any change.
+MORUNA_API int32_t Moruna_Move_tpsiitpsiiii(MorunaIterator* t1, const MorunaPath* p1, const char* s1, int32_t offset,
+                                            int32_t mode, MorunaIterator* t2, const MorunaPath* p2, const char* s2,
+                                            int32_t index, int32_t indexMode, int32_t count, int32_t replace);
+/// The move of one node: offset, mode, index and indexMode 0, count 1.
+MORUNA_API int32_t Moruna_Move_tpstpsi(MorunaIterator* t1, const MorunaPath* p1, const char* s1, MorunaIterator* t2,
+                                       const MorunaPath* p2, const char* s2, int32_t replace);
+/// Moves the addressed member into gap position of its own dir (mode 1 from the front, 0 relative
+/// to its index, -1 from the end; any other mode does nothing); MORUNA_ERR_OUT_OF_DIR outside.
+MORUNA_API int32_t Moruna_MovePosition_tpsii(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t position,
+                                             int32_t mode);
+/// Copies count nodes from the positional address to the target address (options: option1 has no
+/// effect, overwrite replaces existing members, recursive copies sub-dirs); a target inside the
+/// source's subtree fails with MORUNA_ERR_WRONG_OBJECT before any change.
+MORUNA_API int32_t Moruna_Copy_tpsiitpsiiiiii(MorunaIterator* t1, const MorunaPath* p1, const char* s1, int32_t offset,
+                                              int32_t mode, MorunaIterator* t2, const MorunaPath* p2, const char* s2,
+                                              int32_t index, int32_t indexMode, int32_t count, int32_t option1,
+                                              int32_t overwrite, int32_t recursive);
+/// The copy of one node: offset, mode, index and indexMode 0, count 1.
+MORUNA_API int32_t Moruna_Copy_tpstpsiii(MorunaIterator* t1, const MorunaPath* p1, const char* s1, MorunaIterator* t2,
+                                         const MorunaPath* p2, const char* s2, int32_t option1, int32_t overwrite,
+                                         int32_t recursive);
+
+// ---------------------------------------------------------------------------------------------
+// Vector edits of bin and intvec nodes
+// ---------------------------------------------------------------------------------------------
+// Offsets, counts and lengths count elements (bytes for a bin, 32-bit integers for an intvec). A
+// negative offset counts from the end (-1 is the length), then a negative count reaches to the end
+// (-1 is everything from the offset on); a count of 0 succeeds without change. Links are followed to
+// their target; no node is created. Failure returns 0 with last error 3 (no node), 4 (the other
+// vector kind), 8 (a kind without vector edits), 15 (a range, length or search argument outside).
+
+/// Copies count elements from offset into buffer; the range must lie inside the value.
+MORUNA_API int32_t Moruna_CheckoutBin_tpsisi(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t offset,
+                                             uint8_t* buffer, int32_t count);
+/// Inserts count elements of data (zeros when data is null) before offset (offset = length appends).
+MORUNA_API int32_t Moruna_InsertBin_tpsisi(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t offset,
+                                           const uint8_t* data, int32_t count);
+/// Writes count elements of data (zeros when null) from offset on, growing the value past its end.
+MORUNA_API int32_t Moruna_OverwriteBin_tpsisi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                              int32_t offset, const uint8_t* data, int32_t count);
+/// Removes count elements from offset on; the range must lie inside the value.
+MORUNA_API int32_t Moruna_RemoveBin_tpsii(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t offset,
+                                          int32_t count);
+/// Sets the length (0 to 4194304) in elements of the node's own kind; new elements are 0.
+MORUNA_API int32_t Moruna_ResizeBin_tpsi(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t length);
+/// Stores through result the first of count positions start, start + step, ... where the pattern
+/// matches, or -1 (a negative count: as many as fit); on failure stores -1 when result is not null.
+MORUNA_API int32_t Moruna_FindBin_tpsiiisii(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t start,
+                                            int32_t count, int32_t step, const uint8_t* pattern,
+                                            int32_t patternLength, int32_t* result);
+MORUNA_API int32_t Moruna_CheckoutInt_tpsisi(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t offset,
+                                             int32_t* buffer, int32_t count);
+MORUNA_API int32_t Moruna_InsertInt_tpsisi(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t offset,
+                                           const int32_t* data, int32_t count);
+MORUNA_API int32_t Moruna_OverwriteInt_tpsisi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                              int32_t offset, const int32_t* data, int32_t count);
+MORUNA_API int32_t Moruna_RemoveInt_tpsii(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t offset,
+                                          int32_t count);
+/// The same request as Moruna_ResizeBin_tpsi: a bin node is resized in bytes.
+MORUNA_API int32_t Moruna_ResizeInt_tpsi(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t length);
+MORUNA_API int32_t Moruna_FindInt_tpsiiisii(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t start,
+                                            int32_t count, int32_t step, const int32_t* pattern,
+                                            int32_t patternLength, int32_t* result);
+
+// ---------------------------------------------------------------------------------------------
+// Change notification
+// ---------------------------------------------------------------------------------------------
+
+/// Change flags of the record a notify callback is handed (one bit per record).
+#define MORUNA_NOTIFY_SET 1
+#define MORUNA_NOTIFY_NEW 2
+#define MORUNA_NOTIFY_REMOVED 4
+
+/// A notify callback: runs with the object's current record set (ask Moruna_IsSetNotify,
+/// Moruna_AllocNotifyIterator, Moruna_NotifyArg). Its result counts only for an immediate delivery
+/// of a monocast object: non-zero then keeps the change from climbing further. It may call any
+/// export; freeing its own object or its pool is deferred until its delivery is over.
+typedef int32_t (*MorunaNotifyFn)(MorunaNotify* n);
+
+/// A notify object on the watch list of the dir at the address (links followed, a member that is a
+/// dir entered); a handle alone uses its own position. Null with the lookup's error (3 for no node,
+/// 4 for a member that is no dir); no object remains then.
+MORUNA_API MorunaNotify* Moruna_AllocDirNotify_tps(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                   MorunaNotifyFn callback, void* argument);
+/// A notify object on the watch list of the single member at the address (links followed). An
+/// address that designates a dir itself (a handle at its end) fails with 4.
+MORUNA_API MorunaNotify* Moruna_AllocObjNotify_tps(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                   MorunaNotifyFn callback, void* argument);
+/// Disconnects (its waiting records are dropped), unsubscribes and frees n; null is ignored.
+MORUNA_API void Moruna_Free_n(MorunaNotify* n);
+/// A new, empty pool; null when there is no room.
+MORUNA_API MorunaNotifyPool* Moruna_AllocNotifyPool(void);
+/// Destroys m: its objects are disconnected and its waiting records dropped. Null and the global
+/// pool (destroyed only with the database) are ignored.
+MORUNA_API void Moruna_Free_m(MorunaNotifyPool* m);
+/// The global pool, made on first use and destroyed by the last Moruna_Cleanup. Leaves the last
+/// error alone unless it cannot be made (null, 1).
+MORUNA_API MorunaNotifyPool* Moruna_GlobalNotifyPool(void);
+/// Connects n to m (null: the global pool); 1. Already connected to m: nothing happens. Connected
+/// to another pool: 0 with error 13, n stays where it was. A null n: 0 with error 4.
+MORUNA_API int32_t Moruna_Connect_mn(MorunaNotifyPool* m, MorunaNotify* n);
+/// Disconnects n and drops its waiting records; 1 (also when it was not connected).
+MORUNA_API int32_t Moruna_Disconnect_n(MorunaNotify* n);
+/// The pool n is connected to, or null.
+MORUNA_API MorunaNotifyPool* Moruna_GetConnect_n(MorunaNotify* n);
+/// Add 1 to and subtract 1 from n's hold count; n takes changes only while the count is 0, so
+/// one Disable is undone by one Enable. Null is ignored.
+MORUNA_API void Moruna_Enable_n(MorunaNotify* n);
+MORUNA_API void Moruna_Disable_n(MorunaNotify* n);
+/// The four setters below answer 1; a null n gives 0 with error 4.
+/// i != 0: monocast (a change taken by n climbs no further); 0: broadcast (the default). 1.
+MORUNA_API int32_t Moruna_Monocast_ni(MorunaNotify* n, int32_t i);
+/// The queue n files into: 1, 0 (default) or -1; the low byte of i is kept, and any other value
+/// files nothing. 1.
+MORUNA_API int32_t Moruna_SetPriority_ni(MorunaNotify* n, int32_t i);
+/// Seconds added to the time of a change to give its record's due time (default 0). 1.
+MORUNA_API int32_t Moruna_SetDelay_nf(MorunaNotify* n, double f);
+/// How a new record combines with n's waiting ones: 3 (default) queues every record, 1 keeps only
+/// the newest, 0 puts the newest in place of the oldest, 2 keeps the oldest and the newest; any
+/// other value files nothing. The low byte of i is kept. 1.
+MORUNA_API int32_t Moruna_SetQueueType_ni(MorunaNotify* n, int32_t i);
+/// Delivers the due records of queue i (1: every due record, 0 and -1: at most one) of m (null: the
+/// global pool); 1 when the queue still holds records afterwards, else 0. Another i: 0, error 4.
+MORUNA_API int32_t Moruna_ProcessQueue_mi(MorunaNotifyPool* m, int32_t i);
+/// 1 when all three queues of m are empty / when queue i is empty (0 for another i). A null m
+/// asks the global pool and answers 1 without making it.
+MORUNA_API int32_t Moruna_IsEmpty_m(MorunaNotifyPool* m);
+MORUNA_API int32_t Moruna_IsEmpty_mi(MorunaNotifyPool* m, int32_t i);
+/// The argument given at creation; does not touch the last error.
+MORUNA_API void* Moruna_NotifyArg(MorunaNotify* n);
+/// Inside n's callback: 1 when the record being delivered has the set, new or removed flag, else
+/// 0 (also outside a callback). They do not touch the last error.
+MORUNA_API int32_t Moruna_IsSetNotify(MorunaNotify* n);
+MORUNA_API int32_t Moruna_IsNewNotify(MorunaNotify* n);
+MORUNA_API int32_t Moruna_IsRemNotify(MorunaNotify* n);
+/// Inside n's callback of an immediate delivery: a new handle where the change was made (the
+/// changed member, or the dir when it changed as a whole), or over the members of the dir whose
+/// watchers are called when the change climbed there. Null for a queued record and outside a
+/// callback (last error 0).
+MORUNA_API MorunaIterator* Moruna_AllocNotifyIterator(MorunaNotify* n);
+/// Raises a change at the address (entered as Moruna_AllocIterator_tps does) without changing
+/// anything: set on a member, new on a dir. 1; 0 with the lookup's error.
+MORUNA_API int32_t Moruna_Touch_tps(MorunaIterator* t, const MorunaPath* p, const char* s);
+/// Suspend (add 1) and resume (subtract 1) the changes that t's iterator raises. 1; null is
+/// ignored.
+MORUNA_API int32_t Moruna_DisableNotify_t(MorunaIterator* t);
+MORUNA_API int32_t Moruna_EnableNotify_t(MorunaIterator* t);
+
+// ---------------------------------------------------------------------------------------------
+// Ambivalent iterators
+// ---------------------------------------------------------------------------------------------
+
+/// A new handle on a new, empty ambivalent iterator: several places of the tree walked and searched
+/// as one. Freed with Moruna_Free_t, which deletes every source. Null on failure.
+MORUNA_API MorunaIterator* Moruna_AllocAmbivalentIterator(void);
+/// Adds the node address (t, p, s) as a further source of the ambivalent handle a (a dir: its
+/// members; a link: its target). An address of a plain value adds nothing and still succeeds.
+/// Fails (false) when the address gives no node (3), and while a has a current source (the
+/// member's kind refuses the request: 4 or 8).
+MORUNA_API int32_t Moruna_AddAmbivalentIterator_ttps(MorunaIterator* a, MorunaIterator* t, const MorunaPath* p,
+                                                     const char* s);
+
+// ---------------------------------------------------------------------------------------------
+// Node-name codec
+// ---------------------------------------------------------------------------------------------
+
+/// Encodes any text as a member name of harmless characters into buffer (size bytes, terminator
+/// included). On failure buffer holds the empty text and the result is false: 10 when the buffer
+/// is too small. On success the last error is left as it was.
+MORUNA_API int32_t Moruna_String2Name_ssi(const char* text, char* buffer, int32_t size);
+/// Decodes a stored member name back to its text. On failure buffer holds the empty text and the
+/// result is false: 1 for a malformed escape, 10 when the buffer is too small. On success the last
+/// error is left as it was.
+MORUNA_API int32_t Moruna_Name2String_ssi(const char* name, char* buffer, int32_t size);
+
+// ---------------------------------------------------------------------------------------------
+// Tree files
+// ---------------------------------------------------------------------------------------------
+
+/// Saves the dir at (t, p, s) with everything below it into the tree file named by the fourth
+/// argument, tagged with the fifth (null: empty). 1 on success. The old file is replaced only when
+/// the new one was written completely. Failures: 3 no node there or the file cannot be created,
+/// 4 the node holds no members (nothing written), 1 a write failed (the old file untouched).
+MORUNA_API int32_t Moruna_Save_tpsss(MorunaIterator* t, const MorunaPath* p, const char* s, const char* fileName,
+                                     const char* fileType);
+/// Loads a tree file and mounts its tree as a new member at (t, p, s); the file's tag must equal
+/// the fifth argument (null: empty), byte for byte. 1 on success. Failures leave the tree as it
+/// was: 3 the file cannot be opened, 4 a wrong tag, an invalid header or an unknown root kind,
+/// 1 a damaged file, 7 a member of that name exists.
+MORUNA_API int32_t Moruna_Load_tpsss(MorunaIterator* t, const MorunaPath* p, const char* s, const char* fileName,
+                                     const char* fileType);
+/// Inside a driver's save callback: writes i raw bytes at s into the node's record. 1; 0 with
+/// last error 1 when the file cannot take them, 4 outside a save callback or for bad arguments.
+MORUNA_API int32_t Moruna_Write_hsi(MorunaHandlerContext* h, const void* s, int32_t i);
+/// Inside a driver's load callback: reads exactly i raw bytes of the node's record into s. 1; 0
+/// with last error 1 when the record holds fewer, 4 outside a load callback or for bad arguments.
+MORUNA_API int32_t Moruna_Read_hsi(MorunaHandlerContext* h, void* s, int32_t i);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

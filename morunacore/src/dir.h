@@ -53,6 +53,11 @@ class dir_type : public node_kind {
   /// Read and Write keep the default (internal error 13).
   /// Raise on the dir's own watch list.
   bool Notify(change_record& record) override;
+  /// The record body of a tree file: the member count, then one member record per member.
+  void Save(tree_writer& writer) override;
+  /// Reads that body: members of kinds no driver makes are skipped; a count or a name that does
+  /// not fit the file (two members of one name in a plain dir) is internal error 10.
+  void Load(tree_reader& reader) override;
 
   member_list& members() { return members_; }
   watch_list** watch_slot() { return &watch_; }
@@ -66,6 +71,12 @@ class dir_type : public node_kind {
   static type_object TypeObject();
   /// The name table Insert and Rename intern into.
   static name_table* Table();
+
+ protected:
+  /// The body with or without member names; members are inserted through this node's own
+  /// iterator, so each dir-like kind keeps its own naming rule.
+  void SaveMembers(tree_writer& writer, bool names);
+  void LoadMembers(tree_reader& reader, bool names);
 
  private:
   member_list members_;

@@ -13,6 +13,7 @@
 namespace database {
 
 class database_type;
+class notify_type;
 class path_type;
 
 /// The cell behind a MorunaIterator handle.
@@ -51,6 +52,22 @@ struct iterator_handle {
   /// Find with element i of p; an i outside p's elements (or a null p) stores last error 1,
   /// answers false and leaves the iterator where it was.
   static bool FindElement(MorunaIterator* t, const path_type* p, int32_t i);
+  /// A new handle on a new, empty ambivalent iterator (ambivalent.cpp); OutOfMemoryError when
+  /// neither iterator nor cell can be had.
+  static MorunaIterator* AllocAmbivalent(database_type& db);
+  /// Adds the address (t, p, s), entered once, as a source of a's iterator (ambivalent.cpp). True
+  /// also when the address is a plain value and nothing is added; internal error 4 when it gives
+  /// no node, 18 for a null a; a refusal of a's current member passes through.
+  static bool AddAmbivalent(database_type& db, MorunaIterator* a, MorunaIterator* t, const path_type* p,
+                            const char* s);
+  /// Inside n's callback (notify.cpp): a new handle for the record being delivered: null when the
+  /// record carries no iterator (a queued record) or there is none (outside a callback); over the
+  /// members of the record's node when it names one (null when the node gives no iterator); else
+  /// on a clone of the changing iterator. OutOfMemoryError when no cell can be had.
+  static MorunaIterator* AllocNotify(notify_type* n);
+  /// Makes an iterator at the address, enters it as Alloc does and raises its NotifyChanged (set on
+  /// a member, new on a dir), then deletes it (notify.cpp). Failures are those of Alloc.
+  static void Touch(database_type& db, MorunaIterator* t, const path_type* p, const char* s);
 };
 
 /// Entering: while the iterator stands on a dir or link member, it is replaced by what Enter

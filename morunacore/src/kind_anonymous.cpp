@@ -8,6 +8,7 @@
 #include "base/scan.h"
 #include "error.h"
 #include "kind_driver.h"
+#include "tree_file.h"
 #include "watch.h"
 
 namespace database {
@@ -26,6 +27,10 @@ node_kind* anonymous_kind::Clone() const { return NewNode<anonymous_kind>(); }
 iterator_type* anonymous_kind::AllocIterator(iterator_type*) {
   return FrameworkAllocator().New<anonymous_itr>(this);
 }
+
+void anonymous_kind::Save(tree_writer& writer) { SaveMembers(writer, false); }
+
+void anonymous_kind::Load(tree_reader& reader) { LoadMembers(reader, false); }
 
 node_kind* anonymous_kind::Create() { return NewNode<anonymous_kind>(); }
 

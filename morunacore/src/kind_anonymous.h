@@ -21,6 +21,9 @@ class anonymous_kind : public dir_type {
   type_object Type() const override { return TypeObject(); }
   /// A new anonymous_itr at the end of this node.
   iterator_type* AllocIterator(iterator_type* at) override;
+  /// The record body: the member count, then member records without member names.
+  void Save(tree_writer& writer) override;
+  void Load(tree_reader& reader) override;
 
   static node_kind* Create();
   static type_object TypeObject();

@@ -6,6 +6,7 @@
 #include "kind_int.h"
 #include "kind_string.h"
 #include "request.h"
+#include "tree_file.h"
 #include "value_request.h"
 
 namespace database {
@@ -60,6 +61,10 @@ void float_kind::Write(request_type& request) {
     Throw(error_type::kTypeNotAccepted);
   }
 }
+
+void float_kind::Save(tree_writer& writer) { writer.out().WriteDouble(value_); }
+
+void float_kind::Load(tree_reader& reader) { reader.in().ReadDouble(&value_); }
 
 node_kind* float_kind::Create() { return NewNode<float_kind>(0.0); }
 

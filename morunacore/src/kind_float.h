@@ -23,6 +23,10 @@ class float_kind : public node_kind {
   /// unchanged; any other code internal error 13.
   void Write(request_type& request) override;
 
+  /// The record body: the eight bytes of the double, least significant first.
+  void Save(tree_writer& writer) override;
+  void Load(tree_reader& reader) override;
+
   double value() const { return value_; }
 
   static node_kind* Create();

@@ -6,6 +6,7 @@
 #include "kind_float.h"
 #include "kind_string.h"
 #include "request.h"
+#include "tree_file.h"
 #include "value_request.h"
 
 namespace database {
@@ -60,6 +61,10 @@ void int_kind::Write(request_type& request) {
     Throw(error_type::kTypeNotAccepted);
   }
 }
+
+void int_kind::Save(tree_writer& writer) { writer.out().WriteLong(value_); }
+
+void int_kind::Load(tree_reader& reader) { reader.in().ReadLong(&value_); }
 
 node_kind* int_kind::Create() { return NewNode<int_kind>(0); }
 

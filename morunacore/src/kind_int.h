@@ -24,6 +24,9 @@ class int_kind : public node_kind {
   /// outside the i32 range give -2147483648); any other type internal error 3, value unchanged;
   /// any other code internal error 13.
   void Write(request_type& request) override;
+  /// The record body: the value as a big-endian int32.
+  void Save(tree_writer& writer) override;
+  void Load(tree_reader& reader) override;
 
   int32_t value() const { return value_; }
 

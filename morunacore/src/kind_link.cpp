@@ -8,6 +8,7 @@
 #include "kind_driver.h"
 #include "kind_string.h"
 #include "request.h"
+#include "tree_file.h"
 #include "value_request.h"
 
 namespace database {
@@ -53,6 +54,17 @@ void link_kind::Write(request_type& request) {
     target_.Clear();
   } else {
     target_.Assign(*in);
+  }
+}
+
+void link_kind::Save(tree_writer& writer) { target_.WriteTo(writer); }
+
+void link_kind::Load(tree_reader& reader) {
+  try {
+    target_.ReadFrom(reader);
+  } catch (const error_type& e) {
+    if (e.number == error_type::kNoNode) Throw(error_type::kCannotRead);
+    throw;
   }
 }
 

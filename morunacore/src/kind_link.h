@@ -34,6 +34,11 @@ class link_kind : public node_kind {
   /// any other code internal error 13.
   void Write(request_type& request) override;
 
+  /// The record body: the path's record (element count, then each element as a string). A
+  /// stored element that cannot be split back is a damaged file (internal error 10).
+  void Save(tree_writer& writer) override;
+  void Load(tree_reader& reader) override;
+
   const path_type& target() const { return target_; }
 
   static node_kind* Create();

@@ -9,6 +9,7 @@
 #include "kind_float.h"
 #include "kind_int.h"
 #include "request.h"
+#include "tree_file.h"
 #include "value_request.h"
 
 namespace database {
@@ -59,6 +60,10 @@ void string_kind::Write(request_type& request) {
     Throw(error_type::kTypeNotAccepted);
   }
 }
+
+void string_kind::Save(tree_writer& writer) { WriteString(text_, writer.out()); }
+
+void string_kind::Load(tree_reader& reader) { ReadString(text_, reader.in()); }
 
 node_kind* string_kind::Create() { return NewNode<string_kind>(); }
 

@@ -28,6 +28,9 @@ class string_kind : public node_kind {
   /// Value from "string" (null: empty), "int" ("%d") or "float" ("%f"); any other type internal
   /// error 3 and the text stays; any other code internal error 13.
   void Write(request_type& request) override;
+  /// The record body: the text as a tree-file string (the empty text: the length 0 alone).
+  void Save(tree_writer& writer) override;
+  void Load(tree_reader& reader) override;
 
   /// The text, null for the empty string.
   const char* text() const { return text_.text(); }

@@ -9,6 +9,7 @@
 #include "error.h"
 #include "kind_driver.h"
 #include "request.h"
+#include "tree_file.h"
 #include "value_request.h"
 
 namespace database {
@@ -68,6 +69,16 @@ void type_kind::Write(request_type& request) {
   if (!RequestIsName(request, StringName())) Throw(error_type::kTypeNotAccepted);
   const char* text = RequestText(request);
   counted_name fresh(InternedName(*g_typeDb, text != nullptr ? text : ""));
+  name_->Release();
+  name_ = fresh.Detach();
+}
+
+void type_kind::Save(tree_writer& writer) { name_->Save(writer); }
+
+void type_kind::Load(tree_reader& reader) {
+  // A fresh name object: a clone may share the old one.
+  counted_name fresh(RefAlloc(NameCache()));
+  fresh->Load(reader.database()->names(), reader);
   name_->Release();
   name_ = fresh.Detach();
 }

@@ -28,6 +28,10 @@ class type_kind : public node_kind {
   /// other type internal error 3, the name stays; other codes internal error 13.
   void Write(request_type& request) override;
 
+  /// The record body: the name's text as a tree-file string; Load interns whatever it reads.
+  void Save(tree_writer& writer) override;
+  void Load(tree_reader& reader) override;
+
   const name_type* name() const { return name_; }
 
   /// The driver's Create: the empty name, as a private text.

@@ -10,6 +10,7 @@
 #include "error.h"
 #include "kind_driver.h"
 #include "request.h"
+#include "tree_file.h"
 #include "value_request.h"
 
 namespace database {
@@ -186,6 +187,24 @@ void vector_kind<T>::Write(request_type& request) {
       break;
   }
   Throw(error_type::kNotSupported);
+}
+
+template <class T>
+void vector_kind<T>::Save(tree_writer& writer) {
+  if constexpr (sizeof(T) == 1) {
+    WriteByteVector(elements_, writer.out());
+  } else {
+    WriteIntVector(elements_, writer.out());
+  }
+}
+
+template <class T>
+void vector_kind<T>::Load(tree_reader& reader) {
+  if constexpr (sizeof(T) == 1) {
+    ReadByteVector(elements_, reader.in());
+  } else {
+    ReadIntVector(elements_, reader.in());
+  }
 }
 
 template <class T>

@@ -33,6 +33,10 @@ class vector_kind : public node_kind {
   /// kMaxResizeElements and bad find arguments raise internal error 21, the vector unchanged. Any
   /// other code internal error 13 (a bin also accepts the whole value, code 0).
   void Write(request_type& request) override;
+  /// The record body: the big-endian element count, then each byte or big-endian int32. Load
+  /// checks the count against the rest of the record before it sizes the vector.
+  void Save(tree_writer& writer) override;
+  void Load(tree_reader& reader) override;
 
   const PVector<T>& elements() const { return elements_; }
 

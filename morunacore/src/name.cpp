@@ -10,6 +10,7 @@
 
 #include "database.h"
 #include "error.h"
+#include "tree_file.h"
 
 namespace database {
 
@@ -156,6 +157,17 @@ void name_type::Intern(name_table& table) {
   entry_ = table.Intern(text_->text());
   PStrBuf_Free(alloc_, text_);
   text_ = nullptr;
+}
+
+void name_type::Save(tree_writer& writer) const {
+  const char* text = Text();
+  WriteText(text, static_cast<uint32_t>(std::strlen(text)), writer.out());
+}
+
+void name_type::Load(name_table& table, tree_reader& reader) {
+  std::vector<char> text;
+  ReadText(text, reader.in());
+  SetEntry(table.Intern(text.data()));
 }
 
 void name_type::InternLookup(name_table& table) {

@@ -84,6 +84,9 @@ class name_table {
 
 /// A member's or kind's name. Its text is the private text when there is one, else the entry's.
 /// Embedded names ignore the reference count; counted names come from the name-block cache.
+class tree_writer;
+class tree_reader;
+
 class name_type {
  public:
   /// An empty name (text "").
@@ -115,6 +118,12 @@ class name_type {
   void InternLookup(name_table& table);
   /// Keeps entry and drops any private text (the tree-file reader interns unconditionally).
   void SetEntry(name_entry* entry);
+
+  /// Writes the text as a tree-file string.
+  void Save(tree_writer& writer) const;
+  /// Reads a tree-file string, interns it in table whatever characters it holds, keeps the entry
+  /// and frees any private text.
+  void Load(name_table& table, tree_reader& reader);
 
   /// Texts compared byte by byte; entry pointers when both are interned.
   static bool IsEqual(const name_type& a, const name_type& b);

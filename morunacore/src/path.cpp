@@ -12,6 +12,7 @@
 #include "database.h"
 #include "error.h"
 #include "node_ref.h"
+#include "tree_file.h"
 
 namespace database {
 
@@ -139,6 +140,30 @@ void path_type::AddInterned(const char* text, name_table* table) { Split(text, t
 
 void path_type::InternAll(name_table& table) const {
   for (uint32_t i = 0; i < count_; ++i) elements_[i]->Intern(table);
+}
+
+void path_type::WriteTo(tree_writer& writer) const {
+  record_writer& out = writer.out();
+  out.WriteLong(static_cast<int32_t>(count_));
+  for (uint32_t i = 0; i < count_; ++i) {
+    const char* text = elements_[i]->Text();
+    WriteText(text, static_cast<uint32_t>(std::strlen(text)), out);
+  }
+}
+
+void path_type::ReadFrom(tree_reader& reader) {
+  // Every element string takes at least its length field.
+  constexpr int64_t kMinElement = 4;
+  record_reader& in = reader.in();
+  Clear();
+  int32_t count = 0;
+  in.ReadLong(&count);
+  if (count < 0 || count > in.Available() / kMinElement) Throw(error_type::kCannotRead);
+  std::vector<char> text;
+  for (int32_t i = 0; i < count; ++i) {
+    ReadText(text, in);
+    AddString(text.data());
+  }
 }
 
 std::string path_type::ToString() const {

@@ -19,6 +19,8 @@
 namespace database {
 
 class database_type;
+class tree_writer;
+class tree_reader;
 
 /// The longest element text a path keeps: an element of this many characters or more cannot be
 /// split (its text would not fit the 128-byte element buffer).
@@ -63,6 +65,12 @@ class path_type {
   void AddInterned(const char* text, name_table* table);
   /// Interns every element in place; names holding '$' or '|' keep their private texts.
   void InternAll(name_table& table) const;
+  /// The record of a path inside a tree-file body: the element count as a big-endian int32, then
+  /// each element's text as a tree-file string.
+  void WriteTo(tree_writer& writer) const;
+  /// Clears the path and appends each string read with AddString (so a text is split again at
+  /// separators); the count is checked against the rest of the record first.
+  void ReadFrom(tree_reader& reader);
   /// The element texts joined by '/', without a '/' behind a first element "/"; "" when empty.
   std::string ToString() const;
 

@@ -1,0 +1,119 @@
+// exports_vector.cpp — the exported in-place edits of bin and intvec values.
+//
+// Thin shells: unwrap the handles, run the edit in the export frame (1 on success, 0 with the last
+// error set on failure). The two searches also leave -1 in the caller's result on failure, so a
+// caller that forgets to test the result still never reads a stale offset as a hit.
+#include "moruna.h"
+
+#include "export_frame.h"
+#include "iterator_handle.h"
+#include "path.h"
+#include "vector_edit.h"
+
+using namespace database;
+
+extern "C" MORUNA_API int32_t Moruna_CheckoutBin_tpsisi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                        int32_t offset, uint8_t* buffer, int32_t count) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    CheckoutBin(db, IteratorOf(t), UnwrapPath(p), s, offset, buffer, count);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_InsertBin_tpsisi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                      int32_t offset, const uint8_t* data, int32_t count) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    InsertBin(db, IteratorOf(t), UnwrapPath(p), s, offset, data, count);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_OverwriteBin_tpsisi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                         int32_t offset, const uint8_t* data, int32_t count) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    OverwriteBin(db, IteratorOf(t), UnwrapPath(p), s, offset, data, count);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_RemoveBin_tpsii(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                     int32_t offset, int32_t count) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    RemoveBin(db, IteratorOf(t), UnwrapPath(p), s, offset, count);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_ResizeBin_tpsi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                    int32_t length) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    ResizeBin(db, IteratorOf(t), UnwrapPath(p), s, length);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_FindBin_tpsiiisii(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                       int32_t start, int32_t count, int32_t step,
+                                                       const uint8_t* pattern, int32_t patternLength,
+                                                       int32_t* result) {
+  int32_t found = -1;
+  int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
+    found = FindBin(db, IteratorOf(t), UnwrapPath(p), s, start, count, step, pattern, patternLength);
+    return 1;
+  });
+  if (result != nullptr) *result = ok != 0 ? found : -1;
+  return ok;
+}
+
+extern "C" MORUNA_API int32_t Moruna_CheckoutInt_tpsisi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                        int32_t offset, int32_t* buffer, int32_t count) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    CheckoutInt(db, IteratorOf(t), UnwrapPath(p), s, offset, buffer, count);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_InsertInt_tpsisi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                      int32_t offset, const int32_t* data, int32_t count) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    InsertInt(db, IteratorOf(t), UnwrapPath(p), s, offset, data, count);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_OverwriteInt_tpsisi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                         int32_t offset, const int32_t* data, int32_t count) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    OverwriteInt(db, IteratorOf(t), UnwrapPath(p), s, offset, data, count);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_RemoveInt_tpsii(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                     int32_t offset, int32_t count) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    RemoveInt(db, IteratorOf(t), UnwrapPath(p), s, offset, count);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_ResizeInt_tpsi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                    int32_t length) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    ResizeInt(db, IteratorOf(t), UnwrapPath(p), s, length);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_FindInt_tpsiiisii(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                       int32_t start, int32_t count, int32_t step,
+                                                       const int32_t* pattern, int32_t patternLength,
+                                                       int32_t* result) {
+  int32_t found = -1;
+  int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
+    found = FindInt(db, IteratorOf(t), UnwrapPath(p), s, start, count, step, pattern, patternLength);
+    return 1;
+  });
+  if (result != nullptr) *result = ok != 0 ? found : -1;
+  return ok;
+}

@@ -1,0 +1,287 @@
+// tree_stream.h — the file streams, record streams and record primitives of tree files.
+//
+// Tree files are written and read through a small stream layer of the framework's own: an input
+// and an output interface, one implementation of each over the base library's buffered files, two
+// record streams that frame nested records with back-patched lengths, and the primitives that
+// write and read strings and vectors. 16- and 32-bit integers are big-endian; 64-bit integers,
+// floats and doubles are least significant byte first. Every byte is placed by shifts, never by
+// writing a host integer raw. A failure is thrown as the stream's own exception type, never
+// returned: the tree file turns it into the framework's error numbers.
+//
+// A record reader never trusts the file: every read must stay inside the innermost open record
+// (and the file), every record must lie inside the one around it, and records nest at most
+// kMaxRecordDepth deep. Reads that would break one of these rules fail like a short read.
+#ifndef MORUNACORE_SRC_TREE_STREAM_H
+#define MORUNACORE_SRC_TREE_STREAM_H
+
+#include <cstdint>
+#include <vector>
+
+#include "base/pstring.h"
+#include "base/pvector.h"
+
+struct Stream;
+
+namespace database {
+
+/// Records nest at most this deep, in files written and read alike.
+inline constexpr int32_t kMaxRecordDepth = 1000;
+
+/// A file could not be opened; carries the caller's file name (not a copy) and the number 0.
+template <class StreamClass>
+struct str_exception_type {
+  const char* name;
+  int32_t number;
+};
+
+/// A read, write, seek or flush fell short or failed; carries the number 0.
+template <class StreamClass>
+struct int_exception_type {
+  int32_t number;
+};
+
+/// The abstract input stream; the destructor is its last operation.
+class istreaminterface_type {
+ public:
+  virtual bool IsGood() = 0;
+  virtual bool IsEof() = 0;
+  virtual bool IsBinary() = 0;
+  /// origin 0: relative to the current position; above 0: from the start; below 0: from the end.
+  virtual bool Seek(int32_t position, int8_t origin) = 0;
+  virtual int32_t Tell() = 0;
+  /// Exactly n bytes; n = 0 reads nothing and never fails.
+  virtual bool ReadBlock(void* buffer, int32_t n) = 0;
+  virtual bool Flush() = 0;
+  virtual bool ReadChar(int8_t* out) = 0;
+  virtual bool ReadUChar(uint8_t* out) = 0;
+  virtual bool ReadShort(int16_t* out) = 0;
+  virtual bool ReadUShort(uint16_t* out) = 0;
+  virtual bool ReadLong(int32_t* out) = 0;
+  virtual bool ReadULong(uint32_t* out) = 0;
+  virtual bool ReadLongLong(int64_t* out) = 0;
+  virtual bool ReadULongLong(uint64_t* out) = 0;
+  virtual bool ReadFloat(float* out) = 0;
+  virtual bool ReadDouble(double* out) = 0;
+  virtual bool ReadBool(bool* out) = 0;
+  virtual ~istreaminterface_type() = default;
+  /// Bytes that may still be read from the current position (the end of the file, or of the
+  /// innermost open record); lengths and counts read from a file are checked against it before
+  /// anything is allocated.
+  virtual int64_t Available() = 0;
+};
+
+/// The abstract output stream; the destructor is its last operation.
+class ostreaminterface_type {
+ public:
+  virtual bool IsGood() = 0;
+  virtual bool IsEof() = 0;
+  virtual bool IsBinary() = 0;
+  virtual bool Seek(int32_t position, int8_t origin) = 0;
+  virtual int32_t Tell() = 0;
+  /// n bytes; n = 0 writes nothing and never fails.
+  virtual bool WriteBlock(const void* buffer, int32_t n) = 0;
+  virtual bool Flush() = 0;
+  virtual bool WriteChar(int8_t value) = 0;
+  virtual bool WriteUChar(uint8_t value) = 0;
+  virtual bool WriteShort(int16_t value) = 0;
+  virtual bool WriteUShort(uint16_t value) = 0;
+  virtual bool WriteLong(int32_t value) = 0;
+  virtual bool WriteULong(uint32_t value) = 0;
+  virtual bool WriteLongLong(int64_t value) = 0;
+  virtual bool WriteULongLong(uint64_t value) = 0;
+  virtual bool WriteFloat(float value) = 0;
+  virtual bool WriteDouble(double value) = 0;
+  virtual bool WriteBool(bool value) = 0;
+  /// The text's bytes without terminator; an empty or null text writes nothing.
+  virtual bool WriteCString(const char* text) = 0;
+  /// 9 writes a tab, 10 a newline; any other code nothing.
+  virtual bool WriteControl(int32_t code) = 0;
+  virtual ~ostreaminterface_type() = default;
+};
+
+struct IDC_FileIStream_Traits {
+  static constexpr const char* kMode = "r";
+};
+struct IDC_FileOStream_Traits {
+  static constexpr const char* kMode = "w";
+};
+
+/// The input file stream over a base-library stream.
+template <class Interface, class Traits>
+class IDC_FIStream : public virtual Interface {
+ public:
+  using str_exception = str_exception_type<IDC_FIStream>;
+  using int_exception = int_exception_type<IDC_FIStream>;
+
+  /// Without a file: state -1, text mode, not owning.
+  IDC_FIStream() = default;
+  IDC_FIStream(const IDC_FIStream&) = delete;
+  IDC_FIStream& operator=(const IDC_FIStream&) = delete;
+  /// Closes the file when the stream owns it.
+  ~IDC_FIStream() override { Close(); }
+
+  /// Opens name with the mode "r"; throws str_exception (the stream stays without a file). A file
+  /// of 2 GiB or more cannot be addressed by the 32-bit positions and is refused the same way.
+  void Open(const char* name, bool binary);
+  /// Closes an owned file; never throws.
+  void Close();
+
+  bool IsGood() override { return state_ == 0; }
+  bool IsEof() override;
+  bool IsBinary() override { return binary_; }
+  bool Seek(int32_t position, int8_t origin) override;
+  int32_t Tell() override { return static_cast<int32_t>(pos_); }
+  bool ReadBlock(void* buffer, int32_t n) override;
+  bool Flush() override { return IsGood(); }
+  bool ReadChar(int8_t* out) override;
+  bool ReadUChar(uint8_t* out) override;
+  bool ReadShort(int16_t* out) override;
+  bool ReadUShort(uint16_t* out) override;
+  bool ReadLong(int32_t* out) override;
+  bool ReadULong(uint32_t* out) override;
+  bool ReadLongLong(int64_t* out) override;
+  bool ReadULongLong(uint64_t* out) override;
+  bool ReadFloat(float* out) override;
+  bool ReadDouble(double* out) override;
+  bool ReadBool(bool* out) override;
+  int64_t Available() override { return size_ - pos_; }
+
+  /// The size of the file when it was opened.
+  int64_t size() const { return size_; }
+
+ protected:
+  [[noreturn]] static void Fail() { throw int_exception{0}; }
+
+  Stream* file_ = nullptr;
+  int32_t state_ = -1;
+  bool owns_ = false;
+  bool binary_ = false;
+  // The position is kept here rather than asked of the system on every read.
+  int64_t pos_ = 0;
+  int64_t size_ = 0;
+};
+
+/// The output file stream over a base-library stream.
+template <class Interface, class Traits>
+class IDC_FOStream : public virtual Interface {
+ public:
+  using str_exception = str_exception_type<IDC_FOStream>;
+  using int_exception = int_exception_type<IDC_FOStream>;
+
+  IDC_FOStream() = default;
+  IDC_FOStream(const IDC_FOStream&) = delete;
+  IDC_FOStream& operator=(const IDC_FOStream&) = delete;
+  ~IDC_FOStream() override { Close(); }
+
+  /// Opens name with the mode "w" (created or truncated); throws str_exception.
+  void Open(const char* name, bool binary);
+  /// Writes to a stream opened by someone else (the safe-replace helper's), positioned at its
+  /// start; the stream is not closed by this one.
+  void Attach(Stream* file, bool binary);
+  /// Closes an owned file (then forgets any file); never throws.
+  void Close();
+
+  bool IsGood() override { return state_ == 0; }
+  bool IsEof() override;
+  bool IsBinary() override { return binary_; }
+  bool Seek(int32_t position, int8_t origin) override;
+  int32_t Tell() override { return static_cast<int32_t>(pos_); }
+  bool WriteBlock(const void* buffer, int32_t n) override;
+  bool Flush() override;
+  bool WriteChar(int8_t value) override;
+  bool WriteUChar(uint8_t value) override;
+  bool WriteShort(int16_t value) override;
+  bool WriteUShort(uint16_t value) override;
+  bool WriteLong(int32_t value) override;
+  bool WriteULong(uint32_t value) override;
+  bool WriteLongLong(int64_t value) override;
+  bool WriteULongLong(uint64_t value) override;
+  bool WriteFloat(float value) override;
+  bool WriteDouble(double value) override;
+  bool WriteBool(bool value) override;
+  bool WriteCString(const char* text) override;
+  bool WriteControl(int32_t code) override;
+
+ protected:
+  [[noreturn]] static void Fail() { throw int_exception{0}; }
+
+  Stream* file_ = nullptr;
+  int32_t state_ = -1;
+  bool owns_ = false;
+  bool binary_ = false;
+  int64_t pos_ = 0;
+};
+
+using file_istream = IDC_FIStream<istreaminterface_type, IDC_FileIStream_Traits>;
+using file_ostream = IDC_FOStream<ostreaminterface_type, IDC_FileOStream_Traits>;
+extern template class IDC_FIStream<istreaminterface_type, IDC_FileIStream_Traits>;
+extern template class IDC_FOStream<ostreaminterface_type, IDC_FileOStream_Traits>;
+
+/// The output stream with nested records whose lengths are patched when they end.
+class record_writer : public file_ostream {
+ public:
+  record_writer() = default;
+  /// Marks left open are dropped without patching.
+  ~record_writer() override = default;
+
+  /// Writes tag (WriteString), marks the position of the length field and writes a 0 there.
+  /// Nesting deeper than kMaxRecordDepth throws the write exception.
+  void BeginRecord(const char* tag);
+  /// Patches the innermost record's length (the bytes behind its length field up to here) and
+  /// pops it; a failed seek or write throws the write exception.
+  void EndRecord();
+  int32_t depth() const { return static_cast<int32_t>(marks_.size()); }
+
+ private:
+  // Record nesting is bounded, so the stack reaches its final size after a few growths.
+  std::vector<int32_t> marks_;
+};
+
+/// The input stream with nested records, each skipped to its end when it ends.
+class record_reader : public file_istream {
+ public:
+  record_reader() = default;
+  ~record_reader() override = default;
+
+  /// Reads the tag and the length n; a negative n, a record reaching past the one around it (or
+  /// the file) or nesting deeper than kMaxRecordDepth throws the read exception. Returns the tag.
+  PString BeginRecord();
+  /// The same, with the tag read into text (no pooled string made).
+  void BeginRecordInto(std::vector<char>& text);
+  /// Moves to the innermost record's end and pops it.
+  void EndRecord();
+  /// The length of the record begun last.
+  int32_t last_length() const { return lastLength_; }
+  int32_t depth() const { return static_cast<int32_t>(ends_.size()); }
+
+  /// A read may not leave the innermost open record.
+  bool ReadBlock(void* buffer, int32_t n) override;
+  int64_t Available() override;
+
+ private:
+  void PushEnd(int32_t length);
+  std::vector<int64_t> ends_;
+  int32_t lastLength_ = 0;
+};
+
+/// Binary mode: the length as a big-endian uint32 (0 for a null string) and the bytes. Text
+/// mode: the bytes alone; a null string is one newline.
+void WriteString(const PString& string, ostreaminterface_type& out);
+/// The same for n bytes at text (null text: the null string).
+void WriteText(const char* text, uint32_t n, ostreaminterface_type& out);
+/// Binary mode: a big-endian uint32 length, checked against what is left, then the bytes (the
+/// string keeps its old text when the stream is not good). Text mode: bytes up to the next
+/// newline, which is consumed. Both a written null and an empty string come back empty.
+void ReadString(PString& string, istreaminterface_type& in);
+/// Binary mode only: the bytes of a string into text (terminated), length checked first.
+void ReadText(std::vector<char>& text, istreaminterface_type& in);
+/// Count (big-endian uint32), then each element.
+void WriteByteVector(const PVector<uint8_t>& vector, ostreaminterface_type& out);
+void WriteIntVector(const PVector<int32_t>& vector, ostreaminterface_type& out);
+/// Empties the vector, reads the count (checked against what is left) and each element.
+void ReadByteVector(PVector<uint8_t>& vector, istreaminterface_type& in);
+void ReadIntVector(PVector<int32_t>& vector, istreaminterface_type& in);
+
+}  // namespace database
+
+#endif  // MORUNACORE_SRC_TREE_STREAM_H

@@ -1,0 +1,587 @@
+// exports_notify_test.cpp — change notification through the C interface: immediate delivery,
+// the climb of a change, holding changes back, pools, queues and their errors.
+//
+// Every notify object here logs into one shared list what its callback saw: its label, the change
+// flags, and where the handle of Moruna_AllocNotifyIterator stood (a member's name, "[dir]" for a
+// handle that designates a dir, "-" for no handle). A wrong flag, a wrong order of watchers or a
+// delivery at the wrong moment therefore shows up as a wrong log.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "moruna.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// What a callback is given as its argument.
+struct Watcher {
+  std::string label;
+  Log* log;
+  int32_t answer = 0;
+  std::function<void(MorunaNotify*)> action;  // run inside the callback after logging
+};
+
+std::string FlagText(MorunaNotify* n) {
+  std::string f;
+  if (Moruna_IsSetNotify(n)) f += "S";
+  if (Moruna_IsNewNotify(n)) f += "N";
+  if (Moruna_IsRemNotify(n)) f += "R";
+  return f;
+}
+
+// Where a handle stands: its member's name, or "[name]" of the dir it designates.
+std::string Where(MorunaIterator* t) {
+  if (t == nullptr) return "-";
+  char buf[64];
+  if (Moruna_ReadName_tpssi(t, nullptr, nullptr, buf, sizeof buf) == 1) return buf;
+  MorunaIterator* up = Moruna_AllocParent_ti(t, 1);
+  std::string where = "[?]";
+  if (up != nullptr && Moruna_ReadName_tpssi(up, nullptr, nullptr, buf, sizeof buf) == 1) where = "[" + std::string(buf) + "]";
+  Moruna_Free_t(up);
+  return where;
+}
+
+int32_t Record(MorunaNotify* n) {
+  auto* w = static_cast<Watcher*>(Moruna_NotifyArg(n));
+  std::string flags = FlagText(n);
+  MorunaIterator* t = Moruna_AllocNotifyIterator(n);
+  EXPECT_EQ(Moruna_LastError(), 0) << w->label;
+  w->log->push_back(w->label + ":" + flags + "@" + Where(t));
+  Moruna_Free_t(t);
+  if (w->action) w->action(n);
+  return w->answer;
+}
+
+class ExportsNotifyTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ASSERT_EQ(Moruna_Init(), 1);
+    top_ = std::string("notify_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, top_.c_str()), 1);
+    // top/d holds an int i and a string s; top/x is an int.
+    ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, At("d").c_str()), 1);
+    ASSERT_EQ(Moruna_Make32Bit_tpsi(nullptr, nullptr, At("d/i").c_str(), 1), 1);
+    ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, At("d/s").c_str(), "s"), 1);
+    ASSERT_EQ(Moruna_Make32Bit_tpsi(nullptr, nullptr, At("x").c_str(), 1), 1);
+  }
+  void TearDown() override {
+    for (MorunaNotify* n : objects_) Moruna_Free_n(n);
+    for (MorunaNotifyPool* m : pools_) Moruna_Free_m(m);
+    Moruna_Remove_tpsi(nullptr, nullptr, top_.c_str(), 1);
+    Moruna_Cleanup();
+  }
+
+  std::string At(const std::string& rest) const { return rest.empty() ? top_ : top_ + "/" + rest; }
+
+  Watcher* NewWatcher(const std::string& label, int32_t answer = 0) {
+    watchers_.push_back(std::make_unique<Watcher>(Watcher{label, &log_, answer, {}}));
+    return watchers_.back().get();
+  }
+  MorunaNotify* DirNotify(const std::string& rest, Watcher* w) {
+    MorunaNotify* n = Moruna_AllocDirNotify_tps(nullptr, nullptr, At(rest).c_str(), &Record, w);
+    EXPECT_NE(n, nullptr) << rest;
+    EXPECT_EQ(Moruna_LastError(), 0);
+    objects_.push_back(n);
+    return n;
+  }
+  MorunaNotify* ObjNotify(const std::string& rest, Watcher* w) {
+    MorunaNotify* n = Moruna_AllocObjNotify_tps(nullptr, nullptr, At(rest).c_str(), &Record, w);
+    EXPECT_NE(n, nullptr) << rest;
+    EXPECT_EQ(Moruna_LastError(), 0);
+    objects_.push_back(n);
+    return n;
+  }
+  MorunaNotifyPool* NewPool() {
+    MorunaNotifyPool* m = Moruna_AllocNotifyPool();
+    EXPECT_NE(m, nullptr);
+    EXPECT_EQ(Moruna_LastError(), 0);
+    pools_.push_back(m);
+    return m;
+  }
+  void Write(const std::string& rest, int32_t value) {
+    ASSERT_EQ(Moruna_Write32Bit_tpsi(nullptr, nullptr, At(rest).c_str(), value), 1) << rest;
+    ASSERT_EQ(Moruna_LastError(), 0);
+  }
+
+  std::string top_;
+  Log log_;
+  std::vector<std::unique_ptr<Watcher>> watchers_;
+  std::vector<MorunaNotify*> objects_;
+  std::vector<MorunaNotifyPool*> pools_;
+};
+
+TEST_F(ExportsNotifyTest, MemberWatcherIsCalledInsideTheWrite) {
+  Watcher* w = NewWatcher("x");
+  MorunaNotify* n = ObjNotify("x", w);
+  // The callback has run by the time the export returns, and the flag functions mean nothing after.
+  Write("x", 5);
+  EXPECT_EQ(log_, (Log{"x:S@x"}));
+  EXPECT_EQ(Moruna_IsSetNotify(n), 0);
+  EXPECT_EQ(Moruna_NotifyArg(n), w);
+  // Reading raises nothing.
+  int32_t v = 0;
+  ASSERT_EQ(Moruna_Read32Bit_tpsi(nullptr, nullptr, At("x").c_str(), &v), 1);
+  EXPECT_EQ(v, 5);
+  EXPECT_EQ(log_.size(), 1u);
+}
+
+TEST_F(ExportsNotifyTest, DirWatcherSeesEachKindOfChange) {
+  // A change raised on the dir's own list hands over a clone of the changing iterator (standing
+  // where the change was made); one that climbed from a member hands over the dir itself.
+  struct Row {
+    const char* what;
+    std::function<int32_t(ExportsNotifyTest&)> op;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"make", [](ExportsNotifyTest& f) { return Moruna_MakeString_tpss(nullptr, nullptr, f.At("d/t").c_str(), "t"); },
+       "d:N@t"},
+      {"write member", [](ExportsNotifyTest& f) { return Moruna_Write32Bit_tpsi(nullptr, nullptr, f.At("d/i").c_str(), 7); },
+       "d:S@[d]"},
+      {"write string", [](ExportsNotifyTest& f) { return Moruna_WriteString_tpssi(nullptr, nullptr, f.At("d/s").c_str(), "u", 2); },
+       "d:S@[d]"},
+      {"touch member", [](ExportsNotifyTest& f) { return Moruna_Touch_tps(nullptr, nullptr, f.At("d/i").c_str()); },
+       "d:S@[d]"},
+      {"touch dir", [](ExportsNotifyTest& f) { return Moruna_Touch_tps(nullptr, nullptr, f.At("d").c_str()); },
+       "d:N@[d]"},
+      // The iterator of a removal stands on the member that followed the removed one.
+      {"remove", [](ExportsNotifyTest& f) { return Moruna_Remove_tpsi(nullptr, nullptr, f.At("d/i").c_str(), 0); },
+       "d:R@s"},
+      {"remove last", [](ExportsNotifyTest& f) { return Moruna_Remove_tpsi(nullptr, nullptr, f.At("d/t").c_str(), 0); },
+       "d:R@[d]"},
+  };
+  DirNotify("d", NewWatcher("d"));
+  for (const Row& row : rows) {
+    log_.clear();
+    EXPECT_EQ(row.op(*this), 1) << row.what;
+    EXPECT_EQ(Moruna_LastError(), 0) << row.what;
+    EXPECT_EQ(log_, (Log{row.expected})) << row.what;
+  }
+}
+
+TEST_F(ExportsNotifyTest, ChangeClimbsUntilAMonocastWatcherTakesIt) {
+  struct Row {
+    int32_t monocast;
+    int32_t answer;
+    Log expected;
+  };
+  const Row rows[] = {
+      {0, 0, {"d:S@[d]", "top:S@[" + top_ + "]"}},
+      {0, 1, {"d:S@[d]", "top:S@[" + top_ + "]"}},   // broadcast: the answer does not matter
+      {1, 0, {"d:S@[d]", "top:S@[" + top_ + "]"}},   // monocast but not taken
+      {1, 1, {"d:S@[d]"}},                           // taken: the climb ends
+      {1, -1, {"d:S@[d]"}},                          // a negative answer ends it as well
+  };
+  Watcher* wd = NewWatcher("d");
+  MorunaNotify* nd = DirNotify("d", wd);
+  DirNotify("", NewWatcher("top"));
+  for (const Row& row : rows) {
+    log_.clear();
+    wd->answer = row.answer;
+    ASSERT_EQ(Moruna_Monocast_ni(nd, row.monocast), 1);
+    EXPECT_EQ(Moruna_LastError(), 0);
+    Write("d/i", row.answer);
+    EXPECT_EQ(log_, row.expected) << row.monocast << " " << row.answer;
+  }
+}
+
+TEST_F(ExportsNotifyTest, TakenChangeStillReachesTheOtherWatchersOfTheSameList) {
+  Watcher* first = NewWatcher("first", 1);
+  Moruna_Monocast_ni(DirNotify("d", first), 1);
+  DirNotify("d", NewWatcher("second"));
+  DirNotify("", NewWatcher("top"));
+  MorunaNotify* member = ObjNotify("d/i", NewWatcher("member"));
+  Write("d/i", 3);
+  // The member's own watcher first, then the dir's in subscription order; the top never.
+  EXPECT_EQ(log_, (Log{"member:S@i", "first:S@[d]", "second:S@[d]"}));
+  // A monocast member watcher that takes the change keeps it from the dir.
+  log_.clear();
+  watchers_[3]->answer = 1;
+  Moruna_Monocast_ni(member, 1);
+  Write("d/i", 4);
+  EXPECT_EQ(log_, (Log{"member:S@i"}));
+}
+
+TEST_F(ExportsNotifyTest, HoldCountKeepsChangesBack) {
+  // Disable subtracts and Enable adds: the object takes changes only at a count of 0.
+  struct Row {
+    const char* steps;  // 'd' Disable, 'e' Enable
+    bool delivered;
+  };
+  const Row rows[] = {{"", true}, {"d", false}, {"de", true}, {"e", false}, {"ed", true}, {"dd", false}, {"dde", false}, {"ddee", true}};
+  for (const Row& row : rows) {
+    Watcher* w = NewWatcher("x");
+    MorunaNotify* n = ObjNotify("x", w);
+    for (const char* c = row.steps; *c != '\0'; ++c) {
+      if (*c == 'd') Moruna_Disable_n(n);
+      else Moruna_Enable_n(n);
+      EXPECT_EQ(Moruna_LastError(), 0);
+    }
+    log_.clear();
+    Write("x", 1);
+    EXPECT_EQ(log_.size(), row.delivered ? 1u : 0u) << row.steps;
+    Moruna_Free_n(n);
+    objects_.pop_back();
+  }
+  Moruna_Enable_n(nullptr);
+  Moruna_Disable_n(nullptr);
+}
+
+TEST_F(ExportsNotifyTest, SuppressedHandleRaisesNothingUntilTouched) {
+  DirNotify("d", NewWatcher("d"));
+  MorunaIterator* t = Moruna_AllocIterator_tps(nullptr, nullptr, At("d").c_str());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(Moruna_DisableNotify_t(t), 1);
+  EXPECT_EQ(Moruna_LastError(), 0);
+  ASSERT_EQ(Moruna_MakeString_tpss(t, nullptr, "a", "a"), 1);
+  ASSERT_EQ(Moruna_Write32Bit_tpsi(t, nullptr, "i", 9), 1);
+  ASSERT_EQ(Moruna_Remove_tpsi(t, nullptr, "s", 0), 1);
+  EXPECT_TRUE(log_.empty());
+  // Two suppressions need two resumptions.
+  EXPECT_EQ(Moruna_DisableNotify_t(t), 1);
+  EXPECT_EQ(Moruna_EnableNotify_t(t), 1);
+  ASSERT_EQ(Moruna_Touch_tps(t, nullptr, nullptr), 1);
+  EXPECT_EQ(Moruna_EnableNotify_t(t), 1);
+  EXPECT_EQ(Moruna_LastError(), 0);
+  // Touch makes its own iterator, so it raises even through a suppressed handle.
+  EXPECT_EQ(log_, (Log{"d:N@[d]"}));
+  log_.clear();
+  ASSERT_EQ(Moruna_Write32Bit_tpsi(t, nullptr, "i", 10), 1);
+  EXPECT_EQ(log_, (Log{"d:S@[d]"}));
+  Moruna_Free_t(t);
+  EXPECT_EQ(Moruna_DisableNotify_t(nullptr), 1);
+  EXPECT_EQ(Moruna_EnableNotify_t(nullptr), 1);
+}
+
+TEST_F(ExportsNotifyTest, TouchOfAMissingAddressFails) {
+  DirNotify("d", NewWatcher("d"));
+  EXPECT_EQ(Moruna_Touch_tps(nullptr, nullptr, At("d/none").c_str()), 0);
+  EXPECT_EQ(Moruna_LastError(), 3);
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(ExportsNotifyTest, PooledRecordsWaitForProcessQueue) {
+  MorunaNotifyPool* m = NewPool();
+  MorunaNotify* n = ObjNotify("x", NewWatcher("x"));
+  ASSERT_EQ(Moruna_Connect_mn(m, n), 1);
+  EXPECT_EQ(Moruna_GetConnect_n(n), m);
+  EXPECT_EQ(Moruna_IsEmpty_m(m), 1);
+  for (int32_t v = 1; v <= 3; ++v) Write("x", v);
+  EXPECT_TRUE(log_.empty());
+  EXPECT_EQ(Moruna_IsEmpty_m(m), 0);
+  EXPECT_EQ(Moruna_IsEmpty_mi(m, 0), 0);
+  EXPECT_EQ(Moruna_IsEmpty_mi(m, 1), 1);
+  EXPECT_EQ(Moruna_IsEmpty_mi(m, -1), 1);
+  // Queue 0 delivers one record a call; queued records carry no iterator.
+  struct Step {
+    int32_t queue;
+    int32_t result;
+    size_t delivered;
+  };
+  const Step steps[] = {{0, 1, 1}, {1, 0, 1}, {-1, 0, 1}, {0, 1, 2}, {0, 0, 3}, {0, 0, 3}};
+  for (const Step& s : steps) {
+    EXPECT_EQ(Moruna_ProcessQueue_mi(m, s.queue), s.result) << s.queue;
+    EXPECT_EQ(Moruna_LastError(), 0);
+    EXPECT_EQ(log_.size(), s.delivered) << s.queue;
+  }
+  EXPECT_EQ(log_, (Log{"x:S@-", "x:S@-", "x:S@-"}));
+  EXPECT_EQ(Moruna_IsEmpty_m(m), 1);
+}
+
+TEST_F(ExportsNotifyTest, QueuesDeliverByPriorityAndDueTime) {
+  MorunaNotifyPool* m = NewPool();
+  // Negative delays give earlier due times, so the order does not depend on the clock.
+  struct Sub {
+    const char* label;
+    int32_t priority;
+    double delay;
+  };
+  const Sub subs[] = {{"a", 1, 0.0}, {"b", 1, -100.0}, {"c", 1, -50.0}, {"late", 1, 1.0e6},
+                      {"n1", 0, 0.0}, {"n2", 0, -10.0}, {"low", -1, 0.0}};
+  for (const Sub& s : subs) {
+    MorunaNotify* n = DirNotify("d", NewWatcher(s.label));
+    ASSERT_EQ(Moruna_SetPriority_ni(n, s.priority), 1);
+    ASSERT_EQ(Moruna_SetDelay_nf(n, s.delay), 1);
+    ASSERT_EQ(Moruna_Connect_mn(m, n), 1);
+  }
+  Write("d/i", 2);
+  EXPECT_TRUE(log_.empty());
+  EXPECT_EQ(Moruna_ProcessQueue_mi(m, -1), 0);
+  EXPECT_EQ(log_, (Log{"low:S@-"}));
+  log_.clear();
+  // Queue 1 delivers everything due, earliest first; the far record stays.
+  EXPECT_EQ(Moruna_ProcessQueue_mi(m, 1), 1);
+  EXPECT_EQ(log_, (Log{"b:S@-", "c:S@-", "a:S@-"}));
+  log_.clear();
+  EXPECT_EQ(Moruna_ProcessQueue_mi(m, 0), 1);
+  EXPECT_EQ(Moruna_ProcessQueue_mi(m, 0), 0);
+  EXPECT_EQ(log_, (Log{"n2:S@-", "n1:S@-"}));
+  EXPECT_EQ(Moruna_IsEmpty_mi(m, 1), 0);
+  EXPECT_EQ(Moruna_IsEmpty_m(m), 0);
+}
+
+TEST_F(ExportsNotifyTest, QueueTypeCombinesRecordsOfOneObject) {
+  // Five changes with telling flags: new, three sets, removed.
+  struct Row {
+    int32_t queueType;
+    Log expected;
+  };
+  const Row rows[] = {
+      {3, {"d:N@-", "d:S@-", "d:S@-", "d:S@-", "d:R@-"}},
+      {1, {"d:R@-"}},
+      {2, {"d:N@-", "d:R@-"}},
+      {0, {"d:R@-"}},
+      {7, {}},
+      {-1, {}},
+  };
+  MorunaNotifyPool* m = NewPool();
+  for (const Row& row : rows) {
+    MorunaNotify* n = DirNotify("d", NewWatcher("d"));
+    ASSERT_EQ(Moruna_SetPriority_ni(n, 1), 1);
+    ASSERT_EQ(Moruna_SetQueueType_ni(n, row.queueType), 1);
+    ASSERT_EQ(Moruna_Connect_mn(m, n), 1);
+    ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, At("d/a").c_str(), "a"), 1);
+    for (int32_t v = 0; v < 3; ++v) Write("d/i", v);
+    ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, At("d/a").c_str(), 0), 1);
+    log_.clear();
+    EXPECT_EQ(Moruna_ProcessQueue_mi(m, 1), 0) << row.queueType;
+    EXPECT_EQ(log_, row.expected) << row.queueType;
+    Moruna_Free_n(n);
+    objects_.pop_back();
+  }
+}
+
+TEST_F(ExportsNotifyTest, UnfiledChangeIsStillTakenByAMonocastObject) {
+  // A priority outside 1, 0, -1 files nothing, yet the answer follows the broadcast flag.
+  MorunaNotifyPool* m = NewPool();
+  DirNotify("", NewWatcher("top"));
+  MorunaNotify* n = DirNotify("d", NewWatcher("d"));
+  ASSERT_EQ(Moruna_SetPriority_ni(n, 5), 1);
+  ASSERT_EQ(Moruna_Connect_mn(m, n), 1);
+  Write("d/i", 1);
+  EXPECT_EQ(log_, (Log{"top:S@[" + top_ + "]"}));
+  log_.clear();
+  ASSERT_EQ(Moruna_Monocast_ni(n, 1), 1);
+  Write("d/i", 2);
+  EXPECT_TRUE(log_.empty());
+  EXPECT_EQ(Moruna_IsEmpty_m(m), 1);
+  // The low byte is what counts: 0x101 is priority 1.
+  ASSERT_EQ(Moruna_SetPriority_ni(n, 0x101), 1);
+  Write("d/i", 3);
+  EXPECT_EQ(Moruna_IsEmpty_mi(m, 1), 0);
+}
+
+TEST_F(ExportsNotifyTest, ConnectingToASecondPoolFails) {
+  MorunaNotifyPool* m1 = NewPool();
+  MorunaNotifyPool* m2 = NewPool();
+  MorunaNotify* n = ObjNotify("x", NewWatcher("x"));
+  EXPECT_EQ(Moruna_GetConnect_n(n), nullptr);
+  ASSERT_EQ(Moruna_Connect_mn(m1, n), 1);
+  EXPECT_EQ(Moruna_Connect_mn(m1, n), 1);  // the same pool again: nothing happens
+  EXPECT_EQ(Moruna_LastError(), 0);
+  EXPECT_EQ(Moruna_Connect_mn(m2, n), 0);
+  EXPECT_EQ(Moruna_LastError(), 13);
+  EXPECT_EQ(Moruna_GetConnect_n(n), m1);
+  EXPECT_EQ(Moruna_Connect_mn(nullptr, n), 0);  // the global pool is another pool too
+  EXPECT_EQ(Moruna_LastError(), 13);
+  Write("x", 4);
+  EXPECT_EQ(Moruna_IsEmpty_m(m1), 0);
+  EXPECT_EQ(Moruna_IsEmpty_m(m2), 1);
+  // Disconnecting drops the waiting record; then the second pool takes the object.
+  EXPECT_EQ(Moruna_Disconnect_n(n), 1);
+  EXPECT_EQ(Moruna_Disconnect_n(n), 1);
+  EXPECT_EQ(Moruna_IsEmpty_m(m1), 1);
+  EXPECT_EQ(Moruna_Connect_mn(m2, n), 1);
+  EXPECT_EQ(Moruna_GetConnect_n(n), m2);
+}
+
+TEST_F(ExportsNotifyTest, NullPoolMeansTheGlobalPool) {
+  MorunaNotifyPool* g = Moruna_GlobalNotifyPool();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(Moruna_GlobalNotifyPool(), g);
+  MorunaNotify* n = ObjNotify("x", NewWatcher("x"));
+  ASSERT_EQ(Moruna_Connect_mn(nullptr, n), 1);
+  EXPECT_EQ(Moruna_GetConnect_n(n), g);
+  Write("x", 2);
+  EXPECT_EQ(Moruna_IsEmpty_m(nullptr), 0);
+  EXPECT_EQ(Moruna_IsEmpty_mi(nullptr, 0), 0);
+  EXPECT_EQ(Moruna_ProcessQueue_mi(nullptr, 0), 0);
+  EXPECT_EQ(log_, (Log{"x:S@-"}));
+  // The global pool is not the caller's to free.
+  Moruna_Free_m(g);
+  EXPECT_EQ(Moruna_GetConnect_n(n), g);
+  EXPECT_EQ(Moruna_GlobalNotifyPool(), g);
+}
+
+TEST_F(ExportsNotifyTest, GlobalPoolLeavesTheLastErrorAlone) {
+  EXPECT_EQ(Moruna_AllocIterator_tps(nullptr, nullptr, At("none").c_str()), nullptr);
+  ASSERT_EQ(Moruna_LastError(), 3);
+  EXPECT_NE(Moruna_GlobalNotifyPool(), nullptr);
+  EXPECT_EQ(Moruna_LastError(), 3);
+}
+
+TEST_F(ExportsNotifyTest, BadQueueNumbers) {
+  MorunaNotifyPool* m = NewPool();
+  for (int32_t i : {2, -2, 100, INT32_MIN}) {
+    EXPECT_EQ(Moruna_ProcessQueue_mi(m, i), 0) << i;
+    EXPECT_EQ(Moruna_LastError(), 4) << i;
+    EXPECT_EQ(Moruna_IsEmpty_mi(m, i), 0) << i;
+    EXPECT_EQ(Moruna_LastError(), 0) << i;
+  }
+}
+
+TEST_F(ExportsNotifyTest, FreeingAPoolLetsItsObjectsGo) {
+  MorunaNotifyPool* m = Moruna_AllocNotifyPool();
+  ASSERT_NE(m, nullptr);
+  MorunaNotify* a = ObjNotify("x", NewWatcher("a"));
+  MorunaNotify* b = DirNotify("d", NewWatcher("b"));
+  ASSERT_EQ(Moruna_Connect_mn(m, a), 1);
+  ASSERT_EQ(Moruna_Connect_mn(m, b), 1);
+  Write("x", 1);
+  Write("d/i", 1);
+  Moruna_Free_m(m);
+  EXPECT_EQ(Moruna_LastError(), 0);
+  EXPECT_EQ(Moruna_GetConnect_n(a), nullptr);
+  EXPECT_EQ(Moruna_GetConnect_n(b), nullptr);
+  // Unconnected again: delivered at once; and free to join another pool.
+  Write("x", 2);
+  EXPECT_EQ(log_, (Log{"a:S@x"}));
+  MorunaNotifyPool* m2 = NewPool();
+  EXPECT_EQ(Moruna_Connect_mn(m2, a), 1);
+  Moruna_Free_m(nullptr);
+}
+
+TEST_F(ExportsNotifyTest, AllocErrors) {
+  struct Row {
+    const char* rest;
+    bool dir;
+    int32_t error;
+  };
+  const Row rows[] = {
+      {"none", true, 3}, {"none", false, 3}, {"d/none/x", true, 3},
+      {"x", true, 4},     // a plain value is no dir
+      {"d/s", true, 4},
+  };
+  for (const Row& row : rows) {
+    MorunaNotify* n = row.dir ? Moruna_AllocDirNotify_tps(nullptr, nullptr, At(row.rest).c_str(), &Record, nullptr)
+                              : Moruna_AllocObjNotify_tps(nullptr, nullptr, At(row.rest).c_str(), &Record, nullptr);
+    EXPECT_EQ(n, nullptr) << row.rest;
+    EXPECT_EQ(Moruna_LastError(), row.error) << row.rest;
+  }
+  // An object watcher needs a member: a handle that designates a dir is refused.
+  MorunaIterator* t = Moruna_AllocIterator_tps(nullptr, nullptr, At("d").c_str());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(Moruna_AllocObjNotify_tps(t, nullptr, nullptr, &Record, nullptr), nullptr);
+  EXPECT_EQ(Moruna_LastError(), 4);
+  // ... while a dir watcher takes the handle's own position.
+  MorunaNotify* n = Moruna_AllocDirNotify_tps(t, nullptr, nullptr, &Record, NewWatcher("d"));
+  ASSERT_NE(n, nullptr);
+  objects_.push_back(n);
+  Moruna_Free_t(t);
+  Write("d/i", 8);
+  EXPECT_EQ(log_, (Log{"d:S@[d]"}));
+}
+
+TEST_F(ExportsNotifyTest, SettersOfANullObjectFail) {
+  const std::function<int32_t()> calls[] = {
+      [] { return Moruna_Monocast_ni(nullptr, 1); },   [] { return Moruna_SetPriority_ni(nullptr, 1); },
+      [] { return Moruna_SetDelay_nf(nullptr, 1.0); }, [] { return Moruna_SetQueueType_ni(nullptr, 1); },
+      [] { return Moruna_Connect_mn(nullptr, nullptr); },
+  };
+  for (const auto& call : calls) {
+    EXPECT_EQ(call(), 0);
+    EXPECT_EQ(Moruna_LastError(), 4);
+  }
+  EXPECT_EQ(Moruna_GetConnect_n(nullptr), nullptr);
+  EXPECT_EQ(Moruna_NotifyArg(nullptr), nullptr);
+  EXPECT_EQ(Moruna_Disconnect_n(nullptr), 1);
+  Moruna_Free_n(nullptr);
+  EXPECT_EQ(Moruna_LastError(), 0);
+}
+
+TEST_F(ExportsNotifyTest, WatcherOfALinkWatchesItsTarget) {
+  ASSERT_EQ(Moruna_MakeLink_tpsps(nullptr, nullptr, At("ln").c_str(), nullptr, ("/" + At("d")).c_str()), 1);
+  DirNotify("ln", NewWatcher("d"));
+  Write("d/i", 6);
+  EXPECT_EQ(log_, (Log{"d:S@[d]"}));
+}
+
+TEST_F(ExportsNotifyTest, RemovedNodeLeavesItsWatcherValid) {
+  MorunaNotify* n = ObjNotify("d/i", NewWatcher("i"));
+  MorunaNotifyPool* m = NewPool();
+  ASSERT_EQ(Moruna_Connect_mn(m, n), 1);
+  Write("d/i", 1);
+  ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, At("d/i").c_str(), 0), 1);
+  // Made anew under the same name: a different member, not watched.
+  ASSERT_EQ(Moruna_Make32Bit_tpsi(nullptr, nullptr, At("d/i").c_str(), 2), 1);
+  Write("d/i", 3);
+  EXPECT_EQ(Moruna_GetConnect_n(n), m);
+  // The record filed before the removal is still delivered.
+  EXPECT_EQ(Moruna_ProcessQueue_mi(m, 0), 0);
+  EXPECT_EQ(log_, (Log{"i:S@-"}));
+}
+
+TEST_F(ExportsNotifyTest, CallbackChangesDoNotComeBackToItsObject) {
+  Watcher* w = NewWatcher("d");
+  w->action = [this](MorunaNotify*) {
+    EXPECT_EQ(Moruna_Write32Bit_tpsi(nullptr, nullptr, At("d/s2").c_str(), 1), 0);  // no such member
+    EXPECT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, At("d/made").c_str(), "m"), 1);
+  };
+  DirNotify("d", w);
+  DirNotify("", NewWatcher("top"));
+  Write("d/i", 1);
+  // The top sees the callback's make (raised while d's object held) and then the write itself.
+  EXPECT_EQ(log_, (Log{"d:S@[d]", "top:N@[" + top_ + "]", "top:S@[" + top_ + "]"}));
+  EXPECT_EQ(Moruna_LastError(), 0);
+}
+
+TEST_F(ExportsNotifyTest, CallbackMayFreeItsOwnObject) {
+  // Immediate delivery: the object goes once its callback is over; a second watcher still runs.
+  Watcher* w = NewWatcher("self");
+  MorunaNotify* n = ObjNotify("x", w);
+  objects_.pop_back();
+  w->action = [](MorunaNotify* self) { Moruna_Free_n(self); };
+  DirNotify("", NewWatcher("top"));
+  Write("x", 1);
+  Write("x", 2);
+  EXPECT_EQ(log_, (Log{"self:S@x", "top:S@[" + top_ + "]", "top:S@[" + top_ + "]"}));
+  (void)n;
+
+  // Queued delivery: freeing drops its other waiting records.
+  log_.clear();
+  MorunaNotifyPool* m = NewPool();
+  Watcher* q = NewWatcher("q");
+  MorunaNotify* nq = DirNotify("d", q);
+  objects_.pop_back();
+  q->action = [](MorunaNotify* self) { Moruna_Free_n(self); };
+  ASSERT_EQ(Moruna_SetPriority_ni(nq, 1), 1);
+  ASSERT_EQ(Moruna_Connect_mn(m, nq), 1);
+  Write("d/i", 1);
+  Write("d/i", 2);
+  EXPECT_EQ(Moruna_ProcessQueue_mi(m, 1), 0);
+  EXPECT_EQ(log_, (Log{"top:S@[" + top_ + "]", "top:S@[" + top_ + "]", "q:S@-"}));
+}
+
+TEST_F(ExportsNotifyTest, CallbackMayFreeItsPool) {
+  MorunaNotifyPool* m = Moruna_AllocNotifyPool();
+  ASSERT_NE(m, nullptr);
+  Watcher* w = NewWatcher("x");
+  MorunaNotify* n = ObjNotify("x", w);
+  w->action = [m](MorunaNotify*) { Moruna_Free_m(m); };
+  ASSERT_EQ(Moruna_SetPriority_ni(n, 1), 1);
+  ASSERT_EQ(Moruna_Connect_mn(m, n), 1);
+  Write("x", 1);
+  Write("x", 2);
+  // The pool delivers nothing after it was freed, and its object is free again.
+  EXPECT_EQ(Moruna_ProcessQueue_mi(m, 1), 0);
+  EXPECT_EQ(log_, (Log{"x:S@-"}));
+  EXPECT_EQ(Moruna_GetConnect_n(n), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// tree_file_test.cpp — the stream layer and record primitives of tree files, and saving under
+// injected system-call failures.
+//
+// The primitives are checked against the bytes the format fixes for them; the saves fail the 1st,
+// 2nd, ... write, sync, close or rename in turn and check that each failure is reported as a write
+// error and that the old file is left byte for byte as it was.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "error.h"
+#include "make.h"
+#include "queries.h"
+#include "remove.h"
+#include "platform/fault.h"
+#include "support/core_fixture.h"
+#include "tree_file.h"
+#include "tree_stream.h"
+
+using namespace database;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadAll(const std::string& name) {
+  Bytes out;
+  std::FILE* f = std::fopen(name.c_str(), "rb");
+  if (f == nullptr) return out;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) out.push_back(static_cast<uint8_t>(c));
+  std::fclose(f);
+  return out;
+}
+
+void WriteAll(const std::string& name, const Bytes& bytes) {
+  std::FILE* f = std::fopen(name.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  for (uint8_t b : bytes) std::fputc(b, f);
+  std::fclose(f);
+}
+
+class TreeStreamTest : public CoreFixture {
+ protected:
+  void SetUp() override {
+    CoreFixture::SetUp();
+    folder_ = std::filesystem::temp_directory_path() /
+              ("vexa_treestream_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    name_ = (folder_ / "s.bin").string();
+  }
+  void TearDown() override {
+    Plat_FaultReset();
+    std::filesystem::remove_all(folder_);
+    CoreFixture::TearDown();
+  }
+
+  // Writes through a fresh output stream and returns the file's bytes.
+  template <class Fn>
+  Bytes Written(bool binary, Fn fn) {
+    {
+      record_writer out;
+      out.Open(name_.c_str(), binary);
+      fn(out);
+    }
+    return ReadAll(name_);
+  }
+
+  std::filesystem::path folder_;
+  std::string name_;
+};
+
+TEST_F(TreeStreamTest, WritesItemsInTheirByteOrder) {
+  auto w = [this](TreeStreamTest*, auto fn) { return Written(true, fn); };
+  EXPECT_EQ(w(this, [](record_writer& o) { o.WriteLong(0x01020304); }), (Bytes{1, 2, 3, 4}));
+  EXPECT_EQ(w(this, [](record_writer& o) { o.WriteLongLong(0x0102030405060708); }), (Bytes{8, 7, 6, 5, 4, 3, 2, 1}));
+  EXPECT_EQ(w(this, [](record_writer& o) { o.WriteDouble(1.0); }), (Bytes{0, 0, 0, 0, 0, 0, 0xF0, 0x3F}));
+  EXPECT_EQ(w(this, [](record_writer& o) { o.WriteFloat(1.0f); }), (Bytes{0, 0, 0x80, 0x3F}));
+  EXPECT_EQ(w(this, [](record_writer& o) { o.WriteShort(-2); }), (Bytes{0xFF, 0xFE}));
+  EXPECT_EQ(w(this, [](record_writer& o) { o.WriteBool(true); }), (Bytes{1}));
+  EXPECT_EQ(w(this, [](record_writer& o) { o.WriteControl(13); }), (Bytes{}));
+  EXPECT_EQ(w(this, [](record_writer& o) { o.WriteControl(9); o.WriteControl(10); }), (Bytes{9, 10}));
+  EXPECT_EQ(w(this, [](record_writer& o) { WriteString(PString("abc"), o); }), (Bytes{0, 0, 0, 3, 'a', 'b', 'c'}));
+  EXPECT_EQ(w(this, [](record_writer& o) { WriteString(PString(), o); }), (Bytes{0, 0, 0, 0}));
+  EXPECT_EQ(w(this, [](record_writer& o) { WriteByteVector(PVector<uint8_t>(), o); }), (Bytes{0, 0, 0, 0}));
+  EXPECT_EQ(w(this,
+              [](record_writer& o) {
+                PVector<int32_t> v;
+                const int32_t values[] = {1, -1};
+                v.Assign(values, 2);
+                WriteIntVector(v, o);
+              }),
+            (Bytes{0, 0, 0, 2, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF}));
+  // Text mode: a null string is a newline, a string its bytes alone.
+  EXPECT_EQ(Written(false, [](record_writer& o) { WriteString(PString(), o); }), (Bytes{0x0A}));
+  EXPECT_EQ(Written(false, [](record_writer& o) { WriteString(PString("abc"), o); }), (Bytes{'a', 'b', 'c'}));
+}
+
+TEST_F(TreeStreamTest, FramesNestedRecords) {
+  Bytes one = Written(true, [](record_writer& o) {
+    o.BeginRecord("bin");
+    PVector<uint8_t> v;
+    const uint8_t bytes[] = {1, 2, 3};
+    v.Assign(bytes, 3);
+    WriteByteVector(v, o);
+    o.EndRecord();
+  });
+  EXPECT_EQ(one, (Bytes{0, 0, 0, 3, 'b', 'i', 'n', 0, 0, 0, 7, 0, 0, 0, 3, 1, 2, 3}));
+  Bytes nested = Written(true, [](record_writer& o) {
+    o.BeginRecord("o");
+    o.BeginRecord("i");
+    o.EndRecord();
+    o.EndRecord();
+  });
+  EXPECT_EQ(nested, (Bytes{0, 0, 0, 1, 'o', 0, 0, 0, 9, 0, 0, 0, 1, 'i', 0, 0, 0, 0}));
+}
+
+TEST_F(TreeStreamTest, ReadsRecordsAndSkipsWhatABodyLeaves) {
+  WriteAll(name_, Bytes{0, 0, 0, 1, 't', 0, 0, 0, 4, 9, 9, 9, 9, 0, 0, 0, 3, 'a', 'b', 'c', 0x0A});
+  record_reader in;
+  in.Open(name_.c_str(), true);
+  PString tag = in.BeginRecord();
+  EXPECT_STREQ(tag.text(), "t");
+  EXPECT_EQ(in.last_length(), 4);
+  EXPECT_EQ(in.Available(), 4);
+  uint8_t b;
+  in.ReadUChar(&b);
+  EXPECT_EQ(b, 9);
+  in.EndRecord();
+  PString s;
+  ReadString(s, in);
+  EXPECT_STREQ(s.text(), "abc");
+  bool flag = false;
+  in.ReadBool(&flag);  // the byte 0x0A
+  EXPECT_TRUE(flag);
+  EXPECT_THROW(in.ReadUChar(&b), file_istream::int_exception);
+}
+
+TEST_F(TreeStreamTest, RefusesReadsBeyondTheRecordOrTheFile) {
+  // A record of length 2 whose body claims a 3-byte string; a length beyond the file.
+  WriteAll(name_, Bytes{0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 3, 'x', 'y', 'z'});
+  {
+    record_reader in;
+    in.Open(name_.c_str(), true);
+    in.BeginRecord();
+    PString s;
+    EXPECT_THROW(ReadString(s, in), file_istream::int_exception);
+  }
+  WriteAll(name_, Bytes{0, 0, 0, 0, 0x7F, 0xFF, 0xFF, 0xFF});
+  record_reader in;
+  in.Open(name_.c_str(), true);
+  EXPECT_THROW(in.BeginRecord(), file_istream::int_exception);
+}
+
+TEST_F(TreeStreamTest, ReadsTextModeStringsUpToTheNewline) {
+  WriteAll(name_, Bytes{'a', 'b', 'c', 'd', 'e', 'f', 0x0A, 'x'});
+  record_reader in;
+  in.Open(name_.c_str(), false);
+  PString s;
+  ReadString(s, in);
+  EXPECT_STREQ(s.text(), "abcdef");
+  EXPECT_THROW(ReadString(s, in), file_istream::int_exception);  // no newline before the end
+}
+
+TEST_F(TreeStreamTest, OpeningAMissingFileThrowsWithItsName) {
+  const std::string missing = (folder_ / "missing.bin").string();
+  record_reader in;
+  try {
+    in.Open(missing.c_str(), true);
+    FAIL() << "no exception";
+  } catch (const file_istream::str_exception& e) {
+    EXPECT_EQ(e.name, missing.c_str());
+    EXPECT_EQ(e.number, 0);
+  }
+}
+
+// Every failing write, sync, close or rename of a save is a write error and keeps the old file.
+TEST_F(TreeStreamTest, FailedSavesKeepTheOldFile) {
+  MakeDir(db(), nullptr, nullptr, "tfs");
+  MakeString(db(), nullptr, nullptr, "tfs/a", "hello");
+  // A member record far larger than the write buffer: its length is patched through seeks.
+  MakeDir(db(), nullptr, nullptr, "tfs/big");
+  for (int i = 0; i < 3000; ++i) {
+    Make32Bit(db(), nullptr, nullptr, ("tfs/big/n" + std::to_string(i)).c_str(), i);
+  }
+  const std::string target = (folder_ / "t.tree").string();
+  const Bytes old = {'o', 'l', 'd'};
+  for (PlatCall call : {PlatCall::Write, PlatCall::Seek, PlatCall::Fsync, PlatCall::Close, PlatCall::Rename}) {
+    bool succeeded = false;
+    for (int nth = 1; nth < 64 && !succeeded; ++nth) {
+      SCOPED_TRACE(testing::Message() << "call " << static_cast<int>(call) << " nth " << nth);
+      WriteAll(target, old);
+      Plat_FaultReset();
+      Plat_FailNth(call, nth, PlatFault::NoSpace);
+      int32_t error = 0;
+      try {
+        SaveFile(db(), nullptr, nullptr, "tfs", target.c_str(), "cfg");
+      } catch (const error_type& e) {
+        error = e.number;
+      }
+      Plat_FaultReset();
+      if (error == 0) {
+        succeeded = true;
+        EXPECT_GT(ReadAll(target).size(), 3000u * 12);
+        LoadFile(db(), nullptr, nullptr, "tfs_loaded", target.c_str(), "cfg");
+        EXPECT_EQ(GetMembers(db(), nullptr, nullptr, "tfs_loaded/big"), 3000);
+        Remove(db(), nullptr, nullptr, "tfs_loaded", true);
+      } else {
+        EXPECT_EQ(error, error_type::kCannotWrite);
+        EXPECT_EQ(ReadAll(target), old);
+        // No temporary file is left beside the target.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 1);
+      }
+    }
+    EXPECT_TRUE(succeeded);
+  }
+}
+
+}  // namespace
