@@ -8,7 +8,12 @@ namespace database {
 
 void watcher_record::Detach() {
   if (list_ == nullptr) return;
-  list_->records_.RemoveValue(this);
+  auto& records = list_->records_;
+  auto pos = records.FindValue(this);
+  if (!records.IsEnd(pos)) {
+    if (list_->raising_ > 0) records.Value(pos) = nullptr;
+    else records.EraseN(pos, 1);
+  }
   list_ = nullptr;
 }
 
@@ -20,16 +25,38 @@ void watcher_record::Destroy(watcher_record* record) {
   DefaultAllocator->Delete(record);
 }
 
-watch_list::~watch_list() {
+watch_list::~watch_list() { NotifyGone(); }
+
+void watch_list::NotifyGone() {
   // Each subscriber forgets its record before the record goes.
-  while (!records_.IsEmpty()) {
-    auto pos = records_.Begin();
+  for (auto pos = records_.Begin(); !records_.IsEnd(pos); pos = records_.Begin()) {
     watcher_record* r = records_.Value(pos);
-    records_.EraseN(pos, 1);
+    if (raising_ > 0) {
+      // Keep the entry for the delivery walking over it; it only loses its record.
+      while (!records_.IsEnd(pos) && records_.Value(pos) == nullptr) pos = pos->succ;
+      if (records_.IsEnd(pos)) return;
+      r = records_.Value(pos);
+      records_.Value(pos) = nullptr;
+    } else {
+      records_.EraseN(pos, 1);
+      if (r == nullptr) continue;
+    }
     r->list_ = nullptr;
     r->subscriber_->NodeGone(r);
     DefaultAllocator->Delete(r);
   }
+}
+
+void watch_list::Sweep() {
+  for (auto pos = records_.Begin(); !records_.IsEnd(pos);) {
+    pos = records_.Value(pos) == nullptr ? records_.EraseN(pos, 1) : pos->succ;
+  }
+}
+
+uint32_t watch_list::Count() {
+  uint32_t n = 0;
+  for (auto pos = records_.Begin(); !records_.IsEnd(pos); pos = pos->succ) n += records_.Value(pos) != nullptr ? 1 : 0;
+  return n;
 }
 
 watcher_record* watch_list::Add(watch_list** slot, watch_subscriber* subscriber) {
@@ -48,24 +75,41 @@ watcher_record* watch_list::Add(watch_list** slot, watch_subscriber* subscriber)
 void watch_list::Destroy(watch_list** slot) {
   watch_list* list = *slot;
   *slot = nullptr;
-  if (list != nullptr) DefaultAllocator->Delete(list);
+  if (list == nullptr) return;
+  if (list->raising_ > 0) {
+    list->NotifyGone();
+    list->doomed_ = true;
+    return;
+  }
+  DefaultAllocator->Delete(list);
 }
 
 bool watch_list::Raise(watch_list** slot, node_kind* node, change_record& record) {
   bool delivered = false;
+  bool stopped = false;
+  bool gone = false;
   if (*slot != nullptr) {
-    auto& records = (*slot)->records_;
-    auto pos = records.Begin();
-    while (!records.IsEnd(pos)) {
-      // A subscriber may detach itself while it is called: step first.
-      auto next = pos->succ;
-      int32_t r = records.Value(pos)->Deliver(record);
-      if (r < 0) return true;
-      if (r > 0) delivered = true;
-      pos = next;
+    watch_list* list = *slot;
+    auto& records = list->records_;
+    ++list->raising_;
+    for (auto pos = records.Begin(); !records.IsEnd(pos) && !list->doomed_; pos = pos->succ) {
+      watcher_record* r = records.Value(pos);
+      if (r == nullptr) continue;  // detached during this delivery
+      int32_t answer = r->Deliver(record);
+      if (answer < 0) {
+        stopped = true;
+        break;
+      }
+      if (answer > 0) delivered = true;
+    }
+    gone = list->doomed_;
+    if (--list->raising_ == 0) {
+      if (list->doomed_) DefaultAllocator->Delete(list);
+      else list->Sweep();
     }
   }
-  if (delivered) return true;
+  // A watched node destroyed by a subscriber cannot be climbed from.
+  if (stopped || delivered || gone) return true;
   if (node != nullptr && node->parent != nullptr) {
     change_record up{record.iterator, record.flags, node->parent};
     return node->parent->Notify(up);

@@ -90,11 +90,20 @@ class watch_list {
   static bool RaiseNew(watch_list** slot, iterator_type* iterator, node_kind* node);
   static bool RaiseRemoved(watch_list** slot, iterator_type* iterator, node_kind* node);
 
-  uint32_t Count() { return records_.Count(); }
+  /// Live subscriptions (records detached during a delivery no longer count).
+  uint32_t Count();
 
  private:
   friend class watcher_record;
+  // A subscriber may detach any record, or destroy the watched node with its list, while a change
+  // is being delivered. During a delivery the list therefore only marks such records (their entry
+  // becomes null) and a destroyed list is kept until the outermost delivery has finished with it.
+  void Sweep();
+  void NotifyGone();
+
   PList<watcher_record*> records_;
+  int32_t raising_ = 0;  ///< deliveries in progress on this list
+  bool doomed_ = false;  ///< destroyed during a delivery: freed when the last one ends
 };
 
 }  // namespace database

@@ -585,3 +585,47 @@ TEST_F(ExportsNotifyTest, CallbackMayFreeItsPool) {
 }
 
 }  // namespace
+
+namespace {
+
+class NotifyLifetime : public ExportsNotifyTest {
+ protected:
+  // Frees n and forgets it, so that the fixture does not free it again.
+  void FreeNow(MorunaNotify* n) {
+    Moruna_Free_n(n);
+    std::erase(objects_, n);
+  }
+};
+
+TEST_F(NotifyLifetime, CallbackMayFreeTheNextWatcherOfItsList) {
+  Watcher* first = NewWatcher("first");
+  Watcher* second = NewWatcher("second");
+  ObjNotify("x", first);
+  MorunaNotify* victim = ObjNotify("x", second);
+  first->action = [&](MorunaNotify*) {
+    if (victim != nullptr) FreeNow(victim);
+    victim = nullptr;
+  };
+  Write("x", 2);
+  Write("x", 3);
+  EXPECT_EQ(log_, (Log{"first:S@x", "first:S@x"}));
+}
+
+TEST_F(NotifyLifetime, CallbackMayRemoveTheWatchedMember) {
+  Watcher* w = NewWatcher("w");
+  Watcher* dir = NewWatcher("dir");
+  ObjNotify("x", w);
+  DirNotify("", dir);
+  w->action = [&](MorunaNotify*) {
+    EXPECT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, At("x").c_str(), 0), 1);
+  };
+  Write("x", 2);
+  EXPECT_EQ(Moruna_IsExists_tps(nullptr, nullptr, At("x").c_str()), 0);
+  // The watcher heard the write; the dir heard the removal; the write's own change stopped with
+  // the member it was raised on.
+  ASSERT_EQ(log_.size(), 2u);
+  EXPECT_EQ(log_[0], "w:S@x");
+  EXPECT_EQ(log_[1].substr(0, 6), "dir:R@");
+}
+
+}  // namespace
