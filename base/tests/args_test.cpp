@@ -574,12 +574,12 @@ TEST_F(ArgsTest, InputCopiesAreBounded) {
   intptr_t slots[1] = {};
   ArgsResult* r = Args_ReadString(word.c_str(), "FILE", slots, sizeof slots);
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(std::strlen(Text(slots[0])), 7999u);
+  EXPECT_EQ(std::string(Text(slots[0])), word.substr(0, 7999));
   Args_Free(r);
   const std::string line = "vexa " + word;
   r = ReadCommandLine(line.c_str(), "FILE", slots, sizeof slots);
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(std::strlen(Text(slots[0])), 7998u - 5u);
+  EXPECT_EQ(std::string(Text(slots[0])), word.substr(0, 7998 - 5));
   Args_Free(r);
 }
 

@@ -118,8 +118,13 @@ TEST_F(PListTest, DestructorLeavesHeaderWords) {
   list->AppendN(2, 6);
   ListHeader before = *list->header();
   list->~PList();
+  // The header is the list's first member. Its bytes are read through a volatile view: the object's
+  // lifetime has ended, and only the raw bytes it left behind are of interest.
+  const volatile unsigned char* raw = storage;
+  unsigned char bytes[sizeof(ListHeader)];
+  for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = raw[i];
   ListHeader after;
-  std::memcpy(&after, storage, sizeof after);  // the header is the list's first member
+  std::memcpy(&after, bytes, sizeof after);
   EXPECT_EQ(after.head, before.head);
   EXPECT_EQ(after.tailpred, before.tailpred);
 }

@@ -32,7 +32,7 @@ bool DriveRoot(char letter, std::string& root) {
     root = home;
     return true;
   }
-  root = "/";
+  root.assign(1, '/');
   root.push_back(AsciiLower(letter));
   return true;
 }

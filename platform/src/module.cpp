@@ -81,7 +81,7 @@ bool ProgramFolderHostPath(std::string& out) {
   if (!ProgramHostPath(out)) return false;
   size_t slash = out.rfind('/');
   if (slash == std::string::npos || slash == 0) {
-    out = "/";
+    out.assign(1, '/');
   } else {
     out.resize(slash);
   }

@@ -265,7 +265,7 @@ std::string StoreFolder() {
     char buffer[4096];
     if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &found) == 0 && found != nullptr) home = pw.pw_dir;
   }
-  if (home.empty()) home = ".";
+  if (home.empty()) home.assign(1, '.');
   return home + "/.config/vexa";
 }
 
