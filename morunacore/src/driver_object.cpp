@@ -55,6 +55,32 @@ void WriteRequest(callback_driver* driver, handler_context h, request_type& requ
   driver->CallWrite(h, request.type(), request.PointerA<void>(), static_cast<int32_t>(request.args->b));
 }
 
+// The callback sequences both kinds of driver object share.
+void CreateObject(callback_driver* driver, handler_context h, const handler_context* source) {
+  driver->NodeMade();
+  try {
+    driver->CallCreate(h, const_cast<handler_context*>(source));
+  } catch (...) {
+    driver->NodeGone();
+    throw;
+  }
+}
+
+void DestroyObject(callback_driver* driver, handler_context h) {
+  driver->CallDestroy(h);
+  driver->NodeGone();
+}
+
+void SaveObject(callback_driver* driver, handler_context h, tree_writer& writer) {
+  h.output = &writer;
+  driver->CallSave(h);
+}
+
+void LoadObject(callback_driver* driver, handler_context h, tree_reader& reader) {
+  h.input = &reader;
+  driver->CallLoad(h);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -65,21 +91,10 @@ size_t driver_object::AllocSize(const callback_driver* driver) {
 }
 
 driver_object::driver_object(callback_driver* driver, const handler_context* source) : driver_(driver) {
-  driver_->NodeMade();
-  handler_context h = Context();
-  try {
-    driver_->CallCreate(h, const_cast<handler_context*>(source));
-  } catch (...) {
-    driver_->NodeGone();
-    throw;
-  }
+  CreateObject(driver_, Context(), source);
 }
 
-driver_object::~driver_object() {
-  handler_context h = Context();
-  driver_->CallDestroy(h);
-  driver_->NodeGone();
-}
+driver_object::~driver_object() { DestroyObject(driver_, Context()); }
 
 void* driver_object::payload() const { return PayloadOf(this, sizeof(driver_object)); }
 
@@ -96,17 +111,9 @@ void driver_object::Read(request_type& request) { ReadRequest(driver_, Context()
 
 void driver_object::Write(request_type& request) { WriteRequest(driver_, Context(), request); }
 
-void driver_object::Save(tree_writer& writer) {
-  handler_context h = Context();
-  h.output = &writer;
-  driver_->CallSave(h);
-}
+void driver_object::Save(tree_writer& writer) { SaveObject(driver_, Context(), writer); }
 
-void driver_object::Load(tree_reader& reader) {
-  handler_context h = Context();
-  h.input = &reader;
-  driver_->CallLoad(h);
-}
+void driver_object::Load(tree_reader& reader) { LoadObject(driver_, Context(), reader); }
 
 // ---------------------------------------------------------------------------------------------
 // dir_driver_object
@@ -116,21 +123,10 @@ size_t dir_driver_object::AllocSize(const callback_driver* driver) {
 }
 
 dir_driver_object::dir_driver_object(callback_driver* driver, const handler_context* source) : driver_(driver) {
-  driver_->NodeMade();
-  handler_context h = Context();
-  try {
-    driver_->CallCreate(h, const_cast<handler_context*>(source));
-  } catch (...) {
-    driver_->NodeGone();
-    throw;
-  }
+  CreateObject(driver_, Context(), source);
 }
 
-dir_driver_object::~dir_driver_object() {
-  handler_context h = Context();
-  driver_->CallDestroy(h);
-  driver_->NodeGone();
-}
+dir_driver_object::~dir_driver_object() { DestroyObject(driver_, Context()); }
 
 void* dir_driver_object::payload() const { return PayloadOf(this, sizeof(dir_driver_object)); }
 
@@ -149,16 +145,12 @@ void dir_driver_object::Write(request_type& request) { WriteRequest(driver_, Con
 
 void dir_driver_object::Save(tree_writer& writer) {
   dir_type::Save(writer);
-  handler_context h = Context();
-  h.output = &writer;
-  driver_->CallSave(h);
+  SaveObject(driver_, Context(), writer);
 }
 
 void dir_driver_object::Load(tree_reader& reader) {
   dir_type::Load(reader);
-  handler_context h = Context();
-  h.input = &reader;
-  driver_->CallLoad(h);
+  LoadObject(driver_, Context(), reader);
 }
 
 // ---------------------------------------------------------------------------------------------
