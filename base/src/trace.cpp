@@ -1,7 +1,7 @@
 // trace.cpp — the trace wrappers over the trace library's two print exports.
 //
 // Each wrapper adds its level letter and forwards the argument list unchanged; formatting,
-// filtering and routing are the trace library's business, and its result means nothing here.
+// filtering and routing are the trace library's business, and nothing is reported back.
 #include "base/trace.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // trace.h — the trace wrappers: printf-style messages with a level letter and a channel id,
-// handed to the trace library.
+// handed to the trace library (its print exports are declared in tracekit.h).
 //
 // The trace library decides what is shown: which levels and channels are enabled and where the
 // lines go. The wrappers only tag each message with its level ("w" warning, "e" error, "i" info,
@@ -7,17 +7,7 @@
 #ifndef BASE_TRACE_H
 #define BASE_TRACE_H
 
-#include <cstdarg>
-
-extern "C" {
-/// The trace library's printer: prints one message in the base printf dialect when its level
-/// letters (null: always) and channel id (may be null) pass the library's filters. The wrappers
-/// ignore the result.
-int Observer_VPrintf_ssss(const char* levels, const char* channel, const char* format, va_list args);
-/// The trace library's time line: the current local time in timeFormat (null: the library's
-/// default format), printed as Observer_VPrintf_ssss prints a message.
-int Observer_PrintTime_sss(const char* levels, const char* channel, const char* timeFormat);
-}
+#include "tracekit.h"
 
 /// A plain trace message (no level letters) on the channel.
 void Trace_Printf(const char* channel, const char* format, ...);
