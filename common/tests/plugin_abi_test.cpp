@@ -1,0 +1,159 @@
+// plugin_abi_test.cpp — a block built from one list, autoconfig answers and the loader's checks.
+#include "common/plugin_abi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The test library's operations, declared and numbered from the one list.
+#define LIBRARY_OP(name, ret, params) ret name params;
+#include "test_block.def"
+#undef LIBRARY_OP
+
+enum TestSlot : int32_t {
+  TestSlot_Before = LIBRARY_SLOT_FIRST_OP - 1,
+#define LIBRARY_OP(name, ret, params) TestSlot_##name,
+#include "test_block.def"
+#undef LIBRARY_OP
+  TestSlot_End
+};
+constexpr size_t kTestSlots = TestSlot_End;
+
+int32_t Test_Add_ii(int32_t a, int32_t b) { return a + b; }
+int32_t Test_Neg_i(int32_t a) { return -a; }
+void Test_Debug() {}
+int32_t Test_LastError() { return 42; }
+
+#define Z Library_SlotOf(&Library_ReturnZero)
+const LibraryBlock<kTestSlots> kBase = {
+    LIBRARY_KIND_BASE,
+    {},
+    {Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Library_SlotOf(&Test_Debug), Library_SlotOf(&Test_LastError),
+#define LIBRARY_OP(name, ret, params) Library_SlotOf(&name),
+#include "test_block.def"
+#undef LIBRARY_OP
+    }};
+#undef Z
+static_assert(sizeof kBase.slots / sizeof(LibraryFn) == kTestSlots, "every listed operation has its slot");
+static_assert(TestSlot_Test_Add_ii == LIBRARY_SLOT_FIRST_OP, "own operations follow the fixed slots");
+
+TEST(LibraryBlock, SlotsAnsweredByIndex) {
+  const LibraryBase* base = LibraryBase_Of(&kBase);
+  EXPECT_EQ(base->kind, 3);
+  EXPECT_EQ(reinterpret_cast<const unsigned char*>(&kBase.slots[0]) - reinterpret_cast<const unsigned char*>(&kBase),
+            64);
+  EXPECT_EQ(Library_SlotAs<LibraryZeroFn>(base, 0)(), 0);
+  EXPECT_EQ(Library_SlotAs<LibraryLastErrorFn>(base, LIBRARY_SLOT_LAST_ERROR)(), 42);
+  using AddFn = int32_t (*)(int32_t, int32_t);
+  using NegFn = int32_t (*)(int32_t);
+  EXPECT_EQ(Library_SlotAs<AddFn>(base, TestSlot_Test_Add_ii)(2, 3), 5);
+  EXPECT_EQ(Library_SlotAs<NegFn>(base, TestSlot_Test_Neg_i)(7), -7);
+}
+
+TEST(LibraryBlock, StandardInfoBlock) {
+  const LibraryInfo* info = Library_StandardInfo();
+  EXPECT_EQ(info->kind, 1);
+  EXPECT_EQ(Library_SlotAs<LibraryInfoFn>(info, 0)(), 1);
+  for (int32_t k = 1; k < LIBRARY_INFO_SLOTS; ++k) EXPECT_EQ(Library_SlotAs<LibraryInfoFn>(info, k)(), 0) << k;
+}
+
+TEST(LibraryCheck, AcceptsGoodBlocksRejectsBadOnes) {
+  const LibraryInfo* info = Library_StandardInfo();
+  EXPECT_EQ(Library_CheckBlocks(LibraryBase_Of(&kBase), info, kTestSlots, nullptr), LibraryCheck_Ok);
+  EXPECT_EQ(Library_CheckBlocks(nullptr, info, 0, nullptr), LibraryCheck_NoBase);
+  EXPECT_EQ(Library_CheckBlocks(LibraryBase_Of(&kBase), nullptr, 0, nullptr), LibraryCheck_NoInfo);
+
+  LibraryBlock<kTestSlots> bad = kBase;
+  bad.kind = 1;
+  EXPECT_EQ(Library_CheckBlocks(LibraryBase_Of(&bad), info, kTestSlots, nullptr), LibraryCheck_BaseKind);
+  EXPECT_EQ(Library_CheckBlocks(LibraryBase_Of(&kBase), reinterpret_cast<const LibraryInfo*>(&kBase), 0, nullptr),
+            LibraryCheck_InfoKind);
+  bad = kBase;
+  bad.reserved[7] = 1;
+  EXPECT_EQ(Library_CheckBlocks(LibraryBase_Of(&bad), info, kTestSlots, nullptr), LibraryCheck_Reserved);
+  bad = kBase;
+  bad.slots[TestSlot_Test_Neg_i] = nullptr;
+  int32_t slot = -1;
+  EXPECT_EQ(Library_CheckBlocks(LibraryBase_Of(&bad), info, kTestSlots, &slot), LibraryCheck_MissingSlot);
+  EXPECT_EQ(slot, TestSlot_Test_Neg_i);
+  // Fewer required slots than the block holds: the gap is beyond what the host needs.
+  EXPECT_EQ(Library_CheckBlocks(LibraryBase_Of(&bad), info, TestSlot_Test_Neg_i, nullptr), LibraryCheck_Ok);
+
+  LibraryBlock<LIBRARY_INFO_SLOTS> wrongVersion = {LIBRARY_KIND_INFO, {}, {}};
+  for (auto& s : wrongVersion.slots) s = Library_SlotOf(&Test_LastError);  // answers 42
+  EXPECT_EQ(Library_CheckBlocks(LibraryBase_Of(&kBase), LibraryInfo_Of(&wrongVersion), 0, nullptr),
+            LibraryCheck_Version);
+}
+
+int32_t OpenStub(MorunaType*) { return 1; }
+const LibraryBase* BaseStub(MorunaType*) { return nullptr; }
+const LibraryInfo* InfoStub(MorunaType*) { return nullptr; }
+
+TEST(LibraryCheck, EntryPoints) {
+  EXPECT_EQ(Library_CheckEntries({&OpenStub, nullptr, &BaseStub, &InfoStub}), LibraryCheck_Ok);
+  EXPECT_EQ(Library_CheckEntries({nullptr, nullptr, &BaseStub, &InfoStub}), LibraryCheck_NoOpen);
+  EXPECT_EQ(Library_CheckEntries({&OpenStub, nullptr, nullptr, &InfoStub}), LibraryCheck_NoBlockEntry);
+  EXPECT_EQ(Library_CheckEntries({&OpenStub, nullptr, &BaseStub, nullptr}), LibraryCheck_NoBlockEntry);
+}
+
+const AutoConfigEntry kTable[] = {
+    {2, "object", "texter.html", "texter", nullptr, nullptr},
+    {3, "html.store", "texter", nullptr, "object.texter.html", nullptr},
+    {5, nullptr, "object", "html", "method/read", "reader.html"},
+};
+constexpr int32_t kCount = 3;
+
+// Asks one query; returns the result and the string answer.
+int32_t Ask(int32_t query, int32_t index, std::string* answer, int32_t size = 64) {
+  char buf[256];
+  std::memset(buf, '#', sizeof buf);
+  MCFCMD cmd{query, index, {buf}, size};
+  int32_t r = AutoConfig_Answer(kTable, kCount, &cmd);
+  if (answer != nullptr) *answer = r == 0 ? std::string(buf) : std::string(1, buf[0]);
+  return r;
+}
+
+TEST(AutoConfig, AnswersFromTheTable) {
+  struct Row {
+    int32_t query;
+    int32_t index;
+    int32_t result;
+    const char* answer;
+  };
+  const Row rows[] = {
+      {MCFCMD_Category, 0, 0, "object"},  {MCFCMD_Name, 0, 0, "texter.html"},   {MCFCMD_Type, 0, 0, "texter"},
+      {MCFCMD_Path, 0, -1, "#"},          {MCFCMD_Value, 0, -1, "#"},           {MCFCMD_Path, 1, 0, "object.texter.html"},
+      {MCFCMD_Category, 2, -1, "#"},      {MCFCMD_Value, 2, 0, "reader.html"}, {7, 0, -1, "#"},
+      {0, 0, -1, "#"},
+  };
+  for (const Row& r : rows) {
+    std::string answer;
+    EXPECT_EQ(Ask(r.query, r.index, &answer), r.result) << r.query << "/" << r.index;
+    EXPECT_EQ(answer, r.answer) << r.query << "/" << r.index;
+  }
+  for (int32_t q = 1; q <= 7; ++q) {
+    EXPECT_EQ(Ask(q, kCount, nullptr), -1) << q;
+    EXPECT_EQ(Ask(q, -1, nullptr), -1) << q;
+  }
+}
+
+TEST(AutoConfig, KindStandsInTheBufferField) {
+  for (int32_t i = 0; i < kCount; ++i) {
+    MCFCMD cmd{MCFCMD_CType, i, {nullptr}, 0};
+    ASSERT_EQ(AutoConfig_Answer(kTable, kCount, &cmd), 0);
+    EXPECT_EQ(cmd.buffer.value, kTable[i].kind);
+  }
+}
+
+TEST(AutoConfig, StringMustFitTheBuffer) {
+  std::string answer;
+  EXPECT_EQ(Ask(MCFCMD_Name, 0, &answer, 12), 0);  // "texter.html" is 11 characters
+  EXPECT_EQ(answer, "texter.html");
+  EXPECT_EQ(Ask(MCFCMD_Name, 0, &answer, 11), -1);
+  EXPECT_EQ(answer, "#");
+}
+
+}  // namespace
