@@ -17,6 +17,32 @@ function(vexa_static_library name)
     POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
+# A deliverable shared library: an object library <name>_objects of the given sources (linked also by
+# internal tests), and the library <name>.so made of it plus its attach/detach file, with its own copy of
+# the base library and the platform, hidden symbols, bound to itself and complete at link time.
+function(vexa_shared_library name)
+  cmake_parse_arguments(L "" "OBJECTS;FRAME" "SOURCES;LIBS" ${ARGN})
+  add_library(${L_OBJECTS} OBJECT ${L_SOURCES})
+  target_compile_options(${L_OBJECTS} PRIVATE ${VEXA_WARNINGS})
+  target_include_directories(${L_OBJECTS} PUBLIC include src)
+  target_link_libraries(${L_OBJECTS} PUBLIC vexa_base ${L_LIBS})
+  set_target_properties(${L_OBJECTS} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    POSITION_INDEPENDENT_CODE ON)
+
+  add_library(${name} SHARED ${L_FRAME} $<TARGET_OBJECTS:${L_OBJECTS}>)
+  target_compile_options(${name} PRIVATE ${VEXA_WARNINGS})
+  target_include_directories(${name} PUBLIC include PRIVATE src)
+  target_link_libraries(${name} PRIVATE vexa_base vexa_platform ${L_LIBS})
+  target_link_options(${name} PRIVATE "LINKER:-Bsymbolic" "LINKER:--no-undefined")
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" SUFFIX ".so"
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
 # One GoogleTest binary per folder, registered with CTest under the folder's label.
 function(vexa_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
