@@ -56,3 +56,20 @@ endfunction()
 
 include(GoogleTest)
 include(${CMAKE_CURRENT_LIST_DIR}/VexaResources.cmake)
+
+# A library that tests load at run time as a plug-in: <name>.so in <build>/testplugins, outside the
+# installation folder, so that no configuration scan of build/bin ever finds it. Built with the
+# flags of a deliverable library.
+function(vexa_test_library name)
+  cmake_parse_arguments(L "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${L_SOURCES})
+  target_compile_options(${name} PRIVATE ${VEXA_WARNINGS})
+  target_link_libraries(${name} PRIVATE vexa_base vexa_platform ${L_LIBS})
+  target_link_options(${name} PRIVATE "LINKER:-Bsymbolic" "LINKER:--no-undefined")
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/testplugins
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    POSITION_INDEPENDENT_CODE ON)
+endfunction()

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "base/scan.h"
+#include "tree_stream.h"
 
 namespace {
 
@@ -287,4 +288,41 @@ int32_t PStr_Scanf(const PString& s, const char* format, ...) {
   int32_t n = PStr_VScanf(s, format, args);
   va_end(args);
   return n;
+}
+
+void PStr_ReadFrom(PString& s, database::istreaminterface_type& in) {
+  if (in.IsBinary()) {
+    uint32_t n = 0;
+    in.ReadULong(&n);
+    // A damaged length must not make us allocate what the stream cannot hold.
+    if (static_cast<int64_t>(n) > in.Available()) throw database::file_istream::int_exception{0};
+    PString fresh = PStr_Zeros(s.allocator(), n);
+    in.ReadBlock(fresh.text(), static_cast<int32_t>(n));
+    fresh.text()[n] = '\0';
+    s = static_cast<PString&&>(fresh);
+    return;
+  }
+  // Text: up to a line break or the end, gathered in chunks so long lines do not grow by fours.
+  PString fresh(s.allocator());
+  PStr_AssignN(fresh, "", 0);
+  char chunk[256];
+  uint32_t filled = 0;
+  while (in.Available() > 0) {
+    uint8_t b = 0;
+    in.ReadUChar(&b);
+    if (b == 0x0A) break;
+    chunk[filled++] = static_cast<char>(b);
+    if (filled == sizeof(chunk)) {
+      PStr_InsertN(fresh, fresh.Length(), chunk, filled);
+      filled = 0;
+    }
+  }
+  if (filled > 0) PStr_InsertN(fresh, fresh.Length(), chunk, filled);
+  s = static_cast<PString&&>(fresh);
+}
+
+void PStr_WriteTo(const PString& s, database::ostreaminterface_type& out) {
+  uint32_t n = s.Length();
+  if (out.IsBinary()) out.WriteULong(n);
+  out.WriteBlock(s.text(), static_cast<int32_t>(n));
 }

@@ -7,27 +7,37 @@
 
 #include "platform/lasterror.h"
 
-bool Plat_FindResource(PlatModule module, uint32_t type, uint32_t number, PlatResource* out) {
-  if (out == nullptr) {
-    Plat_SetLastError(PLAT_ERROR_INVALID_PARAMETER);
-    return false;
-  }
+namespace {
+
+const PlatResourceEntry* FindEntry(PlatModule module, uint32_t type, uint32_t number) {
   PlatModule owner = module == nullptr ? Plat_ProgramModule() : module;
   const auto* table = static_cast<const PlatResourceTable*>(Plat_GetProcAddress(owner, PLAT_RESOURCE_TABLE_SYMBOL));
   if (table == nullptr) {
     Plat_SetLastError(PLAT_ERROR_RESOURCE_TYPE_NOT_FOUND);
-    return false;
+    return nullptr;
   }
   bool typeFound = false;
   for (uint32_t i = 0; i < table->count; ++i) {
     const PlatResourceEntry& entry = table->entries[i];
     if (entry.type != type) continue;
     typeFound = true;
-    if (entry.number == number) {
-      *out = PlatResource{entry.data, entry.size};
-      return true;
-    }
+    if (entry.number == number) return &entry;
   }
   Plat_SetLastError(typeFound ? PLAT_ERROR_RESOURCE_NAME_NOT_FOUND : PLAT_ERROR_RESOURCE_TYPE_NOT_FOUND);
-  return false;
+  return nullptr;
 }
+
+}  // namespace
+
+bool Plat_FindResource(PlatModule module, uint32_t type, uint32_t number, PlatResource* out) {
+  if (out == nullptr) {
+    Plat_SetLastError(PLAT_ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  const PlatResourceEntry* entry = FindEntry(module, type, number);
+  if (entry == nullptr) return false;
+  *out = PlatResource{entry->data, entry->size};
+  return true;
+}
+
+PlatIcon Plat_LoadIcon(PlatModule module, uint32_t number) { return FindEntry(module, PLAT_RES_ICON, number); }

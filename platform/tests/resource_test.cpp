@@ -125,3 +125,17 @@ TEST_F(PlatFindResource, RefusesANullResult) {
   EXPECT_FALSE(Plat_FindResource(plugin_.module, PLAT_RES_ICON, 1, nullptr));
   EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_INVALID_PARAMETER);
 }
+
+TEST_F(PlatFindResource, LoadIconHandsOutTheSharedEntryOfTheModulesIcon) {
+  PlatIcon icon = Plat_LoadIcon(plugin_.module, 1);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon, Plat_LoadIcon(plugin_.module, 1));  // one shared entry, never copied
+  EXPECT_EQ(icon->type, static_cast<uint32_t>(PLAT_RES_ICON));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(icon->data), icon->size), DataFile("testplugin_icon.bin"));
+
+  Plat_SetLastError(PLAT_ERROR_SUCCESS);
+  EXPECT_EQ(Plat_LoadIcon(plugin_.module, 2), nullptr);  // a bitmap has number 2, no icon has
+  EXPECT_EQ(Plat_GetLastError(), static_cast<uint32_t>(PLAT_ERROR_RESOURCE_NAME_NOT_FOUND));
+  EXPECT_EQ(Plat_LoadIcon(dependent_.module, 1), nullptr);
+  EXPECT_EQ(Plat_GetLastError(), static_cast<uint32_t>(PLAT_ERROR_RESOURCE_TYPE_NOT_FOUND));
+}

@@ -16,6 +16,11 @@
 #include "base/allocator.h"
 #include "base/pstring.h"
 
+namespace database {
+class istreaminterface_type;
+class ostreaminterface_type;
+}  // namespace database
+
 // --- construct ---------------------------------------------------------------------------------
 /// a followed by b (a null part counts as empty); exact capacity; both null gives an empty string.
 PString PStr_Join(Allocator* alloc, const char* a, const char* b);
@@ -99,5 +104,15 @@ PString PStr_Tail(const PString& s, uint32_t i);
 /// number of values stored, as Str_VScanf does.
 int32_t PStr_VScanf(const PString& s, const char* format, va_list args);
 int32_t PStr_Scanf(const PString& s, const char* format, ...);
+
+// --- stream ------------------------------------------------------------------------------------
+// The framework's tree-file streams (tree_stream.h): a failed read or write throws the stream's
+// own exception, as every other user of those streams expects.
+/// Binary stream: a big-endian length word, then that many characters (checked against what the
+/// stream holds). Text stream: the characters up to a line break, which is consumed and not kept,
+/// or up to the end of the stream.
+void PStr_ReadFrom(PString& s, database::istreaminterface_type& in);
+/// Binary stream: the length word, then the characters. Text stream: the characters alone.
+void PStr_WriteTo(const PString& s, database::ostreaminterface_type& out);
 
 #endif  // COMMON_PSTRING_OPS_H

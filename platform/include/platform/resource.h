@@ -50,4 +50,13 @@ inline constexpr char PLAT_RESOURCE_TABLE_SYMBOL[] = "vexa_resource_table";
 /// number, PLAT_ERROR_INVALID_PARAMETER for a null out; *out is then untouched.
 bool Plat_FindResource(PlatModule module, uint32_t type, uint32_t number, PlatResource* out);
 
+/// An icon a module carries: its table entry, shared by every user, valid while the module stays
+/// loaded and never destroyed. The window system turns it into a drawable icon; headless code
+/// only hands it on.
+using PlatIcon = const PlatResourceEntry*;
+
+/// The icon resource number of the module (null: the program). Null with the last error of
+/// Plat_FindResource when the module carries no such icon.
+PlatIcon Plat_LoadIcon(PlatModule module, uint32_t number);
+
 #endif  // PLATFORM_RESOURCE_H
