@@ -1,0 +1,89 @@
+// tandem_config.h — the registry's one configuration context and what hangs off it.
+//
+// One T_TandemConfig exists per process, from the library's attach to its detach, reached through
+// TandemConfig(). It holds the path objects of the configuration roots, the unknown-type handler
+// registration, the list of open-library records and the application type. The configuration
+// itself lives in the object tree under the roots; the context only knows where.
+#ifndef MORUNATANDEM_SRC_TANDEM_CONFIG_H
+#define MORUNATANDEM_SRC_TANDEM_CONFIG_H
+
+#include <cstdint>
+
+#include "base/allocator.h"
+#include "library_list.h"
+#include "moruna.h"
+
+/// The configuration roots, in the order their path objects are made.
+enum TandemRoot : int32_t {
+  ROOT_TMP,
+  ROOT_USR,
+  ROOT_LOCALE,
+  ROOT_LANGUAGE,
+  ROOT_ENGINES,
+  ROOT_FONTS,
+  ROOT_PLUGINS,
+  ROOT_ENV,
+  ROOT_PATH,
+  ROOT_SCHEME,
+  ROOT_DATATYPES,
+  ROOT_SUFFIXES,
+  ROOT_METHOD,         ///< relative: <group>/method/<method>
+  ROOT_RESOURCE_ICON,  ///< relative: <group>/resource/icon
+  ROOT_COUNT
+};
+
+/// The trace ID of every protocol line of the registry.
+inline constexpr char TANDEM_TRACE_ID[] = "tandem";
+
+class T_TandemConfig {
+ public:
+  /// Builds the context: the root paths, the unknown-type handler, the empty library list and the
+  /// "env" dir. Throws on failure (what was made is given back).
+  explicit T_TandemConfig(Allocator* alloc);
+  /// Closes every open library, then frees the handler registration and the root paths.
+  ~T_TandemConfig();
+  T_TandemConfig(const T_TandemConfig&) = delete;
+  T_TandemConfig& operator=(const T_TandemConfig&) = delete;
+
+  Allocator* allocator() const { return alloc_; }
+  const MorunaPath* root(TandemRoot r) const { return roots_[r]; }
+  T_LibraryList& libraries() { return libraries_; }
+  int32_t application_type() const { return applicationType_; }
+  void set_application_type(int32_t type) { applicationType_ = type; }
+
+  // Root iterators: (root, path, name); create makes a missing root as a dir and tries again.
+  MorunaIterator* AllocRootIterator(TandemRoot r, const MorunaPath* p, const char* s, bool create);
+
+  // The library registry.
+  T_Library* ObtainLibrary(const MorunaType* type, const char* name);
+  void OpenPlugin(const MorunaType* type, const char* name);
+  T_Library* ObtainLibraryOfNode(MorunaIterator* t, const MorunaPath* p, const char* s);
+  T_Library* ObtainLibraryFromSuffix(const char* suffix, const char* method);
+  T_Library* ObtainEngine(T_Library* record, const MorunaType* type, const char* typeName,
+                          const MorunaType* methodType, const char* method);
+  int32_t InitPlugins();
+  void CleanupPlugins();
+
+  // Configuration part files.
+  int32_t LoadParts();
+  int32_t SaveParts();
+  int32_t ClearParts();
+  int32_t Configure();
+  int32_t AutoConfigure();
+
+ private:
+  static int32_t UnknownTypeHandler(MorunaCallBlock* a);
+
+  Allocator* alloc_;
+  MorunaPath* roots_[ROOT_COUNT] = {};
+  MorunaHandlerReg* unknownTypeHandler_ = nullptr;
+  T_LibraryList libraries_;
+  int32_t applicationType_ = 0;
+  int32_t pluginUses_ = 0;
+};
+
+/// The process's context, null before attach and after detach.
+T_TandemConfig* TandemConfig();
+void SetTandemConfig(T_TandemConfig* config);
+
+#endif  // MORUNATANDEM_SRC_TANDEM_CONFIG_H
