@@ -1,0 +1,86 @@
+// byte_stream.h — the byte sources the page parser reads and the byte sinks the page writer fills.
+//
+// The same parser and writer code works on a page file and on a string in memory. A file source
+// detects the page's encoding when it opens and delivers the page as internal text (Windows-1252
+// with protected pieces, page_encoding.h); a file sink is told the page's encoding and writes the
+// internal text back in it. String sources and sinks carry internal text unchanged. Every object
+// here comes from the global small-object allocator and is disposed of by Release. Failures are
+// thrown as html_error_type values.
+#ifndef PLUGINS_MARKUPSTORE_PARSER_BYTE_STREAM_H
+#define PLUGINS_MARKUPSTORE_PARSER_BYTE_STREAM_H
+
+#include <cstdint>
+
+#include "base/debug.h"
+#include "base/owned.h"
+#include "base/pstring.h"
+#include "html_error.h"
+#include "page_encoding.h"
+
+namespace parser_html_ns {
+
+/// Where the character reader takes its bytes from.
+class T_ByteSource {
+ public:
+  virtual ~T_ByteSource() = default;
+  /// Runs the destructor and gives the memory back to the small-object allocator.
+  virtual void Release() = 0;
+  /// The next byte (sign-extended). When none is left: a line feed, and the end flag is raised;
+  /// every later call returns a line feed too. A file source throws HTML_ERROR_READ when reading
+  /// the file fails before its end.
+  virtual char Get() = 0;
+  /// The end flag: true only once Get has met the end.
+  virtual bool IsEnd() = 0;
+};
+
+/// Where the entity-encoding output filter delivers its bytes.
+class T_ByteSink {
+ public:
+  virtual ~T_ByteSink() = default;
+  /// Runs the destructor and gives the memory back. A file sink that was not closed with Close
+  /// puts its page in place only when it is released normally and no write failed; released while
+  /// an exception unwinds, or after a failure, it leaves the old page as it was.
+  virtual void Release() = 0;
+  /// Writes one character; a file sink throws HTML_ERROR_WRITE when that fails.
+  virtual void PutChar(char c) = 0;
+  /// Writes the first min(strlen(s), m) characters of s; nothing for a null s. Throws as PutChar.
+  virtual void Write(const char* s, uint32_t m) = 0;
+  /// Writes out what is buffered; a file sink throws HTML_ERROR_WRITE when that fails.
+  virtual void Flush() = 0;
+  /// Finishes the output: a file sink writes out, syncs and puts the new page in place of the old
+  /// one, and throws HTML_ERROR_WRITE when any step fails (the old page then stays). Later writes
+  /// throw HTML_ERROR_WRITE; a second Close does nothing. A string sink does nothing.
+  virtual void Close() = 0;
+};
+
+/// Opens a page file for reading and detects its encoding (stored in *encoding when not null).
+/// Only regular files are read: a missing name, a directory, FIFO, socket or device throws
+/// HTML_ERROR_OPEN; a file whose reading is denied throws HTML_ERROR_ACCESS; a read failure while
+/// detecting throws HTML_ERROR_READ. Null when the small-object allocator fails (the file is closed).
+Owned<T_ByteSource> OpenFileInput(const char* fileName, T_PageEncoding* encoding = nullptr);
+
+/// Opens the output for a page file that is written in the given encoding (a Utf8Bom page begins
+/// with the byte-order mark). The page goes to a temporary file beside the target and replaces it
+/// only on Close (or a normal Release); a failed write leaves the old page. Throws HTML_ERROR_ACCESS
+/// when the target cannot be written for lack of rights (a read-only target included) and
+/// HTML_ERROR_OPEN for any other failure (a directory, a missing folder). Null when the allocator
+/// fails (nothing is left behind).
+Owned<T_ByteSink> OpenFileOutput(const char* fileName, T_PageEncoding encoding = T_PageEncoding::Windows1252);
+
+/// A source over a string of internal text, not copied: the caller keeps it alive and unchanged
+/// while the source lives. A null text reads as the empty string. Null when the allocator fails.
+Owned<T_ByteSource> OpenStringInput(const char* text);
+
+/// A sink that appends to *target, which the caller owns and keeps alive. The target is emptied
+/// first (also when the allocation then fails, which gives null).
+Owned<T_ByteSink> OpenStringOutput(PString* target);
+
+/// Formats the arguments (the base printf dialect) onto the debug channel; returns the stream.
+DbgStream& Debug_Printf(DbgStream& stream, const char* format, ...);
+/// As Debug_Printf, wrapped in the colour that the stream's one-shot colour bits select (which
+/// are cleared) and the reset sequence ESC "[0m".
+DbgStream& Debug_PrintfColoured(DbgStream& stream, const char* format, ...);
+
+}  // namespace parser_html_ns
+
+#endif  // PLUGINS_MARKUPSTORE_PARSER_BYTE_STREAM_H

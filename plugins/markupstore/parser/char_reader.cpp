@@ -1,0 +1,370 @@
+// char_reader.cpp — line-end folding, blank handling, reference decoding and typed reads.
+//
+// Every read is built on ReadRaw, which folds CR LF, LF CR, CR and LF into one line end and counts
+// lines and columns. Characters given back wait on a bounded stack; a character reference that
+// stands for a protected piece puts the piece's later bytes there, so callers see the piece one
+// byte per Get like any other text.
+#include "char_reader.h"
+
+#include <cstring>
+#include <string>
+
+#include "base/charclass.h"
+#include "entity_table.h"
+#include "page_encoding.h"
+#include "platform/charset.h"
+#include "small_object.h"
+
+namespace parser_html_ns {
+
+namespace {
+
+// Longest reference name the reader collects ("thetasym" and a little room).
+constexpr int32_t kMaxEntityName = 10;
+// Digits of a numeric reference; seven digits without an end are no reference.
+constexpr int32_t kMaxEntityDigits = 7;
+
+bool IsLetter(char c) { return Chr_IsAlpha(static_cast<unsigned char>(c)); }
+bool IsDigit(char c) { return Chr_IsDigit(static_cast<unsigned char>(c)); }
+bool IsHexDigit(char c) { return Chr_IsXDigit(static_cast<unsigned char>(c)); }
+bool IsAsciiAlnum(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+char Lower(char c) { return static_cast<char>(Latin1_FoldLower[static_cast<unsigned char>(c)]); }
+
+struct Delimiters {
+  const char* open;
+  const char* close;
+};
+constexpr Delimiters kServerDelimiters[4] = {{nullptr, nullptr}, {"[", "]"}, {"<?", "?>"}, {"<%", "%>"}};
+
+bool EndsWith(const char* text, int32_t from, int32_t n, const char* tail) {
+  int32_t t = static_cast<int32_t>(std::strlen(tail));
+  return n - from >= t && std::memcmp(text + n - t, tail, static_cast<size_t>(t)) == 0;
+}
+
+}  // namespace
+
+T_CharReader::T_CharReader(Owned<T_ByteSource>&& source) : source_(std::move(source)) {}
+
+Owned<T_CharInput> T_CharReader::Create(Owned<T_ByteSource>&& source) {
+  Owned<T_ByteSource> taken(std::move(source));
+  return Owned<T_CharInput>(NewSmallObject<T_CharReader>(std::move(taken)));
+}
+
+void T_CharReader::Release() { DeleteSmallObject(this); }
+
+char T_CharReader::Take() {
+  if (pushed_ > 0) return pushback_[--pushed_];
+  return source_->Get();
+}
+
+void T_CharReader::Unget(char c) {
+  if (pushed_ >= CHAR_PUSHBACK_SIZE) throw HTML_ERROR_OVERFLOW;
+  pushback_[pushed_++] = c;
+}
+
+bool T_CharReader::IsEnd() { return pushed_ == 0 && source_->IsEnd(); }
+
+char T_CharReader::ReadRaw() {
+  char c = Take();
+  bool lineEnd = pushed_ == 0 && source_->IsEnd();
+  if (!lineEnd && (c == '\n' || c == '\r')) {
+    char next = Take();
+    if (next != (c == '\n' ? '\r' : '\n')) Unget(next);
+    lineEnd = true;
+  }
+  if (!lineEnd) {
+    ++column_;
+    return c;
+  }
+  ++line_;
+  column_ = 1;
+  return newlineAsBlank_ ? ' ' : '\n';
+}
+
+char T_CharReader::Get() {
+  for (;;) {
+    if (IsEnd()) return 0;
+    char c = ReadRaw();
+    if (c == ' ' || c == '\t') {
+      if (skipBlanks_) continue;
+      return ' ';
+    }
+    if (c != '&' || !decodeEntities_) return c;
+    char r = ReadEntity(false);
+    if (r == '\t' || r == 0) return ' ';
+    if (r == '\r' || r == '\n') return newlineAsBlank_ ? ' ' : '\n';
+    return r;
+  }
+}
+
+void T_CharReader::PushPiece(const char* piece, int32_t n) {
+  for (int32_t i = n - 1; i >= 1; --i) Unget(piece[i]);
+}
+
+// Called after a consumed '&'. Returns the decoded character, the first byte of a protected piece
+// (the rest waits on the stack), or '&' with everything read after it given back.
+char T_CharReader::ReadEntity(bool inValue) {
+  char seen[kMaxEntityName + kMaxEntityDigits + 4];
+  int32_t count = 0;
+  auto fail = [&]() {
+    while (count > 0) Unget(seen[--count]);
+    return '&';
+  };
+  auto piece = [&](const std::string& body) {
+    std::string bytes;
+    AppendReferencePiece(body, bytes);
+    PushPiece(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return bytes[0];
+  };
+
+  char first = ReadRaw();
+  seen[count++] = first;
+  if (first == '#') {
+    char c = ReadRaw();
+    seen[count++] = c;
+    bool hex = c == 'x' || c == 'X';
+    if (hex) {
+      c = ReadRaw();
+      seen[count++] = c;
+    }
+    std::string digits;
+    while ((hex ? IsHexDigit(c) : IsDigit(c))) {
+      digits.push_back(c);
+      if (static_cast<int32_t>(digits.size()) == kMaxEntityDigits) return fail();
+      c = ReadRaw();
+      seen[count++] = c;
+    }
+    if (hex && digits.empty()) return fail();
+    if (c != ';') Unget(c);
+    uint32_t value = 0;
+    for (char d : digits) {
+      uint32_t v = IsDigit(d) ? static_cast<uint32_t>(d - '0') : static_cast<uint32_t>(Lower(d) - 'a' + 10);
+      value = value * (hex ? 16 : 10) + v;
+    }
+    if (value == 0) return 0;
+    // Below 256 the number is the Windows-1252 byte, as browsers read it; above, the character's
+    // own byte. A character with no byte stays a reference, exactly as the page wrote it.
+    int32_t byte = value < 0x100 ? static_cast<int32_t>(value) : Plat_UnicodeToCp1252(value);
+    if (byte >= 0x80 && byte < 0xA0 && Plat_Cp1252ToUnicode(static_cast<unsigned char>(byte)) == PLAT_NO_CHAR) {
+      byte = -1;
+    }
+    if (byte >= 0) return static_cast<char>(byte);
+    std::string body = "#";
+    if (hex) body.push_back(seen[1]);
+    body += digits;
+    return piece(body);
+  }
+
+  std::string name(1, first);
+  char t = ReadRaw();
+  seen[count++] = t;
+  while (IsAsciiAlnum(t)) {
+    if (static_cast<int32_t>(name.size()) == kMaxEntityName) return fail();
+    name.push_back(t);
+    t = ReadRaw();
+    seen[count++] = t;
+  }
+  const T_EntityRow* row = FindEntityByName((name + ";").c_str());
+  if (row != nullptr) {
+    // "list.php?a=1&copy=2" is a link, not a copyright sign.
+    if (inValue && t == '=') return fail();
+    if (t != ';') Unget(t);
+    return static_cast<char>(row->code);
+  }
+  // A well-formed reference this reader does not know ("&rarr;") goes back to the page unchanged.
+  bool wellFormed = t == ';' && IsAsciiAlnum(first) && !IsDigit(first);
+  if (wellFormed) return piece(name);
+  return fail();
+}
+
+bool T_CharReader::ReadNamePart(char* buffer, int32_t size, bool lower) {
+  bool savedSkip = skipBlanks_;
+  bool savedDecode = decodeEntities_;
+  skipBlanks_ = true;
+  decodeEntities_ = false;
+  char c = Get();
+  skipBlanks_ = false;
+  int32_t n = 0;
+  auto store = [&](char ch) {
+    if (n >= size - 1) {
+      skipBlanks_ = savedSkip;
+      decodeEntities_ = savedDecode;
+      throw HTML_ERROR_OVERFLOW;
+    }
+    buffer[n++] = lower ? Lower(ch) : ch;
+  };
+  store(c);
+  for (;;) {
+    c = Get();
+    if (c == ' ') {
+      skipBlanks_ = true;
+      Unget(Get());
+      break;
+    }
+    if (IsLetter(c) || IsDigit(c) || c == '-') {
+      store(c);
+      continue;
+    }
+    Unget(c);
+    break;
+  }
+  skipBlanks_ = savedSkip;
+  decodeEntities_ = savedDecode;
+  buffer[n] = 0;
+  return false;
+}
+
+bool T_CharReader::ReadValue(char* buffer, int32_t size, int32_t set) {
+  bool savedSkip = skipBlanks_;
+  bool savedDecode = decodeEntities_;
+  bool savedNewline = newlineAsBlank_;
+  auto restore = [&]() {
+    skipBlanks_ = savedSkip;
+    decodeEntities_ = savedDecode;
+    newlineAsBlank_ = savedNewline;
+  };
+  skipBlanks_ = true;
+  decodeEntities_ = false;
+  char c = Get();
+  skipBlanks_ = false;
+  newlineAsBlank_ = false;
+
+  int32_t n = 0;
+  auto overflow = [&]() {
+    restore();
+    throw HTML_ERROR_OVERFLOW;
+  };
+  auto store = [&](char ch) {
+    if (n >= size - 1) overflow();
+    buffer[n++] = ch;
+  };
+  auto atEnd = [&](char ch) { return ch == 0 && IsEnd(); };
+
+  if (c == '#') {
+    store('#');
+    for (;;) {
+      char d = Get();
+      if (!IsHexDigit(d)) {
+        Unget(d);
+        break;
+      }
+      store(d);
+    }
+    buffer[n] = 0;
+    restore();
+    return false;
+  }
+
+  const Delimiters& delimiters = kServerDelimiters[set];
+  bool quoted = c == '"' || c == '\'';
+  char quote = c;
+  bool serverBlock = false;
+  int32_t segmentStart = 0;
+  bool first = !quoted;  // a bare value begins with the character already read
+  for (;;) {
+    if (!first) c = Get();
+    first = false;
+    if (atEnd(c)) overflow();
+    if (c == '&') {
+      if (savedDecode) {
+        char r = ReadEntity(true);
+        // A reference that yields 0 would cut the value short; it reads as a blank, as in text.
+        store(r == 0 ? ' ' : r);
+      } else {
+        store(c);
+      }
+      continue;
+    }
+    if (quoted && c == quote) break;
+    if (!quoted) {
+      if (c == ' ' || c == ';') break;
+      if (c == '>') {
+        Unget(c);
+        break;
+      }
+    }
+    store(c);
+    if (delimiters.open != nullptr && EndsWith(buffer, segmentStart, n, delimiters.open)) {
+      // Server code is taken as it stands: no references, no end at quotes or blanks.
+      do {
+        c = Get();
+        if (atEnd(c)) overflow();
+        store(c);
+      } while (!EndsWith(buffer, 0, n, delimiters.close));
+      segmentStart = n;
+      serverBlock = true;
+    }
+  }
+  buffer[n] = 0;
+  restore();
+  return serverBlock;
+}
+
+bool T_CharReader::Read(char* buffer, int32_t size, int32_t kind) {
+  switch (kind) {
+    case READ_NAME:
+    case READ_LOWER_NAME:
+      if (size < 1) throw HTML_ERROR_OVERFLOW;
+      return ReadNamePart(buffer, size, kind == READ_LOWER_NAME);
+    case READ_VALUE:
+    case READ_VALUE_LASSO:
+    case READ_VALUE_PHP:
+    case READ_VALUE_ASP:
+      if (size < 1) throw HTML_ERROR_OVERFLOW;
+      return ReadValue(buffer, size, kind - READ_VALUE);
+    default:
+      return false;
+  }
+}
+
+void T_CharReader::SkipTag() {
+  while (!IsEnd()) {
+    if (ReadRaw() == '>') return;
+  }
+}
+
+void T_CharReader::SkipSpace() {
+  while (!IsEnd()) {
+    char c = ReadRaw();
+    if (!Chr_IsSpace(static_cast<unsigned char>(c))) {
+      Unget(c);
+      return;
+    }
+  }
+}
+
+int32_t T_CharReader::Column() { return column_ - pushed_; }
+int32_t T_CharReader::Line() { return line_; }
+
+bool T_CharReader::SetNewlineAsBlank(bool on) {
+  bool old = newlineAsBlank_;
+  newlineAsBlank_ = on;
+  return old;
+}
+
+bool T_CharReader::SetSkipBlanks(bool on) {
+  bool old = skipBlanks_;
+  skipBlanks_ = on;
+  return old;
+}
+
+bool T_CharReader::SetDecodeEntities(bool on) {
+  bool old = decodeEntities_;
+  decodeEntities_ = on;
+  return old;
+}
+
+int32_t T_CharReader::GetFlags() {
+  return (newlineAsBlank_ ? CHAR_NEWLINE_AS_BLANK : 0) | (skipBlanks_ ? CHAR_SKIP_BLANKS : 0) |
+         (decodeEntities_ ? CHAR_DECODE_ENTITIES : 0);
+}
+
+void T_CharReader::SetFlags(const int32_t& flags) {
+  newlineAsBlank_ = (flags & CHAR_NEWLINE_AS_BLANK) != 0;
+  skipBlanks_ = (flags & CHAR_SKIP_BLANKS) != 0;
+  decodeEntities_ = (flags & CHAR_DECODE_ENTITIES) != 0;
+}
+
+}  // namespace parser_html_ns

@@ -1,0 +1,127 @@
+// char_reader.h — the character reader: the one way the page parser takes characters from a page.
+//
+// The reader sits on a byte source and hands out one character at a time: it folds line ends to one
+// line feed, counts lines and columns, turns tabs into blanks or skips blanks, decodes character
+// references on request, keeps a pushback stack, and performs the typed reads of names and
+// attribute values (a value may hold a server block of the page's server language). Characters are
+// 8-bit internal text (Windows-1252 with protected pieces, page_encoding.h); 0 means the end.
+//
+// A character reference that names a Windows-1252 character yields that byte (`&euro;`, `&#8364;`
+// and `&#x20AC;` all give 0x80). One that names another character, and a well-formed named
+// reference (with ';') this reader does not know, yields a protected piece of kind 'R' whose bytes
+// come from Get one after the other, so the page writer puts the reference back unchanged.
+#ifndef PLUGINS_MARKUPSTORE_PARSER_CHAR_READER_H
+#define PLUGINS_MARKUPSTORE_PARSER_CHAR_READER_H
+
+#include <cstdint>
+
+#include "base/owned.h"
+#include "byte_stream.h"
+#include "html_error.h"
+
+namespace parser_html_ns {
+
+/// Bits of the flags word of GetFlags and SetFlags (other bits are ignored and read as 0).
+enum : int32_t {
+  CHAR_NEWLINE_AS_BLANK = 1,  ///< line ends read as a blank
+  CHAR_SKIP_BLANKS = 2,       ///< Get drops blanks and tabs
+  CHAR_DECODE_ENTITIES = 8,   ///< Get decodes character references
+};
+
+/// Kinds of Read. A value kind k honours the server delimiter set k - 2 (the tokenizer's server mode).
+enum : int32_t {
+  READ_NAME = 0,          ///< a name, case kept
+  READ_LOWER_NAME = 1,    ///< a name, lower-cased
+  READ_VALUE = 2,         ///< an attribute value, no server blocks
+  READ_VALUE_LASSO = 3,   ///< server blocks "[" ... "]"
+  READ_VALUE_PHP = 4,     ///< server blocks "<?" ... "?>"
+  READ_VALUE_ASP = 5,     ///< server blocks "<%" ... "%>"
+};
+
+/// Characters the pushback stack holds; one more throws HTML_ERROR_OVERFLOW.
+inline constexpr int32_t CHAR_PUSHBACK_SIZE = 64;
+
+/// The interface the tokenizer, the pattern scanner and the block handlers hold.
+class T_CharInput {
+ public:
+  virtual ~T_CharInput() = default;
+  /// Runs the destructor (which releases the byte source) and gives the memory back.
+  virtual void Release() = 0;
+  /// The next character; 0 at the end (every further call too). A tab reads as a blank.
+  virtual char Get() = 0;
+  /// Pushes c back: the next read returns it first (last pushed, first read). Throws
+  /// HTML_ERROR_OVERFLOW when CHAR_PUSHBACK_SIZE characters are pending already.
+  virtual void Unget(char c) = 0;
+  /// True when nothing is pushed back and the source's end flag is raised.
+  virtual bool IsEnd() = 0;
+  /// Reads a name or an attribute value into buffer (size bytes, terminating zero included).
+  /// Name kinds return false; value kinds return true when the value held at least one complete
+  /// server block; another kind does nothing and returns false. Throws HTML_ERROR_OVERFLOW when the
+  /// text does not fit (an unterminated value at the end of input included).
+  virtual bool Read(char* buffer, int32_t size, int32_t kind) = 0;
+  /// Drops everything up to and including the next '>' (or to the end).
+  virtual void SkipTag() = 0;
+  /// Drops characters of the space class (a line end included) up to the first other one.
+  virtual void SkipSpace() = 0;
+  /// The column of the next character (pushed-back characters not counted).
+  virtual int32_t Column() = 0;
+  /// The line of the next character, from 1.
+  virtual int32_t Line() = 0;
+  /// Each sets one flag and returns its previous value.
+  virtual bool SetNewlineAsBlank(bool on) = 0;
+  virtual bool SetSkipBlanks(bool on) = 0;
+  virtual bool SetDecodeEntities(bool on) = 0;
+  /// The flags word (CHAR_* bits).
+  virtual int32_t GetFlags() = 0;
+  /// Sets all flags from the word.
+  virtual void SetFlags(const int32_t& flags) = 0;
+};
+
+/// The character reader over a byte source.
+class T_CharReader final : public T_CharInput {
+ public:
+  /// A new reader over the source, taken out of the caller's handle (which is left empty), with all
+  /// flags off, line and column 1 and nothing pushed back. Null when the small-object allocator
+  /// fails; the source is then released.
+  static Owned<T_CharInput> Create(Owned<T_ByteSource>&& source);
+
+  /// Use Create: a reader lives in the small-object allocator and goes with Release.
+  explicit T_CharReader(Owned<T_ByteSource>&& source);
+  ~T_CharReader() override = default;
+
+  void Release() override;
+  char Get() override;
+  void Unget(char c) override;
+  bool IsEnd() override;
+  bool Read(char* buffer, int32_t size, int32_t kind) override;
+  void SkipTag() override;
+  void SkipSpace() override;
+  int32_t Column() override;
+  int32_t Line() override;
+  bool SetNewlineAsBlank(bool on) override;
+  bool SetSkipBlanks(bool on) override;
+  bool SetDecodeEntities(bool on) override;
+  int32_t GetFlags() override;
+  void SetFlags(const int32_t& flags) override;
+
+ private:
+  char Take();
+  char ReadRaw();
+  char ReadEntity(bool inValue);
+  bool ReadNamePart(char* buffer, int32_t size, bool lower);
+  bool ReadValue(char* buffer, int32_t size, int32_t set);
+  void PushPiece(const char* piece, int32_t n);
+
+  Owned<T_ByteSource> source_;
+  char pushback_[CHAR_PUSHBACK_SIZE];
+  int32_t pushed_ = 0;
+  int32_t column_ = 1;
+  int32_t line_ = 1;
+  bool newlineAsBlank_ = false;
+  bool skipBlanks_ = false;
+  bool decodeEntities_ = false;
+};
+
+}  // namespace parser_html_ns
+
+#endif  // PLUGINS_MARKUPSTORE_PARSER_CHAR_READER_H

@@ -1,0 +1,80 @@
+// entity_encoder.h — the output filter through which the markup store writes every page text.
+//
+// It buffers characters for a byte sink, replaces characters by character references while
+// encoding is on (text runs and encoded attribute values), and turns the page writer's line-break
+// and space requests into characters only when a real character follows. Protected pieces
+// (page_encoding.h) pass it unchanged; the file sink turns them back into their characters.
+#ifndef PLUGINS_MARKUPSTORE_PARSER_ENTITY_ENCODER_H
+#define PLUGINS_MARKUPSTORE_PARSER_ENTITY_ENCODER_H
+
+#include <cstdint>
+
+#include "base/owned.h"
+#include "byte_stream.h"
+
+namespace parser_html_ns {
+
+/// The output interface the page writer holds.
+class T_PageOutput {
+ public:
+  virtual ~T_PageOutput() = default;
+  /// Runs the destructor (which hands the buffer to the target and releases it) and gives the
+  /// memory back. Pending line-break and space requests are dropped.
+  virtual void Release() = 0;
+  /// Writes one character, after a pending line feed or blank. Throws what the target throws.
+  virtual void PutChar(char c) = 0;
+  /// Writes the first min(strlen(s), m) characters of s (m = 0xFFFFFFFF: all of it), after a
+  /// pending line feed or blank; nothing at all, pending requests included, when that is 0 characters.
+  virtual void Write(const char* s, uint32_t m) = 0;
+  /// Hands the buffer to the target, then flushes the target. Pending requests stay pending.
+  virtual void Flush() = 0;
+  /// Switches the entity encoding; returns the previous setting.
+  virtual bool SetEncode(bool on) = 0;
+  /// A line feed before the next character (a pending blank is dropped). Writes nothing.
+  virtual void RequestLineBreak() = 0;
+  /// A blank before the next character, unless a line break is pending. Writes nothing.
+  virtual void RequestSpace() = 0;
+  /// Hands the buffer to the target and closes the target, which puts a page file in place.
+  /// Throws HTML_ERROR_WRITE when that fails (the old page then stays). Write nothing afterwards.
+  virtual void Close() = 0;
+};
+
+/// The entity-encoding output filter.
+class T_EntityEncoder final : public T_PageOutput {
+ public:
+  /// A new encoder over the sink taken out of the caller's holder (which is left empty), with
+  /// encoding off, nothing pending and an empty buffer. Null when the small-object allocator
+  /// fails; the sink is then released.
+  static Owned<T_PageOutput> Create(Owned<T_ByteSink>&& target);
+
+  /// Use Create: an encoder lives in the small-object allocator and goes with Release.
+  explicit T_EntityEncoder(Owned<T_ByteSink>&& target);
+  ~T_EntityEncoder() override;
+
+  void Release() override;
+  void PutChar(char c) override;
+  void Write(const char* s, uint32_t m) override;
+  void Flush() override;
+  bool SetEncode(bool on) override;
+  void RequestLineBreak() override;
+  void RequestSpace() override;
+  void Close() override;
+
+ private:
+  void Append(char c);
+  void Store(char c);
+  void Encode(char c);
+  void WritePending();
+  void HandOver();
+
+  Owned<T_ByteSink> target_;
+  bool encode_ = false;
+  bool lineBreakPending_ = false;
+  bool spacePending_ = false;
+  char buffer_[256];
+  int32_t count_ = 0;
+};
+
+}  // namespace parser_html_ns
+
+#endif  // PLUGINS_MARKUPSTORE_PARSER_ENTITY_ENCODER_H

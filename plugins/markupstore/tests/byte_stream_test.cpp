@@ -1,0 +1,259 @@
+// byte_stream_test.cpp — string and file sources and sinks, encodings, failures.
+#include "byte_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "char_reader.h"
+#include "entity_encoder.h"
+#include "platform/fault.h"
+
+namespace parser_html_ns {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Text(const PString& s) { return s.text() != nullptr ? s.text() : ""; }
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+html_error_type ErrorOf(void (*run)(const char*), const char* name) {
+  try {
+    run(name);
+  } catch (html_error_type e) {
+    return e;
+  }
+  return static_cast<html_error_type>(0);
+}
+
+// Everything a source gives up to its end, the final line feed included.
+std::string DrainSource(T_ByteSource& source) {
+  std::string out;
+  while (!source.IsEnd()) out.push_back(source.Get());
+  return out;
+}
+
+class ByteStreamFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vexa_textio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Plat_FaultReset();
+  }
+  void TearDown() override {
+    Plat_FaultReset();
+    fs::remove_all(dir_);
+  }
+  std::string PathOf(const char* name) { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+TEST(T_StringSource, EndArrivesAsOneLineFeed) {
+  Owned<T_ByteSource> empty = OpenStringInput("");
+  EXPECT_FALSE(empty->IsEnd());
+  EXPECT_EQ(empty->Get(), '\n');
+  EXPECT_TRUE(empty->IsEnd());
+  EXPECT_EQ(empty->Get(), '\n');
+
+  Owned<T_ByteSource> text = OpenStringInput("a\xE4");
+  EXPECT_EQ(text->Get(), 'a');
+  EXPECT_EQ(text->Get(), '\xE4');  // bytes come sign-extended as char, unchanged
+  EXPECT_FALSE(text->IsEnd());
+  EXPECT_EQ(text->Get(), '\n');
+  EXPECT_TRUE(text->IsEnd());
+}
+
+TEST(T_StringSink, EmptiesTargetThenAppends) {
+  PString target("old text");
+  Owned<T_ByteSink> sink = OpenStringOutput(&target);
+  EXPECT_EQ(Text(target), "");
+  sink->PutChar('a');
+  sink->Write("bcdef", 2);
+  sink->Write("", 5);
+  sink->Write("\x81U2192\x8D", 0xFFFFFFFFu);  // strings keep the internal form
+  sink->Flush();
+  sink->Close();
+  EXPECT_EQ(Text(target), "abc\x81U2192\x8D");
+}
+
+TEST_F(ByteStreamFiles, SamplePagesReadAsInternalText) {
+  const struct {
+    const char* file;
+    T_PageEncoding encoding;
+    std::string text;
+  } rows[] = {
+      {"utf8_page.html", T_PageEncoding::Utf8Bom,
+       "<html><head><title>Gr\xFC\xDF" "e</title></head>\n<body><p>K\xE4se kostet 5 \x80 \x81U2192\x8D jetzt "
+       "&#8594; bestellen</p></body></html>\n\n"},
+      {"windows1252_page.html", T_PageEncoding::Windows1252,
+       "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"><title>Gr\xFC\xDF"
+       "e</title></head>\n<body><p>K\xE4se kostet 5 \x80 &#8594; jetzt bestellen</p></body></html>\n\n"},
+  };
+  for (const auto& row : rows) {
+    T_PageEncoding encoding = T_PageEncoding::Utf8;
+    Owned<T_ByteSource> source = OpenFileInput((std::string(MARKUPSTORE_TEST_DATA) + "/" + row.file).c_str(), &encoding);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(encoding, row.encoding) << row.file;
+    EXPECT_EQ(DrainSource(*source), row.text) << row.file;
+  }
+}
+
+TEST_F(ByteStreamFiles, SamplePagesWriteBackUnchanged) {
+  for (const char* file : {"utf8_page.html", "windows1252_page.html"}) {
+    std::string original = ReadFile(fs::path(MARKUPSTORE_TEST_DATA) / file);
+    T_PageEncoding encoding;
+    Owned<T_ByteSource> source = OpenFileInput((std::string(MARKUPSTORE_TEST_DATA) + "/" + file).c_str(), &encoding);
+    std::string text = DrainSource(*source);
+    text.pop_back();  // the source's end
+    std::string target = PathOf("copy.html");
+    Owned<T_ByteSink> sink = OpenFileOutput(target.c_str(), encoding);
+    sink->Write(text.c_str(), 0xFFFFFFFFu);
+    sink->Close();
+    sink.Reset();
+    EXPECT_EQ(ReadFile(target), original) << file;
+  }
+}
+
+TEST_F(ByteStreamFiles, EncodedTextPerPageEncoding) {
+  // What the writer produces for a decoded text run: references stay references, characters
+  // outside Windows-1252 come back as the character (UTF-8) or a numeric reference (Windows-1252).
+  const struct {
+    T_PageEncoding encoding;
+    std::string bytes;
+  } rows[] = {
+      {T_PageEncoding::Utf8, "K&auml;se \xE2\x82\xAC \xE2\x86\x92 &#8594;"},
+      {T_PageEncoding::Utf8Bom, "\xEF\xBB\xBFK&auml;se \xE2\x82\xAC \xE2\x86\x92 &#8594;"},
+      {T_PageEncoding::Windows1252, "K&auml;se \x80 &#8594; &#8594;"},
+  };
+  for (const auto& row : rows) {
+    std::string target = PathOf("page.html");
+    Owned<T_PageOutput> out = T_EntityEncoder::Create(OpenFileOutput(target.c_str(), row.encoding));
+    out->SetEncode(true);
+    out->Write("K\xE4se \x80 \x81U2192\x8D \x81R#8594\x8D", 0xFFFFFFFFu);
+    out->Close();
+    out.Reset();
+    EXPECT_EQ(ReadFile(target), row.bytes);
+  }
+}
+
+TEST_F(ByteStreamFiles, EmptyFile) {
+  std::string name = PathOf("empty.html");
+  WriteFile(name, "");
+  Owned<T_ByteSource> source = OpenFileInput(name.c_str());
+  EXPECT_FALSE(source->IsEnd());
+  EXPECT_EQ(source->Get(), '\n');
+  EXPECT_TRUE(source->IsEnd());
+  EXPECT_EQ(source->Get(), '\n');
+}
+
+TEST_F(ByteStreamFiles, LastCharacterIsNotTakenForTheEnd) {
+  std::string name = PathOf("tail.html");
+  WriteFile(name, "x\xC3\xA4");
+  Owned<T_ByteSource> source = OpenFileInput(name.c_str());
+  Owned<T_CharInput> reader = T_CharReader::Create(std::move(source));
+  EXPECT_EQ(reader->Get(), 'x');
+  EXPECT_EQ(reader->Get(), '\xE4');
+  EXPECT_EQ(reader->Get(), '\n');
+  EXPECT_EQ(reader->Get(), 0);
+}
+
+TEST_F(ByteStreamFiles, OnlyRegularFilesOpen) {
+  auto open = [](const char* name) { OpenFileInput(name); };
+  EXPECT_EQ(ErrorOf(open, PathOf("missing.html").c_str()), HTML_ERROR_OPEN);
+  EXPECT_EQ(ErrorOf(open, dir_.string().c_str()), HTML_ERROR_OPEN);
+  EXPECT_EQ(ErrorOf(open, "/dev/zero"), HTML_ERROR_OPEN);
+  EXPECT_EQ(ErrorOf(open, "/dev/null"), HTML_ERROR_OPEN);
+  auto create = [](const char* name) { OpenFileOutput(name); };
+  EXPECT_EQ(ErrorOf(create, dir_.string().c_str()), HTML_ERROR_OPEN);
+  EXPECT_EQ(ErrorOf(create, PathOf("no/such/folder.html").c_str()), HTML_ERROR_OPEN);
+}
+
+TEST_F(ByteStreamFiles, ReadOnlyTargetIsAccessDenied) {
+  std::string name = PathOf("locked.html");
+  WriteFile(name, "old");
+  fs::permissions(name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  auto create = [](const char* n) { OpenFileOutput(n); };
+  EXPECT_EQ(ErrorOf(create, name.c_str()), HTML_ERROR_ACCESS);
+  EXPECT_EQ(ReadFile(name), "old");
+}
+
+TEST_F(ByteStreamFiles, ReadErrorIsNotTheEnd) {
+  std::string name = PathOf("page.html");
+  WriteFile(name, std::string(20000, 'x'));
+  Owned<T_ByteSource> source = OpenFileInput(name.c_str());
+  Plat_FailNth(PlatCall::Read, 1, PlatFault::Io);
+  try {
+    for (int i = 0; i < 30000; ++i) source->Get();
+    FAIL() << "no read error";
+  } catch (html_error_type e) {
+    EXPECT_EQ(e, HTML_ERROR_READ);
+  }
+}
+
+TEST_F(ByteStreamFiles, FailedWriteKeepsTheOldPage) {
+  std::string name = PathOf("page.html");
+  std::string big(50000, 'y');
+  for (int nth = 1; nth <= 3; ++nth) {
+    WriteFile(name, "old page");
+    Plat_FaultReset();
+    Plat_FailNth(PlatCall::Write, nth, PlatFault::NoSpace);
+    try {
+      Owned<T_ByteSink> sink = OpenFileOutput(name.c_str());
+      for (int i = 0; i < 3; ++i) sink->Write(big.c_str(), 0xFFFFFFFFu);
+      sink->Flush();
+      sink->Close();
+      ADD_FAILURE() << "no write error at write " << nth;
+    } catch (html_error_type e) {
+      EXPECT_EQ(e, HTML_ERROR_WRITE) << nth;
+    }
+    EXPECT_EQ(ReadFile(name), "old page") << nth;
+  }
+  // Nothing but the page is left in the folder.
+  int entries = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(ByteStreamFiles, ReleaseWhileUnwindingKeepsTheOldPage) {
+  std::string name = PathOf("page.html");
+  WriteFile(name, "old page");
+  try {
+    Owned<T_ByteSink> sink = OpenFileOutput(name.c_str());
+    sink->Write("half a pa", 0xFFFFFFFFu);
+    throw HTML_ERROR_OVERFLOW;
+  } catch (html_error_type) {
+  }
+  EXPECT_EQ(ReadFile(name), "old page");
+  {
+    Owned<T_ByteSink> sink = OpenFileOutput(name.c_str());
+    sink->Write("new page", 0xFFFFFFFFu);
+  }  // a normal release puts the page in place
+  EXPECT_EQ(ReadFile(name), "new page");
+}
+
+TEST(Debug_Printf, ReturnsTheStreamAndClearsColour) {
+  uint32_t flags = DBG_BRIGHT | DBG_DECIMAL;
+  DbgStream stream{&flags};
+  EXPECT_EQ(&Debug_PrintfColoured(stream, "%s", ""), &stream);
+  EXPECT_EQ(flags, static_cast<uint32_t>(DBG_DECIMAL));
+  EXPECT_EQ(&Debug_Printf(stream, "%s", ""), &stream);
+}
+
+}  // namespace
+}  // namespace parser_html_ns

@@ -1,0 +1,225 @@
+// char_reader_test.cpp — line ends, blanks, reference decoding, pushback and typed reads.
+#include "char_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace parser_html_ns {
+namespace {
+
+Owned<T_CharInput> ReaderOver(const char* text, int32_t flags = 0) {
+  Owned<T_ByteSource> source = OpenStringInput(text);
+  Owned<T_CharInput> reader = T_CharReader::Create(std::move(source));
+  EXPECT_FALSE(source);
+  reader->SetFlags(flags);
+  return reader;
+}
+
+// Every character Get gives up to the first 0.
+std::string Drain(T_CharInput& reader) {
+  std::string out;
+  for (int i = 0; i < 50000000; ++i) {
+    char c = reader.Get();
+    if (c == 0) return out;
+    out.push_back(c);
+  }
+  ADD_FAILURE() << "no end";
+  return out;
+}
+
+struct GetRow {
+  const char* in;
+  int32_t flags;
+  std::string out;
+};
+
+constexpr int32_t kDecode = CHAR_DECODE_ENTITIES;
+constexpr int32_t kText = CHAR_DECODE_ENTITIES | CHAR_NEWLINE_AS_BLANK;
+
+TEST(T_CharReader, GetTable) {
+  const GetRow rows[] = {
+      {"ab", 0, "ab\n"},
+      {"ab\n", 0, "ab\n\n"},
+      {"a\r\nb", 0, "a\nb\n"},
+      {"a\n\rb", 0, "a\nb\n"},
+      {"a\r\rb", 0, "a\n\nb\n"},
+      {"a\nb", CHAR_NEWLINE_AS_BLANK, "a b "},
+      {"a \t b", 0, "a   b\n"},
+      {"a \t b", CHAR_SKIP_BLANKS, "ab\n"},
+      {"&amp;", 0, "&amp;\n"},
+      // References (Part rules, with hexadecimal references and digits in names).
+      {"&amp;x", kDecode, "&x\n"},
+      {"&amp x", kDecode, "& x\n"},
+      {"&AMP;", kDecode, "\x81RAMP\x8D\n"},  // unknown well-formed name: kept as a piece
+      {"&#65;&#065;", kDecode, "AA\n"},
+      {"&#x41;&#X4a;", kDecode, "AJ\n"},
+      {"&#;x", kDecode, " x\n"},
+      {"&#1234567;", kDecode, "&#1234567;\n"},
+      {"&#xg", kDecode, "&#xg\n"},
+      {"&sup2;&frac12;", kDecode, "\xB2\xBD\n"},
+      {"&nbsp;", kDecode, "\xA0\n"},
+      {"&euro;&#8364;&#x20AC;&#8217;&mdash;&hellip;", kDecode, "\x80\x80\x80\x92\x97\x85\n"},
+      {"&#128;&#129;", kDecode, "\x80\x81R#129\x8D\n"},
+      {"&#8594;", kDecode, "\x81R#8594\x8D\n"},
+      {"&#x2192;", kDecode, "\x81R#x2192\x8D\n"},
+      {"&rarr;x", kDecode, "\x81Rrarr\x8Dx\n"},
+      {"&rarr x", kDecode, "&rarr x\n"},
+      {"&copy=2", kDecode, "\xA9=2\n"},
+      {"&#9;&#10;", kDecode, " \n\n"},
+      {"&#10;", kText, "  "},
+      {"a&", kDecode, "a&\n\n"},  // the reference read the source's final line end twice
+      {"", 0, "\n"},
+  };
+  for (const GetRow& row : rows) {
+    Owned<T_CharInput> reader = ReaderOver(row.in, row.flags);
+    EXPECT_EQ(Drain(*reader), row.out) << row.in;
+  }
+}
+
+TEST(T_CharReader, EndAndLines) {
+  Owned<T_CharInput> reader = ReaderOver("ab");
+  EXPECT_EQ(reader->Get(), 'a');
+  EXPECT_EQ(reader->Get(), 'b');
+  EXPECT_FALSE(reader->IsEnd());
+  EXPECT_EQ(reader->Get(), '\n');
+  EXPECT_TRUE(reader->IsEnd());
+  EXPECT_EQ(reader->Get(), 0);
+  EXPECT_EQ(reader->Get(), 0);
+
+  reader = ReaderOver("a\r\nb");
+  EXPECT_EQ(reader->Get(), 'a');
+  EXPECT_EQ(reader->Column(), 2);
+  EXPECT_EQ(reader->Get(), '\n');
+  EXPECT_EQ(reader->Get(), 'b');
+  EXPECT_EQ(reader->Line(), 2);
+  reader->Unget('b');
+  EXPECT_EQ(reader->Column(), 1);
+}
+
+TEST(T_CharReader, PushbackIsLastInFirstOutAndBounded) {
+  Owned<T_CharInput> reader = ReaderOver("z");
+  reader->Unget('1');
+  reader->Unget('2');
+  EXPECT_EQ(reader->Get(), '2');
+  EXPECT_EQ(reader->Get(), '1');
+  EXPECT_EQ(reader->Get(), 'z');
+  for (int i = 0; i < CHAR_PUSHBACK_SIZE; ++i) reader->Unget('x');
+  try {
+    reader->Unget('y');
+    FAIL() << "no overflow";
+  } catch (html_error_type e) {
+    EXPECT_EQ(e, HTML_ERROR_OVERFLOW);
+  }
+  EXPECT_EQ(reader->Get(), 'x');  // the stack is intact
+}
+
+TEST(T_CharReader, FlagsWord) {
+  Owned<T_CharInput> reader = ReaderOver("");
+  EXPECT_EQ(reader->GetFlags(), 0);
+  reader->SetFlags(0xFF);
+  EXPECT_EQ(reader->GetFlags(), 11);
+  EXPECT_TRUE(reader->SetSkipBlanks(false));
+  EXPECT_EQ(reader->GetFlags(), 9);
+  EXPECT_FALSE(reader->SetSkipBlanks(true));
+}
+
+struct ReadRow {
+  const char* in;
+  int32_t kind;
+  int32_t flags;
+  std::string value;
+  bool result;
+  std::string rest;  // what Get gives next (up to the end)
+};
+
+TEST(T_CharReader, ReadTable) {
+  const ReadRow rows[] = {
+      {"  HREF = x", READ_LOWER_NAME, 0, "href", false, "= x\n"},
+      {"xml:Lang", READ_NAME, 0, "xml", false, ":Lang\n"},
+      {"\xC4rger>", READ_LOWER_NAME, 0, "\xE4rger", false, ">\n"},
+      {"#ff00FFx", READ_VALUE, kDecode, "#ff00FF", false, "x\n"},
+      {"#top", READ_VALUE, kDecode, "#", false, "top\n"},
+      {"a;b", READ_VALUE, kDecode, "a", false, "b\n"},
+      {"a>", READ_VALUE, kDecode, "a", false, ">\n"},
+      {"a b", READ_VALUE, kDecode, "a", false, "b\n"},
+      {"\"a&quot;b\" c", READ_VALUE, kDecode, "a\"b", false, " c\n"},
+      {"\"a&quot;b\"", READ_VALUE, 0, "a&quot;b", false, "\n"},
+      {"'x\ny'", READ_VALUE, kDecode, "x\ny", false, "\n"},
+      {"\"list.php?a=1&copy=2&amp;b\"", READ_VALUE, kDecode, "list.php?a=1&copy=2&b", false, "\n"},
+      {"\"&copy;&copy \"", READ_VALUE, kDecode, "\xA9\xA9 ", false, "\n"},
+      {"\"&#0;x\"", READ_VALUE, kDecode, " x", false, "\n"},
+      {"\"&#8594;\"", READ_VALUE, kDecode, "\x81R#8594\x8D", false, "\n"},
+      {"\"<?php echo \"a\"; ?>&amp;\"", READ_VALUE_PHP, kDecode, "<?php echo \"a\"; ?>&", true, "\n"},
+      {"<%=x%> y", READ_VALUE_ASP, kDecode, "<%=x%>", true, "y\n"},
+      {"[a b]c>", READ_VALUE_LASSO, kDecode, "[a b]c", true, ">\n"},
+      {"x\ny>", READ_VALUE, kDecode, "x\ny", false, ">\n"},
+      {"\"<?x\"", READ_VALUE, kDecode, "<?x", false, "\n"},
+      {"q", 9, kDecode, "", false, "q\n"},
+  };
+  for (const ReadRow& row : rows) {
+    Owned<T_CharInput> reader = ReaderOver(row.in, row.flags);
+    char buffer[64] = {};
+    EXPECT_EQ(reader->Read(buffer, sizeof buffer, row.kind), row.result) << row.in;
+    EXPECT_EQ(std::string(buffer), row.value) << row.in;
+    EXPECT_EQ(reader->GetFlags(), row.flags) << row.in;
+    reader->SetFlags(0);
+    EXPECT_EQ(Drain(*reader), row.rest) << row.in;
+  }
+}
+
+TEST(T_CharReader, ReadOverflows) {
+  const struct {
+    const char* in;
+    int32_t kind;
+  } rows[] = {
+      {"abcdefgh", READ_NAME},            // 8 characters do not fit 8 bytes
+      {"\"abc", READ_VALUE},              // unterminated
+      {"\"<?php \"", READ_VALUE_PHP},     // server block never closed
+      {"abcdefgh", READ_VALUE},
+      {"#0123456789", READ_VALUE},
+  };
+  for (const auto& row : rows) {
+    Owned<T_CharInput> reader = ReaderOver(row.in, kDecode);
+    char buffer[8];
+    try {
+      reader->Read(buffer, sizeof buffer, row.kind);
+      ADD_FAILURE() << row.in;
+    } catch (html_error_type e) {
+      EXPECT_EQ(e, HTML_ERROR_OVERFLOW) << row.in;
+    }
+  }
+  Owned<T_CharInput> reader = ReaderOver("abcdefg", 0);
+  char buffer[8];
+  reader->Read(buffer, sizeof buffer, READ_NAME);
+  EXPECT_EQ(std::string(buffer), "abcdefg");
+}
+
+TEST(T_CharReader, SkipTagAndSpace) {
+  Owned<T_CharInput> reader = ReaderOver("a=\"x\">rest");
+  reader->SkipTag();
+  EXPECT_EQ(Drain(*reader), "rest\n");
+  reader = ReaderOver(" \t\n\xA0x");
+  reader->SkipSpace();
+  EXPECT_EQ(Drain(*reader), "x\n");
+  reader = ReaderOver("no end");
+  reader->SkipTag();
+  EXPECT_TRUE(reader->IsEnd());
+}
+
+TEST(T_CharReader, BinaryJunkAndLongLinesEnd) {
+  std::string junk;
+  for (int i = 0; i < 5000; ++i) junk.push_back(static_cast<char>(1 + (i * 37) % 255));
+  for (int32_t flags : {0, kText, kDecode | CHAR_SKIP_BLANKS}) {
+    Owned<T_CharInput> reader = ReaderOver(junk.c_str(), flags);
+    std::string out = Drain(*reader);
+    EXPECT_FALSE(out.empty());
+    EXPECT_TRUE(reader->IsEnd());
+  }
+  std::string line(10 * 1024 * 1024, 'x');
+  Owned<T_CharInput> reader = ReaderOver(line.c_str(), kText);
+  EXPECT_EQ(Drain(*reader).size(), line.size() + 1);
+}
+
+}  // namespace
+}  // namespace parser_html_ns

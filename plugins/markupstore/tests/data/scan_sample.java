@@ -1,0 +1,4 @@
+class A {
+  /* <b>fett</b> */
+  String s = "\"";
+}

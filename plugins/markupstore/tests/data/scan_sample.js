@@ -1,0 +1,3 @@
+// Grüße
+var s = "</script>";
+if (a < b && c) { s += 'x'; }

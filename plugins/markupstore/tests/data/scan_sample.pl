@@ -1,0 +1,3 @@
+#!/usr/bin/perl
+# Grüße
+print "Hallo, Welt!\n";	# Gruß

@@ -1,0 +1,107 @@
+// entity_encoder_test.cpp — the entity-encoding output filter over a string sink.
+#include "entity_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace parser_html_ns {
+namespace {
+
+std::string Text(const PString& s) { return s.text() != nullptr ? s.text() : ""; }
+
+struct Fixture {
+  PString out;
+  Owned<T_PageOutput> encoder;
+  Fixture() {
+    Owned<T_ByteSink> sink = OpenStringOutput(&out);
+    encoder = T_EntityEncoder::Create(std::move(sink));
+    EXPECT_FALSE(sink);
+  }
+  std::string Done() {
+    encoder.Reset();
+    return Text(out);
+  }
+};
+
+TEST(T_EntityEncoder, EncodingTable) {
+  const struct {
+    std::string in;
+    std::string encoded;
+  } rows[] = {
+      {"K\xE4se, Gr\xFC\xDF" "e", "K&auml;se, Gr&uuml;&szlig;e"},
+      {"\xC4\xD6\xDC\xE4\xF6\xFC", "&Auml;&Ouml;&Uuml;&auml;&ouml;&uuml;"},
+      {"a&b<c>\"d'", "a&amp;b&lt;c&gt;&quot;d'"},
+      {"\xA0\xA9\xB4\xFF", "&nbsp;&copy;&acute;&yuml;"},
+      {"\x01\t\r", "&#1;&#9;&#13;"},
+      {"a\nb", "a\nb"},  // line breaks of pre and textarea stay line breaks
+      {"\x7F\x80\x85\x9F", "\x7F\x80\x85\x9F"},
+      {"\x81U2192\x8D", "\x81U2192\x8D"},  // protected pieces pass
+  };
+  for (const auto& row : rows) {
+    Fixture on;
+    EXPECT_FALSE(on.encoder->SetEncode(true));
+    EXPECT_TRUE(on.encoder->SetEncode(true));
+    on.encoder->Write(row.in.c_str(), 0xFFFFFFFFu);
+    EXPECT_EQ(on.Done(), row.encoded) << row.in;
+
+    Fixture off;
+    for (char c : row.in) off.encoder->PutChar(c);
+    EXPECT_EQ(off.Done(), row.in);
+  }
+}
+
+TEST(T_EntityEncoder, PendingRequests) {
+  {
+    Fixture f;
+    f.encoder->RequestSpace();
+    f.encoder->RequestLineBreak();
+    f.encoder->PutChar('x');
+    EXPECT_EQ(f.Done(), "\nx");
+  }
+  {
+    Fixture f;
+    f.encoder->RequestLineBreak();
+    f.encoder->Write("", 0xFFFFFFFFu);
+    f.encoder->Write("abc", 0);
+    f.encoder->Flush();
+    EXPECT_EQ(Text(f.out), "");
+    f.encoder->PutChar('y');
+    EXPECT_EQ(f.Done(), "\ny");
+  }
+  {
+    Fixture f;
+    f.encoder->PutChar('a');
+    f.encoder->RequestSpace();
+    f.encoder->RequestSpace();
+    f.encoder->SetEncode(true);
+    f.encoder->Write("<b", 1);
+    f.encoder->RequestSpace();
+    EXPECT_EQ(f.Done(), "a &lt;");  // a request with nothing after it writes nothing
+  }
+}
+
+TEST(T_EntityEncoder, BuffersUntilFlushOrRelease) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text.push_back(static_cast<char>('a' + i % 26));
+  Fixture f;
+  f.encoder->Write(text.c_str(), 0xFFFFFFFFu);
+  size_t before = Text(f.out).size();
+  EXPECT_LT(before, text.size());
+  EXPECT_EQ(Text(f.out), text.substr(0, before));
+  f.encoder->Flush();
+  EXPECT_EQ(Text(f.out), text);
+
+  // Entities that straddle the buffer's end arrive whole and in order.
+  Fixture g;
+  g.encoder->SetEncode(true);
+  std::string expected;
+  for (int i = 0; i < 700; ++i) {
+    g.encoder->PutChar(i % 3 == 0 ? '\xE4' : 'x');
+    expected += i % 3 == 0 ? "&auml;" : "x";
+  }
+  EXPECT_EQ(g.Done(), expected);
+}
+
+}  // namespace
+}  // namespace parser_html_ns
