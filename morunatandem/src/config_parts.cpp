@@ -152,41 +152,17 @@ int32_t T_TandemConfig::AutoConfigure() {
 // Every export catches any failure inside and answers 0; the registry keeps no last-error number.
 
 extern "C" TANDEM_API int32_t Moruna_LoadParts(void) {
-  T_TandemConfig* config = TandemConfig();
-  if (config == nullptr) return 0;
-  try {
-    return config->LoadParts();
-  } catch (...) {
-    return 0;  // the documented failure value; the registry has no error number to set
-  }
+  return TandemExport(0, [](T_TandemConfig& config) { return config.LoadParts(); });
 }
 
 extern "C" TANDEM_API int32_t Moruna_SaveParts(void) {
-  T_TandemConfig* config = TandemConfig();
-  if (config == nullptr) return 0;
-  try {
-    return config->SaveParts();
-  } catch (...) {
-    return 0;  // the documented failure value; the registry has no error number to set
-  }
+  return TandemExport(0, [](T_TandemConfig& config) { return config.SaveParts(); });
 }
 
 extern "C" TANDEM_API int32_t Moruna_Configure(void) {
-  T_TandemConfig* config = TandemConfig();
-  if (config == nullptr) return 0;
-  try {
-    return config->Configure();
-  } catch (...) {
-    return 0;  // the documented failure value; the registry has no error number to set
-  }
+  return TandemExport(0, [](T_TandemConfig& config) { return config.Configure(); });
 }
 
 extern "C" TANDEM_API int32_t Moruna_AutoConfigure(void) {
-  T_TandemConfig* config = TandemConfig();
-  if (config == nullptr) return 0;
-  try {
-    return config->AutoConfigure();
-  } catch (...) {
-    return 0;  // the documented failure value; the registry has no error number to set
-  }
+  return TandemExport(0, [](T_TandemConfig& config) { return config.AutoConfigure(); });
 }

@@ -135,24 +135,18 @@ MorunaIterator* Suffix_AllocEntry(T_TandemConfig& config, const char* suffix) {
 // Iterators and group values
 
 MorunaIterator* Moruna_AllocDataTypeIterator_ps(const MorunaPath* p, const char* s) {
-  return OrNull<MorunaIterator*>([&]() -> MorunaIterator* {
-    T_TandemConfig* config = TandemConfig();
-    return config != nullptr ? config->AllocRootIterator(ROOT_DATATYPES, p, s, false) : nullptr;
-  });
+  return TandemExport<MorunaIterator*>(
+      nullptr, [&](T_TandemConfig& config) { return config.AllocRootIterator(ROOT_DATATYPES, p, s, false); });
 }
 
 MorunaIterator* Moruna_AllocSuffixIterator_ps(const MorunaPath* p, const char* s) {
-  return OrNull<MorunaIterator*>([&]() -> MorunaIterator* {
-    T_TandemConfig* config = TandemConfig();
-    return config != nullptr ? config->AllocRootIterator(ROOT_SUFFIXES, p, s, false) : nullptr;
-  });
+  return TandemExport<MorunaIterator*>(
+      nullptr, [&](T_TandemConfig& config) { return config.AllocRootIterator(ROOT_SUFFIXES, p, s, false); });
 }
 
 MorunaIterator* Moruna_AllocDataTypeIteratorFromSuffix_s(const char* suffix) {
-  return OrNull<MorunaIterator*>([&]() -> MorunaIterator* {
-    T_TandemConfig* config = TandemConfig();
-    return config != nullptr ? Suffix_AllocEntry(*config, suffix) : nullptr;
-  });
+  return TandemExport<MorunaIterator*>(
+      nullptr, [&](T_TandemConfig& config) { return Suffix_AllocEntry(config, suffix); });
 }
 
 int32_t Moruna_ReadDataTypeCategory_tsi(MorunaIterator* t, char* buffer, int32_t size) {
@@ -199,23 +193,19 @@ int32_t Moruna_ReadDataTypeSuffixPattern_tsiiis(MorunaIterator* t, char* out, in
 // Icons
 
 MorunaIconResource* Moruna_AllocIconResource_tps(MorunaIterator* t, const MorunaPath* p, const char* s) {
-  return OrNull<MorunaIconResource*>([&]() -> MorunaIconResource* {
-    T_TandemConfig* config = TandemConfig();
-    if (config == nullptr) return nullptr;
+  return TandemExport<MorunaIconResource*>(nullptr, [&](T_TandemConfig& config) -> MorunaIconResource* {
     IteratorHolder group(t != nullptr ? Moruna_AllocIterator_tps(t, p, s)
-                                      : config->AllocRootIterator(ROOT_DATATYPES, p, s, false));
+                                      : config.AllocRootIterator(ROOT_DATATYPES, p, s, false));
     if (group.get() == nullptr) return nullptr;
-    return Wrap(MakeIconResource(*config, group.get()));
+    return Wrap(MakeIconResource(config, group.get()));
   });
 }
 
 MorunaIconResource* Moruna_AllocIconResourceFromSuffix_s(const char* suffix) {
-  return OrNull<MorunaIconResource*>([&]() -> MorunaIconResource* {
-    T_TandemConfig* config = TandemConfig();
-    if (config == nullptr) return nullptr;
-    IteratorHolder group(Suffix_AllocEntry(*config, suffix));
+  return TandemExport<MorunaIconResource*>(nullptr, [&](T_TandemConfig& config) -> MorunaIconResource* {
+    IteratorHolder group(Suffix_AllocEntry(config, suffix));
     if (group.get() == nullptr) return nullptr;
-    return Wrap(MakeIconResource(*config, group.get()));
+    return Wrap(MakeIconResource(config, group.get()));
   });
 }
 

@@ -34,13 +34,7 @@ T_Library* Unwrap(MorunaLibrary* j) { return reinterpret_cast<T_Library*>(j); }
 // Runs an operation on the context; no failure leaves an export, the result is then null.
 template <class F>
 MorunaLibrary* OnConfig(F&& operation) {
-  try {
-    T_TandemConfig* config = TandemConfig();
-    if (config == nullptr) return nullptr;
-    return Wrap(operation(*config));
-  } catch (...) {
-    return nullptr;
-  }
+  return Wrap(TandemExport<T_Library*>(nullptr, operation));
 }
 
 // The version text of the file the module was really loaded from: a bare name in the

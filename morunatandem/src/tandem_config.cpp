@@ -71,12 +71,8 @@ MorunaIterator* T_TandemConfig::AllocRootIterator(TandemRoot r, const MorunaPath
 namespace {
 
 MorunaIterator* RootIterator(TandemRoot r, const MorunaPath* p, const char* s, bool create) {
-  try {
-    T_TandemConfig* config = TandemConfig();
-    return config == nullptr ? nullptr : config->AllocRootIterator(r, p, s, create);
-  } catch (...) {
-    return nullptr;
-  }
+  return TandemExport<MorunaIterator*>(
+      nullptr, [&](T_TandemConfig& config) { return config.AllocRootIterator(r, p, s, create); });
 }
 
 }  // namespace

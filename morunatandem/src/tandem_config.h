@@ -86,4 +86,16 @@ class T_TandemConfig {
 T_TandemConfig* TandemConfig();
 void SetTandemConfig(T_TandemConfig* config);
 
+/// Runs operation(context) for an export: without a context, or when anything is thrown inside,
+/// the export answers failure. The registry keeps no last-error number, so nothing else is told.
+template <class R, class F>
+R TandemExport(R failure, F&& operation) {
+  try {
+    T_TandemConfig* config = TandemConfig();
+    return config == nullptr ? failure : operation(*config);
+  } catch (...) {
+    return failure;
+  }
+}
+
 #endif  // MORUNATANDEM_SRC_TANDEM_CONFIG_H
