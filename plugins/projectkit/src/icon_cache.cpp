@@ -1,0 +1,69 @@
+// icon_cache.cpp — the file-type icon cache: lookup by suffix, appending, lookup by index.
+#include "icon_cache.h"
+
+#include "base/str.h"
+
+T_IconCache::T_IconCache(SmallAllocator* alloc) : entries_(alloc) {}
+
+T_IconCache::~T_IconCache() {
+  using List = PList<IconCacheEntry, SmallAllocatorNodes>;
+  for (List::Position p = entries_.Begin(); !List::IsEnd(p); p = p->succ) {
+    Moruna_Free_e(List::Value(p).resource);
+  }
+  // The list's own destructor returns the nodes.
+}
+
+const IconCacheEntry* T_IconCache::Find(const char* suffix) {
+  if (suffix == nullptr) return nullptr;
+  using List = PList<IconCacheEntry, SmallAllocatorNodes>;
+  for (List::Position p = entries_.Begin(); !List::IsEnd(p); p = p->succ) {
+    const IconCacheEntry& entry = List::Value(p);
+    // The entry holds at most seven characters and its terminator, so comparing seven bytes
+    // also tells "htm" from "html".
+    if (Str_CompareNoCaseN(entry.suffix, suffix, ICON_SUFFIX_CHARS) == 0) return &entry;
+  }
+  return nullptr;
+}
+
+const IconCacheEntry* T_IconCache::Add(const char* suffix) {
+  if (suffix == nullptr) return nullptr;
+  MorunaIconResource* resource = Moruna_AllocIconResourceFromSuffix_s(suffix);
+  if (resource == nullptr) return nullptr;
+  IconCacheEntry entry{};
+  entry.resource = resource;
+  entry.icon = Moruna_HIcon_e(resource);
+  entry.index = Count();
+  int32_t n = 0;
+  while (n < ICON_SUFFIX_CHARS && suffix[n] != '\0') {
+    entry.suffix[n] = suffix[n];
+    ++n;
+  }
+  entry.suffix[n] = '\0';
+  try {
+    entries_.AppendN(1, entry);
+  } catch (...) {
+    Moruna_Free_e(resource);
+    throw;
+  }
+  return &PList<IconCacheEntry, SmallAllocatorNodes>::Value(entries_.End()->pred);
+}
+
+PlatIcon T_IconCache::IconAt(int32_t index) {
+  if (index < 0) return nullptr;
+  using List = PList<IconCacheEntry, SmallAllocatorNodes>;
+  for (List::Position p = entries_.Begin(); !List::IsEnd(p); p = p->succ) {
+    if (List::Value(p).index == index) return List::Value(p).icon;
+  }
+  return nullptr;
+}
+
+int32_t T_IconCache::IndexOfPath(const char* path) {
+  if (path == nullptr) return -1;
+  const char* dot = Str_FindLastChar(path, '.');
+  if (dot == nullptr) return -1;
+  const IconCacheEntry* entry = Find(dot + 1);
+  if (entry == nullptr) entry = Add(dot + 1);
+  return entry != nullptr ? entry->index : -1;
+}
+
+int32_t T_IconCache::Count() { return static_cast<int32_t>(entries_.Count()); }
