@@ -61,6 +61,7 @@ int32_t File_GetAttributes(const char* name) {
   if ((attributes & PLAT_ATTR_DIRECTORY) != 0) summary |= FILE_ATTR_DIRECTORY;
   if ((attributes & PLAT_ATTR_ARCHIVE) != 0) summary |= FILE_ATTR_ARCHIVE;
   if ((attributes & PLAT_ATTR_READONLY) == 0) summary |= FILE_ATTR_WRITABLE;
+  if ((attributes & PLAT_ATTR_DEVICE) != 0) summary |= FILE_ATTR_DEVICE;
   return summary;
 }
 

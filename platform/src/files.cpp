@@ -84,6 +84,7 @@ bool Truncates(PlatCreate create) {
 uint32_t AttributesOf(const struct stat& st) {
   uint32_t attributes = S_ISDIR(st.st_mode) ? PLAT_ATTR_DIRECTORY : PLAT_ATTR_ARCHIVE;
   if ((st.st_mode & S_IWUSR) == 0) attributes |= PLAT_ATTR_READONLY;
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) attributes |= PLAT_ATTR_DEVICE;
   return attributes;
 }
 

@@ -13,6 +13,7 @@ enum : int32_t {
   FILE_ATTR_DIRECTORY = 1,   ///< the name is a directory
   FILE_ATTR_ARCHIVE = 2,     ///< the archive attribute (every file here, never a directory)
   FILE_ATTR_WRITABLE = 16,   ///< the read-only attribute is not set
+  FILE_ATTR_DEVICE = 32,     ///< neither a file nor a directory: a pipe, a socket or a device
 };
 
 /// Deletes a file: 0, or -1 with the error number (a read-only file or a directory: 13).

@@ -26,9 +26,9 @@ __attribute__((constructor)) void Attach() {
   if (!Base_Startup() || Moruna_Init() == 0) return;
   g_selector = Moruna_AllocSelector();
   if (g_selector == nullptr) return;
-  const TestPluginSpec& spec = TestPlugin_Spec();
-  for (int32_t i = 0; i < spec.typeCount; ++i) {
-    if (Moruna_Append_lysi(g_selector, nullptr, spec.types[i].name, i + 1) == 0) return;
+  const TestPluginSpec& plugin = TestPlugin_Spec();
+  for (int32_t i = 0; i < plugin.typeCount; ++i) {
+    if (Moruna_Append_lysi(g_selector, nullptr, plugin.types[i].name, i + 1) == 0) return;
   }
   g_attached = true;
 }
@@ -78,7 +78,7 @@ PLUGIN_API const LibraryInfo* Library_Info_y(MorunaType* type) {
 
 #ifndef TESTPLUGIN_NO_AUTOCONFIG
 PLUGIN_API int32_t autoconfig(MCFCMD* cmd) {
-  const TestPluginSpec& spec = TestPlugin_Spec();
-  return AutoConfig_Answer(spec.table, spec.tableCount, cmd);
+  const TestPluginSpec& plugin = TestPlugin_Spec();
+  return AutoConfig_Answer(plugin.table, plugin.tableCount, cmd);
 }
 #endif

@@ -37,13 +37,15 @@ enum class PlatSeek : uint8_t { Begin, Current, End };
 /// Attribute bits, with the Windows values. Here a directory reports PLAT_ATTR_DIRECTORY, a file
 /// without owner-write permission PLAT_ATTR_READONLY (directories too), and every non-directory
 /// PLAT_ATTR_ARCHIVE: the host keeps no archive flag, so files always count as "changed since the
-/// last backup". Hidden and system do not exist here.
+/// last backup". Anything that is neither a regular file nor a directory (a pipe, a socket, a
+/// device) also reports PLAT_ATTR_DEVICE. Hidden and system do not exist here.
 enum : uint32_t {
   PLAT_ATTR_READONLY = 0x01,
   PLAT_ATTR_HIDDEN = 0x02,
   PLAT_ATTR_SYSTEM = 0x04,
   PLAT_ATTR_DIRECTORY = 0x10,
   PLAT_ATTR_ARCHIVE = 0x20,
+  PLAT_ATTR_DEVICE = 0x40,
   PLAT_ATTR_NORMAL = 0x80,
 };
 /// The failure value of Plat_GetFileAttributes.

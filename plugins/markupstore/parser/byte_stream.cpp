@@ -216,9 +216,11 @@ class T_StringSink final : public T_ByteSink {
   PString* target_;
 };
 
-bool IsDirectory(const char* name) {
+// A folder, a pipe, a socket or a device is no page: it fails as "cannot open" before anything
+// is opened, so a pipe without a writer cannot block the parse.
+bool IsNoPageFile(const char* name) {
   int32_t attributes = File_GetAttributes(name);
-  return attributes >= 0 && (attributes & FILE_ATTR_DIRECTORY) != 0;
+  return attributes >= 0 && (attributes & (FILE_ATTR_DIRECTORY | FILE_ATTR_DEVICE)) != 0;
 }
 
 html_error_type OpenFailure() { return Errno_Get() == ERRNUM_ACCES ? HTML_ERROR_ACCESS : HTML_ERROR_OPEN; }
@@ -234,7 +236,7 @@ struct StreamCloser {
 }  // namespace
 
 Owned<T_ByteSource> OpenFileInput(const char* fileName, T_PageEncoding* encoding) {
-  if (fileName == nullptr || IsDirectory(fileName)) throw HTML_ERROR_OPEN;
+  if (fileName == nullptr || IsNoPageFile(fileName)) throw HTML_ERROR_OPEN;
   Stream* file = Stream_Open(fileName, "r");
   if (file == nullptr) throw OpenFailure();
   StreamCloser closer{file};
@@ -260,7 +262,7 @@ Owned<T_ByteSource> OpenFileInput(const char* fileName, T_PageEncoding* encoding
 }
 
 Owned<T_ByteSink> OpenFileOutput(const char* fileName, T_PageEncoding encoding) {
-  if (fileName == nullptr || IsDirectory(fileName)) throw HTML_ERROR_OPEN;
+  if (fileName == nullptr || IsNoPageFile(fileName)) throw HTML_ERROR_OPEN;
   Stream* file = SafeWrite_Begin(fileName);
   if (file == nullptr) throw OpenFailure();
   if (encoding == T_PageEncoding::Utf8Bom && Stream_Write("\xEF\xBB\xBF", 3, 1, file) != 1) {

@@ -136,7 +136,8 @@ char T_CharReader::ReadEntity(bool inValue) {
       c = ReadRaw();
       seen[count++] = c;
     }
-    if (hex && digits.empty()) return fail();
+    // "&#," and "&#;" hold no number: they are text, not a reference to character 0.
+    if (digits.empty()) return fail();
     if (c != ';') Unget(c);
     uint32_t value = 0;
     for (char d : digits) {

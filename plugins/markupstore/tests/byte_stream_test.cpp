@@ -2,6 +2,7 @@
 #include "byte_stream.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -179,7 +180,12 @@ TEST_F(ByteStreamFiles, OnlyRegularFilesOpen) {
   EXPECT_EQ(ErrorOf(open, dir_.string().c_str()), HTML_ERROR_OPEN);
   EXPECT_EQ(ErrorOf(open, "/dev/zero"), HTML_ERROR_OPEN);
   EXPECT_EQ(ErrorOf(open, "/dev/null"), HTML_ERROR_OPEN);
+  // A pipe without a writer would block a plain open; it is refused before anything is opened.
+  const std::string pipe = PathOf("pipe.html");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(ErrorOf(open, pipe.c_str()), HTML_ERROR_OPEN);
   auto create = [](const char* name) { OpenFileOutput(name); };
+  EXPECT_EQ(ErrorOf(create, pipe.c_str()), HTML_ERROR_OPEN);
   EXPECT_EQ(ErrorOf(create, dir_.string().c_str()), HTML_ERROR_OPEN);
   EXPECT_EQ(ErrorOf(create, PathOf("no/such/folder.html").c_str()), HTML_ERROR_OPEN);
 }

@@ -48,13 +48,13 @@ TEST(T_CharReader, GetTable) {
       {"a \t b", 0, "a   b\n"},
       {"a \t b", CHAR_SKIP_BLANKS, "ab\n"},
       {"&amp;", 0, "&amp;\n"},
-      // References (Part rules, with hexadecimal references and digits in names).
+      // References, with hexadecimal references and digits in names.
       {"&amp;x", kDecode, "&x\n"},
       {"&amp x", kDecode, "& x\n"},
       {"&AMP;", kDecode, "\x81RAMP\x8D\n"},  // unknown well-formed name: kept as a piece
       {"&#65;&#065;", kDecode, "AA\n"},
       {"&#x41;&#X4a;", kDecode, "AJ\n"},
-      {"&#;x", kDecode, " x\n"},
+      {"&#;x", kDecode, "&#;x\n"},  // no digits: text
       {"&#1234567;", kDecode, "&#1234567;\n"},
       {"&#xg", kDecode, "&#xg\n"},
       {"&sup2;&frac12;", kDecode, "\xB2\xBD\n"},

@@ -25,7 +25,8 @@ TEST(DecodeString, DecodesAsTheParserReads) {
       {"&#8594;", "\x81R#8594\x8D"},
       {"&rarr;", "\x81Rrarr\x8D"},
       {"&foo", "&foo"},
-      {"&#;", " "},
+      {"&#;", "&#;"},  // no digits: text, not a reference to character 0
+      {"a&#,b", "a&#,b"},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(Text(DecodeString(row.in)), row.out) << row.in;

@@ -1,0 +1,704 @@
+// tokenizer.cpp — the tokenizer's named states, its driver and the attribute reader.
+//
+// Each state is a member function without arguments; Step calls the current one. The text states
+// read one character per step; a construct met there is read within the same step, offered to the
+// handlers, and may switch to a body state (comment, "<!" block, raw content) that runs next.
+// Every step consumes input or moves to a state that does, and every body ends at the end of the
+// input, so no page, however malformed, keeps the driver loop running.
+#include "tokenizer.h"
+
+#include <cassert>
+#include <cstring>
+#include <utility>
+
+#include "base/allocator.h"
+#include "base/charclass.h"
+#include "base/plist.h"
+#include "small_object.h"
+
+namespace parser_html_ns {
+
+namespace {
+
+// Buffers shared by every tokenizer: the parser runs one page at a time. Zero-initialised, so
+// they need no start-up code.
+char g_tagName[TOKEN_NAME_SIZE];
+char g_attributeName[TOKEN_NAME_SIZE];
+char g_value[TOKEN_VALUE_SIZE];
+char g_serverTagName[TOKEN_NAME_SIZE];
+
+// The reader's flags while text is read: line ends as blanks, references decoded.
+constexpr int32_t kTextFlags = CHAR_NEWLINE_AS_BLANK | CHAR_DECODE_ENTITIES;
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsAsciiAlnum(char c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9'); }
+bool IsNameChar(char c) {
+  auto u = static_cast<unsigned char>(c);
+  return Chr_IsAlpha(u) || Chr_IsDigit(u) || c == '-';
+}
+
+// Elements whose text keeps its line ends: the browser shows them as written.
+bool KeepsLineEnds(const char* name) { return std::strcmp(name, "pre") == 0 || std::strcmp(name, "textarea") == 0; }
+
+struct ServerDelimiters {
+  const char* open;
+  const char* close;
+};
+constexpr ServerDelimiters kServerDelimiters[4] = {{nullptr, nullptr}, {"[", "]"}, {"<?", "?>"}, {"<%", "%>"}};
+constexpr int32_t kValueKinds[4] = {READ_VALUE, READ_VALUE_LASSO, READ_VALUE_PHP, READ_VALUE_ASP};
+
+bool EndsWith(const char* text, int32_t n, const char* tail) {
+  auto t = static_cast<int32_t>(std::strlen(tail));
+  return n >= t && std::memcmp(text + n - t, tail, static_cast<size_t>(t)) == 0;
+}
+
+}  // namespace
+
+/// The one implementation of T_Tokenizer.
+class T_HtmlTokenizer final : public T_Tokenizer {
+ public:
+  T_HtmlTokenizer(Owned<T_CharInput>&& input, int32_t mode);
+  ~T_HtmlTokenizer() override;
+
+  void Release() override;
+  void AddHandler(Owned<T_TagHandler>&& handler) override;
+  void SetListener(Owned<T_ParseListener>&& listener) override;
+  void Step() override;
+  bool HasMore() override { return running_; }
+  T_CharInput* GetInput() override { return input_.get(); }
+  void SetSink(T_HtmlSink* sink) override { sink_ = sink; }
+  T_HtmlSink* GetSink() override { return sink_; }
+  Owned<T_Attributes> ReadAttributes() override;
+  void SetCommentHandler(bool on) override;
+  void SetBangHandler(bool on) override;
+  void SetRawHandler(int32_t argument, bool on) override;
+
+ private:
+  using State = void (T_HtmlTokenizer::*)();
+  using HandlerList = PList<Owned<T_TagHandler>, SmallAllocatorNodes>;
+
+  // States.
+  void Start();
+  void ReadText();
+  void ReadLassoText();
+  void CommentBody();
+  void BangBody();
+  void ServerTag();
+  void RawStart();
+  void RawBody();
+
+  // Constructs, read within a text step.
+  void ReadMarkup();
+  void ReadTag(bool open);
+  void ReadComment();
+  void ReadBangBlock(bool pushed);
+  void ReadServerBlock(char c);
+  void ReadLassoBlock();
+
+  // Helpers.
+  bool AtInputEnd();
+  void Put(char c);
+  void PushBack(char c);
+  char Peek();
+  bool Offer(const char* name, bool open);
+  void Refused(const char* name);
+  void RequireTagEnd(int32_t savedFlags);
+  bool ReadName(char* buffer, int32_t size, bool lowerFirstPart);
+  bool ReadBareValue(char* buffer, int32_t size);
+  char ReadValueReference();
+
+  Owned<T_CharInput> input_;
+  Owned<T_ParseListener> listener_;
+  int32_t mode_;
+  HandlerList handlers_;
+  bool running_ = true;
+  T_HtmlSink* sink_ = nullptr;
+  State textState_;
+  State state_ = &T_HtmlTokenizer::Start;
+  T_TagHandler* current_ = nullptr;
+  T_TagHandler* commentHandler_ = nullptr;
+  T_TagHandler* bangHandler_ = nullptr;
+  T_TagHandler* rawHandler_ = nullptr;
+  int32_t rawArgument_ = 0;
+  int32_t savedFlags_ = 0;
+  char serverChar_ = 0;
+  bool rawPending_ = false;
+  bool inQuotes_ = false;
+  // Raw mode has started (its flags are saved in savedFlags_).
+  bool rawActive_ = false;
+  // "<!-->", "<!--->", "<!---->": the comment ends at the '>' that follows the dashes.
+  bool emptyComment_ = false;
+  // Open pre and textarea elements: their line ends reach the sink as line feeds.
+  int32_t keepLineEnds_ = 0;
+};
+
+T_HtmlTokenizer::T_HtmlTokenizer(Owned<T_CharInput>&& input, int32_t mode)
+    : input_(std::move(input)),
+      mode_(mode),
+      textState_(mode == SERVER_LASSO ? &T_HtmlTokenizer::ReadLassoText : &T_HtmlTokenizer::ReadText) {}
+
+T_HtmlTokenizer::~T_HtmlTokenizer() {
+  handlers_.Clear();
+  listener_.Reset();
+  input_.Reset();
+}
+
+void T_HtmlTokenizer::Release() { DeleteSmallObject(this); }
+
+void T_HtmlTokenizer::AddHandler(Owned<T_TagHandler>&& handler) {
+  if (!handler) return;
+  handlers_.Insert(handlers_.End(), std::move(handler));
+}
+
+void T_HtmlTokenizer::SetListener(Owned<T_ParseListener>&& listener) {
+  if (listener.get() == listener_.get()) {
+    // The same object handed in twice: keep the one reference we hold.
+    listener.Detach();
+    return;
+  }
+  listener_ = std::move(listener);
+}
+
+void T_HtmlTokenizer::Step() { (this->*state_)(); }
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
+bool T_HtmlTokenizer::AtInputEnd() { return input_->IsEnd(); }
+
+void T_HtmlTokenizer::Put(char c) {
+  if (sink_ != nullptr) sink_->PutChar(c);
+}
+
+// Gives a character back, except the 0 that Get returns at the end: nothing is left to re-read.
+void T_HtmlTokenizer::PushBack(char c) {
+  if (c == 0 && input_->IsEnd()) return;
+  input_->Unget(c);
+}
+
+char T_HtmlTokenizer::Peek() {
+  char c = input_->Get();
+  PushBack(c);
+  return c;
+}
+
+bool T_HtmlTokenizer::Offer(const char* name, bool open) {
+  for (auto p = handlers_.Begin(); !HandlerList::IsEnd(p); p = p->succ) {
+    T_TagHandler* handler = HandlerList::Value(p).get();
+    if (handler->Match(name)) {
+      current_ = handler;
+      handler->Handle(name, open);
+      return true;
+    }
+  }
+  return false;
+}
+
+void T_HtmlTokenizer::Refused(const char* name) {
+  if (listener_) {
+    listener_->Unhandled(PARSE_UNHANDLED, name);
+  } else {
+    input_->SkipTag();
+  }
+}
+
+// After a handler took a tag: the construct must end with '>' here.
+void T_HtmlTokenizer::RequireTagEnd(int32_t savedFlags) {
+  input_->SetFlags((savedFlags | CHAR_DECODE_ENTITIES) & ~(CHAR_NEWLINE_AS_BLANK | CHAR_SKIP_BLANKS));
+  char c = input_->Get();
+  if (c == '>') return;
+  if (listener_) {
+    listener_->Unexpected(PARSE_UNEXPECTED_CHAR, c);
+  } else {
+    PushBack(c);
+    input_->SkipTag();
+  }
+}
+
+// A name, its first part lower-cased on request; after a ':' the case is kept ("xml:Lang",
+// "jsp:useBean"). False when no name could be read (the end of the input).
+bool T_HtmlTokenizer::ReadName(char* buffer, int32_t size, bool lowerFirstPart) {
+  input_->Read(buffer, size, lowerFirstPart ? READ_LOWER_NAME : READ_NAME);
+  if (buffer[0] == 0) return false;
+  char c = input_->Get();
+  if (c != ':') {
+    PushBack(c);
+    return true;
+  }
+  auto n = static_cast<int32_t>(std::strlen(buffer));
+  if (n + 2 > size) throw HTML_ERROR_OVERFLOW;
+  buffer[n++] = ':';
+  buffer[n] = 0;
+  // Only a name character continues the name: "<a:>" keeps its '>' for the tag's end.
+  bool skip = input_->SetSkipBlanks(false);
+  char next = Peek();
+  input_->SetSkipBlanks(skip);
+  if (!IsNameChar(next)) return true;
+  if (size - n < 2) throw HTML_ERROR_OVERFLOW;
+  input_->Read(buffer + n, size - n, READ_NAME);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// States
+
+void T_HtmlTokenizer::Start() {
+  for (auto p = handlers_.Begin(); !HandlerList::IsEnd(p); p = p->succ) {
+    current_ = HandlerList::Value(p).get();
+    current_->Attach(this);
+  }
+  if (listener_) listener_->Begin(this);
+  current_ = nullptr;
+  commentHandler_ = nullptr;
+  bangHandler_ = nullptr;
+  input_->SetFlags(kTextFlags);
+  state_ = textState_;
+}
+
+void T_HtmlTokenizer::ReadText() {
+  if (AtInputEnd()) {
+    if (running_) {
+      running_ = false;
+      if (sink_ != nullptr) sink_->EndOfInput();
+    }
+    return;
+  }
+  input_->SetNewlineAsBlank(keepLineEnds_ == 0);
+  input_->SetDecodeEntities(false);
+  char c = input_->Get();
+  if (c == '&') {
+    input_->Unget(c);
+    input_->SetDecodeEntities(true);
+    // A decoded '<' is text, whatever it decodes to.
+    Put(input_->Get());
+    input_->SetDecodeEntities(false);
+    return;
+  }
+  if (c == 0) return;  // a NUL byte of the page carries nothing
+  if (c == '<') {
+    ReadMarkup();
+    return;
+  }
+  Put(c);
+}
+
+void T_HtmlTokenizer::ReadLassoText() {
+  if (AtInputEnd()) {
+    if (running_) {
+      running_ = false;
+      if (sink_ != nullptr) sink_->EndOfInput();
+    }
+    return;
+  }
+  // Line ends are seen here: they end a double-quoted stretch.
+  input_->SetNewlineAsBlank(false);
+  input_->SetDecodeEntities(false);
+  char c = input_->Get();
+  switch (c) {
+    case '&':
+      input_->Unget(c);
+      input_->SetDecodeEntities(true);
+      Put(input_->Get());
+      input_->SetDecodeEntities(false);
+      return;
+    case 0:
+      return;
+    case '<':
+      ReadMarkup();
+      return;
+    case '"':
+      inQuotes_ = !inQuotes_;
+      Put(c);
+      return;
+    case '\n':
+      inQuotes_ = false;
+      Put(keepLineEnds_ > 0 ? '\n' : ' ');
+      return;
+    case '[':
+      if (inQuotes_) {
+        Put(c);
+      } else {
+        ReadLassoBlock();
+      }
+      return;
+    default:
+      Put(c);
+      return;
+  }
+}
+
+void T_HtmlTokenizer::CommentBody() {
+  int32_t saved = input_->GetFlags();
+  input_->SetFlags(0);
+  T_TagHandler* handler = current_;
+  if (emptyComment_) {
+    emptyComment_ = false;
+    input_->Get();  // the '>' right after the dashes
+  } else {
+    while (!input_->IsEnd()) {
+      char c = input_->Get();
+      if (c == 0) continue;  // a NUL would read as the body's end
+      if (c == '-') {
+        char c2 = input_->Get();
+        if (c2 == '-') {
+          char c3 = input_->Get();
+          if (c3 == '>') break;
+          PushBack(c3);
+        }
+        PushBack(c2);
+      }
+      handler->Feed(c);
+    }
+  }
+  handler->Feed(0);
+  input_->SetFlags(saved);
+  state_ = textState_;
+}
+
+void T_HtmlTokenizer::BangBody() {
+  int32_t saved = input_->GetFlags();
+  input_->SetFlags(0);
+  T_TagHandler* handler = current_;
+  while (!input_->IsEnd()) {
+    char c = input_->Get();
+    if (c == '>') break;
+    if (c == 0) continue;
+    handler->Feed(c);
+  }
+  handler->Feed(0);
+  input_->SetFlags(saved);
+  state_ = textState_;
+}
+
+void T_HtmlTokenizer::ServerTag() {
+  state_ = textState_;
+  int32_t saved = input_->GetFlags();
+  input_->SetFlags(0);
+  g_serverTagName[0] = serverChar_;
+  g_serverTagName[1] = 0;
+  if (Chr_IsAlpha(static_cast<unsigned char>(Peek()))) {
+    ReadName(g_serverTagName + 1, TOKEN_NAME_SIZE - 1, true);
+  }
+  if (!Offer(g_serverTagName, true)) {
+    Refused(g_serverTagName);
+  } else if (!rawPending_) {
+    RequireTagEnd(saved);
+  }
+  input_->SetFlags(saved);
+}
+
+void T_HtmlTokenizer::RawStart() {
+  if (rawPending_) savedFlags_ = input_->GetFlags();
+  state_ = &T_HtmlTokenizer::RawBody;
+  input_->SetDecodeEntities(false);
+  input_->SetSkipBlanks(false);
+  input_->SetFlags(0);
+  rawPending_ = false;
+  rawActive_ = true;
+}
+
+void T_HtmlTokenizer::RawBody() {
+  T_TagHandler* handler = rawHandler_ != nullptr ? rawHandler_ : current_;
+  char c = input_->Get();
+  bool atEnd = c == 0 && input_->IsEnd();
+  handler->Feed(c);
+  // A handler that does not end raw mode at the end of the input would be fed 0 for ever.
+  if (atEnd && state_ == &T_HtmlTokenizer::RawBody) SetRawHandler(rawArgument_, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Constructs
+
+void T_HtmlTokenizer::ReadMarkup() {
+  char c = input_->Get();
+  if (IsAsciiLetter(c)) {
+    input_->Unget(c);
+    ReadTag(true);
+    return;
+  }
+  switch (c) {
+    case '/':
+      ReadTag(false);
+      return;
+    case '%':
+    case '?':
+      ReadServerBlock(c);
+      return;
+    case '!': {
+      char c2 = input_->Get();
+      switch (c2) {
+        case 'D':
+        case 'd':
+        case '[':
+          input_->Unget(c2);
+          ReadBangBlock(true);
+          return;
+        case '!':
+          ReadBangBlock(false);
+          return;
+        case '-':
+          ReadComment();
+          return;
+        default:
+          if (listener_) {
+            listener_->Unexpected(PARSE_UNEXPECTED_CHAR, c2);
+          } else {
+            PushBack(c2);
+            ReadBangBlock(true);
+          }
+          return;
+      }
+    }
+    default:
+      if (listener_) listener_->Unexpected(PARSE_UNEXPECTED_CHAR, c);
+      // The '<' is text; what follows is read again as text, so "<&amp;" decodes and "<<p>"
+      // still opens its tag.
+      Put('<');
+      PushBack(c);
+      return;
+  }
+}
+
+void T_HtmlTokenizer::ReadTag(bool open) {
+  int32_t saved = input_->GetFlags();
+  input_->SetFlags(0);
+  if (!ReadName(g_tagName, TOKEN_NAME_SIZE, true)) g_tagName[0] = 0;
+  // An end tag's name is whatever follows "</": "</->" or "</?x>" must not reach the handlers
+  // of comments and server blocks as if it were one, so only a name that begins with a letter is
+  // offered (a start tag always begins with one).
+  bool offerable = open || Chr_IsAlpha(static_cast<unsigned char>(g_tagName[0]));
+  if (!offerable || !Offer(g_tagName, open)) {
+    Refused(g_tagName);
+  } else {
+    if (KeepsLineEnds(g_tagName)) {
+      if (open) {
+        ++keepLineEnds_;
+      } else if (keepLineEnds_ > 0) {
+        --keepLineEnds_;
+      }
+    }
+    RequireTagEnd(saved);
+  }
+  input_->SetFlags(saved);
+}
+
+void T_HtmlTokenizer::ReadComment() {
+  int32_t saved = input_->GetFlags();
+  input_->SetFlags(0);
+  char c = input_->Get();
+  while (c == '-') c = input_->Get();
+  PushBack(c);
+  emptyComment_ = c == '>';
+  if (commentHandler_ != nullptr) {
+    current_ = commentHandler_;
+    state_ = &T_HtmlTokenizer::CommentBody;
+  } else if (!Offer("-", true)) {
+    Refused("-");
+  } else if (commentHandler_ != nullptr) {
+    current_ = commentHandler_;
+    state_ = &T_HtmlTokenizer::CommentBody;
+  }
+  if (state_ != &T_HtmlTokenizer::CommentBody) emptyComment_ = false;
+  input_->SetFlags(saved);
+}
+
+void T_HtmlTokenizer::ReadBangBlock(bool pushed) {
+  if (!pushed) {
+    char c = input_->Get();
+    while (c == '!') c = input_->Get();
+    PushBack(c);
+    input_->Unget('!');
+  }
+  if (bangHandler_ != nullptr) {
+    current_ = bangHandler_;
+    state_ = &T_HtmlTokenizer::BangBody;
+  } else if (!Offer("!", true)) {
+    Refused("!");
+  } else if (bangHandler_ != nullptr) {
+    current_ = bangHandler_;
+    state_ = &T_HtmlTokenizer::BangBody;
+  }
+}
+
+void T_HtmlTokenizer::ReadServerBlock(char c) {
+  serverChar_ = c;
+  char name[3] = {c, c, 0};
+  if (!Offer(name, true)) state_ = &T_HtmlTokenizer::ServerTag;
+}
+
+void T_HtmlTokenizer::ReadLassoBlock() {
+  if (Offer("[lasso]", true)) return;
+  if (listener_) listener_->Error(PARSE_UNHANDLED);
+  // Without a bracket handler the '[' stays text rather than vanish from the page.
+  Put('[');
+}
+
+// ---------------------------------------------------------------------------------------------
+// Body modes
+
+void T_HtmlTokenizer::SetCommentHandler(bool on) {
+  if (on) {
+    commentHandler_ = current_;
+  } else {
+    commentHandler_ = nullptr;
+    state_ = textState_;
+  }
+}
+
+void T_HtmlTokenizer::SetBangHandler(bool on) {
+  if (on) {
+    bangHandler_ = current_;
+  } else {
+    bangHandler_ = nullptr;
+    state_ = textState_;
+  }
+}
+
+void T_HtmlTokenizer::SetRawHandler(int32_t argument, bool on) {
+  rawArgument_ = argument;
+  if (on) {
+    rawHandler_ = current_;
+    rawPending_ = true;
+    state_ = &T_HtmlTokenizer::RawStart;
+    return;
+  }
+  rawHandler_ = nullptr;
+  if (rawActive_) input_->SetFlags(savedFlags_);
+  rawActive_ = false;
+  rawPending_ = false;
+  state_ = textState_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Attributes
+
+Owned<T_Attributes> T_HtmlTokenizer::ReadAttributes() {
+  Owned<T_Attributes> list = NewAttributeList();
+  if (!list) Allocator::Fail();
+  int32_t saved = input_->GetFlags();
+  while (!input_->IsEnd()) {
+    input_->SetFlags(CHAR_NEWLINE_AS_BLANK | CHAR_SKIP_BLANKS);
+    char c = Peek();
+    if (c == '>' || (c == 0 && input_->IsEnd())) break;
+    if (!ReadName(g_attributeName, TOKEN_NAME_SIZE, false)) {
+      if (listener_) {
+        listener_->Error(PARSE_BAD_ATTRIBUTE);
+      } else {
+        input_->SkipTag();
+      }
+      break;
+    }
+    c = input_->Get();
+    if (c == '=') {
+      char first = Peek();
+      bool plain;
+      if (first == '"' || first == '\'') {
+        input_->SetDecodeEntities(true);
+        bool server = input_->Read(g_value, TOKEN_VALUE_SIZE, kValueKinds[mode_]);
+        plain = mode_ == SERVER_NONE || !server;
+      } else {
+        plain = !ReadBareValue(g_value, TOKEN_VALUE_SIZE);
+      }
+      list->Set(g_attributeName, g_value);
+      if (plain) list->SetPlain(true, -1);
+      continue;
+    }
+    PushBack(c);
+    if (c == '>' && g_attributeName[0] == '/') {
+      list->SetClosed(true);
+      break;
+    }
+    list->Set(g_attributeName, nullptr);
+  }
+  input_->SetFlags(saved);
+  return list;
+}
+
+// An unquoted value: up to a blank, a tab, a line end or '>' (left in the input), or the end of
+// the input. A server block of the page's mode is taken whole, blanks and '>' included. True when
+// the value held one.
+bool T_HtmlTokenizer::ReadBareValue(char* buffer, int32_t size) {
+  input_->SetFlags(CHAR_NEWLINE_AS_BLANK);
+  const ServerDelimiters& delimiters = kServerDelimiters[mode_];
+  bool server = false;
+  int32_t n = 0;
+  auto store = [&](char ch) {
+    if (n >= size - 1) throw HTML_ERROR_OVERFLOW;
+    buffer[n++] = ch;
+  };
+  for (;;) {
+    char c = input_->Get();
+    if (c == 0) {
+      if (input_->IsEnd()) break;
+      continue;
+    }
+    if (c == ' ') break;
+    if (c == '>') {
+      input_->Unget(c);
+      break;
+    }
+    if (c == '&') {
+      // Stored as decoded, never taken for the value's end (a reference to 0 gives a blank).
+      store(ReadValueReference());
+      continue;
+    }
+    store(c);
+    if (delimiters.open != nullptr && EndsWith(buffer, n, delimiters.open)) {
+      // Server code stands as written: no references, no end at blanks or '>'.
+      server = true;
+      int32_t start = n;
+      input_->SetNewlineAsBlank(false);
+      while (!(n - start >= static_cast<int32_t>(std::strlen(delimiters.close)) && EndsWith(buffer, n, delimiters.close))) {
+        char d = input_->Get();
+        if (d == 0 && input_->IsEnd()) break;
+        store(d);
+      }
+      input_->SetNewlineAsBlank(true);
+    }
+  }
+  buffer[n] = 0;
+  return server;
+}
+
+// After a '&' in a bare value: the decoded character, or '&' when the reference is not one. A
+// named reference followed by '=' stays as written ("list.php?a=1&copy=2" is a link).
+char T_HtmlTokenizer::ReadValueReference() {
+  constexpr int32_t kMaxName = 12;
+  char name[kMaxName];
+  int32_t k = 0;
+  char t = input_->Get();
+  while (k < kMaxName && IsAsciiAlnum(t)) {
+    name[k++] = t;
+    t = input_->Get();
+  }
+  PushBack(t);
+  bool literal = k > 0 && t == '=';
+  while (k > 0) input_->Unget(name[--k]);
+  if (literal) return '&';
+  input_->Unget('&');
+  input_->SetDecodeEntities(true);
+  char c = input_->Get();
+  input_->SetDecodeEntities(false);
+  return c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Factories
+
+namespace {
+
+Owned<T_Tokenizer> NewTokenizer(Owned<T_CharInput>&& input, int32_t mode) {
+  assert(input && "a tokenizer needs a reader");
+  Owned<T_CharInput> taken(std::move(input));
+  // On failure the holder releases the reader.
+  return Owned<T_Tokenizer>(NewSmallObject<T_HtmlTokenizer>(std::move(taken), mode));
+}
+
+}  // namespace
+
+Owned<T_Tokenizer> NewPlainTokenizer(Owned<T_CharInput>&& input) { return NewTokenizer(std::move(input), SERVER_NONE); }
+Owned<T_Tokenizer> NewLassoTokenizer(Owned<T_CharInput>&& input) { return NewTokenizer(std::move(input), SERVER_LASSO); }
+Owned<T_Tokenizer> NewPhpTokenizer(Owned<T_CharInput>&& input) { return NewTokenizer(std::move(input), SERVER_PHP); }
+Owned<T_Tokenizer> NewAspTokenizer(Owned<T_CharInput>&& input) { return NewTokenizer(std::move(input), SERVER_ASP); }
+
+}  // namespace parser_html_ns

@@ -1,0 +1,421 @@
+// block_handlers_test.cpp — the block handlers, seen through the events of whole small pages.
+//
+// Each row parses one small page the way the front end of its database kind does (reader,
+// tokenizer of the kind, handlers in their fixed order) into a recording sink and compares the
+// event lines. A string source ends every page with one line end, which text shows as a blank.
+#include "block_handlers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "byte_stream.h"
+#include "support/parse_page.h"
+#include "support/recording_sink.h"
+
+namespace parser_html_ns {
+namespace {
+
+struct PageRow {
+  int32_t kind;
+  const char* page;
+  const char* expected;  // RecordingSink::Joined()
+};
+
+std::string Events(int32_t kind, const char* page) {
+  RecordingSink sink;
+  ParsePage(kind, OpenStringInput(page), &sink);
+  EXPECT_LE(sink.endOfInputCount, 1) << page;
+  return sink.Joined();
+}
+
+void CheckRows(const PageRow* rows, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    EXPECT_EQ(Events(rows[i].kind, rows[i].page), rows[i].expected)
+        << "row " << i << ", kind " << rows[i].kind << ": " << rows[i].page;
+  }
+}
+
+template <size_t N>
+void CheckRows(const PageRow (&rows)[N]) {
+  CheckRows(rows, N);
+}
+
+// --- which names each handler takes ---------------------------------------------------------------
+
+struct MatchRow {
+  Owned<T_TagHandler> (*factory)();
+  const char* name;
+  bool accepted;
+};
+
+TEST(BlockHandlerMatch, AcceptsExactlyItsNames) {
+  const MatchRow rows[] = {
+      {NewElementHandler, "p", true},
+      {NewElementHandler, "P", true},
+      {NewElementHandler, "jsp:useBean", true},
+      {NewElementHandler, "\xC4rger", true},  // 0xC0 to 0xFF are letters ...
+      {NewElementHandler, "\xFF", true},
+      {NewElementHandler, "\xD7", false},  // ... but for the multiplication and division signs
+      {NewElementHandler, "\xF7", false},
+      {NewElementHandler, "1a", false},
+      {NewElementHandler, "-", false},
+      {NewElementHandler, "!", false},
+      {NewElementHandler, "%", false},
+      {NewElementHandler, ">", false},
+      {NewElementHandler, "", false},
+      {NewPercentBlockHandler, "%", true},
+      {NewPercentBlockHandler, "%page", true},
+      {NewPercentBlockHandler, "%%", false},
+      {NewPercentBlockHandler, "?", false},
+      {NewPercentBlockHandler, "", false},
+      {NewQuestionBlockHandler, "?", true},
+      {NewQuestionBlockHandler, "?php", true},
+      {NewQuestionBlockHandler, "??", false},
+      {NewQuestionBlockHandler, "%", false},
+      {NewBracketBlockHandler, "[lasso]", true},
+      {NewBracketBlockHandler, "[", false},
+      {NewBracketBlockHandler, "[LASSO]", false},
+      {NewScriptElementHandler, "script", true},
+      {NewScriptElementHandler, "Script", false},  // the tokenizer lower-cases; no folding here
+      {NewScriptElementHandler, "scripts", false},
+      {NewScriptElementHandler, "scrip", false},
+      {NewServerElementHandler, "server", true},
+      {NewServerElementHandler, "script", false},
+      {NewStyleElementHandler, "style", true},
+      {NewStyleElementHandler, "styles", false},
+      {NewCommentHandler, "-", true},
+      {NewCommentHandler, "--", false},
+      {NewCommentHandler, "!", false},
+      {NewBangBlockHandler, "!", true},
+      {NewBangBlockHandler, "-", false},
+  };
+  for (const MatchRow& row : rows) {
+    Owned<T_TagHandler> handler = row.factory();
+    ASSERT_TRUE(handler);
+    EXPECT_EQ(handler->Match(row.name), row.accepted) << RecordingSink::Quote(row.name);
+  }
+}
+
+// --- tags ----------------------------------------------------------------------------------------
+
+TEST(T_ElementHandler, ReportsStartAndEndTags) {
+  const PageRow rows[] = {
+      {PAGE_HTML, "<p class=x>a</P>", "StartTag p [class=x] | PutChar \"a\" | EndTag p | PutChar \" \" | EndOfInput"},
+      {PAGE_HTML, "<br/><br />", "StartTag br [/] | StartTag br [/] | PutChar \" \" | EndOfInput"},
+      {PAGE_HTML, "<option selected>x",
+       "StartTag option [selected] | PutChar \"x \" | EndOfInput"},
+      // Bare values run to the blank; a reference followed by '=' in a value is not one.
+      {PAGE_HTML, "<a href=list.php?a=1&copy=2 target=_blank>L</a>",
+       "StartTag a [href=list.php?a=1&copy=2 target=_blank] | PutChar \"L\" | EndTag a | PutChar \" \" | EndOfInput"},
+      {PAGE_HTML, "<img src=\"a b.png\" alt='x'>",
+       "StartTag img [src=a b.png alt=x] | PutChar \" \" | EndOfInput"},
+      // Names keep their case after a ':'; attribute names keep theirs.
+      {PAGE_JSP, "<jsp:useBean id=\"cart\" class=\"shop.Cart\"/>",
+       "StartTag jsp:useBean [id=cart class=shop.Cart /] | PutChar \" \" | EndOfInput"},
+      {PAGE_JSP, "<c:forEach varStatus=s styleClass=\"row\">x</c:forEach>",
+       "StartTag c:forEach [varStatus=s styleClass=row] | PutChar \"x\" | EndTag c:forEach | PutChar \" \" | "
+       "EndOfInput"},
+      // A server block in an attribute value marks the value.
+      {PAGE_PHP, "<a href=\"<?php echo $u; ?>\">x</a>",
+       "StartTag a [href=<?php echo $u; ?>*] | PutChar \"x\" | EndTag a | PutChar \" \" | EndOfInput"},
+      // A WAP page uses the same element handler.
+      {PAGE_WAP, "<card id=\"c1\"><p>Hi</p></card>",
+       "StartTag card [id=c1] | StartTag p [] | PutChar \"Hi\" | EndTag p | EndTag card | PutChar \" \" | EndOfInput"},
+  };
+  CheckRows(rows);
+}
+
+TEST(T_ElementHandler, PreAndTextareaKeepLineFeeds) {
+  const PageRow rows[] = {
+      {PAGE_HTML, "<pre>a\n  b</pre>\nc",
+       "StartTag pre [] | PutChar \"a\\n  b\" | EndTag pre | PutChar \" c \" | EndOfInput"},
+      {PAGE_HTML, "<textarea name=t>1\n2</textarea>",
+       "StartTag textarea [name=t] | PutChar \"1\\n2\" | EndTag textarea | PutChar \" \" | EndOfInput"},
+      // Outside them a line end is a blank.
+      {PAGE_HTML, "<p>a\nb</p>", "StartTag p [] | PutChar \"a b\" | EndTag p | PutChar \" \" | EndOfInput"},
+  };
+  CheckRows(rows);
+}
+
+// --- comments and "<!" blocks ----------------------------------------------------------------------
+
+TEST(T_CommentHandler, ReportsTheBodyBetweenTheMarkers) {
+  const PageRow rows[] = {
+      {PAGE_HTML, "<!-- note -->x", "BeginComment | PutText \" note \" | EndComment | PutChar \"x \" | EndOfInput"},
+      {PAGE_HTML, "<!-- a -- b -->", "BeginComment | PutText \" a -- b \" | EndComment | PutChar \" \" | EndOfInput"},
+      {PAGE_HTML, "<!--a\nb-->", "BeginComment | PutText \"a\\nb\" | EndComment | PutChar \" \" | EndOfInput"},
+      // Empty comments end where they stand and do not swallow the rest of the page.
+      {PAGE_HTML, "<!---->x<p>", "BeginComment | PutText (none) | EndComment | PutChar \"x\" | StartTag p [] | "
+                                 "PutChar \" \" | EndOfInput"},
+      {PAGE_HTML, "<!--->x<p>", "BeginComment | PutText (none) | EndComment | PutChar \"x\" | StartTag p [] | "
+                                "PutChar \" \" | EndOfInput"},
+      // References are not decoded in a comment.
+      {PAGE_HTML, "<!--&amp;-->", "BeginComment | PutText \"&amp;\" | EndComment | PutChar \" \" | EndOfInput"},
+      // A comment left open takes the rest of the page, its final line end included.
+      {PAGE_HTML, "a<!-- open", "PutChar \"a\" | BeginComment | PutText \" open\\n\" | EndComment | EndOfInput"},
+      {PAGE_WAP, "<!--w-->", "BeginComment | PutText \"w\" | EndComment | PutChar \" \" | EndOfInput"},
+  };
+  CheckRows(rows);
+}
+
+TEST(T_BangBlockHandler, ReportsTheBodyUpToTheNextGreaterThan) {
+  const PageRow rows[] = {
+      {PAGE_HTML, "<!DOCTYPE html>", "BeginBangBlock | PutText \"DOCTYPE html\" | EndBangBlock | PutChar \" \" | "
+                                     "EndOfInput"},
+      {PAGE_HTML, "<!doctype html>x", "BeginBangBlock | PutText \"doctype html\" | EndBangBlock | PutChar \"x \" | "
+                                      "EndOfInput"},
+      {PAGE_HTML, "<!!x>", "BeginBangBlock | PutText \"!x\" | EndBangBlock | PutChar \" \" | EndOfInput"},
+      {PAGE_HTML, "<!!!x>", "BeginBangBlock | PutText \"!x\" | EndBangBlock | PutChar \" \" | EndOfInput"},
+      {PAGE_HTML, "<![CDATA[x]]>", "BeginBangBlock | PutText \"[CDATA[x]]\" | EndBangBlock | PutChar \" \" | "
+                                   "EndOfInput"},
+      // Quotes do not protect a '>'.
+      {PAGE_HTML, "<!x \"a>b\">", "BeginBangBlock | PutText \"x \\\"a\" | EndBangBlock | PutChar \"b\\\"> \" | "
+                                  "EndOfInput"},
+      {PAGE_HTML, "<!>x", "BeginBangBlock | PutText (none) | EndBangBlock | PutChar \"x \" | EndOfInput"},
+  };
+  CheckRows(rows);
+}
+
+// --- script, style and server elements -------------------------------------------------------------
+
+TEST(T_ScriptElementHandler, TakesTheCodeUpToItsEndTag) {
+  const PageRow rows[] = {
+      {PAGE_HTML, "<script type=text/javascript>var s = \"</b>\";</script>x",
+       "BeginRawElement script [type=text/javascript] | Hook6 | PutText \"var s = \\\"</b>\\\";\" | Hook7 | "
+       "EndRawElement script | PutChar \"x \" | EndOfInput"},
+      // Line feeds stay in the code, blanks around it go; markup and references are not read.
+      {PAGE_HTML, "<SCRIPT>  \nif (a < b && c) { d('&amp;'); }\n  </SCRIPT>",
+       "BeginRawElement script [] | Hook6 | PutText \"\\nif (a < b && c) { d('&amp;'); }\\n\" | Hook7 | "
+       "EndRawElement script | PutChar \" \" | EndOfInput"},
+      // An end tag inside a comment or a string does not end the code.
+      {PAGE_HTML, "<script>// </script>\nf('</script>');</script>",
+       "BeginRawElement script [] | Hook6 | PutText \"// </script>\\nf('</script>');\" | Hook7 | "
+       "EndRawElement script | PutChar \" \" | EndOfInput"},
+      {PAGE_HTML, "<script></script>",
+       "BeginRawElement script [] | Hook6 | PutText \"\" | Hook7 | EndRawElement script | PutChar \" \" | EndOfInput"},
+      // An end tag without a start tag raises only Hook7 and the end event.
+      {PAGE_HTML, "</script>x", "Hook7 | EndRawElement script | PutChar \"x \" | EndOfInput"},
+      {PAGE_HTML, "<script>a</scripts>b</script>",
+       "BeginRawElement script [] | Hook6 | PutText \"a\" | Hook7 | EndRawElement script | EndTag scripts | "
+       "PutChar \"b\" | Hook7 | EndRawElement script | PutChar \" \" | EndOfInput"},
+      {PAGE_HTML, "<script>a</SCRIPT\n>", "BeginRawElement script [] | Hook6 | PutText \"a\" | Hook7 | "
+                                           "EndRawElement script | PutChar \" \" | EndOfInput"},
+      // A script left open at the end of the page keeps its code and is closed there.
+      {PAGE_HTML, "<script>a(1);",
+       "BeginRawElement script [] | Hook6 | PutText \"a(1);\\n\" | Hook7 | EndRawElement script | EndOfInput"},
+      {PAGE_WAP, "<script>w()</script>",
+       "BeginRawElement script [] | Hook6 | PutText \"w()\" | Hook7 | EndRawElement script | PutChar \" \" | "
+       "EndOfInput"},
+  };
+  CheckRows(rows);
+}
+
+TEST(T_StyleElementHandler, TakesTheContentUpToTheNextEndTag) {
+  const PageRow rows[] = {
+      {PAGE_HTML, "<style type=\"text/css\"> p { color: red } </style>",
+       "BeginStyle [type=text/css] | Hook6 | PutText \"p { color: red }\" | Hook7 | EndStyle | PutChar \" \" | "
+       "EndOfInput"},
+      // The content ends at any "</" outside an HTML comment; the style's own end tag reports it.
+      {PAGE_HTML, "<style><!-- a</b> --></style>",
+       "BeginStyle [] | Hook6 | PutText \"<!-- a</b> -->\" | Hook7 | EndStyle | PutChar \" \" | EndOfInput"},
+      // Another end tag ends the style at once: its content is reported before that end tag, and
+      // the style's own end tag later raises only Hook7 and EndStyle.
+      {PAGE_HTML, "<style>a</b>c</style>",
+       "BeginStyle [] | Hook6 | PutText \"a\" | Hook7 | EndStyle | EndTag b | PutChar \"c\" | Hook7 | EndStyle | "
+       "PutChar \" \" | EndOfInput"},
+      // ... so a second style cannot replace the first one's content.
+      {PAGE_HTML, "<style>a</p><style>b</style>",
+       "BeginStyle [] | Hook6 | PutText \"a\" | Hook7 | EndStyle | EndTag p | BeginStyle [] | Hook6 | PutText \"b\" | "
+       "Hook7 | EndStyle | PutChar \" \" | EndOfInput"},
+      {PAGE_HTML, "<style>a</ STYLE >", "BeginStyle [] | Hook6 | PutText \"a\" | Hook7 | EndStyle | PutChar \" \" | "
+                                       "EndOfInput"},
+      {PAGE_HTML, "<style>a {}",
+       "BeginStyle [] | Hook6 | PutText \"a {}\\n\" | Hook7 | EndStyle | EndOfInput"},
+  };
+  CheckRows(rows);
+}
+
+TEST(T_ServerElementHandler, EndsAtItsOwnEndTagInLassoPages) {
+  const PageRow rows[] = {
+      {PAGE_LASSO, "<server>x = '</server>'; </script></server><script>y</script>",
+       "BeginRawElement server [] | Hook6 | PutText \"x = '</server>'; </script>\" | Hook7 | EndRawElement server | "
+       "BeginRawElement script [] | Hook6 | PutText \"y\" | Hook7 | EndRawElement script | PutChar \" \" | "
+       "EndOfInput"},
+      // A longer name behind "</server" is another tag: the element ends before it.
+      {PAGE_LASSO, "<server>s</server-x>",
+       "BeginRawElement server [] | Hook6 | PutText \"s\" | Hook7 | EndRawElement server | EndTag server-x | "
+       "PutChar \" \" | EndOfInput"},
+      // An end tag cut off by the end of the page still ends the element.
+      {PAGE_LASSO, "<server>s</server",
+       "BeginRawElement server [] | Hook6 | PutText \"s\" | Hook7 | EndRawElement server | EndOfInput"},
+      // Only Lasso pages know the server element.
+      {PAGE_HTML, "<server>x</server>",
+       "StartTag server [] | PutChar \"x\" | EndTag server | PutChar \" \" | EndOfInput"},
+  };
+  CheckRows(rows);
+}
+
+// --- server blocks and bracket blocks --------------------------------------------------------------
+
+TEST(T_QuestionBlockHandler, TakesTheCodeUpToItsEnd) {
+  const PageRow rows[] = {
+      {PAGE_PHP, "<?php echo \"?>\"; ?>after",
+       "BeginQuestionBlock \"php\" | Hook6 | PutText \"echo \\\"?>\\\";\" | Hook7 | EndQuestionBlock | "
+       "PutChar \"after \" | EndOfInput"},
+      {PAGE_PHP, "<?PHP\n// ?> in a comment\n$a = '?>'; /* ?> */ ?>.",
+       "BeginQuestionBlock \"php\" | Hook6 | PutText \"\\n// ?> in a comment\\n$a = '?>'; /* ?> */\" | Hook7 | "
+       "EndQuestionBlock | PutChar \". \" | EndOfInput"},
+      {PAGE_PHP, "<?php echo \"\"; ?>x",
+       "BeginQuestionBlock \"php\" | Hook6 | PutText \"echo \\\"\\\";\" | Hook7 | EndQuestionBlock | "
+       "PutChar \"x \" | EndOfInput"},
+      {PAGE_HTML, "<? x ?>",
+       "BeginQuestionBlock \"\" | Hook6 | PutText \"x\" | Hook7 | EndQuestionBlock | PutChar \" \" | EndOfInput"},
+      {PAGE_WAP, "<?xml version=\"1.0\"?><wml/>",
+       "BeginQuestionBlock \"xml\" | Hook6 | PutText \"version=\\\"1.0\\\"\" | Hook7 | EndQuestionBlock | "
+       "StartTag wml [/] | PutChar \" \" | EndOfInput"},
+      // A block never closed takes the rest of the page.
+      {PAGE_PHP, "<?php echo 1; <p>x</p>",
+       "BeginQuestionBlock \"php\" | Hook6 | PutText \"echo 1; <p>x</p>\\n\" | Hook7 | EndQuestionBlock | "
+       "EndOfInput"},
+  };
+  CheckRows(rows);
+}
+
+TEST(T_PercentBlockHandler, TakesTheCodeUpToItsEnd) {
+  const PageRow rows[] = {
+      {PAGE_ASP, "<%= x %>", "BeginPercentBlock \"\" | Hook6 | PutText \"= x\" | Hook7 | EndPercentBlock | "
+                             "PutChar \" \" | EndOfInput"},
+      {PAGE_JSP, "<%@ page import=\"a.%>\" %>b",
+       "BeginPercentBlock \"\" | Hook6 | PutText \"@ page import=\\\"a.%>\\\"\" | Hook7 | EndPercentBlock | "
+       "PutChar \"b \" | EndOfInput"},
+      {PAGE_ASP, "<%if x then%>y",
+       "BeginPercentBlock \"if\" | Hook6 | PutText \"x then\" | Hook7 | EndPercentBlock | PutChar \"y \" | "
+       "EndOfInput"},
+      {PAGE_HTML, "<%= x %>", "BeginPercentBlock \"\" | Hook6 | PutText \"= x\" | Hook7 | EndPercentBlock | "
+                              "PutChar \" \" | EndOfInput"},
+      // WAP pages have no percent-block handler: the block is skipped up to its '>'.
+      {PAGE_WAP, "<%= x %>y", "PutChar \"y \" | EndOfInput"},
+      {PAGE_JSP, "a<% open",
+       "PutChar \"a\" | BeginPercentBlock \"\" | Hook6 | PutText \"open\\n\" | Hook7 | EndPercentBlock | "
+       "EndOfInput"},
+  };
+  CheckRows(rows);
+}
+
+TEST(T_BracketBlockHandler, TakesLassoCodeUpToTheBracket) {
+  const PageRow rows[] = {
+      {PAGE_LASSO, "[var:x]", "BeginBracketBlock | Hook6 | PutText \"var:x\" | Hook7 | EndBracketBlock | "
+                              "PutChar \" \" | EndOfInput"},
+      {PAGE_LASSO, "a[output:'x]y']b",
+       "PutChar \"a\" | BeginBracketBlock | Hook6 | PutText \"output:'x]y'\" | Hook7 | EndBracketBlock | "
+       "PutChar \"b \" | EndOfInput"},
+      // Lasso server blocks of the other kinds still work.
+      {PAGE_LASSO, "<?lassoscript x ?>",
+       "BeginQuestionBlock \"lassoscript\" | Hook6 | PutText \"x\" | Hook7 | EndQuestionBlock | PutChar \" \" | "
+       "EndOfInput"},
+      {PAGE_LASSO, "[if: a", "BeginBracketBlock | Hook6 | PutText \"if: a\\n\" | Hook7 | EndBracketBlock | "
+                             "EndOfInput"},
+      // Other kinds read '[' as text.
+      {PAGE_HTML, "[var:x]", "PutChar \"[var:x] \" | EndOfInput"},
+  };
+  CheckRows(rows);
+}
+
+// --- script kinds ----------------------------------------------------------------------------------
+
+TEST(ParsePage, ScriptKindsAreOneText) {
+  const PageRow rows[] = {
+      {PAGE_JAVASCRIPT, "a = '<p>&amp;';", "PutText \"a = '<p>&amp;';\\n\" | EndScriptText"},
+      {PAGE_PERL, "print \"x\";\nexit;", "PutText \"print \\\"x\\\";\\nexit;\\n\" | EndScriptText"},
+      {PAGE_WMLSCRIPT, "", "PutText \"\\n\" | EndScriptText"},
+      {PAGE_JAVA, "<%= x %>", "PutText \"<%= x %>\\n\" | EndScriptText"},
+  };
+  CheckRows(rows);
+}
+
+// --- pages read from files ---------------------------------------------------------------------------
+
+struct FileRow {
+  const char* file;
+  T_PageEncoding encoding;
+  const char* expected;
+};
+
+TEST(ParsePage, ReadsUtf8AndWindows1252PagesFromFiles) {
+  const FileRow rows[] = {
+      // The byte-order mark is not text; umlauts and the euro sign become their Windows-1252 bytes,
+      // the arrow a protected character, the reference a protected reference.
+      {"utf8_page.html", T_PageEncoding::Utf8Bom,
+       "StartTag html [] | StartTag head [] | StartTag title [] | PutChar \"Gr\\xFC\\xDF" "e\" | EndTag title | "
+       "EndTag head | PutChar \" \" | StartTag body [] | StartTag p [] | "
+       "PutChar \"K\\xE4se kostet 5 \\x80 \\x81U2192\\x8D jetzt \\x81R#8594\\x8D bestellen\" | EndTag p | "
+       "EndTag body | EndTag html | PutChar \"  \" | EndOfInput"},
+      {"windows1252_page.html", T_PageEncoding::Windows1252,
+       "StartTag html [] | StartTag head [] | "
+       "StartTag meta [http-equiv=Content-Type content=text/html; charset=windows-1252] | StartTag title [] | "
+       "PutChar \"Gr\\xFC\\xDF" "e\" | EndTag title | EndTag head | PutChar \" \" | StartTag body [] | StartTag p [] | "
+       "PutChar \"K\\xE4se kostet 5 \\x80 \\x81R#8594\\x8D jetzt bestellen\" | EndTag p | EndTag body | "
+       "EndTag html | PutChar \"  \" | EndOfInput"},
+  };
+  for (const FileRow& row : rows) {
+    const std::string path = std::string(MARKUPSTORE_TEST_DATA) + "/" + row.file;
+    T_PageEncoding encoding = T_PageEncoding::Utf8;
+    Owned<T_ByteSource> source = OpenFileInput(path.c_str(), &encoding);
+    ASSERT_TRUE(source) << row.file;
+    EXPECT_EQ(encoding, row.encoding) << row.file;
+    RecordingSink sink;
+    ParsePage(PAGE_HTML, std::move(source), &sink);
+    EXPECT_EQ(sink.Joined(), row.expected) << row.file;
+  }
+}
+
+// --- malformed and large input -----------------------------------------------------------------------
+
+TEST(ParsePage, MalformedPagesEndWithOneEndOfInput) {
+  const char* pages[] = {
+      "<", "<!", "<!-", "<?", "<%", "[", "</", "<script", "<style x=", "<p a='b", "&", "<!--", "<?php '",
+      "<%--", "<![", "<a <b <c>", "\x81\x8D\xFF\x01<\x80>", "<!DOCTYPE", "]]>", "?>%>",
+  };
+  const int32_t kinds[] = {PAGE_HTML, PAGE_PHP, PAGE_WAP, PAGE_JSP, PAGE_LASSO, PAGE_ASP};
+  for (int32_t kind : kinds) {
+    for (const char* page : pages) {
+      RecordingSink sink;
+      try {
+        ParsePage(kind, OpenStringInput(page), &sink);
+        EXPECT_EQ(sink.endOfInputCount, 1) << "kind " << kind << ": " << page;
+      } catch (html_error_type error) {
+        // An unterminated value at the end of the input is the reader's documented overflow.
+        EXPECT_EQ(error, HTML_ERROR_OVERFLOW) << "kind " << kind << ": " << page;
+      }
+    }
+  }
+}
+
+TEST(ParsePage, LongBodiesAreTakenWhole) {
+  const std::string code(1 << 18, 'x');
+  const struct {
+    int32_t kind;
+    std::string open, close, begin, end;
+  } rows[] = {
+      {PAGE_HTML, "<!--", "-->", "BeginComment", "EndComment"},
+      {PAGE_HTML, "<!", ">", "BeginBangBlock", "EndBangBlock"},
+      {PAGE_HTML, "<script>", "</script>", "BeginRawElement script [] | Hook6", "Hook7 | EndRawElement script"},
+      {PAGE_PHP, "<?php ", "?>", "BeginQuestionBlock \"php\" | Hook6", "Hook7 | EndQuestionBlock"},
+      {PAGE_LASSO, "[", "]", "BeginBracketBlock | Hook6", "Hook7 | EndBracketBlock"},
+  };
+  for (const auto& row : rows) {
+    const std::string page = row.open + code + row.close;
+    RecordingSink sink;
+    ParsePage(row.kind, OpenStringInput(page.c_str()), &sink);
+    // Compared as a flag: a failure would otherwise print the whole megabyte twice.
+    const std::string expected = row.begin + " | PutText \"" + code + "\" | " + row.end + " | PutChar \" \" | EndOfInput";
+    const std::string actual = sink.Joined();
+    EXPECT_TRUE(actual == expected) << row.open << ": " << actual.substr(0, 80) << " ... "
+                                    << actual.substr(actual.size() > 80 ? actual.size() - 80 : 0);
+  }
+}
+
+}  // namespace
+}  // namespace parser_html_ns

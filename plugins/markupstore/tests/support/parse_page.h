@@ -1,0 +1,43 @@
+// parse_page.h — parsing one page the way the markup store's front end of a database kind does.
+//
+// Tests and benchmarks need whole pages parsed into page events without the page store: a
+// reader over the source, the tokenizer of the kind, the block handlers of the kind in their
+// fixed order, the sink, and Step while HasMore; script kinds are taken whole as one text. The
+// store's own front end replaces this once the page store exists.
+#ifndef PLUGINS_MARKUPSTORE_TESTS_SUPPORT_PARSE_PAGE_H
+#define PLUGINS_MARKUPSTORE_TESTS_SUPPORT_PARSE_PAGE_H
+
+#include <cstdint>
+
+#include "base/owned.h"
+#include "byte_stream.h"
+#include "html_sink.h"
+
+namespace parser_html_ns {
+
+/// Database kinds of pages (the numbers the store's descriptions carry).
+enum : int32_t {
+  PAGE_HTML = 0,
+  PAGE_PHP = 1,
+  PAGE_WAP = 2,
+  PAGE_PERL = 3,
+  PAGE_JAVASCRIPT = 4,
+  PAGE_WMLSCRIPT = 5,
+  PAGE_JSP = 6,
+  PAGE_LASSO = 7,
+  PAGE_JAVA = 8,
+  PAGE_ASP = 9,
+};
+
+/// Parses the page read from `source` (taken out of the caller's holder) as a page of database
+/// kind `kind`, reporting it to `sink` (not owned, not released). Markup kinds (0, 1, 2, 6, 7, 9)
+/// run the tokenizer of the kind with its handlers, which ends with one EndOfInput; script kinds
+/// (3, 4, 5, 8) give one PutText with the whole file (none for an empty scan) and EndScriptText.
+/// Any other kind is read as HTML. Throws what the parser throws (html_error_type values,
+/// OutOfMemoryError also when a reader, tokenizer or handler cannot be made); everything made is
+/// released on every way out.
+void ParsePage(int32_t kind, Owned<T_ByteSource> source, T_HtmlSink* sink);
+
+}  // namespace parser_html_ns
+
+#endif  // PLUGINS_MARKUPSTORE_TESTS_SUPPORT_PARSE_PAGE_H
