@@ -10,6 +10,10 @@ command -v g++ >/dev/null || need+=(g++)
 dpkg -s libgtest-dev >/dev/null 2>&1 || need+=(libgtest-dev)
 dpkg -s libgmock-dev >/dev/null 2>&1 || need+=(libgmock-dev)
 dpkg -s libbenchmark-dev >/dev/null 2>&1 || need+=(libbenchmark-dev)
+command -v pkg-config >/dev/null || need+=(pkg-config)
+dpkg -s libcairo2-dev >/dev/null 2>&1 || need+=(libcairo2-dev)
+dpkg -s libpango1.0-dev >/dev/null 2>&1 || need+=(libpango1.0-dev)
+dpkg -s fonts-dejavu-core >/dev/null 2>&1 || need+=(fonts-dejavu-core)
 if [ ${#need[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
