@@ -1,0 +1,256 @@
+// gdi_font.cpp — fonts: LOGFONT to pango, metrics, and one line of text measured and drawn.
+//
+// One pango context serves the whole process, with hinted metrics at 96 dots per inch, so glyph
+// advances are whole pixels and a text's measured width is the width it is drawn with. Text is
+// Windows-1252 inside; it is converted to UTF-8 here, at the screen boundary, and a byte that is
+// no character of the code page shows as the replacement character. In the fixed-width metrics
+// mode every character is a 7 x 13 cell, drawn in DejaVu Sans Mono inside its cell.
+#include "gdi_text.h"
+
+#include "gdi_raster.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/charset.h"
+
+namespace gdi_ns {
+
+namespace {
+
+bool gFixedMode = false;
+
+constexpr char kDefaultFace[] = "DejaVu Sans";
+constexpr char kFixedFace[] = "DejaVu Sans Mono";
+constexpr int kDefaultCharHeight = 11;
+constexpr int kFixedGlyphSize = 11;
+
+PangoContext* gContext = nullptr;
+
+PangoContext* Context() {
+  PangoContext*& context = gContext;
+  if (context == nullptr) {
+    PangoFontMap* map = pango_cairo_font_map_new();
+    context = pango_font_map_create_context(map);
+    g_object_unref(map);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(context, 96.0);
+    pango_context_set_round_glyph_positions(context, TRUE);
+    // A fixed language: the metrics must not follow the user's locale.
+    pango_context_set_language(context, pango_language_from_string("en"));
+  }
+  return context;
+}
+
+// UTF-8 of Windows-1252 text; starts[i] is where byte i's character begins in the UTF-8 text.
+std::string ToUtf8(std::string_view text, std::vector<int>* starts) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char c : text) {
+    if (starts != nullptr) starts->push_back(int(out.size()));
+    uint32_t code = Plat_Cp1252ToUnicode(static_cast<unsigned char>(c));
+    if (code == PLAT_NO_CHAR || code == 0) code = 0xFFFD;
+    char buffer[4];
+    out.append(buffer, Plat_EncodeUtf8(code, buffer));
+  }
+  if (starts != nullptr) starts->push_back(int(out.size()));
+  return out;
+}
+
+PangoLayout* MakeLayout(PangoFontDescription* description, const std::string& utf8) {
+  PangoLayout* layout = pango_layout_new(Context());
+  pango_layout_set_font_description(layout, description);
+  // Line ends are characters of the line here: callers split lines themselves.
+  pango_layout_set_single_paragraph_mode(layout, TRUE);
+  pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
+  return layout;
+}
+
+int LayoutWidth(PangoLayout* layout) {
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(layout, nullptr, &logical);
+  return logical.width;
+}
+
+// Ascent and descent in whole pixels of a description.
+void PangoAscentDescent(PangoFontDescription* description, int* ascent, int* descent) {
+  PangoFontMetrics* m = pango_context_get_metrics(Context(), description, nullptr);
+  *ascent = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(m));
+  *descent = PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(m));
+  pango_font_metrics_unref(m);
+}
+
+PangoFontDescription* Describe(const LOGFONTA& lf, const char* face, int pixelSize) {
+  PangoFontDescription* d = pango_font_description_new();
+  std::string family;
+  Plat_Cp1252ToUtf8(face, family);
+  pango_font_description_set_family(d, family.empty() ? kDefaultFace : family.c_str());
+  LONG weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : lf.lfWeight;
+  if (weight < 100) weight = 100;
+  if (weight > 1000) weight = 1000;
+  pango_font_description_set_weight(d, PangoWeight(weight));
+  pango_font_description_set_style(d, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_absolute_size(d, double(pixelSize) * PANGO_SCALE);
+  return d;
+}
+
+}  // namespace
+
+void ReleaseTextEngine() {
+  if (gContext == nullptr) return;
+  // The context owns the font map and its caches; without them fontconfig's own configuration
+  // is the last thing pango made, and it stays until fontconfig is told to let it go.
+  g_object_unref(gContext);
+  gContext = nullptr;
+  FcFini();
+}
+
+bool FixedMetricsMode() { return gFixedMode; }
+void SetFixedMetricsMode(bool on) { gFixedMode = on; }
+
+Font::Font(const LOGFONTA& font) : GdiObject(Kind::Font), lf(font) {
+  // The face name keeps at most 31 characters and always ends in a zero.
+  lf.lfFaceName[LF_FACESIZE - 1] = '\0';
+}
+
+Font::~Font() {
+  if (description_ != nullptr) pango_font_description_free(description_);
+}
+
+PangoFontDescription* Font::Description() {
+  if (description_ == nullptr) {
+    const char* face = lf.lfFaceName[0] != '\0' ? lf.lfFaceName : kDefaultFace;
+    int size = kDefaultCharHeight;
+    if (lf.lfHeight < 0) {
+      size = lf.lfHeight < -4096 ? 4096 : -lf.lfHeight;
+    } else if (lf.lfHeight > 0) {
+      // A cell height: scale the character height so ascent plus descent come out at it.
+      constexpr int kProbe = 100;
+      PangoFontDescription* probe = Describe(lf, face, kProbe);
+      int ascent = 0, descent = 0;
+      PangoAscentDescent(probe, &ascent, &descent);
+      pango_font_description_free(probe);
+      const int cell = ascent + descent > 0 ? ascent + descent : kProbe;
+      const int height = lf.lfHeight > 4096 ? 4096 : lf.lfHeight;
+      size = (height * kProbe + cell / 2) / cell;
+      if (size < 1) size = 1;
+    }
+    description_ = Describe(lf, face, size);
+  }
+  return description_;
+}
+
+const FontMetrics& Font::PangoMetrics() {
+  if (!haveMetrics_) {
+    PangoFontDescription* d = Description();
+    PangoAscentDescent(d, &metrics_.ascent, &metrics_.descent);
+    const int em = pango_font_description_get_size(d) / PANGO_SCALE;
+    metrics_.internalLeading = metrics_.ascent + metrics_.descent - em;
+    if (metrics_.internalLeading < 0) metrics_.internalLeading = 0;
+    // The average of the 52 letters, rounded, as dialog layouts measure a character.
+    const int letters = TextWidth(*this, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    metrics_.aveCharWidth = (letters / 26 + 1) / 2;
+    const int w = TextWidth(*this, "W"), m = TextWidth(*this, "M");
+    metrics_.maxCharWidth = w > m ? w : m;
+    haveMetrics_ = true;
+  }
+  return metrics_;
+}
+
+FontMetrics MetricsOf(Font& font) {
+  if (gFixedMode) {
+    FontMetrics m;
+    m.ascent = kFixedAscent;
+    m.descent = kFixedCharHeight - kFixedAscent;
+    m.aveCharWidth = kFixedCharWidth;
+    m.maxCharWidth = kFixedCharWidth;
+    return m;
+  }
+  return font.PangoMetrics();
+}
+
+int TextWidth(Font& font, std::string_view text) {
+  if (gFixedMode) return int(text.size()) * kFixedCharWidth;
+  if (text.empty()) return 0;
+  PangoLayout* layout = MakeLayout(font.Description(), ToUtf8(text, nullptr));
+  const int width = LayoutWidth(layout);
+  g_object_unref(layout);
+  return width;
+}
+
+bool DrawTextLine(Dc& dc, const std::vector<Box>& clip, int x, int y, std::string_view text,
+                  int underline, uint32_t colour) {
+  if (text.empty() || clip.empty()) return true;
+  Surface& surface = *dc.surface;
+  cairo_surface_t* target = surface.Cairo();
+  if (target == nullptr) return false;
+  Font& font = *dc.font;
+  const FontMetrics metrics = MetricsOf(font);
+  const int sx = x + dc.origin.x, sy = y + dc.origin.y;
+  cairo_surface_mark_dirty(target);
+  cairo_t* cr = cairo_create(target);
+  for (const Box& b : clip) cairo_rectangle(cr, b.left, b.top, b.right - b.left, b.bottom - b.top);
+  cairo_clip(cr);
+  cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
+                       (colour & 0xFF) / 255.0);
+  bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  if (ok && gFixedMode) {
+    // Each character alone in its cell, so drawing can never leave the measured extent.
+    cairo_rectangle(cr, sx, sy, double(text.size()) * kFixedCharWidth, kFixedCharHeight);
+    cairo_clip(cr);
+    PangoFontDescription* glyphs = Describe(font.lf, kFixedFace, kFixedGlyphSize);
+    for (size_t i = 0; i < text.size(); ++i) {
+      PangoLayout* layout = MakeLayout(glyphs, ToUtf8(text.substr(i, 1), nullptr));
+      const int baseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
+      cairo_move_to(cr, sx + int(i) * kFixedCharWidth, sy + kFixedAscent - baseline);
+      pango_cairo_show_layout(cr, layout);
+      g_object_unref(layout);
+    }
+    pango_font_description_free(glyphs);
+    if (underline >= 0 && size_t(underline) < text.size()) {
+      cairo_rectangle(cr, sx + underline * kFixedCharWidth, sy + kFixedAscent + 1,
+                      kFixedCharWidth, 1);
+      cairo_fill(cr);
+    }
+  } else if (ok) {
+    std::vector<int> starts;
+    const std::string utf8 = ToUtf8(text, &starts);
+    PangoLayout* layout = MakeLayout(font.Description(), utf8);
+    if (underline >= 0 && size_t(underline) < text.size()) {
+      PangoAttrList* attrs = pango_attr_list_new();
+      PangoAttribute* attr = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+      attr->start_index = guint(starts[size_t(underline)]);
+      attr->end_index = guint(starts[size_t(underline) + 1]);
+      pango_attr_list_insert(attrs, attr);
+      pango_layout_set_attributes(layout, attrs);
+      pango_attr_list_unref(attrs);
+    }
+    const int baseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
+    cairo_move_to(cr, sx, sy + metrics.ascent - baseline);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+  }
+  ok = ok && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(cr);
+  cairo_surface_flush(target);
+  // cairo may set the unused top byte; keep it zero, and snap anti-aliased edges on a
+  // monochrome surface to black or white.
+  for (const Box& b : clip)
+    for (int py = b.top; py < b.bottom; ++py)
+      for (int px = b.left; px < b.right; ++px) {
+        uint32_t& p = surface.At(px, py);
+        p &= 0xFFFFFF;
+        if (surface.Mono() && p != 0 && p != 0xFFFFFF) p = IsLight(p) ? 0xFFFFFF : 0x000000;
+      }
+  return ok;
+}
+
+}  // namespace gdi_ns

@@ -1,0 +1,183 @@
+// wm_defproc.cpp — DefWindowProcA: what a window does with a message its procedure passes on.
+//
+// The defaults the toolkit relies on: a child's WM_SETCURSOR and WM_CONTEXTMENU are offered to
+// its parent first, so the top-level window can decide for its children; a released right button
+// and Shift+F10 (or the menu key) ask for a context menu; the class brush erases; an activated
+// window takes the focus; WM_SETREDRAW turns a window's painting off and on (a flag, not a count:
+// nesting is the caller's business); moving and sizing report WM_MOVE and WM_SIZE.
+#include "win32/user.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "win32/gdi.h"
+#include "wm_state.h"
+
+using namespace wm_ns;
+
+namespace wm_ns {
+
+void Wm_FillMinMax(const Window& w, MINMAXINFO* info) {
+  RECT in = Wm_FrameInsets(w.style, w.exStyle, w.menu != nullptr);
+  int sx = GetSystemMetrics(SM_CXSCREEN);
+  int sy = GetSystemMetrics(SM_CYSCREEN);
+  // Maximised, the side frames lie just outside the screen, as on Win32.
+  info->ptMaxSize = POINT{sx + 2 * in.left, sy + 2 * in.left};
+  info->ptMaxPosition = POINT{-in.left, -in.left};
+  info->ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  info->ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+}
+
+}  // namespace wm_ns
+
+namespace {
+
+bool IsChildWindow(const Window& w) { return (w.style & WS_CHILD) != 0 && w.parent != nullptr; }
+
+LPARAM ScreenPointOf(const WindowRef& w, LPARAM clientPoint) {
+  POINT p{GET_X_LPARAM(clientPoint), GET_Y_LPARAM(clientPoint)};
+  POINT o = Wm_ClientOrigin(*w);
+  return MAKELPARAM(WORD(int16_t(p.x + o.x)), WORD(int16_t(p.y + o.y)));
+}
+
+LRESULT HitTest(const WindowRef& w, LPARAM lParam) {
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  POINT wo = Wm_WindowOrigin(*w);
+  RECT outer{wo.x, wo.y, wo.x + (w->rect.right - w->rect.left), wo.y + (w->rect.bottom - w->rect.top)};
+  if (!PtInRect(&outer, p)) return HTNOWHERE;
+  RECT c = Wm_ClientInWindow(*w);
+  OffsetRect(&c, wo.x, wo.y);
+  if (PtInRect(&c, p)) return HTCLIENT;
+  if ((w->style & WS_CAPTION) == WS_CAPTION && p.y >= c.top - GetSystemMetrics(SM_CYCAPTION) &&
+      p.y < c.top && p.x >= c.left && p.x < c.right) {
+    return HTCAPTION;
+  }
+  if ((w->style & WS_VSCROLL) != 0 && p.x >= c.right && p.y >= c.top && p.y < c.bottom) return HTVSCROLL;
+  if ((w->style & WS_HSCROLL) != 0 && p.y >= c.bottom && p.x >= c.left && p.x < c.right) return HTHSCROLL;
+  return HTBORDER;
+}
+
+}  // namespace
+
+LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  WindowRef w = Wm_Lookup(hwnd);
+  if (w == nullptr) return 0;
+  switch (msg) {
+    case WM_NCCREATE:
+      return TRUE;
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      HBRUSH brush = w->cls != nullptr ? w->cls->background : nullptr;
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      if (brush == nullptr || dc == nullptr) return 0;
+      RECT r;
+      GetClientRect(hwnd, &r);
+      FillRect(dc, &r, brush);
+      return 1;
+    }
+    case WM_SETTEXT: {
+      const char* text = reinterpret_cast<const char*>(lParam);
+      w->text = text != nullptr ? text : "";
+      if ((w->style & WS_CAPTION) == WS_CAPTION) w->framePending = true;
+      return TRUE;
+    }
+    case WM_GETTEXT: {
+      char* buffer = reinterpret_cast<char*>(lParam);
+      if (buffer == nullptr || wParam == 0) return 0;
+      size_t n = std::min(w->text.size(), size_t(wParam) - 1);
+      std::memcpy(buffer, w->text.data(), n);
+      buffer[n] = '\0';
+      return LRESULT(n);
+    }
+    case WM_GETTEXTLENGTH:
+      return LRESULT(w->text.size());
+    case WM_SETREDRAW:
+      w->redrawOff = wParam == 0;
+      return 0;
+    case WM_SETCURSOR: {
+      if (IsChildWindow(*w) && w->parent != Wm().desktop &&
+          Wm_Send(w->parent, WM_SETCURSOR, wParam, lParam) != 0) {
+        return TRUE;
+      }
+      int hit = int16_t(LOWORD(WPARAM(lParam)));
+      if (hit == HTCLIENT) {
+        SetCursor(w->cls != nullptr ? w->cls->cursor : nullptr);
+        return TRUE;
+      }
+      if (hit == HTERROR) {
+        UINT mouse = HIWORD(WPARAM(lParam));
+        if (mouse == WM_LBUTTONDOWN || mouse == WM_RBUTTONDOWN || mouse == WM_MBUTTONDOWN) {
+          MessageBeep(0);
+        }
+      }
+      SetCursor(nullptr);
+      return FALSE;
+    }
+    case WM_MOUSEACTIVATE:
+      if (IsChildWindow(*w) && w->parent != Wm().desktop) {
+        LRESULT r = Wm_Send(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
+        if (r != 0) return r;
+      }
+      return MA_ACTIVATE;
+    case WM_CONTEXTMENU:
+      if (IsChildWindow(*w) && w->parent != Wm().desktop) {
+        Wm_Send(w->parent, WM_CONTEXTMENU, wParam, lParam);
+      }
+      return 0;
+    case WM_RBUTTONUP:
+      Wm_Send(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), ScreenPointOf(w, lParam));
+      return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (wParam == WPARAM(VK_F10) && (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0) {
+        Wm_Send(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(0xFFFF, 0xFFFF));
+      }
+      return 0;
+    case WM_KEYUP:
+      if (wParam == WPARAM(VK_APPS)) {
+        Wm_Send(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(0xFFFF, 0xFFFF));
+      }
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(hwnd);
+      return 0;
+    case WM_GETMINMAXINFO:
+      return 0;
+    case WM_WINDOWPOSCHANGING: {
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+      if (pos == nullptr || (pos->flags & SWP_NOSIZE) != 0 || !Wm_IsTopLevel(*w) ||
+          (w->style & WS_THICKFRAME) == 0) {
+        return 0;
+      }
+      MINMAXINFO info{};
+      Wm_FillMinMax(*w, &info);
+      Wm_Send(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+      pos->cx = std::clamp(pos->cx, int(info.ptMinTrackSize.x), std::max(int(info.ptMinTrackSize.x), int(info.ptMaxTrackSize.x)));
+      pos->cy = std::clamp(pos->cy, int(info.ptMinTrackSize.y), std::max(int(info.ptMinTrackSize.y), int(info.ptMaxTrackSize.y)));
+      return 0;
+    }
+    case WM_WINDOWPOSCHANGED: {
+      RECT c = Wm_ClientInWindow(*w);
+      Wm_Send(w, WM_MOVE, 0,
+              MAKELPARAM(WORD(int16_t(w->rect.left + c.left)), WORD(int16_t(w->rect.top + c.top))));
+      if (!w->alive) return 0;
+      SIZE s = Wm_ClientSize(*w);
+      WPARAM kind = (w->style & WS_MINIMIZE) != 0   ? SIZE_MINIMIZED
+                    : (w->style & WS_MAXIMIZE) != 0 ? SIZE_MAXIMIZED
+                                                    : SIZE_RESTORED;
+      Wm_Send(w, WM_SIZE, kind, MAKELPARAM(WORD(s.cx), WORD(s.cy)));
+      return 0;
+    }
+    case WM_NCHITTEST:
+      return HitTest(w, lParam);
+  }
+  return 0;
+}
