@@ -1,0 +1,167 @@
+// front_end.cpp — the front end of each database kind: tokenizer, handlers and page builder.
+//
+// The handler order is the priority order: the tokenizer offers a construct to the first handler
+// whose name matches, so the element handler, which takes every tag name, comes last, and the
+// script, style and (Lasso) server elements come before it. Every object is held by an owning
+// handle, so a parse that throws releases the tokenizer (with its reader and handlers) and the
+// builder (with its tag table) on the way out.
+#include "front_end.h"
+
+#include <utility>
+
+#include "base/allocator.h"
+#include "base/pstring.h"
+#include "block_handlers.h"
+#include "char_reader.h"
+#include "page_builder.h"
+#include "pattern_scanner.h"
+#include "sym_cursor.h"
+#include "tokenizer.h"
+
+namespace parser_sym_ns {
+
+using parser_html_ns::T_ByteSource;
+using parser_html_ns::T_CharInput;
+using parser_html_ns::T_CharReader;
+using parser_html_ns::T_TagHandler;
+using parser_html_ns::T_Tokenizer;
+
+namespace {
+
+// Which tokenizer a markup front end runs.
+enum class T_ServerMode { Plain, Php, Asp, Lasso };
+
+Owned<T_BasicMatrixBuilder> MakeBuilder(T_SymMatrix* basic, int32_t kind) {
+  Owned<T_BasicMatrixBuilder> builder = T_BasicMatrixBuilder::Make(T_SymAppender(basic, AppendNewRow, -1, -1),
+                                                                   multilevel_sym_ns::TagTableForKind(kind));
+  if (!builder) throw OutOfMemoryError{};
+  return builder;
+}
+
+Owned<T_CharInput> MakeReader(Owned<T_ByteSource>&& source) {
+  Owned<T_CharInput> reader = T_CharReader::Create(std::move(source));
+  if (!reader) throw OutOfMemoryError{};
+  return reader;
+}
+
+Owned<T_Tokenizer> MakeTokenizer(T_ServerMode mode, Owned<T_CharInput>&& reader) {
+  Owned<T_Tokenizer> tokenizer;
+  switch (mode) {
+    case T_ServerMode::Plain:
+      tokenizer = parser_html_ns::NewPlainTokenizer(std::move(reader));
+      break;
+    case T_ServerMode::Php:
+      tokenizer = parser_html_ns::NewPhpTokenizer(std::move(reader));
+      break;
+    case T_ServerMode::Asp:
+      tokenizer = parser_html_ns::NewAspTokenizer(std::move(reader));
+      break;
+    case T_ServerMode::Lasso:
+      tokenizer = parser_html_ns::NewLassoTokenizer(std::move(reader));
+      break;
+  }
+  if (!tokenizer) throw OutOfMemoryError{};
+  return tokenizer;
+}
+
+void AddHandler(T_Tokenizer* tokenizer, Owned<T_TagHandler>&& handler) {
+  if (!handler) throw OutOfMemoryError{};
+  tokenizer->AddHandler(std::move(handler));
+}
+
+// The markup front end shared by every kind that is tokenized.
+void ParseMarkup(int32_t kind, T_ServerMode mode, T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
+  Owned<T_BasicMatrixBuilder> builder = MakeBuilder(basic, kind);
+  Owned<T_Tokenizer> tokenizer = MakeTokenizer(mode, MakeReader(std::move(source)));
+  tokenizer->SetSink(builder.get());
+
+  AddHandler(tokenizer.get(), parser_html_ns::NewCommentHandler());
+  AddHandler(tokenizer.get(), parser_html_ns::NewBangBlockHandler());
+  AddHandler(tokenizer.get(), parser_html_ns::NewScriptElementHandler());
+  AddHandler(tokenizer.get(), parser_html_ns::NewStyleElementHandler());
+  if (kind == DATABASE_LASSO) {
+    AddHandler(tokenizer.get(), parser_html_ns::NewBracketBlockHandler());
+    AddHandler(tokenizer.get(), parser_html_ns::NewServerElementHandler());
+  }
+  AddHandler(tokenizer.get(), parser_html_ns::NewQuestionBlockHandler());
+  if (kind != DATABASE_WAP) AddHandler(tokenizer.get(), parser_html_ns::NewPercentBlockHandler());
+  AddHandler(tokenizer.get(), parser_html_ns::NewElementHandler());
+
+  while (tokenizer->HasMore()) tokenizer->Step();
+
+  // The tokenizer goes first: it still points at the builder as its sink.
+  tokenizer.Reset();
+  builder.Reset();
+}
+
+}  // namespace
+
+void Html_ParseHtml(T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
+  ParseMarkup(DATABASE_HTML, T_ServerMode::Plain, basic, std::move(source));
+}
+
+void Html_ParsePhp(T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
+  ParseMarkup(DATABASE_PHP, T_ServerMode::Php, basic, std::move(source));
+}
+
+void Html_ParseWml(T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
+  ParseMarkup(DATABASE_WAP, T_ServerMode::Plain, basic, std::move(source));
+}
+
+void Html_ParseJspAsp(T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
+  ParseMarkup(DATABASE_JSP, T_ServerMode::Asp, basic, std::move(source));
+}
+
+void Html_ParseLasso(T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
+  ParseMarkup(DATABASE_LASSO, T_ServerMode::Lasso, basic, std::move(source));
+}
+
+void Html_ParseScriptFile(T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
+  Owned<T_BasicMatrixBuilder> builder = MakeBuilder(basic, DATABASE_JAVASCRIPT);
+  Owned<T_CharInput> reader = MakeReader(std::move(source));
+  {
+    PString text = parser_html_ns::ScanScriptStrings(reader.get());
+    builder->PutText(text.text());
+  }
+  builder->EndScriptText();
+  reader.Reset();
+  builder.Reset();
+}
+
+void Html_ParsePage(int32_t kind, T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
+  switch (kind) {
+    case DATABASE_PHP:
+      Html_ParsePhp(basic, std::move(source));
+      return;
+    case DATABASE_WAP:
+      Html_ParseWml(basic, std::move(source));
+      return;
+    case DATABASE_PERL:
+    case DATABASE_JAVASCRIPT:
+    case DATABASE_WMLSCRIPT:
+    case DATABASE_JAVA:
+      Html_ParseScriptFile(basic, std::move(source));
+      return;
+    case DATABASE_JSP:
+    case DATABASE_ASP:
+      Html_ParseJspAsp(basic, std::move(source));
+      return;
+    case DATABASE_LASSO:
+      Html_ParseLasso(basic, std::move(source));
+      return;
+    default:
+      Html_ParseHtml(basic, std::move(source));
+      return;
+  }
+}
+
+}  // namespace parser_sym_ns
+
+namespace multilevel_sym_ns {
+
+Owned<parser_html_ns::T_TagTable> TagTableForKind(int32_t kind) {
+  return kind == parser_sym_ns::DATABASE_WAP ? parser_html_ns::T_TagTable::MakeWml()
+                                             : parser_html_ns::T_TagTable::MakeHtml();
+}
+
+}  // namespace multilevel_sym_ns

@@ -1,0 +1,411 @@
+// page_builder.cpp — turning the page events of a parse into markup records of the basic matrix.
+//
+// Running text comes in character by character and is only stored when a structural event ends
+// it, so the builder keeps it in two stages: a small chunk that PutChar fills, and the
+// accumulator that the chunk is emptied into. Blanks next to block tags mean nothing to a browser,
+// so they are trimmed away there; next to inline tags they separate words and stay. A text that is
+// a lone blank is not stored as a record of its own: it is carried over to begin the next text.
+// Inside `pre` and `textarea` every blank and line feed is shown, so their text is stored as is.
+#include "page_builder.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/allocator.h"
+#include "base/pool.h"
+#include "base/str.h"
+#include "html_level.h"
+#include "markup_ref.h"
+#include "page_records.h"
+
+namespace parser_sym_ns {
+
+using parser_html_ns::T_Attributes;
+using parser_html_ns::T_TagInfo;
+using parser_html_ns::T_TagTable;
+
+namespace {
+
+constexpr char kBlank = ' ';
+constexpr char kNoBreakSpace = static_cast<char>(0xA0);
+
+// Elements whose text the browser shows with its blanks and line ends, as the tokenizer sees them.
+bool KeepsText(const char* name) {
+  return name != nullptr && (Str_CompareNoCase(name, "pre") == 0 || Str_CompareNoCase(name, "textarea") == 0);
+}
+
+// The text of a pooled string, "" for one without text.
+const char* TextOf(const PString& s) { return s.text() != nullptr ? s.text() : ""; }
+
+// The trim rule: set next to a block tag, cleared next to an inline tag and when no tag is known;
+// a known tag that is neither leaves the flag as it is.
+void ApplyTrimRule(const Owned<T_TagInfo>& entry, uint8_t& flag) {
+  if (!entry) {
+    flag = 0;
+  } else if (entry->IsBlock()) {
+    flag = 1;
+  } else if (entry->IsInline()) {
+    flag = 0;
+  }
+}
+
+}  // namespace
+
+Owned<T_BasicMatrixBuilder> T_BasicMatrixBuilder::Make(T_SymAppender cursor, Owned<T_TagTable>&& tagTable) {
+  Owned<T_TagTable> table = std::move(tagTable);
+  void* block = DefaultAllocator != nullptr ? Pool_AllocSized(DefaultAllocator->pool(), sizeof(T_BasicMatrixBuilder), 0)
+                                            : nullptr;
+  if (block == nullptr) return Owned<T_BasicMatrixBuilder>();
+  return Owned<T_BasicMatrixBuilder>(::new (block) T_BasicMatrixBuilder(cursor, std::move(table)));
+}
+
+T_BasicMatrixBuilder::T_BasicMatrixBuilder(T_SymAppender cursor, Owned<T_TagTable>&& tagTable)
+    : tagTable_(std::move(tagTable)), cursor_(cursor) {
+  chunk_[0] = 0;
+  nameBuffer_[0] = 0;
+}
+
+// Members go in reverse order: the tag entries before the table they belong to.
+T_BasicMatrixBuilder::~T_BasicMatrixBuilder() = default;
+
+void T_BasicMatrixBuilder::Release() {
+  this->~T_BasicMatrixBuilder();
+  Pool_FreeSized(DefaultAllocator->pool(), this);
+}
+
+// ---- collecting text ----
+
+void T_BasicMatrixBuilder::PutChar(char c) {
+  // A zero would end the stored text early; the tokenizer never sends one.
+  if (c == 0) return;
+  chunk_[chunkCount_++] = c;
+  if (chunkCount_ == CHUNK_SIZE - 1) ChunkToAccumulator();
+}
+
+void T_BasicMatrixBuilder::PutText(const char* text) { accumulator_.Assign(text != nullptr ? text : ""); }
+
+void T_BasicMatrixBuilder::ChunkToAccumulator() {
+  if (chunkCount_ > 0) accumulator_.AppendN(chunk_, static_cast<uint32_t>(chunkCount_));
+  chunkCount_ = 0;
+  chunk_[0] = 0;
+}
+
+bool T_BasicMatrixBuilder::AccumulatorEmpty() const {
+  return accumulator_.text() == nullptr || accumulator_.text()[0] == 0;
+}
+
+// keepPendingBlank: the event opens a block whose body follows through PutText. A blank carried
+// over now would end up at the end of that body (a comment, a script, server code) and be lost
+// from the text, where it separates two words; it waits for the reset after the block instead.
+void T_BasicMatrixBuilder::Reset(bool keepPendingBlank) {
+  chunkCount_ = 0;
+  chunk_[0] = 0;
+  accumulator_.Assign(nullptr);
+  if (pendingBlank_ != 0 && !keepPendingBlank) {
+    pendingBlank_ = 0;
+    chunk_[chunkCount_++] = kBlank;
+  }
+}
+
+void T_BasicMatrixBuilder::FlushText() {
+  ChunkToAccumulator();
+  if (AccumulatorEmpty()) return;
+  ApplyTrimRule(previousTag_, trimLeading_);
+  ApplyTrimRule(currentTag_, trimTrailing_);
+  TextRecord();
+}
+
+void T_BasicMatrixBuilder::TextRecord() {
+  if (AccumulatorEmpty()) return;
+  const char* text = accumulator_.text();
+  if (verbatimDepth_ > 0) {
+    WriteRecord(RowText, nullptr, text, 0);
+    trimLeading_ = 0;
+    return;
+  }
+
+  size_t begin = 0;
+  size_t end = std::strlen(text);
+  if (trimLeading_ != 0) {
+    while (begin < end && text[begin] == kBlank) ++begin;
+    if (begin == end) return;
+    trimLeading_ = 0;
+  }
+  if (trimTrailing_ != 0 && text[end - 1] == kBlank) {
+    while (end > begin && text[end - 1] == kBlank) --end;
+    trimTrailing_ = 0;
+  }
+
+  // Runs of blanks shrink to one.
+  std::string collapsed;
+  collapsed.reserve(end - begin);
+  for (size_t i = begin; i < end; ++i) {
+    if (text[i] == kBlank && !collapsed.empty() && collapsed.back() == kBlank) continue;
+    collapsed.push_back(text[i]);
+  }
+  // A blank next to a no-break space adds nothing to it. Runs are single blanks now, so dropping
+  // the blanks before and after in one pass gives the same as two passes.
+  std::string result;
+  result.reserve(collapsed.size());
+  for (size_t i = 0; i < collapsed.size(); ++i) {
+    if (collapsed[i] == kBlank) {
+      bool beforeNbsp = i + 1 < collapsed.size() && collapsed[i + 1] == kNoBreakSpace;
+      bool afterNbsp = i > 0 && collapsed[i - 1] == kNoBreakSpace;
+      if (beforeNbsp || afterNbsp) continue;
+    }
+    result.push_back(collapsed[i]);
+  }
+
+  if (result.size() == 1 && result[0] == kBlank) {
+    pendingBlank_ = 1;
+    return;
+  }
+  if (!result.empty()) WriteRecord(RowText, nullptr, result.c_str(), 0);
+}
+
+// ---- tags and blocks ----
+
+Owned<T_TagInfo> T_BasicMatrixBuilder::Lookup(const char* name) const {
+  if (!tagTable_) return Owned<T_TagInfo>();
+  return tagTable_->Find(name);
+}
+
+// Names are stored as the tokenizer delivers them (lower-cased only before a ':'), so that
+// "jsp:useBean" and the like keep their meaning; at most 255 characters.
+const char* T_BasicMatrixBuilder::CopyName(const char* name) {
+  int32_t n = 0;
+  if (name != nullptr) {
+    for (; n < NAME_SIZE - 1 && name[n] != 0; ++n) nameBuffer_[n] = name[n];
+  }
+  nameBuffer_[n] = 0;
+  return nameBuffer_;
+}
+
+void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool bodyFollows) {
+  currentTag_ = Lookup(name);
+  FlushText();
+  const T_Attributes* list = attributes != nullptr ? attributes->get() : nullptr;
+  const bool closed = list != nullptr && list->IsClosed();
+  WriteRecord(closed ? RowEmptyTag : RowStartTag, CopyName(name), nullptr, NewAttributeList(list));
+  previousTag_ = std::move(currentTag_);
+  // Counted like the tokenizer counts them, so both agree on where line feeds are kept.
+  if (KeepsText(name)) ++verbatimDepth_;
+  Reset(bodyFollows);
+  Drop(attributes);
+}
+
+void T_BasicMatrixBuilder::EndOfTag(const char* name) {
+  currentTag_ = Lookup(name);
+  FlushText();
+  WriteRecord(RowEndTag, CopyName(name), nullptr, 0);
+  previousTag_ = std::move(currentTag_);
+  if (KeepsText(name) && verbatimDepth_ > 0) --verbatimDepth_;
+  Reset(false);
+}
+
+void T_BasicMatrixBuilder::StartTag(OwnedObject* attributes, const char* name) { Tag(attributes, name, false); }
+
+void T_BasicMatrixBuilder::EndTag(const char* name) { EndOfTag(name); }
+
+void T_BasicMatrixBuilder::BeginRawElement(OwnedObject* attributes, const char* name) { Tag(attributes, name, true); }
+
+void T_BasicMatrixBuilder::EndRawElement(const char* name) {
+  ChunkToAccumulator();
+  RawRecord();
+  Reset(true);
+  EndOfTag(name);
+}
+
+void T_BasicMatrixBuilder::BeginStyle(OwnedObject* attributes) { Tag(attributes, "style", true); }
+
+void T_BasicMatrixBuilder::EndStyle() {
+  ChunkToAccumulator();
+  RawRecord();
+  Reset(true);
+  EndOfTag("style");
+}
+
+void T_BasicMatrixBuilder::BeginQuestionBlock(OwnedObject* attributes, const char* name) {
+  questionName_.Assign(name);
+  FlushText();
+  Reset(true);
+  Drop(attributes);
+}
+
+void T_BasicMatrixBuilder::EndQuestionBlock() {
+  ChunkToAccumulator();
+  ServerRecord(RowQuestionBlock, questionName_);
+  Reset(false);
+}
+
+void T_BasicMatrixBuilder::BeginPercentBlock(OwnedObject* attributes, const char* name) {
+  percentName_.Assign(name);
+  FlushText();
+  Reset(true);
+  Drop(attributes);
+}
+
+void T_BasicMatrixBuilder::EndPercentBlock() {
+  ChunkToAccumulator();
+  ServerRecord(RowPercentBlock, percentName_);
+  Reset(false);
+}
+
+void T_BasicMatrixBuilder::BeginComment() {
+  FlushText();
+  Reset(true);
+}
+
+void T_BasicMatrixBuilder::EndComment() {
+  ChunkToAccumulator();
+  WriteRecord(RowComment, nullptr, TextOf(accumulator_), 0);
+  Reset(false);
+}
+
+void T_BasicMatrixBuilder::BeginBangBlock() {
+  FlushText();
+  Reset(true);
+}
+
+void T_BasicMatrixBuilder::EndBangBlock() {
+  ChunkToAccumulator();
+  const char* text = TextOf(accumulator_);
+  // "<!!" and "<!!!" blocks arrive with one '!' left in front of their text.
+  if (text[0] == '!') {
+    WriteRecord(RowTripleBangBlock, nullptr, text + 1, 0);
+  } else {
+    WriteRecord(RowBangBlock, nullptr, text, 0);
+  }
+  Reset(false);
+}
+
+void T_BasicMatrixBuilder::BeginBracketBlock() {
+  FlushText();
+  Reset(true);
+}
+
+void T_BasicMatrixBuilder::EndBracketBlock() {
+  ChunkToAccumulator();
+  WriteRecord(RowBracketBlock, nullptr, TextOf(accumulator_), 0);
+  Reset(false);
+}
+
+void T_BasicMatrixBuilder::EndScriptText() {
+  ChunkToAccumulator();
+  RawRecord();
+  Reset(false);
+}
+
+void T_BasicMatrixBuilder::EndOfInput() {
+  ChunkToAccumulator();
+  trimTrailing_ = 1;
+  TextRecord();
+  Reset(false);
+  // Every page has at least one record, so that even an empty page has a row to write back.
+  if (wroteAny_ == 0) WriteRecord(RowText, nullptr, " ", 0);
+}
+
+// A server block without a name ("<%= x %>", "<?= $x ?>") stores none, so that nothing stands
+// between its opening and its code when it is written back.
+void T_BasicMatrixBuilder::ServerRecord(int32_t rowType, const PString& name) {
+  const char* blockName = name.text() != nullptr && name.text()[0] != 0 ? name.text() : nullptr;
+  WriteRecord(rowType, blockName, nullptr, NewRawTextList(TextOf(accumulator_)));
+}
+
+void T_BasicMatrixBuilder::RawRecord() {
+  WriteRecord(RowArguments, nullptr, nullptr, NewRawTextList(TextOf(accumulator_)));
+}
+
+// ---- records ----
+
+T_HtmlLevel* T_BasicMatrixBuilder::Level() const {
+  return cursor_.matrix != nullptr ? cursor_.matrix->Level() : nullptr;
+}
+
+// list is an attribute list the record takes over; it is given back when no record can be made.
+void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list) {
+  T_HtmlLevel* level = Level();
+  if (level == nullptr) return;
+  const int32_t index = level->Markups().New(0, nullptr, T_MarkupRecord::FIELDS);
+  if (index == 0) {
+    if (list != 0) level->AttributeLists().Release(list);
+    return;
+  }
+  T_WritableMarkupRef record(level, index);
+  if (record.index == 0) {
+    // Nothing refers to the new record yet: give it back rather than leave it in use.
+    level->Markups().Release(index);
+    if (list != 0) level->AttributeLists().Release(list);
+    return;
+  }
+  record.type = rowType;
+  if (name != nullptr) record.SetName(name);
+  if (text != nullptr) record.SetText(text);
+  record.attributes = list;
+  record.id = nextId_++;
+  cursor_.AppendRef(record);
+  cursor_.NewRow();
+  wroteAny_ = 1;
+  // The record's fields are stored as `record` goes out of scope.
+}
+
+// The attribute list of a tag record: one attribute record per attribute, in source order.
+int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
+  T_HtmlLevel* level = Level();
+  if (level == nullptr || attributes == nullptr || attributes->Count() < 1) return 0;
+  std::vector<int32_t> records;
+  records.reserve(static_cast<size_t>(attributes->Count()));
+  for (int32_t i = 0; i < attributes->Count(); ++i) {
+    const char* value = attributes->Value(i);
+    int32_t record = 0;
+    if (value == nullptr) {
+      record = NewAttributeRecord(AttrName, attributes->Name(i), nullptr);
+    } else {
+      // A value holding server code is written back as it stands.
+      record = NewAttributeRecord(attributes->IsPlain(i) ? AttrEncoded : AttrRaw, attributes->Name(i), value);
+    }
+    if (record == 0) break;
+    records.push_back(record);
+  }
+  const int32_t list = level->AttributeLists().New(records.data(), static_cast<int32_t>(records.size()));
+  if (list == 0) {
+    for (int32_t record : records) level->Attributes().Release(record);
+  }
+  return list;
+}
+
+// The one-attribute list of a raw body or server block: the text as a bare value, written raw.
+int32_t T_BasicMatrixBuilder::NewRawTextList(const char* text) {
+  T_HtmlLevel* level = Level();
+  if (level == nullptr) return 0;
+  const int32_t record = NewAttributeRecord(AttrRawText, nullptr, text);
+  const int32_t list = level->AttributeLists().New(record != 0 ? &record : nullptr, record != 0 ? 1 : 0);
+  if (list == 0 && record != 0) level->Attributes().Release(record);
+  return list;
+}
+
+int32_t T_BasicMatrixBuilder::NewAttributeRecord(int32_t type, const char* name, const char* value) {
+  T_HtmlLevel* level = Level();
+  const int32_t index = level->Attributes().New(0, nullptr, T_AttributeRecord::FIELDS);
+  if (index == 0) return 0;
+  {
+    T_WritableAttributeRef attribute(level, index);
+    if (attribute.index == 0) {
+      level->Attributes().Release(index);
+      return 0;
+    }
+    if (type == AttrName) {
+      attribute.SetName(name);
+    } else if (name == nullptr) {
+      attribute.SetValue(value, type);
+    } else {
+      attribute.Set(name, value, type);
+    }
+  }
+  return index;
+}
+
+}  // namespace parser_sym_ns

@@ -1,0 +1,121 @@
+// page_builder.h — the page builder: the page events of a parse turned into stored records.
+//
+// The tokenizer and its block handlers report a page as events (`parser_html_ns::T_HtmlSink`).
+// `T_BasicMatrixBuilder` is the sink the store uses: it writes one markup record per tag, text
+// run, comment, "<!" block, server block, bracket block and raw body into the page level of the
+// basic matrix, and appends each record's index, in a row of its own, to that matrix. Running text
+// is cut at every structural event and its blanks are normalised next to block tags, so the basic
+// matrix holds the page in source order, one record per row, with ids 1, 2, 3 ... in that order.
+// Inside `pre` and `textarea` text is stored exactly as it arrives (blanks and line feeds kept).
+//
+// The builder reports nothing and throws nothing of its own: a record that cannot be made is not
+// written, and the append cursor records its own failure in its `failed` byte.
+#ifndef PLUGINS_MARKUPSTORE_STORE_PAGE_BUILDER_H
+#define PLUGINS_MARKUPSTORE_STORE_PAGE_BUILDER_H
+
+#include <cstdint>
+
+#include "base/owned.h"
+#include "base/pstring.h"
+#include "html_sink.h"
+#include "sym_cursor.h"
+#include "tag_table.h"
+
+namespace parser_sym_ns {
+
+class T_HtmlLevel;
+
+/// The page builder: one per page read. Made from the global pool by `Make`, disposed of by
+/// `Release`. Events after `EndOfInput` add records after the end.
+class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
+ public:
+  /// Bytes of the chunk that collects `PutChar` characters (one of them for the terminating zero).
+  static constexpr int32_t CHUNK_SIZE = 128;
+  /// Bytes of the buffer that holds a tag name (at most 255 characters are stored).
+  static constexpr int32_t NAME_SIZE = 256;
+
+  /// A new builder that appends through `cursor` (the front ends pass {basic matrix,
+  /// AppendNewRow, -1, -1, not failed}) and looks tags up in `tagTable`, which it takes over (the
+  /// caller's holder is emptied, also on failure). The records go to the level of the cursor's
+  /// matrix; without a matrix or level nothing is stored. An empty holder when the global pool
+  /// has no room; a missing tag table makes every tag unknown.
+  static Owned<T_BasicMatrixBuilder> Make(T_SymAppender cursor, Owned<parser_html_ns::T_TagTable>&& tagTable);
+
+  /// Runs the destructor (tag entries, pooled strings and the tag table are released) and gives
+  /// the memory back to the global pool.
+  void Release() override;
+
+  void PutChar(char c) override;
+  void EndOfInput() override;
+  void PutText(const char* text) override;
+  void BeginRawElement(OwnedObject* attributes, const char* name) override;
+  void EndRawElement(const char* name) override;
+  void BeginStyle(OwnedObject* attributes) override;
+  void EndStyle() override;
+  void StartTag(OwnedObject* attributes, const char* name) override;
+  void EndTag(const char* name) override;
+  void BeginQuestionBlock(OwnedObject* attributes, const char* name) override;
+  void EndQuestionBlock() override;
+  void BeginPercentBlock(OwnedObject* attributes, const char* name) override;
+  void EndPercentBlock() override;
+  void BeginComment() override;
+  void EndComment() override;
+  void BeginBangBlock() override;
+  void EndBangBlock() override;
+  void EndScriptText() override;
+  void BeginBracketBlock() override;
+  void EndBracketBlock() override;
+
+  /// The append cursor, as the tests and the front ends inspect it (its `failed` byte).
+  const T_SymAppender& Cursor() const { return cursor_; }
+  /// The id the next record will get (1 before the first record).
+  int32_t NextId() const { return nextId_; }
+
+ private:
+  T_BasicMatrixBuilder(T_SymAppender cursor, Owned<parser_html_ns::T_TagTable>&& tagTable);
+  ~T_BasicMatrixBuilder() override;
+
+  // Collecting text.
+  void ChunkToAccumulator();
+  void Reset(bool keepPendingBlank);
+  void FlushText();
+  void TextRecord();
+  bool AccumulatorEmpty() const;
+
+  // Tags and blocks.
+  void Tag(OwnedObject* attributes, const char* name, bool bodyFollows);
+  void EndOfTag(const char* name);
+  void ServerRecord(int32_t rowType, const PString& name);
+  void RawRecord();
+  Owned<parser_html_ns::T_TagInfo> Lookup(const char* name) const;
+  const char* CopyName(const char* name);
+
+  // Records.
+  void WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list);
+  int32_t NewAttributeList(const parser_html_ns::T_Attributes* attributes);
+  int32_t NewRawTextList(const char* text);
+  int32_t NewAttributeRecord(int32_t type, const char* name, const char* value);
+  T_HtmlLevel* Level() const;
+
+  Owned<parser_html_ns::T_TagTable> tagTable_;
+  T_SymAppender cursor_;
+  PString accumulator_;
+  char chunk_[CHUNK_SIZE];
+  int32_t chunkCount_ = 0;
+  PString questionName_;
+  PString percentName_;
+  Owned<parser_html_ns::T_TagInfo> currentTag_;
+  Owned<parser_html_ns::T_TagInfo> previousTag_;
+  int32_t nextId_ = 1;
+  // Open `pre` and `textarea` elements: their text keeps its blanks and line feeds.
+  int32_t verbatimDepth_ = 0;
+  uint8_t trimLeading_ = 1;
+  uint8_t trimTrailing_ = 0;
+  uint8_t wroteAny_ = 0;
+  uint8_t pendingBlank_ = 0;
+  char nameBuffer_[NAME_SIZE];
+};
+
+}  // namespace parser_sym_ns
+
+#endif  // PLUGINS_MARKUPSTORE_STORE_PAGE_BUILDER_H

@@ -1,0 +1,95 @@
+// page_writer.h — the page writer: a stored page, or a range of one of its matrices, as markup.
+//
+// A page lives as markup records in its level, arranged by record indices in the cells of a
+// symbol matrix. The page writer walks a range of such a matrix, reads each record and writes it
+// as markup through the entity-encoding output filter: markup, names, scripts, server code and raw
+// attribute values pass unchanged, text runs and encoded attribute values are entity-encoded.
+// Line breaks around block tags, comments and server blocks are only requested from the filter,
+// so they collapse and never end the output; none is asked for right after a text that ended
+// with its own line feed, nor inside `pre` and `textarea`, whose line feeds are content. The writer reads the level and never changes it.
+#ifndef PLUGINS_MARKUPSTORE_STORE_PAGE_WRITER_H
+#define PLUGINS_MARKUPSTORE_STORE_PAGE_WRITER_H
+
+#include "base/owned.h"
+#include "base/pstring.h"
+#include "entity_encoder.h"
+#include "markup_ref.h"
+#include "sym_cursor.h"
+#include "sym_matrix.h"
+#include "tag_table.h"
+
+namespace parser_sym_ns {
+
+/// Writes records of a page level through an output filter. Made as a local object by its
+/// owner; it owns the filter and the tag table.
+class T_PageWriter {
+ public:
+  /// Takes the output filter and the tag table out of the caller's holders (which are left
+  /// empty). Without an output the writer writes nothing; without a tag table no tag is known,
+  /// so no tag gets line breaks.
+  T_PageWriter(Owned<parser_html_ns::T_PageOutput>&& output, Owned<parser_html_ns::T_TagTable>&& tagTable);
+  /// Releases the tag table, then the output, which writes out what it still buffers (a line
+  /// break or blank that is only requested is dropped). A file output that was not closed puts
+  /// its page in place only when no write failed and no exception is unwinding.
+  ~T_PageWriter();
+  T_PageWriter(const T_PageWriter&) = delete;
+  T_PageWriter& operator=(const T_PageWriter&) = delete;
+
+  /// Writes every record that the cells from the range's position up to its end row refer to,
+  /// in row-major order; a first row not before the end row writes nothing. Cells without a
+  /// record and records that cannot be read are skipped. Throws what the output throws
+  /// (HTML_ERROR_WRITE from a file output).
+  T_PageWriter& WriteRange(T_SymIterator range);
+  /// Writes one markup record by its row type; index 0 and types outside 1 to 13 write nothing.
+  T_PageWriter& EmitRow(const T_MarkupRef& record);
+  /// Writes the attributes of the list from the cursor's position, at most its remaining count;
+  /// nothing for list 0, a position not below the length, or nothing remaining.
+  T_PageWriter& WriteAttributes(T_AttributeListCursor cursor);
+  /// Writes one attribute record by its type; index 0 and types outside 1 to 5 write nothing.
+  T_PageWriter& WriteAttribute(const T_AttributeRef& attribute);
+
+  /// Finishes the output (a file output puts the written page in place of the old one). Throws
+  /// HTML_ERROR_WRITE when that fails, and the old page then stays. Write nothing afterwards.
+  /// Nothing without an output.
+  void Close();
+
+ private:
+  // The name or text of the level's string vectors as a pooled string ("" when unresolved).
+  static PString NameOf(T_HtmlLevel* level, int32_t index);
+  static PString TextOf(T_HtmlLevel* level, int32_t index);
+  // Whether the tag table knows the tag as one that breaks the text flow.
+  bool IsBlockTag(const char* name) const;
+  // The record's attribute list, when its field is set.
+  void WriteListOf(const T_MarkupRef& record);
+  // The parts of the row types that share a shape.
+  void WriteTag(const T_MarkupRef& record, const char* open, const char* close, bool breakBefore,
+                bool withAttributes);
+  void WriteServerBlock(const T_MarkupRef& record, const char* open, const char* close);
+  // Whether code of a server block without a name must be set apart from its opening by a blank.
+  static bool CodeNeedsBlank(const T_MarkupRef& record);
+  void WriteEnclosedText(const T_MarkupRef& record, const char* open, const char* close);
+  void Put(const char* text);
+  void Put(const PString& text);
+  // Asks the output for a line break, unless the writer stands inside `pre` or `textarea` or the
+  // last text written ended with a line feed.
+  void LineBreak();
+  // Whether a tag keeps its content's line feeds (`pre`, `textarea`; any case).
+  static bool IsVerbatimTag(const char* name);
+
+  Owned<parser_html_ns::T_PageOutput> output_;
+  Owned<parser_html_ns::T_TagTable> tagTable_;
+  bool endsWithLineFeed_ = false;  // the last non-empty text written ended with a line feed
+  int32_t verbatimDepth_ = 0;      // open `pre` and `textarea` elements written so far
+};
+
+/// The markup of the cells from the iterator to its end row as a new pooled string, written with
+/// the HTML tag table whatever the page's kind; pending line breaks and blanks at the end are
+/// dropped. An empty range, a matrix without level, or an output that cannot be made gives the
+/// empty string. The caller frees the result.
+PString RenderToString(T_SymIterator iterator);
+/// RenderToString over the whole matrix.
+PString RenderToString(T_SymMatrix* matrix);
+
+}  // namespace parser_sym_ns
+
+#endif  // PLUGINS_MARKUPSTORE_STORE_PAGE_WRITER_H

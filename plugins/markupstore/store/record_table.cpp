@@ -1,0 +1,302 @@
+// record_table.cpp — persistent record tables and the use-counting record cache.
+//
+// The cache works on one record at a time in a heap buffer of eight records: record 0 of the
+// buffer is the working record, the other seven stay zero so that an append of the whole buffer
+// adds the new record and seven free ones in one tree operation. Every change is stored at once,
+// so the buffer never holds anything the tree lacks once an operation has returned.
+#include "record_table.h"
+
+#include <cstring>
+
+#include "base/pool.h"
+#include "byte_stream.h"
+
+namespace parser_sym_ns {
+
+namespace {
+
+// The table grows by this many records at a time; the buffer holds as many.
+constexpr int32_t kGrowth = 8;
+
+// One-shot colours of the dump.
+constexpr uint32_t kBlue = 0x200;
+constexpr uint32_t kYellow = 0x300;
+
+void SetColour(DbgStream& stream, uint32_t colour) { *stream.flags = (*stream.flags & ~DBG_COLOUR_BITS) | colour; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// T_SymRecordTable
+// ---------------------------------------------------------------------------------------------
+
+T_SymRecordTable::~T_SymRecordTable() { T_SymRecordTable::Close(); }
+
+bool T_SymRecordTable::Open(MorunaIterator* t, const MorunaPath* p, const char* s) {
+  T_SymRecordTable::Close();
+  iterator_ = Moruna_AllocIterator_tps(t, p, s);
+  int32_t width = 0;
+  if (iterator_ == nullptr || Moruna_IsDir_tps(iterator_, nullptr, nullptr) == 0 ||
+      Moruna_Read32Bit_tpsi(iterator_, nullptr, "ipr", &width) == 0 || width < 1 ||
+      !records.Open(iterator_, nullptr, "mtx", width)) {
+    T_SymRecordTable::Close();
+    return false;
+  }
+  return true;
+}
+
+bool T_SymRecordTable::Create(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t width) {
+  T_SymRecordTable::Close();
+  if (width < 1) return false;
+  iterator_ = Moruna_AllocMakeDir_tpsi(t, p, s, 1);
+  if (iterator_ == nullptr) return false;
+  if (!records.Create(iterator_, nullptr, "mtx", width) ||
+      Moruna_Make32Bit_tpsi(iterator_, nullptr, "ipr", width) == 0) {
+    // The directory is new (mode 1 refuses an existing one): removing it takes only our parts.
+    T_SymRecordTable::Delete();
+    return false;
+  }
+  return true;
+}
+
+void T_SymRecordTable::Close() {
+  records.Close();
+  if (iterator_ != nullptr) Moruna_Free_t(iterator_);
+  iterator_ = nullptr;
+}
+
+void T_SymRecordTable::Delete() {
+  if (iterator_ == nullptr) return;
+  records.Close();
+  // The iterator stands inside the table's directory; its parent stands on the directory.
+  MorunaIterator* parent = Moruna_AllocParent_ti(iterator_, 1);
+  if (parent != nullptr) {
+    Moruna_Remove_tpsi(parent, nullptr, nullptr, 1);
+    Moruna_Free_t(parent);
+  }
+  T_SymRecordTable::Close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// T_SymRecordCache
+// ---------------------------------------------------------------------------------------------
+
+T_SymRecordCache::~T_SymRecordCache() { Close(); }
+
+void T_SymRecordCache::OnRelease(int32_t /*record*/) {}
+
+bool T_SymRecordCache::AllocBuffer() {
+  FreeBuffer();
+  const size_t bytes = static_cast<size_t>(kGrowth) * static_cast<size_t>(Width()) * sizeof(int32_t);
+  buffer = static_cast<int32_t*>(Heap_Alloc(bytes, MEMF_CLEAR));
+  buffered = 0;
+  dirty = 0;
+  return buffer != nullptr;
+}
+
+void T_SymRecordCache::FreeBuffer() {
+  Heap_Free(buffer);
+  buffer = nullptr;
+  buffered = 0;
+  dirty = 0;
+}
+
+bool T_SymRecordCache::Open(MorunaIterator* t, const MorunaPath* p, const char* s) {
+  Close();
+  if (!T_SymRecordTable::Open(t, p, s)) return false;
+  if (AllocBuffer()) return true;
+  Close();
+  return false;
+}
+
+bool T_SymRecordCache::Create(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t fields) {
+  Close();
+  if (fields < 1 || fields >= INT32_MAX / kGrowth) return false;
+  if (!T_SymRecordTable::Create(t, p, s, fields + 1)) return false;
+  if (AllocBuffer()) return true;
+  Delete();
+  return false;
+}
+
+void T_SymRecordCache::Close() {
+  FreeBuffer();
+  // A hint belongs to the table it was taken from.
+  freeHint = -1;
+  T_SymRecordTable::Close();
+}
+
+void T_SymRecordCache::Delete() {
+  FreeBuffer();
+  freeHint = -1;
+  T_SymRecordTable::Delete();
+}
+
+bool T_SymRecordCache::Load(int32_t record) {
+  if (buffer == nullptr || record < 1) return false;
+  if (buffered == record && dirty == 0) return true;
+  buffered = 0;
+  dirty = 0;
+  if (!records.Read(record - 1, buffer, 1)) return false;
+  buffered = record;
+  return true;
+}
+
+bool T_SymRecordCache::Store(int32_t record) {
+  dirty = 1;
+  if (!records.Write(record - 1, buffer, 1)) {
+    // The buffer now differs from the tree: the next operation reads the record again.
+    buffered = 0;
+    dirty = 0;
+    return false;
+  }
+  buffered = record;
+  dirty = 0;
+  return true;
+}
+
+int32_t T_SymRecordCache::New(int32_t first, const int32_t* data, int32_t n) {
+  if (buffer == nullptr) return 0;
+  const int32_t fields = Width() - 1;
+  if (data != nullptr && (first < 0 || n < 0 || n > fields - first)) return 0;
+
+  // The working record: fields outside the given range are cleared rather than left over from
+  // whatever record the buffer held last.
+  buffered = 0;
+  dirty = 1;
+  std::memset(buffer, 0, static_cast<size_t>(Width()) * sizeof(int32_t));
+  if (data != nullptr && n > 0) std::memcpy(buffer + 1 + first, data, static_cast<size_t>(n) * sizeof(int32_t));
+  buffer[0] = 1;
+
+  int32_t slot = freeHint;
+  if (slot >= 0) {
+    // Trust the hint only while the stored use count agrees: a record in use is never overwritten.
+    int32_t used = 1;
+    if (slot >= RecordCount() ||
+        Moruna_CheckoutInt_tpsisi(records.Iterator(), nullptr, nullptr, slot * Width(), &used, 1) == 0 || used != 0) {
+      slot = -1;
+    }
+  }
+  if (slot < 0) slot = records.FindValue(0, 0, 0);
+
+  if (slot >= 0) {
+    freeHint = -1;
+    return Store(slot + 1) ? slot + 1 : 0;
+  }
+
+  if (!records.Insert(-1, buffer, kGrowth)) {
+    buffered = 0;
+    dirty = 0;
+    return 0;
+  }
+  const int32_t record = RecordCount() - (kGrowth - 1);
+  freeHint = record;  // the first spare record, 0-based
+  buffered = record;
+  dirty = 0;
+  return record;
+}
+
+int32_t T_SymRecordCache::AddRef(int32_t record) {
+  if (record < 1) return 0;
+  if (Load(record)) {
+    ++buffer[0];
+    Store(record);
+  }
+  return record;
+}
+
+void T_SymRecordCache::Release(int32_t record) {
+  if (!Load(record) || buffer[0] < 1) return;
+  if (buffer[0] == 1) {
+    OnRelease(record);
+    // The override may have used this cache and its buffer.
+    if (!Load(record) || buffer[0] < 1) return;
+  }
+  --buffer[0];
+  if (Store(record) && buffer[0] == 0) freeHint = record - 1;
+}
+
+void T_SymRecordCache::ReleaseAll() {
+  for (int32_t record = 1; record <= RecordCount(); ++record) {
+    if (!Load(record) || buffer[0] < 1) continue;
+    OnRelease(record);
+    if (Load(record)) {
+      buffer[0] = 0;
+      Store(record);
+    }
+    freeHint = -1;
+  }
+}
+
+int32_t T_SymRecordCache::UseCount(int32_t record) {
+  if (!Load(record)) return -1;
+  return buffer[0];
+}
+
+bool T_SymRecordCache::GetFields(int32_t record, int32_t first, int32_t* out, int32_t n) {
+  if (out == nullptr || first < 0 || n < 0 || n > Width() - 1 - first || !Load(record)) return false;
+  std::memcpy(out, buffer + 1 + first, static_cast<size_t>(n) * sizeof(int32_t));
+  return true;
+}
+
+bool T_SymRecordCache::SetFields(int32_t record, int32_t first, const int32_t* data, int32_t n) {
+  if (first < 0 || n < 0 || n > Width() - 1 - first || !Load(record)) return false;
+  if (data != nullptr) std::memcpy(buffer + 1 + first, data, static_cast<size_t>(n) * sizeof(int32_t));
+  else std::memset(buffer + 1 + first, 0, static_cast<size_t>(n) * sizeof(int32_t));
+  return Store(record);
+}
+
+bool T_SymRecordCache::GetField(int32_t record, int32_t field, int32_t* out) {
+  return GetFields(record, field, out, 1);
+}
+
+bool T_SymRecordCache::SetField(int32_t record, int32_t field, int32_t value) {
+  if (field < 0 || field >= Width() - 1 || !Load(record)) return false;
+  if (buffer[1 + field] == value) return true;
+  buffer[1 + field] = value;
+  return Store(record);
+}
+
+DbgStream& T_SymRecordCache::Dump(DbgStream& stream) {
+  using parser_html_ns::Debug_Printf;
+  using parser_html_ns::Debug_PrintfColoured;
+  const int32_t count = RecordCount();
+  if (count == 0) return Debug_Printf(stream, "--empty--\n");
+
+  Debug_Printf(stream, "Handle Open");
+  for (int32_t field = 0; field < Width() - 1; ++field) {
+    SetColour(stream, DBG_BRIGHT);
+    Debug_PrintfColoured(stream, "   #%2d   ", field);
+  }
+  Debug_Printf(stream, "\n");
+
+  for (int32_t record = 1; record <= count; ++record) {
+    if (!Load(record)) return Debug_Printf(stream, "*** error ***\n");
+    SetColour(stream, kBlue);
+    Debug_PrintfColoured(stream, " %04x", static_cast<uint32_t>(record));
+    const int32_t used = buffer[0];
+    if (used == 0) {
+      SetColour(stream, kYellow);
+      Debug_PrintfColoured(stream, "  free\n");
+    } else {
+      if (used == 1) {
+        SetColour(stream, kYellow);
+        Debug_PrintfColoured(stream, " %4d  ", used);
+      } else {
+        Debug_Printf(stream, " %4d  ", used);
+      }
+      for (int32_t field = 1; field < Width(); ++field) {
+        const uint32_t value = static_cast<uint32_t>(buffer[field]);
+        if (value == 0) {
+          SetColour(stream, kYellow);
+          Debug_PrintfColoured(stream, "%08x ", value);
+        } else {
+          Debug_Printf(stream, "%08x ", value);
+        }
+      }
+    }
+    Debug_Printf(stream, "\n");
+  }
+  return stream;
+}
+
+}  // namespace parser_sym_ns

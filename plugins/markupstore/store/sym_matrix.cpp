@@ -1,0 +1,454 @@
+// sym_matrix.cpp — persistent symbol matrices and their block store.
+//
+// Every change of a row is prepared on a copy of its element of "mtx" and stored in one write; a
+// block that the change replaces is given back only after that write succeeded, so a failure part
+// of the way leaves the row exactly as it was stored, pointing at blocks that are still its own.
+#include "sym_matrix.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace parser_sym_ns {
+
+namespace {
+
+// The block store's copies go through a fixed buffer of this many ints.
+constexpr int32_t kCopyPiece = 64;
+
+// The element of "mtx" begins with the block and the length; the inline cells follow.
+constexpr int32_t kBlockField = 0;
+constexpr int32_t kLengthField = 1;
+constexpr int32_t kFirstCell = 2;
+
+// Frees an iterator of ours and clears the pointer.
+void FreeIterator(MorunaIterator*& iterator) {
+  if (iterator != nullptr) Moruna_Free_t(iterator);
+  iterator = nullptr;
+}
+
+// Removes the directory that iterator stands inside, with its whole subtree.
+void RemoveDirectory(MorunaIterator* inside) {
+  MorunaIterator* parent = Moruna_AllocParent_ti(inside, 1);
+  if (parent == nullptr) return;
+  Moruna_Remove_tpsi(parent, nullptr, nullptr, 1);
+  Moruna_Free_t(parent);
+}
+
+// first + n stays within the int32 range and so can be compared with a length.
+bool RangeFits(int32_t first, int32_t n) {
+  return first >= 0 && n >= 0 && static_cast<int64_t>(first) + n <= INT32_MAX;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// T_SymBlockStore
+// ---------------------------------------------------------------------------------------------
+
+T_SymBlockStore::T_SymBlockStore() : node(nullptr) {}
+
+T_SymBlockStore::~T_SymBlockStore() { Close(); }
+
+bool T_SymBlockStore::Open(MorunaIterator* t, const MorunaPath* p, const char* s) {
+  Close();
+  node = Moruna_AllocIterator_tps(t, p, s);
+  if (node == nullptr) return false;
+  if (!counts.Open(node, nullptr, "cnt", 1) || !members.Open(node, nullptr, "mgn")) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+bool T_SymBlockStore::Create(MorunaIterator* t, const MorunaPath* p, const char* s) {
+  Close();
+  node = Moruna_AllocMakeDir_tpsi(t, p, s, 1);
+  if (node == nullptr) return false;
+  if (!counts.Create(node, nullptr, "cnt", 1) || !members.Create(node, nullptr, "mgn")) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+void T_SymBlockStore::Close() {
+  counts.Close();
+  members.Close();
+  FreeIterator(node);
+}
+
+void T_SymBlockStore::Delete() {
+  if (node == nullptr) return;
+  MorunaIterator* inside = node;
+  node = nullptr;
+  counts.Close();
+  members.Close();
+  RemoveDirectory(inside);
+  Moruna_Free_t(inside);
+}
+
+bool T_SymBlockStore::Seek(int32_t block) {
+  return block >= 1 && block <= counts.Count() && members.MoveTo(block - 1);
+}
+
+int32_t T_SymBlockStore::UseCount(int32_t block) {
+  int32_t count = 0;
+  if (block < 1 || !counts.Read(block - 1, &count, 1)) return -1;
+  return count;
+}
+
+int32_t T_SymBlockStore::New(const int32_t* data, int32_t n) {
+  if (!IsOpen() || n < 0) return 0;
+  const int32_t free = counts.FindValue(0, 0, 0);
+  if (free >= 0) {
+    // The member gets its content before its count, so a failure leaves the block free.
+    if (!members.MoveTo(free)) return 0;
+    MorunaIterator* member = members.Cursor();
+    if (!Moruna_ResizeInt_tpsi(member, nullptr, nullptr, n)) return 0;
+    if (n > 0 && !Moruna_OverwriteInt_tpsisi(member, nullptr, nullptr, 0, data, n)) return 0;
+    const int32_t one = 1;
+    if (!counts.Write(free, &one, 1)) return 0;
+    return free + 1;
+  }
+  // Appending: the count comes first and is taken back when the member cannot be made, so that
+  // "cnt" and "mgn" keep the same number of elements and block numbers stay aligned.
+  const int32_t one = 1;
+  if (!counts.Insert(-1, &one, 1)) return 0;
+  const int32_t block = counts.Count();
+  if (!Moruna_MakeIntVec_tpssi(members.Directory(), nullptr, ".", data, n)) {
+    counts.Remove(block - 1, 1);
+    return 0;
+  }
+  return block;
+}
+
+void T_SymBlockStore::Discard(int32_t block) {
+  // A block the caller never saw: it held nothing of theirs, so OnRelease is not told.
+  if (!Seek(block)) return;
+  Moruna_ResizeInt_tpsi(members.Cursor(), nullptr, nullptr, 0);
+  const int32_t zero = 0;
+  counts.Write(block - 1, &zero, 1);
+}
+
+int32_t T_SymBlockStore::NewCopy(int32_t source, int32_t first, int32_t n) {
+  if (source < 1 || !RangeFits(first, n)) return 0;
+  const int32_t block = New(nullptr, n);
+  if (block == 0) return 0;
+  if (!Copy(source, first, block, 0, n)) {
+    Discard(block);
+    return 0;
+  }
+  return block;
+}
+
+int32_t T_SymBlockStore::AddRef(int32_t block) {
+  if (block < 1) return 0;
+  int32_t count = 0;
+  if (counts.Read(block - 1, &count, 1)) {
+    ++count;
+    counts.Write(block - 1, &count, 1);
+  }
+  return block;
+}
+
+void T_SymBlockStore::Release(int32_t block) {
+  int32_t count = 0;
+  if (block < 1 || !counts.Read(block - 1, &count, 1) || count < 1) return;
+  if (count == 1) {
+    OnRelease(block);
+    if (Seek(block)) Moruna_ResizeInt_tpsi(members.Cursor(), nullptr, nullptr, 0);
+  }
+  --count;
+  counts.Write(block - 1, &count, 1);
+}
+
+void T_SymBlockStore::ReleaseAll() {
+  const int32_t zero = 0;
+  for (int32_t block = 1; block <= counts.Count(); ++block) {
+    int32_t count = 0;
+    if (!counts.Read(block - 1, &count, 1) || count < 1) continue;
+    OnRelease(block);
+    if (Seek(block)) Moruna_ResizeInt_tpsi(members.Cursor(), nullptr, nullptr, 0);
+    counts.Write(block - 1, &zero, 1);
+  }
+}
+
+bool T_SymBlockStore::Read(int32_t block, int32_t first, int32_t* out, int32_t n) {
+  if (!RangeFits(first, n) || !Seek(block)) return false;
+  if (n == 0) return true;
+  return Moruna_CheckoutInt_tpsisi(members.Cursor(), nullptr, nullptr, first, out, n) != 0;
+}
+
+bool T_SymBlockStore::Write(int32_t block, int32_t first, const int32_t* data, int32_t n) {
+  if (!RangeFits(first, n) || !Seek(block)) return false;
+  if (n == 0) return true;
+  return Moruna_OverwriteInt_tpsisi(members.Cursor(), nullptr, nullptr, first, data, n) != 0;
+}
+
+bool T_SymBlockStore::Copy(int32_t source, int32_t sourceFirst, int32_t target, int32_t targetFirst,
+                           int32_t n) {
+  if (source < 1 || target < 1) return false;
+  if (n == 0 || (source == target && sourceFirst == targetFirst)) return true;
+  if (!RangeFits(sourceFirst, n) || !RangeFits(targetFirst, n)) return false;
+  int32_t buffer[kCopyPiece];
+  // Within one block a copy towards the end would read ints it has already overwritten: it then
+  // runs from the last piece back to the first.
+  const bool backwards = source == target && targetFirst > sourceFirst;
+  int32_t done = 0;
+  while (done < n) {
+    const int32_t piece = std::min(kCopyPiece, n - done);
+    const int32_t offset = backwards ? n - done - piece : done;
+    if (!Read(source, sourceFirst + offset, buffer, piece)) return false;
+    if (!Write(target, targetFirst + offset, buffer, piece)) return false;
+    done += piece;
+  }
+  return true;
+}
+
+int32_t T_SymBlockStore::Size(int32_t block) {
+  if (!Seek(block)) return -1;
+  int32_t size = 0;
+  if (!Moruna_ReadSize_tpsi(members.Cursor(), nullptr, nullptr, &size)) return -1;
+  return size;
+}
+
+void T_SymBlockStore::OnRelease(int32_t /*block*/) {}
+
+// ---------------------------------------------------------------------------------------------
+// T_SymMatrix
+// ---------------------------------------------------------------------------------------------
+
+struct T_SymMatrix::RowElement {
+  std::vector<int32_t> ints;  // block, length, then the inline cells
+
+  int32_t& Block() { return ints[kBlockField]; }
+  int32_t& Length() { return ints[kLengthField]; }
+  int32_t* Cells() { return ints.data() + kFirstCell; }
+};
+
+T_SymMatrix::T_SymMatrix() : node(nullptr), columns(0), level(nullptr) {}
+
+T_SymMatrix::~T_SymMatrix() { Close(); }
+
+bool T_SymMatrix::Open(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t newColumns) {
+  Close();
+  if (newColumns < 0) return false;
+  node = Moruna_AllocIterator_tps(t, p, s);
+  if (node == nullptr) return false;
+  if (!rows.Open(node, nullptr, "mtx", newColumns + kFirstCell) || !blocks.Open(node, nullptr, "vct")) {
+    Close();
+    return false;
+  }
+  columns = newColumns;
+  return true;
+}
+
+bool T_SymMatrix::Create(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t newColumns) {
+  Close();
+  if (newColumns < 0) return false;
+  node = Moruna_AllocMakeDir_tpsi(t, p, s, 1);
+  if (node == nullptr) return false;
+  if (!rows.Create(node, nullptr, "mtx", newColumns + kFirstCell) || !blocks.Create(node, nullptr, "vct")) {
+    Close();
+    return false;
+  }
+  columns = newColumns;
+  return true;
+}
+
+void T_SymMatrix::Close() {
+  rows.Close();
+  blocks.Close();
+  FreeIterator(node);
+  columns = 0;
+}
+
+void T_SymMatrix::Delete() {
+  if (node == nullptr) return;
+  MorunaIterator* inside = node;
+  node = nullptr;
+  rows.Close();
+  blocks.Close();
+  columns = 0;
+  RemoveDirectory(inside);
+  Moruna_Free_t(inside);
+}
+
+bool T_SymMatrix::ReadRow(int32_t row, RowElement& element) {
+  if (!IsOpen() || row < 0 || row >= rows.Count()) return false;
+  element.ints.assign(static_cast<size_t>(columns) + kFirstCell, 0);
+  if (!rows.Read(row, element.ints.data(), 1)) return false;
+  // The element comes from the tree: an inline length beyond the inline cells, or negative
+  // numbers, would send the cell accesses outside the element.
+  const int32_t block = element.Block();
+  const int32_t length = element.Length();
+  if (block < 0 || length < 0 || (block == 0 && length > columns)) return false;
+  return true;
+}
+
+bool T_SymMatrix::StoreRow(int32_t row, const RowElement& element) {
+  return rows.Write(row, element.ints.data(), 1);
+}
+
+bool T_SymMatrix::BuildRow(const int32_t* data, int32_t n, RowElement& element) {
+  if (!IsOpen() || n < 0) return false;
+  element.ints.assign(static_cast<size_t>(columns) + kFirstCell, 0);
+  element.Length() = n;
+  if (n <= columns) {
+    if (data != nullptr) std::copy(data, data + n, element.Cells());
+    return true;
+  }
+  element.Block() = blocks.New(data, n);
+  return element.Block() != 0;
+}
+
+bool T_SymMatrix::GrowRow(RowElement& element, int32_t n) {
+  const int32_t length = element.Length();
+  const int32_t block = element.Block();
+  if (block > 0) {
+    // A block never grows in place: the row moves into a new one of the new length.
+    const int32_t grown = blocks.New(nullptr, n);
+    if (grown == 0) return false;
+    if (!blocks.Copy(block, 0, grown, 0, length)) {
+      blocks.Discard(grown);
+      return false;
+    }
+    element.Block() = grown;
+  } else if (n > columns) {
+    const int32_t grown = blocks.New(nullptr, n);
+    if (grown == 0) return false;
+    if (!blocks.Write(grown, 0, element.Cells(), length)) {
+      blocks.Discard(grown);
+      return false;
+    }
+    element.Block() = grown;
+  } else {
+    // Cells behind a shrunk inline row keep old values; a grown row shows zeros there, as a
+    // grown block row does.
+    std::fill(element.Cells() + length, element.Cells() + n, 0);
+  }
+  element.Length() = n;
+  return true;
+}
+
+bool T_SymMatrix::ShrinkRow(RowElement& element, int32_t n) {
+  const int32_t block = element.Block();
+  if (n == 0) {
+    element.Block() = 0;
+  } else if (block > 0 && n > columns) {
+    const int32_t shrunk = blocks.NewCopy(block, 0, n);
+    if (shrunk == 0) return false;
+    element.Block() = shrunk;
+  } else if (block > 0) {
+    int32_t* cells = element.Cells();
+    std::fill(cells + n, cells + columns, 0);
+    if (!blocks.Read(block, 0, cells, n)) return false;
+    element.Block() = 0;
+  }
+  element.Length() = n;
+  return true;
+}
+
+bool T_SymMatrix::ChangeLength(RowElement& element, int32_t n, int32_t& oldBlock) {
+  oldBlock = element.Block();
+  if (n > element.Length()) return GrowRow(element, n);
+  if (n < element.Length()) return ShrinkRow(element, n);
+  return true;
+}
+
+bool T_SymMatrix::Commit(int32_t row, const RowElement& element, int32_t oldBlock) {
+  const int32_t newBlock = element.ints[kBlockField];
+  if (!StoreRow(row, element)) {
+    // The stored row still names its old block: only a block made for the change goes back.
+    if (newBlock > 0 && newBlock != oldBlock) blocks.Discard(newBlock);
+    return false;
+  }
+  if (oldBlock > 0 && oldBlock != newBlock) blocks.Release(oldBlock);
+  return true;
+}
+
+int32_t T_SymMatrix::RowLength(int32_t row) {
+  RowElement element;
+  return ReadRow(row, element) ? element.Length() : -1;
+}
+
+int32_t T_SymMatrix::RowBlock(int32_t row) {
+  RowElement element;
+  return ReadRow(row, element) ? element.Block() : -1;
+}
+
+bool T_SymMatrix::GetCells(int32_t row, int32_t first, int32_t* out, int32_t n) {
+  RowElement element;
+  if (!RangeFits(first, n) || !ReadRow(row, element)) return false;
+  if (first + n > element.Length()) return false;
+  if (n == 0) return true;
+  if (element.Block() > 0) return blocks.Read(element.Block(), first, out, n);
+  std::copy(element.Cells() + first, element.Cells() + first + n, out);
+  return true;
+}
+
+bool T_SymMatrix::SetCells(int32_t row, int32_t first, const int32_t* data, int32_t n) {
+  RowElement element;
+  if (!RangeFits(first, n) || !ReadRow(row, element)) return false;
+  int32_t oldBlock = element.Block();
+  bool changed = false;
+  if (first + n > element.Length()) {
+    if (!ChangeLength(element, first + n, oldBlock)) return false;
+    changed = true;
+  }
+  if (element.Block() > 0) {
+    if (!blocks.Write(element.Block(), first, data, n)) {
+      if (element.Block() != oldBlock) blocks.Discard(element.Block());
+      return false;
+    }
+  } else if (n > 0) {
+    int32_t* cells = element.Cells() + first;
+    if (data != nullptr) {
+      std::copy(data, data + n, cells);
+    } else {
+      std::fill(cells, cells + n, 0);
+    }
+    changed = true;
+  }
+  if (!changed) return true;
+  return Commit(row, element, oldBlock);
+}
+
+bool T_SymMatrix::Resize(int32_t row, int32_t n) {
+  RowElement element;
+  if (n < 0 || !ReadRow(row, element)) return false;
+  int32_t oldBlock = 0;
+  if (!ChangeLength(element, n, oldBlock)) return false;
+  return Commit(row, element, oldBlock);
+}
+
+bool T_SymMatrix::SetRow(int32_t row, const int32_t* data, int32_t n) {
+  return Resize(row, n) && SetCells(row, 0, data, n);
+}
+
+bool T_SymMatrix::AppendRow(const int32_t* data, int32_t n) { return InsertRow(rows.Count(), data, n); }
+
+bool T_SymMatrix::InsertRow(int32_t row, const int32_t* data, int32_t n) {
+  if (!IsOpen() || row < 0 || row > rows.Count()) return false;
+  RowElement element;
+  if (!BuildRow(data, n, element)) return false;
+  if (!rows.Insert(row, element.ints.data(), 1)) {
+    if (element.Block() > 0) blocks.Discard(element.Block());
+    return false;
+  }
+  return true;
+}
+
+bool T_SymMatrix::RemoveRows(int32_t row, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    RowElement element;
+    if (!ReadRow(row, element)) return false;
+    // The element goes first, so a failed removal leaves a row that still owns its block.
+    if (!rows.Remove(row, 1)) return false;
+    if (element.Block() > 0) blocks.Release(element.Block());
+  }
+  return true;
+}
+
+}  // namespace parser_sym_ns

@@ -1,0 +1,479 @@
+// sym_vector.cpp — persistent string vectors, int-vector access and positional directory access.
+//
+// Everything here talks to the object tree through the framework's exported functions and turns
+// their failures into quiet false, 0 or -1 results: a page whose containers are damaged must
+// still be walked, written and freed without an exception escaping the page store.
+#include "sym_vector.h"
+
+#include <cstring>
+
+#include "byte_stream.h"
+
+namespace parser_sym_ns {
+
+namespace {
+
+// Element counts and widths multiply into int offsets; a product beyond int32 names nothing the
+// framework could hold (an int vector has at most 4194304 ints).
+bool ToInts(int32_t elements, int32_t width, int32_t& ints) {
+  const int64_t product = static_cast<int64_t>(elements) * width;
+  if (product < 0 || product > INT32_MAX) return false;
+  ints = static_cast<int32_t>(product);
+  return true;
+}
+
+// Texts of up to this many characters are compared in a buffer on the stack.
+constexpr int32_t kSmallText = 63;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// T_SymIntVector
+// ---------------------------------------------------------------------------------------------
+
+T_SymIntVector::~T_SymIntVector() { Close(); }
+
+bool T_SymIntVector::Open(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t width) {
+  Close();
+  if (width < 1) return false;
+  MorunaIterator* it = Moruna_AllocIterator_tps(t, p, s);
+  if (it == nullptr) return false;
+  int32_t size = 0;
+  // Only an int vector answers a size in ints and takes int reads; a string node would answer its
+  // length, so the kind is tested by a read of nothing at offset 0.
+  if (Moruna_ReadSize_tpsi(it, nullptr, nullptr, &size) == 0 || size < 0 ||
+      Moruna_CheckoutInt_tpsisi(it, nullptr, nullptr, 0, nullptr, 0) == 0) {
+    Moruna_Free_t(it);
+    return false;
+  }
+  Moruna_DisableNotify_t(it);
+  iterator_ = it;
+  width_ = width;
+  count_ = size / width;
+  return true;
+}
+
+bool T_SymIntVector::Create(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t width) {
+  Close();
+  if (width < 1) return false;
+  if (Moruna_MakeIntVec_tpssi(t, p, s, nullptr, 0) == 0) return false;
+  if (Open(t, p, s, width)) return true;
+  Moruna_Remove_tpsi(t, p, s, 1);
+  return false;
+}
+
+void T_SymIntVector::Close() {
+  if (iterator_ != nullptr) Moruna_Free_t(iterator_);
+  iterator_ = nullptr;
+  width_ = 0;
+  count_ = 0;
+}
+
+void T_SymIntVector::Delete() {
+  if (iterator_ == nullptr) return;
+  Moruna_Remove_tpsi(iterator_, nullptr, nullptr, 1);
+  Close();
+}
+
+void T_SymIntVector::Recount() {
+  int32_t size = 0;
+  count_ = (iterator_ != nullptr && Moruna_ReadSize_tpsi(iterator_, nullptr, nullptr, &size) != 0 && size > 0)
+               ? size / width_
+               : 0;
+}
+
+bool T_SymIntVector::Resolve(int32_t& element, int32_t& n) const {
+  if (element < 0) element = count_ + 1 + element;
+  if (element < 0) return false;
+  if (n < 0) {
+    const int64_t rest = static_cast<int64_t>(count_) - element + 1 + n;
+    if (rest < 0) return false;
+    n = static_cast<int32_t>(rest);
+  }
+  return true;
+}
+
+bool T_SymIntVector::Read(int32_t element, int32_t* out, int32_t n) {
+  if (iterator_ == nullptr || out == nullptr) return false;
+  int32_t offset = 0;
+  int32_t ints = 0;
+  if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
+  return Moruna_CheckoutInt_tpsisi(iterator_, nullptr, nullptr, offset, out, ints) != 0;
+}
+
+bool T_SymIntVector::Write(int32_t element, const int32_t* data, int32_t n) {
+  if (iterator_ == nullptr) return false;
+  if (n == 0) return true;
+  const bool relative = element < 0 || n < 0;
+  int32_t offset = 0;
+  int32_t ints = 0;
+  if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
+  if (Moruna_OverwriteInt_tpsisi(iterator_, nullptr, nullptr, offset, data, ints) == 0) return false;
+  if (relative) Recount();
+  else if (element + n > count_) count_ = element + n;
+  return true;
+}
+
+bool T_SymIntVector::Insert(int32_t element, const int32_t* data, int32_t n) {
+  if (iterator_ == nullptr) return false;
+  const bool relative = element < 0 || n < 0;
+  int32_t offset = 0;
+  int32_t ints = 0;
+  if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
+  if (Moruna_InsertInt_tpsisi(iterator_, nullptr, nullptr, offset, data, ints) == 0) return false;
+  if (relative) Recount();
+  else count_ += n;
+  return true;
+}
+
+bool T_SymIntVector::Remove(int32_t element, int32_t n) {
+  if (iterator_ == nullptr) return false;
+  const bool relative = element < 0 || n < 0;
+  int32_t offset = 0;
+  int32_t ints = 0;
+  if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
+  if (Moruna_RemoveInt_tpsii(iterator_, nullptr, nullptr, offset, ints) == 0) return false;
+  if (relative) Recount();
+  else count_ -= n;
+  return true;
+}
+
+bool T_SymIntVector::AddTo(int32_t element, int32_t column, int32_t delta) {
+  if (iterator_ == nullptr || column < 0 || column >= width_) return false;
+  int32_t n = 1;
+  int32_t offset = 0;
+  if (!Resolve(element, n) || !ToInts(element, width_, offset)) return false;
+  offset += column;
+  int32_t value = 0;
+  if (Moruna_CheckoutInt_tpsisi(iterator_, nullptr, nullptr, offset, &value, 1) == 0) return false;
+  // Wrap-around as the unsigned sum, so that a damaged count cannot make the addition undefined.
+  value = static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(delta));
+  return Moruna_OverwriteInt_tpsisi(iterator_, nullptr, nullptr, offset, &value, 1) != 0;
+}
+
+int32_t T_SymIntVector::FindValue(int32_t start, int32_t value, int32_t column) {
+  if (iterator_ == nullptr || column < 0 || column >= width_) return -1;
+  int32_t n = 0;
+  int32_t offset = 0;
+  if (!Resolve(start, n) || start >= count_ || !ToInts(start, width_, offset)) return -1;
+  int32_t found = -1;
+  if (Moruna_FindInt_tpsiiisii(iterator_, nullptr, nullptr, offset + column, -1, width_, &value, 1, &found) == 0 ||
+      found < 0) {
+    return -1;
+  }
+  return found / width_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// T_SymStringDir
+// ---------------------------------------------------------------------------------------------
+
+T_SymStringDir::~T_SymStringDir() { Close(); }
+
+bool T_SymStringDir::Open(MorunaIterator* t, const MorunaPath* p, const char* s) {
+  Close();
+  MorunaIterator* directory = Moruna_AllocIterator_tps(t, p, s);
+  if (directory == nullptr) return false;
+  if (Moruna_IsDir_tps(directory, nullptr, nullptr) == 0) {
+    Moruna_Free_t(directory);
+    return false;
+  }
+  Moruna_DisableNotify_t(directory);
+  MorunaIterator* cursor = Moruna_Clone_t(directory);
+  if (cursor == nullptr) {
+    Moruna_Free_t(directory);
+    return false;
+  }
+  directory_ = directory;
+  cursor_ = cursor;
+  return true;
+}
+
+bool T_SymStringDir::Create(MorunaIterator* t, const MorunaPath* p, const char* s) {
+  Close();
+  if (Moruna_MakeAnonymous_tps(t, p, s) == 0) return false;
+  if (Open(t, p, s)) return true;
+  Moruna_Remove_tpsi(t, p, s, 1);
+  return false;
+}
+
+void T_SymStringDir::Close() {
+  if (cursor_ != nullptr) Moruna_Free_t(cursor_);
+  if (directory_ != nullptr) Moruna_Free_t(directory_);
+  cursor_ = nullptr;
+  directory_ = nullptr;
+}
+
+void T_SymStringDir::Delete() {
+  if (directory_ == nullptr) return;
+  // The iterator stands inside the directory; its parent stands on it, so the removal through
+  // the parent takes the directory with its members.
+  MorunaIterator* parent = Moruna_AllocParent_ti(directory_, 1);
+  if (parent != nullptr) {
+    Moruna_Remove_tpsi(parent, nullptr, nullptr, 1);
+    Moruna_Free_t(parent);
+  }
+  Close();
+}
+
+bool T_SymStringDir::MoveTo(int32_t position) {
+  if (cursor_ == nullptr || position < 0) return false;
+  return Moruna_Begin_tii(cursor_, position, 1) != 0;
+}
+
+int32_t T_SymStringDir::MemberCount() const {
+  if (directory_ == nullptr) return 0;
+  const int32_t n = Moruna_GetMembers_tps(directory_, nullptr, nullptr);
+  return n > 0 ? n : 0;
+}
+
+PString T_SymStringDir::GetString(int32_t position, const char* def) {
+  int32_t size = 0;
+  if (MoveTo(position) && Moruna_ReadSize_tpsi(cursor_, nullptr, nullptr, &size) != 0 && size >= 0 &&
+      size < INT32_MAX) {
+    PString text(PStringCapacity{static_cast<uint32_t>(size)});
+    if (Moruna_ReadString_tpssi(cursor_, nullptr, nullptr, text.text(), size + 1) != 0) return text;
+  }
+  return PString(def);
+}
+
+// ---------------------------------------------------------------------------------------------
+// T_SymVector
+// ---------------------------------------------------------------------------------------------
+
+T_SymVector::T_SymVector(MorunaIterator* t, const MorunaPath* p, const char* s) { Open(t, p, s); }
+
+T_SymVector::~T_SymVector() { Close(); }
+
+bool T_SymVector::Open(MorunaIterator* t, const MorunaPath* p, const char* s) {
+  Close();
+  iterator_ = Moruna_AllocIterator_tps(t, p, s);
+  if (iterator_ == nullptr || Moruna_IsDir_tps(iterator_, nullptr, nullptr) == 0 ||
+      !counts.Open(iterator_, nullptr, "cnt", 1) || !strings.Open(iterator_, nullptr, "mgn")) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+bool T_SymVector::Create(MorunaIterator* t, const MorunaPath* p, const char* s) {
+  Close();
+  iterator_ = Moruna_AllocMakeDir_tpsi(t, p, s, 1);
+  if (iterator_ == nullptr) return false;
+  if (!counts.Create(iterator_, nullptr, "cnt", 1) || !strings.Create(iterator_, nullptr, "mgn")) {
+    // The directory is new (mode 1 refuses an existing one), so nothing of the caller's goes.
+    Delete();
+    return false;
+  }
+  return true;
+}
+
+void T_SymVector::Close() {
+  strings.Close();
+  counts.Close();
+  if (iterator_ != nullptr) Moruna_Free_t(iterator_);
+  iterator_ = nullptr;
+  freeHint = -1;
+}
+
+void T_SymVector::Delete() {
+  if (iterator_ == nullptr) return;
+  strings.Close();
+  counts.Close();
+  MorunaIterator* parent = Moruna_AllocParent_ti(iterator_, 1);
+  if (parent != nullptr) {
+    Moruna_Remove_tpsi(parent, nullptr, nullptr, 1);
+    Moruna_Free_t(parent);
+  }
+  Close();
+}
+
+int32_t T_SymVector::Add(const char* text) {
+  if (iterator_ == nullptr || text == nullptr) return 0;
+  if (sharing != 0) {
+    // Find matches slots in use only, so sharing never revives a slot that freeHint names.
+    const int32_t shared = Find(text);
+    if (shared > 0) return counts.AddTo(shared - 1, 0, 1) ? shared : 0;
+  }
+
+  const int32_t slots = counts.Count();
+  int32_t slot = freeHint;
+  if (slot >= 0 && slot < slots) {
+    // The hint is trusted only as far as the stored count agrees: a slot in use is never
+    // written over, whoever took it behind the vector's back.
+    int32_t used = 1;
+    if (!counts.Read(slot, &used, 1) || used != 0) slot = -1;
+  } else if (slot != slots) {
+    slot = -1;
+  }
+  if (slot < 0) slot = counts.FindValue(0, 0, 0);
+
+  if (slot >= 0 && slot != slots) {
+    const int32_t one = 1;
+    if (!counts.Write(slot, &one, 1)) return 0;
+    freeHint = -1;
+    if (!strings.MoveTo(slot) || Moruna_WriteString_tpssi(strings.Cursor(), nullptr, nullptr, text, -1) == 0) {
+      // A slot whose text could not be written would hand out a stranger's old text.
+      const int32_t zero = 0;
+      if (counts.Write(slot, &zero, 1)) freeHint = slot;
+      return 0;
+    }
+    return slot + 1;
+  }
+
+  const int32_t one = 1;
+  if (!counts.Insert(-1, &one, 1)) return 0;
+  const int32_t index = counts.Count();
+  const int32_t made = typed != 0 ? Moruna_MakeTypeString_tpsys(strings.Directory(), nullptr, ".", nullptr, text)
+                                  : Moruna_MakeString_tpss(strings.Directory(), nullptr, ".", text);
+  if (made == 0) {
+    // Keep one member per count: drop the count that has no text behind it.
+    counts.Remove(index - 1, 1);
+    freeHint = -1;
+    return 0;
+  }
+  freeHint = index;
+  return index;
+}
+
+int32_t T_SymVector::AddRef(int32_t index) {
+  if (index < 1) return 0;
+  if (HasSlot(index)) counts.AddTo(index - 1, 0, 1);
+  return index;
+}
+
+void T_SymVector::Remove(int32_t index) {
+  if (!HasSlot(index)) return;
+  int32_t used = 0;
+  if (!counts.Read(index - 1, &used, 1) || used < 1) return;
+  const int32_t left = used - 1;
+  if (!counts.Write(index - 1, &left, 1)) return;
+  if (left != 0) return;
+  if (typed == 0 && strings.MoveTo(index - 1)) Moruna_WriteString_tpssi(strings.Cursor(), nullptr, nullptr, "", 0);
+  freeHint = index - 1;
+}
+
+int32_t T_SymVector::Find(const char* text) {
+  if (iterator_ == nullptr || text == nullptr) return 0;
+  const size_t length = std::strlen(text);
+  if (length > maxShareLength) return 0;
+  if (!strings.MoveTo(0)) return 0;
+
+  char small[kSmallText + 1];
+  PString large;
+  char* buffer = small;
+  if (length > static_cast<size_t>(kSmallText)) {
+    large = PString(PStringCapacity{static_cast<uint32_t>(length)});
+    buffer = large.text();
+  }
+  const int32_t wanted = static_cast<int32_t>(length);
+  MorunaIterator* cursor = strings.Cursor();
+  for (int32_t position = 1;; ++position) {
+    int32_t size = -1;
+    if (Moruna_ReadSize_tpsi(cursor, nullptr, nullptr, &size) != 0 && size == wanted &&
+        Moruna_ReadString_tpssi(cursor, nullptr, nullptr, buffer, wanted + 1) != 0 &&
+        std::memcmp(buffer, text, length) == 0) {
+      int32_t used = 0;
+      if (counts.Read(position - 1, &used, 1) && used > 0) return position;
+    }
+    if (Moruna_Next_t(cursor) == 0) return 0;
+  }
+}
+
+int32_t T_SymVector::UseCount(int32_t index) {
+  int32_t used = 0;
+  if (!HasSlot(index) || !counts.Read(index - 1, &used, 1)) return -1;
+  return used;
+}
+
+PString T_SymVector::GetString(int32_t index, const char* def) {
+  if (iterator_ == nullptr || index < 1) return PString(def);
+  return strings.GetString(index - 1, def);
+}
+
+bool T_SymVector::ReadString(int32_t index, char* buffer, int32_t size) {
+  if (buffer == nullptr || size < 1) return false;
+  buffer[0] = '\0';
+  if (iterator_ == nullptr || index < 1 || !strings.MoveTo(index - 1)) return false;
+  if (Moruna_ReadString_tpssi(strings.Cursor(), nullptr, nullptr, buffer, size) != 0) return true;
+  buffer[0] = '\0';
+  return false;
+}
+
+int32_t T_SymVector::StringSize(int32_t index) {
+  if (iterator_ == nullptr || index < 1 || !strings.MoveTo(index - 1)) return -1;
+  int32_t size = 0;
+  if (Moruna_ReadSize_tpsi(strings.Cursor(), nullptr, nullptr, &size) == 0) return -1;
+  return size;
+}
+
+bool T_SymVector::IsEqual(int32_t first, int32_t second) {
+  if (!HasSlot(first) || !HasSlot(second)) return false;
+  if (first == second) return true;
+  const int32_t size = StringSize(first);
+  if (size < 0 || StringSize(second) != size) return false;
+  if (size == 0) return true;
+  const PString a = GetString(first, nullptr);
+  const PString b = GetString(second, nullptr);
+  // A text that cannot be read after its size could is no match for anything.
+  return a.text() != nullptr && b.text() != nullptr && a.Length() == static_cast<uint32_t>(size) &&
+         b.Length() == static_cast<uint32_t>(size) && std::memcmp(a.text(), b.text(), static_cast<size_t>(size)) == 0;
+}
+
+bool T_SymVector::IsEqualText(int32_t index, const char* text) {
+  if (text == nullptr || !HasSlot(index)) return false;
+  const int32_t size = StringSize(index);
+  const size_t length = std::strlen(text);
+  if (size < 0 || static_cast<size_t>(size) != length) return false;
+  const PString stored = strings.GetString(index - 1, nullptr);
+  const char* have = stored.text() != nullptr ? stored.text() : "";
+  return std::strlen(have) == length && std::memcmp(have, text, length) == 0;
+}
+
+DbgStream& T_SymVector::Dump(DbgStream& stream) {
+  using parser_html_ns::Debug_Printf;
+  using parser_html_ns::Debug_PrintfColoured;
+  if (!strings.MoveTo(0)) return Debug_Printf(stream, "--empty--\n");
+
+  Debug_Printf(stream, "Handle Open Name   { ");
+  if (sharing != 0) {
+    Debug_Printf(stream, "sharing ");
+    // The share length is always shown in hexadecimal, whatever number format the stream has.
+    const uint32_t saved = *stream.flags;
+    *stream.flags = (saved & ~(DBG_DECIMAL | DBG_HEX | DBG_SPACE)) | DBG_HEX;
+    Dbg_PutUnsigned(stream, maxShareLength);
+    *stream.flags = saved & ~DBG_COLOUR_BITS;
+    Debug_Printf(stream, " ");
+  }
+  if (typed != 0) Debug_Printf(stream, "typs ");
+  Debug_Printf(stream, "}\n");
+
+  MorunaIterator* cursor = strings.Cursor();
+  for (int32_t position = 1;; ++position) {
+    char text[128];
+    if (Moruna_ReadString_tpssi(cursor, nullptr, nullptr, text, sizeof text) == 0) text[0] = '\0';
+    int32_t used = 0;
+    if (!counts.Read(position - 1, &used, 1)) used = 0;
+
+    *stream.flags = (*stream.flags & ~DBG_COLOUR_BITS) | 0x200;  // blue
+    Debug_PrintfColoured(stream, " %04x", static_cast<uint32_t>(position));
+    if (used == 0) {
+      *stream.flags = (*stream.flags & ~DBG_COLOUR_BITS) | 0x300;  // yellow
+      Debug_PrintfColoured(stream, "  free\n");
+    } else {
+      if (used == 1) {
+        *stream.flags = (*stream.flags & ~DBG_COLOUR_BITS) | 0x300;
+        Debug_PrintfColoured(stream, " %4d  ", used);
+      } else {
+        Debug_Printf(stream, " %4d  ", used);
+      }
+      *stream.flags = (*stream.flags & ~DBG_COLOUR_BITS) | DBG_BRIGHT | DBG_INVERSE;  // white on green
+      Debug_PrintfColoured(stream, "%s", text);
+      Debug_Printf(stream, "\n");
+    }
+    if (Moruna_Next_t(cursor) == 0) break;
+  }
+  return stream;
+}
+
+}  // namespace parser_sym_ns

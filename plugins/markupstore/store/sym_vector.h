@@ -1,0 +1,208 @@
+// sym_vector.h — persistent string vectors and the two access classes every page container uses.
+//
+// A page addresses its strings (tag and attribute names, texts, language IDs) by small 1-based
+// integers, 0 meaning none. `T_SymVector` keeps such a table in a directory node of the object
+// tree: an int vector "cnt" with one use count per slot (0: free) and an anonymous directory
+// "mgn" with one member per slot holding its text. Slots are never removed, so an index stays
+// valid for the life of the page. `T_SymIntVector` gives element-wise access to one int-vector
+// node, `T_SymStringDir` positional access to the members of one directory node; the record
+// tables, symbol matrices and handle tables rest on them too.
+//
+// All three are thin handles: the content lives in the tree and survives them, the objects hold
+// iterators and a few cached numbers. They throw nothing; every operation on a closed object fails
+// quietly with false, 0, -1, a default text or no effect.
+#ifndef PLUGINS_MARKUPSTORE_STORE_SYM_VECTOR_H
+#define PLUGINS_MARKUPSTORE_STORE_SYM_VECTOR_H
+
+#include <cstdint>
+
+#include "base/debug.h"
+#include "base/pstring.h"
+#include "moruna.h"
+
+namespace parser_sym_ns {
+
+/// Element-wise access to an int-vector node whose elements are `width` ints each. Element e
+/// occupies ints e * width .. e * width + width - 1. A negative element index counts from the end
+/// (-1 is the position after the last element, -2 the last element); a negative element count
+/// means "up to the end" (-1: everything from the element on).
+class T_SymIntVector {
+ public:
+  T_SymIntVector() = default;
+  /// Closes.
+  ~T_SymIntVector();
+  T_SymIntVector(const T_SymIntVector&) = delete;
+  T_SymIntVector& operator=(const T_SymIntVector&) = delete;
+
+  /// Closes first, then takes an iterator on the int-vector node at (t, p, s), suspends its change
+  /// notifications and caches the element count (the node's size in ints / width). Stays closed
+  /// and returns false when there is no node, it is no int vector or width is below 1.
+  bool Open(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t width);
+  /// Makes an empty int-vector node at (t, p, s), then Open. False (closed) when either fails,
+  /// for example when a member of that name exists already.
+  bool Create(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t width);
+  /// Frees the iterator; width and count become 0. The node stays. Nothing when closed.
+  void Close();
+  /// Removes the node from the tree, then closes. Nothing when closed.
+  void Delete();
+
+  bool IsOpen() const { return iterator_ != nullptr; }
+  /// The iterator on the node (null while closed); it stays owned by this object.
+  MorunaIterator* Iterator() const { return iterator_; }
+  int32_t Width() const { return width_; }
+  /// The cached number of elements (0 while closed).
+  int32_t Count() const { return count_; }
+
+  /// Copies n elements from element on into out (n * width ints). False when the range is not
+  /// inside the vector or the vector is closed; out is then undefined.
+  bool Read(int32_t element, int32_t* out, int32_t n);
+  /// Overwrites n elements from element on (zeros when data is null), growing the vector when the
+  /// range reaches past its end. n = 0 succeeds without change. False when closed or refused.
+  bool Write(int32_t element, const int32_t* data, int32_t n);
+  /// Inserts n elements before element (-1: appends); zeros when data is null. False when closed
+  /// or refused (an element past the end included).
+  bool Insert(int32_t element, const int32_t* data, int32_t n);
+  /// Removes n elements from element on. False when closed or outside the vector.
+  bool Remove(int32_t element, int32_t n);
+  /// Adds delta to the int at column of element. False when it cannot be read or written.
+  bool AddTo(int32_t element, int32_t column, int32_t delta);
+  /// The first element at or after start whose int at column equals value; -1 when none, when
+  /// start is outside the vector or when closed.
+  int32_t FindValue(int32_t start, int32_t value, int32_t column);
+
+ private:
+  /// Re-reads the element count from the node (0 when its size cannot be read).
+  void Recount();
+  /// Turns a possibly negative element index and count into plain ones; false when they denote
+  /// nothing sensible (before the start, a negative result).
+  bool Resolve(int32_t& element, int32_t& n) const;
+
+  MorunaIterator* iterator_ = nullptr;
+  int32_t width_ = 0;
+  int32_t count_ = 0;
+};
+
+/// Positional access to the members of one directory node (usually an anonymous one).
+class T_SymStringDir {
+ public:
+  T_SymStringDir() = default;
+  /// Closes.
+  ~T_SymStringDir();
+  T_SymStringDir(const T_SymStringDir&) = delete;
+  T_SymStringDir& operator=(const T_SymStringDir&) = delete;
+
+  /// Closes first, then takes an iterator inside the directory at (t, p, s) with its change
+  /// notifications suspended and a clone of it as cursor. Closed (false) when either fails.
+  bool Open(MorunaIterator* t, const MorunaPath* p, const char* s);
+  /// Makes an anonymous directory at (t, p, s), then Open. False (closed) on failure.
+  bool Create(MorunaIterator* t, const MorunaPath* p, const char* s);
+  /// Frees both iterators; the node stays. Nothing when closed.
+  void Close();
+  /// Removes the directory with all its members, then closes. Nothing when closed.
+  void Delete();
+
+  bool IsOpen() const { return directory_ != nullptr; }
+  /// The iterator inside the directory (null while closed); owned by this object.
+  MorunaIterator* Directory() const { return directory_; }
+  /// The cursor (null while closed): stands on the member that the last positioning chose; owned
+  /// by this object. Callers address that member as (Cursor(), null, null).
+  MorunaIterator* Cursor() const { return cursor_; }
+  /// Moves the cursor to the member at the 0-based position; false when there is none.
+  bool MoveTo(int32_t position);
+  /// The number of members; 0 when closed.
+  int32_t MemberCount() const;
+
+  /// A copy of the text of the member at the 0-based position; when the member is missing or
+  /// cannot be read, a copy of def (the empty string for a null def).
+  PString GetString(int32_t position, const char* def);
+
+ private:
+  MorunaIterator* directory_ = nullptr;
+  MorunaIterator* cursor_ = nullptr;
+};
+
+/// A persistent table of strings with 1-based slots and a use count per slot, so that records can
+/// share one string and give it back. The fields below are the vector's state; the page level sets
+/// `sharing`, `typed` and `maxShareLength` right after opening or creating a vector.
+class T_SymVector {
+ public:
+  /// Closed, freeHint -1, maxShareLength 64, sharing and typed off.
+  T_SymVector() = default;
+  /// As the default constructor, then Open (t, p, s); test IsOpen for the outcome.
+  T_SymVector(MorunaIterator* t, const MorunaPath* p, const char* s);
+  /// Closes.
+  ~T_SymVector();
+  T_SymVector(const T_SymVector&) = delete;
+  T_SymVector& operator=(const T_SymVector&) = delete;
+
+  /// Closes everything, then opens the vector directory at (t, p, s) with its "cnt" and "mgn".
+  /// When any part is missing everything is closed again and the result is false.
+  bool Open(MorunaIterator* t, const MorunaPath* p, const char* s);
+  /// Makes a new directory at (t, p, s) with an empty "cnt" and "mgn". False when a node of that
+  /// name exists (it is left alone) or a part cannot be made (what was made is removed again);
+  /// the vector is closed then.
+  bool Create(MorunaIterator* t, const MorunaPath* p, const char* s);
+  /// Frees the iterators; the node stays. freeHint becomes -1.
+  void Close();
+  /// Removes the vector's node with its content, then closes. Nothing when closed.
+  void Delete();
+
+  bool IsOpen() const { return iterator_ != nullptr; }
+  /// The iterator inside the vector's directory (null while closed); owned by this object.
+  MorunaIterator* Iterator() const { return iterator_; }
+  /// The number of slots, free ones included (0 while closed).
+  int32_t SlotCount() const { return counts.Count(); }
+
+  /// The 1-based index of a slot holding text, carrying one use for the caller: with sharing on an
+  /// equal text's slot in use is shared; else a free slot is reused or a new one appended. 0 when
+  /// closed, for a null text, or when the slot cannot be stored (a reused slot whose text cannot
+  /// be written is given back first).
+  int32_t Add(const char* text);
+  /// Adds one use to the slot; returns index, 0 for an index below 1. A slot that cannot be read
+  /// is left alone, and index is returned all the same.
+  int32_t AddRef(int32_t index);
+  /// Gives one use back; the slot becomes free at 0 (an untyped vector empties its text, a typed
+  /// one keeps it). Nothing for an index below 1, an unreadable slot or a slot already free.
+  void Remove(int32_t index);
+  /// The 1-based index of the first slot in use whose text equals text byte for byte; 0 when
+  /// none, when the text is longer than maxShareLength, for a null text and when closed.
+  int32_t Find(const char* text);
+  /// The slot's use count; -1 for an index below 1, a slot that cannot be read or when closed.
+  int32_t UseCount(int32_t index);
+
+  /// A copy of the slot's text; a copy of def for an index below 1 or an unreadable slot.
+  PString GetString(int32_t index, const char* def);
+  /// Copies the slot's text with its terminating zero into buffer (size bytes). For an index
+  /// below 1, an unreadable slot or a text that does not fit: false, buffer holds "" (size > 0).
+  bool ReadString(int32_t index, char* buffer, int32_t size);
+  /// The length of the slot's text (0 when empty); -1 for an index below 1 or an unreadable slot.
+  int32_t StringSize(int32_t index);
+  /// False when either index is below 1 or denotes no slot; true for equal indices; otherwise
+  /// whether both texts are equal byte for byte.
+  bool IsEqual(int32_t first, int32_t second);
+  /// Whether the slot's text equals text byte for byte; false for an index that denotes no slot
+  /// and for a null text.
+  bool IsEqualText(int32_t index, const char* text);
+
+  /// Writes the listing of the vector to the coloured debug stream ("--empty--\n" without slots,
+  /// else a header line and one line per slot) and returns the stream.
+  DbgStream& Dump(DbgStream& stream);
+
+  // The vector's state, as the page level and the tests see it.
+  T_SymIntVector counts;       ///< on "cnt", width 1: one use count per slot
+  T_SymStringDir strings;      ///< on "mgn": one member per slot
+  int32_t freeHint = -1;       ///< 0-based free slot; -1 none; the slot count right after appending
+  uint16_t maxShareLength = 64;  ///< texts longer than this are never shared
+  uint8_t sharing = 0;         ///< Add shares a slot with an equal text
+  uint8_t typed = 0;           ///< members are "type" nodes; a freed slot keeps its text
+
+ private:
+  /// True when the vector's slot index (1-based) names a slot it has.
+  bool HasSlot(int32_t index) const { return index >= 1 && index <= counts.Count(); }
+
+  MorunaIterator* iterator_ = nullptr;
+};
+
+}  // namespace parser_sym_ns
+
+#endif  // PLUGINS_MARKUPSTORE_STORE_SYM_VECTOR_H

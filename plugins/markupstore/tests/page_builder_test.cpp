@@ -1,0 +1,677 @@
+// page_builder_test.cpp — page events in, markup records and basic-matrix rows out.
+//
+// The builder is driven two ways: directly with events (a small tag table of our own makes the
+// block and inline rules visible one by one) and through the real parser with ParsePage, as the
+// front ends do. Either way the basic matrix is read back row by row into a compact notation:
+//   <name attrs>  start tag      <name attrs/>  empty tag      </name>  end tag
+//   "text"        text run       <!--text-->    comment        <!text>  "<!" block
+//   <!!!text>     "<!!" block    <?name|code?>  "<?" block     <%name|code%>  "<%" block
+//   raw|body      raw body       [text]         bracket block
+// and attributes as ` name` (no value), ` name="v"` (encoded) and ` name=~"v"` (raw). Reading back
+// also checks what every page must satisfy: one record per row, ids 1, 2, 3 ... in row order, and
+// one reference per record.
+#include "page_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "attribute_list.h"
+#include "byte_stream.h"
+#include "html_level.h"
+#include "markup_ref.h"
+#include "moruna.h"
+#include "page_records.h"
+#include "support/parse_page.h"
+#include "sym_cursor.h"
+#include "sym_matrix.h"
+#include "tag_table.h"
+
+namespace parser_sym_ns {
+namespace {
+
+using parser_html_ns::NewAttributeList;
+using parser_html_ns::T_Attributes;
+using parser_html_ns::T_HtmlSink;
+using parser_html_ns::T_TagInfo;
+using parser_html_ns::T_TagTable;
+using Records = std::vector<std::string>;
+
+// A tag table whose rows show each trim rule alone: "blk" breaks the flow, "inl" is inline, "nei"
+// is neither and "both" is both; every other name is unknown.
+class TestTagInfo final : public T_TagInfo {
+ public:
+  TestTagInfo(bool block, bool inl) : block_(block), inline_(inl) {}
+  void Release() override {}
+  bool IsBlock() const override { return block_; }
+  bool IsInline() const override { return inline_; }
+  bool IsPaired() const override { return true; }
+  bool IsSpan() const override { return false; }
+
+ private:
+  bool block_;
+  bool inline_;
+};
+
+class TestTagTable final : public T_TagTable {
+ public:
+  void Release() override { delete this; }
+  Owned<T_TagInfo> Find(const char* name) const override {
+    if (name == nullptr) return Owned<T_TagInfo>();
+    if (std::strcmp(name, "blk") == 0) return Owned<T_TagInfo>(const_cast<TestTagInfo*>(&block_));
+    if (std::strcmp(name, "inl") == 0) return Owned<T_TagInfo>(const_cast<TestTagInfo*>(&inline_));
+    if (std::strcmp(name, "nei") == 0) return Owned<T_TagInfo>(const_cast<TestTagInfo*>(&neither_));
+    if (std::strcmp(name, "both") == 0) return Owned<T_TagInfo>(const_cast<TestTagInfo*>(&both_));
+    return Owned<T_TagInfo>();
+  }
+
+ private:
+  TestTagInfo block_{true, false};
+  TestTagInfo inline_{false, true};
+  TestTagInfo neither_{false, false};
+  TestTagInfo both_{true, true};
+};
+
+class PageBuilderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Moruna_Init(), 1);
+    base = Moruna_AllocBase();
+    ASSERT_NE(base, nullptr);
+    root = Moruna_AllocIterator_b(base);
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(level.Create(root, nullptr, "html"));
+    ASSERT_TRUE(matrix.Create(root, nullptr, "bmtx", 4));
+    matrix.SetLevel(&level);
+  }
+  void TearDown() override {
+    builder.Reset();
+    matrix.Close();
+    level.Close();
+    if (root != nullptr) Moruna_Free_t(root);
+    if (base != nullptr) Moruna_Free_b(base);
+    Moruna_Cleanup();
+  }
+
+  // A builder on the basic matrix as the front ends make it.
+  T_BasicMatrixBuilder* Builder(Owned<T_TagTable> table = Owned<T_TagTable>(new TestTagTable)) {
+    builder = T_BasicMatrixBuilder::Make(T_SymAppender(&matrix, AppendNewRow, -1, -1), std::move(table));
+    EXPECT_TRUE(builder);
+    return builder.get();
+  }
+
+  // The page parsed by the real parser of its kind into a new builder, then the records.
+  Records Parse(int32_t kind, const std::string& page) {
+    Owned<T_TagTable> table = kind == parser_html_ns::PAGE_WAP ? T_TagTable::MakeWml() : T_TagTable::MakeHtml();
+    T_BasicMatrixBuilder* b = Builder(std::move(table));
+    parser_html_ns::ParsePage(kind, parser_html_ns::OpenStringInput(page.c_str()), b);
+    EXPECT_EQ(b->Cursor().failed, 0);
+    builder.Reset();
+    return Read();
+  }
+
+  std::string Name(int32_t index) {
+    PString s = level.Names().GetString(index, "?name?");
+    return s.text() != nullptr ? s.text() : "";
+  }
+  std::string Text(int32_t index) {
+    PString s = level.Texts().GetString(index, "?text?");
+    return s.text() != nullptr ? s.text() : "";
+  }
+
+  std::string Attribute(int32_t index) {
+    T_AttributeRef a(&level, index);
+    EXPECT_NE(a.index, 0) << "attribute record " << index;
+    EXPECT_EQ(level.Attributes().UseCount(index), 1);
+    switch (a.AttributeType()) {
+      case AttrName:
+        EXPECT_EQ(a.value, 0);
+        return " " + Name(a.name);
+      case AttrEncoded:
+        return " " + Name(a.name) + "=\"" + Text(a.value) + "\"";
+      case AttrRaw:
+        return " " + Name(a.name) + "=~\"" + Text(a.value) + "\"";
+      case AttrRawText:
+        EXPECT_EQ(a.name, 0);
+        return "|" + Text(a.value);
+      default:
+        return " ?type" + std::to_string(a.type);
+    }
+  }
+  std::string AttributeList(int32_t list) {
+    if (list == 0) return "";
+    EXPECT_EQ(level.AttributeLists().OpenCount(list), 1);
+    std::string out;
+    const int32_t length = level.AttributeLists().Length(list);
+    for (int32_t i = 0; i < length; ++i) {
+      int32_t index = 0;
+      EXPECT_TRUE(level.AttributeLists().GetValues(list, i, &index, 1));
+      out += Attribute(index);
+    }
+    return out;
+  }
+  // The code of a server or raw record: its one-attribute list, read without the leading '|'.
+  std::string Body(const T_MarkupRef& r) {
+    EXPECT_EQ(level.AttributeLists().Length(r.attributes), 1);
+    std::string list = AttributeList(r.attributes);
+    return list.empty() ? "?nobody?" : list.substr(1);
+  }
+
+  std::string Describe(const T_MarkupRef& r) {
+    switch (r.RowType()) {
+      case RowStartTag:
+        EXPECT_EQ(r.text, 0);
+        return "<" + Name(r.name) + AttributeList(r.attributes) + ">";
+      case RowEmptyTag:
+        EXPECT_EQ(r.text, 0);
+        return "<" + Name(r.name) + AttributeList(r.attributes) + "/>";
+      case RowEndTag:
+        EXPECT_EQ(r.text, 0);
+        EXPECT_EQ(r.attributes, 0);
+        return "</" + Name(r.name) + ">";
+      case RowText:
+        EXPECT_EQ(r.name, 0);
+        EXPECT_EQ(r.attributes, 0);
+        return "\"" + Text(r.text) + "\"";
+      case RowComment:
+        return "<!--" + Text(r.text) + "-->";
+      case RowBangBlock:
+        return "<!" + Text(r.text) + ">";
+      case RowTripleBangBlock:
+        return "<!!!" + Text(r.text) + ">";
+      case RowQuestionBlock:
+        return "<?" + (r.name != 0 ? Name(r.name) : "") + "|" + Body(r) + "?>";
+      case RowPercentBlock:
+        return "<%" + (r.name != 0 ? Name(r.name) : "") + "|" + Body(r) + "%>";
+      case RowArguments:
+        EXPECT_EQ(r.name, 0);
+        EXPECT_EQ(r.text, 0);
+        return "raw|" + Body(r);
+      case RowBracketBlock:
+        return "[" + Text(r.text) + "]";
+      default:
+        return "?row" + std::to_string(r.type);
+    }
+  }
+
+  // Every row of the basic matrix, checking one record per row, ids in order, one use each.
+  Records Read() {
+    Records out;
+    for (int32_t row = 0; row < matrix.RowCount(); ++row) {
+      EXPECT_EQ(matrix.RowLength(row), 1) << "row " << row;
+      int32_t cell = 0;
+      EXPECT_TRUE(matrix.GetCells(row, 0, &cell, 1));
+      T_MarkupRef r(&level, cell);
+      EXPECT_NE(r.index, 0) << "row " << row;
+      EXPECT_EQ(r.id, row + 1) << "row " << row;
+      EXPECT_EQ(level.Markups().UseCount(cell), 1) << "row " << row;
+      out.push_back(Describe(r));
+    }
+    return out;
+  }
+
+  // Events of a tag with attributes; the holder must come back empty.
+  void Start(const char* name, Owned<T_Attributes> list = Owned<T_Attributes>()) {
+    T_HtmlSink::OwnedObject holder = std::move(list);
+    builder->StartTag(&holder, name);
+    EXPECT_FALSE(holder) << "the builder keeps or releases the attribute list";
+  }
+  void End(const char* name) { builder->EndTag(name); }
+  void Chars(const std::string& text) {
+    for (char c : text) builder->PutChar(c);
+  }
+  Records Finish() {
+    builder->EndOfInput();
+    EXPECT_EQ(builder->Cursor().failed, 0);
+    builder.Reset();
+    return Read();
+  }
+
+  MorunaBase* base = nullptr;
+  MorunaIterator* root = nullptr;
+  T_HtmlLevel level;
+  T_SymMatrix matrix;
+  Owned<T_BasicMatrixBuilder> builder;
+};
+
+// ---- text: collecting, trimming, blanks ----
+
+TEST_F(PageBuilderTest, EmptyPageGivesOneBlankText) {
+  Builder();
+  EXPECT_EQ(Finish(), (Records{"\" \""}));
+}
+
+TEST_F(PageBuilderTest, PageOfBlanksGivesOneBlankText) {
+  Builder();
+  Chars("     ");
+  EXPECT_EQ(Finish(), (Records{"\" \""}));
+}
+
+TEST_F(PageBuilderTest, PlainTextLosesOuterBlanksAndRunsShrink) {
+  Builder();
+  Chars("   Hello    big   world  ");
+  EXPECT_EQ(Finish(), (Records{"\"Hello big world\""}));
+}
+
+TEST_F(PageBuilderTest, LongTextCrossesTheChunkWhole) {
+  Builder();
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text.push_back(static_cast<char>('a' + i % 26));
+  Chars(text);
+  EXPECT_EQ(Finish(), (Records{"\"" + text + "\""}));
+}
+
+struct TrimRow {
+  const char* what;
+  // Events as a list of steps: "<x" start tag, "</x" end tag, anything else characters.
+  std::vector<std::string> steps;
+  Records expected;
+};
+
+TEST_F(PageBuilderTest, TrimRulesAroundBlockInlineAndOtherTags) {
+  const TrimRow rows[] = {
+      {"text after a block tag loses its leading blanks, before one its trailing ones",
+       {"<blk", "  a  b  ", "</blk"},
+       {"<blk>", "\"a b\"", "</blk>"}},
+      {"next to inline tags the blanks stay",
+       {"<inl", "  a  ", "</inl"},
+       {"<inl>", "\" a \"", "</inl>"}},
+      {"a tag that is both counts as block",
+       {"x ", "<both", " y ", "</both"},
+       {"\"x\"", "<both>", "\"y\"", "</both>"}},
+      {"without a previous tag the leading blank stays",
+       {" a ", "<blk"},
+       {"\" a\"", "<blk>"}},
+      {"an unknown tag clears both flags",
+       {"<blk", "<zz", "  a  ", "<zz"},
+       {"<blk>", "<zz>", "\" a \"", "<zz>"}},
+      {"blanks alone after a block tag leave trim leading set, and a tag that is neither keeps it",
+       {"<blk", "  ", "<nei", "  a  ", "<inl"},
+       {"<blk>", "<nei>", "\"a \"", "<inl>"}},
+      {"the same with an unknown tag in place of the neither tag clears it",
+       {"<blk", "  ", "<zz", "  a  ", "<inl"},
+       {"<blk>", "<zz>", "\" a \"", "<inl>"}},
+      {"a text not ending in a blank leaves trim trailing set for the next text",
+       {"<inl", "a", "<blk", "b  ", "<nei"},
+       {"<inl>", "\"a\"", "<blk>", "\"b\"", "<nei>"}},
+      {"a lone blank between inline tags begins the next text",
+       {"<inl", "x", "</inl", " ", "<inl", "y", "</inl"},
+       {"<inl>", "\"x\"", "</inl>", "<inl>", "\" y\"", "</inl>"}},
+      {"a lone blank before a block tag is dropped",
+       {"<inl", "x", "</inl", " ", "<blk", "y"},
+       {"<inl>", "\"x\"", "</inl>", "<blk>", "\"y\""}},
+      {"a blank at the end of the page is cut",
+       {"<inl", "x", "</inl", "   "},
+       {"<inl>", "\"x\"", "</inl>"}},
+      {"blanks next to a no-break space go",
+       {"<inl", "a \xA0 b", "</inl", "c  \xA0\xA0  d", "<inl"},
+       {"<inl>", "\"a\xA0" "b\"", "</inl>", "\"c\xA0\xA0" "d\"", "<inl>"}},
+  };
+  for (const TrimRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    TearDown();
+    SetUp();
+    Builder();
+    for (const std::string& step : row.steps) {
+      if (step.rfind("</", 0) == 0) {
+        End(step.c_str() + 2);
+      } else if (step[0] == '<') {
+        Start(step.c_str() + 1);
+      } else {
+        Chars(step);
+      }
+    }
+    EXPECT_EQ(Finish(), row.expected);
+  }
+}
+
+TEST_F(PageBuilderTest, PreAndTextareaKeepBlanksAndLineFeeds) {
+  Builder();
+  Start("pre");
+  Chars("  line one\n   line  two  \n");
+  Start("inl");
+  Chars(" ");
+  End("inl");
+  End("pre");
+  Chars("  after   pre ");
+  Start("textarea");
+  Chars("\n  a  \n");
+  End("textarea");
+  EXPECT_EQ(Finish(), (Records{"<pre>", "\"  line one\n   line  two  \n\"", "<inl>", "\" \"", "</inl>", "</pre>",
+                               "\" after pre \"", "<textarea>", "\"\n  a  \n\"", "</textarea>"}));
+}
+
+// ---- tags and attributes ----
+
+TEST_F(PageBuilderTest, AttributesKeepTheirOrderCaseAndKind) {
+  Builder();
+  Owned<T_Attributes> list = NewAttributeList();
+  ASSERT_TRUE(list);
+  list->Set("Href", "a&b.html");
+  list->SetPlain(true, -1);
+  list->Set("onClick", "<%= code %>");
+  list->SetPlain(false, -1);
+  list->Set("checked", nullptr);
+  list->Set("empty", "");
+  list->SetPlain(true, -1);
+  Start("a", std::move(list));
+  Owned<T_Attributes> closed = NewAttributeList();
+  closed->Set("src", "x.png");
+  closed->SetPlain(true, -1);
+  closed->SetClosed(true);
+  Start("img", std::move(closed));
+  Owned<T_Attributes> none = NewAttributeList();
+  Start("br", std::move(none));
+  EXPECT_EQ(Finish(), (Records{"<a Href=\"a&b.html\" onClick=~\"<%= code %>\" checked empty=\"\">",
+                               "<img src=\"x.png\"/>", "<br>"}));
+  // The attribute-less list leaves the record without one.
+  int32_t cell = 0;
+  ASSERT_TRUE(matrix.GetCells(2, 0, &cell, 1));
+  EXPECT_EQ(T_MarkupRef(&level, cell).attributes, 0);
+}
+
+TEST_F(PageBuilderTest, TagNamesAreStoredAsDeliveredUpTo255Characters) {
+  Builder();
+  const std::string longName(300, 'q');
+  Start("jsp:useBean");
+  Start(longName.c_str());
+  End("jsp:useBean");
+  EXPECT_EQ(Finish(), (Records{"<jsp:useBean>", "<" + longName.substr(0, 255) + ">", "</jsp:useBean>"}));
+}
+
+TEST_F(PageBuilderTest, EqualNamesShareOneStringWithOneUseEach) {
+  Builder();
+  for (int i = 0; i < 3; ++i) {
+    Start("inl");
+    Chars("x");
+    End("inl");
+  }
+  Records records = Finish();
+  ASSERT_EQ(records.size(), 9u);
+  const int32_t name = level.Names().Find("inl");
+  ASSERT_NE(name, 0);
+  EXPECT_EQ(level.Names().UseCount(name), 6);
+  const int32_t text = level.Texts().Find("x");
+  ASSERT_NE(text, 0);
+  EXPECT_EQ(level.Texts().UseCount(text), 3);
+}
+
+// ---- blocks ----
+
+TEST_F(PageBuilderTest, BlocksAreStoredWithTheirBodiesEvenWhenEmpty) {
+  Builder();
+  builder->BeginComment();
+  builder->PutText(" note ");
+  builder->EndComment();
+  builder->BeginComment();
+  builder->PutText(nullptr);
+  builder->EndComment();
+  builder->BeginBangBlock();
+  builder->PutText("DOCTYPE html");
+  builder->EndBangBlock();
+  builder->BeginBangBlock();
+  builder->PutText("!x");
+  builder->EndBangBlock();
+  builder->BeginQuestionBlock(nullptr, "php");
+  builder->PutText(" echo 1; ");
+  builder->EndQuestionBlock();
+  builder->BeginPercentBlock(nullptr, "Page");
+  builder->PutText("");
+  builder->EndPercentBlock();
+  builder->BeginBracketBlock();
+  builder->PutText("var:'x'");
+  builder->EndBracketBlock();
+  builder->BeginBracketBlock();
+  builder->EndBracketBlock();
+  EXPECT_EQ(Finish(), (Records{"<!-- note -->", "<!---->", "<!DOCTYPE html>", "<!!!x>", "<?php| echo 1; ?>",
+                               "<%Page|%>", "[var:'x']", "[]"}));
+}
+
+TEST_F(PageBuilderTest, ServerBlockWithoutNameStoresNoName) {
+  Builder();
+  builder->BeginPercentBlock(nullptr, "");
+  builder->PutText("= x ");
+  builder->EndPercentBlock();
+  builder->BeginQuestionBlock(nullptr, "");
+  builder->PutText("= $x ");
+  builder->EndQuestionBlock();
+  EXPECT_EQ(Finish(), (Records{"<%|= x %>", "<?|= $x ?>"}));
+  for (int32_t row = 0; row < 2; ++row) {
+    int32_t cell = 0;
+    ASSERT_TRUE(matrix.GetCells(row, 0, &cell, 1));
+    EXPECT_EQ(T_MarkupRef(&level, cell).name, 0);
+  }
+}
+
+TEST_F(PageBuilderTest, RawElementsStyleAndScriptText) {
+  Builder();
+  Owned<T_Attributes> list = NewAttributeList();
+  list->Set("type", "text/javascript");
+  list->SetPlain(true, -1);
+  T_HtmlSink::OwnedObject holder = std::move(list);
+  builder->BeginRawElement(&holder, "script");
+  EXPECT_FALSE(holder);
+  builder->Hook6();
+  builder->PutText("if (a < b) x();");
+  builder->Hook7();
+  builder->EndRawElement("script");
+  builder->BeginStyle(nullptr);
+  builder->PutText(nullptr);
+  builder->EndStyle();
+  builder->PutText("print \"hi\";");
+  builder->EndScriptText();
+  EXPECT_EQ(Finish(), (Records{"<script type=\"text/javascript\">", "raw|if (a < b) x();", "</script>", "<style>",
+                               "raw|", "</style>", "raw|print \"hi\";"}));
+}
+
+TEST_F(PageBuilderTest, PutTextReplacesTheAccumulatorAndChunkCharactersFollowIt) {
+  Builder();
+  builder->BeginComment();
+  builder->PutChar('z');
+  builder->PutText("body");
+  builder->EndComment();
+  EXPECT_EQ(Finish(), (Records{"<!--bodyz-->"}));
+}
+
+// A lone blank between inline text and a block whose body follows stays in the text flow: it
+// begins the text after the block instead of being appended to the block's body.
+TEST_F(PageBuilderTest, LoneBlankBeforeABlockMovesPastTheBlock) {
+  Builder();
+  Start("inl");
+  Chars("Hello");
+  End("inl");
+  Chars(" ");
+  builder->BeginComment();
+  builder->PutText("c");
+  builder->EndComment();
+  Chars("world ");
+  Start("inl");
+  Chars("x");
+  End("inl");
+  Chars(" ");
+  builder->BeginQuestionBlock(nullptr, "php");
+  builder->PutText("echo $n;");
+  builder->EndQuestionBlock();
+  Chars("!");
+  Start("inl");
+  End("inl");
+  Chars(" ");
+  builder->BeginRawElement(nullptr, "script");
+  builder->PutText("s();");
+  builder->EndRawElement("script");
+  Chars("end");
+  EXPECT_EQ(Finish(), (Records{"<inl>", "\"Hello\"", "</inl>", "<!--c-->", "\" world \"", "<inl>", "\"x\"", "</inl>",
+                               "<?php|echo $n;?>", "\" !\"", "<inl>", "</inl>", "<script>", "raw|s();", "</script>",
+                               "\" end\""}));
+}
+
+TEST_F(PageBuilderTest, ProtectedPiecesPassUnchanged) {
+  const std::string piece = "\x81U2192\x8D";
+  const std::string reference = "\x81Rrarr\x8D";
+  Builder();
+  Start("blk");
+  Chars("  a " + piece + "  " + reference + " b  ");
+  End("blk");
+  Start("pre");
+  Chars(" " + piece + "\n");
+  End("pre");
+  EXPECT_EQ(Finish(), (Records{"<blk>", "\"a " + piece + " " + reference + " b\"", "</blk>", "<pre>",
+                               "\" " + piece + "\n\"", "</pre>"}));
+}
+
+TEST_F(PageBuilderTest, IdsRunOnAcrossEveryKind) {
+  Builder();
+  Chars("t");
+  builder->BeginComment();
+  builder->EndComment();
+  Start("inl");
+  builder->BeginPercentBlock(nullptr, "");
+  builder->EndPercentBlock();
+  EXPECT_EQ(builder->NextId(), 5);
+  EXPECT_EQ(Finish().size(), 4u);  // Read checks ids 1 to 4 in row order
+}
+
+TEST_F(PageBuilderTest, WithoutTagTableEveryTagIsUnknown) {
+  Builder(Owned<T_TagTable>());
+  Chars(" a ");
+  Start("p");
+  Chars(" b ");
+  End("p");
+  EXPECT_EQ(Finish(), (Records{"\" a \"", "<p>", "\" b \"", "</p>"}));
+}
+
+TEST_F(PageBuilderTest, WithoutLevelNothingIsStored) {
+  T_SymMatrix loose;
+  ASSERT_TRUE(loose.Create(root, nullptr, "loose", 4));
+  builder = T_BasicMatrixBuilder::Make(T_SymAppender(&loose, AppendNewRow, -1, -1), Owned<T_TagTable>(new TestTagTable));
+  ASSERT_TRUE(builder);
+  Owned<T_Attributes> list = NewAttributeList();
+  list->Set("a", "b");
+  Start("inl", std::move(list));
+  Chars("x");
+  builder->EndOfInput();
+  EXPECT_EQ(builder->NextId(), 1);
+  builder.Reset();
+  EXPECT_EQ(loose.RowCount(), 0);
+  EXPECT_EQ(level.Markups().RecordCount(), 0);
+}
+
+// When no markup record can be taken, the attribute lists and attribute records already made for
+// it are given back, down to their names and values.
+TEST_F(PageBuilderTest, RecordThatCannotBeMadeGivesItsAttributesBack) {
+  Builder();
+  level.Markups().Close();
+  Owned<T_Attributes> list = NewAttributeList();
+  list->Set("lang", "de");
+  list->SetPlain(true, -1);
+  list->Set("hidden", nullptr);
+  Start("inl", std::move(list));
+  builder->BeginQuestionBlock(nullptr, "php");
+  builder->PutText("echo 1;");
+  builder->EndQuestionBlock();
+  Chars("text");
+  builder->EndOfInput();
+  EXPECT_EQ(builder->NextId(), 1);
+  builder.Reset();
+  EXPECT_EQ(matrix.RowCount(), 0);
+  ASSERT_GT(level.AttributeLists().HandleCount(), 0);
+  for (int32_t h = 1; h <= level.AttributeLists().HandleCount(); ++h) EXPECT_EQ(level.AttributeLists().OpenCount(h), 0);
+  ASSERT_GT(level.Attributes().RecordCount(), 0);
+  for (int32_t r = 1; r <= level.Attributes().RecordCount(); ++r) EXPECT_EQ(level.Attributes().UseCount(r), 0);
+  for (int32_t n = 1; n <= level.Names().SlotCount(); ++n) EXPECT_EQ(level.Names().UseCount(n), 0) << "name " << n;
+  for (int32_t t = 1; t <= level.Texts().SlotCount(); ++t) EXPECT_EQ(level.Texts().UseCount(t), 0) << "text " << t;
+}
+
+// Attribute records that cannot be made end the list; the tag record is still written.
+TEST_F(PageBuilderTest, AttributeRecordsThatCannotBeMadeEndTheList) {
+  Builder();
+  level.Attributes().Close();
+  Owned<T_Attributes> list = NewAttributeList();
+  list->Set("lang", "de");
+  Start("inl", std::move(list));
+  builder->BeginRawElement(nullptr, "script");
+  builder->PutText("x();");
+  builder->EndRawElement("script");
+  builder->EndOfInput();
+  builder.Reset();
+  ASSERT_EQ(matrix.RowCount(), 4);
+  const int32_t types[] = {RowStartTag, RowStartTag, RowArguments, RowEndTag};
+  for (int32_t row = 0; row < 4; ++row) {
+    int32_t cell = 0;
+    ASSERT_TRUE(matrix.GetCells(row, 0, &cell, 1));
+    const T_MarkupRef r(&level, cell);
+    EXPECT_EQ(r.RowType(), types[row]) << "row " << row;
+    EXPECT_EQ(r.id, row + 1);
+    // The lists of the tag and of the raw body were made, but hold no attribute.
+    if (row == 0 || row == 2) {
+      ASSERT_NE(r.attributes, 0) << "row " << row;
+      EXPECT_EQ(level.AttributeLists().Length(r.attributes), 0) << "row " << row;
+    }
+  }
+}
+
+TEST_F(PageBuilderTest, MakeTakesTheTagTableOver) {
+  Owned<T_TagTable> table(new TestTagTable);
+  builder = T_BasicMatrixBuilder::Make(T_SymAppender(&matrix, AppendNewRow, -1, -1), std::move(table));
+  EXPECT_FALSE(table);
+  EXPECT_TRUE(builder);
+}
+
+// ---- through the real parser ----
+
+struct PageRow {
+  int32_t kind;
+  const char* page;
+  Records expected;
+};
+
+TEST_F(PageBuilderTest, PagesOfEveryKindThroughTheParser) {
+  using namespace parser_html_ns;
+  const PageRow rows[] = {
+      {PAGE_HTML, "", {"\" \""}},
+      {PAGE_HTML, " \n\t ", {"\" \""}},
+      {PAGE_HTML, "  just\n  text  ", {"\"just text\""}},
+      {PAGE_HTML,
+       "<!DOCTYPE html>\n<HTML><P CLASS=\"x\">  Hello <B>big</B> <I>world</I>  </p></html>",
+       {"<!DOCTYPE html>", "<html>", "<p CLASS=\"x\">", "\"Hello \"", "<b>", "\"big\"", "</b>", "<i>", "\" world\"",
+        "</i>", "</p>", "</html>"}},
+      {PAGE_HTML, "x<br/>y<BR />z", {"\"x\"", "<br/>", "\"y\"", "<br/>", "\"z\""}},
+      {PAGE_HTML, "<p>a &amp; b&nbsp; c</p>", {"<p>", "\"a & b\xA0" "c\"", "</p>"}},
+      {PAGE_HTML, "<p>a &rarr; b</p>", {"<p>", "\"a \x81Rrarr\x8D b\"", "</p>"}},
+      {PAGE_HTML, "<a href=\"a.html?x=1&amp;y=2\" target=_blank>go</a>",
+       {"<a href=\"a.html?x=1&y=2\" target=\"_blank\">", "\"go\"", "</a>"}},
+      {PAGE_HTML, "<option selected>One", {"<option selected>", "\"One\""}},
+      {PAGE_HTML, "<b>a</b> <!-- c --> b", {"<b>", "\"a\"", "</b>", "<!-- c -->", "\" b\""}},
+      {PAGE_HTML, "<!!foo>", {"<!!!foo>"}},
+      {PAGE_HTML, "<script type=\"text/javascript\">if (a<b) x(\"</p>\");</script>",
+       {"<script type=\"text/javascript\">", "raw|if (a<b) x(\"</p>\");", "</script>"}},
+      {PAGE_HTML, "<style>p { color: red }</style>", {"<style>", "raw|p { color: red }", "</style>"}},
+      {PAGE_HTML, "<pre>  a\n\n  b  </pre> c", {"<pre>", "\"  a\n\n  b  \"", "</pre>", "\" c\""}},
+      {PAGE_HTML, "<textarea>\n x  y\n</textarea>", {"<textarea>", "\"\n x  y\n\"", "</textarea>"}},
+      {PAGE_PHP, "<p><?php echo $a; ?> <a href=\"<?= $u ?>\">x</a></p>",
+       {"<p>", "<?php|echo $a;?>", "<a href=~\"<?= $u ?>\">", "\"x\"", "</a>", "</p>"}},
+      {PAGE_JSP, "<%@ page x=\"1\" %><jsp:useBean id=\"b\"/><%= b %>",
+       {"<%|@ page x=\"1\"%>", "<jsp:useBean id=\"b\"/>", "<%|= b%>"}},
+      {PAGE_ASP, "<p><% Response.Write(1) %></p>", {"<p>", "<%|Response.Write(1)%>", "</p>"}},
+      {PAGE_WAP, "<wml><card id=\"c1\"><p>Hi</p></card></wml>",
+       {"<wml>", "<card id=\"c1\">", "<p>", "\"Hi\"", "</p>", "</card>", "</wml>"}},
+  };
+  for (const PageRow& row : rows) {
+    SCOPED_TRACE(std::string("kind ") + std::to_string(row.kind) + ": " + row.page);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(Parse(row.kind, row.page), row.expected);
+  }
+}
+
+TEST_F(PageBuilderTest, ScriptFileBecomesOneRawRecord) {
+  Records records = Parse(parser_html_ns::PAGE_JAVASCRIPT, "var s = \"Hello\";\n");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].rfind("raw|", 0), 0u) << records[0];
+}
+
+}  // namespace
+}  // namespace parser_sym_ns

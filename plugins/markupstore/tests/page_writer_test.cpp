@@ -1,0 +1,338 @@
+// page_writer_test.cpp — stored records written back as markup, through strings and page files.
+//
+// Each table row stores records the way the page builder does, one per row of the basic matrix,
+// renders the matrix and compares the markup byte for byte. The file tests write through the
+// output filter into a page file in the page's encoding and check that a failed write is reported
+// by Close and leaves the old page.
+#include "page_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "byte_stream.h"
+#include "entity_encoder.h"
+#include "page_encoding.h"
+#include "platform/fault.h"
+#include "support/page_writer_fixture.h"
+#include "tag_table.h"
+
+namespace parser_sym_ns {
+namespace {
+
+namespace fs = std::filesystem;
+using parser_html_ns::T_PageOutput;
+using parser_html_ns::T_TagTable;
+
+using T_PageWriterTest = PageWriterFixture;
+
+// The entity-encoding output filter over a string sink that fills target.
+Owned<T_PageOutput> StringOutput(PString* target) {
+  return parser_html_ns::T_EntityEncoder::Create(parser_html_ns::OpenStringOutput(target));
+}
+using RenderToStringTest = PageWriterFixture;
+
+struct WriterRow {
+  const char* what;
+  std::vector<WriterRecord> records;
+  const char* expected;
+};
+
+// Runs each row on a fresh matrix of the fixture's level: the records, each in a row of its own,
+// rendered with RenderToString.
+class WriterTable : public PageWriterFixture {
+ protected:
+  void Run(const std::vector<WriterRow>& rows) {
+    for (const WriterRow& row : rows) {
+      ClearMatrix(&matrix_);
+      AppendRows(row.records);
+      EXPECT_EQ(PStringText(RenderToString(&matrix_)), row.expected) << row.what;
+    }
+  }
+};
+
+using T_PageWriterRecords = WriterTable;
+
+TEST_F(T_PageWriterRecords, RowTypesAsMarkup) {
+  Run({
+      {"a text run is entity-encoded", {{RowText, nullptr, "Tom & Jerry <3> \"x\" \xFC\xDF"}},
+       "Tom &amp; Jerry &lt;3&gt; &quot;x&quot; &uuml;&szlig;"},
+      {"a line feed stays one, other control characters become references", {{RowText, nullptr, "a\nb\x01"}},
+       "a\nb&#1;"},
+      {"a protected piece passes unchanged", {{RowText, nullptr, "a\x81U2192\x8D b"}}, "a\x81U2192\x8D b"},
+      {"a raw attribute and an encoded one",
+       {{RowStartTag, "a", nullptr,
+         {{AttrRaw, "href", "list.php?a=1&b=<?= $x ?>"}, {AttrEncoded, "title", "A & B <\"\xE4\">"}}}},
+       "<a href=\"list.php?a=1&b=<?= $x ?>\" title=\"A &amp; B &lt;&quot;&auml;&quot;&gt;\">"},
+      {"an empty attribute list leaves no blank before '>'", {{RowStartTag, "span", nullptr, {}, true}}, "<span>"},
+      {"every attribute type",
+       {{RowStartTag, "span", nullptr,
+         {{AttrName, "hidden", nullptr},
+          {AttrRawText, nullptr, "<%=x%>"},
+          {AttrEncodedText, nullptr, "a&b"},
+          {AttrRaw, "v", "1&2"},
+          {AttrEncoded, "alt", ""}}}},
+       "<span hidden<%=x%>a&amp;b v=\"1&2\" alt=\"\">"},
+      {"an attribute type outside 1 to 5 is skipped",
+       {{RowStartTag, "span", nullptr, {{6, "bad", "x"}, {0, "zero", "y"}, {AttrName, "ok", nullptr}}}},
+       "<span ok>"},
+      {"an end tag gets no attributes", {{RowEndTag, "span", nullptr, {{AttrName, "x", nullptr}}}}, "</span>"},
+      {"block tags get line breaks, inline tags none",
+       {{RowStartTag, "p"}, {RowText, nullptr, "x"}, {RowEndTag, "p"}, {RowStartTag, "b"}, {RowText, nullptr, "y"},
+        {RowEndTag, "b"}},
+       "\n<p>x</p>\n<b>y</b>"},
+      {"two block tags are one line feed apart", {{RowEndTag, "p"}, {RowStartTag, "div"}}, "</p>\n<div>"},
+      {"an empty tag breaks only after itself", {{RowEmptyTag, "br"}, {RowText, nullptr, "x"}, {RowEmptyTag, "img", nullptr, {{AttrEncoded, "src", "a.png"}}}},
+       "<br/>\nx<img src=\"a.png\"/>"},
+      {"an unknown tag keeps its name as stored and gets no breaks",
+       {{RowText, nullptr, "a"}, {RowStartTag, "jsp:useBean", nullptr, {{AttrEncoded, "id", "x"}}}, {RowText, nullptr, "b"}},
+       "a<jsp:useBean id=\"x\">b"},
+      {"a named question block", {{RowQuestionBlock, "php", nullptr, {{AttrRawText, nullptr, "echo $a < 1;"}}}},
+       "<?php echo $a < 1;?>"},
+      {"a question block without a name gets no blank", {{RowQuestionBlock, nullptr, nullptr, {{AttrRawText, nullptr, "= $x"}}}},
+       "<?= $x?>"},
+      {"type 9 is written as 8", {{RowQuestionBlockAlt, "xml", nullptr, {{AttrRawText, nullptr, "version=\"1.0\""}}}},
+       "<?xml version=\"1.0\"?>"},
+      {"percent blocks keep '=', '@' and '--' next to the opening",
+       {{RowPercentBlock, nullptr, nullptr, {{AttrRawText, nullptr, "@ page import=\"java.util.*\""}}},
+        {RowPercentBlock, nullptr, nullptr, {{AttrRawText, nullptr, "= name"}}},
+        {RowPercentBlock, nullptr, nullptr, {{AttrRawText, nullptr, "-- note --"}}}},
+       "<%@ page import=\"java.util.*\"%>\n<%= name%>\n<%-- note --%>"},
+      {"code that begins with a letter keeps its blank, or it would become the block's name",
+       {{RowPercentBlock, nullptr, nullptr, {{AttrRawText, nullptr, "If x Then"}}},
+        {RowQuestionBlock, nullptr, nullptr, {{AttrRawText, nullptr, "\xE9" "cho"}}},
+        {RowQuestionBlock, nullptr, nullptr, {{AttrRawText, nullptr, "$x"}}},
+        {RowPercentBlock, nullptr, nullptr, {{AttrRawText, nullptr, ""}}},
+        {RowPercentBlock}},
+       "<% If x Then%>\n<? \xE9" "cho?>\n<?$x?>\n<% %>\n<% %>"},
+      {"a server block is followed by a line break", {{RowPercentBlock, "x"}, {RowText, nullptr, "t"}}, "<%x %>\nt"},
+      {"a bracket block writes its text rather than its list",
+       {{RowText, nullptr, "a"}, {RowBracketBlock, nullptr, "var:'x'", {{AttrRawText, nullptr, "ignored"}}}, {RowText, nullptr, "b"}},
+       "a\n[var:'x']\nb"},
+      {"a bracket block without text writes its list", {{RowBracketBlock, nullptr, nullptr, {{AttrRawText, nullptr, "c"}}}},
+       "\n[c]"},
+      {"raw content without a list writes nothing and asks for no break",
+       {{RowText, nullptr, "a"}, {RowArguments}, {RowText, nullptr, "b"}}, "ab"},
+      {"raw content is written raw, then a break; 11 as 10",
+       {{RowText, nullptr, "a"}, {RowArguments, nullptr, nullptr, {{AttrRawText, nullptr, "if (a<b) x();"}}},
+        {RowArgumentsAlt, nullptr, nullptr, {{AttrRawText, nullptr, "y&z"}}}, {RowText, nullptr, "b"}},
+       "aif (a<b) x();\ny&z\nb"},
+      {"a comment between texts keeps its body's blanks",
+       {{RowText, nullptr, "a"}, {RowComment, nullptr, "#include virtual=\"x\" "}, {RowText, nullptr, "b"}},
+       "a\n<!--#include virtual=\"x\" -->\nb"},
+      {"a conditional comment", {{RowComment, nullptr, "[if IE]><p>old</p><![endif]"}}, "\n<!--[if IE]><p>old</p><![endif]-->"},
+      {"no second line feed after a text that ends with one",
+       {{RowText, nullptr, "a\n"}, {RowComment, nullptr, "c"}, {RowArguments, nullptr, nullptr, {{AttrRawText, nullptr, "s\n"}}},
+        {RowEndTag, "p"}, {RowText, nullptr, "b"}},
+       "a\n<!--c-->\ns\n</p>\nb"},
+      {"inside pre and textarea nothing asks for a line break",
+       {{RowStartTag, "PRE"}, {RowText, nullptr, "a"}, {RowComment, nullptr, "c"}, {RowPercentBlock, nullptr, nullptr, {{AttrRawText, nullptr, "= x"}}},
+        {RowStartTag, "p"}, {RowEndTag, "pre"}, {RowComment, nullptr, "d"}, {RowStartTag, "textarea"},
+        {RowQuestionBlock, "php", nullptr, {{AttrRawText, nullptr, "echo 1;"}}}, {RowEndTag, "textarea"}, {RowText, nullptr, "b"}},
+       "<PRE>a<!--c--><%= x%><p></pre>\n<!--d-->\n<textarea><?php echo 1;?></textarea>\nb"},
+      {"an empty pre opens nothing", {{RowEmptyTag, "pre"}, {RowComment, nullptr, "c"}}, "<pre/>\n<!--c-->"},
+      {"a comment last is not followed by a line feed", {{RowText, nullptr, "a"}, {RowComment, nullptr, "c"}}, "a\n<!--c-->"},
+      {"two comments are one line feed apart", {{RowComment, nullptr, "x"}, {RowComment, nullptr, "y"}},
+       "\n<!--x-->\n<!--y-->"},
+      {"bang blocks get one mark, triple-bang blocks three", {{RowBangBlock, nullptr, "DOCTYPE html"}, {RowTripleBangBlock, nullptr, "x"}},
+       "\n<!DOCTYPE html>\n<!!!x>"},
+      {"records that are not row types are skipped",
+       {{RowText, nullptr, "a"}, {0, nullptr, "zero"}, {14, nullptr, "fourteen"}, {255, "p"}, {RowText, nullptr, "b"}},
+       "ab"},
+      {"a name or text that cannot be found is empty", {{RowStartTag}, {RowText}}, "<>"},
+  });
+}
+
+TEST_F(T_PageWriterTest, CellsWithoutRecordsAreSkipped) {
+  T_SymAppender appender(&matrix_, AppendEachRow);
+  appender.Append(Store({RowText, nullptr, "a"}));
+  appender.Append(0);
+  appender.Append(9999);
+  appender.Append(Store({RowText, nullptr, "b"}));
+  EXPECT_EQ(PStringText(RenderToString(&matrix_)), "ab");
+}
+
+TEST_F(T_PageWriterTest, WriteRangeWalksCellsInRowMajorOrderWithinTheRange) {
+  T_SymAppender appender(&matrix_, AppendNewRow);
+  for (const char* t : {"a", "b"}) appender.Append(Store({RowText, nullptr, t}));
+  appender.NewRow();
+  for (const char* t : {"c", "d", "e"}) appender.Append(Store({RowText, nullptr, t}));
+  appender.NewRow();
+  appender.Append(Store({RowText, nullptr, "f"}));
+  ASSERT_EQ(matrix_.RowCount(), 3);
+
+  struct RangeRow {
+    int32_t row, column, endRow;
+    const char* expected;
+  };
+  const RangeRow rows[] = {
+      {0, 0, -1, "abcdef"}, {1, 0, 2, "cde"}, {1, 1, -1, "def"}, {2, 0, 3, "f"},
+      {3, 0, -1, ""},       {1, 0, 1, ""},    {0, 5, 1, ""},     {1, 3, -1, "f"},
+  };
+  for (const RangeRow& r : rows) {
+    T_SymIterator range;
+    range.matrix = &matrix_;
+    range.row = r.row;
+    range.column = r.column;
+    range.endRow = r.endRow;
+    EXPECT_EQ(PStringText(RenderToString(range)), r.expected) << r.row << "," << r.column << "," << r.endRow;
+  }
+}
+
+TEST_F(T_PageWriterTest, EmptyMatrixAndMissingMatrixGiveTheEmptyString) {
+  EXPECT_EQ(PStringText(RenderToString(&matrix_)), "");
+  EXPECT_EQ(PStringText(RenderToString(static_cast<T_SymMatrix*>(nullptr))), "");
+}
+
+TEST_F(T_PageWriterTest, TheWmlTableDecidesTheBreaksOfWapPages) {
+  const int32_t card = Store({RowStartTag, "card"});
+  const int32_t text = Store({RowText, nullptr, "x"});
+  auto render = [&](Owned<T_TagTable> table) {
+    PString target;
+    {
+      T_PageWriter writer(StringOutput(&target), std::move(table));
+      writer.EmitRow(T_MarkupRef(&level_, text)).EmitRow(T_MarkupRef(&level_, card));
+    }
+    return PStringText(target);
+  };
+  EXPECT_EQ(render(T_TagTable::MakeWml()), "x\n<card>");
+  EXPECT_EQ(render(T_TagTable::MakeHtml()), "x<card>");
+  // Without a tag table no tag is known.
+  EXPECT_EQ(render(Owned<T_TagTable>()), "x<card>");
+}
+
+TEST_F(T_PageWriterTest, SingleOperationsReturnTheWriterAndSkipWhatIsNotThere) {
+  const int32_t attr = Store({RowStartTag, "x", nullptr, {{AttrEncoded, "k", "v&"}, {AttrName, "n", nullptr}}});
+  const T_MarkupRef tag(&level_, attr);
+  PString target;
+  {
+    T_PageWriter writer(StringOutput(&target), T_TagTable::MakeHtml());
+    T_PageWriter& same = writer.WriteAttributes(T_AttributeListCursor(&level_, tag.attributes, 1, -1));
+    EXPECT_EQ(&same, &writer);
+    writer.WriteAttributes(T_AttributeListCursor(&level_, tag.attributes, 0, 1));
+    writer.WriteAttributes(T_AttributeListCursor(&level_, tag.attributes, 0, 0));
+    writer.WriteAttributes(T_AttributeListCursor(&level_, 0, 0, -1));
+    writer.WriteAttribute(T_AttributeRef(&level_, 0));
+    writer.EmitRow(T_MarkupRef(&level_, 0));
+    writer.EmitRow(T_MarkupRef());
+  }
+  EXPECT_EQ(PStringText(target), " n k=\"v&amp;\"");
+}
+
+TEST_F(T_PageWriterTest, WithoutAnOutputNothingIsWritten) {
+  const int32_t text = Store({RowText, nullptr, "x"});
+  T_PageWriter writer{Owned<T_PageOutput>(), T_TagTable::MakeHtml()};
+  writer.EmitRow(T_MarkupRef(&level_, text));
+  writer.Close();
+}
+
+TEST_F(T_PageWriterTest, RenderingLeavesTheLevelUnchanged) {
+  AppendRows({{RowStartTag, "p", nullptr, {{AttrEncoded, "class", "c"}}}, {RowText, nullptr, "t"}, {RowEndTag, "p"}});
+  std::vector<int32_t> before;
+  for (int32_t r = 1; r <= level_.Markups().RecordCount(); ++r) before.push_back(level_.Markups().UseCount(r));
+  EXPECT_EQ(PStringText(RenderToString(&matrix_)), "\n<p class=\"c\">t</p>");
+  EXPECT_EQ(PStringText(RenderToString(&matrix_)), "\n<p class=\"c\">t</p>");
+  for (int32_t r = 1; r <= level_.Markups().RecordCount(); ++r) EXPECT_EQ(level_.Markups().UseCount(r), before[r - 1]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page files
+// ---------------------------------------------------------------------------------------------
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+class PageWriterFiles : public PageWriterFixture {
+ protected:
+  void SetUp() override {
+    PageWriterFixture::SetUp();
+    dir_ = fs::temp_directory_path() /
+           ("vexa_writer_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Plat_FaultReset();
+  }
+  void TearDown() override {
+    Plat_FaultReset();
+    fs::remove_all(dir_);
+    PageWriterFixture::TearDown();
+  }
+  // Writes the whole matrix into the file in the encoding and closes it.
+  void WritePage(const std::string& name, parser_html_ns::T_PageEncoding encoding) {
+    Owned<parser_html_ns::T_ByteSink> sink = parser_html_ns::OpenFileOutput(name.c_str(), encoding);
+    ASSERT_TRUE(sink);
+    T_PageWriter writer(parser_html_ns::T_EntityEncoder::Create(std::move(sink)), T_TagTable::MakeHtml());
+    T_SymIterator all;
+    all.matrix = &matrix_;
+    writer.WriteRange(all);
+    writer.Close();
+  }
+  fs::path dir_;
+};
+
+TEST_F(PageWriterFiles, ThePageIsWrittenInItsOwnEncoding) {
+  // Text: a euro sign (a Windows-1252 byte with no entity name), an umlaut (an entity name) and a
+  // character that Windows-1252 lacks (a protected piece); a raw script keeps its umlaut.
+  AppendRows({{RowText, nullptr, "\x80 \xFC \x81U2192\x8D"},
+              {RowArguments, nullptr, nullptr, {{AttrRawText, nullptr, "s='\xFC';"}}}});
+  const struct {
+    parser_html_ns::T_PageEncoding encoding;
+    std::string bytes;
+  } rows[] = {
+      {parser_html_ns::T_PageEncoding::Utf8, "\xE2\x82\xAC &uuml; \xE2\x86\x92s='\xC3\xBC';"},
+      {parser_html_ns::T_PageEncoding::Utf8Bom, "\xEF\xBB\xBF\xE2\x82\xAC &uuml; \xE2\x86\x92s='\xC3\xBC';"},
+      {parser_html_ns::T_PageEncoding::Windows1252, "\x80 &uuml; &#8594;s='\xFC';"},
+  };
+  for (const auto& row : rows) {
+    const std::string name = (dir_ / "page.html").string();
+    WritePage(name, row.encoding);
+    EXPECT_EQ(ReadBytes(name), row.bytes) << static_cast<int>(row.encoding);
+  }
+}
+
+TEST_F(PageWriterFiles, AFailedWriteIsReportedByCloseAndKeepsTheOldPage) {
+  // Enough text that the filter hands several buffers to the sink.
+  const std::string text(20000, 'x');
+  AppendRows({{RowText, nullptr, text.c_str()}, {RowComment, nullptr, "c"}});
+  const std::string name = (dir_ / "page.html").string();
+  const struct {
+    PlatCall call;
+    int32_t nth;
+  } faults[] = {{PlatCall::Write, 1}, {PlatCall::Fsync, 1}, {PlatCall::Rename, 1}};
+  for (const auto& fault : faults) {
+    {
+      std::ofstream old(name, std::ios::binary | std::ios::trunc);
+      old << "old page";
+    }
+    Plat_FaultReset();
+    Plat_FailNth(fault.call, fault.nth, PlatFault::NoSpace);
+    bool reported = false;
+    try {
+      WritePage(name, parser_html_ns::T_PageEncoding::Utf8);
+    } catch (parser_html_ns::html_error_type e) {
+      reported = true;
+      EXPECT_EQ(e, parser_html_ns::HTML_ERROR_WRITE);
+    }
+    Plat_FaultReset();
+    EXPECT_TRUE(reported) << static_cast<int>(fault.call);
+    EXPECT_EQ(ReadBytes(name), "old page") << static_cast<int>(fault.call);
+  }
+  // Nothing but the page is left in the folder.
+  int entries = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(entries, 1);
+  // Without a fault the new page replaces the old one.
+  WritePage(name, parser_html_ns::T_PageEncoding::Utf8);
+  EXPECT_EQ(ReadBytes(name), text + "\n<!--c-->");
+}
+
+}  // namespace
+}  // namespace parser_sym_ns

@@ -1,0 +1,392 @@
+// record_table_test.cpp — persistent record tables and the use-counting record cache.
+//
+// Each test works in a private tree of its own. The cache's growth in steps of eight, the reuse
+// of freed records, the release callback (also one that uses the cache again, as the page level's
+// does), the one-record buffer and the dump are checked against the stored ints of "mtx".
+#include "record_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/debug.h"
+#include "base/pool.h"
+#include "moruna.h"
+
+namespace parser_sym_ns {
+namespace {
+
+using Ints = std::vector<int32_t>;
+
+class RecordTableTreeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Moruna_Init(), 1);
+    base = Moruna_AllocBase();
+    ASSERT_NE(base, nullptr);
+    root = Moruna_AllocIterator_b(base);
+    ASSERT_NE(root, nullptr);
+  }
+  void TearDown() override {
+    Heap_SetFailCountdown(0);
+    if (root != nullptr) Moruna_Free_t(root);
+    if (base != nullptr) Moruna_Free_b(base);
+    Moruna_Cleanup();
+  }
+
+  // The stored ints of record r (use count first) of the table named name.
+  Ints Stored(const char* name, int32_t r, int32_t width) {
+    MorunaPath* p = Moruna_AllocPath_ps(nullptr, name);
+    Ints ints(static_cast<size_t>(width));
+    if (Moruna_CheckoutInt_tpsisi(root, p, "mtx", (r - 1) * width, ints.data(), width) == 0) ints.clear();
+    Moruna_Free_p(p);
+    return ints;
+  }
+
+  MorunaBase* base = nullptr;
+  MorunaIterator* root = nullptr;
+};
+
+using T_SymRecordTableTest = RecordTableTreeTest;
+using T_SymRecordCacheTest = RecordTableTreeTest;
+
+// A cache that records its release calls, and optionally gives back the record that field 0 of
+// a released record names, as the page level gives back what a record refers to.
+class RecordingCache : public T_SymRecordCache {
+ public:
+  void OnRelease(int32_t record) override {
+    released.push_back(record);
+    if (!cascade) return;
+    int32_t target = 0;
+    if (GetField(record, 0, &target) && target > 0) Release(target);
+  }
+  std::vector<int32_t> released;
+  bool cascade = false;
+};
+
+std::string DumpOf(T_SymRecordCache& c) {
+  Debug_SetMode(DEBUG_MODE_STDERR);
+  uint32_t flags = 0;
+  DbgStream stream{&flags};
+  testing::internal::CaptureStderr();
+  c.Dump(stream);
+  return testing::internal::GetCapturedStderr();
+}
+
+// ---------------------------------------------------------------------------------------------
+// T_SymRecordTable
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(T_SymRecordTableTest, CreateWritesTheLayoutAndOpenReadsTheWidth) {
+  T_SymRecordTable t;
+  ASSERT_TRUE(t.Create(root, nullptr, "argmtx", 4));
+  EXPECT_EQ(t.records.Width(), 4);
+  int32_t width = 0;
+  MorunaPath* p = Moruna_AllocPath_ps(nullptr, "argmtx");
+  EXPECT_NE(Moruna_Read32Bit_tpsi(root, p, "ipr", &width), 0);
+  Moruna_Free_p(p);
+  EXPECT_EQ(width, 4);
+  const Ints two{1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_TRUE(t.records.Insert(-1, two.data(), 2));
+  t.Close();
+  EXPECT_FALSE(t.IsOpen());
+
+  ASSERT_TRUE(t.Open(root, nullptr, "argmtx"));
+  EXPECT_EQ(t.records.Width(), 4);
+  EXPECT_EQ(t.records.Count(), 2);
+  EXPECT_FALSE(t.Create(root, nullptr, "argmtx", 6)) << "an existing table is left alone";
+  ASSERT_TRUE(t.Open(root, nullptr, "argmtx"));
+  EXPECT_EQ(t.records.Count(), 2);
+  t.Delete();
+  EXPECT_FALSE(t.IsOpen());
+  EXPECT_EQ(Moruna_IsExists_tps(root, nullptr, "argmtx"), 0);
+  EXPECT_FALSE(t.Create(root, nullptr, "zero", 0));
+  EXPECT_EQ(Moruna_IsExists_tps(root, nullptr, "zero"), 0);
+}
+
+TEST_F(T_SymRecordTableTest, OpenFailsWithoutIprOrMtx) {
+  struct Row {
+    const char* name;
+    bool ipr;
+    int32_t width;
+    bool mtx;
+  };
+  const Row rows[] = {{"no-ipr", false, 0, true}, {"no-mtx", true, 6, false}, {"zero-width", true, 0, true},
+                      {"negative-width", true, -2, true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    MorunaIterator* dir = Moruna_AllocMakeDir_tpsi(root, nullptr, r.name, 1);
+    ASSERT_NE(dir, nullptr);
+    if (r.ipr) {
+      ASSERT_NE(Moruna_Make32Bit_tpsi(dir, nullptr, "ipr", r.width), 0);
+    }
+    if (r.mtx) {
+      ASSERT_NE(Moruna_MakeIntVec_tpssi(dir, nullptr, "mtx", nullptr, 0), 0);
+    }
+    Moruna_Free_t(dir);
+    T_SymRecordCache c;
+    EXPECT_FALSE(c.Open(root, nullptr, r.name));
+    EXPECT_FALSE(c.IsOpen());
+    EXPECT_EQ(c.buffer, nullptr);
+    EXPECT_EQ(c.New(0, nullptr, 0), 0);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// T_SymRecordCache
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(T_SymRecordCacheTest, NewGrowsTheTableByEightRecords) {
+  T_SymRecordCache c;
+  ASSERT_TRUE(c.Create(root, nullptr, "bgmtx", 5));
+  EXPECT_EQ(c.Width(), 6);
+  EXPECT_EQ(c.RecordCount(), 0);
+  EXPECT_EQ(c.New(0, nullptr, 0), 1);
+  EXPECT_EQ(c.RecordCount(), 8);
+  EXPECT_EQ(c.freeHint, 1);
+  for (int32_t r = 2; r <= 8; ++r) EXPECT_EQ(c.UseCount(r), 0) << r;
+  for (int32_t r = 2; r <= 8; ++r) {
+    EXPECT_EQ(c.New(0, nullptr, 0), r);
+    EXPECT_EQ(c.RecordCount(), 8) << "spare records are taken without appending";
+  }
+  EXPECT_EQ(c.New(0, nullptr, 0), 9);
+  EXPECT_EQ(c.RecordCount(), 16);
+  EXPECT_EQ(c.freeHint, 9);
+  EXPECT_EQ(Stored("bgmtx", 9, 6), (Ints{1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Stored("bgmtx", 10, 6), (Ints{0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Stored("bgmtx", 16, 6), (Ints{0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(T_SymRecordCacheTest, NewWithDataSetsTheGivenFieldsAndClearsTheRest) {
+  T_SymRecordCache c;
+  ASSERT_TRUE(c.Create(root, nullptr, "bgmtx", 5));
+  const Ints data{7, 8, 9};
+  ASSERT_EQ(c.New(0, data.data(), 3), 1);
+  ASSERT_EQ(c.SetFields(1, 0, data.data(), 3), true);
+  ASSERT_TRUE(c.SetField(1, 4, 5));
+  EXPECT_EQ(Stored("bgmtx", 1, 6), (Ints{1, 7, 8, 9, 0, 5}));
+  // The working record held record 1's fields: a new record must not inherit them.
+  ASSERT_EQ(c.New(1, data.data(), 2), 2);
+  EXPECT_EQ(Stored("bgmtx", 2, 6), (Ints{1, 0, 7, 8, 0, 0}));
+  ASSERT_EQ(c.New(2, data.data(), 3), 3);
+  EXPECT_EQ(Stored("bgmtx", 3, 6), (Ints{1, 0, 0, 7, 8, 9}));
+  EXPECT_EQ(c.New(3, data.data(), 3), 0) << "past the last field";
+  EXPECT_EQ(c.New(-1, data.data(), 1), 0);
+  EXPECT_EQ(c.New(0, data.data(), -1), 0);
+  ASSERT_EQ(c.New(0, nullptr, 0), 4);
+  EXPECT_EQ(Stored("bgmtx", 4, 6), (Ints{1, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(T_SymRecordCacheTest, ReleaseCallsOnReleaseAtTheLastUseAndFreesTheRecord) {
+  RecordingCache c;
+  ASSERT_TRUE(c.Create(root, nullptr, "argmtx", 3));
+  ASSERT_EQ(c.New(0, nullptr, 0), 1);
+  ASSERT_EQ(c.New(0, nullptr, 0), 2);
+  ASSERT_TRUE(c.SetField(2, 1, 42));
+  EXPECT_EQ(c.AddRef(2), 2);
+  EXPECT_EQ(c.UseCount(2), 2);
+  c.Release(2);
+  EXPECT_EQ(c.UseCount(2), 1);
+  EXPECT_TRUE(c.released.empty());
+  c.Release(2);
+  EXPECT_EQ(c.released, (std::vector<int32_t>{2}));
+  EXPECT_EQ(c.UseCount(2), 0);
+  EXPECT_EQ(c.freeHint, 1);
+  EXPECT_EQ(Stored("argmtx", 2, 4), (Ints{0, 0, 42, 0})) << "a free record keeps its fields";
+  c.Release(2);
+  EXPECT_EQ(c.released.size(), 1u) << "a free record is not released again";
+  EXPECT_EQ(c.New(0, nullptr, 0), 2);
+  EXPECT_EQ(c.UseCount(2), 1);
+  EXPECT_EQ(c.UseCount(1), 1);
+}
+
+TEST_F(T_SymRecordCacheTest, OnReleaseMayUseTheCacheItself) {
+  RecordingCache c;
+  c.cascade = true;
+  ASSERT_TRUE(c.Create(root, nullptr, "argmtx", 3));
+  // 1 -> 2 -> 3: releasing 1 gives back 2, which gives back 3; 3 has a second user.
+  ASSERT_EQ(c.New(0, nullptr, 0), 1);
+  ASSERT_EQ(c.New(0, nullptr, 0), 2);
+  ASSERT_EQ(c.New(0, nullptr, 0), 3);
+  ASSERT_TRUE(c.SetField(1, 0, 2));
+  ASSERT_TRUE(c.SetField(2, 0, 3));
+  ASSERT_EQ(c.AddRef(3), 3);
+  c.Release(1);
+  EXPECT_EQ(c.released, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(Stored("argmtx", 1, 4), (Ints{0, 2, 0, 0}));
+  EXPECT_EQ(Stored("argmtx", 2, 4), (Ints{0, 3, 0, 0}));
+  EXPECT_EQ(Stored("argmtx", 3, 4), (Ints{1, 0, 0, 0}));
+  EXPECT_EQ(c.freeHint, 0) << "the outer release frees last";
+}
+
+TEST_F(T_SymRecordCacheTest, ReleaseAllGivesEveryRecordInUseBack) {
+  RecordingCache c;
+  ASSERT_TRUE(c.Create(root, nullptr, "bgmtx", 5));
+  for (int32_t r = 1; r <= 4; ++r) ASSERT_EQ(c.New(0, nullptr, 0), r);
+  ASSERT_EQ(c.AddRef(3), 3);
+  c.Release(2);
+  c.released.clear();
+  c.ReleaseAll();
+  EXPECT_EQ(c.released, (std::vector<int32_t>{1, 3, 4}));
+  for (int32_t r = 1; r <= 8; ++r) EXPECT_EQ(c.UseCount(r), 0) << r;
+  EXPECT_EQ(c.freeHint, -1);
+  EXPECT_EQ(c.New(0, nullptr, 0), 1) << "the search finds the first free record";
+}
+
+TEST_F(T_SymRecordCacheTest, FieldAccessChecksRecordAndRange) {
+  T_SymRecordCache c;
+  ASSERT_TRUE(c.Create(root, nullptr, "argmtx", 3));
+  ASSERT_EQ(c.New(0, nullptr, 0), 1);
+  const Ints data{4, 5, 6};
+  ASSERT_TRUE(c.SetFields(1, 0, data.data(), 3));
+  Ints out(3, -1);
+  struct Row {
+    int32_t record, first, n;
+    bool ok;
+  };
+  const Row rows[] = {{1, 0, 3, true},  {1, 2, 1, true},  {1, 1, 2, true},   {1, 3, 0, true},
+                      {1, 2, 2, false}, {1, -1, 1, false}, {1, 0, -1, false}, {0, 0, 1, false},
+                      {-1, 0, 1, false}, {9, 0, 1, false}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(c.GetFields(r.record, r.first, out.data(), r.n), r.ok) << r.record << " " << r.first << " " << r.n;
+    EXPECT_EQ(c.SetFields(r.record, r.first, data.data(), r.n), r.ok) << r.record << " " << r.first << " " << r.n;
+  }
+  ASSERT_TRUE(c.GetFields(1, 0, out.data(), 3));
+  EXPECT_EQ(out, (Ints{4, 4, 5}));
+  ASSERT_TRUE(c.SetFields(1, 1, nullptr, 2));
+  EXPECT_EQ(Stored("argmtx", 1, 4), (Ints{1, 4, 0, 0}));
+  int32_t one = -1;
+  EXPECT_TRUE(c.GetField(1, 0, &one));
+  EXPECT_EQ(one, 4);
+  EXPECT_FALSE(c.GetField(1, 3, &one));
+  EXPECT_FALSE(c.SetField(1, 3, 1));
+  EXPECT_FALSE(c.GetField(0, 0, &one));
+  EXPECT_EQ(c.AddRef(0), 0);
+  EXPECT_EQ(c.AddRef(9), 9) << "the index comes back even for a record that cannot be read";
+  EXPECT_EQ(c.UseCount(0), -1);
+  c.Release(0);
+  c.Release(9);
+  EXPECT_EQ(c.UseCount(1), 1);
+}
+
+TEST_F(T_SymRecordCacheTest, SetFieldStoresOnlyAChange) {
+  T_SymRecordCache c;
+  ASSERT_TRUE(c.Create(root, nullptr, "bgmtx", 5));
+  ASSERT_EQ(c.New(0, nullptr, 0), 1);
+  ASSERT_TRUE(c.SetField(1, 2, 9));
+  // Change the stored record behind the cache's back; the buffer still holds the old one.
+  MorunaPath* p = Moruna_AllocPath_ps(nullptr, "bgmtx");
+  const int32_t other = 77;
+  ASSERT_NE(Moruna_OverwriteInt_tpsisi(root, p, "mtx", 5, &other, 1), 0);
+  Moruna_Free_p(p);
+  EXPECT_TRUE(c.SetField(1, 2, 9)) << "the value is there already";
+  EXPECT_EQ(Stored("bgmtx", 1, 6), (Ints{1, 0, 0, 9, 0, 77})) << "nothing was stored";
+  EXPECT_TRUE(c.SetField(1, 0, 3));
+  EXPECT_EQ(Stored("bgmtx", 1, 6), (Ints{1, 3, 0, 9, 0, 0})) << "a change stores the whole buffered record";
+}
+
+TEST_F(T_SymRecordCacheTest, AStaleFreeHintNeverOverwritesARecordInUse) {
+  T_SymRecordCache c;
+  ASSERT_TRUE(c.Create(root, nullptr, "bgmtx", 5));
+  ASSERT_EQ(c.New(0, nullptr, 0), 1);
+  ASSERT_TRUE(c.SetField(1, 0, 11));
+  c.freeHint = 0;
+  EXPECT_EQ(c.New(0, nullptr, 0), 2);
+  c.freeHint = 100;
+  EXPECT_EQ(c.New(0, nullptr, 0), 3);
+  EXPECT_EQ(Stored("bgmtx", 1, 6), (Ints{1, 11, 0, 0, 0, 0}));
+}
+
+TEST_F(T_SymRecordCacheTest, ContentSurvivesTheHandle) {
+  {
+    T_SymRecordCache c;
+    ASSERT_TRUE(c.Create(root, nullptr, "argmtx", 3));
+    ASSERT_EQ(c.New(0, nullptr, 0), 1);
+    ASSERT_EQ(c.New(0, nullptr, 0), 2);
+    ASSERT_TRUE(c.SetField(2, 2, 5));
+    c.Release(1);
+  }
+  T_SymRecordCache c;
+  ASSERT_TRUE(c.Open(root, nullptr, "argmtx"));
+  EXPECT_EQ(c.Width(), 4);
+  EXPECT_EQ(c.RecordCount(), 8);
+  EXPECT_EQ(c.freeHint, -1);
+  int32_t value = 0;
+  EXPECT_TRUE(c.GetField(2, 2, &value));
+  EXPECT_EQ(value, 5);
+  EXPECT_EQ(c.New(0, nullptr, 0), 1);
+  c.Delete();
+  EXPECT_FALSE(c.IsOpen());
+  EXPECT_EQ(c.buffer, nullptr);
+  EXPECT_EQ(Moruna_IsExists_tps(root, nullptr, "argmtx"), 0);
+}
+
+TEST_F(T_SymRecordCacheTest, BufferFailureLeavesNoNodeAndAClosedCache) {
+  T_SymRecordCache c;
+  Heap_SetFailCountdown(1);
+  EXPECT_FALSE(c.Create(root, nullptr, "bgmtx", 5));
+  Heap_SetFailCountdown(0);
+  EXPECT_FALSE(c.IsOpen());
+  EXPECT_EQ(Moruna_IsExists_tps(root, nullptr, "bgmtx"), 0) << "a failed Create leaves no node";
+
+  ASSERT_TRUE(c.Create(root, nullptr, "bgmtx", 5));
+  c.Close();
+  Heap_SetFailCountdown(1);
+  EXPECT_FALSE(c.Open(root, nullptr, "bgmtx"));
+  Heap_SetFailCountdown(0);
+  EXPECT_FALSE(c.IsOpen());
+  EXPECT_NE(Moruna_IsExists_tps(root, nullptr, "bgmtx"), 0) << "a failed Open removes nothing";
+  EXPECT_TRUE(c.Open(root, nullptr, "bgmtx"));
+}
+
+TEST_F(T_SymRecordCacheTest, DumpShowsFreeRecordsAndTheFieldsOfRecordsInUse) {
+  T_SymRecordCache c;
+  ASSERT_TRUE(c.Create(root, nullptr, "argmtx", 3));
+  EXPECT_EQ(DumpOf(c), "--empty--\n");
+  ASSERT_EQ(c.New(0, nullptr, 0), 1);
+  ASSERT_EQ(c.New(0, nullptr, 0), 2);
+  ASSERT_EQ(c.New(0, nullptr, 0), 3);
+  const Ints fields{0x1a, 0, 0x7fffffff};
+  ASSERT_TRUE(c.SetFields(1, 0, fields.data(), 3));
+  ASSERT_TRUE(c.SetField(3, 1, -1));
+  ASSERT_EQ(c.AddRef(3), 3);
+  c.Release(2);
+
+  const std::string green = "\x1b[1;32m";
+  const std::string blue = "\x1b[1;34m";
+  const std::string yellow = "\x1b[0;33m";
+  const std::string reset = "\x1b[0m";
+  std::string expected = "Handle Open" + green + "   # 0   " + reset + green + "   # 1   " + reset + green +
+                         "   # 2   " + reset + "\n";
+  expected += blue + " 0001" + reset + yellow + "    1  " + reset + "0000001a " + yellow + "00000000 " + reset +
+              "7fffffff \n";
+  expected += blue + " 0002" + reset + yellow + "  free\n" + reset + "\n";
+  expected += blue + " 0003" + reset + "    2  " + yellow + "00000000 " + reset + "ffffffff " + yellow +
+              "00000000 " + reset + "\n";
+  for (int32_t r = 4; r <= 8; ++r) {
+    expected += blue + " 000" + std::to_string(r) + reset + yellow + "  free\n" + reset + "\n";
+  }
+  EXPECT_EQ(DumpOf(c), expected);
+}
+
+TEST_F(T_SymRecordCacheTest, ClosedCacheFailsQuietly) {
+  RecordingCache c;
+  int32_t x = 0;
+  EXPECT_EQ(c.New(0, nullptr, 0), 0);
+  EXPECT_EQ(c.AddRef(1), 1);
+  c.Release(1);
+  c.ReleaseAll();
+  EXPECT_TRUE(c.released.empty());
+  EXPECT_FALSE(c.GetField(1, 0, &x));
+  EXPECT_FALSE(c.SetField(1, 0, 1));
+  EXPECT_EQ(c.RecordCount(), 0);
+  EXPECT_EQ(c.Width(), 0);
+  EXPECT_EQ(DumpOf(c), "--empty--\n");
+  EXPECT_FALSE(c.Create(root, nullptr, "none", 0));
+  EXPECT_EQ(Moruna_IsExists_tps(root, nullptr, "none"), 0);
+}
+
+}  // namespace
+}  // namespace parser_sym_ns

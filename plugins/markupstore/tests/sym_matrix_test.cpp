@@ -1,0 +1,486 @@
+// sym_matrix_test.cpp — persistent symbol matrices and their block store.
+//
+// Every row edit runs through one table of {rows before, edit, result, rows after, which rows sit
+// in a block, blocks in use}; the checking helper also verifies what must hold after any edit: a
+// block row's block has exactly the row's length and a use count of 1, no two rows share a block,
+// and no block is in use that no row holds. The block store, the tree layout and the failure
+// paths have tests of their own. Nodes live in a private tree made per test.
+#include "sym_matrix.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "moruna.h"
+
+namespace parser_sym_ns {
+namespace {
+
+using Ints = std::vector<int32_t>;
+using Rows = std::vector<Ints>;
+
+class SymMatrixTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Moruna_Init(), 1);
+    base = Moruna_AllocBase();
+    ASSERT_NE(base, nullptr);
+    root = Moruna_AllocIterator_b(base);
+    ASSERT_NE(root, nullptr);
+  }
+  void TearDown() override {
+    if (root != nullptr) Moruna_Free_t(root);
+    if (base != nullptr) Moruna_Free_b(base);
+    Moruna_Cleanup();
+  }
+
+  MorunaBase* base = nullptr;
+  MorunaIterator* root = nullptr;
+};
+
+Rows ReadRows(T_SymMatrix& m) {
+  Rows rows;
+  for (int32_t r = 0; r < m.RowCount(); ++r) {
+    const int32_t length = m.RowLength(r);
+    EXPECT_GE(length, 0) << "row " << r;
+    Ints cells(static_cast<size_t>(std::max(length, 0)));
+    EXPECT_TRUE(m.GetCells(r, 0, cells.data(), length)) << "row " << r;
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+int32_t BlocksInUse(T_SymBlockStore& store) {
+  int32_t used = 0;
+  for (int32_t b = 1; b <= store.BlockCount(); ++b) used += store.UseCount(b) > 0 ? 1 : 0;
+  return used;
+}
+
+// What must hold after every edit, whatever the edit was.
+void CheckConsistent(T_SymMatrix& m, const std::string& label) {
+  std::set<int32_t> held;
+  for (int32_t r = 0; r < m.RowCount(); ++r) {
+    const int32_t block = m.RowBlock(r);
+    const int32_t length = m.RowLength(r);
+    if (block == 0) {
+      EXPECT_LE(length, m.Columns()) << label << ": inline row " << r << " too long";
+      continue;
+    }
+    EXPECT_GT(length, m.Columns()) << label << ": short row " << r << " in a block";
+    EXPECT_EQ(m.Blocks().Size(block), length) << label << ": block of row " << r;
+    EXPECT_EQ(m.Blocks().UseCount(block), 1) << label << ": block of row " << r;
+    EXPECT_TRUE(held.insert(block).second) << label << ": block " << block << " shared";
+  }
+  for (int32_t b = 1; b <= m.Blocks().BlockCount(); ++b) {
+    if (held.count(b) == 0) {
+      EXPECT_EQ(m.Blocks().UseCount(b), 0) << label << ": block " << b << " in use by no row";
+      EXPECT_EQ(m.Blocks().Size(b), 0) << label << ": free block " << b << " not emptied";
+    }
+  }
+}
+
+struct EditCase {
+  const char* label;
+  int32_t columns;
+  Rows initial;
+  std::function<bool(T_SymMatrix&)> edit;
+  bool ok;
+  Rows expected;
+  Ints inBlock;  // per row: 1 when the row lives in a block
+};
+
+class SymMatrixEditTest : public SymMatrixTest {
+ protected:
+  void Check(const EditCase& c) {
+    SCOPED_TRACE(c.label);
+    T_SymMatrix m;
+    ASSERT_TRUE(m.Create(root, nullptr, c.label, c.columns));
+    for (const Ints& row : c.initial) ASSERT_TRUE(m.AppendRow(row.data(), static_cast<int32_t>(row.size())));
+    EXPECT_EQ(c.edit(m), c.ok);
+    EXPECT_EQ(ReadRows(m), c.expected);
+    Ints inBlock;
+    for (int32_t r = 0; r < m.RowCount(); ++r) inBlock.push_back(m.RowBlock(r) > 0 ? 1 : 0);
+    EXPECT_EQ(inBlock, c.inBlock);
+    int32_t blockRows = 0;
+    for (int32_t flag : c.inBlock) blockRows += flag;
+    EXPECT_EQ(BlocksInUse(m.Blocks()), blockRows);
+    CheckConsistent(m, c.label);
+  }
+};
+
+TEST_F(SymMatrixEditTest, RowEditsKeepCellsAndBlocksInStep) {
+  const Ints k3 = {7, 8, 9};
+  const EditCase cases[] = {
+      {"append inline", 1, {}, [](T_SymMatrix& m) { const int32_t v = 5; return m.AppendRow(&v, 1); }, true,
+       {{5}}, {0}},
+      {"append long", 1, {}, [&](T_SymMatrix& m) { return m.AppendRow(k3.data(), 3); }, true, {{7, 8, 9}}, {1}},
+      {"append zeros", 2, {}, [](T_SymMatrix& m) { return m.AppendRow(nullptr, 3); }, true, {{0, 0, 0}}, {1}},
+      {"append empty", 1, {{1}}, [](T_SymMatrix& m) { return m.AppendRow(nullptr, 0); }, true, {{1}, {}}, {0, 0}},
+      {"insert first", 1, {{1}, {2, 3}}, [](T_SymMatrix& m) { const int32_t v[] = {4, 5}; return m.InsertRow(0, v, 2); },
+       true, {{4, 5}, {1}, {2, 3}}, {1, 0, 1}},
+      {"insert at end", 1, {{1}}, [](T_SymMatrix& m) { const int32_t v = 2; return m.InsertRow(1, &v, 1); }, true,
+       {{1}, {2}}, {0, 0}},
+      {"insert past end", 1, {{1}}, [](T_SymMatrix& m) { const int32_t v = 2; return m.InsertRow(2, &v, 1); }, false,
+       {{1}}, {0}},
+      {"grow inline into block", 1, {{7}}, [](T_SymMatrix& m) { return m.Resize(0, 2); }, true, {{7, 0}}, {1}},
+      {"grow inline within columns", 4, {{7}}, [](T_SymMatrix& m) { return m.Resize(0, 3); }, true, {{7, 0, 0}}, {0}},
+      {"shrink inline then grow shows zeros", 4, {{1, 2, 3}},
+       [](T_SymMatrix& m) { return m.Resize(0, 1) && m.Resize(0, 3); }, true, {{1, 0, 0}}, {0}},
+      {"shrink block to inline", 1, {{7, 8}}, [](T_SymMatrix& m) { return m.Resize(0, 1); }, true, {{7}}, {0}},
+      {"shrink block to inline, 4 columns", 4, {{1, 2, 3, 4, 5, 6}}, [](T_SymMatrix& m) { return m.Resize(0, 3); },
+       true, {{1, 2, 3}}, {0}},
+      {"shrink block to block", 1, {{1, 2, 3}}, [](T_SymMatrix& m) { return m.Resize(0, 2); }, true, {{1, 2}}, {1}},
+      {"shrink block to nothing", 1, {{1, 2, 3}}, [](T_SymMatrix& m) { return m.Resize(0, 0); }, true, {{}}, {0}},
+      {"resize unchanged", 1, {{1, 2}}, [](T_SymMatrix& m) { return m.Resize(0, 2); }, true, {{1, 2}}, {1}},
+      {"resize negative", 1, {{1, 2}}, [](T_SymMatrix& m) { return m.Resize(0, -1); }, false, {{1, 2}}, {1}},
+      {"resize missing row", 1, {{1}}, [](T_SymMatrix& m) { return m.Resize(1, 2); }, false, {{1}}, {0}},
+      {"set cells inside inline", 4, {{1, 2, 3}}, [](T_SymMatrix& m) { const int32_t v[] = {8, 9}; return m.SetCells(0, 1, v, 2); },
+       true, {{1, 8, 9}}, {0}},
+      {"set cells inside block", 1, {{1, 2, 3}}, [](T_SymMatrix& m) { const int32_t v = 8; return m.SetCells(0, 2, &v, 1); },
+       true, {{1, 2, 8}}, {1}},
+      {"set cells grows block row", 1, {{1, 2}}, [](T_SymMatrix& m) { const int32_t v = 9; return m.SetCells(0, 2, &v, 1); },
+       true, {{1, 2, 9}}, {1}},
+      {"set cell 3 of a row of 2", 4, {{1, 2}}, [](T_SymMatrix& m) { const int32_t v = 9; return m.SetCells(0, 3, &v, 1); },
+       true, {{1, 2, 0, 9}}, {0}},
+      {"set cell 3 of a row of 2 into block", 1, {{1, 2}},
+       [](T_SymMatrix& m) { const int32_t v = 9; return m.SetCells(0, 3, &v, 1); }, true, {{1, 2, 0, 9}}, {1}},
+      {"set null cells", 4, {{1, 2, 3}}, [](T_SymMatrix& m) { return m.SetCells(0, 0, nullptr, 2); }, true, {{0, 0, 3}}, {0}},
+      {"set cells negative first", 4, {{1}}, [](T_SymMatrix& m) { const int32_t v = 9; return m.SetCells(0, -1, &v, 1); },
+       false, {{1}}, {0}},
+      {"set row longer", 1, {{1}}, [&](T_SymMatrix& m) { return m.SetRow(0, k3.data(), 3); }, true, {{7, 8, 9}}, {1}},
+      {"set row shorter", 1, {{1, 2, 3}}, [](T_SymMatrix& m) { const int32_t v = 4; return m.SetRow(0, &v, 1); }, true,
+       {{4}}, {0}},
+      {"remove last row", 1, {{1}, {2, 3}}, [](T_SymMatrix& m) { return m.RemoveRows(1, 1); }, true, {{1}}, {0}},
+      {"remove rows in the middle", 1, {{1}, {2, 3}, {4, 5, 6}, {7}},
+       [](T_SymMatrix& m) { return m.RemoveRows(1, 2); }, true, {{1}, {7}}, {0, 0}},
+      {"remove no rows", 1, {{1, 2}}, [](T_SymMatrix& m) { return m.RemoveRows(0, 0); }, true, {{1, 2}}, {1}},
+      {"remove past the end", 1, {{1}, {2, 3}}, [](T_SymMatrix& m) { return m.RemoveRows(1, 2); }, false, {{1}}, {0}},
+  };
+  for (const EditCase& c : cases) Check(c);
+}
+
+TEST_F(SymMatrixTest, GetCellsRefusesRangesOutsideTheRow) {
+  T_SymMatrix m;
+  ASSERT_TRUE(m.Create(root, nullptr, "m", 1));
+  const int32_t cells[] = {1, 2, 3};
+  ASSERT_TRUE(m.AppendRow(cells, 1));
+  ASSERT_TRUE(m.AppendRow(cells, 3));
+  int32_t out[4] = {};
+  EXPECT_FALSE(m.GetCells(0, 0, out, 2));
+  EXPECT_FALSE(m.GetCells(1, 2, out, 2));
+  EXPECT_FALSE(m.GetCells(1, -1, out, 1));
+  EXPECT_FALSE(m.GetCells(2, 0, out, 1));
+  EXPECT_TRUE(m.GetCells(1, 1, out, 2));
+  EXPECT_EQ(out[0], 2);
+  EXPECT_EQ(out[1], 3);
+  EXPECT_TRUE(m.GetCells(0, 1, out, 0));
+  EXPECT_EQ(m.RowLength(2), -1);
+  EXPECT_EQ(m.RowLength(-1), -1);
+}
+
+TEST_F(SymMatrixTest, FreedBlockIsReusedByTheNextRow) {
+  T_SymMatrix m;
+  ASSERT_TRUE(m.Create(root, nullptr, "m", 1));
+  const int32_t cell = 7;
+  ASSERT_TRUE(m.AppendRow(&cell, 1));
+  EXPECT_EQ(m.RowBlock(0), 0);
+  ASSERT_TRUE(m.Resize(0, 2));
+  const int32_t block = m.RowBlock(0);
+  ASSERT_GT(block, 0);
+  EXPECT_EQ(m.Blocks().Size(block), 2);
+  ASSERT_TRUE(m.Resize(0, 1));
+  EXPECT_EQ(m.RowBlock(0), 0);
+  EXPECT_EQ(m.Blocks().UseCount(block), 0);
+  const int32_t cells[] = {1, 2, 3};
+  ASSERT_TRUE(m.AppendRow(cells, 3));
+  EXPECT_EQ(m.RowBlock(1), block);
+  EXPECT_EQ(ReadRows(m), (Rows{{7}, {1, 2, 3}}));
+}
+
+TEST_F(SymMatrixTest, GrowingABlockRowMovesItIntoANewBlock) {
+  T_SymMatrix m;
+  ASSERT_TRUE(m.Create(root, nullptr, "m", 1));
+  const int32_t cells[] = {1, 2};
+  ASSERT_TRUE(m.AppendRow(cells, 2));
+  const int32_t old = m.RowBlock(0);
+  ASSERT_TRUE(m.Resize(0, 3));
+  const int32_t grown = m.RowBlock(0);
+  EXPECT_NE(grown, old);
+  EXPECT_EQ(m.Blocks().UseCount(old), 0);
+  EXPECT_EQ(m.Blocks().Size(old), 0);
+  EXPECT_EQ(m.Blocks().UseCount(grown), 1);
+  EXPECT_EQ(ReadRows(m), (Rows{{1, 2, 0}}));
+}
+
+TEST_F(SymMatrixTest, ContentSurvivesTheHandleAndReopens) {
+  {
+    T_SymMatrix m;
+    ASSERT_TRUE(m.Create(root, nullptr, "kept", 1));
+    const int32_t cells[] = {4, 5, 6};
+    ASSERT_TRUE(m.AppendRow(cells, 1));
+    ASSERT_TRUE(m.AppendRow(cells, 3));
+  }
+  T_SymMatrix again;
+  ASSERT_TRUE(again.Open(root, nullptr, "kept", 1));
+  EXPECT_EQ(again.Columns(), 1);
+  EXPECT_EQ(ReadRows(again), (Rows{{4}, {4, 5, 6}}));
+  // The tree layout: one element of columns + 2 ints per row, the long row in block 1 of "vct".
+  int32_t size = 0;
+  ASSERT_TRUE(Moruna_ReadSize_tpsi(root, nullptr, "kept/mtx", &size));
+  EXPECT_EQ(size, 6);
+  int32_t mtx[6] = {};
+  ASSERT_TRUE(Moruna_CheckoutInt_tpsisi(root, nullptr, "kept/mtx", 0, mtx, 6));
+  EXPECT_EQ(Ints(mtx, mtx + 6), (Ints{0, 1, 4, 1, 3, 0}));
+  EXPECT_TRUE(Moruna_IsExists_tps(root, nullptr, "kept/vct/cnt"));
+  EXPECT_TRUE(Moruna_IsAnonymous_tps(root, nullptr, "kept/vct/mgn"));
+}
+
+TEST_F(SymMatrixTest, OpenCreateAndDeleteFailCleanly) {
+  T_SymMatrix m;
+  EXPECT_FALSE(m.Open(root, nullptr, "missing", 1));
+  EXPECT_FALSE(m.IsOpen());
+  ASSERT_TRUE(m.Create(root, nullptr, "m", 1));
+  T_SymMatrix twin;
+  EXPECT_FALSE(twin.Create(root, nullptr, "m", 1)) << "an existing matrix is not made again";
+  EXPECT_FALSE(twin.IsOpen());
+  // A directory without the matrix's members is no matrix.
+  ASSERT_TRUE(Moruna_MakeDir_tps(root, nullptr, "plain"));
+  EXPECT_FALSE(twin.Open(root, nullptr, "plain", 1));
+  EXPECT_FALSE(twin.IsOpen());
+  m.Delete();
+  EXPECT_FALSE(m.IsOpen());
+  EXPECT_FALSE(Moruna_IsExists_tps(root, nullptr, "m"));
+  EXPECT_TRUE(Moruna_IsExists_tps(root, nullptr, "plain"));
+}
+
+TEST_F(SymMatrixTest, ClosedMatrixFailsEveryOperation) {
+  T_SymMatrix m;
+  int32_t cell = 1;
+  EXPECT_EQ(m.RowCount(), 0);
+  EXPECT_EQ(m.RowLength(0), -1);
+  EXPECT_FALSE(m.AppendRow(&cell, 1));
+  EXPECT_FALSE(m.InsertRow(0, &cell, 1));
+  EXPECT_FALSE(m.GetCells(0, 0, &cell, 1));
+  EXPECT_FALSE(m.SetCells(0, 0, &cell, 1));
+  EXPECT_FALSE(m.Resize(0, 1));
+  EXPECT_FALSE(m.RemoveRows(0, 1));
+  EXPECT_TRUE(m.RemoveRows(0, 0));
+  m.Delete();  // nothing to delete
+  EXPECT_EQ(m.Blocks().New(&cell, 1), 0);
+}
+
+TEST_F(SymMatrixTest, CorruptRowElementIsRefusedNotFollowed) {
+  T_SymMatrix m;
+  ASSERT_TRUE(m.Create(root, nullptr, "m", 1));
+  const int32_t cell = 3;
+  ASSERT_TRUE(m.AppendRow(&cell, 1));
+  ASSERT_TRUE(m.AppendRow(&cell, 1));
+  // Row 0 claims 1000 inline cells, row 1 a negative length.
+  const int32_t bad0[] = {0, 1000, 3};
+  const int32_t bad1[] = {0, -5, 3};
+  ASSERT_TRUE(Moruna_OverwriteInt_tpsisi(root, nullptr, "m/mtx", 0, bad0, 3));
+  ASSERT_TRUE(Moruna_OverwriteInt_tpsisi(root, nullptr, "m/mtx", 3, bad1, 3));
+  int32_t out[4] = {};
+  for (int32_t row : {0, 1}) {
+    EXPECT_EQ(m.RowLength(row), -1);
+    EXPECT_FALSE(m.GetCells(row, 0, out, 1));
+    EXPECT_FALSE(m.SetCells(row, 0, out, 1));
+    EXPECT_FALSE(m.Resize(row, 2));
+  }
+  // A block that does not exist is not read either.
+  const int32_t bad2[] = {9, 2, 0};
+  ASSERT_TRUE(Moruna_OverwriteInt_tpsisi(root, nullptr, "m/mtx", 0, bad2, 3));
+  EXPECT_EQ(m.RowLength(0), 2);
+  EXPECT_FALSE(m.GetCells(0, 0, out, 2));
+}
+
+// The tree refuses int vectors longer than this, which makes every block for such a row fail.
+constexpr int32_t kTooLong = 4194305;
+
+TEST_F(SymMatrixTest, FailedGrowthLeavesTheRowAsStored) {
+  T_SymMatrix m;
+  ASSERT_TRUE(m.Create(root, nullptr, "m", 1));
+  const int32_t cells[] = {1, 2, 3};
+  ASSERT_TRUE(m.AppendRow(cells, 3));
+  ASSERT_TRUE(m.AppendRow(cells, 1));
+  ASSERT_TRUE(m.AppendRow(cells, 2));
+  ASSERT_TRUE(m.Resize(2, 0));  // leaves a free block for New to try first
+  const Rows before = {{1, 2, 3}, {1}, {}};
+  const int32_t block = m.RowBlock(0);
+  const int32_t value = 9;
+  EXPECT_FALSE(m.Resize(0, kTooLong));
+  EXPECT_FALSE(m.Resize(1, kTooLong));
+  EXPECT_FALSE(m.SetCells(0, kTooLong - 1, &value, 1));
+  EXPECT_FALSE(m.SetCells(1, kTooLong - 1, &value, 1));
+  EXPECT_FALSE(m.SetRow(1, nullptr, kTooLong));
+  EXPECT_EQ(ReadRows(m), before);
+  EXPECT_EQ(m.RowBlock(0), block);
+  CheckConsistent(m, "after failed growth");
+  // The free block is tried first and refuses the length: no row and no block is added.
+  const int32_t blockCount = m.Blocks().BlockCount();
+  EXPECT_FALSE(m.AppendRow(nullptr, kTooLong));
+  EXPECT_FALSE(m.InsertRow(0, nullptr, kTooLong));
+  EXPECT_EQ(ReadRows(m), before);
+  EXPECT_EQ(m.Blocks().BlockCount(), blockCount);
+  CheckConsistent(m, "after failed appends");
+}
+
+TEST_F(SymMatrixTest, LevelBindingIsKeptAcrossCloseButNotTouched) {
+  T_SymMatrix m;
+  EXPECT_EQ(m.Level(), nullptr);
+  auto* level = reinterpret_cast<T_HtmlLevel*>(&m);  // only stored, never followed
+  m.SetLevel(level);
+  ASSERT_TRUE(m.Create(root, nullptr, "m", 1));
+  EXPECT_EQ(m.Level(), level);
+}
+
+// --- block store --------------------------------------------------------------------------------
+
+// Records every OnRelease with the block's size at that moment (its content must still be there).
+class RecordingBlockStore : public T_SymBlockStore {
+ public:
+  std::vector<std::pair<int32_t, int32_t>> released;
+
+ protected:
+  void OnRelease(int32_t block) override { released.emplace_back(block, Size(block)); }
+};
+
+class SymBlockStoreTest : public SymMatrixTest {
+ protected:
+  void SetUp() override {
+    SymMatrixTest::SetUp();
+    ASSERT_TRUE(store.Create(root, nullptr, "vct"));
+  }
+  void TearDown() override {
+    store.Close();
+    SymMatrixTest::TearDown();
+  }
+  Ints ReadBlock(int32_t block) {
+    const int32_t size = store.Size(block);
+    Ints ints(static_cast<size_t>(std::max(size, 0)));
+    EXPECT_TRUE(store.Read(block, 0, ints.data(), size));
+    return ints;
+  }
+
+  RecordingBlockStore store;
+};
+
+TEST_F(SymBlockStoreTest, NewReusesTheFirstFreeBlock) {
+  const int32_t a[] = {1, 2, 3};
+  EXPECT_EQ(store.New(a, 3), 1);
+  EXPECT_EQ(store.New(nullptr, 2), 2);
+  EXPECT_EQ(store.New(a, 1), 3);
+  EXPECT_EQ(ReadBlock(2), (Ints{0, 0}));
+  store.Release(2);
+  store.Release(1);
+  EXPECT_EQ(store.Size(1), 0);
+  EXPECT_EQ(store.New(a + 1, 2), 1);
+  EXPECT_EQ(ReadBlock(1), (Ints{2, 3}));
+  EXPECT_EQ(store.New(nullptr, 4), 2);
+  EXPECT_EQ(ReadBlock(2), (Ints{0, 0, 0, 0}));
+  EXPECT_EQ(store.New(a, 0), 4);
+  EXPECT_EQ(store.Size(4), 0);
+  EXPECT_EQ(store.New(a, -1), 0);
+}
+
+TEST_F(SymBlockStoreTest, OnlyTheLastReleaseCallsOnRelease) {
+  const int32_t a[] = {5, 6};
+  ASSERT_EQ(store.New(a, 2), 1);
+  EXPECT_EQ(store.AddRef(1), 1);
+  EXPECT_EQ(store.UseCount(1), 2);
+  store.Release(1);
+  EXPECT_TRUE(store.released.empty());
+  EXPECT_EQ(ReadBlock(1), (Ints{5, 6}));
+  store.Release(1);
+  ASSERT_EQ(store.released.size(), 1u);
+  EXPECT_EQ(store.released[0], std::make_pair(1, 2)) << "OnRelease sees the block before it is emptied";
+  EXPECT_EQ(store.UseCount(1), 0);
+  store.Release(1);  // already free
+  store.Release(0);
+  store.Release(7);
+  EXPECT_EQ(store.released.size(), 1u);
+  EXPECT_EQ(store.UseCount(1), 0);
+  EXPECT_EQ(store.AddRef(0), 0);
+  EXPECT_EQ(store.AddRef(9), 9);  // a block that does not exist: nothing changes
+  EXPECT_EQ(store.BlockCount(), 1);
+}
+
+TEST_F(SymBlockStoreTest, ReleaseAllEmptiesEveryBlockInUse) {
+  const int32_t a[] = {1, 2, 3};
+  store.New(a, 3);
+  store.New(a, 2);
+  store.New(a, 1);
+  store.AddRef(3);
+  store.Release(2);
+  store.released.clear();
+  store.ReleaseAll();
+  EXPECT_EQ(store.released, (std::vector<std::pair<int32_t, int32_t>>{{1, 3}, {3, 1}}));
+  for (int32_t b = 1; b <= 3; ++b) {
+    EXPECT_EQ(store.UseCount(b), 0);
+    EXPECT_EQ(store.Size(b), 0);
+  }
+}
+
+TEST_F(SymBlockStoreTest, CopyMovesLongRunsAndOverlaps) {
+  Ints source(130);
+  for (int32_t i = 0; i < 130; ++i) source[static_cast<size_t>(i)] = 1000 + i;
+  ASSERT_EQ(store.New(source.data(), 130), 1);
+  ASSERT_EQ(store.New(nullptr, 132), 2);
+  EXPECT_TRUE(store.Copy(1, 0, 2, 1, 130));
+  Ints expected(132, 0);
+  std::copy(source.begin(), source.end(), expected.begin() + 1);
+  EXPECT_EQ(ReadBlock(2), expected);
+
+  // Within one block, towards the end and towards the start.
+  EXPECT_TRUE(store.Copy(1, 0, 1, 10, 120));
+  Ints shifted = source;
+  std::copy(source.begin(), source.begin() + 120, shifted.begin() + 10);
+  EXPECT_EQ(ReadBlock(1), shifted);
+  EXPECT_TRUE(store.Copy(1, 10, 1, 0, 120));
+  Ints back = shifted;
+  std::copy(shifted.begin() + 10, shifted.begin() + 130, back.begin());
+  EXPECT_EQ(ReadBlock(1), back);
+
+  EXPECT_TRUE(store.Copy(1, 5, 1, 5, 1000)) << "the same block and start copies nothing";
+  EXPECT_TRUE(store.Copy(1, 0, 2, 0, 0));
+  EXPECT_FALSE(store.Copy(0, 0, 2, 0, 1));
+  EXPECT_FALSE(store.Copy(1, 0, 0, 0, 1));
+  EXPECT_FALSE(store.Copy(1, 100, 2, 0, 64)) << "the source holds 30 ints from 100";
+}
+
+TEST_F(SymBlockStoreTest, NewCopyGivesBackTheBlockWhenTheCopyFails) {
+  const int32_t a[] = {1, 2, 3, 4};
+  ASSERT_EQ(store.New(a, 4), 1);
+  EXPECT_EQ(store.NewCopy(1, 1, 2), 2);
+  EXPECT_EQ(ReadBlock(2), (Ints{2, 3}));
+  EXPECT_EQ(store.NewCopy(1, 2, 5), 0);
+  EXPECT_EQ(store.UseCount(3), 0);
+  EXPECT_EQ(store.Size(3), 0);
+  EXPECT_TRUE(store.released.empty()) << "a block nobody saw is not reported";
+  EXPECT_EQ(store.NewCopy(0, 0, 1), 0);
+  EXPECT_EQ(store.NewCopy(1, -1, 1), 0);
+}
+
+TEST_F(SymBlockStoreTest, ReadsAndWritesStayInsideTheirBlock) {
+  const int32_t a[] = {1, 2, 3};
+  ASSERT_EQ(store.New(a, 3), 1);
+  int32_t out[4] = {};
+  EXPECT_FALSE(store.Read(1, 2, out, 2));
+  EXPECT_FALSE(store.Read(1, -1, out, 1));
+  EXPECT_FALSE(store.Read(2, 0, out, 1));
+  EXPECT_FALSE(store.Read(0, 0, out, 1));
+  EXPECT_TRUE(store.Write(1, 1, nullptr, 2));
+  EXPECT_EQ(ReadBlock(1), (Ints{1, 0, 0}));
+  EXPECT_FALSE(store.Write(0, 0, a, 1));
+  EXPECT_EQ(store.Size(0), -1);
+  EXPECT_EQ(store.Size(2), -1);
+}
+
+}  // namespace
+}  // namespace parser_sym_ns

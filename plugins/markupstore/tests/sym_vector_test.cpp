@@ -1,0 +1,567 @@
+// sym_vector_test.cpp — persistent string vectors, int-vector access and positional dir access.
+//
+// Each test works in a private tree of its own. The string-vector tests follow the slots' use
+// counts and the free-slot hint through sharing, freeing and reuse, including the guard that
+// a freed slot is never handed out twice; the dump is compared byte for byte with what the colour
+// rules of the debug stream give.
+#include "sym_vector.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/debug.h"
+#include "moruna.h"
+
+namespace parser_sym_ns {
+namespace {
+
+using Ints = std::vector<int32_t>;
+
+class SymVectorTreeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Moruna_Init(), 1);
+    base = Moruna_AllocBase();
+    ASSERT_NE(base, nullptr);
+    root = Moruna_AllocIterator_b(base);
+    ASSERT_NE(root, nullptr);
+  }
+  void TearDown() override {
+    if (root != nullptr) Moruna_Free_t(root);
+    if (base != nullptr) Moruna_Free_b(base);
+    Moruna_Cleanup();
+  }
+
+  // Every int of the vector node named name, read straight from the tree.
+  Ints NodeInts(const char* path, const char* name) {
+    MorunaPath* p = path != nullptr ? Moruna_AllocPath_ps(nullptr, path) : nullptr;
+    int32_t size = 0;
+    Ints ints;
+    if (Moruna_ReadSize_tpsi(root, p, name, &size) != 0) {
+      ints.resize(static_cast<size_t>(size));
+      if (size > 0) {
+        EXPECT_NE(Moruna_CheckoutInt_tpsisi(root, p, name, 0, ints.data(), size), 0);
+      }
+    }
+    if (p != nullptr) Moruna_Free_p(p);
+    return ints;
+  }
+
+  MorunaBase* base = nullptr;
+  MorunaIterator* root = nullptr;
+};
+
+using T_SymIntVectorTest = SymVectorTreeTest;
+using T_SymStringDirTest = SymVectorTreeTest;
+using T_SymVectorTest = SymVectorTreeTest;
+
+std::string Text(const PString& s) { return s.text() != nullptr ? std::string(s.text()) : std::string(); }
+
+// Runs the dump with its output captured from standard error, where colour sequences stay.
+template <class Container>
+std::string DumpOf(Container& c, uint32_t flags = 0) {
+  Debug_SetMode(DEBUG_MODE_STDERR);
+  DbgStream stream{&flags};
+  testing::internal::CaptureStderr();
+  DbgStream& back = c.Dump(stream);
+  std::string out = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(&back, &stream);
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// T_SymIntVector
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(T_SymIntVectorTest, CreateOpensAnEmptyVectorAndOpenReadsTheCount) {
+  T_SymIntVector v;
+  ASSERT_TRUE(v.Create(root, nullptr, "iv", 2));
+  EXPECT_EQ(v.Width(), 2);
+  EXPECT_EQ(v.Count(), 0);
+  const Ints data{1, 2, 3, 4, 5, 6};
+  ASSERT_TRUE(v.Write(0, data.data(), 3));
+  EXPECT_EQ(v.Count(), 3);
+  v.Close();
+  EXPECT_FALSE(v.IsOpen());
+  EXPECT_EQ(v.Count(), 0);
+  ASSERT_TRUE(v.Open(root, nullptr, "iv", 3));
+  EXPECT_EQ(v.Count(), 2) << "6 ints of width 3";
+  EXPECT_FALSE(v.Create(root, nullptr, "iv", 1)) << "an existing node is not made again";
+  EXPECT_EQ(NodeInts(nullptr, "iv"), data);
+}
+
+TEST_F(T_SymIntVectorTest, OpenFailsOnMissingNodesOtherKindsAndBadWidths) {
+  T_SymIntVector v;
+  EXPECT_FALSE(v.Open(root, nullptr, "missing", 1));
+  ASSERT_NE(Moruna_MakeString_tpss(root, nullptr, "str", "abc"), 0);
+  EXPECT_FALSE(v.Open(root, nullptr, "str", 1));
+  ASSERT_NE(Moruna_MakeIntVec_tpssi(root, nullptr, "iv", nullptr, 4), 0);
+  EXPECT_FALSE(v.Open(root, nullptr, "iv", 0));
+  EXPECT_FALSE(v.IsOpen());
+  EXPECT_EQ(v.Iterator(), nullptr);
+}
+
+struct IntEdit {
+  const char* name;
+  enum Kind { kWrite, kInsert, kRemove } kind;
+  int32_t element;
+  Ints data;  // empty: null data
+  int32_t n;
+  bool ok;
+  Ints after;
+  int32_t count;
+};
+
+// Every edit starts from three elements of width 2: {10,11}, {20,21}, {30,31}.
+TEST_F(T_SymIntVectorTest, EditsHonourNegativeIndicesAndCounts) {
+  const IntEdit edits[] = {
+      {"write first", IntEdit::kWrite, 0, {1, 2}, 1, true, {1, 2, 20, 21, 30, 31}, 3},
+      {"write last by -2", IntEdit::kWrite, -2, {1, 2}, 1, true, {10, 11, 20, 21, 1, 2}, 3},
+      {"write grows", IntEdit::kWrite, 2, {1, 2, 3, 4}, 2, true, {10, 11, 20, 21, 1, 2, 3, 4}, 4},
+      {"write at end by -1", IntEdit::kWrite, -1, {7, 8}, 1, true, {10, 11, 20, 21, 30, 31, 7, 8}, 4},
+      {"write zeros", IntEdit::kWrite, 1, {}, 1, true, {10, 11, 0, 0, 30, 31}, 3},
+      {"write nothing", IntEdit::kWrite, 9, {}, 0, true, {10, 11, 20, 21, 30, 31}, 3},
+      {"write past end", IntEdit::kWrite, 4, {1, 2}, 1, false, {10, 11, 20, 21, 30, 31}, 3},
+      {"insert front", IntEdit::kInsert, 0, {1, 2}, 1, true, {1, 2, 10, 11, 20, 21, 30, 31}, 4},
+      {"insert append", IntEdit::kInsert, -1, {1, 2}, 1, true, {10, 11, 20, 21, 30, 31, 1, 2}, 4},
+      {"insert before last", IntEdit::kInsert, -2, {}, 1, true, {10, 11, 20, 21, 0, 0, 30, 31}, 4},
+      {"insert past end", IntEdit::kInsert, 5, {1, 2}, 1, false, {10, 11, 20, 21, 30, 31}, 3},
+      {"remove middle", IntEdit::kRemove, 1, {}, 1, true, {10, 11, 30, 31}, 2},
+      {"remove to end", IntEdit::kRemove, 1, {}, -1, true, {10, 11}, 1},
+      {"remove last", IntEdit::kRemove, -2, {}, 1, true, {10, 11, 20, 21}, 2},
+      {"remove too many", IntEdit::kRemove, 2, {}, 2, false, {10, 11, 20, 21, 30, 31}, 3},
+      {"remove before start", IntEdit::kRemove, -5, {}, 1, false, {10, 11, 20, 21, 30, 31}, 3},
+  };
+  const Ints start{10, 11, 20, 21, 30, 31};
+  for (const IntEdit& e : edits) {
+    SCOPED_TRACE(e.name);
+    ASSERT_NE(Moruna_MakeIntVec_tpssi(root, nullptr, "iv", start.data(), 6), 0);
+    T_SymIntVector v;
+    ASSERT_TRUE(v.Open(root, nullptr, "iv", 2));
+    const int32_t* data = e.data.empty() ? nullptr : e.data.data();
+    bool ok = false;
+    switch (e.kind) {
+      case IntEdit::kWrite: ok = v.Write(e.element, data, e.n); break;
+      case IntEdit::kInsert: ok = v.Insert(e.element, data, e.n); break;
+      case IntEdit::kRemove: ok = v.Remove(e.element, e.n); break;
+    }
+    EXPECT_EQ(ok, e.ok);
+    EXPECT_EQ(NodeInts(nullptr, "iv"), e.after);
+    EXPECT_EQ(v.Count(), e.count) << "the cached count follows the node";
+    v.Delete();
+    EXPECT_EQ(Moruna_IsExists_tps(root, nullptr, "iv"), 0) << "Delete removes the node";
+  }
+}
+
+TEST_F(T_SymIntVectorTest, ReadAddToAndFindValueWorkPerColumn) {
+  const Ints start{1, 0, 5, 2, 7, 0, 3, 0, 7};
+  ASSERT_NE(Moruna_MakeIntVec_tpssi(root, nullptr, "iv", start.data(), 9), 0);
+  T_SymIntVector v;
+  ASSERT_TRUE(v.Open(root, nullptr, "iv", 3));
+  Ints out(6);
+  ASSERT_TRUE(v.Read(1, out.data(), 2));
+  EXPECT_EQ(out, (Ints{2, 7, 0, 3, 0, 7}));
+  ASSERT_TRUE(v.Read(-2, out.data(), 1));
+  EXPECT_EQ(out[0], 3) << "-2 is the last element";
+  EXPECT_FALSE(v.Read(2, out.data(), 2));
+  EXPECT_FALSE(v.Read(0, nullptr, 1));
+
+  EXPECT_EQ(v.FindValue(0, 0, 1), 0);
+  EXPECT_EQ(v.FindValue(1, 0, 1), 2) << "starts at element 1";
+  EXPECT_EQ(v.FindValue(0, 7, 1), 1);
+  EXPECT_EQ(v.FindValue(0, 7, 2), 2) << "only column 2 is looked at";
+  EXPECT_EQ(v.FindValue(-2, 7, 1), -1) << "-2 starts at the last element";
+  EXPECT_EQ(v.FindValue(0, 5, 1), -1) << "5 stands in column 2 only";
+  EXPECT_EQ(v.FindValue(3, 0, 0), -1) << "start past the last element";
+  EXPECT_EQ(v.FindValue(0, 1, 3), -1) << "no column 3";
+
+  ASSERT_TRUE(v.AddTo(1, 1, 5));
+  ASSERT_TRUE(v.AddTo(-2, 0, -3));
+  EXPECT_FALSE(v.AddTo(3, 0, 1));
+  EXPECT_FALSE(v.AddTo(0, 3, 1));
+  EXPECT_EQ(NodeInts(nullptr, "iv"), (Ints{1, 0, 5, 2, 12, 0, 0, 0, 7}));
+}
+
+TEST_F(T_SymIntVectorTest, ClosedVectorFailsQuietly) {
+  T_SymIntVector v;
+  int32_t x = 0;
+  EXPECT_FALSE(v.Read(0, &x, 1));
+  EXPECT_FALSE(v.Write(0, &x, 1));
+  EXPECT_FALSE(v.Insert(-1, &x, 1));
+  EXPECT_FALSE(v.Remove(0, 1));
+  EXPECT_FALSE(v.AddTo(0, 0, 1));
+  EXPECT_EQ(v.FindValue(0, 0, 0), -1);
+  v.Delete();
+  v.Close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// T_SymStringDir
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(T_SymStringDirTest, GetStringReadsMembersByPositionOrGivesTheDefault) {
+  T_SymStringDir d;
+  ASSERT_TRUE(d.Create(root, nullptr, "mgn"));
+  ASSERT_NE(Moruna_MakeString_tpss(d.Directory(), nullptr, ".", "zero"), 0);
+  ASSERT_NE(Moruna_MakeString_tpss(d.Directory(), nullptr, ".", ""), 0);
+  ASSERT_NE(Moruna_MakeString_tpss(d.Directory(), nullptr, ".", "two"), 0);
+  EXPECT_EQ(d.MemberCount(), 3);
+  EXPECT_EQ(Text(d.GetString(0, "def")), "zero");
+  EXPECT_EQ(Text(d.GetString(2, "def")), "two");
+  EXPECT_EQ(Text(d.GetString(1, "def")), "");
+  EXPECT_EQ(Text(d.GetString(3, "def")), "def");
+  EXPECT_EQ(Text(d.GetString(-1, "def")), "def");
+  EXPECT_EQ(d.GetString(7, nullptr).text(), nullptr) << "a null default gives the empty string";
+
+  T_SymStringDir again;
+  ASSERT_TRUE(again.Open(root, nullptr, "mgn"));
+  EXPECT_EQ(Text(again.GetString(0, nullptr)), "zero");
+  again.Close();
+  EXPECT_FALSE(again.Open(root, nullptr, "missing"));
+  ASSERT_NE(Moruna_MakeString_tpss(root, nullptr, "str", "x"), 0);
+  EXPECT_FALSE(again.Open(root, nullptr, "str")) << "a string is no directory";
+  EXPECT_FALSE(d.Create(root, nullptr, "mgn")) << "exists already";
+
+  ASSERT_TRUE(again.Open(root, nullptr, "mgn"));
+  again.Delete();
+  EXPECT_EQ(Moruna_IsExists_tps(root, nullptr, "mgn"), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// T_SymVector
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(T_SymVectorTest, NewVectorNumbersSlotsFromOne) {
+  T_SymVector v;
+  ASSERT_TRUE(v.Create(root, nullptr, "name"));
+  EXPECT_EQ(v.freeHint, -1);
+  EXPECT_EQ(v.maxShareLength, 64);
+  EXPECT_EQ(v.sharing, 0);
+  EXPECT_EQ(v.typed, 0);
+  EXPECT_EQ(v.Add("body"), 1);
+  EXPECT_EQ(v.Add("table"), 2);
+  EXPECT_EQ(v.Find("table"), 2);
+  EXPECT_EQ(v.Find("Table"), 0) << "case matters";
+  EXPECT_EQ(v.Find("tabl"), 0);
+  EXPECT_EQ(v.Find("tablx"), 0) << "same length, other text";
+  EXPECT_EQ(Text(v.GetString(3, "default")), "default");
+  EXPECT_EQ(Text(v.GetString(0, "default")), "default");
+  EXPECT_EQ(Text(v.GetString(1, "default")), "body");
+  EXPECT_EQ(v.SlotCount(), 2);
+  EXPECT_EQ(NodeInts("name", "cnt"), (Ints{1, 1}));
+  EXPECT_EQ(v.Add(nullptr), 0);
+}
+
+TEST_F(T_SymVectorTest, SharingCountsUsesAndFreesTheSlotAtZero) {
+  T_SymVector v;
+  ASSERT_TRUE(v.Create(root, nullptr, "text"));
+  v.sharing = 1;
+  EXPECT_EQ(v.Add("Hallo"), 1);
+  EXPECT_EQ(v.Add("Welt"), 2);
+  EXPECT_EQ(v.Add("Hallo"), 1);
+  EXPECT_EQ(v.UseCount(1), 2);
+  v.Remove(1);
+  EXPECT_EQ(v.UseCount(1), 1);
+  EXPECT_EQ(Text(v.GetString(1, nullptr)), "Hallo");
+  v.Remove(1);
+  EXPECT_EQ(v.UseCount(1), 0);
+  EXPECT_EQ(v.freeHint, 0);
+  EXPECT_EQ(Text(v.GetString(1, "x")), "") << "an untyped vector empties a freed slot";
+  EXPECT_EQ(v.Find("Hallo"), 0);
+  EXPECT_EQ(v.Add("anders"), 1) << "the freed slot is reused";
+  EXPECT_EQ(v.freeHint, -1);
+  EXPECT_EQ(v.UseCount(1), 1);
+  EXPECT_EQ(Text(v.GetString(1, nullptr)), "anders");
+  EXPECT_EQ(v.SlotCount(), 2);
+}
+
+TEST_F(T_SymVectorTest, MaxShareLengthLimitsSharing) {
+  struct Row {
+    uint16_t maxShare;
+    size_t length;
+    bool shared;
+  };
+  const Row rows[] = {{32, 32, true}, {32, 33, false}, {64, 64, true}, {64, 65, false}, {256, 100, true},
+                      {256, 256, true}, {0, 0, true}, {0, 1, false}};
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "max " << r.maxShare << " length " << r.length);
+    const std::string name = "v" + std::to_string(n++);
+    T_SymVector v;
+    ASSERT_TRUE(v.Create(root, nullptr, name.c_str()));
+    v.sharing = 1;
+    v.maxShareLength = r.maxShare;
+    const std::string text(r.length, 'q');
+    const int32_t first = v.Add(text.c_str());
+    const int32_t second = v.Add(text.c_str());
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, r.shared ? 1 : 2);
+    EXPECT_EQ(v.Find(text.c_str()), r.shared ? 1 : 0);
+    EXPECT_EQ(Text(v.GetString(second, nullptr)), text);
+  }
+}
+
+TEST_F(T_SymVectorTest, WithoutSharingEqualTextsGetTheirOwnSlots) {
+  T_SymVector v;
+  ASSERT_TRUE(v.Create(root, nullptr, "languages"));
+  EXPECT_EQ(v.Add("german"), 1);
+  EXPECT_EQ(v.Add("german"), 2);
+  EXPECT_EQ(v.UseCount(1), 1);
+  EXPECT_EQ(v.UseCount(2), 1);
+  EXPECT_EQ(v.Find("german"), 1) << "Find still answers the first";
+  EXPECT_TRUE(v.IsEqual(1, 2));
+}
+
+TEST_F(T_SymVectorTest, TypedVectorKeepsTheTextOfAFreedSlot) {
+  T_SymVector v;
+  ASSERT_TRUE(v.Create(root, nullptr, "name"));
+  v.typed = 1;
+  EXPECT_EQ(v.Add("td"), 1);
+  EXPECT_EQ(v.Add("styleClass"), 2);
+  EXPECT_EQ(Text(v.GetString(2, nullptr)), "styleClass");
+  EXPECT_EQ(v.StringSize(2), 10);
+  v.Remove(1);
+  EXPECT_EQ(v.UseCount(1), 0);
+  EXPECT_EQ(Text(v.GetString(1, nullptr)), "td");
+  EXPECT_EQ(v.Add("tr"), 1) << "reuse writes the new text over the kept one";
+  EXPECT_EQ(Text(v.GetString(1, nullptr)), "tr");
+}
+
+// A freed slot keeps (typed) or empties (untyped) its text while freeHint names it: sharing must
+// not hand it out as a match, or the next Add would write over a slot in use.
+TEST_F(T_SymVectorTest, SharingNeverRevivesAFreedSlot) {
+  for (uint8_t typed : {uint8_t{1}, uint8_t{0}}) {
+    SCOPED_TRACE(typed ? "typed" : "untyped");
+    T_SymVector v;
+    ASSERT_TRUE(v.Create(root, nullptr, typed ? "typed" : "untyped"));
+    v.sharing = 1;
+    v.typed = typed;
+    const char* first = typed ? "a" : "";
+    ASSERT_EQ(v.Add(first), 1);
+    ASSERT_EQ(v.Add("keep"), 2);
+    v.Remove(1);
+    ASSERT_EQ(v.freeHint, 0);
+    EXPECT_EQ(v.Find(first), 0) << "a free slot is no match";
+    const int32_t again = v.Add(first);
+    ASSERT_GT(again, 0);
+    const int32_t other = v.Add("b");
+    EXPECT_NE(other, again) << "a slot in use is never written over";
+    EXPECT_EQ(Text(v.GetString(again, nullptr)), first);
+    EXPECT_EQ(Text(v.GetString(other, nullptr)), "b");
+    EXPECT_EQ(v.UseCount(again), 1);
+    EXPECT_EQ(v.UseCount(other), 1);
+    EXPECT_EQ(Text(v.GetString(2, nullptr)), "keep");
+  }
+}
+
+TEST_F(T_SymVectorTest, RemoveOfIndexZeroOrAFreeSlotChangesNothing) {
+  T_SymVector v;
+  ASSERT_TRUE(v.Create(root, nullptr, "text"));
+  ASSERT_EQ(v.Add("a"), 1);
+  ASSERT_EQ(v.Add("b"), 2);
+  v.Remove(2);
+  ASSERT_EQ(v.freeHint, 1);
+  v.freeHint = -1;
+  for (int32_t index : {0, -3, 2, 9}) {
+    v.Remove(index);
+    EXPECT_EQ(NodeInts("text", "cnt"), (Ints{1, 0})) << index;
+    EXPECT_EQ(v.freeHint, -1) << index;
+  }
+  EXPECT_EQ(v.AddRef(0), 0);
+  EXPECT_EQ(v.AddRef(1), 1);
+  EXPECT_EQ(v.UseCount(1), 2);
+}
+
+TEST_F(T_SymVectorTest, FreeHintPicksTheNextSlot) {
+  T_SymVector v;
+  ASSERT_TRUE(v.Create(root, nullptr, "text"));
+  ASSERT_EQ(v.Add("a"), 1);
+  ASSERT_EQ(v.Add("b"), 2);
+  EXPECT_EQ(v.freeHint, 2) << "just appended";
+  // A slot freed behind the vector's back is not looked for while the hint says "append".
+  ASSERT_TRUE(v.counts.Write(0, nullptr, 1));
+  EXPECT_EQ(v.Add("c"), 3);
+  EXPECT_EQ(v.freeHint, 3);
+  // Without a hint the first free slot is searched.
+  v.freeHint = -1;
+  EXPECT_EQ(v.Add("d"), 1);
+  EXPECT_EQ(v.freeHint, -1);
+  // The slot freed last is taken next, not the lowest free one.
+  ASSERT_EQ(v.Add("e"), 4);
+  v.Remove(2);
+  v.Remove(4);
+  EXPECT_EQ(v.Add("f"), 4);
+  EXPECT_EQ(v.Add("g"), 2) << "no hint: the search finds slot 2";
+  // A stale hint naming a slot in use is not trusted.
+  v.freeHint = 0;
+  EXPECT_EQ(v.Add("h"), 5);
+  EXPECT_EQ(Text(v.GetString(1, nullptr)), "d");
+}
+
+TEST_F(T_SymVectorTest, AReuseWhoseTextCannotBeWrittenGivesTheSlotBack) {
+  // A stored vector with one free slot whose member is no string, so writing a text fails.
+  MorunaIterator* dir = Moruna_AllocMakeDir_tpsi(root, nullptr, "text", 1);
+  ASSERT_NE(dir, nullptr);
+  const int32_t zero = 0;
+  ASSERT_NE(Moruna_MakeIntVec_tpssi(dir, nullptr, "cnt", &zero, 1), 0);
+  ASSERT_NE(Moruna_MakeAnonymous_tps(dir, nullptr, "mgn"), 0);
+  MorunaIterator* mgn = Moruna_AllocIterator_tps(dir, nullptr, "mgn");
+  ASSERT_NE(mgn, nullptr);
+  ASSERT_NE(Moruna_MakeIntVec_tpssi(mgn, nullptr, ".", nullptr, 0), 0);
+  Moruna_Free_t(mgn);
+  Moruna_Free_t(dir);
+
+  T_SymVector v;
+  ASSERT_TRUE(v.Open(root, nullptr, "text"));
+  EXPECT_EQ(v.Add("x"), 0);
+  EXPECT_EQ(v.UseCount(1), 0) << "the slot is free again";
+  EXPECT_EQ(v.freeHint, 0);
+  EXPECT_EQ(v.SlotCount(), 1);
+}
+
+TEST_F(T_SymVectorTest, LongTextsAreSharedThroughALargerBuffer) {
+  T_SymVector v;
+  ASSERT_TRUE(v.Create(root, nullptr, "name"));
+  v.sharing = 1;
+  v.maxShareLength = 256;
+  const std::string a(63, 'a');
+  const std::string b(64, 'b');
+  const std::string c(200, 'c');
+  const std::string c2 = std::string(199, 'c') + "d";
+  EXPECT_EQ(v.Add(a.c_str()), 1);
+  EXPECT_EQ(v.Add(b.c_str()), 2);
+  EXPECT_EQ(v.Add(c.c_str()), 3);
+  EXPECT_EQ(v.Add(c2.c_str()), 4);
+  EXPECT_EQ(v.Add(c.c_str()), 3);
+  EXPECT_EQ(v.Add(b.c_str()), 2);
+  EXPECT_EQ(v.Add(a.c_str()), 1);
+  EXPECT_EQ(v.UseCount(3), 2);
+}
+
+TEST_F(T_SymVectorTest, ReadsAndComparisons) {
+  T_SymVector v;
+  ASSERT_TRUE(v.Create(root, nullptr, "text"));
+  ASSERT_EQ(v.Add("abc"), 1);
+  ASSERT_EQ(v.Add("abc"), 2);
+  ASSERT_EQ(v.Add("abd"), 3);
+  ASSERT_EQ(v.Add(""), 4);
+
+  char buffer[8] = "zzzzzzz";
+  EXPECT_TRUE(v.ReadString(1, buffer, 4));
+  EXPECT_STREQ(buffer, "abc");
+  EXPECT_FALSE(v.ReadString(1, buffer, 3)) << "no room for the terminating zero";
+  EXPECT_STREQ(buffer, "");
+  std::strcpy(buffer, "zz");
+  EXPECT_FALSE(v.ReadString(0, buffer, 8));
+  EXPECT_STREQ(buffer, "");
+  EXPECT_FALSE(v.ReadString(9, buffer, 8));
+  EXPECT_TRUE(v.ReadString(4, buffer, 8));
+  EXPECT_STREQ(buffer, "");
+
+  EXPECT_EQ(v.StringSize(1), 3);
+  EXPECT_EQ(v.StringSize(4), 0);
+  EXPECT_EQ(v.StringSize(0), -1);
+  EXPECT_EQ(v.StringSize(5), -1);
+
+  struct Row {
+    int32_t a, b;
+    bool equal;
+  };
+  const Row rows[] = {{1, 1, true},   {1, 2, true},  {2, 1, true},  {1, 3, false}, {3, 4, false},
+                      {4, 4, true},   {0, 0, false}, {0, 1, false}, {1, 0, false}, {1, 9, false},
+                      {9, 9, false}};
+  for (const Row& r : rows) EXPECT_EQ(v.IsEqual(r.a, r.b), r.equal) << r.a << " " << r.b;
+  EXPECT_TRUE(v.IsEqualText(1, "abc"));
+  EXPECT_FALSE(v.IsEqualText(1, "ab"));
+  EXPECT_FALSE(v.IsEqualText(1, "abcd"));
+  EXPECT_TRUE(v.IsEqualText(4, ""));
+  EXPECT_FALSE(v.IsEqualText(0, ""));
+  EXPECT_FALSE(v.IsEqualText(9, ""));
+  EXPECT_FALSE(v.IsEqualText(1, nullptr));
+}
+
+TEST_F(T_SymVectorTest, ContentSurvivesTheHandleAndBrokenLayoutsDoNotOpen) {
+  {
+    T_SymVector v;
+    ASSERT_TRUE(v.Create(root, nullptr, "name"));
+    ASSERT_EQ(v.Add("html"), 1);
+    ASSERT_EQ(v.Add("head"), 2);
+  }
+  T_SymVector v(root, nullptr, "name");
+  ASSERT_TRUE(v.IsOpen());
+  EXPECT_EQ(v.SlotCount(), 2);
+  EXPECT_EQ(v.Find("head"), 2);
+  EXPECT_EQ(v.freeHint, -1);
+  EXPECT_EQ(v.Add("body"), 3);
+
+  EXPECT_FALSE(v.Create(root, nullptr, "name")) << "an existing vector is not made again";
+  EXPECT_FALSE(v.IsOpen());
+  ASSERT_TRUE(v.Open(root, nullptr, "name"));
+  EXPECT_EQ(v.SlotCount(), 3);
+
+  ASSERT_NE(Moruna_MakeDir_tps(root, nullptr, "half"), 0);
+  MorunaIterator* half = Moruna_AllocIterator_tps(root, nullptr, "half");
+  ASSERT_NE(half, nullptr);
+  ASSERT_NE(Moruna_MakeIntVec_tpssi(half, nullptr, "cnt", nullptr, 0), 0);
+  Moruna_Free_t(half);
+  EXPECT_FALSE(v.Open(root, nullptr, "half")) << "no \"mgn\"";
+  EXPECT_FALSE(v.IsOpen());
+  EXPECT_EQ(v.counts.Iterator(), nullptr);
+  EXPECT_FALSE(v.Open(root, nullptr, "missing"));
+
+  ASSERT_TRUE(v.Open(root, nullptr, "name"));
+  v.Delete();
+  EXPECT_FALSE(v.IsOpen());
+  EXPECT_EQ(Moruna_IsExists_tps(root, nullptr, "name"), 0);
+  EXPECT_NE(Moruna_IsExists_tps(root, nullptr, "half"), 0) << "only the vector goes";
+}
+
+TEST_F(T_SymVectorTest, ClosedVectorFailsQuietly) {
+  T_SymVector v;
+  EXPECT_EQ(v.Add("a"), 0);
+  EXPECT_EQ(v.Find("a"), 0);
+  EXPECT_EQ(v.UseCount(1), -1);
+  EXPECT_EQ(Text(v.GetString(1, "d")), "d");
+  EXPECT_EQ(v.StringSize(1), -1);
+  char buffer[4] = "xy";
+  EXPECT_FALSE(v.ReadString(1, buffer, 4));
+  EXPECT_STREQ(buffer, "");
+  EXPECT_FALSE(v.IsEqual(1, 1));
+  EXPECT_FALSE(v.IsEqualText(1, ""));
+  v.Remove(1);
+  v.Delete();
+  EXPECT_EQ(DumpOf(v), "--empty--\n");
+}
+
+TEST_F(T_SymVectorTest, DumpListsSlotsWithTheirColours) {
+  T_SymVector v;
+  ASSERT_TRUE(v.Create(root, nullptr, "text"));
+  EXPECT_EQ(DumpOf(v), "--empty--\n");
+  ASSERT_EQ(v.Add("abc"), 1);
+  ASSERT_EQ(v.Add("zwei"), 2);
+  ASSERT_EQ(v.Add("x"), 3);
+  ASSERT_EQ(v.AddRef(2), 2);
+  v.Remove(3);
+
+  const std::string blue = "\x1b[1;34m";
+  const std::string yellow = "\x1b[0;33m";
+  const std::string whiteOnGreen = "\x1b[1;37;42m";
+  const std::string reset = "\x1b[0m";
+  const std::string rows = blue + " 0001" + reset + yellow + "    1  " + reset + whiteOnGreen + "abc" + reset + "\n" +
+                           blue + " 0002" + reset + "    2  " + whiteOnGreen + "zwei" + reset + "\n" + blue +
+                           " 0003" + reset + yellow + "  free\n" + reset;
+  EXPECT_EQ(DumpOf(v), "Handle Open Name   { }\n" + rows);
+
+  v.sharing = 1;
+  v.typed = 1;
+  v.maxShareLength = 32;
+  // The share length is hexadecimal even when the stream asks for decimal numbers.
+  EXPECT_EQ(DumpOf(v, DBG_DECIMAL), "Handle Open Name   { sharing \x1b[5;34m20" + reset + " typs }\n" + rows);
+}
+
+}  // namespace
+}  // namespace parser_sym_ns
