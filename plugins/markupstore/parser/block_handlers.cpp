@@ -242,11 +242,29 @@ void T_ElementBodyHandler::Feed(char c) {
   }
   const bool endTagFollows = AtOwnEndTag(input_, ElementName());
   tokenizer_->SetRawHandler(0, false);
-  // Only the element's own end tag reports the content. When the search stopped anywhere else (the
-  // end of the page, another end tag in a style, "</server-x>"), that end tag may never come, or a
-  // second start tag would replace the content first: the element ends here instead, so that its
-  // content is never lost. A later end tag of the element then raises only Hook7 and the end event.
-  if (!endTagFollows) Handle(ElementName(), false);
+  // Only the element's own end tag reports the content. When the search stopped anywhere else
+  // (another end tag in a style, "</server-x>"), that end tag may never come, or a second start tag
+  // would replace the content first: the element ends here instead, so that its content is never
+  // lost. A later end tag of the element then raises only Hook7 and the end event.
+  if (endTagFollows) return;
+  if (!input_->IsEnd()) {
+    Handle(ElementName(), false);
+    return;
+  }
+  // The content runs to the end of the page: the element was never closed. Its content is
+  // reported as the page's last script text, with no end event, so that no end tag the page never
+  // had is written after it. Such an end tag could land inside a comment or string the content
+  // leaves open ("<!-- ...", "/* ...") and be read as more content, one more with every round.
+  // The line end that the source puts after the page's last byte is not the page's: kept, it
+  // would be one more line at the end with every reading.
+  if (body_.text() != nullptr) {
+    const size_t length = std::strlen(body_.text());
+    if (length > 0 && body_.text()[length - 1] == '\n') body_.text()[length - 1] = 0;
+    sink_->PutText(body_.text());
+  }
+  sink_->Hook7();
+  sink_->EndScriptText();
+  body_ = PString();
 }
 
 void T_ScriptElementHandler::Release() { DeleteSmallObject(this); }

@@ -14,6 +14,8 @@
 #include "base/allocator.h"
 #include "base/charclass.h"
 #include "base/plist.h"
+#include "attribute_code.h"
+#include "page_encoding.h"
 #include "small_object.h"
 
 namespace parser_html_ns {
@@ -104,8 +106,12 @@ class T_HtmlTokenizer final : public T_Tokenizer {
   void Refused(const char* name);
   void RequireTagEnd(int32_t savedFlags);
   bool ReadName(char* buffer, int32_t size, bool lowerFirstPart);
+  bool ReadTagName();
+  bool ReadNameRest(char* buffer, int32_t size);
   bool ReadBareValue(char* buffer, int32_t size);
   char ReadValueReference();
+  bool ReadAttributeCode(bool blankBefore, T_Attributes* list);
+  void PutLassoReference(char decoded);
 
   Owned<T_CharInput> input_;
   Owned<T_ParseListener> listener_;
@@ -130,6 +136,9 @@ class T_HtmlTokenizer final : public T_Tokenizer {
   bool emptyComment_ = false;
   // Open pre and textarea elements: their line ends reach the sink as line feeds.
   int32_t keepLineEnds_ = 0;
+  // The name reader took blanks behind the last tag name: the attribute reader cannot see them,
+  // and server code right behind the name keeps them.
+  bool blankAfterTagName_ = false;
 };
 
 T_HtmlTokenizer::T_HtmlTokenizer(Owned<T_CharInput>&& input, int32_t mode)
@@ -219,6 +228,38 @@ void T_HtmlTokenizer::RequireTagEnd(int32_t savedFlags) {
 // "jsp:useBean"). False when no name could be read (the end of the input).
 bool T_HtmlTokenizer::ReadName(char* buffer, int32_t size, bool lowerFirstPart) {
   input_->Read(buffer, size, lowerFirstPart ? READ_LOWER_NAME : READ_NAME);
+  return ReadNameRest(buffer, size);
+}
+
+// A tag name, read as ReadName reads it with its first part lower-cased, except that the first
+// part is read here: the reader's name read drops the blanks behind a name without a trace, and
+// server code right behind a tag name must know whether blanks stood in front of it.
+bool T_HtmlTokenizer::ReadTagName() {
+  blankAfterTagName_ = false;
+  char c = input_->Get();
+  while (c == ' ') c = input_->Get();
+  auto store = [](int32_t at, char ch) {
+    if (at >= TOKEN_NAME_SIZE - 1) throw HTML_ERROR_OVERFLOW;
+    g_tagName[at] = static_cast<char>(Latin1_FoldLower[static_cast<unsigned char>(ch)]);
+  };
+  // The first character is taken whatever it is, as the reader's name read takes it ("</>" gives
+  // a name beginning with '>'); a 0 there makes the name empty.
+  int32_t n = 0;
+  store(n++, c);
+  if (c != 0) {
+    for (c = input_->Get(); IsNameChar(c); c = input_->Get()) store(n++, c);
+  }
+  g_tagName[n] = 0;
+  if (c == ' ') {
+    blankAfterTagName_ = true;
+    while (c == ' ') c = input_->Get();
+  }
+  PushBack(c);
+  return ReadNameRest(g_tagName, TOKEN_NAME_SIZE);
+}
+
+// After the first part of a name: a ':' and the rest, case kept.
+bool T_HtmlTokenizer::ReadNameRest(char* buffer, int32_t size) {
   if (buffer[0] == 0) return false;
   char c = input_->Get();
   if (c != ':') {
@@ -298,7 +339,7 @@ void T_HtmlTokenizer::ReadLassoText() {
     case '&':
       input_->Unget(c);
       input_->SetDecodeEntities(true);
-      Put(input_->Get());
+      PutLassoReference(input_->Get());
       input_->SetDecodeEntities(false);
       return;
     case 0:
@@ -324,6 +365,21 @@ void T_HtmlTokenizer::ReadLassoText() {
     default:
       Put(c);
       return;
+  }
+}
+
+// In Lasso text a double quote opens or closes a stretch in which '[' is text, and a quote
+// written as a reference does not. Both read as the same character, so the reference is kept as
+// the protected piece of "&quot;": the page gets it back as a reference, never as a quote that
+// would change how the brackets after it are read.
+void T_HtmlTokenizer::PutLassoReference(char decoded) {
+  if (decoded != '"') {
+    Put(decoded);
+    return;
+  }
+  for (char c : {static_cast<char>(PROTECT_OPEN), PROTECT_KIND_REFERENCE, 'q', 'u', 'o', 't',
+                 static_cast<char>(PROTECT_CLOSE)}) {
+    Put(c);
   }
 }
 
@@ -462,7 +518,7 @@ void T_HtmlTokenizer::ReadMarkup() {
 void T_HtmlTokenizer::ReadTag(bool open) {
   int32_t saved = input_->GetFlags();
   input_->SetFlags(0);
-  if (!ReadName(g_tagName, TOKEN_NAME_SIZE, true)) g_tagName[0] = 0;
+  if (!ReadTagName()) g_tagName[0] = 0;
   // An end tag's name is whatever follows "</": "</->" or "</?x>" must not reach the handlers
   // of comments and server blocks as if it were one, so only a name that begins with a letter is
   // offered (a start tag always begins with one).
@@ -577,9 +633,17 @@ Owned<T_Attributes> T_HtmlTokenizer::ReadAttributes() {
   if (!list) Allocator::Fail();
   int32_t saved = input_->GetFlags();
   while (!input_->IsEnd()) {
+    // Whether blanks stand in front of what follows: server code keeps that, names do not.
+    input_->SetFlags(CHAR_NEWLINE_AS_BLANK);
+    bool blankBefore = blankAfterTagName_;
+    blankAfterTagName_ = false;
+    char c = input_->Get();
+    for (; c == ' '; c = input_->Get()) blankBefore = true;
+    PushBack(c);
     input_->SetFlags(CHAR_NEWLINE_AS_BLANK | CHAR_SKIP_BLANKS);
-    char c = Peek();
+    c = Peek();
     if (c == '>' || (c == 0 && input_->IsEnd())) break;
+    if (ReadAttributeCode(blankBefore, list.get())) continue;
     if (!ReadName(g_attributeName, TOKEN_NAME_SIZE, false)) {
       if (listener_) {
         listener_->Error(PARSE_BAD_ATTRIBUTE);
@@ -612,6 +676,74 @@ Owned<T_Attributes> T_HtmlTokenizer::ReadAttributes() {
   }
   input_->SetFlags(saved);
   return list;
+}
+
+// Server code among the attributes, outside any value: "<?" ... "?>" and "<%" ... "%>" in every
+// mode (text starts such blocks in every mode too), "[" ... "]" in Lasso pages. It is kept as it
+// stands, as one entry of the list (attribute_code.h), so that the page gets it back byte for byte
+// instead of as names with blanks between them. Quoted strings in the code may hold the closing
+// delimiter; a string ends at its quote or its line end. Code that the end of the input cuts off
+// keeps what was read. False, with nothing consumed, when no code begins here.
+bool T_HtmlTokenizer::ReadAttributeCode(bool blankBefore, T_Attributes* list) {
+  const int32_t flags = input_->GetFlags();
+  input_->SetFlags(0);
+  const char* close = nullptr;
+  char c = input_->Get();
+  char second = 0;
+  if (c == '<') {
+    second = input_->Get();
+    if (second == '?') close = "?>";
+    if (second == '%') close = "%>";
+    if (close == nullptr) PushBack(second);
+  } else if (c == '[' && mode_ == SERVER_LASSO) {
+    close = "]";
+  }
+  if (close == nullptr) {
+    PushBack(c);
+    input_->SetFlags(flags);
+    return false;
+  }
+
+  int32_t n = 0;
+  auto store = [&](char ch) {
+    if (n >= TOKEN_VALUE_SIZE - 1) throw HTML_ERROR_OVERFLOW;
+    g_value[n++] = ch;
+  };
+  if (blankBefore) store(' ');
+  store(c);
+  if (second != 0) store(second);
+  const int32_t codeStart = n;
+  const auto closeLength = static_cast<int32_t>(std::strlen(close));
+  char quote = 0;
+  bool escaped = false;
+  for (;;) {
+    char d = input_->Get();
+    if (d == 0) {
+      if (input_->IsEnd()) break;
+      continue;  // a NUL byte carries nothing
+    }
+    store(d);
+    if (quote != 0) {
+      if (escaped) {
+        escaped = false;
+      } else if (d == '\\') {
+        escaped = true;
+      } else if (d == quote || d == '\n') {
+        quote = 0;
+      }
+      continue;
+    }
+    if (d == '"' || d == '\'') {
+      quote = d;
+      continue;
+    }
+    if (n - codeStart >= closeLength && EndsWith(g_value, n, close)) break;
+  }
+  g_value[n] = 0;
+  char name[ATTRIBUTE_CODE_NAME_SIZE];
+  AttributeCodeName(list->Count(), name);
+  list->Set(name, g_value);
+  return true;
 }
 
 // An unquoted value: up to a blank, a tab, a line end or '>' (left in the input), or the end of

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "base/debug.h"
 #include "handle_table.h"
 #include "moruna.h"
 #include "record_table.h"
@@ -73,6 +74,11 @@ class T_HtmlLevel {
   T_SymVector& Texts() { return texts_; }
   /// "argvec": attribute lists, the values being attribute record indices.
   T_SymHandleTable& AttributeLists() { return lists_; }
+
+  /// Lists the five containers on the coloured debug stream, each under its header line and
+  /// followed by an empty line: "bgmtx", "argmtx", "argvec", "name", "text". An unbound level
+  /// lists every container as "--empty--". Returns the stream. (Defined in level_dump.cpp.)
+  DbgStream& Dump(DbgStream& stream);
 
  private:
   // The release hooks that bind the containers to the level.

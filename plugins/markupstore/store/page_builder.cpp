@@ -16,6 +16,7 @@
 
 #include "base/allocator.h"
 #include "base/pool.h"
+#include "attribute_code.h"
 #include "base/str.h"
 #include "html_level.h"
 #include "markup_ref.h"
@@ -361,7 +362,11 @@ int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
   for (int32_t i = 0; i < attributes->Count(); ++i) {
     const char* value = attributes->Value(i);
     int32_t record = 0;
-    if (value == nullptr) {
+    if (parser_html_ns::IsAttributeCode(attributes->Name(i))) {
+      // Server code between the attributes: a bare value written back as it stood, with the
+      // blank in front of it that the reader kept.
+      record = NewAttributeRecord(AttrRawText, nullptr, value != nullptr ? value : "");
+    } else if (value == nullptr) {
       record = NewAttributeRecord(AttrName, attributes->Name(i), nullptr);
     } else {
       // A value holding server code is written back as it stands.

@@ -25,6 +25,24 @@ namespace {
 // "Write the whole text" for T_PageOutput::Write.
 constexpr uint32_t kWholeText = 0xFFFFFFFFu;
 
+// An encoded attribute value. Its double quotes are written as references here, whatever the
+// output does with the quotes of text (the output of Lasso pages keeps them as they are), since
+// the value stands between double quotes and one of its own would end it.
+void WriteEncodedValue(T_PageOutput* output, const char* text) {
+  if (text == nullptr) return;
+  const char* start = text;
+  for (const char* p = text; *p != 0; ++p) {
+    if (*p != '"') continue;
+    output->SetEncode(true);
+    output->Write(start, static_cast<uint32_t>(p - start));
+    output->SetEncode(false);
+    output->Write("&quot;", kWholeText);
+    start = p + 1;
+  }
+  output->SetEncode(true);
+  output->Write(start, kWholeText);
+}
+
 }  // namespace
 
 T_PageWriter::T_PageWriter(Owned<T_PageOutput>&& output, Owned<T_TagTable>&& tagTable)
@@ -240,8 +258,11 @@ T_PageWriter& T_PageWriter::WriteAttribute(const T_AttributeRef& attribute) {
       output_->RequestSpace();
       Put(NameOf(attribute.level, attribute.name));
       Put("=\"");
-      output_->SetEncode(type == AttrEncoded);
-      Put(TextOf(attribute.level, attribute.value));
+      if (type == AttrEncoded) {
+        WriteEncodedValue(output_.get(), TextOf(attribute.level, attribute.value).text());
+      } else {
+        Put(TextOf(attribute.level, attribute.value));
+      }
       output_->SetEncode(false);
       Put("\"");
       break;

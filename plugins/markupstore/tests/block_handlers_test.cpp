@@ -202,9 +202,15 @@ TEST(T_ScriptElementHandler, TakesTheCodeUpToItsEndTag) {
        "PutChar \"b\" | Hook7 | EndRawElement script | PutChar \" \" | EndOfInput"},
       {PAGE_HTML, "<script>a</SCRIPT\n>", "BeginRawElement script [] | Hook6 | PutText \"a\" | Hook7 | "
                                            "EndRawElement script | PutChar \" \" | EndOfInput"},
-      // A script left open at the end of the page keeps its code and is closed there.
+      // A script left open at the end of the page keeps its code and stays open: the code is the
+      // page's last script text, so that no end tag is written back that the page never had.
       {PAGE_HTML, "<script>a(1);",
-       "BeginRawElement script [] | Hook6 | PutText \"a(1);\\n\" | Hook7 | EndRawElement script | EndOfInput"},
+       "BeginRawElement script [] | Hook6 | PutText \"a(1);\" | Hook7 | EndScriptText | EndOfInput"},
+      // ... also when it opens a comment that never ends, in which an end tag would not count. The
+      // line end the source adds after the page is not part of the code; the page's own stays.
+      {PAGE_HTML, "<script>a(1);\n", "BeginRawElement script [] | Hook6 | PutText \"a(1);\\n\" | Hook7 | EndScriptText | EndOfInput"},
+      {PAGE_HTML, "<script>x();\n<!-- y",
+       "BeginRawElement script [] | Hook6 | PutText \"x();\\n<!-- y\" | Hook7 | EndScriptText | EndOfInput"},
       {PAGE_WAP, "<script>w()</script>",
        "BeginRawElement script [] | Hook6 | PutText \"w()\" | Hook7 | EndRawElement script | PutChar \" \" | "
        "EndOfInput"},
@@ -232,7 +238,7 @@ TEST(T_StyleElementHandler, TakesTheContentUpToTheNextEndTag) {
       {PAGE_HTML, "<style>a</ STYLE >", "BeginStyle [] | Hook6 | PutText \"a\" | Hook7 | EndStyle | PutChar \" \" | "
                                        "EndOfInput"},
       {PAGE_HTML, "<style>a {}",
-       "BeginStyle [] | Hook6 | PutText \"a {}\\n\" | Hook7 | EndStyle | EndOfInput"},
+       "BeginStyle [] | Hook6 | PutText \"a {}\" | Hook7 | EndScriptText | EndOfInput"},
   };
   CheckRows(rows);
 }
@@ -247,6 +253,8 @@ TEST(T_ServerElementHandler, EndsAtItsOwnEndTagInLassoPages) {
       {PAGE_LASSO, "<server>s</server-x>",
        "BeginRawElement server [] | Hook6 | PutText \"s\" | Hook7 | EndRawElement server | EndTag server-x | "
        "PutChar \" \" | EndOfInput"},
+      {PAGE_LASSO, "<server>s = 1;",
+       "BeginRawElement server [] | Hook6 | PutText \"s = 1;\" | Hook7 | EndScriptText | EndOfInput"},
       // An end tag cut off by the end of the page still ends the element.
       {PAGE_LASSO, "<server>s</server",
        "BeginRawElement server [] | Hook6 | PutText \"s\" | Hook7 | EndRawElement server | EndOfInput"},

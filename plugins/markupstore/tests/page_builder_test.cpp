@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "attribute_code.h"
 #include "attribute_list.h"
 #include "byte_stream.h"
 #include "html_level.h"
@@ -373,6 +374,20 @@ TEST_F(PageBuilderTest, AttributesKeepTheirOrderCaseAndKind) {
   EXPECT_EQ(T_MarkupRef(&level, cell).attributes, 0);
 }
 
+TEST_F(PageBuilderTest, CodeEntriesBecomeBareRawValues) {
+  Builder();
+  Owned<T_Attributes> list = NewAttributeList();
+  ASSERT_TRUE(list);
+  char mark[parser_html_ns::ATTRIBUTE_CODE_NAME_SIZE];
+  parser_html_ns::AttributeCodeName(0, mark);
+  list->Set(mark, " <% If x Then %>");
+  list->Set("checked", nullptr);
+  parser_html_ns::AttributeCodeName(2, mark);
+  list->Set(mark, "<% End If %>");
+  Start("input", std::move(list));
+  EXPECT_EQ(Finish(), (Records{"<input| <% If x Then %> checked|<% End If %>>"}));
+}
+
 TEST_F(PageBuilderTest, TagNamesAreStoredAsDeliveredUpTo255Characters) {
   Builder();
   const std::string longName(300, 'q');
@@ -658,6 +673,13 @@ TEST_F(PageBuilderTest, PagesOfEveryKindThroughTheParser) {
       {PAGE_ASP, "<p><% Response.Write(1) %></p>", {"<p>", "<%|Response.Write(1)%>", "</p>"}},
       {PAGE_WAP, "<wml><card id=\"c1\"><p>Hi</p></card></wml>",
        {"<wml>", "<card id=\"c1\">", "<p>", "\"Hi\"", "</p>", "</card>", "</wml>"}},
+      // Server code among the attributes is a bare value written raw, with its blank in front.
+      {PAGE_PHP, "<option value=\"1\" <?php echo $sel; ?>>x",
+       {"<option value=\"1\"| <?php echo $sel; ?>>", "\"x\""}},
+      {PAGE_LASSO, "<option value=\"a\"[if: $x] selected[/if]>",
+       {"<option value=\"a\"|[if: $x] selected|[/if]>"}},
+      // A script never closed keeps its code and gets no end tag.
+      {PAGE_HTML, "<script>x();\n<!-- y", {"<script>", "raw|x();\n<!-- y"}},
   };
   for (const PageRow& row : rows) {
     SCOPED_TRACE(std::string("kind ") + std::to_string(row.kind) + ": " + row.page);

@@ -16,6 +16,7 @@
 
 #include "byte_stream.h"
 #include "entity_encoder.h"
+#include "lasso_text_output.h"
 #include "page_encoding.h"
 #include "platform/fault.h"
 #include "support/page_writer_fixture.h"
@@ -181,6 +182,30 @@ TEST_F(T_PageWriterTest, WriteRangeWalksCellsInRowMajorOrderWithinTheRange) {
     range.endRow = r.endRow;
     EXPECT_EQ(PStringText(RenderToString(range)), r.expected) << r.row << "," << r.column << "," << r.endRow;
   }
+}
+
+// A Lasso page's output keeps the quotes of text; those of an encoded attribute value are
+// references whatever the output, since the value stands between double quotes.
+TEST_F(T_PageWriterTest, QuotesOfValuesAreReferencesAlsoInLassoPages) {
+  const int32_t tag = Store({RowStartTag, "a", nullptr,
+                             {{AttrEncoded, "title", "say \"hi\" & go"}, {AttrRawText, nullptr, "[if: $x]"},
+                              {AttrName, "selected", nullptr}, {AttrRawText, nullptr, "[/if]"},
+                              {AttrRaw, "href", "x.lasso?q=[q]"}}});
+  const int32_t text = Store({RowText, nullptr, "\"[x]\" & <y>"});
+  auto render = [&](bool lasso) {
+    PString target;
+    {
+      Owned<T_PageOutput> output = StringOutput(&target);
+      if (lasso) output = parser_html_ns::T_LassoTextOutput::Create(std::move(output));
+      T_PageWriter writer(std::move(output), T_TagTable::MakeHtml());
+      writer.EmitRow(T_MarkupRef(&level_, tag)).EmitRow(T_MarkupRef(&level_, text));
+    }
+    return PStringText(target);
+  };
+  EXPECT_EQ(render(true),
+            "<a title=\"say &quot;hi&quot; &amp; go\"[if: $x] selected[/if] href=\"x.lasso?q=[q]\">\"[x]\" &amp; &lt;y&gt;");
+  EXPECT_EQ(render(false), "<a title=\"say &quot;hi&quot; &amp; go\"[if: $x] selected[/if] href=\"x.lasso?q=[q]\">"
+                           "&quot;[x]&quot; &amp; &lt;y&gt;");
 }
 
 TEST_F(T_PageWriterTest, EmptyMatrixAndMissingMatrixGiveTheEmptyString) {

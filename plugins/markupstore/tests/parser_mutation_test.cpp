@@ -150,6 +150,13 @@ class CountingSink final : public T_HtmlSink {
     Count();
     CloseElement("style");
   }
+  // An element whose body runs to the end of the page is never closed: its body is reported as
+  // the page's last script text instead.
+  void EndScriptText() override {
+    Count();
+    if (!elementOpen_[lastOpened_]) Fault("EndScriptText without an open element");
+    CloseElement(lastOpened_ == 0 ? "script" : lastOpened_ == 1 ? "server" : "style");
+  }
   void StartTag(OwnedObject* attributes, const char* name) override {
     Walk(attributes, name);
     if (open_ != Block::None) Fault("a tag inside a block");
@@ -216,6 +223,7 @@ class CountingSink final : public T_HtmlSink {
     bool& open = elementOpen_[ElementIndex(name)];
     if (open) Fault("an element opens again before its end: the first body is lost");
     open = true;
+    lastOpened_ = ElementIndex(name);
   }
   void CloseElement(const char* name) {
     if (open_ != Block::None) Fault("an element ends inside a block");
@@ -238,6 +246,7 @@ class CountingSink final : public T_HtmlSink {
 
   size_t limit_;
   Block open_ = Block::None;
+  size_t lastOpened_ = 0;
   bool elementOpen_[3] = {false, false, false};
 };
 

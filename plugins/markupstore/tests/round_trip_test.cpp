@@ -8,6 +8,7 @@
 // events as its rendering.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "entity_encoder.h"
 #include "front_end.h"
 #include "html_error.h"
+#include "lasso_text_output.h"
 #include "page_encoding.h"
 #include "page_writer.h"
 #include "support/page_writer_fixture.h"
@@ -114,13 +116,32 @@ void ExpectSameEvents(const std::vector<std::string>& expected, const std::vecto
   EXPECT_EQ(expected.size(), actual.size()) << what << ": event count";
 }
 
+// The output filter of a page of the kind over the sink, as the plain writer makes it: Lasso pages
+// keep the double quotes of their text.
+Owned<parser_html_ns::T_PageOutput> OutputFor(int32_t kind, Owned<parser_html_ns::T_ByteSink>&& sink) {
+  Owned<parser_html_ns::T_PageOutput> output = parser_html_ns::T_EntityEncoder::Create(std::move(sink));
+  if (kind == DATABASE_LASSO) output = parser_html_ns::T_LassoTextOutput::Create(std::move(output));
+  return output;
+}
+
+std::string ReadFileBytes(const fs::path& path) {
+  std::string bytes;
+  if (FILE* file = std::fopen(path.string().c_str(), "rb")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    std::fclose(file);
+  }
+  return bytes;
+}
+
 class RoundTripTest : public PageWriterFixture {
  protected:
-  // The basic matrix rendered with the tag table of the kind, as the plain writer does.
+  // The basic matrix rendered with the tag table and the output of the kind, as the plain writer
+  // does.
   std::string Render(int32_t kind) {
     PString target;
     {
-      T_PageWriter writer(parser_html_ns::T_EntityEncoder::Create(parser_html_ns::OpenStringOutput(&target)),
+      T_PageWriter writer(OutputFor(kind, parser_html_ns::OpenStringOutput(&target)),
                           multilevel_sym_ns::TagTableForKind(kind));
       T_SymIterator all;
       all.matrix = &matrix_;
@@ -179,6 +200,54 @@ TEST_F(RoundTripTest, SmallPagesOfEveryKind) {
   for (const PageRow& row : rows) {
     EXPECT_EQ(Rebuild(row.kind, row.page), row.expected) << row.what;
   }
+}
+
+// Pages that once came back changed. Each renders as expected, and rendering the result again
+// gives the same markup: nothing grows or moves from one round to the next.
+TEST_F(RoundTripTest, FormerFaultsComeBackUnchanged) {
+  const PageRow rows[] = {
+      // Server code between a tag's attributes is one raw stretch, with or without a blank before it.
+      {"php code among the attributes", DATABASE_PHP, "<a href=\"x\" <?php echo $t; ?>>y</a>",
+       "<a href=\"x\" <?php echo $t; ?>>y</a>"},
+      {"php code right behind the tag name", DATABASE_PHP, "<a<?php if ($c) { ?> class=\"c\"<?php } ?>>y</a>",
+       "<a<?php if ($c) { ?> class=\"c\"<?php } ?>>y</a>"},
+      {"asp code among the attributes", DATABASE_ASP, "<a <%= attrs %> href='x'>y</a>",
+       "<a <%= attrs %> href=\"x\">y</a>"},
+      {"lasso brackets among the attributes", DATABASE_LASSO, "<a href=\"x\"[if: $s == 'a'] class=\"on\"[/if]>y</a>",
+       "<a href=\"x\"[if: $s == 'a'] class=\"on\"[/if]>y</a>"},
+      // A quote of Lasso text stays a quote, so the bracket behind it stays text; a quote written
+      // as a reference stays one (here the protected piece, which a page file gets as "&quot;").
+      {"quotes in lasso text", DATABASE_LASSO, "<b>\"[x]\" &quot; [y]</b>", "<b>\"[x]\" \x81Rquot\x8D \n[y]\n</b>"},
+      // The quotes of an attribute value are references in every kind of page.
+      {"quotes in a lasso attribute value", DATABASE_LASSO, "<a title='say \"hi\"'>\"x\"</a>",
+       "<a title=\"say &quot;hi&quot;\">\"x\"</a>"},
+      {"quotes in html text", DATABASE_HTML, "<b>\"x\"</b>", "<b>&quot;x&quot;</b>"},
+      // A script never closed gets no end tag, which its open comment would take in.
+      {"script never closed, with an open comment", DATABASE_HTML, "<b>a</b><script>x();\n<!-- y",
+       "<b>a</b><script>x();\n<!-- y"},
+  };
+  for (const PageRow& row : rows) {
+    const std::string once = Rebuild(row.kind, row.page);
+    EXPECT_EQ(once, row.expected) << row.what;
+    EXPECT_EQ(Rebuild(row.kind, once), once) << row.what << " (second round)";
+  }
+}
+
+TEST_F(RoundTripTest, LassoQuotesInAPageFile) {
+  const fs::path file = fs::temp_directory_path() / "vexa_round_trip_quotes.lasso";
+  Html_ParsePage(DATABASE_LASSO, &matrix_,
+                 parser_html_ns::OpenStringInput("<p title='\"t\"'>\"[x]\" &quot;[y] &#34;</p>"));
+  {
+    T_PageWriter writer(OutputFor(DATABASE_LASSO, parser_html_ns::OpenFileOutput(file.string().c_str(),
+                                                                                 T_PageEncoding::Windows1252)),
+                        multilevel_sym_ns::TagTableForKind(DATABASE_LASSO));
+    T_SymIterator all;
+    all.matrix = &matrix_;
+    writer.WriteRange(all);
+    writer.Close();
+  }
+  EXPECT_EQ(ReadFileBytes(file), "\n<p title=\"&quot;t&quot;\">\"[x]\" &quot;\n[y]\n&quot;</p>");
+  fs::remove(file);
 }
 
 TEST_F(RoundTripTest, ScriptFilesComeBackWhole) {
@@ -249,19 +318,6 @@ int32_t KindOf(const fs::path& file) {
   return DATABASE_HTML;
 }
 
-// Pages whose second reading differs from the first for reasons that lie in the parser, not in
-// the builder or the writer. They still go through the file check.
-const char* KnownDifference(const std::string& name) {
-  if (name == "catalog.lasso") {
-    return "a '\"' in text is written as &quot;, so a '[' after it no longer stands in a quoted stretch";
-  }
-  if (name == "members.lasso") return "Lasso brackets among a tag's attributes are read as attribute names";
-  if (name == "malformed_unclosed.html") {
-    return "an unclosed script that opens an HTML comment swallows the end tag written after it";
-  }
-  return nullptr;
-}
-
 TEST_F(RoundTripTest, SamplePagesRenderToTheSameEvents) {
   const fs::path folder = fs::path(MARKUPSTORE_TEST_DATA) / "pages";
   const fs::path out = fs::temp_directory_path() / "vexa_round_trip";
@@ -283,15 +339,12 @@ TEST_F(RoundTripTest, SamplePagesRenderToTheSameEvents) {
     Html_ParsePage(kind, &matrix_, parser_html_ns::OpenFileInput(file.string().c_str()));
     const std::string rendered = Render(kind);
     const std::vector<std::string> again = EventsOf(kind, parser_html_ns::OpenStringInput(rendered.c_str()));
-    const char* known = KnownDifference(name);
-    if (known == nullptr) {
-      ExpectSameEvents(Normalised(original), Normalised(again), name);
-    }
+    ExpectSameEvents(Normalised(original), Normalised(again), name);
 
     // Written in the page's own encoding and read back, the page is its rendering.
     const std::string written = (out / name).string();
     {
-      T_PageWriter writer(parser_html_ns::T_EntityEncoder::Create(parser_html_ns::OpenFileOutput(written.c_str(), encoding)),
+      T_PageWriter writer(OutputFor(kind, parser_html_ns::OpenFileOutput(written.c_str(), encoding)),
                           multilevel_sym_ns::TagTableForKind(kind));
       T_SymIterator all;
       all.matrix = &matrix_;
@@ -304,9 +357,7 @@ TEST_F(RoundTripTest, SamplePagesRenderToTheSameEvents) {
     EXPECT_EQ(static_cast<int>(readBack), static_cast<int>(encoding)) << name;
 
     // A second round changes nothing more than blanks: no line, no character comes or goes.
-    if (known == nullptr) {
-      EXPECT_EQ(WithoutBlankRuns(Rebuild(kind, rendered)), WithoutBlankRuns(rendered)) << name;
-    }
+    EXPECT_EQ(WithoutBlankRuns(Rebuild(kind, rendered)), WithoutBlankRuns(rendered)) << name;
   }
   fs::remove_all(out);
 }

@@ -355,6 +355,33 @@ TEST(TokenizerTest, BangBlocks) {
   });
 }
 
+// Server code between a tag's attributes, outside any value, is one entry whose name is a mark
+// (a blank and the entry's position) and whose value is the code as written, with one blank in
+// front when blanks stood there.
+TEST(TokenizerTest, CodeAmongAttributes) {
+  CheckRows({
+      {SERVER_PHP, "<option value=\"1\" <?php echo $sel; ?>>x",
+       "StartTag option [value=1  1= <?php echo $sel; ?>*] | PutChar \"x \" | EndOfInput"},
+      {SERVER_PHP, "<input<?php if ($c) echo ' checked'; ?>>",
+       "StartTag input [ 0=<?php if ($c) echo ' checked'; ?>*] | PutChar \" \" | EndOfInput"},
+      // The closing delimiter inside a string does not end the code; line ends are kept.
+      {SERVER_PHP, "<p\n  <?php echo \"?>\";\n?> class=a>",
+       "StartTag p [ 0= <?php echo \"?>\";\n?>* class=a] | PutChar \" \" | EndOfInput"},
+      // The same code twice is two entries.
+      {SERVER_PHP, "<p <?= $a ?> <?= $a ?>>", "StartTag p [ 0= <?= $a ?>*  1= <?= $a ?>*] | PutChar \" \" | EndOfInput"},
+      {SERVER_ASP, "<td <%= cls %> align=left>", "StartTag td [ 0= <%= cls %>* align=left] | PutChar \" \" | EndOfInput"},
+      {SERVER_ASP, "<br <% x %>/>", "StartTag br [ 0= <% x %>* /] | PutChar \" \" | EndOfInput"},
+      // Every mode knows "<?" and "<%" blocks; only Lasso pages know brackets.
+      {SERVER_NONE, "<p <?= $a ?>>", "StartTag p [ 0= <?= $a ?>*] | PutChar \" \" | EndOfInput"},
+      {SERVER_LASSO, "<option value=\"a\"[if: $x == 'a]'] selected[/if]>",
+       "StartTag option [value=a  1=[if: $x == 'a]']* selected  3=[/if]*] | PutChar \" \" | EndOfInput"},
+      // A '<' that opens no code is read as before.
+      {SERVER_PHP, "<p <b>", "StartTag p [<b] | PutChar \" \" | EndOfInput"},
+      // Code cut off by the end of the page keeps what was read.
+      {SERVER_PHP, "<p <?php echo 1", "StartTag p [ 0= <?php echo 1\n*] | EndOfInput"},
+  });
+}
+
 TEST(TokenizerTest, ServerBlocks) {
   CheckRows({
       {SERVER_NONE, "<?php echo 1; ?>x", "BeginQuestionBlock \"php\" | PutText \"echo 1; \" | EndQuestionBlock | PutChar \"x \" | EndOfInput"},
@@ -372,7 +399,15 @@ TEST(TokenizerTest, LassoBrackets) {
       {SERVER_LASSO, "\"x\n[y]", "PutChar \"\\\"x \" | BeginBracketBlock | PutText \"y\" | EndBracketBlock | PutChar \" \" | EndOfInput"},
       {SERVER_LASSO, "<a title=\"x\">[y]",
        "StartTag a [title=x] | BeginBracketBlock | PutText \"y\" | EndBracketBlock | PutChar \" \" | EndOfInput"},
-      {SERVER_LASSO, "&quot;[y]", "PutChar \"\\\"\" | BeginBracketBlock | PutText \"y\" | EndBracketBlock | PutChar \" \" | EndOfInput"},
+      // A quote written as a reference does not open a quoted stretch, and stays a reference (the
+      // protected piece of "&quot;"), so that writing the page back cannot make it a quote.
+      {SERVER_LASSO, "&quot;[y]",
+       "PutChar \"\\x81Rquot\\x8D\" | BeginBracketBlock | PutText \"y\" | EndBracketBlock | PutChar \" \" | EndOfInput"},
+      {SERVER_LASSO, "&#34;[y]",
+       "PutChar \"\\x81Rquot\\x8D\" | BeginBracketBlock | PutText \"y\" | EndBracketBlock | PutChar \" \" | EndOfInput"},
+      {SERVER_LASSO, "&amp;[y]", "PutChar \"&\" | BeginBracketBlock | PutText \"y\" | EndBracketBlock | PutChar \" \" | EndOfInput"},
+      // Outside Lasso pages the reference is the character, as everywhere else.
+      {SERVER_NONE, "&quot;[y]", "PutChar \"\\\"[y] \" | EndOfInput"},
       // Outside Lasso pages a '[' is text.
       {SERVER_NONE, "[y]", "PutChar \"[y] \" | EndOfInput"},
   });

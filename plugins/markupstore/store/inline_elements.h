@@ -1,0 +1,176 @@
+// inline_elements.h — a text part's inline markup as numbered elements, and its lines.
+//
+// A text part is a row of a language level's matrix: texts mixed with inline markup (bold, links,
+// images, line breaks). Hosts see it as a line, a symbol block in which that markup stands as tag
+// symbols carrying an integer inline id. The ids are computed once from the row of the original
+// language (`BuildReference`) and carried over to every other language (`ReadLine`, `WriteLine`),
+// so a translation can keep, move or drop markup and still be written back with the right tags.
+// The store always numbers from the original language's level, whichever level it loaded first,
+// so that the ids in lines, exported files and translations stay valid after a reload.
+//
+// The element list (`T_InlineElementList`) is the working form of that logic: one element per
+// text, stand-alone tag and line break of the row, each with the paired tags open around it (its
+// context). The walks between rows, elements and lines are in line_conversion.h.
+//
+// Nothing here throws apart from the allocator's out-of-memory escape: a cell or record that cannot
+// be read is left out, and `ParseToSequence` reports failure with an empty holder.
+#ifndef PLUGINS_MARKUPSTORE_STORE_INLINE_ELEMENTS_H
+#define PLUGINS_MARKUPSTORE_STORE_INLINE_ELEMENTS_H
+
+#include <cstdint>
+
+#include "base/owned.h"
+#include "base/plist.h"
+#include "byte_stream.h"
+#include "markup_ref.h"
+#include "symstream/sym_block.h"
+
+namespace parser_sym_ns {
+class T_SymMatrix;
+}  // namespace parser_sym_ns
+
+namespace multilevel_sym_ns {
+
+class T_PartTable;
+
+/// The tags open around an element, outermost first: copies of the tags' record references (no
+/// record reference is taken). Copying a context copies the list.
+class T_MarkupContext {
+ public:
+  using List = PList<parser_sym_ns::T_MarkupRef>;
+  using Position = List::Position;
+
+  T_MarkupContext() = default;
+  T_MarkupContext(const T_MarkupContext& other) { Assign(other); }
+  T_MarkupContext& operator=(const T_MarkupContext& other) {
+    if (this != &other) Assign(other);
+    return *this;
+  }
+
+  /// Replaces the tags with copies of the other's.
+  void Assign(const T_MarkupContext& other);
+  /// Adds a tag as the innermost one.
+  void Push(const parser_sym_ns::T_MarkupRef& tag);
+  /// Removes the innermost tag whose name index is name; false (nothing changes) when none has it.
+  bool RemoveInnermost(int32_t name);
+  /// Removes every tag.
+  void Clear() { tags_.Clear(); }
+
+  uint32_t Count() const { return tags_.Count(); }
+  bool IsEmpty() const { return tags_.IsEmpty(); }
+  /// The outermost tag's position; End() when empty. Positions walk outwards-in with `succ`.
+  Position Begin() const { return tags_.Begin(); }
+  Position End() const { return tags_.End(); }
+  /// The innermost tag's position (the head sentinel, HeadPos(), when empty); walk with `pred`.
+  Position Last() const { return tags_.End()->pred; }
+  Position HeadPos() const { return tags_.HeadPos(); }
+  static bool IsEnd(Position pos) { return List::IsEnd(pos); }
+  static parser_sym_ns::T_MarkupRef& Value(Position pos) { return List::Value(pos); }
+
+ private:
+  // The list's walkers are not const; a context read through a const reference still walks it.
+  mutable List tags_;
+};
+
+/// One text, stand-alone tag or line break of a text part.
+struct T_InlineElement {
+  parser_sym_ns::T_MarkupRef symbol;  ///< the record the element stands for
+  T_MarkupContext context;            ///< the tags open around it; empty when made without context
+  int32_t number = -1;                ///< the inline id; -1 when made, 0 for none
+  uint8_t owned = 0;                  ///< the element holds its own reference to its record
+  uint8_t lineBreak = 0;              ///< the element is a line break ("br")
+  uint8_t marked = 0;                 ///< scratch mark used while matching
+
+  /// Whether the element's record is a text (row type 4).
+  bool IsText() const { return symbol.RowType() == parser_sym_ns::RowText; }
+};
+
+/// The elements of one text part in row order, on the level whose records they name.
+class T_InlineElementList {
+ public:
+  using List = PList<T_InlineElement>;
+  using Position = List::Position;
+
+  explicit T_InlineElementList(parser_sym_ns::T_HtmlLevel* level) : level_(level) {}
+  /// Gives back the record reference of every element that owns one, then frees the elements.
+  ~T_InlineElementList();
+  T_InlineElementList(const T_InlineElementList&) = delete;
+  T_InlineElementList& operator=(const T_InlineElementList&) = delete;
+
+  parser_sym_ns::T_HtmlLevel* Level() const { return level_; }
+
+  /// Appends an element (number -1, flags clear) holding a copy of ref with a copy of context.
+  T_InlineElement& AddText(const parser_sym_ns::T_MarkupRef& ref, const T_MarkupContext& context);
+  /// The same, inserted before the element at position (End() appends).
+  T_InlineElement& InsertTextBefore(Position position, const parser_sym_ns::T_MarkupRef& ref,
+                                    const T_MarkupContext& context);
+  /// Appends an element without context.
+  T_InlineElement& AddElement(const parser_sym_ns::T_MarkupRef& ref);
+  /// Sets the mark of every element.
+  void SetMarks(bool value);
+  /// The first element that is not marked and carries number; End() when none.
+  Position FindUnmarked(int32_t number);
+  /// The first element whose record's id field equals id; End() when none.
+  Position FindByID(int32_t id);
+  /// The first element with number 0 that is no line break; End() when none.
+  Position FirstPlain();
+
+  Position Begin() { return elements_.Begin(); }
+  Position End() { return elements_.End(); }
+  static bool IsEnd(Position pos) { return List::IsEnd(pos); }
+  static T_InlineElement& Value(Position pos) { return List::Value(pos); }
+  uint32_t Count() { return elements_.Count(); }
+
+ private:
+  List elements_;
+  parser_sym_ns::T_HtmlLevel* level_;
+};
+
+/// Fills list with the elements of text part `part` of the table, walked in matrix, and numbers
+/// them as the original language's ids (NumberTexts, DropHeaviestGroup, FinishNumbers). A part
+/// whose record cannot be read leaves the list as it was.
+void BuildReference(T_PartTable& table, int32_t part, parser_sym_ns::T_SymMatrix* matrix, T_InlineElementList& list);
+
+/// The numbering steps of BuildReference, on a list in row order.
+/// Groups: the first element 1; a text takes the number of the first earlier text with an equal
+/// context; everything else the next free number.
+void NumberTexts(T_InlineElementList& list);
+/// Sets to 0 the text group with the largest sum of text lengths (the first on a tie); nothing when
+/// no group has a positive sum.
+void DropHeaviestGroup(T_InlineElementList& list);
+/// Line breaks get 0; the other non-zero groups are renumbered 1, 2, ... by first appearance, and
+/// the k-th numbered element gets k in the high 16 bits.
+void FinishNumbers(T_InlineElementList& list);
+
+/// Gives the elements of list the numbers of the matching elements of reference (which end up
+/// marked); an element without match gets 0.
+void TransferNumbers(T_InlineElementList& list, T_InlineElementList& reference);
+/// Inserts before the list's first element, in reference order, an element for every reference
+/// element that is unmarked, no line break and numbered: a text as a new empty text record owned
+/// by the element, anything else as the reference's own record (not owned).
+void AddMissing(T_InlineElementList& list, T_InlineElementList& reference);
+
+/// The line of text part `part` walked in matrix, numbered from reference (built by BuildReference
+/// from the original language). An empty holder only when the block cannot be made; a part whose
+/// record cannot be read gives the line of what reference lacks (normally empty).
+parser_sym_ns::T_SymBlockPtr ReadLine(T_PartTable& table, int32_t part, parser_sym_ns::T_SymMatrix* matrix,
+                                          T_InlineElementList& reference);
+/// Makes the row of text part `part` in matrix from line: tag symbols are matched by their ids
+/// against reference (whose marks are cleared first), what the line lacks of reference is added,
+/// and the row's former tags supply the records of tags that keep their id. Nothing when the
+/// part's record cannot be read.
+void WriteLine(T_PartTable& table, int32_t part, parser_sym_ns::T_SymMatrix* matrix, T_InlineElementList& reference,
+               parser_sym_ns::T_SymBlockBase& line);
+/// Replaces the row of text part `part` in matrix with the records of block (text, bold, italic
+/// and line breaks; no numbering). Nothing when the part's record cannot be read.
+void WriteSequenceToMatrix(T_PartTable& table, int32_t part, parser_sym_ns::T_SymMatrix* matrix,
+                           parser_sym_ns::T_SymBlockBase& block);
+/// Parses the page markup read from source (taken from the caller's holder) as HTML into a scratch
+/// tree and returns its text, bold, italic and line-break content as a block. An empty holder when
+/// the scratch tree, level or matrix cannot be made, or when the parser fails (a name or value too
+/// long for its buffer).
+parser_sym_ns::T_SymBlockPtr ParseToSequence(Owned<parser_html_ns::T_ByteSource>&& source);
+
+}  // namespace multilevel_sym_ns
+
+#endif  // PLUGINS_MARKUPSTORE_STORE_INLINE_ELEMENTS_H

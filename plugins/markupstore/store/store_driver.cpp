@@ -1,0 +1,191 @@
+// store_driver.cpp — the driver of "object.html.store" nodes.
+//
+// The callbacks run inside framework calls, so nothing may escape them: each one catches what
+// the store's code below it throws and answers the framework's failure value. The selector and
+// the handle factory are the library's; one of each per process is all the store ever registers.
+#include "store_driver.h"
+
+#include <new>
+
+#include "base/allocator.h"
+#include "base/pool.h"
+
+namespace parser_sym_ns {
+
+namespace {
+
+MorunaSelector* g_selector = nullptr;
+MorunaDriver* g_driver = nullptr;
+T_HtmlHandleFactory g_handleFactory = nullptr;
+
+// The payload class has no data beyond its table; this one is what Make builds.
+class T_PlainNodePayload final : public T_HtmlNodePayload {};
+
+T_HtmlNodeData* NodeData(MorunaHandlerContext* h) { return static_cast<T_HtmlNodeData*>(Moruna_GetObject_h(h)); }
+
+int32_t RequestId(MorunaType* type) {
+  if (g_selector == nullptr || type == nullptr) return -1;
+  return Moruna_SelectorID_lys(g_selector, type, nullptr);
+}
+
+bool FitsPointer(const void* data, int32_t size) {
+  return data != nullptr && size >= static_cast<int32_t>(sizeof(void*));
+}
+
+int32_t ServeRead(MorunaHandlerContext* h, MorunaType* type, void* data, int32_t size) {
+  T_HtmlNodeData* node = NodeData(h);
+  if (node == nullptr) return 0;
+  switch (RequestId(type)) {
+    case STORE_REQUEST_GET:
+      if (!FitsPointer(data, size)) return 0;
+      *static_cast<void**>(data) = node->payload;
+      return 1;
+    case STORE_REQUEST_READFROMITR: {
+      T_HtmlNodePayload* fresh = T_HtmlNodePayload::Make();
+      if (fresh != node->payload) {
+        T_HtmlNodePayload::Destroy(node->payload);
+        node->payload = fresh;
+      }
+      return node->payload != nullptr ? 1 : 0;
+    }
+    case STORE_REQUEST_NEWHANDLE: {
+      // A buffer that cannot take a pointer is refused before anything is made.
+      if (!FitsPointer(data, size)) return 0;
+      MorunaIterator* iterator = Moruna_AllocIterator_h(h);
+      T_HtmlHandle* handle = nullptr;
+      if (iterator != nullptr) {
+        if (g_handleFactory != nullptr) {
+          handle = g_handleFactory(node->payload, iterator);
+        } else {
+          Moruna_Free_t(iterator);
+        }
+      }
+      *static_cast<void**>(data) = handle;
+      return handle != nullptr ? 1 : 0;
+    }
+    default:
+      // Ids the selector does not know (-1), the node type itself and anything else.
+      return 0;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// T_HtmlNodePayload
+// ---------------------------------------------------------------------------------------------
+
+T_HtmlNodePayload* T_HtmlNodePayload::Make() {
+  if (DefaultAllocator == nullptr) return nullptr;
+  void* block = Pool_AllocSized(DefaultAllocator->pool(), sizeof(T_PlainNodePayload), 0);
+  if (block == nullptr) return nullptr;
+  return ::new (block) T_PlainNodePayload();
+}
+
+void T_HtmlNodePayload::Destroy(T_HtmlNodePayload* payload) {
+  if (payload == nullptr) return;
+  // Every payload is built by Make, so the complete object starts at the block.
+  void* block = dynamic_cast<void*>(payload);
+  payload->~T_HtmlNodePayload();
+  Pool_FreeSized(DefaultAllocator->pool(), block);
+}
+
+T_HtmlNodePayload* T_HtmlNodePayload::Clone() const { return Make(); }
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+// ---------------------------------------------------------------------------------------------
+
+T_HtmlHandleFactory StoreDriver_SetHandleFactory(T_HtmlHandleFactory factory) {
+  T_HtmlHandleFactory previous = g_handleFactory;
+  g_handleFactory = factory;
+  return previous;
+}
+
+MorunaSelector* StoreDriver_NewSelector() {
+  MorunaSelector* selector = Moruna_AllocSelector();
+  if (selector == nullptr) return nullptr;
+  const struct {
+    const char* name;
+    int32_t id;
+  } pairs[] = {{STORE_REQUEST_GET_NAME, STORE_REQUEST_GET},
+               {STORE_REQUEST_READFROMITR_NAME, STORE_REQUEST_READFROMITR},
+               {STORE_REQUEST_NEWHANDLE_NAME, STORE_REQUEST_NEWHANDLE},
+               {STORE_NODE_TYPE_NAME, STORE_NODE_TYPE}};
+  for (const auto& pair : pairs) {
+    if (Moruna_Append_lysi(selector, nullptr, pair.name, pair.id) == 0) {
+      Moruna_Free_l(selector);
+      return nullptr;
+    }
+  }
+  return selector;
+}
+
+MorunaDriver* StoreDriver_Register(MorunaSelector* selector) {
+  if (selector == nullptr || g_driver != nullptr) return nullptr;
+  MorunaType* type = Moruna_AllocType_li(selector, STORE_NODE_TYPE);
+  if (type == nullptr) return nullptr;
+  MorunaDriver* driver =
+      Moruna_AllocDirDriver_ysi6(type, nullptr, HTML_NODE_DATA_SIZE, StoreDriver_Create, StoreDriver_Destroy,
+                                 StoreDriver_Write, StoreDriver_Read, StoreDriver_Load, StoreDriver_Save);
+  Moruna_Free_y(type);
+  if (driver == nullptr) return nullptr;
+  g_selector = selector;
+  g_driver = driver;
+  return driver;
+}
+
+void StoreDriver_Unregister() {
+  if (g_driver == nullptr) return;
+  Moruna_Free_d(g_driver);
+  g_driver = nullptr;
+  g_selector = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Callbacks
+// ---------------------------------------------------------------------------------------------
+
+int32_t StoreDriver_Create(MorunaHandlerContext* h, MorunaHandlerContext* source) {
+  try {
+    T_HtmlNodeData* node = NodeData(h);
+    if (node == nullptr) return 0;
+    node->payload = nullptr;
+    T_HtmlNodeData* from = source != nullptr ? NodeData(source) : nullptr;
+    if (from != nullptr && from->payload != nullptr) node->payload = from->payload->Clone();
+    return 1;
+  } catch (...) {
+    // The framework reports the failed make or copy; nothing of ours is half done.
+    return 0;
+  }
+}
+
+int32_t StoreDriver_Destroy(MorunaHandlerContext* h) {
+  T_HtmlNodeData* node = NodeData(h);
+  if (node != nullptr) {
+    T_HtmlNodePayload::Destroy(node->payload);
+    node->payload = nullptr;
+  }
+  return 1;
+}
+
+int32_t StoreDriver_Write(MorunaHandlerContext* /*h*/, MorunaType* /*type*/, void* /*data*/, int32_t /*size*/) {
+  // No request is written to a store node, whatever its type: the page changes only through the
+  // store's own exports.
+  return 0;
+}
+
+int32_t StoreDriver_Read(MorunaHandlerContext* h, MorunaType* type, void* data, int32_t size) {
+  try {
+    return ServeRead(h, type, data, size);
+  } catch (...) {
+    // A failed request reads as "no result" to the framework, which reports it.
+    return 0;
+  }
+}
+
+int32_t StoreDriver_Load(MorunaHandlerContext* /*h*/) { return 1; }
+
+int32_t StoreDriver_Save(MorunaHandlerContext* /*h*/) { return 1; }
+
+}  // namespace parser_sym_ns
