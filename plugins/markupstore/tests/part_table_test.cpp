@@ -11,26 +11,15 @@
 #include <vector>
 
 #include "moruna.h"
+#include "support/tree_fixture.h"
 
 namespace multilevel_sym_ns {
 namespace {
 
 using Ints = std::vector<int32_t>;
 
-class PartTableTest : public testing::Test {
+class PartTableTest : public TreeFixture {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(Moruna_Init(), 1);
-    base = Moruna_AllocBase();
-    ASSERT_NE(base, nullptr);
-    root = Moruna_AllocIterator_b(base);
-    ASSERT_NE(root, nullptr);
-  }
-  void TearDown() override {
-    if (root != nullptr) Moruna_Free_t(root);
-    if (base != nullptr) Moruna_Free_b(base);
-    Moruna_Cleanup();
-  }
 
   bool Exists(const char* dir, const char* member) {
     MorunaPath* p = dir != nullptr ? Moruna_AllocPath_ps(nullptr, dir) : nullptr;
@@ -60,8 +49,6 @@ class PartTableTest : public testing::Test {
     return width;
   }
 
-  MorunaBase* base = nullptr;
-  MorunaIterator* root = nullptr;
 };
 
 using T_PartTableTest = PartTableTest;

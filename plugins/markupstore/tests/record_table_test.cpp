@@ -14,27 +14,15 @@
 #include "base/debug.h"
 #include "base/pool.h"
 #include "moruna.h"
+#include "support/tree_fixture.h"
 
 namespace parser_sym_ns {
 namespace {
 
 using Ints = std::vector<int32_t>;
 
-class RecordTableTreeTest : public testing::Test {
+class RecordTableTreeTest : public TreeFixture {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(Moruna_Init(), 1);
-    base = Moruna_AllocBase();
-    ASSERT_NE(base, nullptr);
-    root = Moruna_AllocIterator_b(base);
-    ASSERT_NE(root, nullptr);
-  }
-  void TearDown() override {
-    Heap_SetFailCountdown(0);
-    if (root != nullptr) Moruna_Free_t(root);
-    if (base != nullptr) Moruna_Free_b(base);
-    Moruna_Cleanup();
-  }
 
   // The stored ints of record r (use count first) of the table named name.
   Ints Stored(const char* name, int32_t r, int32_t width) {
@@ -45,8 +33,6 @@ class RecordTableTreeTest : public testing::Test {
     return ints;
   }
 
-  MorunaBase* base = nullptr;
-  MorunaIterator* root = nullptr;
 };
 
 using T_SymRecordTableTest = RecordTableTreeTest;

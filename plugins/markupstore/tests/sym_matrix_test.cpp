@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "moruna.h"
+#include "support/tree_fixture.h"
 
 namespace parser_sym_ns {
 namespace {
@@ -25,24 +26,7 @@ namespace {
 using Ints = std::vector<int32_t>;
 using Rows = std::vector<Ints>;
 
-class SymMatrixTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(Moruna_Init(), 1);
-    base = Moruna_AllocBase();
-    ASSERT_NE(base, nullptr);
-    root = Moruna_AllocIterator_b(base);
-    ASSERT_NE(root, nullptr);
-  }
-  void TearDown() override {
-    if (root != nullptr) Moruna_Free_t(root);
-    if (base != nullptr) Moruna_Free_b(base);
-    Moruna_Cleanup();
-  }
-
-  MorunaBase* base = nullptr;
-  MorunaIterator* root = nullptr;
-};
+using SymMatrixTest = TreeFixture;
 
 Rows ReadRows(T_SymMatrix& m) {
   Rows rows;

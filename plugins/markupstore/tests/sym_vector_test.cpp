@@ -15,44 +15,17 @@
 
 #include "base/debug.h"
 #include "moruna.h"
+#include "support/tree_fixture.h"
 
 namespace parser_sym_ns {
 namespace {
 
 using Ints = std::vector<int32_t>;
 
-class SymVectorTreeTest : public testing::Test {
+class SymVectorTreeTest : public TreeFixture {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(Moruna_Init(), 1);
-    base = Moruna_AllocBase();
-    ASSERT_NE(base, nullptr);
-    root = Moruna_AllocIterator_b(base);
-    ASSERT_NE(root, nullptr);
-  }
-  void TearDown() override {
-    if (root != nullptr) Moruna_Free_t(root);
-    if (base != nullptr) Moruna_Free_b(base);
-    Moruna_Cleanup();
-  }
 
-  // Every int of the vector node named name, read straight from the tree.
-  Ints NodeInts(const char* path, const char* name) {
-    MorunaPath* p = path != nullptr ? Moruna_AllocPath_ps(nullptr, path) : nullptr;
-    int32_t size = 0;
-    Ints ints;
-    if (Moruna_ReadSize_tpsi(root, p, name, &size) != 0) {
-      ints.resize(static_cast<size_t>(size));
-      if (size > 0) {
-        EXPECT_NE(Moruna_CheckoutInt_tpsisi(root, p, name, 0, ints.data(), size), 0);
-      }
-    }
-    if (p != nullptr) Moruna_Free_p(p);
-    return ints;
-  }
 
-  MorunaBase* base = nullptr;
-  MorunaIterator* root = nullptr;
 };
 
 using T_SymIntVectorTest = SymVectorTreeTest;
