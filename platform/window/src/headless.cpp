@@ -198,7 +198,13 @@ void Headless_MouseButton(int button, BOOL down) {
     w = Wm_Lookup(target);
     if (w == nullptr) return;
   }
-  if (hit != HTCLIENT) return;
+  if (hit != HTCLIENT) {
+    // menus: a left press in the frame is WM_NCLBUTTONDOWN (screen point), which opens a bar.
+    if (down && button == HEADLESS_LEFT && hit != HTNOWHERE) {
+      Wm_PostInput(target, WM_NCLBUTTONDOWN, WPARAM(hit), PointParam(s.cursorPos));
+    }
+    return;
+  }
   if (down) {
     DWORD now = b->clock;
     int half = GetSystemMetrics(SM_CXDOUBLECLK) / 2;

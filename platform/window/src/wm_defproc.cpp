@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "win32/gdi.h"
+#include "wm_menu.h"
 #include "wm_state.h"
 
 using namespace wm_ns;
@@ -62,6 +63,8 @@ LRESULT HitTest(const WindowRef& w, LPARAM lParam) {
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   WindowRef w = Wm_Lookup(hwnd);
   if (w == nullptr) return 0;
+  LRESULT menuResult = 0;  // menus: the bar's hit test, clicks, Alt, F10 and mnemonics
+  if (Wm_MenuDefault(w, msg, wParam, lParam, &menuResult)) return menuResult;
   switch (msg) {
     case WM_NCCREATE:
       return TRUE;

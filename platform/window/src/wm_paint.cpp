@@ -13,6 +13,7 @@
 #include "gdi_object.h"
 #include "gdi_surface.h"
 #include "win32/gdi.h"
+#include "wm_menu.h"
 #include "wm_state.h"
 
 using namespace wm_ns;
@@ -86,6 +87,7 @@ void DrawFrame(const WindowRef& w) {
     int color = Wm().active == w->handle ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION;
     FillRect(dc, &cap, reinterpret_cast<HBRUSH>(uintptr_t(color + 1)));
   }
+  Wm_MenuPaintFrame(w, dc);  // menus: the menu bar is part of the frame
   Gdi_ReleaseSurfaceDC(dc);
 }
 

@@ -341,6 +341,32 @@ inline constexpr UINT LR_COPYDELETEORG = 0x0008;
 /// other flags are refused. Null on failure, the original unchanged.
 PLAT_EXPORT HANDLE CopyImage(HANDLE image, UINT type, int width, int height, UINT flags);
 
+// icons
+// ---------------------------------------------------------------------------------------------
+// Icons and cursors (loaded through user.h)
+// ---------------------------------------------------------------------------------------------
+
+/// DrawIconEx flags: DI_NORMAL blends the image over what is there by its transparency, DI_IMAGE
+/// copies its colours (transparent pixels black), DI_MASK draws its mask (black where the image
+/// is at least half opaque, white elsewhere). DI_DEFAULTSIZE: a width or height of 0 means the
+/// system's icon size (SM_CXICON, SM_CYICON) instead of the icon's own size.
+inline constexpr UINT DI_MASK = 0x0001;
+inline constexpr UINT DI_IMAGE = 0x0002;
+inline constexpr UINT DI_NORMAL = 0x0003;
+inline constexpr UINT DI_DEFAULTSIZE = 0x0008;
+
+/// Draws the icon or cursor with its top-left corner at x, y in width x height pixels (0: see
+/// DI_DEFAULTSIZE; an icon's own size is that of the image picked for SM_CXICON, a cursor's that
+/// of its image). The image of exactly that size is used when the icon has one, else the
+/// smallest larger one, else the largest, scaled to the size by taking the nearest pixel. With a
+/// brush the area is filled with it first. step (animated cursors) is ignored. FALSE for a bad
+/// context or icon, an icon without images (a system cursor), flags without DI_IMAGE or DI_MASK,
+/// or a negative size.
+PLAT_EXPORT BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step,
+                            HBRUSH brush, UINT flags);
+/// DrawIconEx at the icon's own size with DI_NORMAL.
+PLAT_EXPORT BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+
 // ---------------------------------------------------------------------------------------------
 // System colours (the table itself is the window manager's, declared in user.h)
 // ---------------------------------------------------------------------------------------------

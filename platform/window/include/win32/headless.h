@@ -60,4 +60,18 @@ PLAT_EXPORT COLORREF Headless_GetPixel(HWND hwnd, int x, int y);
 /// Writes the top-level window of hwnd as a PNG file (a host path). FALSE on failure.
 PLAT_EXPORT BOOL Headless_WritePng(HWND hwnd, const char* hostPath);
 
+// menus
+/// Scripts the answer of the next TrackPopupMenu (first in, first out): once its menu is open
+/// and painted and the loop has nothing else to do, the entry with command id `id` is selected
+/// (WM_MENUSELECT) and chosen as by a click; an id that no enabled entry of the menu or its
+/// submenus carries, or 0, dismisses the menu. Without a script an open menu follows injected
+/// input (the idle hook may inject it), and is dismissed when the headless queue can never
+/// receive another message, or when it has waited 1000 times in a row without input (timers
+/// alone would keep it open for ever).
+PLAT_EXPORT void Headless_ScriptMenuChoice(UINT id);
+/// The scripted choices not yet used (a test checks that its script was consumed).
+PLAT_EXPORT int Headless_PendingMenuChoices();
+/// Drops every scripted choice.
+PLAT_EXPORT void Headless_ClearMenuScript();
+
 #endif  // WIN32_HEADLESS_H

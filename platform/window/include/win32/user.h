@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "platform/module.h"
+#include "platform/resource.h"
 #include "win32/types.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -711,5 +712,282 @@ inline constexpr int COLOR_COUNT = 25;
 
 /// The colour of a system colour index (classic grey look); 0 (black) for an index not in it.
 PLAT_EXPORT DWORD GetSysColor(int index);
+
+// scrolling
+// ---------------------------------------------------------------------------------------------
+// Scroll bars of a window and scrolling its pixels
+// ---------------------------------------------------------------------------------------------
+
+/// Which bar: the window's horizontal or vertical bar (SB_CTL, a scroll-bar control, is not
+/// offered here), or both (ShowScrollBar only).
+inline constexpr int SB_HORZ = 0;
+inline constexpr int SB_VERT = 1;
+inline constexpr int SB_CTL = 2;
+inline constexpr int SB_BOTH = 3;
+
+/// WM_HSCROLL/WM_VSCROLL request codes (LOWORD(wParam)); with SB_THUMBTRACK and SB_THUMBPOSITION
+/// HIWORD(wParam) carries the position as an unsigned 16-bit value.
+inline constexpr WORD SB_LINEUP = 0;
+inline constexpr WORD SB_LINELEFT = 0;
+inline constexpr WORD SB_LINEDOWN = 1;
+inline constexpr WORD SB_LINERIGHT = 1;
+inline constexpr WORD SB_PAGEUP = 2;
+inline constexpr WORD SB_PAGELEFT = 2;
+inline constexpr WORD SB_PAGEDOWN = 3;
+inline constexpr WORD SB_PAGERIGHT = 3;
+inline constexpr WORD SB_THUMBPOSITION = 4;
+inline constexpr WORD SB_THUMBTRACK = 5;
+inline constexpr WORD SB_TOP = 6;
+inline constexpr WORD SB_LEFT = 6;
+inline constexpr WORD SB_BOTTOM = 7;
+inline constexpr WORD SB_RIGHT = 7;
+inline constexpr WORD SB_ENDSCROLL = 8;
+
+/// SCROLLINFO fMask bits.
+inline constexpr UINT SIF_RANGE = 0x0001;
+inline constexpr UINT SIF_PAGE = 0x0002;
+inline constexpr UINT SIF_POS = 0x0004;
+inline constexpr UINT SIF_DISABLENOSCROLL = 0x0008;
+inline constexpr UINT SIF_TRACKPOS = 0x0010;
+inline constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+
+/// The state of a scroll bar; cbSize must be sizeof(SCROLLINFO).
+struct SCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+};
+
+/// Sets the parts of the bar that fMask names (a window's bars start with range 0..100, page 0,
+/// position 0). A range with nMax below nMin becomes nMin..nMin; the page is cut to the range's
+/// size (nMax - nMin + 1); the position is kept within nMin .. nMax - max(nPage - 1, 0). The
+/// bar is then shown when it can scroll (nMax > nMin and nPage <= nMax - nMin) and hidden when it
+/// cannot, or with SIF_DISABLENOSCROLL kept and disabled instead (showing or hiding changes the
+/// client area, as ShowScrollBar does). Answers the position now; 0 for a bad handle, bar, null
+/// info or wrong cbSize. redraw is accepted for the callers' sake: the frame is drawn again
+/// with the window's next paint either way.
+PLAT_EXPORT int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw);
+/// Copies the parts of the bar that info->fMask names (nTrackPos: the position while the thumb
+/// is dragged, else the position). FALSE for a bad handle, bar, null info or wrong cbSize, and
+/// for a bar the window has neither shown nor been given values for.
+PLAT_EXPORT BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
+/// Shows or hides the window's bar (SB_HORZ, SB_VERT or SB_BOTH): the WS_HSCROLL/WS_VSCROLL
+/// style changes, the client area shrinks or grows by the bar's width, the window gets WM_SIZE
+/// (through WM_WINDOWPOSCHANGED) and is painted again with its frame. Nothing happens when the
+/// bar is already so. FALSE for a bad handle or bar.
+PLAT_EXPORT BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
+
+/// ScrollWindowEx flags.
+inline constexpr UINT SW_SCROLLCHILDREN = 0x0001;
+inline constexpr UINT SW_INVALIDATE = 0x0002;
+inline constexpr UINT SW_ERASE = 0x0004;
+
+/// Moves the pixels of the window's client area by dx, dy: the pixels of scroll (client
+/// coordinates; null: the client area) move, and only pixels inside clip (null: the client area)
+/// change. The part of scroll and clip that received no moved pixel (the uncovered area, also
+/// where a pixel could not be had because it was hidden) goes into update (a region handle, may
+/// be null) and its bounds into *updateRect (may be null). Pending update regions inside the
+/// scrolled area move with the pixels. SW_INVALIDATE adds the uncovered area to the update region
+/// (SW_ERASE: to be erased); SW_SCROLLCHILDREN moves every child that meets scroll by dx, dy
+/// (WM_MOVE through WM_WINDOWPOSCHANGED) with its pixels. Answers NULLREGION, SIMPLEREGION or
+/// COMPLEXREGION for the uncovered area (see gdi.h); 0 (ERROR) for a bad window or update
+/// region handle.
+PLAT_EXPORT int ScrollWindowEx(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip,
+                               HRGN update, RECT* updateRect, UINT flags);
+
+// cursors
+// ---------------------------------------------------------------------------------------------
+// Cursors
+// ---------------------------------------------------------------------------------------------
+
+/// The system cursors by number; pass them as LoadCursorA's name with a null instance. Macros,
+/// as a number cannot become a pointer constant in C++.
+#define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDC_IBEAM MAKEINTRESOURCEA(32513)
+#define IDC_WAIT MAKEINTRESOURCEA(32514)
+#define IDC_CROSS MAKEINTRESOURCEA(32515)
+#define IDC_SIZENWSE MAKEINTRESOURCEA(32642)
+#define IDC_SIZENESW MAKEINTRESOURCEA(32643)
+#define IDC_SIZEWE MAKEINTRESOURCEA(32644)
+#define IDC_SIZENS MAKEINTRESOURCEA(32645)
+#define IDC_SIZEALL MAKEINTRESOURCEA(32646)
+#define IDC_NO MAKEINTRESOURCEA(32648)
+#define IDC_APPSTARTING MAKEINTRESOURCEA(32650)
+#define IDC_HELP MAKEINTRESOURCEA(32651)
+
+/// With a null instance: the system cursor of the number (IDC_*); the screen shows the display's
+/// own shape for it. With a module's instance: that module's cursor resource of the number (a PNG
+/// with its hot spot, see the resources below). Either way the handle is shared: every load
+/// answers the same one, and it is never destroyed (DestroyIcon leaves it alone). Null for an
+/// unknown system number, a name that is no number, a missing resource or one that cannot be
+/// read. SetCursor takes it; the headless back end keeps it for GetCursor.
+PLAT_EXPORT HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+
+// resources
+// ---------------------------------------------------------------------------------------------
+// Icons and bitmaps from the resource table of a module
+// ---------------------------------------------------------------------------------------------
+// An instance handle is a module of the kernel part (a loaded library, or Plat_ProgramModule()
+// for the program): resources are looked up by module and number (platform/resource.h). Image
+// formats: a bitmap resource is one PNG file; an icon resource is one or more complete PNG files
+// one after another (for example 16, 32 and 48 px), and drawing picks the image of the wanted
+// size; a cursor resource is one PNG file whose hot spot is a tEXt chunk "HotSpot" holding
+// "x,y" (none: 0,0).
+
+/// The module behind an instance handle and back (the same pointer).
+inline PlatModule ModuleFromInstance(HINSTANCE instance) {
+  return reinterpret_cast<PlatModule>(instance);
+}
+inline HINSTANCE InstanceFromModule(PlatModule module) {
+  return reinterpret_cast<HINSTANCE>(module);
+}
+
+/// The system's application icon, for LoadIconA with a null instance.
+#define IDI_APPLICATION MAKEINTRESOURCEA(32512)
+
+/// With a module's instance: the module's icon resource of the number, holding all its images.
+/// With a null instance: the system icon IDI_APPLICATION. The handle is shared (every load
+/// answers the same one; DestroyIcon leaves it). Null for a name that is no number, a missing
+/// resource, or one that cannot be read.
+PLAT_EXPORT HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+/// The icon behind a resource-table entry that the plug-in registry hands out (a PlatIcon): the
+/// same shared handle as LoadIconA of that module and number, usable for as long as the module
+/// stays loaded; the caller must not destroy it. Null for a null entry, an entry that is no icon,
+/// or images that cannot be read.
+PLAT_EXPORT HICON LoadPlatIcon(PlatIcon icon);
+/// A new bitmap (a colour bitmap with the resource's pixels; PNG transparency is dropped: a
+/// transparent pixel keeps its colour as if drawn on black) of the module's bitmap resource of
+/// the number; the caller deletes it with DeleteObject. Null for a null instance (no system
+/// bitmaps are offered), a name that is no number, a missing resource or one that cannot be
+/// read.
+PLAT_EXPORT HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
+/// Destroys an icon or cursor the caller owns. A shared one (from LoadIconA, LoadCursorA or
+/// LoadPlatIcon) stays as it is; TRUE. FALSE for a handle that names no icon.
+PLAT_EXPORT BOOL DestroyIcon(HICON icon);
+
+// menus
+// ---------------------------------------------------------------------------------------------
+// Menus: menu bars in a top-level window's frame, popup menus, owner-drawn entries
+// ---------------------------------------------------------------------------------------------
+
+inline constexpr UINT WM_INITMENUPOPUP = 0x0117;
+inline constexpr UINT WM_ENTERMENULOOP = 0x0211;
+/// A left-button press in a window's frame (wParam the hit-test code, lParam the screen point as
+/// two signed 16-bit words); its default processing opens the menu bar when the code is HTMENU.
+inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+
+/// AppendMenuA, EnableMenuItem and CheckMenuItem flags. An entry is a string unless
+/// MF_SEPARATOR or MF_OWNERDRAW; MF_POPUP makes the id the handle of a submenu.
+inline constexpr UINT MF_STRING = 0x0000;
+inline constexpr UINT MF_ENABLED = 0x0000;
+inline constexpr UINT MF_UNCHECKED = 0x0000;
+inline constexpr UINT MF_BYCOMMAND = 0x0000;
+inline constexpr UINT MF_GRAYED = 0x0001;
+inline constexpr UINT MF_DISABLED = 0x0002;
+inline constexpr UINT MF_CHECKED = 0x0008;
+inline constexpr UINT MF_POPUP = 0x0010;
+inline constexpr UINT MF_OWNERDRAW = 0x0100;
+inline constexpr UINT MF_BYPOSITION = 0x0400;
+inline constexpr UINT MF_SEPARATOR = 0x0800;
+/// WM_MENUSELECT: the entry was reached with the mouse.
+inline constexpr UINT MF_MOUSESELECT = 0x8000;
+
+/// TrackPopupMenu flags: where the menu lies against x (left edge, centre, right edge) and y
+/// (top edge, centre, bottom edge); TPM_RIGHTBUTTON lets the right button choose too;
+/// TPM_RETURNCMD answers the chosen id instead of posting WM_COMMAND; TPM_NONOTIFY posts nothing.
+inline constexpr UINT TPM_LEFTBUTTON = 0x0000;
+inline constexpr UINT TPM_LEFTALIGN = 0x0000;
+inline constexpr UINT TPM_TOPALIGN = 0x0000;
+inline constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+inline constexpr UINT TPM_CENTERALIGN = 0x0004;
+inline constexpr UINT TPM_RIGHTALIGN = 0x0008;
+inline constexpr UINT TPM_VCENTERALIGN = 0x0010;
+inline constexpr UINT TPM_BOTTOMALIGN = 0x0020;
+inline constexpr UINT TPM_NONOTIFY = 0x0080;
+inline constexpr UINT TPM_RETURNCMD = 0x0100;
+
+/// Owner-draw control types, actions and item states (WM_MEASUREITEM, WM_DRAWITEM).
+inline constexpr UINT ODT_MENU = 1;
+inline constexpr UINT ODT_LISTBOX = 2;
+inline constexpr UINT ODT_COMBOBOX = 3;
+inline constexpr UINT ODT_BUTTON = 4;
+inline constexpr UINT ODT_STATIC = 5;
+inline constexpr UINT ODA_DRAWENTIRE = 0x0001;
+inline constexpr UINT ODA_SELECT = 0x0002;
+inline constexpr UINT ODA_FOCUS = 0x0004;
+inline constexpr UINT ODS_SELECTED = 0x0001;
+inline constexpr UINT ODS_GRAYED = 0x0002;
+inline constexpr UINT ODS_DISABLED = 0x0004;
+inline constexpr UINT ODS_CHECKED = 0x0008;
+inline constexpr UINT ODS_FOCUS = 0x0010;
+
+/// lParam of WM_MEASUREITEM: the owner fills itemWidth and itemHeight. For a menu entry CtlType
+/// is ODT_MENU, itemID the entry's command id and itemData the value given to AppendMenuA.
+struct MEASUREITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  UINT itemWidth;
+  UINT itemHeight;
+  ULONG_PTR itemData;
+};
+
+/// lParam of WM_DRAWITEM. For a menu entry hwndItem carries the HMENU holding it (cast), hDC
+/// draws on the menu and rcItem is the entry's rectangle on it.
+struct DRAWITEMSTRUCT {
+  UINT CtlType;
+  UINT CtlID;
+  UINT itemID;
+  UINT itemAction;
+  UINT itemState;
+  HWND hwndItem;
+  HDC hDC;
+  RECT rcItem;
+  ULONG_PTR itemData;
+};
+
+/// An empty menu bar / popup menu. Null when the window system is not available.
+PLAT_EXPORT HMENU CreateMenu();
+PLAT_EXPORT HMENU CreatePopupMenu();
+/// Destroys the menu and, with it, every submenu it holds. A window whose bar it was keeps its
+/// frame band until SetMenu replaces it. FALSE for a bad handle.
+PLAT_EXPORT BOOL DestroyMenu(HMENU menu);
+/// Appends an entry: a string (item is the label, '&' marks the mnemonic, "\t" starts the key
+/// name shown at the right), MF_SEPARATOR, MF_OWNERDRAW (item is kept as the item data, never
+/// read) or MF_POPUP (id is the submenu's handle). FALSE, and nothing appended, for a bad menu,
+/// a bad or own (directly or further down) submenu, or a string entry without a text.
+PLAT_EXPORT BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR item);
+/// Enables (MF_ENABLED) or greys (MF_GRAYED and/or MF_DISABLED) the entry at a position
+/// (MF_BYPOSITION; separators count) or with a command id (searching submenus too). Answers the
+/// previous MF_GRAYED | MF_DISABLED bits; 0xFFFFFFFF when there is no such entry. An open popup
+/// shows the change at once; a menu bar after DrawMenuBar.
+PLAT_EXPORT DWORD EnableMenuItem(HMENU menu, UINT item, UINT flags);
+/// Sets (MF_CHECKED) or clears the check mark of an entry, addressed as in EnableMenuItem.
+/// Answers the previous MF_CHECKED bit; 0xFFFFFFFF when there is no such entry.
+PLAT_EXPORT DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+/// Makes menu (null: none) the menu bar of a top-level window: the bar takes SM_CYMENU pixels
+/// of the frame, so the client area shrinks or grows and the window gets WM_SIZE. The previous
+/// bar is not destroyed. FALSE for a bad window, a child window or a bad menu.
+PLAT_EXPORT BOOL SetMenu(HWND hwnd, HMENU menu);
+/// The menu bar of the window; null for none, a child window or a bad handle.
+PLAT_EXPORT HMENU GetMenu(HWND hwnd);
+/// Draws the window's menu bar again (after its entries changed). FALSE for a bad window or
+/// one without a bar.
+PLAT_EXPORT BOOL DrawMenuBar(HWND hwnd);
+/// Shows a popup menu at the screen point x, y (aligned by flags, kept on the screen) as a
+/// window of its own and runs a modal loop until an entry is chosen or the menu is dismissed
+/// (a click outside it, Escape, Alt). The owner gets WM_ENTERMENULOOP, WM_INITMENU,
+/// WM_INITMENUPOPUP, WM_MEASUREITEM/WM_DRAWITEM for owner-drawn entries, WM_MENUSELECT as the
+/// selection moves (LOWORD the id, or the position of a submenu entry; lParam the menu), then
+/// WM_MENUSELECT(0xFFFF flags, null) and WM_EXITMENULOOP. With TPM_RETURNCMD it answers the
+/// chosen id (0 when dismissed) and posts nothing; otherwise it posts WM_COMMAND (LOWORD the id)
+/// to the owner unless TPM_NONOTIFY and answers TRUE when an entry was chosen. Messages of other
+/// kinds keep being dispatched meanwhile. 0 for a bad menu or owner, or an empty menu.
+PLAT_EXPORT BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                                const RECT* reservedRect);
 
 #endif  // WIN32_USER_H

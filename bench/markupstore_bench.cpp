@@ -1,0 +1,110 @@
+// markupstore_bench.cpp — a page's whole way through the markup store plug-in, in MB/s.
+//
+// Each sample page is read into a new store node (parse, build, cut into text parts, the
+// original language's level made), then written again in that language to a file, through the
+// plug-in's base block as the engines call it. Bytes processed are the page files' sizes.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/startup.h"
+#include "common/plugin_abi.h"
+#include "markupstore.h"
+#include "moruna.h"
+#include "morunatandem.h"
+#include "tracekit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const LibraryBase* g_base = nullptr;
+
+#define HTML(name) Library_SlotAs<decltype(&name)>(g_base, HtmlSlot_##name)
+
+struct Page {
+  std::string file;
+  int32_t kind;
+  int64_t bytes;
+};
+
+int32_t KindOf(const fs::path& file) {
+  const std::string ext = file.extension().string();
+  if (ext == ".php") return 1;
+  if (ext == ".wml") return 2;
+  if (ext == ".jsp") return 6;
+  if (ext == ".lasso") return 7;
+  if (ext == ".asp") return 9;
+  return 0;
+}
+
+std::vector<Page> SamplePages() {
+  std::vector<Page> pages;
+  for (const auto& entry : fs::directory_iterator(MARKUPSTORE_PAGES)) {
+    if (!entry.is_regular_file()) continue;
+    pages.push_back({entry.path().string(), KindOf(entry.path()), static_cast<int64_t>(entry.file_size())});
+  }
+  return pages;
+}
+
+// Binds the plug-in through the registry once for the whole run; false when it cannot be had.
+bool BindPlugin() {
+  if (g_base != nullptr) return true;
+  if (!Base_Startup() || Moruna_Init() == 0) return false;
+  Observer_EnableOutput_ii(1, 0);
+  Observer_EnableOutput_ii(2, 0);
+  const std::string at = std::string("plugins/") + HTML_TYPE_NAME;
+  Moruna_MakeDirTree_tps(nullptr, nullptr, at.c_str());
+  Moruna_MakeTypeString_tpsys(nullptr, nullptr, (at + "/category").c_str(), nullptr, "object");
+  Moruna_MakeTypeString_tpsys(nullptr, nullptr, (at + "/type").c_str(), nullptr, "html");
+  Moruna_MakeString_tpss(nullptr, nullptr, (at + "/path").c_str(), "markupstorageexp.so");
+  MorunaLibrary* library = Moruna_OpenLibrary_ys(nullptr, HTML_TYPE_NAME);
+  if (library == nullptr) return false;
+  g_base = Moruna_LibraryBase_j(library);
+  return g_base != nullptr;
+}
+
+// Reads one page into a fresh node and writes it back; false when a step fails.
+bool RoundTrip(const Page& page, const std::string& out) {
+  Moruna_Remove_tpsi(nullptr, nullptr, "bench", 1);
+  if (HTML(Html_MakeHtml_tps)(nullptr, nullptr, "bench") == 0) return false;
+  HtmlHandle* h = HTML(Html_AllocHandle_tps)(nullptr, nullptr, "bench");
+  HtmlDescription* d = HTML(Html_AllocDescription)();
+  bool ok = h != nullptr && d != nullptr && HTML(Html_SetFileName_ds)(d, page.file.c_str()) != 0 &&
+            HTML(Html_SetLanguage_ds)(d, "german") != 0 && HTML(Html_SetDatabase_di)(d, page.kind) != 0 &&
+            HTML(Html_ReadFrom_hd)(h, d) != 0 && HTML(Html_MakeLanguage_hd)(h, d) != 0 &&
+            HTML(Html_SetFileName_ds)(d, out.c_str()) != 0 && HTML(Html_PlainWrite_hd)(h, d) != 0;
+  if (d != nullptr) HTML(Html_Free_d)(d);
+  if (h != nullptr) HTML(Html_Free_h)(h);
+  return ok;
+}
+
+void BM_ReadStoreWriteSamplePages(benchmark::State& state) {
+  if (!BindPlugin()) {
+    state.SkipWithError("the markup store plug-in cannot be bound");
+    return;
+  }
+  const std::vector<Page> pages = SamplePages();
+  const std::string out = (fs::temp_directory_path() / "vexa_bench_page.out").string();
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    for (const Page& page : pages) {
+      if (!RoundTrip(page, out)) {
+        state.SkipWithError(("failed on " + page.file).c_str());
+        return;
+      }
+      bytes += page.bytes;
+    }
+  }
+  state.SetBytesProcessed(bytes);
+  std::remove(out.c_str());
+}
+BENCHMARK(BM_ReadStoreWriteSamplePages)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,475 @@
+// extraction.cpp — the text-part extraction rules: logic rows, row texts, attribute texts and the
+// strings of marked sections.
+//
+// The walk reads every row of a level's matrix once and runs three rules on it: the row's own
+// text, the translatable attributes of its tags, and the double-quoted strings inside marked
+// sections of its server blocks and content cells. A marked section is cut into separate raw
+// arguments so that every string of it can be addressed by its argument position like an
+// attribute value. Records go into the level's text-part table in page order.
+#include "extraction.h"
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/str.h"
+#include "front_end.h"
+#include "markup_ref.h"
+#include "page_records.h"
+#include "sym_cursor.h"
+#include "tag_kinds.h"
+
+namespace multilevel_sym_ns {
+
+using parser_sym_ns::T_AttributeListCursor;
+using parser_sym_ns::T_AttributeRef;
+using parser_sym_ns::T_HtmlLevel;
+using parser_sym_ns::T_MarkupRef;
+using parser_sym_ns::T_SymMatrix;
+
+namespace {
+
+// The 39 separator bytes: blanks, line ends, the ASCII punctuation below, the section sign, the
+// acute accent and the no-break space. Letters and digits are never separators.
+constexpr std::array<bool, 256> MakeSeparators() {
+  std::array<bool, 256> table{};
+  const unsigned char bytes[] = {0x20, 0x09, 0x0D, 0x0A, 0x21, 0xA7, 0x24, 0x25, 0x26, 0x2F, 0x28, 0x29, 0x3D,
+                                 0x3F, 0x5C, 0xB4, 0x60, 0xA0, 0x22, 0x7B, 0x5B, 0x5D, 0x7D, 0x3C, 0x3E, 0x7C,
+                                 0x2C, 0x3B, 0x2E, 0x3A, 0x2D, 0x5F, 0x23, 0x27, 0x2B, 0x2A, 0x7E, 0x5E, 0x40};
+  for (unsigned char b : bytes) table[b] = true;
+  return table;
+}
+constexpr std::array<bool, 256> kSeparators = MakeSeparators();
+
+// The records keep the argument position in 8 bits: a text at a later position cannot be named.
+constexpr int32_t kMaxArgumentPosition = 255;
+
+// Tag states carried from row to row.
+constexpr int32_t kStateNone = -1;
+
+std::string TextOf(T_HtmlLevel* level, int32_t index) {
+  const PString text = level->Texts().GetString(index, "");
+  return text.text() != nullptr ? std::string(text.text()) : std::string();
+}
+
+std::string NameOf(T_HtmlLevel* level, int32_t index) {
+  const PString name = level->Names().GetString(index, "");
+  return name.text() != nullptr ? std::string(name.text()) : std::string();
+}
+
+// The cells of one row of the matrix; false when the row cannot be read.
+bool ReadRow(T_SymMatrix* matrix, int32_t row, std::vector<int32_t>& cells) {
+  const int32_t length = matrix->RowLength(row);
+  if (length < 0) return false;
+  cells.assign(static_cast<size_t>(length), 0);
+  return length == 0 || matrix->GetCells(row, 0, cells.data(), length);
+}
+
+// The markup record of a cell; false when the cell is empty or its record cannot be read.
+bool ReadCell(T_HtmlLevel* level, int32_t cell, T_MarkupRef& record) {
+  return cell != 0 && record.Load(level, cell);
+}
+
+bool IsServerOrContentCell(int32_t rowType) {
+  return rowType == parser_sym_ns::RowQuestionBlock || rowType == parser_sym_ns::RowArguments ||
+         rowType == parser_sym_ns::RowArgumentsAlt || rowType == parser_sym_ns::RowPercentBlock;
+}
+
+// The new argument list into which a marked text is split, one raw argument per piece.
+class T_SplitList {
+ public:
+  explicit T_SplitList(T_HtmlLevel* level) : level_(level) {
+    list_ = level->AttributeLists().New(nullptr, 0);
+    cursor_ = T_AttributeListCursor(level, list_);
+  }
+  ~T_SplitList() {
+    if (list_ != 0) level_->AttributeLists().Release(list_);
+  }
+  T_SplitList(const T_SplitList&) = delete;
+  T_SplitList& operator=(const T_SplitList&) = delete;
+
+  bool IsMade() const { return list_ != 0; }
+  bool Failed() const { return failed_; }
+  /// The position the next piece gets.
+  int32_t NextPosition() const { return cursor_.position; }
+  /// Appends a raw piece; a piece that cannot be added marks the split as failed.
+  void Append(std::string_view piece) {
+    if (failed_) return;
+    const std::string text(piece);
+    const int32_t index = level_->Attributes().New(0, nullptr, parser_sym_ns::T_AttributeRecord::FIELDS);
+    if (index == 0) {
+      failed_ = true;
+      return;
+    }
+    bool set = false;
+    {
+      parser_sym_ns::T_WritableAttributeRef attribute(level_, index);
+      set = attribute.index != 0 && attribute.SetValue(text.c_str(), parser_sym_ns::AttrRawText);
+    }
+    if (!set || !cursor_.Put(index)) {
+      level_->Attributes().Release(index);
+      failed_ = true;
+    }
+  }
+  /// Hands the list over to the caller: it is no longer released here.
+  int32_t Take() { return std::exchange(list_, 0); }
+
+ private:
+  T_HtmlLevel* level_;
+  int32_t list_ = 0;
+  T_AttributeListCursor cursor_;
+  bool failed_ = false;
+};
+
+// A string found in a marked section: its position in the new list and whether it gets a record.
+struct T_ScriptString {
+  int32_t position;
+};
+
+// Scans one marked section for double-quoted strings, appending the pieces to the list and noting
+// the positions of the strings that carry text.
+void ScanSection(std::string_view section, T_SplitList& list, std::vector<T_ScriptString>& strings) {
+  const size_t n = section.size();
+  size_t current = 0;  // start of the piece not yet appended
+  size_t search = 0;   // where the next opening quote is looked for
+  for (;;) {
+    size_t open = std::string_view::npos;
+    for (size_t i = search; i < n;) {
+      const char c = section[i];
+      if (c == '\\') {
+        i += 2;
+        continue;
+      }
+      if (c == '"') {
+        if (i + 1 < n && section[i + 1] == '"') {
+          i += 2;
+          continue;
+        }
+        if (i + 1 < n) open = i;
+        break;
+      }
+      ++i;
+    }
+    if (open == std::string_view::npos) {
+      if (current < n) list.Append(section.substr(current));
+      return;
+    }
+    // The first character of the string is never taken for its end.
+    size_t close = std::string_view::npos;
+    for (size_t j = open + 2; j < n;) {
+      const char c = section[j];
+      if (c == '\\') {
+        j += 2;
+        continue;
+      }
+      if (c == '"') {
+        close = j;
+        break;
+      }
+      ++j;
+    }
+    if (close == std::string_view::npos) {
+      list.Append(section.substr(current));
+      return;
+    }
+    list.Append(section.substr(current, open + 1 - current));
+    const std::string_view content = section.substr(open + 1, close - open - 1);
+    const int32_t position = list.NextPosition();
+    list.Append(content);
+    if (Html_HasText(content)) strings.push_back(T_ScriptString{position});
+    current = close;
+    search = close + 1;
+  }
+}
+
+// Splits a text at its marked sections into the list.
+void SplitMarked(std::string_view text, T_SplitList& list, std::vector<T_ScriptString>& strings) {
+  std::string_view rest = text;
+  while (!rest.empty() && !list.Failed()) {
+    size_t begin = rest.find(MARK_BEGIN_ECHO);
+    size_t markerLength = MARK_BEGIN_ECHO.size();
+    if (begin == std::string_view::npos) {
+      begin = rest.find(MARK_BEGIN_VEXA);
+      markerLength = MARK_BEGIN_VEXA.size();
+    }
+    if (begin == std::string_view::npos) {
+      list.Append(rest);
+      return;
+    }
+    const size_t sectionStart = begin + markerLength;
+    size_t end = rest.find(MARK_END_ECHO, sectionStart);
+    if (end == std::string_view::npos) end = rest.find(MARK_END_VEXA, sectionStart);
+    if (end == std::string_view::npos) end = rest.size();
+    list.Append(rest.substr(0, sectionStart));
+    ScanSection(rest.substr(sectionStart, end - sectionStart), list, strings);
+    rest = rest.substr(end);
+  }
+}
+
+}  // namespace
+
+bool Html_HasText(std::string_view text) {
+  for (char c : text) {
+    if (!kSeparators[static_cast<unsigned char>(c)]) return true;
+  }
+  return false;
+}
+
+bool Html_HasText(const char* text) { return text != nullptr && Html_HasText(std::string_view(text)); }
+
+// ---- the builder ----
+
+bool T_HtmlLevelBuilder::BuildLogicMatrix(T_SymMatrix* logic, T_SymMatrix* basic,
+                                          Owned<parser_html_ns::T_TagTable> tagTable) {
+  parser_sym_ns::T_SymIterator all;
+  all.matrix = basic;
+  return CutLogicRows(logic, all, std::move(tagTable));
+}
+
+T_HtmlLevelBuilder::T_HtmlLevelBuilder(T_PartTable* table, T_SymMatrix* matrix, int32_t kind)
+    : table_(table), matrix_(matrix), tagTable_(TagTableForKind(kind)), kind_(kind) {}
+
+bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, int32_t kind) {
+  if (table == nullptr || matrix == nullptr || matrix->Level() == nullptr) return false;
+  T_HtmlLevelBuilder builder(table, matrix, kind);
+  const int32_t rows = matrix->RowCount();
+  for (int32_t row = 0; row < rows; ++row) {
+    std::vector<int32_t> cells;
+    if (!ReadRow(matrix, row, cells)) return false;
+    if (!builder.RowText(row, cells)) return false;
+    if (!builder.RowAttributes(row, cells)) return false;
+    if (!builder.RowMarkedSections(row, cells)) return false;
+  }
+  return true;
+}
+
+bool T_HtmlLevelBuilder::AddRecord(int32_t row, int32_t code, int32_t argument, int32_t cellId) {
+  T_PartRecord record;
+  record.row = row;
+  record.id = nextId_;
+  record.flags = MakePartFlags(code, argument, condition_);
+  record.symbol = cellId;
+  if (AppendPart(*table_, record) < 0) return false;
+  ++nextId_;
+  return true;
+}
+
+// ---- rule 1: the row's own text ----
+
+bool T_HtmlLevelBuilder::RowText(int32_t row, const std::vector<int32_t>& cells) {
+  T_HtmlLevel* level = matrix_->Level();
+  bool hasText = false;
+  for (int32_t cell : cells) {
+    T_MarkupRef record;
+    if (!ReadCell(level, cell, record) || record.RowType() != parser_sym_ns::RowText) continue;
+    if (Html_HasText(TextOf(level, record.text))) {
+      hasText = true;
+      break;
+    }
+  }
+
+  if (cells.empty()) {
+    // An empty row has nothing that could open or close an element.
+    return true;
+  }
+  T_MarkupRef first;
+  if (!ReadCell(level, cells[0], first)) {
+    // Without text the first cell only matters for the state; with text it must be read.
+    return !hasText;
+  }
+
+  if (!hasText) {
+    // Title, heading and option elements keep their state across rows without text (their
+    // start tag stands in such a row), so only the tags of the row change it.
+    if (first.RowType() == parser_sym_ns::RowStartTag || first.RowType() == parser_sym_ns::RowEndTag ||
+        first.RowType() == parser_sym_ns::RowEmptyTag) {
+      return TagRule(row, cells, first, false);
+    }
+    return true;
+  }
+
+  switch (first.RowType()) {
+    case parser_sym_ns::RowText: {
+      int32_t code = PART_CODE_TEXT;
+      switch (state_) {
+        case parser_sym_ns::TAG_KIND_TITLE:
+          code = PART_CODE_TITLE;
+          state_ = kStateNone;
+          break;
+        case parser_sym_ns::TAG_KIND_HEADING:
+          code = PART_CODE_HEADING;
+          state_ = kStateNone;
+          break;
+        case parser_sym_ns::TAG_KIND_OPTION:
+          code = PART_CODE_SELECTABLE;
+          state_ = kStateNone;
+          break;
+        default:
+          break;
+      }
+      return AddRecord(row, code, 0, 0);
+    }
+    case parser_sym_ns::RowStartTag:
+    case parser_sym_ns::RowEndTag:
+    case parser_sym_ns::RowEmptyTag:
+      return TagRule(row, cells, first, true);
+    default:
+      return true;
+  }
+}
+
+bool T_HtmlLevelBuilder::TagRule(int32_t row, const std::vector<int32_t>& cells, const T_MarkupRef& tag,
+                                 bool withRecords) {
+  T_HtmlLevel* level = matrix_->Level();
+  const std::string name = NameOf(level, tag.name);
+  Owned<parser_html_ns::T_TagInfo> info = tagTable_ ? tagTable_->Find(name.c_str()) : Owned<parser_html_ns::T_TagInfo>();
+  const int32_t tagKind = parser_sym_ns::Html_TagKind(name.c_str());
+
+  // The first cell is a tag, so a later text cell is any text cell of the row.
+  auto hasLaterText = [&]() {
+    for (size_t i = 1; i < cells.size(); ++i) {
+      T_MarkupRef record;
+      if (ReadCell(level, cells[i], record) && record.RowType() == parser_sym_ns::RowText) return true;
+    }
+    return false;
+  };
+
+  if (info && info->IsInline()) {
+    if (withRecords && hasLaterText()) return AddRecord(row, PART_CODE_TEXT, 0, 0);
+    return true;
+  }
+  if (tagKind == parser_sym_ns::TAG_KIND_HEADING || tagKind == parser_sym_ns::TAG_KIND_TITLE ||
+      tagKind == parser_sym_ns::TAG_KIND_A || tagKind == parser_sym_ns::TAG_KIND_OPTION) {
+    // An element closed in its own tag ("<title/>") has no content to carry the state to.
+    state_ = tag.RowType() == parser_sym_ns::RowStartTag ? tagKind : kStateNone;
+    return true;
+  }
+  if (info) {
+    state_ = kStateNone;
+    return true;
+  }
+  state_ = kStateNone;
+  if (withRecords && hasLaterText()) return AddRecord(row, PART_CODE_TEXT, 0, 0);
+  return true;
+}
+
+// ---- rule 2: attribute texts ----
+
+bool T_HtmlLevelBuilder::RowAttributes(int32_t row, const std::vector<int32_t>& cells) {
+  T_HtmlLevel* level = matrix_->Level();
+  for (int32_t cell : cells) {
+    T_MarkupRef record;
+    if (!ReadCell(level, cell, record)) return false;
+    if (record.RowType() != parser_sym_ns::RowStartTag && record.RowType() != parser_sym_ns::RowEmptyTag) continue;
+    const std::string name = NameOf(level, record.name);
+    bool ok = true;
+    switch (parser_sym_ns::Html_TagKind(name.c_str())) {
+      case parser_sym_ns::TAG_KIND_A:
+      case parser_sym_ns::TAG_KIND_TABLE:
+      case parser_sym_ns::TAG_KIND_SELECT:
+        ok = AttributeText(row, record, "title", PART_CODE_ALTERNATE);
+        break;
+      case parser_sym_ns::TAG_KIND_IMG:
+        ok = AttributeText(row, record, "alt", PART_CODE_ALTERNATE);
+        break;
+      case parser_sym_ns::TAG_KIND_INPUT:
+        if (IsTextInput(record)) {
+          ok = AttributeText(row, record, "value", PART_CODE_SELECTABLE) &&
+               AttributeText(row, record, "title", PART_CODE_ALTERNATE);
+        }
+        break;
+      case parser_sym_ns::TAG_KIND_CARD:
+        if (kind_ == parser_sym_ns::DATABASE_WAP) ok = AttributeText(row, record, "title", PART_CODE_ALTERNATE);
+        break;
+      case parser_sym_ns::TAG_KIND_DO:
+        if (kind_ == parser_sym_ns::DATABASE_WAP) ok = AttributeText(row, record, "label", PART_CODE_ALTERNATE);
+        break;
+      default:
+        break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool T_HtmlLevelBuilder::ArgumentValue(const T_MarkupRef& cell, int32_t position, T_AttributeRef& argument) {
+  T_HtmlLevel* level = matrix_->Level();
+  int32_t index = 0;
+  if (!level->AttributeLists().GetValues(cell.attributes, position, &index, 1)) return false;
+  return argument.Load(level, index);
+}
+
+bool T_HtmlLevelBuilder::IsTextInput(const T_MarkupRef& cell) {
+  const int32_t position = parser_sym_ns::Html_FindAttribute(cell, "type");
+  if (position < 0) return false;
+  T_AttributeRef argument;
+  if (!ArgumentValue(cell, position, argument) || argument.value == 0) return false;
+  const std::string type = TextOf(matrix_->Level(), argument.value);
+  return Str_CompareNoCase(type.c_str(), "submit") == 0 || Str_CompareNoCase(type.c_str(), "reset") == 0 ||
+         Str_CompareNoCase(type.c_str(), "text") == 0;
+}
+
+bool T_HtmlLevelBuilder::AttributeText(int32_t row, const T_MarkupRef& cell, const char* name, int32_t code) {
+  const int32_t position = parser_sym_ns::Html_FindAttribute(cell, name);
+  if (position < 0 || position > kMaxArgumentPosition) return true;
+  T_AttributeRef argument;
+  if (!ArgumentValue(cell, position, argument)) return true;
+  if (argument.AttributeType() != parser_sym_ns::AttrEncoded) return true;
+  if (matrix_->Level()->Texts().StringSize(argument.value) < 1) return true;
+  return AddRecord(row, code, position, cell.id);
+}
+
+// ---- rule 3: marked sections ----
+
+bool T_HtmlLevelBuilder::RowMarkedSections(int32_t row, const std::vector<int32_t>& cells) {
+  T_HtmlLevel* level = matrix_->Level();
+  for (int32_t cell : cells) {
+    T_MarkupRef record;
+    if (!ReadCell(level, cell, record)) return false;
+    if (!IsServerOrContentCell(record.RowType())) continue;
+    if (!SplitCell(row, record)) return false;
+  }
+  return true;
+}
+
+bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
+  T_HtmlLevel* level = matrix_->Level();
+  std::string text;
+  for (T_AttributeListCursor cursor(level, cell.attributes); cursor.HasMore(); cursor.Advance()) {
+    const T_AttributeRef argument(level, cursor.Current());
+    if (argument.index != 0 && argument.AttributeType() == parser_sym_ns::AttrRawText) {
+      text += TextOf(level, argument.value);
+    }
+  }
+  if (text.empty() ||
+      (text.find(MARK_BEGIN_ECHO) == std::string::npos && text.find(MARK_BEGIN_VEXA) == std::string::npos)) {
+    return true;
+  }
+
+  T_SplitList list(level);
+  if (!list.IsMade()) return true;
+  std::vector<T_ScriptString> strings;
+  SplitMarked(text, list, strings);
+  if (list.Failed()) return true;
+
+  // The cell takes the new list; the old one is given back only once the cell is stored, so a
+  // failed write leaves the cell as it was.
+  const int32_t oldList = cell.attributes;
+  cell.attributes = list.Take();
+  if (!cell.Store()) {
+    level->AttributeLists().Release(cell.attributes);
+    cell.attributes = oldList;
+    return true;
+  }
+  if (oldList != 0) level->AttributeLists().Release(oldList);
+
+  // The records name positions of the new list, so they are added only once the cell has it.
+  for (const T_ScriptString& string : strings) {
+    if (string.position > kMaxArgumentPosition) continue;
+    if (!AddRecord(row, PART_CODE_SCRIPT, string.position, cell.id)) return false;
+  }
+  return true;
+}
+
+}  // namespace multilevel_sym_ns

@@ -1,0 +1,106 @@
+// extraction.h — the rules that decide which stretches of a stored page are text parts.
+//
+// A page becomes translatable in two steps. Right after its front end has parsed it, the cells of
+// the basic matrix are regrouped into logic rows: runs of text with their inline markup in one row,
+// every other piece of markup in a row of its own (`BuildLogicMatrix`). Whenever a language level
+// is made, its matrix m-N (a copy of the logic rows) is walked and one text-part record per text
+// part is appended to its text-part table a-N (`BuildRecords`): the text of a row, the title, alt
+// and label attributes and the values of text-like input fields, and the double-quoted strings
+// inside the marked sections of server blocks. Every level of a page starts from the same copy, so
+// every level gets the same records, with ids 1, 2, 3, ... in page order.
+//
+// Nothing here throws apart from the tag-table factory (OutOfMemoryError when the allocator is
+// exhausted): a cell or record that cannot be read ends the walk with false, and the records added
+// before stay.
+#ifndef PLUGINS_MARKUPSTORE_STORE_EXTRACTION_H
+#define PLUGINS_MARKUPSTORE_STORE_EXTRACTION_H
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "base/owned.h"
+#include "markup_ref.h"
+#include "part_table.h"
+#include "sym_matrix.h"
+#include "tag_table.h"
+
+namespace multilevel_sym_ns {
+
+/// The kind codes written into bits 0-7 of a text-part record's flags word.
+enum : int32_t {
+  PART_CODE_TEXT = 2,        ///< the text of a row (text runs with inline markup)
+  PART_CODE_TITLE = 3,       ///< the text of a row inside a title element
+  PART_CODE_HEADING = 4,     ///< the text of a row inside a heading
+  PART_CODE_SELECTABLE = 6,  ///< the text of an option; the value of a submit, reset or text input
+  PART_CODE_ALTERNATE = 8,   ///< a title, alt or label attribute
+  PART_CODE_SCRIPT = 9,      ///< a double-quoted string in a marked section of a server block
+};
+
+/// The markers that open and close a marked section inside a server block or content cell.
+inline constexpr std::string_view MARK_BEGIN_ECHO = "+++echo-begin+++";
+inline constexpr std::string_view MARK_BEGIN_VEXA = "+++vexa-on+++";
+inline constexpr std::string_view MARK_END_ECHO = "+++echo-end+++";
+inline constexpr std::string_view MARK_END_VEXA = "+++vexa-off+++";
+
+/// Whether the text holds at least one byte that is not a separator (blanks, line ends, the
+/// ASCII punctuation, the section sign, the acute accent and the no-break space). False for an
+/// empty text and for null.
+bool Html_HasText(std::string_view text);
+bool Html_HasText(const char* text);
+
+/// The extraction rules: one builder context per walk over the rows of a language level.
+class T_HtmlLevelBuilder {
+ public:
+  /// Regroups every cell of the basic matrix, from its first row and cell, into new rows at the
+  /// end of the logic matrix: consecutive text cells and tags that the table marks inline or does
+  /// not know form one row, every other cell a row of its own; each cell takes a new reference.
+  /// Takes the tag table over (released before it returns). Always true.
+  static bool BuildLogicMatrix(parser_sym_ns::T_SymMatrix* logic, parser_sym_ns::T_SymMatrix* basic,
+                               Owned<parser_html_ns::T_TagTable> tagTable);
+
+  /// Walks the rows of `matrix` (a level's m-N, bound to the page's html level) and appends one
+  /// record per text part to `table` (its a-N) in page order, with condition 0 and ids from 1.
+  /// `kind` is the page's database kind (0 to 9; the WML table and the WML attribute rules for
+  /// 2). Marked sections of server blocks are split so that each string is an argument of its
+  /// own (the html level changes). False when a cell or record could not be read, or a record
+  /// could not be appended; the records added before stay. False at once for a null table or
+  /// matrix or a matrix without level.
+  static bool BuildRecords(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind);
+
+ private:
+  T_HtmlLevelBuilder(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind);
+  T_HtmlLevelBuilder(const T_HtmlLevelBuilder&) = delete;
+  T_HtmlLevelBuilder& operator=(const T_HtmlLevelBuilder&) = delete;
+
+  // The three row rules, in the order they run on a row of the given cells; false ends the walk.
+  bool RowText(int32_t row, const std::vector<int32_t>& cells);
+  bool RowAttributes(int32_t row, const std::vector<int32_t>& cells);
+  bool RowMarkedSections(int32_t row, const std::vector<int32_t>& cells);
+  // The tag rule for a row whose first cell is the tag; records only when withRecords is set.
+  bool TagRule(int32_t row, const std::vector<int32_t>& cells, const parser_sym_ns::T_MarkupRef& tag,
+               bool withRecords);
+  // The argument at a position of the cell's list; false when it cannot be read.
+  bool ArgumentValue(const parser_sym_ns::T_MarkupRef& cell, int32_t position, parser_sym_ns::T_AttributeRef& argument);
+  // Whether an input's "type" is submit, reset or text.
+  bool IsTextInput(const parser_sym_ns::T_MarkupRef& cell);
+  // A record for the first argument of the cell called name, when it is a name-with-value
+  // argument with a non-empty value; false only when the record cannot be appended.
+  bool AttributeText(int32_t row, const parser_sym_ns::T_MarkupRef& cell, const char* name, int32_t code);
+  // Splits the cell's raw text at its marked sections and adds the records of its strings.
+  bool SplitCell(int32_t row, parser_sym_ns::T_MarkupRef& cell);
+  // Appends one text-part record; false when it cannot be appended.
+  bool AddRecord(int32_t row, int32_t code, int32_t argument, int32_t cellId);
+
+  T_PartTable* table_;
+  parser_sym_ns::T_SymMatrix* matrix_;
+  Owned<parser_html_ns::T_TagTable> tagTable_;
+  int32_t kind_;
+  int32_t condition_ = 0;
+  int32_t nextId_ = 1;
+  int32_t state_ = -1;  ///< tag kind of the last heading, title, a or option start tag; -1 none
+};
+
+}  // namespace multilevel_sym_ns
+
+#endif  // PLUGINS_MARKUPSTORE_STORE_EXTRACTION_H

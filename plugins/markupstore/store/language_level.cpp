@@ -1,0 +1,158 @@
+// language_level.cpp — making, opening and removing a language's members; change times; records.
+//
+// A new level starts as a copy of the page's logic rows and gets its text-part records from the
+// extraction rules, so every language of a page has the same rows and text parts in the same
+// order. A level whose creation fails half-way takes out the members it made itself, so that the
+// language can be made again later; members that existed before are never touched.
+#include "language_level.h"
+
+#include <new>
+#include <utility>
+
+#include "base/allocator.h"
+#include "base/pool.h"
+#include "base/time.h"
+#include "extraction.h"
+#include "multilevel_store.h"
+#include "sym_cursor.h"
+
+namespace multilevel_sym_ns {
+
+namespace {
+
+// A level from the library's pool, or a thrown MULTILEVEL_ERROR_FAILED when the pool has no room.
+template <class T>
+Owned<T_LanguageLevel> AllocLevel(T_MultiLevelStore* store, int32_t index) {
+  void* block = DefaultAllocator != nullptr ? Pool_AllocSized(DefaultAllocator->pool(), sizeof(T), 0) : nullptr;
+  if (block == nullptr) throw MULTILEVEL_ERROR_FAILED;
+  return Owned<T_LanguageLevel>(::new (block) T(store, index));
+}
+
+// The level's constructor is protected; the pool helper makes it through this subclass, which
+// adds nothing.
+class T_PooledLevel final : public T_LanguageLevel {
+ public:
+  T_PooledLevel(T_MultiLevelStore* store, int32_t index) : T_LanguageLevel(store, index) {}
+};
+
+}  // namespace
+
+T_LanguageLevel::T_LanguageLevel(T_MultiLevelStore* store, int32_t index) : store_(store), index_(index) {}
+
+T_LanguageLevel::~T_LanguageLevel() {
+  parts_.Close();
+  matrix_.Close();
+}
+
+void T_LanguageLevel::Release() {
+  this->~T_LanguageLevel();
+  Pool_FreeSized(DefaultAllocator->pool(), this);
+}
+
+Owned<T_LanguageLevel> T_LanguageLevel::CreateLevel(T_MultiLevelStore* store, int32_t index) {
+  Owned<T_LanguageLevel> level = AllocLevel<T_PooledLevel>(store, index);
+  if (!level->Create()) throw MULTILEVEL_ERROR_FAILED;
+  return level;
+}
+
+Owned<T_LanguageLevel> T_LanguageLevel::OpenLevel(T_MultiLevelStore* store, int32_t index) {
+  Owned<T_LanguageLevel> level = AllocLevel<T_PooledLevel>(store, index);
+  if (!level->Open()) throw MULTILEVEL_ERROR_FAILED;
+  return level;
+}
+
+bool T_LanguageLevel::Create() {
+  MorunaIterator* database = store_->Database();
+  char name[LEVEL_MEMBER_NAME_SIZE];
+  if (!matrix_.Create(database, nullptr, MemberName(LEVEL_MEMBER_MATRIX, name), STORED_PAGE_MATRIX_COLUMNS)) {
+    return false;
+  }
+  matrix_.SetLevel(&store_->HtmlLevel());
+
+  // The new language reads as the page did when it was read: every logic row, each cell a new
+  // reference so that the html level keeps the records as long as any language uses them.
+  parser_sym_ns::T_SymIterator logicRows{&store_->LogicMatrix(), 0, 0, -1, -1};
+  parser_sym_ns::CopyRange(&matrix_, logicRows);
+
+  if (!parts_.Create(database, nullptr, MemberName(LEVEL_MEMBER_PARTS, name))) {
+    // Our m-N would block every later attempt to make this language; its references go back.
+    parser_sym_ns::ClearAndDelete(&matrix_);
+    matrix_.Close();
+    return false;
+  }
+  SetTime(-1.0);
+  // A walk that stops early leaves fewer text parts; the level stays usable, so the answer is not
+  // a reason to fail.
+  (void)T_HtmlLevelBuilder::BuildRecords(&parts_, &matrix_, Kind());
+  return true;
+}
+
+bool T_LanguageLevel::Open() {
+  MorunaIterator* database = store_->Database();
+  char name[LEVEL_MEMBER_NAME_SIZE];
+  if (!matrix_.Open(database, nullptr, MemberName(LEVEL_MEMBER_MATRIX, name), STORED_PAGE_MATRIX_COLUMNS)) {
+    return false;
+  }
+  matrix_.SetLevel(&store_->HtmlLevel());
+  if (!parts_.Open(database, nullptr, MemberName(LEVEL_MEMBER_PARTS, name))) {
+    matrix_.Close();
+    return false;
+  }
+  return true;
+}
+
+void T_LanguageLevel::RemoveMembers() {
+  MorunaIterator* database = store_->Database();
+  char name[LEVEL_MEMBER_NAME_SIZE];
+  // A level without a stored time is still removed: the result does not matter.
+  (void)Moruna_Remove_tpsi(database, nullptr, MemberName(LEVEL_MEMBER_TIME, name), 0);
+
+  // The rows go first so that records no other language uses return to the html level.
+  if (matrix_.IsOpen()) {
+    parser_sym_ns::ClearAndDelete(&matrix_);
+  }
+  matrix_.Close();
+  if (parts_.IsOpen()) {
+    parts_.Delete();
+  }
+  parts_.Close();
+}
+
+void T_LanguageLevel::SetTime(double t) {
+  if (t < 0.0) t = Time_NowSeconds();
+  MorunaIterator* database = store_->Database();
+  char name[LEVEL_MEMBER_NAME_SIZE];
+  MemberName(LEVEL_MEMBER_TIME, name);
+  if (Moruna_WriteFloat_tpsf(database, nullptr, name, t) == 0) {
+    // A tree that refuses both leaves the time unknown; the next GetTime repairs it.
+    (void)Moruna_MakeFloat_tpsf(database, nullptr, name, t);
+  }
+}
+
+double T_LanguageLevel::GetTime() {
+  char name[LEVEL_MEMBER_NAME_SIZE];
+  double t = 0.0;
+  if (Moruna_ReadFloat_tpsf(store_->Database(), nullptr, MemberName(LEVEL_MEMBER_TIME, name), &t) != 0) return t;
+  // A level without a time is older than anything changed from now on.
+  t = Time_NowSeconds() - 1.0;
+  SetTime(t);
+  return t;
+}
+
+char* T_LanguageLevel::MemberName(int32_t k, char* buffer) const { return LevelMemberName(k, index_, buffer); }
+
+int32_t T_LanguageLevel::Kind() const { return store_->Kind(); }
+
+T_PartRef T_LanguageLevel::ReadRecord(int32_t i) {
+  if (i < 0 || i >= NumParts()) throw MULTILEVEL_ERROR_POSITION;
+  T_PartRef record;
+  record.LoadPart(&parts_, i);
+  return record;
+}
+
+bool T_LanguageLevel::WriteRecord(const T_PartRef& record) {
+  if (record.index == 0) return true;
+  return record.Store();
+}
+
+}  // namespace multilevel_sym_ns

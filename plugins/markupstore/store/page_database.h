@@ -1,0 +1,144 @@
+// page_database.h — the page database: a stored page's languages, its store and its text parts.
+//
+// A page handle works on the member "database" of a page object through one `T_HtmlDatabase`. The
+// database owns the page's multilevel store and binds the page's language list ("languages"), a
+// string vector whose 1-based positions are the language indices: index 1 is the original
+// language, the one made first after the page was read; 0 stands for no language. It makes the
+// database of a new page and fills it from the page file, loads the database of a stored page,
+// adds and removes languages, writes the page in a language with a fallback language, and offers
+// the per-text-part operations (by language index and text-part position) on which the sequencer
+// is built. Each per-part operation makes the language's level ready, takes one accessor on it and
+// gives it back before returning.
+//
+// Shared rules of the per-part operations: reads treat every index below 2 as 1 (0 and 1 both
+// mean the original language); text writes do nothing below 2 (the original texts are never
+// written); IDs and types always come from index 1, and an ID write goes to every language.
+//
+// Failures: the store's, a level's and an accessor's errors pass unchanged
+// (multilevel_sym_error_type); the page file's errors are html_error_type values; the database's
+// own failures are `Html_Error_Enum` values (store_error.h). The exports turn them into their
+// last error.
+#ifndef PLUGINS_MARKUPSTORE_STORE_PAGE_DATABASE_H
+#define PLUGINS_MARKUPSTORE_STORE_PAGE_DATABASE_H
+
+#include <cstdint>
+
+#include "base/owned.h"
+#include "moruna.h"
+#include "multilevel_store.h"
+#include "sym_vector.h"
+
+namespace parser_sym_ns {
+
+class T_HtmlLine;
+
+class T_HtmlDatabase {
+ public:
+  /// A new database with no store, no iterator and an unbound language list, from the global
+  /// pool; null when the pool has no room.
+  static T_HtmlDatabase* Make();
+
+  /// Closes the language list, frees the iterator and releases the store (the tree stays).
+  virtual ~T_HtmlDatabase();
+  /// Runs the destructor and gives the block back to the global pool.
+  void Release();
+  T_HtmlDatabase(const T_HtmlDatabase&) = delete;
+  T_HtmlDatabase& operator=(const T_HtmlDatabase&) = delete;
+
+  // ---- page-level operations ------------------------------------------------------------------
+
+  /// Takes a new iterator on the "database" member at (t, p, s), replacing the old one, and
+  /// creates the language list "languages" below it (an existing list is opened instead). False
+  /// when there is no such member or no list exists afterwards.
+  bool Create(MorunaIterator* t, const MorunaPath* p, const char* s);
+  /// Takes a new iterator on the "database" member at (t, p, s), opens "languages" and opens the
+  /// store over it, replacing the current one. False when the member or the list is missing;
+  /// the store's open error (multilevel_sym_error_type 1) passes to the caller.
+  bool Load(MorunaIterator* t, const MorunaPath* p, const char* s);
+  /// Parses the page file `fileName` (the system's path form) as a page of `kind` and lets the
+  /// new store replace the current one; the detected encoding is kept as "encoding" under the
+  /// database. A kind outside 0..9 throws `Html_Error_Enum` 1 before the file is touched. A file
+  /// that cannot be opened throws html_error_type 3 (10 when access is denied, 11 when reading it
+  /// fails) before any member is made; the current store then stays. A failed build passes its
+  /// error on (the members made so far stay). Needs `Create` or `Load` first (else `Html_Error_Enum` 1).
+  void ReadPage(const char* fileName, int32_t kind);
+  /// Adds `name` to the language list and makes its level; nothing when the page has the name
+  /// (exact, case-sensitive comparison). A name that cannot be added (also a null name or no
+  /// list) throws `Html_Error_Enum` 1; a level that cannot be made passes the store's error on
+  /// and leaves the name in the list.
+  void MakeLanguage(const char* name);
+  /// Removes the level of `name` and then the name; nothing for a null or unknown name. A level
+  /// that cannot be removed passes the store's error on and leaves the name in the list.
+  void RemoveLanguage(const char* name);
+  /// Writes the page to `fileName` in `language`, each row the language has not touched taken
+  /// from `fallback` (null: the language itself), in the encoding the page was read in. A
+  /// language or fallback that the page does not have fails with the store's error before the
+  /// file is touched; without a store `Html_Error_Enum` 1. A file that cannot be made or written
+  /// throws html_error_type (the old file then stays as it was). True on success.
+  bool PlainWrite(const char* fileName, const char* language, const char* fallback);
+
+  /// The language index of `name`: its 1-based position in the list; 0 for null, an unknown
+  /// name or no list.
+  int32_t LanguageIndex(const char* name);
+  /// The language list (bound after `Create` or `Load`).
+  T_SymVector& Languages() { return languages_; }
+  /// The store; null until a page is read or loaded.
+  multilevel_sym_ns::T_MultiLevelStore* Store() const { return store_.get(); }
+  /// The iterator on the "database" member; null before `Create` or `Load`.
+  MorunaIterator* Iterator() const { return iterator_; }
+
+  // ---- per-part operations (index: language index; i: text-part position 0 .. n-1) -----------
+
+  /// `Count`(index, -1).
+  int32_t NumOf(int32_t index);
+  /// Index below 2: the number of text parts of level 1, whatever the condition; condition -1:
+  /// the number of parts in condition 1 in that level; else the number of parts whose condition
+  /// equals `condition`.
+  int32_t Count(int32_t index, int32_t condition);
+  /// The plain text of part i in level max(index, 1) copied with its terminator into buffer when
+  /// its length is below size: true; else false with the buffer untouched.
+  bool ReadString(int32_t index, int32_t i, char* buffer, int32_t size);
+  /// Index below 2: nothing, false. Else writes `text` as the plain text of part i and, when the
+  /// text is not empty and the part's condition is 0, sets it to 1; true.
+  bool WriteString(int32_t index, int32_t i, const char* text);
+  /// Whether part i's condition in level max(index, 1) is not 0.
+  bool IsStringExists(int32_t index, int32_t i);
+  /// Part i's condition in level max(index, 1).
+  int32_t ReadCondition(int32_t index, int32_t i);
+  /// Sets part i's condition in level max(index, 1); the original language's too. A condition
+  /// outside 0..127 throws `Html_Error_Enum` 1 (it would not fit its bits).
+  void SetCondition(int32_t index, int32_t i, int32_t condition);
+  /// A new line holding part i's text in level max(index, 1), owned by the caller.
+  T_HtmlLine* AllocLine(int32_t index, int32_t i);
+  /// Index below 2: nothing. Else writes the line as part i's text and sets a condition 0 to 1,
+  /// whatever the line holds.
+  void WriteLine(int32_t index, int32_t i, const T_HtmlLine& line);
+  /// Part i's ID (level 1; index is not used).
+  int32_t GetID(int32_t index, int32_t i);
+  /// The position of the first part with `id` (level 1); the store's not-found error otherwise.
+  int32_t FindID(int32_t index, int32_t id);
+  /// Gives part i the ID in every language of the page (each slot of the list in use).
+  void SetID(int32_t index, int32_t i, int32_t id);
+  /// The largest ID of level max(index, 1) plus one; -1 for a page without text parts.
+  int32_t GetFreeID(int32_t index);
+  /// Part i's public type (level 1): 2 to 8, any other value read as 1.
+  int32_t ReadType(int32_t index, int32_t i);
+  /// The change time of level max(index, 1).
+  double GetTime(int32_t index);
+
+ protected:
+  T_HtmlDatabase() = default;
+
+ private:
+  /// The store; `Html_Error_Enum` 1 when there is none (a page never read, or read with a kind
+  /// outside 0..9).
+  multilevel_sym_ns::T_MultiLevelStore& RequireStore();
+
+  Owned<multilevel_sym_ns::T_MultiLevelStore> store_;
+  MorunaIterator* iterator_ = nullptr;
+  T_SymVector languages_;
+};
+
+}  // namespace parser_sym_ns
+
+#endif  // PLUGINS_MARKUPSTORE_STORE_PAGE_DATABASE_H

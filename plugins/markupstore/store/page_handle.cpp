@@ -1,0 +1,89 @@
+// page_handle.cpp — the page handle: reading a page into its node, languages, writing, sequencers.
+//
+// The handle keeps no page data of its own: after a read it drops back to "not loaded", so the
+// next operation loads the page database from the tree, exactly as a handle opened later would.
+#include "page_handle.h"
+
+#include <new>
+
+#include "base/allocator.h"
+#include "base/pool.h"
+#include "sequencer.h"
+#include "store_error.h"
+#include "stored_page.h"
+
+namespace parser_sym_ns {
+
+T_HtmlHandle* T_HtmlHandle::Make(T_HtmlNodePayload* /*payload*/, MorunaIterator* iterator) {
+  if (iterator == nullptr) return nullptr;
+  void* block = DefaultAllocator != nullptr
+                    ? Pool_AllocSized(DefaultAllocator->pool(), sizeof(T_HtmlHandle), 0)
+                    : nullptr;
+  if (block == nullptr) {
+    Moruna_Free_t(iterator);
+    return nullptr;
+  }
+  return ::new (block) T_HtmlHandle(iterator);
+}
+
+T_HtmlHandle* NewHtmlHandle(T_HtmlNodePayload* payload, MorunaIterator* iterator) {
+  return T_HtmlHandle::Make(payload, iterator);
+}
+
+T_HtmlHandle::~T_HtmlHandle() {
+  if (database_ != nullptr) database_->Release();
+  database_ = nullptr;
+  Moruna_Free_t(iterator_);
+  iterator_ = nullptr;
+}
+
+void T_HtmlHandle::Release() {
+  void* block = dynamic_cast<void*>(this);
+  this->~T_HtmlHandle();
+  Pool_FreeSized(DefaultAllocator->pool(), block);
+}
+
+T_HtmlDatabase& T_HtmlHandle::DatabaseUnloaded() {
+  if (database_ == nullptr) {
+    database_ = T_HtmlDatabase::Make();
+    if (database_ == nullptr) throw HTML_ERR_UNKNOWN;
+  }
+  return *database_;
+}
+
+T_HtmlDatabase& T_HtmlHandle::Database() {
+  T_HtmlDatabase& database = DatabaseUnloaded();
+  if (!loaded_) {
+    if (!database.Load(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_DATABASE)) throw HTML_ERR_NOT_FOUND;
+    loaded_ = true;
+  }
+  return database;
+}
+
+void T_HtmlHandle::ReadFrom(const T_HtmlDescription& d) {
+  T_HtmlDatabase& database = DatabaseUnloaded();
+  if (Moruna_IsExists_tps(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_VERSION)) throw HTML_ERR_EXISTS;
+  // A kind that no front end reads is refused before the node is marked as read: a page that was
+  // never parsed must not count as one.
+  if (!multilevel_sym_ns::IsDatabaseKind(d.Database())) throw HTML_ERR_UNKNOWN;
+  // Its result does not matter: an existing dir serves as well, and a missing one fails next.
+  Moruna_MakeDir_tps(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_DATABASE);
+  // The read replaces whatever the database held: it is loaded again on next use.
+  loaded_ = false;
+  if (!database.Create(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_DATABASE)) throw HTML_ERR_WRONG_OBJECT;
+  Moruna_Make32Bit_tpsi(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_VERSION,
+                        multilevel_sym_ns::STORED_PAGE_VERSION_VALUE);
+  database.ReadPage(d.FileName(), d.Database());
+}
+
+void T_HtmlHandle::MakeLanguage(const T_HtmlDescription& d) { Database().MakeLanguage(d.Language()); }
+
+void T_HtmlHandle::RemoveLanguage(const T_HtmlDescription& d) { Database().RemoveLanguage(d.Language()); }
+
+T_HtmlPlainSequencer* T_HtmlHandle::AllocPlainSequencer() { return T_HtmlPlainSequencer::Make(this); }
+
+void T_HtmlHandle::PlainWrite(const T_HtmlDescription& d) {
+  Database().PlainWrite(d.FileName(), d.Language(), d.FallbackLanguage());
+}
+
+}  // namespace parser_sym_ns

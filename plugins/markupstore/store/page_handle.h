@@ -1,0 +1,107 @@
+// page_handle.h — the page handle: a caller's open view of one page object node.
+//
+// A handle owns an iterator on an "object.html.store" node and, from its first use on, the page
+// database that works on the node's subtree. Through it a page file is read into the node,
+// languages are added and removed, the page is written back in a language, and sequencers over
+// its text parts are made. All page data lives in the tree, so any number of handles may be open
+// on one node and none holds anything another would miss.
+//
+// Handles are made only by the node's "newhandle" request: the store driver calls
+// `NewHtmlHandle`, which the library registers with `StoreDriver_SetHandleFactory`.
+//
+// Failures are thrown: `Html_Error_Enum` (store_error.h) for the handle's own (2 a stored page
+// whose database cannot be loaded, 3 a database that cannot be created, 4 a page read twice),
+// html_error_type for the page file, and whatever the page database and its store throw.
+#ifndef PLUGINS_MARKUPSTORE_STORE_PAGE_HANDLE_H
+#define PLUGINS_MARKUPSTORE_STORE_PAGE_HANDLE_H
+
+#include <cstdint>
+
+#include "moruna.h"
+#include "page_database.h"
+#include "store_driver.h"
+#include "store_members.h"
+
+namespace parser_sym_ns {
+
+class T_HtmlPlainSequencer;
+
+/// The operations of a page handle, in slot order (slot 1 the destructor).
+class T_AbstractHtmlHandle {
+ public:
+  virtual ~T_AbstractHtmlHandle() = default;
+  /// slot 2: reads the description's page file into the node.
+  virtual void ReadFrom(const T_HtmlDescription& d) = 0;
+  /// slot 3: adds the description's language to the page.
+  virtual void MakeLanguage(const T_HtmlDescription& d) = 0;
+  /// slot 4: removes the description's language and its texts from the page.
+  virtual void RemoveLanguage(const T_HtmlDescription& d) = 0;
+  /// slot 5: a new plain sequencer over this handle.
+  virtual T_HtmlPlainSequencer* AllocPlainSequencer() = 0;
+  /// slot 6: writes the page to the description's file in its language.
+  virtual void PlainWrite(const T_HtmlDescription& d) = 0;
+
+ protected:
+  T_AbstractHtmlHandle() = default;
+  T_AbstractHtmlHandle(const T_AbstractHtmlHandle&) = delete;
+  T_AbstractHtmlHandle& operator=(const T_AbstractHtmlHandle&) = delete;
+};
+
+class T_HtmlHandle final : public T_AbstractHtmlHandle {
+ public:
+  /// A new handle on the node of `iterator`, from the global pool; the handle takes the iterator
+  /// over. Null when the pool has no room or the iterator is null (the iterator is freed then).
+  /// The payload only marks the node and is not kept.
+  static T_HtmlHandle* Make(T_HtmlNodePayload* payload, MorunaIterator* iterator);
+
+  /// Destroys the page database (if any) and frees the iterator; the tree stays.
+  ~T_HtmlHandle() override;
+  /// Runs the destructor and gives the block back to the global pool.
+  void Release();
+
+  /// In this order: the node must not have "version" yet (else `Html_Error_Enum` 4, nothing
+  /// changed); "database" is made; the page database is created on it (else 3); "version" 1 is
+  /// made; the page file is parsed (`T_HtmlDatabase::ReadPage`: kind outside 0..9 gives 1, the
+  /// file's errors are html_error_type values). A failure after "version" leaves the node read.
+  /// The handle is unloaded afterwards: the next use loads the page from the tree.
+  void ReadFrom(const T_HtmlDescription& d) override;
+  /// Adds the language (nothing when the page has it). 2 when the page cannot be loaded; 1 for
+  /// a description without language or a name that cannot be added.
+  void MakeLanguage(const T_HtmlDescription& d) override;
+  /// Removes the language (nothing for an unknown one or a description without language). 2 when
+  /// the page cannot be loaded; the store's error when the page has the name but not its level.
+  void RemoveLanguage(const T_HtmlDescription& d) override;
+  /// A new plain sequencer with no position on the original language; it keeps a pointer to this
+  /// handle, which must outlive it. The page is not loaded here.
+  T_HtmlPlainSequencer* AllocPlainSequencer() override;
+  /// Writes the page to the description's file in its language with its fallback language. 2 when
+  /// the page cannot be loaded; the page database's errors otherwise.
+  void PlainWrite(const T_HtmlDescription& d) override;
+
+  /// The loaded page database: made when missing, loaded from the node's "database" when not
+  /// loaded yet. A failed load throws `Html_Error_Enum` 2 (the store's own open error passes on as
+  /// it is) and leaves the handle unloaded, so the next call tries again.
+  T_HtmlDatabase& Database();
+  /// The page database, made when missing, without loading it.
+  T_HtmlDatabase& DatabaseUnloaded();
+
+  /// The iterator on the page object node (owned by the handle).
+  MorunaIterator* Iterator() const { return iterator_; }
+  /// Whether the page database has been loaded from the tree.
+  bool IsLoaded() const { return loaded_; }
+
+ private:
+  explicit T_HtmlHandle(MorunaIterator* iterator) : iterator_(iterator) {}
+
+  MorunaIterator* iterator_;
+  T_HtmlDatabase* database_ = nullptr;
+  bool loaded_ = false;
+};
+
+/// The handle factory the store driver's "newhandle" request calls (`T_HtmlHandleFactory`):
+/// `T_HtmlHandle::Make`. The library registers it with `StoreDriver_SetHandleFactory` at init.
+T_HtmlHandle* NewHtmlHandle(T_HtmlNodePayload* payload, MorunaIterator* iterator);
+
+}  // namespace parser_sym_ns
+
+#endif  // PLUGINS_MARKUPSTORE_STORE_PAGE_HANDLE_H

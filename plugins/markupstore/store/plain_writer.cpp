@@ -1,0 +1,171 @@
+// plain_writer.cpp — the plain writer: a stored page as a file or a string, row by row from the
+// destination language or its fallback.
+//
+// A row counts as translated as soon as one of its text parts has a condition other than
+// untouched in the destination language; such a row is written from that language's level as a
+// whole, every other row from the fallback's. The levels are looked up, never loaded, here: the
+// page database prepares both before it runs the writer. When no slot names a loaded level the
+// writer refuses before it opens the output, so that a page file is never replaced by an empty
+// one.
+#include "plain_writer.h"
+
+#include <cassert>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "base/allocator.h"
+#include "base/pool.h"
+#include "base/str.h"
+#include "byte_stream.h"
+#include "entity_encoder.h"
+#include "front_end.h"
+#include "lasso_text_output.h"
+#include "language_level.h"
+#include "multilevel_store.h"
+#include "page_writer.h"
+#include "stored_page.h"
+#include "sym_cursor.h"
+
+namespace multilevel_sym_ns {
+
+using parser_html_ns::T_PageEncoding;
+
+// ---- the stored encoding ----
+
+const char* PageEncodingName(T_PageEncoding encoding) {
+  switch (encoding) {
+    case T_PageEncoding::Windows1252:
+      return PAGE_ENCODING_WINDOWS1252;
+    case T_PageEncoding::Utf8:
+      return PAGE_ENCODING_UTF8;
+    case T_PageEncoding::Utf8Bom:
+      return PAGE_ENCODING_UTF8_BOM;
+  }
+  return PAGE_ENCODING_WINDOWS1252;
+}
+
+bool WriteStoredEncoding(MorunaIterator* database, T_PageEncoding encoding) {
+  const char* name = PageEncodingName(encoding);
+  if (Moruna_WriteString_tpssi(database, nullptr, STORED_PAGE_ENCODING, name, -1) != 0) return true;
+  return Moruna_MakeString_tpss(database, nullptr, STORED_PAGE_ENCODING, name) != 0;
+}
+
+T_PageEncoding ReadStoredEncoding(MorunaIterator* database) {
+  // Longer than every name this system stores; a longer text is not one of them.
+  char buffer[32];
+  if (database == nullptr ||
+      Moruna_ReadString_tpssi(database, nullptr, STORED_PAGE_ENCODING, buffer, sizeof buffer) == 0) {
+    return T_PageEncoding::Windows1252;
+  }
+  if (Str_CompareNoCase(buffer, PAGE_ENCODING_UTF8_BOM) == 0) return T_PageEncoding::Utf8Bom;
+  T_PageEncoding encoding = T_PageEncoding::Windows1252;
+  if (parser_html_ns::EncodingFromLabel(buffer, &encoding)) return encoding;
+  return T_PageEncoding::Windows1252;
+}
+
+// ---- the writer ----
+
+Owned<T_PlainWriter> T_PlainWriter::Make(T_MultiLevelStore* store) {
+  void* block =
+      DefaultAllocator != nullptr ? Pool_AllocSized(DefaultAllocator->pool(), sizeof(T_PlainWriter), 0) : nullptr;
+  if (block == nullptr) throw OutOfMemoryError{};
+  return Owned<T_PlainWriter>(::new (block) T_PlainWriter(store));
+}
+
+T_PlainWriter::T_PlainWriter(T_MultiLevelStore* store) : store_(store) {}
+
+T_PlainWriter::~T_PlainWriter() { FreeRowFlags(); }
+
+void T_PlainWriter::Release() {
+  this->~T_PlainWriter();
+  Pool_FreeSized(DefaultAllocator->pool(), this);
+}
+
+void T_PlainWriter::SetFileName(const char* name) { fileName_.Assign(name); }
+
+void T_PlainWriter::SetOutputString(PString* target) { outputString_ = target; }
+
+void T_PlainWriter::SetLanguage(int32_t index, int32_t slot) {
+  assert((slot == 0 || slot == 1) && "a plain writer has two language slots");
+  if (slot == 0 || slot == 1) languages_[slot] = index;
+}
+
+void T_PlainWriter::FreeRowFlags() {
+  Heap_Free(rowFlags_);
+  rowFlags_ = nullptr;
+  rowCount_ = 0;
+}
+
+int32_t T_PlainWriter::ChooseLevels() {
+  matrices_[0] = matrices_[1] = nullptr;
+  tables_[0] = tables_[1] = nullptr;
+  int32_t picked = 0;
+  for (int32_t slot = 0; slot < 2 && store_ != nullptr; ++slot) {
+    T_LanguageLevel* level = store_->FindLevel(languages_[slot]);
+    if (level == nullptr) continue;
+    matrices_[picked] = &level->Matrix();
+    tables_[picked] = &level->Parts();
+    ++picked;
+  }
+  return picked;
+}
+
+void T_PlainWriter::MarkRows() {
+  FreeRowFlags();
+  const int32_t rows = matrices_[0]->RowCount();
+  // One byte more than needed, so that a page without rows still has its (empty) flag array.
+  rowFlags_ = static_cast<uint8_t*>(Heap_Alloc(static_cast<size_t>(rows) + 1, MEMF_CLEAR));
+  if (rowFlags_ == nullptr) throw OutOfMemoryError{};
+  rowCount_ = rows;
+  T_PartTable* table = tables_[0];
+  const int32_t parts = table->PartCount();
+  for (int32_t part = 0; part < parts; ++part) {
+    T_PartRef record;
+    if (!record.LoadPart(table, part)) continue;
+    // A record naming a row the matrix does not have (a damaged page) flags nothing.
+    if (record.Condition() != 0 && record.row >= 0 && record.row < rows) rowFlags_[record.row] = 1;
+  }
+}
+
+void T_PlainWriter::Run() {
+  const bool toFile = fileName_.text() != nullptr && fileName_.text()[0] != 0;
+  if (!toFile && outputString_ == nullptr) return;
+  if (ChooseLevels() == 0) throw MULTILEVEL_ERROR_NO_LEVEL;
+
+  Owned<parser_html_ns::T_ByteSink> sink;
+  if (toFile) {
+    sink = parser_html_ns::OpenFileOutput(fileName_.text(), ReadStoredEncoding(store_->Database()));
+  } else {
+    sink = parser_html_ns::OpenStringOutput(outputString_);
+  }
+  if (!sink) throw OutOfMemoryError{};
+  WritePage(std::move(sink));
+}
+
+void T_PlainWriter::WritePage(Owned<parser_html_ns::T_ByteSink>&& sink) {
+  Owned<parser_html_ns::T_PageOutput> output = parser_html_ns::T_EntityEncoder::Create(std::move(sink));
+  if (!output) throw OutOfMemoryError{};
+  if (store_->Kind() == parser_sym_ns::DATABASE_LASSO) {
+    // Double quotes in the text of a Lasso page decide what is code: they go out as they came in.
+    output = parser_html_ns::T_LassoTextOutput::Create(std::move(output));
+    if (!output) throw OutOfMemoryError{};
+  }
+  parser_sym_ns::T_PageWriter writer(std::move(output), TagTableForKind(store_->Kind()));
+
+  MarkRows();
+  for (int32_t row = 0; row < rowCount_; ++row) {
+    // A row without work in the destination comes from the fallback; with only one level
+    // chosen, that level is the one the page has, and every row comes from it.
+    const int32_t position = rowFlags_[row] != 0 || matrices_[1] == nullptr ? 0 : 1;
+    parser_sym_ns::T_SymIterator range;
+    range.matrix = matrices_[position];
+    range.row = row;
+    range.endRow = row + 1;
+    writer.WriteRange(range);
+  }
+  // Closing here, not in the destructor, so that a failed write reaches the caller.
+  writer.Close();
+}
+
+}  // namespace multilevel_sym_ns

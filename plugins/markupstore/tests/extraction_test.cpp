@@ -1,0 +1,437 @@
+// extraction_test.cpp — which stretches of a page become text parts, of which kind and where.
+//
+// Each test parses a small page with the front end of its kind into a basic matrix of a private
+// tree, regroups it into logic rows, copies them into a level matrix m-1 and runs the extraction
+// rules into a text-part table a-1, as a language level does. A text part is then described by
+// what it points at: the row's text cells and inline tags for a whole-row part, the value of the
+// named argument of the named cell for an attribute or script string, so that the checks show
+// that a record really addresses the right stretch of the page.
+#include "extraction.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "byte_stream.h"
+#include "front_end.h"
+#include "html_level.h"
+#include "markup_ref.h"
+#include "page_records.h"
+#include "part_table.h"
+#include "support/tree_fixture.h"
+#include "sym_cursor.h"
+#include "sym_matrix.h"
+
+namespace multilevel_sym_ns {
+namespace {
+
+using parser_sym_ns::T_AttributeListCursor;
+using parser_sym_ns::T_AttributeRef;
+using parser_sym_ns::T_MarkupRef;
+using parser_sym_ns::T_SymIterator;
+using Strings = std::vector<std::string>;
+
+std::string Str(const PString& s) { return s.text() != nullptr ? s.text() : ""; }
+
+class ExtractionTest : public TreeFixture {
+ protected:
+  void SetUp() override {
+    TreeFixture::SetUp();
+    ASSERT_TRUE(level_.Create(root, nullptr, "html"));
+    for (auto [matrix, name] : {std::pair{&basic_, "basic"}, std::pair{&logic_, "logic"}, std::pair{&m_, "m-1"}}) {
+      ASSERT_TRUE(matrix->Create(root, nullptr, name, 1));
+      matrix->SetLevel(&level_);
+    }
+    ASSERT_TRUE(table_.Create(root, nullptr, "a-1"));
+  }
+  void TearDown() override {
+    table_.Close();
+    m_.Close();
+    logic_.Close();
+    basic_.Close();
+    level_.Close();
+    TreeFixture::TearDown();
+  }
+
+  /// Parses the page as kind, regroups it into m-1 and runs the rules; the rules' answer.
+  bool Extract(int32_t kind, const std::string& page) {
+    page_ = page;
+    parser_sym_ns::Html_ParsePage(kind, &basic_, parser_html_ns::OpenStringInput(page_.c_str()));
+    EXPECT_TRUE(T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(kind)));
+    T_SymIterator all;
+    all.matrix = &logic_;
+    parser_sym_ns::CopyRange(&m_, all);
+    return T_HtmlLevelBuilder::BuildRecords(&table_, &m_, kind);
+  }
+
+  /// A row of m-1 in short: text cells as they are, tags as "<name>", "</name>", "<name/>",
+  /// every other cell as "{type}".
+  std::string RowText(int32_t row) {
+    std::string out;
+    const int32_t length = m_.RowLength(row);
+    for (int32_t c = 0; c < length; ++c) {
+      int32_t cell = 0;
+      m_.GetCells(row, c, &cell, 1);
+      const T_MarkupRef record(&level_, cell);
+      const std::string name = Str(level_.Names().GetString(record.name, ""));
+      switch (record.RowType()) {
+        case parser_sym_ns::RowText:
+          out += Str(level_.Texts().GetString(record.text, ""));
+          break;
+        case parser_sym_ns::RowStartTag:
+          out += "<" + name + ">";
+          break;
+        case parser_sym_ns::RowEndTag:
+          out += "</" + name + ">";
+          break;
+        case parser_sym_ns::RowEmptyTag:
+          out += "<" + name + "/>";
+          break;
+        default:
+          out += "{" + std::to_string(record.RowType()) + "}";
+          break;
+      }
+    }
+    return out;
+  }
+
+  /// The value of argument position of the cell with the id in the row ("?" when there is none).
+  std::string ArgumentText(int32_t row, int32_t id, int32_t position) {
+    T_SymIterator it;
+    it.matrix = &m_;
+    it.row = row;
+    it.endRow = row + 1;
+    const T_MarkupRef cell = it.FindID(id);
+    if (cell.index == 0) return "?";
+    T_AttributeListCursor cursor(&level_, cell.attributes, position);
+    if (!cursor.HasMore()) return "?";
+    const T_AttributeRef argument(&level_, cursor.Current());
+    return Str(level_.Texts().GetString(argument.value, ""));
+  }
+
+  /// Every part as "code:row text" (whole row) or "code@position:value" (one argument). Checks
+  /// on the way that ids run 1, 2, 3, ... and that the condition and the unused bits are 0.
+  Strings Parts() {
+    Strings out;
+    for (int32_t part = 0; part < table_.PartCount(); ++part) {
+      T_PartRef ref;
+      EXPECT_TRUE(ref.LoadPart(&table_, part));
+      EXPECT_EQ(ref.id, part + 1);
+      EXPECT_EQ(static_cast<uint32_t>(ref.flags) & 0xFFFF0000u, 0u) << "condition and bits 16-31";
+      const std::string code = std::to_string(ref.Kind());
+      if (ref.symbol == 0) {
+        EXPECT_EQ(ref.Argument(), 0);
+        out.push_back(code + ":" + RowText(ref.row));
+      } else {
+        out.push_back(code + "@" + std::to_string(ref.Argument()) + ":" +
+                      ArgumentText(ref.row, ref.symbol, ref.Argument()));
+      }
+    }
+    return out;
+  }
+
+  /// The raw pieces of the first cell of the given row type in m-1.
+  Strings Pieces(int32_t rowType) {
+    for (int32_t row = 0; row < m_.RowCount(); ++row) {
+      int32_t cell = 0;
+      if (m_.RowLength(row) < 1 || !m_.GetCells(row, 0, &cell, 1)) continue;
+      const T_MarkupRef record(&level_, cell);
+      if (record.RowType() != rowType) continue;
+      Strings pieces;
+      for (T_AttributeListCursor c(&level_, record.attributes); c.HasMore(); c.Advance()) {
+        const T_AttributeRef argument(&level_, c.Current());
+        EXPECT_EQ(argument.AttributeType(), parser_sym_ns::AttrRawText);
+        pieces.push_back(Str(level_.Texts().GetString(argument.value, "")));
+      }
+      return pieces;
+    }
+    return {};
+  }
+
+  std::string page_;
+  parser_sym_ns::T_HtmlLevel level_;
+  parser_sym_ns::T_SymMatrix basic_;
+  parser_sym_ns::T_SymMatrix logic_;
+  parser_sym_ns::T_SymMatrix m_;
+  T_PartTable table_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Html_HasText
+// ---------------------------------------------------------------------------------------------
+
+TEST(HtmlHasText, OnlyBytesOutsideTheSeparatorsCount) {
+  struct Row {
+    const char* text;
+    bool expected;
+  } rows[] = {
+      {"", false},
+      {" \t\r\n", false},
+      {"  - ; ", false},
+      {"!\xA7$%&/()=?\\\xB4`\xA0\"{[]}<>|,;.:-_#'+*~^@", false},
+      {"a", true},
+      {"7", true},
+      {" - x - ", true},
+      {"\xE4", true},   // a letter of Windows-1252
+      {"\x80", true},   // the euro sign
+      {"\xAB", true},   // a guillemet is no separator
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(Html_HasText(r.text), r.expected);
+    EXPECT_EQ(Html_HasText(std::string_view(r.text)), r.expected);
+  }
+  EXPECT_FALSE(Html_HasText(static_cast<const char*>(nullptr)));
+  // Every one of the 39 separators alone, and every other byte alone.
+  const std::string separators = " \t\r\n!\xA7$%&/()=?\\\xB4`\xA0\"{[]}<>|,;.:-_#'+*~^@";
+  ASSERT_EQ(separators.size(), 39u);
+  int32_t count = 0;
+  for (int byte = 1; byte < 256; ++byte) {
+    const char c = static_cast<char>(byte);
+    if (!Html_HasText(std::string_view(&c, 1))) {
+      ++count;
+      EXPECT_NE(separators.find(c), std::string::npos) << byte;
+    }
+  }
+  EXPECT_EQ(count, 39);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Logic rows
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(ExtractionTest, LogicRowsKeepTextWithInlineAndUnknownTags) {
+  page_ = "<p>Hello <b>big</b> <blah>world</blah><br>more<!-- c --><h2>Head</h2>";
+  parser_sym_ns::Html_ParsePage(0, &basic_, parser_html_ns::OpenStringInput(page_.c_str()));
+  ASSERT_TRUE(T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(0)));
+  T_SymIterator all;
+  all.matrix = &logic_;
+  parser_sym_ns::CopyRange(&m_, all);
+  Strings rows;
+  for (int32_t r = 0; r < m_.RowCount(); ++r) rows.push_back(RowText(r));
+  // (The page builder moves the blank in front of a tag behind it.)
+  EXPECT_EQ(rows, (Strings{"<p>", "Hello <b>big</b><blah> world</blah><br>more", "{5}", "<h2>", "Head", "</h2>"}));
+  // Each basic cell is now used by the basic matrix, the logic matrix and m-1.
+  int32_t cell = 0;
+  ASSERT_TRUE(basic_.GetCells(0, 0, &cell, 1));
+  EXPECT_EQ(level_.Markups().UseCount(cell), 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages of every kind
+// ---------------------------------------------------------------------------------------------
+
+struct PageCase {
+  const char* name;
+  int32_t kind;
+  const char* page;
+  Strings parts;
+};
+
+class ExtractionPageTest : public ExtractionTest, public testing::WithParamInterface<PageCase> {};
+
+TEST_P(ExtractionPageTest, GivesThePartsInPageOrder) {
+  const PageCase& c = GetParam();
+  EXPECT_TRUE(Extract(c.kind, c.page));
+  EXPECT_EQ(Parts(), c.parts);
+}
+
+const PageCase kPages[] = {
+    {"StandAloneText", 0, "<p>Hello</p>", {"2:Hello"}},
+    {"SeparatorsOnlyGiveNothing", 0, "<p>  - ; </p><p>\xA0\xA7</p>", {}},
+    {"TitleHeadingAndOptionTexts", 0,
+     "<html><head><title>My Page</title></head><body><h1>Welcome</h1>"
+     "<select><option>One<option>Two</select><p>Plain</p></body></html>",
+     {"3:My Page", "4:Welcome", "6:One", "6:Two", "2:Plain"}},
+    // The state survives rows without text (a comment, blanks) until the element's text.
+    {"StateCrossesRowsWithoutText", 0, "<h2>\n<!-- note -->\nChapter</h2><p>After</p>",
+     {"4:Chapter", "2:After"}},
+    {"EndTagOrBlockTagEndsTheState", 0, "<title></title><p>Body</p><h3></h3><div>Box</div>",
+     {"2:Body", "2:Box"}},
+    {"InlineMarkupInsideAHeadingIsPlainText", 0, "<h1><b>Bold</b> head</h1><p>x</p>",
+     {"2:<b>Bold</b> head", "2:x"}},
+    {"UnknownTagFirst", 0, "<p><custom>Hi there</custom></p>", {"2:<custom>Hi there</custom>"}},
+    {"InlineRowWithImageAlt", 0, "<p>See <img src=\"a.png\" alt=\"Logo\"> here</p>",
+     {"2:See <img> here", "8@1:Logo"}},
+    {"EmptyAltGivesNoPart", 0, "<p><img alt=\"\" src=\"b.png\"><img src=\"c.png\" alt></p>", {}},
+    {"SelfClosingImageBeforeText", 0, "<p><img src=\"x\" alt=\"A\"/>Caption</p>",
+     {"2:<img/>Caption", "8@1:A"}},
+    {"LinkAndTableTitles", 0,
+     "<table title=\"Prices\"><tr><td><a href=\"x\" title=\"More\">Link</a></td></tr></table>",
+     {"8@0:Prices", "2:<a>Link</a>", "8@1:More"}},
+    {"SelectTitle", 0, "<select name=\"s\" TITLE=\"Pick\"><option>One</option></select>",
+     {"8@1:Pick", "6:One"}},
+    {"TextLikeInputs", 0,
+     "<form><input type=\"SUBMIT\" value=\"Send\" title=\"Go\"><input type=\"hidden\" value=\"x\" title=\"y\">"
+     "<input value=\"z\" title=\"w\"><input type=\"Text\" value=\"\" title=\"Name\">"
+     "<input type=\"reset\" value=\"Clear\"></form>",
+     {"6@1:Send", "8@2:Go", "8@2:Name", "6@1:Clear"}},
+    {"WmlCardAndDo", 2,
+     "<wml><card id=\"a\" title=\"Start\"><do type=\"accept\" label=\"Next\"><go href=\"#b\"/></do>"
+     "<p>Hi</p></card></wml>",
+     {"8@1:Start", "8@1:Next", "2:Hi"}},
+    {"CardAndDoOutsideWml", 0,
+     "<wml><card id=\"a\" title=\"Start\"><do type=\"accept\" label=\"Next\"></do><p>Hi</p></card></wml>",
+     {"2:Hi"}},
+    {"PhpMarkedSection", 1,
+     "<p>Text</p><?php $a = \"x\"; /* +++vexa-on+++ */ $t = \"Hello\"; $u = \"\"; $v=\"--\"; "
+     "/* +++vexa-off+++ */ $b = \"no\"; ?>",
+     {"2:Text", "9@2:Hello"}},
+    {"PhpWithoutMarkers", 1, "<?php echo \"Hello\"; ?>", {}},
+    {"AspSectionToTheEnd", 9, "<% x = \"A\" ' +++echo-begin+++\n y = \"Ciao\" %>", {"9@2:Ciao"}},
+    {"TwoSectionsEitherEndMarker", 6,
+     "<% +++echo-begin+++ a(\"One\") +++vexa-off+++ b(\"skip\") +++vexa-on+++ c(\"Two\") +++echo-end+++ %>",
+     {"9@2:One", "9@4:skip", "9@6:Two"}},
+    // "+++echo-end+++" is looked for first; only without one does "+++vexa-off+++" end a section.
+    {"VexaOffEndsWithoutEchoEnd", 6, "<% +++vexa-on+++ a(\"One\") +++vexa-off+++ b(\"skip\") %>", {"9@2:One"}},
+    {"JavascriptFile", 4,
+     "var a = \"no\";\n// +++echo-begin+++\nalert(\"Hello world\");\n// +++echo-end+++\nvar b = \"no\";\n",
+     {"9@2:Hello world"}},
+    {"PerlFileWithoutMarkers", 3, "print \"Hello\";\n", {}},
+    {"LassoBracketIsARowOfItsOwn", 7, "<p>Hello [var] there</p>", {"2:Hello ", "2:there"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ExtractionPageTest, testing::ValuesIn(kPages),
+                         [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Marked sections
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(ExtractionTest, MarkedSectionIsSplitIntoPieces) {
+  // A script file is one content cell holding the whole text.
+  // A script file is read with a line feed at its end.
+  EXPECT_TRUE(Extract(4, "a +++vexa-on+++ x=\"Hello\" y=\"\" +++vexa-off+++ b"));
+  EXPECT_EQ(Pieces(parser_sym_ns::RowArguments),
+            (Strings{"a +++vexa-on+++", " x=\"", "Hello", "\" y=\"\" ", "+++vexa-off+++ b\n"}));
+  EXPECT_EQ(Parts(), (Strings{"9@2:Hello"}));
+}
+
+TEST_F(ExtractionTest, ServerBlockSectionIsSplitIntoPieces) {
+  EXPECT_TRUE(Extract(1, "<?a +++vexa-on+++ x=\"Hello\" y=\"\" +++vexa-off+++ b?>"));
+  EXPECT_EQ(Pieces(parser_sym_ns::RowQuestionBlock),
+            (Strings{"+++vexa-on+++", " x=\"", "Hello", "\" y=\"\" ", "+++vexa-off+++ b"}));
+  EXPECT_EQ(Parts(), (Strings{"9@2:Hello"}));
+}
+
+TEST_F(ExtractionTest, StringPiecesFollowTheQuoteRules) {
+  struct Row {
+    const char* section;
+    Strings pieces;  // after the piece that ends with the begin marker
+    Strings parts;
+  } rows[] = {
+      // A backslash right after the opening quote: the string is the backslash alone.
+      {" s=\"\\\"abc\" ", {" s=\"", "\\", "\"abc\" \n"}, {}},
+      // An escaped quote does not open a string.
+      {" \\\"no\\\" \"yes\"", {" \\\"no\\\" \"", "yes", "\"\n"}, {"9@2:yes"}},
+      // Separators only: a piece, no part.
+      {" \"--\"", {" \"", "--", "\"\n"}, {}},
+      // A string that is never closed stays in the last piece.
+      {" \"open", {" \"open\n"}, {}},
+      // A quote as the very last character of the section opens nothing.
+      {" end\"+++echo-end+++ \"no\"", {" end\"", "+++echo-end+++ \"no\"\n"}, {}},
+  };
+  bool first = true;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.section);
+    if (!first) {
+      // A fresh tree for every section.
+      TearDown();
+      SetUp();
+    }
+    first = false;
+    EXPECT_TRUE(Extract(4, std::string("x +++echo-begin+++") + r.section));
+    Strings pieces = Pieces(parser_sym_ns::RowArguments);
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_NE(pieces[0].find("+++echo-begin+++"), std::string::npos);
+    pieces.erase(pieces.begin());
+    EXPECT_EQ(pieces, r.pieces);
+    EXPECT_EQ(Parts(), r.parts);
+  }
+}
+
+TEST_F(ExtractionTest, SplitPiecesJoinToTheOriginalText) {
+  // Worked through the quote rules: "Hi" is a string; the two pairs of quotes are skipped; the
+  // string after them ends at the escaped quote, since the character after an opening quote is
+  // never tested (its content is the backslash); the next quote then opens a string ") d(" that
+  // ends at the quote before Bye, whose own opening quote finds no end in the section.
+  const std::string code = " a(\"x\"); +++vexa-on+++ b(\"Hi\", \"\"\"\", \"\\\"q\") d(\"Bye\") +++echo-end+++ c(\"no\"); ";
+  EXPECT_TRUE(Extract(8, code));
+  const Strings pieces = Pieces(parser_sym_ns::RowArguments);
+  std::string joined;
+  for (const std::string& piece : pieces) joined += piece;
+  EXPECT_EQ(joined, code + "\n");
+  EXPECT_EQ(pieces, (Strings{" a(\"x\"); +++vexa-on+++", " b(\"", "Hi", "\", \"\"\"\", \"", "\\", "\"q\"", ") d(",
+                             "\"Bye\") ", "+++echo-end+++ c(\"no\"); \n"}));
+  EXPECT_EQ(Parts(), (Strings{"9@2:Hi", "9@6:) d("}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Limits and failures
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(ExtractionTest, ArgumentPositionsAbove255GetNoPart) {
+  std::string page = "<p>";
+  for (int32_t position : {255, 256}) {
+    page += "<img";
+    for (int32_t i = 0; i < position; ++i) page += " a" + std::to_string(i) + "=\"v\"";
+    page += " alt=\"At" + std::to_string(position) + "\">";
+  }
+  page += "</p>";
+  EXPECT_TRUE(Extract(0, page));
+  EXPECT_EQ(Parts(), (Strings{"8@255:At255"}));
+}
+
+TEST_F(ExtractionTest, UnreadableCellEndsTheWalkAndKeepsEarlierParts) {
+  page_ = "<p>First</p>";
+  parser_sym_ns::Html_ParsePage(0, &basic_, parser_html_ns::OpenStringInput(page_.c_str()));
+  ASSERT_TRUE(T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(0)));
+  T_SymIterator all;
+  all.matrix = &logic_;
+  parser_sym_ns::CopyRange(&m_, all);
+  const int32_t missing = level_.Markups().RecordCount() + 100;
+  ASSERT_TRUE(m_.AppendRow(&missing, 1));
+  EXPECT_FALSE(T_HtmlLevelBuilder::BuildRecords(&table_, &m_, 0));
+  EXPECT_EQ(Parts(), (Strings{"2:First"}));
+}
+
+TEST_F(ExtractionTest, RefusesAMatrixWithoutLevelOrTable) {
+  parser_sym_ns::T_SymMatrix loose;
+  ASSERT_TRUE(loose.Create(root, nullptr, "loose", 1));
+  EXPECT_FALSE(T_HtmlLevelBuilder::BuildRecords(&table_, &loose, 0));
+  EXPECT_FALSE(T_HtmlLevelBuilder::BuildRecords(nullptr, &m_, 0));
+  EXPECT_FALSE(T_HtmlLevelBuilder::BuildRecords(&table_, nullptr, 0));
+  EXPECT_EQ(table_.PartCount(), 0);
+}
+
+TEST_F(ExtractionTest, EveryLevelGetsTheSameRecords) {
+  ASSERT_TRUE(Extract(1, "<h1>A</h1><img alt=\"B\"><?php /* +++vexa-on+++ */ $c = \"C\"; ?>"));
+  const Strings first = Parts();
+  // A second level over the same logic rows: the marked cell is split already and stays so.
+  parser_sym_ns::T_SymMatrix m2;
+  T_PartTable a2;
+  ASSERT_TRUE(m2.Create(root, nullptr, "m-2", 1));
+  m2.SetLevel(&level_);
+  ASSERT_TRUE(a2.Create(root, nullptr, "a-2"));
+  T_SymIterator all;
+  all.matrix = &logic_;
+  parser_sym_ns::CopyRange(&m2, all);
+  EXPECT_TRUE(T_HtmlLevelBuilder::BuildRecords(&a2, &m2, 1));
+  ASSERT_EQ(a2.PartCount(), table_.PartCount());
+  for (int32_t part = 0; part < a2.PartCount(); ++part) {
+    T_PartRef one;
+    T_PartRef two;
+    ASSERT_TRUE(one.LoadPart(&table_, part));
+    ASSERT_TRUE(two.LoadPart(&a2, part));
+    EXPECT_EQ(one.Record().row, two.Record().row);
+    EXPECT_EQ(one.Record().id, two.Record().id);
+    EXPECT_EQ(one.Record().flags, two.Record().flags);
+    EXPECT_EQ(one.Record().symbol, two.Record().symbol);
+  }
+  EXPECT_EQ(first, (Strings{"4:A", "8@0:B", "9@2:C"}));
+}
+
+}  // namespace
+}  // namespace multilevel_sym_ns

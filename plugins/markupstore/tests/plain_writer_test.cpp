@@ -1,0 +1,307 @@
+// plain_writer_test.cpp — writing a stored page in a language with a fallback language.
+//
+// Each test reads a small page into a multilevel store in a private tree, makes the levels of
+// two languages (1 and 2, every level a copy of the same rows), changes texts of level 2 by
+// hand and writes the page with the plain writer into a string or a file. The expected pages
+// are the sample pages themselves with the changed rows put in, so every check states which
+// level each row was taken from.
+#include "plain_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+
+#include "base/pstring.h"
+#include "byte_stream.h"
+#include "html_error.h"
+#include "language_level.h"
+#include "multilevel_store.h"
+#include "page_records.h"
+#include "part_table.h"
+#include "stored_page.h"
+#include "support/temp_drive.h"
+#include "support/tree_fixture.h"
+#include "sym_cursor.h"
+
+namespace multilevel_sym_ns {
+namespace {
+
+using parser_html_ns::T_PageEncoding;
+
+constexpr const char* kPage = "<p>Hello</p><p>See <img src=\"a.png\" alt=\"Logo\"> here</p><p>Bye</p>";
+
+/// kPage as the page writer writes it back (a line break before each block tag), with the texts
+/// of the three rows.
+std::string Written(const std::string& first, const std::string& second, const std::string& third) {
+  return "\n<p>" + first + "</p>\n<p>" + second + "<img src=\"a.png\" alt=\"Logo\"> here</p>\n<p>" + third + "</p>";
+}
+const std::string kWritten = Written("Hello", "See ", "Bye");
+
+std::string Str(const PString& s) { return s.text() != nullptr ? s.text() : ""; }
+
+class PlainWriterTest : public TreeFixture {
+ protected:
+  void SetUp() override {
+    TreeFixture::SetUp();
+    database_ = Moruna_AllocMakeDir_tpsi(root, nullptr, STORED_PAGE_DATABASE, 1);
+    ASSERT_NE(database_, nullptr);
+    dir_ = drive_.Host().string();
+  }
+  void TearDown() override {
+    store_ = Owned<T_MultiLevelStore>();
+    if (database_ != nullptr) Moruna_Free_t(database_);
+    TreeFixture::TearDown();
+  }
+
+  /// Reads the page as kind into the store and makes the levels of the given languages.
+  void Load(int32_t kind, const std::string& page, std::initializer_list<int32_t> languages = {1, 2}) {
+    page_ = page;
+    store_ = T_MultiLevelStore::CreateStore(kind, database_, parser_html_ns::OpenStringInput(page_.c_str()));
+    ASSERT_TRUE(store_);
+    for (int32_t language : languages) store_->MakeLanguage(language);
+  }
+
+  /// Gives text part `part` of a level a new text (in place of the row's first text cell) and a
+  /// condition. Only whole-row parts of one text cell are changed this way.
+  void ChangeText(int32_t language, int32_t part, const char* text, int32_t condition) {
+    T_LanguageLevel* level = store_->FindLevel(language);
+    ASSERT_NE(level, nullptr);
+    T_PartRef ref;
+    ASSERT_TRUE(ref.LoadPart(&level->Parts(), part));
+    if (text != nullptr) {
+      parser_sym_ns::T_SymMatrix& matrix = level->Matrix();
+      parser_sym_ns::T_HtmlLevel& html = store_->HtmlLevel();
+      const int32_t fields[5] = {parser_sym_ns::RowText, 0, html.Texts().Add(text), 0, 0};
+      const int32_t record = html.Markups().New(0, fields, 5);
+      ASSERT_NE(record, 0);
+      for (int32_t column = 0; column < matrix.RowLength(ref.row); ++column) {
+        int32_t cell = 0;
+        ASSERT_TRUE(matrix.GetCells(ref.row, column, &cell, 1));
+        if (parser_sym_ns::T_MarkupRef(&html, cell).RowType() != parser_sym_ns::RowText) continue;
+        parser_sym_ns::T_SymPosition position(&matrix, ref.row, column);
+        position.Replace(record);
+        ASSERT_EQ(position.failed, 0);
+        break;
+      }
+    }
+    T_WritablePartRef writable(ref);
+    writable.SetCondition(condition);
+  }
+
+  /// The page written with the language and the fallback into a string.
+  std::string Write(int32_t language, int32_t fallback) {
+    PString out("previous content");
+    Owned<T_PlainWriter> writer = store_->AllocPlainWriter();
+    writer->SetLanguage(language, 0);
+    writer->SetLanguage(fallback, 1);
+    writer->SetOutputString(&out);
+    writer->Run();
+    return Str(out);
+  }
+
+  std::string page_;
+  TempDrive drive_;
+  std::string dir_;
+  MorunaIterator* database_ = nullptr;
+  Owned<T_MultiLevelStore> store_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Choosing rows
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(PlainWriterTest, SameLevelTwiceGivesThePage) {
+  Load(0, kPage);
+  EXPECT_EQ(Write(1, 1), kWritten);
+}
+
+TEST_F(PlainWriterTest, UntouchedDestinationGivesTheFallbackPage) {
+  Load(0, kPage);
+  // Texts of level 2 differ, but no part there has a condition other than 0.
+  ChangeText(2, 0, "Hallo", 0);
+  ChangeText(2, 3, "Tschau", 0);
+  EXPECT_EQ(Write(2, 1), kWritten);
+}
+
+TEST_F(PlainWriterTest, RowsWithWorkComeFromTheDestination) {
+  Load(0, kPage);
+  ChangeText(2, 0, "Hallo", 1);
+  ChangeText(2, 3, "Ciao", 0);  // changed but untouched: the fallback's text is written
+  EXPECT_EQ(Write(2, 1), Written("Hallo", "See ", "Bye"));
+  // The other way round nothing has work in level 1, so every row comes from the fallback 2.
+  EXPECT_EQ(Write(1, 2), Written("Hallo", "See ", "Ciao"));
+}
+
+TEST_F(PlainWriterTest, OnePartWithWorkTakesTheWholeRow) {
+  Load(0, kPage);
+  // Part 1 is the text of the second row, part 2 the image's alt text in the same row. Only the
+  // alt part is marked done; the row text of level 2 (changed, untouched) comes with it.
+  ChangeText(2, 1, "Siehe", 0);
+  ChangeText(2, 2, nullptr, 2);
+  EXPECT_EQ(Write(2, 1), Written("Hello", "Siehe", "Bye"));
+}
+
+TEST_F(PlainWriterTest, RowFlagsMarkRowsWithWork) {
+  Load(0, kPage);
+  ChangeText(2, 2, nullptr, 4);
+  Owned<T_PlainWriter> writer = store_->AllocPlainWriter();
+  EXPECT_EQ(writer->RowFlags(), nullptr);
+  PString out;
+  writer->SetLanguage(2, 0);
+  writer->SetLanguage(1, 1);
+  writer->SetOutputString(&out);
+  writer->Run();
+  T_PartRef alt;
+  ASSERT_TRUE(alt.LoadPart(&store_->FindLevel(2)->Parts(), 2));
+  ASSERT_EQ(writer->RowCount(), store_->FindLevel(2)->Matrix().RowCount());
+  for (int32_t row = 0; row < writer->RowCount(); ++row) {
+    EXPECT_EQ(writer->RowFlags()[row], row == alt.row ? 1 : 0) << row;
+  }
+}
+
+TEST_F(PlainWriterTest, OnlyOneLevelLoadedGivesEveryRowFromIt) {
+  Load(0, kPage, {2});
+  ChangeText(2, 0, "Hallo", 1);
+  ChangeText(2, 3, "Tschau", 0);
+  const std::string fromLevel2 = Written("Hallo", "See ", "Tschau");
+  // Fallback 5 is not loaded: untouched rows are not dropped but come from level 2.
+  EXPECT_EQ(Write(2, 5), fromLevel2);
+  // Destination 7 is not loaded: the fallback takes position 0.
+  EXPECT_EQ(Write(7, 2), fromLevel2);
+}
+
+TEST_F(PlainWriterTest, NoLoadedLevelIsAnErrorAndWritesNothing) {
+  Load(0, kPage);
+  PString out("kept");
+  Owned<T_PlainWriter> writer = store_->AllocPlainWriter();
+  writer->SetLanguage(3, 0);
+  writer->SetLanguage(4, 1);
+  writer->SetOutputString(&out);
+  EXPECT_THROW(writer->Run(), multilevel_sym_error_type);
+  EXPECT_EQ(Str(out), "kept");
+  // Slots never set (-1) name no level either.
+  Owned<T_PlainWriter> unset = store_->AllocPlainWriter();
+  unset->SetOutputString(&out);
+  EXPECT_THROW(unset->Run(), multilevel_sym_error_type);
+}
+
+TEST_F(PlainWriterTest, NoTargetWritesNothingAndReportsNothing) {
+  Load(0, kPage);
+  Owned<T_PlainWriter> writer = store_->AllocPlainWriter();
+  writer->SetLanguage(1, 0);
+  writer->SetLanguage(1, 1);
+  EXPECT_NO_THROW(writer->Run());
+  EXPECT_EQ(writer->RowFlags(), nullptr);
+  // An empty file name is no target either.
+  writer->SetFileName("");
+  EXPECT_NO_THROW(writer->Run());
+}
+
+TEST_F(PlainWriterTest, OutputStringIsReplaced) {
+  Load(0, "<p>A</p>");
+  EXPECT_EQ(Write(1, 1), "\n<p>A</p>");
+}
+
+TEST_F(PlainWriterTest, LassoTextKeepsItsQuotes) {
+  Load(7, "<p>Say \"hi\" [x]</p>");
+  EXPECT_EQ(Write(1, 1), "\n<p>Say \"hi\" \n[x]\n</p>");
+  TearDown();
+  SetUp();
+  Load(0, "<p>Say \"hi\"</p>");
+  EXPECT_EQ(Write(1, 1), "\n<p>Say &quot;hi&quot;</p>");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files and encodings
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(PlainWriterTest, FileIsWrittenInTheStoredEncoding) {
+  struct Row {
+    T_PageEncoding encoding;
+    std::string bytes;  // the comment's byte as the file holds it
+  } rows[] = {
+      {T_PageEncoding::Windows1252, "\n<!-- \xFC -->"},
+      {T_PageEncoding::Utf8, "\n<!-- \xC3\xBC -->"},
+      {T_PageEncoding::Utf8Bom, "\xEF\xBB\xBF\n<!-- \xC3\xBC -->"},
+  };
+  Load(0, "<!-- \xFC -->");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(PageEncodingName(r.encoding));
+    ASSERT_TRUE(WriteStoredEncoding(database_, r.encoding));
+    const std::string path = dir_ + "/page.html";
+    Owned<T_PlainWriter> writer = store_->AllocPlainWriter();
+    writer->SetLanguage(1, 0);
+    writer->SetLanguage(2, 1);
+    writer->SetFileName(path.c_str());
+    writer->Run();
+    EXPECT_EQ(drive_.Read("page.html"), r.bytes);
+  }
+}
+
+TEST_F(PlainWriterTest, FileNameWinsOverOutputString) {
+  Load(0, kPage);
+  const std::string path = dir_ + "/out.html";
+  PString out("untouched");
+  Owned<T_PlainWriter> writer = store_->AllocPlainWriter();
+  writer->SetLanguage(1, 0);
+  writer->SetLanguage(1, 1);
+  writer->SetOutputString(&out);
+  writer->SetFileName(path.c_str());
+  writer->Run();
+  EXPECT_EQ(drive_.Read("out.html"), kWritten);
+  EXPECT_EQ(Str(out), "untouched");
+}
+
+TEST_F(PlainWriterTest, UnwritableTargetFailsAndKeepsTheOldPage) {
+  Load(0, kPage);
+  const std::string path = dir_ + "/old.html";
+  drive_.Write("old.html", "old page");
+  for (const std::string& target : {dir_, dir_ + "/missing/page.html"}) {
+    SCOPED_TRACE(target);
+    Owned<T_PlainWriter> writer = store_->AllocPlainWriter();
+    writer->SetLanguage(1, 0);
+    writer->SetFileName(target.c_str());
+    EXPECT_THROW(writer->Run(), parser_html_ns::html_error_type);
+  }
+  // No level: refused before the file is opened, so the old page stays.
+  Owned<T_PlainWriter> writer = store_->AllocPlainWriter();
+  writer->SetLanguage(9, 0);
+  writer->SetFileName(path.c_str());
+  EXPECT_THROW(writer->Run(), multilevel_sym_error_type);
+  EXPECT_EQ(drive_.Read("old.html"), "old page");
+}
+
+TEST_F(PlainWriterTest, StoredEncodingNames) {
+  // No member yet: pages stored before their encoding was kept are Windows-1252.
+  EXPECT_EQ(ReadStoredEncoding(database_), T_PageEncoding::Windows1252);
+  EXPECT_EQ(ReadStoredEncoding(nullptr), T_PageEncoding::Windows1252);
+  for (T_PageEncoding e : {T_PageEncoding::Utf8, T_PageEncoding::Utf8Bom, T_PageEncoding::Windows1252}) {
+    ASSERT_TRUE(WriteStoredEncoding(database_, e));
+    EXPECT_EQ(ReadStoredEncoding(database_), e);
+  }
+  struct Row {
+    const char* text;
+    T_PageEncoding expected;
+  } rows[] = {
+      {"utf-8", T_PageEncoding::Utf8},
+      {"UTF-8-BOM", T_PageEncoding::Utf8Bom},
+      {"iso-8859-1", T_PageEncoding::Windows1252},
+      {"klingon", T_PageEncoding::Windows1252},
+      {"", T_PageEncoding::Windows1252},
+      {"utf-8-bom but far too long for any name we store", T_PageEncoding::Windows1252},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    ASSERT_NE(Moruna_WriteString_tpssi(database_, nullptr, STORED_PAGE_ENCODING, r.text, -1), 0);
+    EXPECT_EQ(ReadStoredEncoding(database_), r.expected);
+  }
+  EXPECT_STREQ(PageEncodingName(T_PageEncoding::Utf8Bom), "utf-8-bom");
+  EXPECT_STREQ(PageEncodingName(T_PageEncoding::Utf8), "utf-8");
+  EXPECT_STREQ(PageEncodingName(T_PageEncoding::Windows1252), "windows-1252");
+}
+
+}  // namespace
+}  // namespace multilevel_sym_ns
