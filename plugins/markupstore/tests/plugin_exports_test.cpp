@@ -1263,3 +1263,81 @@ TEST_F(HtmlLineExports, AHostBuildsReadsAndCopiesALine) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// A saved page read back: the same answers, and the same inline ids whichever language is read first.
+
+namespace {
+
+// Every text part of the page in one language: id, text, and the pieces of its line as state:id.
+std::vector<std::string> Answers(HtmlHandle* h, const char* language) {
+  std::vector<std::string> rows;
+  HtmlSequencer* z = HTML(Html_AllocPlainSequencer_h)(h);
+  EXPECT_NE(z, nullptr);
+  if (z == nullptr) return rows;
+  EXPECT_EQ(HTML(Html_SetLanguage_zs)(z, language), 1) << language;
+  for (int32_t more = HTML(Html_Begin_z)(z); more != 0; more = HTML(Html_Next_z)(z)) {
+    char id[16] = {};
+    char text[4096] = {};
+    HTML(Html_ReadID_zs)(z, id);
+    HTML(Html_ReadString_zsi)(z, text, sizeof text);
+    std::string row = std::string(id) + "|" + text + "|";
+    HtmlLine* l = HTML(Html_AllocLine_z)(z);
+    EXPECT_NE(l, nullptr);
+    if (l != nullptr) {
+      for (int32_t i = 0; i < HTML(Html_NumOf_l)(l); ++i) {
+        char piece[1024] = {};
+        if (HTML(Html_GetState_li)(l, i) == 5) HTML(Html_ReadString_lisi)(l, i, piece, sizeof piece);
+        row += std::to_string(HTML(Html_GetState_li)(l, i)) + ":" + std::to_string(HTML(Html_GetIntID_li)(l, i)) +
+               "'" + piece + "' ";
+      }
+      HTML(Html_Free_l)(l);
+    }
+    rows.push_back(row);
+  }
+  HTML(Html_Free_z)(z);
+  return rows;
+}
+
+}  // namespace
+
+TEST_F(HtmlHandleExports, SavedPageReloadsWithTheSameAnswersAndInlineIds) {
+  WriteFile("page.html",
+            "<html><head><title>Hallo</title></head><body>\n"
+            "<p>Ein <b>fetter</b> Satz mit <a href=\"x.html\">Verweis</a>.</p>\n"
+            "<p>Zweiter <i>Absatz</i></p></body></html>\n");
+  ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, "page"), 1);
+  HtmlHandle* h = HTML(Html_AllocHandle_tps)(Dir(), nullptr, "page");
+  ASSERT_NE(h, nullptr);
+  HtmlDescription* german = Describe("page.html", "german");
+  ASSERT_EQ(HTML(Html_ReadFrom_hd)(h, german), 1);
+  ASSERT_EQ(HTML(Html_MakeLanguage_hd)(h, german), 1);
+  ASSERT_EQ(HTML(Html_MakeLanguage_hd)(h, Describe(nullptr, "english")), 1);
+  HtmlSequencer* z = HTML(Html_AllocPlainSequencer_h)(h);
+  ASSERT_NE(z, nullptr);
+  ASSERT_EQ(HTML(Html_SetLanguage_zs)(z, "english"), 1);
+  ASSERT_EQ(HTML(Html_Begin_zi)(z, 1), 1);
+  ASSERT_EQ(HTML(Html_WriteString_zs)(z, "A bold sentence"), 1);
+  HTML(Html_Free_z)(z);
+
+  const std::vector<std::string> germanBefore = Answers(h, "german");
+  const std::vector<std::string> englishBefore = Answers(h, "english");
+  ASSERT_GE(germanBefore.size(), 3u);
+  // The inline elements of the original (b, a) are numbered 65537 and 131074 in both languages.
+  EXPECT_NE(germanBefore[1].find("2:131074"), std::string::npos) << germanBefore[1];
+  EXPECT_NE(englishBefore[1].find("2:65537"), std::string::npos) << englishBefore[1];
+  HTML(Html_Free_h)(h);
+
+  // Saved as a tree file, the node gone, and loaded back under another name.
+  const std::string file = File("again.html");
+  ASSERT_EQ(Moruna_Save_tpsss(Dir(), nullptr, "page", file.c_str(), "vexa-page"), 1);
+  ASSERT_EQ(Moruna_Remove_tpsi(Dir(), nullptr, "page", 1), 1);
+  ASSERT_EQ(Moruna_Load_tpsss(Dir(), nullptr, "loaded", file.c_str(), "vexa-page"), 1);
+
+  // English first: its inline ids must still be the ones the original language numbered.
+  HtmlHandle* again = HTML(Html_AllocHandle_tps)(Dir(), nullptr, "loaded");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Answers(again, "english"), englishBefore);
+  EXPECT_EQ(Answers(again, "german"), germanBefore);
+  HTML(Html_Free_h)(again);
+}
