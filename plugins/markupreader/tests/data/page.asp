@@ -1,0 +1,1 @@
+<html><body><% Response.Write(x) %><p>Hallo Welt</p></body></html>

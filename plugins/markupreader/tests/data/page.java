@@ -1,0 +1,3 @@
+class A {
+  String text = "Hallo Welt";
+}

@@ -1,0 +1,2 @@
+var text = "Hallo Welt";
+alert(text);

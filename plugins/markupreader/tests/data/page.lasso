@@ -1,0 +1,1 @@
+<html><body>[var: "x"]<p>Hallo Welt</p></body></html>

@@ -1,0 +1,1 @@
+<html><body><?php echo $x; ?><p>Hallo Welt</p></body></html>

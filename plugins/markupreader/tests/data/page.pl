@@ -1,0 +1,2 @@
+my $text = "Hallo Welt";
+print $text;
