@@ -35,7 +35,10 @@ function(vexa_shared_library name)
   target_compile_options(${name} PRIVATE ${VEXA_WARNINGS})
   target_include_directories(${name} PUBLIC include PRIVATE src)
   target_link_libraries(${name} PRIVATE vexa_base vexa_platform ${L_LIBS})
-  target_link_options(${name} PRIVATE "LINKER:-Bsymbolic" "LINKER:--no-undefined")
+  # The base library's copy comes again after the shared libraries in the link line (static
+  # libraries repeat for their users); the toolchain's default --as-needed would drop a shared
+  # library that only such a later member needs, such as the trace library.
+  target_link_options(${name} PRIVATE "LINKER:-Bsymbolic" "LINKER:--no-undefined" "LINKER:--no-as-needed")
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX ".so"
     CXX_VISIBILITY_PRESET hidden

@@ -4,7 +4,7 @@
 // comes from) and the framework, then counts the load as the reader's first use. Linux cannot
 // refuse a load: when the attach fails the reader has no selector, and Reader_Init and
 // Library_Open_y then answer 0. The detach undoes the attach in reverse order.
-#include "base/startup.h"
+#include "common/plugin_attach.h"
 #include "markupreader.h"
 #include "moruna.h"
 #include "reader_library.h"
@@ -15,27 +15,18 @@ __attribute__((used)) const char kVersions[1][40] = {
     "$VER: markupreader 1.1.1 (04.06.2001)",
 };
 
-bool g_baseStarted = false;
-bool g_frameworkStarted = false;
-bool g_initialised = false;
+PluginAttachment g_attachment;
 
 __attribute__((constructor)) void Attach() {
-  g_baseStarted = Base_Startup();
-  if (!g_baseStarted) return;
-  g_frameworkStarted = Moruna_Init() != 0;
-  if (!g_frameworkStarted) return;
-  g_initialised = Reader_Init() != 0;
+  g_attachment.Attach([] { return Reader_Init() != 0; });
 }
 
 __attribute__((destructor)) void Detach() {
-  if (g_initialised) Reader_Cleanup();
-  g_initialised = false;
-  // Opens a host never closed must not leave the selector in the framework once this code is gone.
-  Reader_Frame().Shutdown();
-  if (g_frameworkStarted) Moruna_Cleanup();
-  g_frameworkStarted = false;
-  if (g_baseStarted) Base_Shutdown();
-  g_baseStarted = false;
+  g_attachment.Detach([] { Reader_Cleanup(); },
+                      [] {
+        // Opens a host never closed must not leave the selector in the framework once this code is gone.
+        Reader_Frame().Shutdown();
+      });
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // The attach starts this library's own base library and the framework, then counts the load as
 // the engine's first use (Texter_Init). Linux cannot refuse a load: when the attach fails the
 // engine has no selector, and Library_Open_y then refuses every type.
-#include "base/startup.h"
+#include "common/plugin_attach.h"
 #include "markuptexter.h"
 #include "moruna.h"
 
@@ -13,25 +13,15 @@ __attribute__((used)) const char kVersions[1][40] = {
     "$VER: markuptexter 1.1.1 (04.06.2001)",
 };
 
-bool g_baseStarted = false;
-bool g_frameworkStarted = false;
-bool g_initialised = false;
+PluginAttachment g_attachment;
 
 __attribute__((constructor)) void Attach() {
-  g_baseStarted = Base_Startup();
-  if (!g_baseStarted) return;
-  g_frameworkStarted = Moruna_Init() != 0;
-  if (!g_frameworkStarted) return;
-  g_initialised = Texter_Init() != 0;
+  g_attachment.Attach([] { return Texter_Init() != 0; });
 }
 
 __attribute__((destructor)) void Detach() {
-  if (g_initialised) Texter_Cleanup();
-  g_initialised = false;
-  if (g_frameworkStarted) Moruna_Cleanup();
-  g_frameworkStarted = false;
-  if (g_baseStarted) Base_Shutdown();
-  g_baseStarted = false;
+  g_attachment.Detach([] { Texter_Cleanup(); },
+                      [] {});
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // The attach starts this library's own base library and the framework, then counts the load as
 // the library's first use. Linux cannot refuse a load: when the attach fails the library has no
 // state, and Store_Init and Library_Open_y then answer 0.
-#include "base/startup.h"
+#include "common/plugin_attach.h"
 #include "moruna.h"
 #include "objectstore.h"
 
@@ -15,26 +15,19 @@ __attribute__((used)) const char kVersions[2][72] = {
     "$VER: store 1.1.1 (04.06.2001)",
 };
 
-bool g_baseStarted = false;
-bool g_frameworkStarted = false;
-bool g_initialised = false;
+PluginAttachment g_attachment;
 
 __attribute__((constructor)) void Attach() {
-  g_baseStarted = Base_Startup();
-  if (!g_baseStarted) return;
-  g_frameworkStarted = Moruna_Init() != 0;
-  if (!g_frameworkStarted) return;
-  Store_Init();
-  g_initialised = true;
+  g_attachment.Attach([] {
+    // The store counts its first use whatever its set-up made of it: its cleanup always runs.
+    Store_Init();
+    return true;
+  });
 }
 
 __attribute__((destructor)) void Detach() {
-  if (g_initialised) Store_Cleanup();
-  g_initialised = false;
-  if (g_frameworkStarted) Moruna_Cleanup();
-  g_frameworkStarted = false;
-  if (g_baseStarted) Base_Shutdown();
-  g_baseStarted = false;
+  g_attachment.Detach([] { Store_Cleanup(); },
+                      [] {});
 }
 
 }  // namespace
