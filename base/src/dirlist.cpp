@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/errnum.h"
+#include "platform/files.h"
 #include "platform/find.h"
 #include "platform/lasterror.h"
 
@@ -15,6 +16,7 @@ struct DirList {
   PlatFindData found;  // the search's latest entry
   PlatFind find;
   bool waiting;        // found holds an entry not yet delivered
+  uint32_t kind;       // DIRLIST_KIND_* of the entry delivered last
   char pattern[2048];
 };
 
@@ -64,9 +66,17 @@ bool DirList_Next(DirList* list, DirEntry* entry) {
     std::strncpy(entry->name, list->found.name, sizeof(entry->name) - 1);
     entry->name[sizeof(entry->name) - 1] = '\0';
     entry->directory = list->found.directory ? 1 : 0;
+    list->kind = (list->found.link ? DIRLIST_KIND_LINK : 0u) |
+                 ((list->found.attributes & PLAT_ATTR_DEVICE) != 0 ? DIRLIST_KIND_DEVICE : 0u);
     return true;
   }
 }
+
+uint32_t DirList_Kind(const DirList* list) { return list->kind; }
+
+int32_t DirList_SkippedCount(const DirList* list) { return Plat_FindSkippedCount(list->find); }
+
+const char* DirList_SkippedName(const DirList* list, int32_t i) { return Plat_FindSkippedName(list->find, i); }
 
 void DirList_Close(DirList* list) {
   if (list == nullptr) return;

@@ -40,6 +40,25 @@ char* CopyText(Pool* pool, const char* text, size_t spare) {
   return copy;
 }
 
+// Keeps the names the listing could not deliver; a name that cannot be kept is left out of the
+// report only (the listing itself is complete without it).
+void KeepSkipped(DirSet* set, DirList* list) {
+  const int32_t count = DirList_SkippedCount(list);
+  for (int32_t i = 0; i < count; ++i) {
+    if (set->skippedCount == set->skippedCapacity) {
+      const uint32_t capacity = set->skippedCapacity == 0 ? 8 : set->skippedCapacity * 2;
+      auto* grown = static_cast<const char**>(Pool_Alloc(set->pool, capacity * sizeof(const char*), 0));
+      if (grown == nullptr) return;
+      if (set->skippedCount != 0) std::memcpy(grown, set->skipped, set->skippedCount * sizeof(const char*));
+      set->skipped = grown;
+      set->skippedCapacity = capacity;
+    }
+    const char* copy = CopyText(set->pool, DirList_SkippedName(list, i), 0);
+    if (copy == nullptr) return;
+    set->skipped[set->skippedCount++] = copy;
+  }
+}
+
 // Lists `folder` (a copy in the set's pool) and adds the wanted entries that match `match` (null:
 // every name).
 bool FillFrom(DirSet* set, const char* folder, const char* match, uint32_t kinds) {
@@ -53,7 +72,11 @@ bool FillFrom(DirSet* set, const char* folder, const char* match, uint32_t kinds
     if (match != nullptr && !Pattern_Match(match, found.name, 0)) continue;
     const bool directory = found.directory != 0;
     if (directory ? (kinds & DIRSET_DIRECTORIES) == 0 : (kinds & DIRSET_FILES) == 0) continue;
-    const DirSetKey key{directory ? DIRSET_FLAG_DIRECTORY : 0u, found.name};
+    const uint32_t kind = DirList_Kind(list);
+    const uint32_t flags = (directory ? DIRSET_FLAG_DIRECTORY : 0u) |
+                           ((kind & DIRLIST_KIND_DEVICE) != 0 ? DIRSET_FLAG_DEVICE : 0u) |
+                           ((kind & DIRLIST_KIND_LINK) != 0 ? DIRSET_FLAG_LINK : 0u);
+    const DirSetKey key{flags, found.name};
     DirSetEntry* entry = DirSet_NewEntry(set, &key);
     if (entry == nullptr) {
       complete = false;
@@ -68,6 +91,7 @@ bool FillFrom(DirSet* set, const char* folder, const char* match, uint32_t kinds
       ++set->files;
     }
   }
+  KeepSkipped(set, list);
   DirList_Close(list);
   return complete;
 }
@@ -115,6 +139,12 @@ DirSetEntry* DirSet_Next(DirSet* set, DirSetEntry* entry, DirEntry* out) {
     out->directory = static_cast<int32_t>(next->key.flags & DIRSET_FLAG_DIRECTORY);
   }
   return next;
+}
+
+uint32_t DirSet_SkippedCount(const DirSet* set) { return set->skippedCount; }
+
+const char* DirSet_SkippedName(const DirSet* set, uint32_t i) {
+  return i < set->skippedCount ? set->skipped[i] : nullptr;
 }
 
 DirSetEntry* DirSet_Prev(DirSet* set, DirSetEntry* entry) {

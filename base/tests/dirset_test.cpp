@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -202,6 +204,39 @@ TEST_F(DirSetTest, LiteralFillTakesWildcardCharactersAsName) {
   EXPECT_EQ(set_->files, 2u);
   EXPECT_EQ(set_->directories, 1u);
   EXPECT_FALSE(DirSet_FillLiteral(set_, "t:\\old[2]", DIRSET_FILES));
+}
+
+// What a site scan must tell apart: links, pipes and names the system cannot handle.
+TEST_F(DirSetTest, FlagsLinksAndDevicesAndKeepsSkippedNames) {
+  Dir("k/real");
+  File("k/page.htm");
+  std::filesystem::create_directory_symlink(drive_.Host("k/real"), drive_.Host("k/tolink"));
+  std::filesystem::create_symlink(drive_.Host("k/page.htm"), drive_.Host("k/pagelink.htm"));
+  ASSERT_EQ(mkfifo(drive_.Host("k/pipe.htm").c_str(), 0600), 0);
+  drive_.Write("k/bad\\name.htm", "");
+  const std::string invalidUtf8 = std::string("k/x") + static_cast<char>(0xff) + ".htm";
+  drive_.Write(invalidUtf8, "");
+
+  ASSERT_TRUE(DirSet_FillLiteral(set_, "t:\\k", DIRSET_FILES | DIRSET_DIRECTORIES));
+  struct Row {
+    const char* name;
+    uint32_t flags;
+  };
+  const Row rows[] = {{"page.htm", 0},
+                      {"pagelink.htm", DIRSET_FLAG_LINK},
+                      {"pipe.htm", DIRSET_FLAG_DEVICE},
+                      {"real", DIRSET_FLAG_DIRECTORY},
+                      {"tolink", DIRSET_FLAG_DIRECTORY | DIRSET_FLAG_LINK}};
+  for (const Row& row : rows) {
+    DirSetEntry* entry = Find(row.name);
+    ASSERT_NE(entry, nullptr) << row.name;
+    EXPECT_EQ(entry->key.flags, row.flags) << row.name;
+  }
+  EXPECT_EQ(set_->files + set_->directories, 5u);
+  ASSERT_EQ(DirSet_SkippedCount(set_), 2u);
+  EXPECT_STREQ(DirSet_SkippedName(set_, 0), "bad\\name.htm");
+  EXPECT_EQ(std::string(DirSet_SkippedName(set_, 1)), invalidUtf8.substr(2));
+  EXPECT_EQ(DirSet_SkippedName(set_, 2), nullptr);
 }
 
 TEST_F(DirSetTest, MissingFolderLeavesTheSetUnchanged) {

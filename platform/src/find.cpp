@@ -93,11 +93,18 @@ bool EntryBefore(const PlatFindData& a, const PlatFindData& b) {
 // Fills an entry from the host object; false when it vanished meanwhile (stat and lstat fail).
 bool Describe(const std::string& hostPath, const std::string& name, PlatFindData* data) {
   struct stat st {};
-  if (Sys_Stat(hostPath.c_str(), &st) != 0 && Sys_Lstat(hostPath.c_str(), &st) != 0) return false;
+  struct stat own {};
+  const bool haveOwn = Sys_Lstat(hostPath.c_str(), &own) == 0;
+  if (Sys_Stat(hostPath.c_str(), &st) != 0) {
+    if (!haveOwn) return false;
+    st = own;  // a dangling link: the link itself
+  }
   std::memset(data, 0, sizeof(*data));
   std::memcpy(data->name, name.data(), name.size());
   data->directory = S_ISDIR(st.st_mode);
+  data->link = haveOwn && S_ISLNK(own.st_mode);
   data->attributes = data->directory ? PLAT_ATTR_DIRECTORY : PLAT_ATTR_ARCHIVE;
+  if (!data->directory && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) data->attributes |= PLAT_ATTR_DEVICE;
   if ((st.st_mode & S_IWUSR) == 0) data->attributes |= PLAT_ATTR_READONLY;
   data->size = data->directory ? 0 : static_cast<uint64_t>(st.st_size);
   data->lastWrite = Plat_LocalFileTimeFromUnix(st.st_mtim.tv_sec, static_cast<uint32_t>(st.st_mtim.tv_nsec));

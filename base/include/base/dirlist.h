@@ -25,6 +25,15 @@ DirList* DirList_Open(const char* directory);
 /// Fills entry with the next name other than "." and "..": true; false when there are no more
 /// entries (error number 201) or the system call fails (error number set).
 bool DirList_Next(DirList* list, DirEntry* entry);
+/// Kind bits of the entry that DirList_Next delivered last.
+inline constexpr uint32_t DIRLIST_KIND_DEVICE = 1;  ///< neither a regular file nor a directory
+inline constexpr uint32_t DIRLIST_KIND_LINK = 2;    ///< a symbolic link (the other facts are its target's)
+/// The DIRLIST_KIND_* bits of the entry delivered last; 0 before the first.
+uint32_t DirList_Kind(const DirList* list);
+/// The names of the directory that the system cannot handle (not delivered): their count, and
+/// name i as raw host bytes (null out of range).
+int32_t DirList_SkippedCount(const DirList* list);
+const char* DirList_SkippedName(const DirList* list, int32_t i);
 /// Ends the listing and frees it (error number set when the system's close fails). Null is ignored.
 void DirList_Close(DirList* list);
 

@@ -24,6 +24,11 @@ inline constexpr uint32_t DIRSET_FILES = 1;
 inline constexpr uint32_t DIRSET_DIRECTORIES = 2;
 /// Entry flags bit 0: the entry is a directory.
 inline constexpr uint32_t DIRSET_FLAG_DIRECTORY = 1;
+/// Entry flags bit 1: the entry is neither a regular file nor a directory (a pipe, a socket, a
+/// device); such entries count as files.
+inline constexpr uint32_t DIRSET_FLAG_DEVICE = 2;
+/// Entry flags bit 2: the entry is a symbolic link; a link to a directory has bit 0 set too.
+inline constexpr uint32_t DIRSET_FLAG_LINK = 4;
 /// Puddle size of a set's pool.
 inline constexpr uint32_t DIRSET_PUDDLE_SIZE = 4096;
 
@@ -48,6 +53,9 @@ struct DirSet {
   const char* folder;    ///< the folder of the last successful listing; null before the first
   uint32_t files;        ///< number of file entries added
   uint32_t directories;  ///< number of directory entries added
+  const char** skipped;  ///< names no fill could deliver (raw host bytes), in the order met
+  uint32_t skippedCount;
+  uint32_t skippedCapacity;
 };
 
 /// A new empty set, or null when its pool or header cannot be had.
@@ -79,6 +87,12 @@ DirSetEntry* DirSet_Prev(DirSet* set, DirSetEntry* entry);
 /// an entry the set's folder. False when the folder is not shorter than size, when the joined path
 /// does not fit into size bytes, or when the set has no folder yet; buffer then holds no usable path.
 bool DirSet_FullPath(DirSet* set, DirSetEntry* entry, char* buffer, size_t size);
+
+/// The names that the fills of the set met but could not take (the system cannot handle them):
+/// their count, and name i as raw host bytes (null out of range). Every fill adds the skipped
+/// names of its folder, whatever its pattern.
+uint32_t DirSet_SkippedCount(const DirSet* set);
+const char* DirSet_SkippedName(const DirSet* set, uint32_t i);
 
 /// A new entry with a copy of key's name and its flags, not yet in the tree and without a folder;
 /// null when the pool cannot supply it.

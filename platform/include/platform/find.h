@@ -8,7 +8,9 @@
 // Latin-1 order, ties broken by the bytes. Names that the system cannot handle (not well-formed
 // UTF-8, a character outside Windows-1252, a '\' or ':' in them) are not delivered; the search
 // keeps their raw host bytes for the caller to report. Symbolic links are followed (a link to a
-// directory is listed as a directory); a dangling link is listed as a file.
+// directory is listed as a directory) and marked as links; a dangling link is listed as a file.
+// Anything that is neither a regular file nor a directory (a pipe, a socket, a device) carries
+// PLAT_ATTR_DEVICE.
 #ifndef PLATFORM_FIND_H
 #define PLATFORM_FIND_H
 
@@ -18,6 +20,7 @@
 struct PlatFindData {
   char name[256];         ///< Windows-1252, at most 255 characters, terminated
   bool directory;         ///< the entry is a directory
+  bool link;              ///< the entry is a symbolic link (the other facts are its target's)
   uint32_t attributes;    ///< PLAT_ATTR_* bits as Plat_GetFileAttributes gives them
   uint64_t size;          ///< bytes; 0 for a directory
   uint64_t lastWrite;     ///< local file time (clock.h)
