@@ -1,10 +1,4 @@
-// project_unsupported.cpp — the handle and entry operations of the base block in this version of
-// the library.
-//
-// This version makes no project handles and no entry objects: the ".newhandle" request is refused,
-// so Project_AllocHandle_tps gives null and no caller can hold a handle or an entry. Every slot
-// that works on one exists with its final signature and answers "operation not supported"
-// (last error 2, result 0 or null) without touching its arguments.
+// entry_exports.cpp — PLACEHOLDER being replaced by the entry exports.
 #include "project_hidden_ops.h"
 
 #include "project_library.h"
@@ -20,16 +14,6 @@ R NotSupported() {
 
 }  // namespace
 
-void Project_Free_h(ProjectHandle*) { ProjectLibrary_SetLastError(PROJECT_ERR_NOT_SUPPORTED); }
-int32_t Project_SetScanPath_hs(ProjectHandle*, const char*) { return NotSupported<int32_t>(); }
-int32_t Project_SetSourceLanguage_hs(ProjectHandle*, const char*) { return NotSupported<int32_t>(); }
-int32_t Project_SetDestinationLanguage_hs(ProjectHandle*, const char*) { return NotSupported<int32_t>(); }
-int32_t Project_SetDescription_hs(ProjectHandle*, const char*) { return NotSupported<int32_t>(); }
-int32_t Project_SetDestinationPath_hs(ProjectHandle*, const char*) { return NotSupported<int32_t>(); }
-ProjectEntry* Project_AllocScanner_h(ProjectHandle*) { return NotSupported<ProjectEntry*>(); }
-ProjectEntry* Project_AllocFileTreeReader_h(ProjectHandle*) { return NotSupported<ProjectEntry*>(); }
-ProjectEntry* Project_AllocFileListReader_h(ProjectHandle*) { return NotSupported<ProjectEntry*>(); }
-ProjectEntry* Project_AllocDestinationLanguagesReader_h(ProjectHandle*) { return NotSupported<ProjectEntry*>(); }
 void Project_Free_e(ProjectEntry*) { ProjectLibrary_SetLastError(PROJECT_ERR_NOT_SUPPORTED); }
 int32_t Project_NumOf_e(ProjectEntry*) { return NotSupported<int32_t>(); }
 int32_t Project_Begin_e(ProjectEntry*) { return NotSupported<int32_t>(); }
@@ -39,19 +23,15 @@ int32_t Project_LeaveLevel_e(ProjectEntry*) { return NotSupported<int32_t>(); }
 MorunaIterator* Project_AllocStoreIterator_e(ProjectEntry*) { return NotSupported<MorunaIterator*>(); }
 int32_t Project_ReadName_esi(ProjectEntry*, char*, int32_t) { return NotSupported<int32_t>(); }
 int32_t Project_ReadString_esi(ProjectEntry*, char*, int32_t) { return NotSupported<int32_t>(); }
-ProjectEntry* Project_AllocDestinationLanguagesModifier_h(ProjectHandle*) { return NotSupported<ProjectEntry*>(); }
 int32_t Project_Append_ess(ProjectEntry*, const char*, const char*) { return NotSupported<int32_t>(); }
 int32_t Project_Begin_ei(ProjectEntry*, int32_t) { return NotSupported<int32_t>(); }
 int32_t Project_Remove_e(ProjectEntry*) { return NotSupported<int32_t>(); }
-ProjectEntry* Project_AllocDestinationLanguagesAppend_h(ProjectHandle*) { return NotSupported<ProjectEntry*>(); }
 int32_t Project_ReadID_esi(ProjectEntry*, char*, int32_t) { return NotSupported<int32_t>(); }
 int32_t Project_WriteName_es(ProjectEntry*, const char*) { return NotSupported<int32_t>(); }
 int32_t Project_WriteString_es(ProjectEntry*, const char*) { return NotSupported<int32_t>(); }
 int32_t Project_Begin_es(ProjectEntry*, const char*) { return NotSupported<int32_t>(); }
 int32_t Project_ReadTime_ef(ProjectEntry*, double*) { return NotSupported<int32_t>(); }
 int32_t Project_WriteID_es(ProjectEntry*, const char*) { return NotSupported<int32_t>(); }
-ProjectEntry* Project_AllocUpdateScanner_h(ProjectHandle*) { return NotSupported<ProjectEntry*>(); }
-ProjectEntry* Project_AllocFileListModifier_h(ProjectHandle*) { return NotSupported<ProjectEntry*>(); }
 int32_t Project_SetMode_ei(ProjectEntry*, int32_t) { return NotSupported<int32_t>(); }
 int32_t Project_Replace_e(ProjectEntry*) { return NotSupported<int32_t>(); }
 int32_t Project_WriteInt_esi(ProjectEntry*, const char*, int32_t) { return NotSupported<int32_t>(); }

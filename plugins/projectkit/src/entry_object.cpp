@@ -1,0 +1,1 @@
+// entry_object.cpp — being written.

@@ -1,0 +1,1 @@
+// file_list.cpp — being written.

@@ -1,0 +1,1 @@
+// scanner.cpp — being written.

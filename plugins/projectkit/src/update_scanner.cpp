@@ -1,0 +1,1 @@
+// update_scanner.cpp — being written.

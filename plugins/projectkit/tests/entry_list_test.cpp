@@ -1,0 +1,1 @@
+// entry_list_test.cpp — being written.

@@ -1,0 +1,1 @@
+// project_handle_test.cpp — being written.

@@ -1,0 +1,1 @@
+// scanner_test.cpp — being written.

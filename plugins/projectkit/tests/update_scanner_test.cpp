@@ -1,0 +1,1 @@
+// update_scanner_test.cpp — being written.
