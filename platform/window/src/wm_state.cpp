@@ -21,7 +21,9 @@ namespace {
 
 WmState* g_state = nullptr;
 
-bool SameName(std::string_view a, std::string_view b) {
+}  // namespace
+
+bool Wm_SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (Latin1_FoldUpper[static_cast<unsigned char>(a[i])] !=
@@ -31,8 +33,6 @@ bool SameName(std::string_view a, std::string_view b) {
   }
   return true;
 }
-
-}  // namespace
 
 WmState& Wm() {
   assert(g_state != nullptr && "window manager used outside the library's life");
@@ -117,7 +117,7 @@ void Wm_FreeHandle(const WindowRef& w) {
 std::shared_ptr<WindowClass> Wm_FindClass(LPCSTR name) {
   if (name == nullptr || IS_INTRESOURCE(name)) return nullptr;
   for (const auto& c : Wm().classes) {
-    if (SameName(c->name, name)) return c;
+    if (Wm_SameName(c->name, name)) return c;
   }
   return nullptr;
 }

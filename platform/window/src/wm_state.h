@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gdi_region.h"
@@ -126,6 +127,8 @@ WindowRef Wm_NewWindow();
 /// Frees the handle of a destroyed window.
 void Wm_FreeHandle(const WindowRef& w);
 
+/// True when two names are equal without regard to case (Latin-1 fold), as class names compare.
+bool Wm_SameName(std::string_view a, std::string_view b);
 /// The registered class of a name (case-insensitive), or null.
 std::shared_ptr<WindowClass> Wm_FindClass(LPCSTR name);
 

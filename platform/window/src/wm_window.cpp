@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ctl_classes.h"
 #include "wm_state.h"
 
 using namespace wm_ns;
@@ -108,6 +109,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                      void* param) {
   if (Wm_Backend() == nullptr) return nullptr;
   std::shared_ptr<WindowClass> cls = Wm_FindClass(className);
+  if (cls == nullptr && Ctl_EnsureSystemClass(className)) cls = Wm_FindClass(className);
   if (cls == nullptr) return nullptr;
   WmState& s = Wm();
   WindowRef parentWindow;

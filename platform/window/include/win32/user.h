@@ -990,4 +990,9 @@ PLAT_EXPORT BOOL DrawMenuBar(HWND hwnd);
 PLAT_EXPORT BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
                                 const RECT* reservedRect);
 
+// The standard controls' own names.
+#include "win32/buttons.h"
+#include "win32/edit.h"
+#include "win32/listbox.h"
+
 #endif  // WIN32_USER_H

@@ -1,0 +1,1 @@
+// button_test.cpp — being written.

@@ -1,0 +1,1 @@
+// edit_test.cpp — being written.

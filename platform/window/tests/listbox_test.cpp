@@ -1,0 +1,1 @@
+// listbox_test.cpp — being written.
