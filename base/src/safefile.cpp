@@ -69,9 +69,11 @@ PendingWrite* TakeRecord(Stream* stream) {
 }
 
 uint32_t RandomTag() {
+  // Opening the system's random source costs more than a small page write; one seed per process
+  // and a counter keep the tags apart.
+  static const uint32_t seed = static_cast<uint32_t>(std::random_device{}());
   static uint32_t counter = 0;
-  std::random_device random;
-  return static_cast<uint32_t>(random()) ^ (++counter * 0x9E3779B9u);
+  return seed ^ (++counter * 0x9E3779B9u);
 }
 
 void RemoveTemp(const char* temp) {

@@ -46,11 +46,22 @@ const T_EntityRow* FindEntityByName(const char* name) {
   return nullptr;
 }
 
-const T_EntityRow* FindEntityByCode(uint8_t code) {
-  for (size_t i = 0; i < ENTITY_ENCODER_ROWS; ++i) {
-    if (kEntityTable[i].code == code) return &kEntityTable[i];
+namespace {
+
+// The encoder asks once per character written, so the first encoder row of each code is looked
+// up in a table made once instead of searching the rows each time.
+struct CodeIndex {
+  const T_EntityRow* rows[256] = {};
+  CodeIndex() {
+    for (size_t i = ENTITY_ENCODER_ROWS; i-- > 0;) rows[kEntityTable[i].code] = &kEntityTable[i];
   }
-  return nullptr;
+};
+
+}  // namespace
+
+const T_EntityRow* FindEntityByCode(uint8_t code) {
+  static const CodeIndex index;
+  return index.rows[code];
 }
 
 }  // namespace parser_html_ns
