@@ -84,6 +84,21 @@ class T_AttrFileList : public T_FileList {
   PlatIcon HIcon() override;
 
  private:
+  /// The language level of the flag operations: the selected language, else "nolag".
+  const char* LanguageKey() const;
+  /// Builds the visibility mask and the counts, leaving the list on its first entry.
+  void BuildMask();
+  /// Forgets the mask and the counts.
+  void DropMask();
+  /// Positions on the first visible entry at an index of at least from (entries beyond the mask
+  /// count as visible); false when there is none.
+  bool PositionOnVisibleFrom(int32_t from);
+  /// True when the current record's original-language hide flag is set.
+  bool CurrentIsHidden();
+  /// The flag operations of the selected language.
+  void WriteFlag(const char* flag, bool value);
+  bool ReadFlag(const char* flag, bool fallback);
+
   // The members below are the list's own state; see the source for the mask rules.
   PString language_;
   uint8_t* mask_ = nullptr;   ///< one byte per entry present when it was built; non-zero: hidden

@@ -4,6 +4,7 @@
 // them from inside its own exports, where nothing may escape.
 #include "project_driver.h"
 
+#include "project_handle.h"
 #include "project_library.h"
 #include "project_node_payload.h"
 
@@ -74,9 +75,16 @@ int32_t Read(MorunaHandlerContext* h, MorunaType* type, void* data, int32_t size
       case ProjectType_NewHandle: {
         if (!HoldsPointer(data, size)) return 0;
         *static_cast<void**>(data) = nullptr;
-        // Project handles are not provided by this version of the library.
-        Moruna_SetError_hi(h, MORUNA_ERR_NOT_SUPPORTED);
-        return 0;
+        MorunaIterator* node = Moruna_AllocIterator_h(h);
+        if (node == nullptr) return 0;
+        // The new iterator becomes the one that every handle of the node works through.
+        T_ProjectHandle* handle = ProjectHandle_Make(PayloadOf(h), node);
+        if (handle == nullptr) {
+          Moruna_SetError_hi(h, MORUNA_ERR_UNKNOWN);
+          return 0;
+        }
+        *static_cast<void**>(data) = handle;
+        return 1;
       }
       case ProjectType_Project:
         return 0;

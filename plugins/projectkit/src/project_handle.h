@@ -80,8 +80,9 @@ class T_ProjectHandle {
 };
 
 /// Makes a handle for the node of payload: a new iterator on the node (taken by the caller from
-/// the request's handler context) replaces the payload's iterator first. Null when no memory can
-/// be had (the iterator is then freed). Used by the ".newhandle" request of the node driver.
+/// the request's handler context) replaces the payload's iterator. Null for a null payload or
+/// iterator, or when no memory can be had; the iterator is then freed and the payload keeps the
+/// one it had. Used by the ".newhandle" request of the node driver.
 T_ProjectHandle* ProjectHandle_Make(T_ProjectNodePayload* payload, MorunaIterator* node);
 /// Destroys a handle made by ProjectHandle_Make; null does nothing.
 void ProjectHandle_Delete(T_ProjectHandle* handle);

@@ -30,6 +30,12 @@ struct ScanFile {
 /// Two file times that are at most this far apart are one version of the file.
 inline constexpr double SCAN_TIME_TOLERANCE = 0.05;
 
+/// The scanner of a new project. Begin, Next, ReadName, ReadString and ReadTime follow the two
+/// passes: a failing first Begin finishes the scanner (error 4 for a missing scan path, 7 for a
+/// file no pattern matches, 1 for a folder that cannot be listed, 0 otherwise) and ReadString then
+/// names the path. Append enters the current file all or nothing: when its page cannot be made the
+/// record is removed again and the error stays (1, or the reader's mapped error); the file's id
+/// stays used. Operations the scanner does not provide fail with error 2.
 class T_Scanner : public T_ProjectObject {
  public:
   /// A scanner for the project node at node (a new iterator on the node is taken, so the caller's
@@ -71,7 +77,27 @@ class T_Scanner : public T_ProjectObject {
   State state_ = kNew;
 
  private:
-  struct Walk;  ///< the folder queue and the fixed path buffers of the walk (scanner.cpp)
+  struct Folder;  ///< a folder waiting to be scanned (scanner.cpp)
+  struct Walk;    ///< the folder queue and the fixed path buffers of the walk (scanner.cpp)
+
+  /// Fills the pattern list from the configured data types' suffixes.
+  void BuildPatterns();
+  /// The first Begin: looks at the scan path and scans the root folder; false (or a thrown
+  /// error code) when the scan fails.
+  bool ScanRoot();
+  /// Scans the first queued folder; false when none is queued or a path did not fit.
+  bool ScanNextFolder();
+  /// Lists one folder's matching files into the found files and queues its subfolders.
+  void ScanFolderEntries(Folder& folder);
+  /// Work path := folder joined with name; false (and the scan finished) when it does not fit.
+  bool JoinWorkPath(const char* folder, const char* name);
+  /// The full path of a found file, in the path-result buffer ("" when it cannot be formed).
+  const char* FullPath(const ScanFile& file);
+  /// Writes the record just appended and reads the page into it; false or a thrown error code
+  /// on failure, with its protocol line.
+  bool EnterFile(const ScanFile& file);
+  /// Takes the record just appended out of the file tree again (the append sequencer goes too).
+  void RemoveAppendedRecord(const ScanFile& file);
 
   T_StoreLibrary store_;
   StoreSequencer* append_ = nullptr;

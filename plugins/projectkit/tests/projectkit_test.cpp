@@ -58,10 +58,11 @@ class ProjectPluginTest : public ::testing::Test {
     return Library_SlotAs<F>(base_, k);
   }
   int32_t LastError() { return Slot<ProjectFn_Project_LastError>(ProjectSlot_Project_LastError)(); }
-  // Leaves a last error that is not 0: an operation this library does not support.
+  // Leaves a last error that is not 0 (kSpoiled): a setting refused for want of a handle.
+  static constexpr int32_t kSpoiled = PROJECT_ERR_UNKNOWN;
   void SpoilLastError() {
-    EXPECT_EQ(Slot<ProjectFn_Project_Replace_e>(ProjectSlot_Project_Replace_e)(nullptr), 0);
-    ASSERT_EQ(LastError(), PROJECT_ERR_NOT_SUPPORTED);
+    EXPECT_EQ(Slot<ProjectFn_Project_SetScanPath_hs>(ProjectSlot_Project_SetScanPath_hs)(nullptr, "x"), 0);
+    ASSERT_EQ(LastError(), kSpoiled);
   }
   int32_t Make(const char* name) {
     return Slot<ProjectFn_Project_Make_tps>(ProjectSlot_Project_Make_tps)(scratch_, nullptr, name);
@@ -212,7 +213,7 @@ TEST_F(ProjectPluginTest, MakeCreatesAProjectNodeWithAPayload) {
   EXPECT_EQ(Make("p"), 1);
   EXPECT_TRUE(IsProject("p"));
   EXPECT_EQ(Make("p"), 0);  // the name is taken
-  EXPECT_EQ(LastError(), PROJECT_ERR_NOT_SUPPORTED);  // Make leaves the last error alone
+  EXPECT_EQ(LastError(), kSpoiled);  // Make leaves the last error alone
   // A new project has none of the members a scan writes.
   for (const char* member : {"p/lg", "p/ft", "p/idcnt", "p/scanpath", "p/language"}) {
     EXPECT_EQ(Moruna_IsExists_tps(scratch_, nullptr, member), 0) << member;
@@ -306,35 +307,90 @@ TEST_F(ProjectPluginTest, MakeFromRefillsOrMakesTheDestination) {
   EXPECT_EQ(makeFrom3(scratch_, nullptr, "fourth", scratch_, nullptr, "missing", scratch_, nullptr, "src"), 0);
   EXPECT_EQ(Moruna_IsExists_tps(scratch_, nullptr, "fourth"), 0);
 
-  EXPECT_EQ(LastError(), PROJECT_ERR_NOT_SUPPORTED);  // MakeFrom leaves the last error alone
+  EXPECT_EQ(LastError(), kSpoiled);  // MakeFrom leaves the last error alone
 }
 
-TEST_F(ProjectPluginTest, HandlesAndEntriesAreNotProvided) {
+TEST_F(ProjectPluginTest, NewHandleRequestMakesAHandle) {
   ASSERT_EQ(Make("p"), 1);
-  ASSERT_EQ(LastError(), 0);  // a freshly loaded library
+  ASSERT_EQ(Moruna_MakeString_tpss(scratch_, nullptr, "text", "not a project"), 1);
+  SpoilLastError();
   auto allocHandle = Slot<ProjectFn_Project_AllocHandle_tps>(ProjectSlot_Project_AllocHandle_tps);
-  EXPECT_EQ(allocHandle(scratch_, nullptr, "p"), nullptr);
+  ProjectHandle* first = allocHandle(scratch_, nullptr, "p");
+  ProjectHandle* second = allocHandle(scratch_, nullptr, "p");
+  EXPECT_NE(first, nullptr);
+  EXPECT_NE(second, nullptr);
+  EXPECT_NE(first, second);
   EXPECT_EQ(allocHandle(scratch_, nullptr, "missing"), nullptr);
-  EXPECT_EQ(LastError(), 0);  // AllocHandle leaves the last error alone
+  EXPECT_EQ(allocHandle(scratch_, nullptr, "text"), nullptr);
+  EXPECT_EQ(LastError(), kSpoiled);  // AllocHandle leaves the last error alone
 
-  // Every operation on a handle or an entry answers 0 with "operation not supported" and leaves
-  // its arguments alone.
+  // The request's result is one pointer word: a smaller buffer is refused.
+  int32_t small = 0;
+  EXPECT_EQ(Moruna_Read_tpsyssi(scratch_, nullptr, "p", nullptr, PROJECT_REQUEST_NEWHANDLE, &small, sizeof small), 0);
+  void* raw = nullptr;
+  ASSERT_EQ(Moruna_Read_tpsyssi(scratch_, nullptr, "p", nullptr, PROJECT_REQUEST_NEWHANDLE, &raw, sizeof raw), 1);
+  ASSERT_NE(raw, nullptr);
+
+  auto freeHandle = Slot<ProjectFn_Project_Free_h>(ProjectSlot_Project_Free_h);
+  for (ProjectHandle* h : {first, second, static_cast<ProjectHandle*>(raw)}) {
+    SpoilLastError();
+    freeHandle(h);
+    EXPECT_EQ(LastError(), 0);
+  }
+}
+
+TEST_F(ProjectPluginTest, HandleOperationsRefuseANullHandle) {
+  struct Row {
+    const char* name;
+    int32_t (*call)(const LibraryBase*);
+  };
+#define SET_ROW(op) \
+  {#op, [](const LibraryBase* b) { return Library_SlotAs<ProjectFn_##op>(b, ProjectSlot_##op)(nullptr, "x"); }}
+#define ALLOC_ROW(op) \
+  {#op, [](const LibraryBase* b) { return Library_SlotAs<ProjectFn_##op>(b, ProjectSlot_##op)(nullptr) ? 1 : 0; }}
+  const Row rows[] = {
+      SET_ROW(Project_SetScanPath_hs),
+      SET_ROW(Project_SetSourceLanguage_hs),
+      SET_ROW(Project_SetDestinationLanguage_hs),
+      SET_ROW(Project_SetDescription_hs),
+      SET_ROW(Project_SetDestinationPath_hs),
+      ALLOC_ROW(Project_AllocScanner_h),
+      ALLOC_ROW(Project_AllocFileTreeReader_h),
+      ALLOC_ROW(Project_AllocFileListReader_h),
+      ALLOC_ROW(Project_AllocDestinationLanguagesReader_h),
+      ALLOC_ROW(Project_AllocDestinationLanguagesModifier_h),
+      ALLOC_ROW(Project_AllocDestinationLanguagesAppend_h),
+      ALLOC_ROW(Project_AllocFileListModifier_h),
+      ALLOC_ROW(Project_AllocUpdateScanner_h),
+  };
+#undef SET_ROW
+#undef ALLOC_ROW
+  ASSERT_EQ(Make("p"), 1);
+  ProjectHandle* h =
+      Slot<ProjectFn_Project_AllocHandle_tps>(ProjectSlot_Project_AllocHandle_tps)(scratch_, nullptr, "p");
+  ASSERT_NE(h, nullptr);
+  auto setDescription = Slot<ProjectFn_Project_SetDescription_hs>(ProjectSlot_Project_SetDescription_hs);
+  for (const Row& row : rows) {
+    // A last error of 0 first, so that the refusal is seen to set it.
+    ASSERT_EQ(setDescription(h, "d"), 1);
+    ASSERT_EQ(LastError(), 0) << row.name;
+    EXPECT_EQ(row.call(base_), 0) << row.name;
+    EXPECT_EQ(LastError(), PROJECT_ERR_UNKNOWN) << row.name;
+  }
+  Slot<ProjectFn_Project_Free_h>(ProjectSlot_Project_Free_h)(h);
+  // Freeing no handle does nothing.
+  SpoilLastError();
+  Slot<ProjectFn_Project_Free_h>(ProjectSlot_Project_Free_h)(nullptr);
+  EXPECT_EQ(LastError(), 0);
+}
+
+TEST_F(ProjectPluginTest, EntryOperationsRefuseANullEntry) {
+  // Every operation on no entry answers 0 with "unknown error" and leaves its arguments alone.
   struct Row {
     const char* name;
     int32_t (*call)(const LibraryBase*);
   };
   const Row rows[] = {
-      {"SetScanPath_hs",
-       [](const LibraryBase* b) {
-         return Library_SlotAs<ProjectFn_Project_SetScanPath_hs>(b, ProjectSlot_Project_SetScanPath_hs)(nullptr, "x");
-       }},
-      {"AllocScanner_h",
-       [](const LibraryBase* b) {
-         return Library_SlotAs<ProjectFn_Project_AllocScanner_h>(b, ProjectSlot_Project_AllocScanner_h)(nullptr) !=
-                        nullptr
-                    ? 1
-                    : 0;
-       }},
       {"NumOf_e",
        [](const LibraryBase* b) {
          return Library_SlotAs<ProjectFn_Project_NumOf_e>(b, ProjectSlot_Project_NumOf_e)(nullptr);
@@ -358,7 +414,7 @@ TEST_F(ProjectPluginTest, HandlesAndEntriesAreNotProvided) {
   };
   for (const Row& row : rows) {
     EXPECT_EQ(row.call(base_), 0) << row.name;
-    EXPECT_EQ(LastError(), PROJECT_ERR_NOT_SUPPORTED) << row.name;
+    EXPECT_EQ(LastError(), PROJECT_ERR_UNKNOWN) << row.name;
   }
 }
 
