@@ -14,6 +14,7 @@ command -v pkg-config >/dev/null || need+=(pkg-config)
 dpkg -s libcairo2-dev >/dev/null 2>&1 || need+=(libcairo2-dev)
 dpkg -s libpango1.0-dev >/dev/null 2>&1 || need+=(libpango1.0-dev)
 dpkg -s fonts-dejavu-core >/dev/null 2>&1 || need+=(fonts-dejavu-core)
+dpkg -s libsdl2-dev >/dev/null 2>&1 || need+=(libsdl2-dev)
 if [ ${#need[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq

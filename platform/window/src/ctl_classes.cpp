@@ -1,6 +1,7 @@
 // ctl_classes.cpp — the table of system classes and their registration on first use.
 #include "ctl_classes.h"
 
+#include "win32/commctrl.h"
 #include "wm_state.h"
 
 namespace wm_ns {
@@ -16,6 +17,9 @@ const SystemClass kSystemClasses[] = {
     {"BUTTON", &CtlButton_Register},     {"STATIC", &CtlStatic_Register},
     {"EDIT", &CtlEdit_Register},         {"LISTBOX", &CtlListBox_Register},
     {"COMBOBOX", &CtlComboBox_Register}, {"ComboLBox", &CtlComboLBox_Register},
+    {"SysTabControl32", &CtlTab_Register}, {"tooltips_class32", &CtlToolTip_Register},
+    {"SysListView32", &CtlListView_Register}, {"SysHeader32", &CtlHeader_Register},
+    {"SysTreeView32", &CtlTreeView_Register},
 };
 
 }  // namespace
@@ -30,3 +34,5 @@ bool Ctl_EnsureSystemClass(LPCSTR name) {
 }
 
 }  // namespace wm_ns
+
+void InitCommonControls() {}

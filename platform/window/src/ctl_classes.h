@@ -24,6 +24,13 @@ bool CtlListBox_Register();
 bool CtlComboBox_Register();
 /// The list part of a combo box ("ComboLBox"), a popup of its own.
 bool CtlComboLBox_Register();
+// The common controls.
+bool CtlTab_Register();
+bool CtlToolTip_Register();
+bool CtlListView_Register();
+/// The header control ("SysHeader32") of a list view's report view.
+bool CtlHeader_Register();
+bool CtlTreeView_Register();
 
 }  // namespace wm_ns
 

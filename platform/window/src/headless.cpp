@@ -3,24 +3,20 @@
 //
 // Without a display the clock stands still until a test moves it, and a loop that would sleep
 // calls the test's idle hook instead; when even that brings nothing, the clock jumps to the next
-// timer, or the wait fails when no timer runs, so a test never hangs. Injected input takes the
-// path screen input takes: hit test, WM_SETCURSOR, activation by click, double-click synthesis,
-// then the queued mouse or key message.
+// timer, or the wait fails when no timer runs, so a test never hangs. Injected input goes through
+// wm_input.cpp, the path screen input takes: hit test, WM_SETCURSOR, activation by click,
+// double-click synthesis, then the queued mouse or key message.
 #include "win32/headless.h"
-
-#include <cstdlib>
 
 #include "gdi_surface.h"
 #include "win32/user.h"
 #include "wm_headless.h"
+#include "wm_input.h"
 #include "wm_state.h"
 
 using namespace wm_ns;
 
 namespace {
-
-// The double-click time: a second press within it (and within the double-click box) pairs.
-constexpr DWORD kDoubleClickMs = 500;
 
 class HeadlessBackend : public Backend {
  public:
@@ -53,48 +49,6 @@ HeadlessBackend* Headless() {
   Backend* b = Wm_Backend();
   if (b == nullptr || std::string_view(b->Name()) != "headless") return nullptr;
   return static_cast<HeadlessBackend*>(b);
-}
-
-WPARAM MouseKeys() {
-  const WmState& s = Wm();
-  WPARAM mk = 0;
-  if (s.keys[VK_LBUTTON]) mk |= MK_LBUTTON;
-  if (s.keys[VK_RBUTTON]) mk |= MK_RBUTTON;
-  if (s.keys[VK_MBUTTON]) mk |= MK_MBUTTON;
-  if (s.keys[VK_SHIFT]) mk |= MK_SHIFT;
-  if (s.keys[VK_CONTROL]) mk |= MK_CONTROL;
-  return mk;
-}
-
-LPARAM PointParam(POINT p) { return MAKELPARAM(WORD(int16_t(p.x)), WORD(int16_t(p.y))); }
-
-// The window that mouse input at the cursor goes to, and the hit-test code there. A disabled
-// child passes its input to the nearest enabled ancestor; *blocked is set when the top-level
-// window itself is disabled.
-WindowRef MouseTarget(int* hit, bool* blocked) {
-  WmState& s = Wm();
-  *blocked = false;
-  if (WindowRef c = Wm_Lookup(s.capture)) {
-    *hit = HTCLIENT;
-    return c;
-  }
-  WindowRef w = Wm_Lookup(WindowFromPoint(s.cursorPos));
-  if (w == nullptr) return nullptr;
-  while (w != nullptr && (w->style & WS_DISABLED) != 0 && !Wm_IsTopLevel(*w)) w = w->parent;
-  if (w == nullptr) return nullptr;
-  if ((w->style & WS_DISABLED) != 0) {
-    *blocked = true;
-    *hit = HTERROR;
-    return w;
-  }
-  *hit = int(Wm_Send(w, WM_NCHITTEST, 0, PointParam(s.cursorPos)));
-  return w;
-}
-
-void PostMouse(const WindowRef& w, UINT msg) {
-  POINT p = Wm().cursorPos;
-  ScreenToClient(w->handle, &p);
-  Wm_PostInput(w->handle, msg, MouseKeys(), PointParam(p));
 }
 
 }  // namespace
@@ -145,109 +99,21 @@ void Headless_AdvanceClock(DWORD ms) {
 }
 
 void Headless_MouseMove(int x, int y) {
-  if (Headless() == nullptr) return;
-  WmState& s = Wm();
-  s.cursorPos = POINT{x, y};
-  int hit = HTNOWHERE;
-  bool blocked = false;
-  WindowRef w = MouseTarget(&hit, &blocked);
-  if (w == nullptr) return;
-  if (s.capture == nullptr) {
-    Wm_Send(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w->handle),
-            MAKELPARAM(WORD(int16_t(hit)), WORD(WM_MOUSEMOVE)));
-    if (!w->alive) return;
-  }
-  if (!blocked && hit == HTCLIENT) PostMouse(w, WM_MOUSEMOVE);
+  if (Headless() != nullptr) Wm_InputMouseMove(POINT{x, y});
 }
 
 void Headless_MouseButton(int button, BOOL down) {
-  HeadlessBackend* b = Headless();
-  if (b == nullptr || button < HEADLESS_LEFT || button > HEADLESS_MIDDLE) return;
-  WmState& s = Wm();
-  static constexpr int kVk[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
-  static constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
-  static constexpr UINT kUp[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
-  static constexpr UINT kDouble[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
-  s.keys[kVk[button]] = down != FALSE;
-  int hit = HTNOWHERE;
-  bool blocked = false;
-  WindowRef w = MouseTarget(&hit, &blocked);
-  if (w == nullptr) return;
-  UINT msg = down ? kDown[button] : kUp[button];
-  if (blocked) {
-    Wm_Send(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w->handle),
-            MAKELPARAM(WORD(int16_t(hit)), WORD(msg)));
-    return;
-  }
-  HWND target = w->handle;
-  if (down && s.capture == nullptr) {
-    WindowRef top = Wm_TopLevel(w);
-    if (top != nullptr && s.active != top->handle) {
-      LRESULT r = Wm_Send(w, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->handle),
-                          MAKELPARAM(WORD(int16_t(hit)), WORD(msg)));
-      if (r == MA_ACTIVATE && Wm_Lookup(top->handle) != nullptr) {
-        s.activateCause = WA_CLICKACTIVE;
-        SetActiveWindow(top->handle);
-        s.activateCause = WA_ACTIVE;
-      }
-    }
-    w = Wm_Lookup(target);
-    if (w == nullptr) return;
-    Wm_Send(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
-            MAKELPARAM(WORD(int16_t(hit)), WORD(msg)));
-    w = Wm_Lookup(target);
-    if (w == nullptr) return;
-  }
-  if (hit != HTCLIENT) {
-    // menus: a left press in the frame is WM_NCLBUTTONDOWN (screen point), which opens a bar.
-    if (down && button == HEADLESS_LEFT && hit != HTNOWHERE) {
-      Wm_PostInput(target, WM_NCLBUTTONDOWN, WPARAM(hit), PointParam(s.cursorPos));
-    }
-    return;
-  }
-  if (down) {
-    DWORD now = b->clock;
-    int half = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
-    int halfY = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-    bool pairs = w->cls != nullptr && (w->cls->style & CS_DBLCLKS) != 0 &&
-                 s.lastClickWindow == target && s.lastClickButton == button &&
-                 !s.lastClickWasDouble && now - s.lastClickTime <= kDoubleClickMs &&
-                 std::abs(s.cursorPos.x - s.lastClickPos.x) <= half &&
-                 std::abs(s.cursorPos.y - s.lastClickPos.y) <= halfY;
-    s.lastClickWindow = target;
-    s.lastClickButton = button;
-    s.lastClickTime = now;
-    s.lastClickPos = s.cursorPos;
-    // A third press starts a new pair rather than making a second double click.
-    s.lastClickWasDouble = pairs;
-    if (pairs) msg = kDouble[button];
-  }
-  PostMouse(w, msg);
+  static_assert(HEADLESS_LEFT == kInputLeft && HEADLESS_RIGHT == kInputRight &&
+                HEADLESS_MIDDLE == kInputMiddle, "the button numbers are the input's");
+  if (Headless() != nullptr) Wm_InputMouseButton(button, down != FALSE);
 }
 
 void Headless_Key(int vk, BOOL down) {
-  if (Headless() == nullptr || vk <= 0 || vk > 255) return;
-  WmState& s = Wm();
-  bool wasDown = s.keys[vk];
-  s.keys[vk] = down != FALSE;
-  HWND target = s.focus != nullptr ? s.focus : s.active;
-  if (Wm_Lookup(target) == nullptr) return;
-  bool alt = s.keys[VK_MENU];
-  bool sys = vk == VK_F10 || vk == VK_MENU || alt;
-  LPARAM lp = 1;
-  if (alt) lp |= KF_ALTDOWN_BIT;
-  if (!down || wasDown) lp |= KF_REPEAT_BIT;
-  if (!down) lp |= KF_UP_BIT;
-  UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-  Wm_PostInput(target, msg, WPARAM(vk), lp);
+  if (Headless() != nullptr) Wm_InputKey(vk, down != FALSE);
 }
 
 void Headless_Char(unsigned char c) {
-  if (Headless() == nullptr) return;
-  WmState& s = Wm();
-  HWND target = s.focus != nullptr ? s.focus : s.active;
-  if (Wm_Lookup(target) == nullptr) return;
-  Wm_PostInput(target, WM_CHAR, WPARAM(c), 1);
+  if (Headless() != nullptr) Wm_InputChar(c);
 }
 
 void Headless_SetIdleHook(HeadlessIdleHook hook, void* data) {

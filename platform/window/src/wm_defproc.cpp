@@ -4,7 +4,8 @@
 // its parent first, so the top-level window can decide for its children; a released right button
 // and Shift+F10 (or the menu key) ask for a context menu; the class brush erases; an activated
 // window takes the focus; WM_SETREDRAW turns a window's painting off and on (a flag, not a count:
-// nesting is the caller's business); moving and sizing report WM_MOVE and WM_SIZE.
+// nesting is the caller's business); moving and sizing report WM_MOVE and WM_SIZE; a control's
+// colour question (WM_CTLCOLOR*) gets the system colours; a press on a scroll bar is tracked.
 #include "win32/user.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "win32/gdi.h"
 #include "wm_menu.h"
+#include "wm_scrollbar.h"
 #include "wm_state.h"
 
 using namespace wm_ns;
@@ -53,8 +55,12 @@ LRESULT HitTest(const WindowRef& w, LPARAM lParam) {
       p.y < c.top && p.x >= c.left && p.x < c.right) {
     return HTCAPTION;
   }
-  if ((w->style & WS_VSCROLL) != 0 && p.x >= c.right && p.y >= c.top && p.y < c.bottom) return HTVSCROLL;
-  if ((w->style & WS_HSCROLL) != 0 && p.y >= c.bottom && p.x >= c.left && p.x < c.right) return HTHSCROLL;
+  // The bars lie right of and below the client area, inside the border.
+  for (int bar : {SB_VERT, SB_HORZ}) {
+    RECT r = Wm_ScrollBarRect(*w, bar);
+    OffsetRect(&r, wo.x, wo.y);
+    if (PtInRect(&r, p)) return bar == SB_VERT ? HTVSCROLL : HTHSCROLL;
+  }
   return HTBORDER;
 }
 
@@ -65,6 +71,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (w == nullptr) return 0;
   LRESULT menuResult = 0;  // menus: the bar's hit test, clicks, Alt, F10 and mnemonics
   if (Wm_MenuDefault(w, msg, wParam, lParam, &menuResult)) return menuResult;
+  LRESULT barResult = 0;  // the window's scroll bars: a press on one is tracked here
+  if (Wm_ScrollDefault(w, msg, wParam, lParam, &barResult)) return barResult;
   switch (msg) {
     case WM_NCCREATE:
       return TRUE;
@@ -181,6 +189,24 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCHITTEST:
       return HitTest(w, lParam);
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+      // A control asks its parent how to colour itself; unanswered, it gets the system's look:
+      // fields and lists on the window colour, everything else on the button face.
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      const bool field = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX;
+      const int back = msg == WM_CTLCOLORSCROLLBAR ? COLOR_SCROLLBAR : field ? COLOR_WINDOW : COLOR_BTNFACE;
+      if (dc != nullptr) {
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(back));
+      }
+      return reinterpret_cast<LRESULT>(reinterpret_cast<HBRUSH>(uintptr_t(back + 1)));
+    }
   }
   return 0;
 }

@@ -977,6 +977,123 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   return TRUE;
 }
 
+namespace {
+
+// The entry an editing call addresses (as FindEntry) and where it sits; false when none.
+bool Locate(HMENU menu, UINT item, UINT flags, HMENU* holder, size_t* index) {
+  MenuItem* e = FindEntry(menu, item, flags, 0, holder);
+  if (e == nullptr) return false;
+  Menu* m = Menu_Lookup(*holder);
+  *index = size_t(e - m->items.data());
+  return true;
+}
+
+// Entries came or went in menu. The open menu loop may show it: a popup level showing it is laid
+// out again without a selection, and the levels opened from it close, since the entry they came
+// from may be gone; a bar that changed closes its popups and loses its highlight. Without this
+// the loop would keep positions that no longer name the same entries.
+void Restructure(HMENU menu) {
+  Tracker* t = Menus().tracker;
+  if (t == nullptr) return;
+  if (t->bar && t->root == menu) {
+    CloseFrom(*t, 0);
+    t->barItem = -1;
+    Menu_RedrawBar(Wm_Lookup(t->owner));
+    return;
+  }
+  for (size_t li = 0; li < t->levels.size(); ++li) {
+    if (t->levels[li].menu != menu) continue;
+    CloseFrom(*t, li + 1);
+    Menu* m = Menu_Lookup(menu);
+    // Measuring owner-drawn entries sends messages; the level is looked up again after it.
+    PopupLayout layout = m != nullptr ? Menu_LayoutPopup(*m, t->owner) : PopupLayout{};
+    if (Menus().tracker != t || li >= t->levels.size() || t->levels[li].menu != menu) return;
+    Level& level = t->levels[li];
+    level.layout = layout;
+    level.selected = -1;
+    HWND window = level.window;
+    SetWindowPos(window, nullptr, 0, 0, int(layout.size.cx), int(layout.size.cy),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Repaint(window);
+    return;
+  }
+}
+
+// Takes the entry out of its menu; its submenu is handed back when it had one.
+bool TakeOut(HMENU menu, UINT item, UINT flags, HMENU* sub) {
+  HMENU holder = nullptr;
+  size_t index = 0;
+  if (!Locate(menu, item, flags, &holder, &index)) return false;
+  Menu* m = Menu_Lookup(holder);
+  const MenuItem& e = m->items[index];
+  *sub = (e.flags & MF_POPUP) != 0 ? e.sub : nullptr;
+  m->items.erase(m->items.begin() + long(index));
+  Restructure(holder);
+  return true;
+}
+
+constexpr UINT kKnownMasks = MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_DATA | MIIM_STRING |
+                             MIIM_FTYPE;
+
+}  // namespace
+
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags) {
+  HMENU sub = nullptr;
+  if (!TakeOut(menu, item, flags, &sub)) return FALSE;
+  if (sub != nullptr) DestroyMenu(sub);
+  return TRUE;
+}
+
+BOOL RemoveMenu(HMENU menu, UINT item, UINT flags) {
+  HMENU sub = nullptr;
+  return TakeOut(menu, item, flags, &sub) ? TRUE : FALSE;
+}
+
+int GetMenuItemCount(HMENU menu) {
+  Menu* m = Menu_Lookup(menu);
+  return m != nullptr ? int(m->items.size()) : -1;
+}
+
+BOOL InsertMenuItemA(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOA* info) {
+  Menu* m = Menu_Lookup(menu);
+  if (m == nullptr || info == nullptr || info->cbSize != sizeof(MENUITEMINFOA) ||
+      (info->fMask & ~kKnownMasks) != 0) {
+    return FALSE;
+  }
+  const UINT mask = info->fMask;
+  MenuItem entry;
+  if ((mask & MIIM_FTYPE) != 0) {
+    if ((info->fType & ~(MFT_OWNERDRAW | MFT_SEPARATOR)) != 0) return FALSE;
+    entry.flags |= info->fType & (MF_OWNERDRAW | MF_SEPARATOR);
+  }
+  if ((mask & MIIM_STATE) != 0) entry.flags |= info->fState & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+  if ((mask & MIIM_ID) != 0) entry.id = info->wID;
+  if ((mask & MIIM_DATA) != 0) entry.data = info->dwItemData;
+  if ((mask & MIIM_STRING) != 0 && info->dwTypeData != nullptr &&
+      (entry.flags & (MF_OWNERDRAW | MF_SEPARATOR)) == 0) {
+    entry.text = info->dwTypeData;
+  }
+  // Where it goes: before the entry at a position (past the end: at the end), or before the
+  // entry with a command id, in whichever menu of the tree holds that one.
+  HMENU holder = menu;
+  size_t at = m->items.size();
+  if (byPosition != FALSE) {
+    at = std::min<size_t>(item, m->items.size());
+  } else if (!Locate(menu, item, MF_BYCOMMAND, &holder, &at)) {
+    return FALSE;
+  }
+  if ((mask & MIIM_SUBMENU) != 0 && info->hSubMenu != nullptr) {
+    // A menu holding itself, directly or further down, would open for ever.
+    if (Menu_Lookup(info->hSubMenu) == nullptr || Reaches(info->hSubMenu, holder, 0)) return FALSE;
+    entry.flags |= MF_POPUP;
+    entry.sub = info->hSubMenu;
+  }
+  Menu* target = Menu_Lookup(holder);
+  target->items.insert(target->items.begin() + long(at), std::move(entry));
+  Restructure(holder);
+  return TRUE;
+}
+
 void Headless_ScriptMenuChoice(UINT id) {
   if (HeadlessBackend()) Menus().script.push_back(id);
 }

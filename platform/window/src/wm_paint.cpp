@@ -14,6 +14,7 @@
 #include "gdi_surface.h"
 #include "win32/gdi.h"
 #include "wm_menu.h"
+#include "wm_scrollbar.h"
 #include "wm_state.h"
 
 using namespace wm_ns;
@@ -88,6 +89,7 @@ void DrawFrame(const WindowRef& w) {
     FillRect(dc, &cap, reinterpret_cast<HBRUSH>(uintptr_t(color + 1)));
   }
   Wm_MenuPaintFrame(w, dc);  // menus: the menu bar is part of the frame
+  Wm_ScrollPaintFrame(w, dc);  // and so are the scroll bars
   Gdi_ReleaseSurfaceDC(dc);
 }
 

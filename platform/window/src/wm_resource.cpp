@@ -9,7 +9,11 @@
 // a library unloaded and another loaded at the same address cannot hand out a stale picture.
 #include "win32/user.h"
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
@@ -101,6 +105,75 @@ bool MakeApplicationIcon(IconObject* icon) {
   }
   return true;
 }
+
+// The system's message icons, drawn with cairo at 16, 32 and 48 px from one outline in unit
+// coordinates, so every size is the same picture: a red disc with a white cross (IDI_HAND) and a
+// blue disc with a white question mark (IDI_QUESTION). Outside the disc they are transparent.
+bool MakeDrawnIcon(IconObject* icon, void (*draw)(cairo_t* cr)) {
+  for (int side : {16, 32, 48}) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(surface);
+      return false;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, side, side);
+    draw(cr);
+    bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    if (drawn) {
+      // cairo's ARGB32 is premultiplied 0xAARRGGBB per pixel, as an icon's images are.
+      Image image;
+      image.width = image.height = side;
+      image.argb.resize(size_t(side) * size_t(side));
+      const unsigned char* data = cairo_image_surface_get_data(surface);
+      const int stride = cairo_image_surface_get_stride(surface);
+      for (int y = 0; y < side; ++y) {
+        std::memcpy(&image.argb[size_t(y) * size_t(side)], data + size_t(y) * size_t(stride),
+                    size_t(side) * 4);
+      }
+      icon->images.push_back(std::move(image));
+    }
+    cairo_surface_destroy(surface);
+    if (!drawn) return false;
+  }
+  return true;
+}
+
+void DrawDisc(cairo_t* cr, double r, double g, double b) {
+  cairo_arc(cr, 0.5, 0.5, 0.46, 0, 2 * M_PI);
+  cairo_set_source_rgb(cr, r, g, b);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, r * 0.5, g * 0.5, b * 0.5);
+  cairo_set_line_width(cr, 0.05);
+  cairo_stroke(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+}
+
+void DrawHand(cairo_t* cr) {
+  DrawDisc(cr, 0.8, 0.0, 0.0);
+  cairo_set_line_width(cr, 0.12);
+  cairo_move_to(cr, 0.32, 0.32);
+  cairo_line_to(cr, 0.68, 0.68);
+  cairo_move_to(cr, 0.68, 0.32);
+  cairo_line_to(cr, 0.32, 0.68);
+  cairo_stroke(cr);
+}
+
+void DrawQuestion(cairo_t* cr) {
+  DrawDisc(cr, 0.1, 0.35, 0.8);
+  cairo_set_line_width(cr, 0.1);
+  // The hook: from its left end over the top and round to below its centre, then the stem.
+  cairo_arc(cr, 0.5, 0.38, 0.15, M_PI, 2.5 * M_PI);
+  cairo_line_to(cr, 0.5, 0.64);
+  cairo_stroke(cr);
+  cairo_arc(cr, 0.5, 0.78, 0.065, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+
+bool MakeHandIcon(IconObject* icon) { return MakeDrawnIcon(icon, DrawHand); }
+bool MakeQuestionIcon(IconObject* icon) { return MakeDrawnIcon(icon, DrawQuestion); }
 
 // The size an icon is drawn at when the caller gives none: a cursor's image, or the image an
 // icon offers for the system's icon size.
@@ -195,7 +268,12 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
   if (name == nullptr || !IS_INTRESOURCE(name)) return nullptr;
   const uint32_t id = uint32_t(reinterpret_cast<uintptr_t>(name));
   if (instance == nullptr) {
-    return id == 32512 ? Icon_System(false, int(id), MakeApplicationIcon) : nullptr;
+    switch (id) {
+      case 32512: return Icon_System(false, int(id), MakeApplicationIcon);
+      case 32513: return Icon_System(false, int(id), MakeHandIcon);
+      case 32514: return Icon_System(false, int(id), MakeQuestionIcon);
+    }
+    return nullptr;
   }
   return LoadPlatIcon(Plat_LoadIcon(ModuleFromInstance(instance), id));
 }

@@ -1,5 +1,5 @@
 // wm_scroll.cpp — the scroll bars of a window (their values and whether they show) and
-// ScrollWindowEx.
+// ScrollWindowEx. Drawing the bars and driving them with the mouse: wm_scrollbar.cpp.
 //
 // A window's two bars are values the window manager keeps beside the window: range, page and
 // position, and whether the bar was given any. Showing a bar is its WS_HSCROLL/WS_VSCROLL style,
@@ -17,6 +17,7 @@
 #include "gdi_object.h"
 #include "gdi_region.h"
 #include "win32/gdi.h"
+#include "wm_scrollbar.h"
 #include "wm_state.h"
 
 using namespace wm_ns;
@@ -26,17 +27,8 @@ using gdi_ns::RegionOp;
 
 namespace {
 
-struct Bar {
-  bool set = false;  // given values by SetScrollInfo
-  int min = 0;
-  int max = 100;
-  UINT page = 0;
-  int pos = 0;
-  bool disabled = false;
-};
-
 struct Bars {
-  Bar bar[2];  // SB_HORZ, SB_VERT
+  ScrollBar bar[2];  // SB_HORZ, SB_VERT
 };
 
 // The bars of the windows that were given any, by handle. A destroyed window's handle never
@@ -54,19 +46,13 @@ Bars& BarsOf(HWND hwnd) {
   return table[hwnd];
 }
 
-const Bar* FindBar(HWND hwnd, int bar) {
+const ScrollBar* FindBar(HWND hwnd, int bar) {
   auto& table = BarTable();
   auto it = table.find(hwnd);
   return it == table.end() ? nullptr : &it->second.bar[bar];
 }
 
 DWORD StyleOf(int bar) { return bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL; }
-
-// The highest position: the page must fit below the maximum.
-int MaxPos(const Bar& b) {
-  const int64_t top = int64_t(b.max) - (b.page > 0 ? int64_t(b.page) - 1 : 0);
-  return int(std::max<int64_t>(top, b.min));
-}
 
 // Shows or hides the bars in mask; the style change alters the client area, so the window is
 // told through a frame change (WM_WINDOWPOSCHANGED, WM_SIZE) and painted again with its frame.
@@ -123,12 +109,34 @@ void MovePixels(const WindowRef& w, const Region& src, const Region& dst, int dx
 
 }  // namespace
 
-int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL) {
+namespace wm_ns {
+
+int Wm_ScrollMaxPos(const ScrollBar& b) {
+  const int64_t top = int64_t(b.max) - (b.page > 0 ? int64_t(b.page) - 1 : 0);
+  return int(std::max<int64_t>(top, b.min));
+}
+
+ScrollBar Wm_ScrollBarValues(HWND hwnd, int bar) {
+  if (bar != SB_HORZ && bar != SB_VERT) return ScrollBar{};
+  const ScrollBar* found = FindBar(hwnd, bar);
+  return found != nullptr ? *found : ScrollBar{};
+}
+
+void Wm_ScrollSetTracking(HWND hwnd, int bar, bool tracking, int trackPos) {
+  if (Wm_Lookup(hwnd) == nullptr || (bar != SB_HORZ && bar != SB_VERT)) return;
+  ScrollBar& b = BarsOf(hwnd).bar[bar];
+  b.tracking = tracking;
+  b.trackPos = tracking ? trackPos : b.pos;
+}
+
+}  // namespace wm_ns
+
+int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
   WindowRef w = Wm_Lookup(hwnd);
   if (w == nullptr || (bar != SB_HORZ && bar != SB_VERT) || info == nullptr ||
       info->cbSize != sizeof(SCROLLINFO))
     return 0;
-  Bar& b = BarsOf(hwnd).bar[bar];
+  ScrollBar& b = BarsOf(hwnd).bar[bar];
   b.set = true;
   if ((info->fMask & SIF_RANGE) != 0) {
     b.min = info->nMin;
@@ -138,13 +146,24 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL) {
   const uint64_t span = uint64_t(int64_t(b.max) - int64_t(b.min)) + 1;
   if (b.page > span) b.page = UINT(span);
   if ((info->fMask & SIF_POS) != 0) b.pos = info->nPos;
-  b.pos = std::clamp(b.pos, b.min, MaxPos(b));
+  b.pos = std::clamp(b.pos, b.min, Wm_ScrollMaxPos(b));
   const int pos = b.pos;
+  const DWORD styleBefore = w->style;
   if ((info->fMask & (SIF_RANGE | SIF_PAGE)) != 0) {
     const bool needed = b.max > b.min && uint64_t(b.page) <= uint64_t(int64_t(b.max) - b.min);
     const bool keep = !needed && (info->fMask & SIF_DISABLENOSCROLL) != 0;
     b.disabled = !needed;
     SetBarsShown(w, StyleOf(bar), needed || keep);
+  }
+  // A bar that only changed its values is drawn again at once when asked, else with the frame
+  // at the window's next paint; one that appeared or went away is drawn with the frame of the
+  // repaint its frame change asked for.
+  if (w->alive && w->style == styleBefore) {
+    if (redraw) {
+      Wm_ScrollRedrawBar(w, bar);
+    } else {
+      w->framePending = true;
+    }
   }
   return pos;
 }
@@ -154,16 +173,16 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
   if (w == nullptr || (bar != SB_HORZ && bar != SB_VERT) || info == nullptr ||
       info->cbSize != sizeof(SCROLLINFO))
     return FALSE;
-  const Bar* found = FindBar(hwnd, bar);
+  const ScrollBar* found = FindBar(hwnd, bar);
   if ((found == nullptr || !found->set) && (w->style & StyleOf(bar)) == 0) return FALSE;
-  const Bar b = found != nullptr ? *found : Bar{};
+  const ScrollBar b = found != nullptr ? *found : ScrollBar{};
   if ((info->fMask & SIF_RANGE) != 0) {
     info->nMin = b.min;
     info->nMax = b.max;
   }
   if ((info->fMask & SIF_PAGE) != 0) info->nPage = b.page;
   if ((info->fMask & SIF_POS) != 0) info->nPos = b.pos;
-  if ((info->fMask & SIF_TRACKPOS) != 0) info->nTrackPos = b.pos;
+  if ((info->fMask & SIF_TRACKPOS) != 0) info->nTrackPos = b.tracking ? b.trackPos : b.pos;
   return TRUE;
 }
 

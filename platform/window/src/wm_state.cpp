@@ -14,6 +14,7 @@
 
 #include "base/charclass.h"
 #include "wm_headless.h"
+#include "wm_sdl.h"
 
 namespace wm_ns {
 
@@ -60,8 +61,12 @@ Backend* Wm_Backend() {
     if (name == "headless") {
       s.backend = MakeHeadlessBackend();
     } else if (name == "sdl") {
-      std::fprintf(stderr, "vexa: the sdl display is not available in this build; "
-                           "set VEXA_DISPLAY=headless\n");
+      std::string error;
+      s.backend = MakeSdlBackend(&error);
+      if (s.backend == nullptr) {
+        std::fprintf(stderr, "vexa: the sdl display cannot start (%s); set VEXA_DISPLAY=headless\n",
+                     error.c_str());
+      }
     } else {
       std::fprintf(stderr, "vexa: VEXA_DISPLAY is \"%s\"; it must be \"headless\" or \"sdl\"\n",
                    name.c_str());

@@ -247,6 +247,9 @@ BOOL DestroyWindow(HWND hwnd) {
     d->surface.reset();
     Wm_FreeHandle(d);
   }
+  // The menu bar goes with its window, as on Win32; whatever the window did with it while it
+  // heard of its end (SetMenu(null) to keep it) counts. Children have no menu bar.
+  if ((w->style & WS_CHILD) == 0 && w->menu != nullptr) DestroyMenu(w->menu);
   return TRUE;
 }
 

@@ -860,3 +860,287 @@ TEST_F(MenuTest, QuitDuringTheLoopEndsItAndStaysQueued) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Editing menus: removing and inserting entries, and the menu bar's end with its window
+// ---------------------------------------------------------------------------------------------
+
+// Whether the entry at a position of m carries id: a scripted choice of id succeeds, and fails
+// once that position is greyed.
+bool IdAtPosition(HMENU m, HWND owner, UINT position, UINT id) {
+  DWORD old = EnableMenuItem(m, position, MF_BYPOSITION | MF_GRAYED);
+  if (old == 0xFFFFFFFF) return false;
+  Headless_ScriptMenuChoice(id);
+  BOOL whileGreyed = TrackPopupMenu(m, TPM_RETURNCMD, 10, 10, 0, owner, nullptr);
+  EnableMenuItem(m, position, MF_BYPOSITION | old);
+  Headless_ScriptMenuChoice(id);
+  BOOL enabled = TrackPopupMenu(m, TPM_RETURNCMD, 10, 10, 0, owner, nullptr);
+  return whileGreyed == 0 && enabled == BOOL(id);
+}
+
+TEST_F(MenuTest, DeleteMenuRemovesByPositionOrCommandAndDestroysTheSubmenu) {
+  HWND w = Frame();
+  HMENU m = MakePopup();  // 3000, separator, 3001, 3002
+  HMENU sub = CreatePopupMenu();
+  AppendMenuA(sub, MF_STRING, 3100, "Tief");
+  AppendMenuA(sub, MF_STRING, 3101, "Tiefer");
+  AppendMenuA(m, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "&Mehr");
+  ASSERT_EQ(GetMenuItemCount(m), 5);
+  ASSERT_EQ(GetMenuItemCount(sub), 2);
+
+  EXPECT_TRUE(DeleteMenu(m, 1, MF_BYPOSITION));  // the separator counts as a position
+  EXPECT_EQ(GetMenuItemCount(m), 4);
+  // "Zwei" 3001 is the greyed one: its state marks its position.
+  EXPECT_EQ(EnableMenuItem(m, 1, MF_BYPOSITION | MF_GRAYED | MF_DISABLED), MF_GRAYED | MF_DISABLED);
+  EXPECT_TRUE(DeleteMenu(m, 3002, MF_BYCOMMAND));
+  EXPECT_EQ(GetMenuItemCount(m), 3);
+  EXPECT_EQ(CheckMenuItem(m, 3002, MF_BYCOMMAND | MF_CHECKED), 0xFFFFFFFFu);
+  // By command, the entry is found in a submenu and taken out of that one.
+  EXPECT_TRUE(DeleteMenu(m, 3100, MF_BYCOMMAND));
+  EXPECT_EQ(GetMenuItemCount(m), 3);
+  EXPECT_EQ(GetMenuItemCount(sub), 1);
+  // The submenu entry is the last position; deleting it destroys the submenu.
+  EXPECT_TRUE(DeleteMenu(m, 2, MF_BYPOSITION));
+  EXPECT_EQ(GetMenuItemCount(m), 2);
+  EXPECT_EQ(GetMenuItemCount(sub), -1);
+  EXPECT_TRUE(IdAtPosition(m, w, 0, 3000));
+  // "Zwei" 3001 is the greyed one: its state marks its position.
+  EXPECT_EQ(EnableMenuItem(m, 1, MF_BYPOSITION | MF_GRAYED | MF_DISABLED), MF_GRAYED | MF_DISABLED);
+}
+
+struct RemovalRow {
+  const char* what;
+  UINT item;
+  UINT flags;
+};
+
+TEST_F(MenuTest, DeleteAndRemoveMenuRefuseEntriesThatAreNotThere) {
+  HMENU m = MakePopup();
+  HMENU sub = CreatePopupMenu();
+  AppendMenuA(m, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "&Mehr");
+  const RemovalRow rows[] = {
+      {"position past the end", 5, MF_BYPOSITION},
+      {"position far past the end", 0xFFFFFFFF, MF_BYPOSITION},
+      {"unknown command", 4242, MF_BYCOMMAND},
+      {"a separator has no command", 0, MF_BYCOMMAND},
+  };
+  for (const RemovalRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_FALSE(DeleteMenu(m, row.item, row.flags));
+    EXPECT_FALSE(RemoveMenu(m, row.item, row.flags));
+    EXPECT_EQ(GetMenuItemCount(m), 5);
+  }
+  EXPECT_FALSE(DeleteMenu(nullptr, 0, MF_BYPOSITION));
+  EXPECT_FALSE(RemoveMenu(reinterpret_cast<HMENU>(uintptr_t(0x12345)), 0, MF_BYPOSITION));
+  EXPECT_EQ(GetMenuItemCount(nullptr), -1);
+  EXPECT_EQ(GetMenuItemCount(sub), 0);
+}
+
+TEST_F(MenuTest, RemoveMenuLeavesTheSubmenuToTheCaller) {
+  HWND w = Frame();
+  HMENU m = MakePopup();
+  HMENU sub = CreatePopupMenu();
+  AppendMenuA(sub, MF_STRING, 3100, "Tief");
+  AppendMenuA(m, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "&Mehr");
+  ASSERT_TRUE(RemoveMenu(m, 4, MF_BYPOSITION));
+  EXPECT_EQ(GetMenuItemCount(m), 4);
+  EXPECT_EQ(GetMenuItemCount(sub), 1);
+  // The removed submenu is the caller's: the old menu's end no longer takes it along, and it
+  // can be used on its own or in another menu.
+  ASSERT_TRUE(DestroyMenu(m));
+  EXPECT_EQ(GetMenuItemCount(sub), 1);
+  HMENU other = CreatePopupMenu();
+  ASSERT_TRUE(AppendMenuA(other, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "&Anderswo"));
+  Headless_ScriptMenuChoice(3100);
+  EXPECT_EQ(TrackPopupMenu(other, TPM_RETURNCMD, 10, 10, 0, w, nullptr), 3100);
+  // Removing a plain entry by command leaves nothing behind either.
+  ASSERT_TRUE(RemoveMenu(other, 3100, MF_BYCOMMAND));
+  EXPECT_EQ(GetMenuItemCount(sub), 0);
+}
+
+MENUITEMINFOA ItemInfo(UINT mask, UINT type, UINT state, UINT id, const char* text) {
+  MENUITEMINFOA info{};
+  info.cbSize = sizeof(MENUITEMINFOA);
+  info.fMask = mask;
+  info.fType = type;
+  info.fState = state;
+  info.wID = id;
+  info.dwTypeData = const_cast<char*>(text);
+  return info;
+}
+
+TEST_F(MenuTest, InsertMenuItemPlacesEntriesByPositionOrBeforeACommand) {
+  HWND w = Frame();
+  HMENU m = CreatePopupMenu();
+  AppendMenuA(m, MF_STRING, 3000, "A");
+  AppendMenuA(m, MF_STRING, 3001, "B");
+  HMENU sub = CreatePopupMenu();
+  AppendMenuA(sub, MF_STRING, 3100, "Tief");
+  AppendMenuA(m, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "&Mehr");
+  const UINT kText = MIIM_ID | MIIM_STRING | MIIM_FTYPE;
+
+  MENUITEMINFOA first = ItemInfo(kText, MFT_STRING, 0, 3010, "Vorne");
+  ASSERT_TRUE(InsertMenuItemA(m, 0, TRUE, &first));
+  MENUITEMINFOA past = ItemInfo(kText, MFT_STRING, 0, 3011, "Hinten");
+  ASSERT_TRUE(InsertMenuItemA(m, 99, TRUE, &past));  // past the end: appended
+  MENUITEMINFOA before = ItemInfo(kText | MIIM_STATE, MFT_STRING, MFS_CHECKED, 3012, "Vor B");
+  ASSERT_TRUE(InsertMenuItemA(m, 3001, FALSE, &before));
+  // Before a command of a submenu: into that submenu.
+  MENUITEMINFOA deep = ItemInfo(kText | MIIM_STATE, MFT_STRING, MFS_GRAYED, 3110, "Vor Tief");
+  ASSERT_TRUE(InsertMenuItemA(m, 3100, FALSE, &deep));
+  MENUITEMINFOA separator = ItemInfo(MIIM_FTYPE, MFT_SEPARATOR, 0, 0, nullptr);
+  ASSERT_TRUE(InsertMenuItemA(m, 1, TRUE, &separator));
+
+  // Vorne 3010, separator, A 3000, Vor B 3012, B 3001, Mehr, Hinten 3011.
+  ASSERT_EQ(GetMenuItemCount(m), 7);
+  ASSERT_EQ(GetMenuItemCount(sub), 2);
+  const std::pair<UINT, UINT> expected[] = {{0, 3010}, {2, 3000}, {3, 3012}, {4, 3001}, {6, 3011}};
+  for (const auto& [position, id] : expected) {
+    SCOPED_TRACE(position);
+    EXPECT_TRUE(IdAtPosition(m, w, position, id));
+  }
+  EXPECT_EQ(EnableMenuItem(m, 1, MF_BYPOSITION), 0u);  // the separator is at 1
+  EXPECT_EQ(CheckMenuItem(m, 3012, MF_BYCOMMAND), MF_CHECKED);
+  EXPECT_EQ(EnableMenuItem(sub, 0, MF_BYPOSITION), MF_GRAYED | MF_DISABLED);
+  EXPECT_EQ(CheckMenuItem(sub, 3100, MF_BYCOMMAND), 0u);  // still there, now at 1
+  EXPECT_EQ(EnableMenuItem(sub, 1, MF_BYPOSITION | MF_GRAYED), 0u);
+  EXPECT_EQ(EnableMenuItem(sub, 3100, MF_BYCOMMAND), MF_GRAYED);
+}
+
+TEST_F(MenuTest, InsertMenuItemMakesSubmenuAndOwnerDrawnEntries) {
+  HWND w = Frame();
+  HMENU m = CreatePopupMenu();
+  AppendMenuA(m, MF_STRING, 3000, "A");
+  HMENU sub = CreatePopupMenu();
+  AppendMenuA(sub, MF_STRING, 3100, "Tief");
+  MENUITEMINFOA popup = ItemInfo(MIIM_SUBMENU | MIIM_STRING, 0, 0, 0, "&Mehr");
+  popup.hSubMenu = sub;
+  ASSERT_TRUE(InsertMenuItemA(m, 0, TRUE, &popup));
+  Headless_ScriptMenuChoice(3100);
+  EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 10, 10, 0, w, nullptr), 3100);
+  // The submenu now belongs to the menu: it goes with it.
+  MENUITEMINFOA drawn = ItemInfo(MIIM_FTYPE | MIIM_ID | MIIM_DATA, MFT_OWNERDRAW, 0, 3001, nullptr);
+  drawn.dwItemData = 0xABCD;
+  ASSERT_TRUE(InsertMenuItemA(m, 2, TRUE, &drawn));
+  ULONG_PTR measuredData = 0;
+  UINT measuredId = 0;
+  Rec().anyWindow[WM_MEASUREITEM] = [&](HWND, UINT, WPARAM, LPARAM lp, LRESULT* r) {
+    auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+    measuredData = mi->itemData;
+    measuredId = mi->itemID;
+    mi->itemWidth = 40;
+    mi->itemHeight = 20;
+    *r = TRUE;
+    return true;
+  };
+  Headless_ScriptMenuChoice(3001);
+  EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 10, 10, 0, w, nullptr), 3001);
+  EXPECT_EQ(measuredId, 3001u);
+  EXPECT_EQ(measuredData, ULONG_PTR(0xABCD));
+  ASSERT_TRUE(DestroyMenu(m));
+  EXPECT_EQ(GetMenuItemCount(sub), -1);
+}
+
+TEST_F(MenuTest, InsertMenuItemRefusesBadDescriptions) {
+  HMENU m = CreatePopupMenu();
+  AppendMenuA(m, MF_STRING, 3000, "A");
+  HMENU outer = CreatePopupMenu();
+  AppendMenuA(outer, MF_POPUP, reinterpret_cast<UINT_PTR>(m), "&Innen");
+  struct Row {
+    const char* what;
+    MENUITEMINFOA info;
+    UINT item;
+    BOOL byPosition;
+  };
+  MENUITEMINFOA good = ItemInfo(MIIM_ID | MIIM_STRING, 0, 0, 3001, "B");
+  MENUITEMINFOA smallSize = good;
+  smallSize.cbSize = sizeof(MENUITEMINFOA) - 8;
+  MENUITEMINFOA bitmapMask = good;
+  bitmapMask.fMask |= 0x0080;  // item bitmaps: not offered
+  MENUITEMINFOA oddType = ItemInfo(MIIM_FTYPE | MIIM_ID, 0x0200, 0, 3001, nullptr);
+  MENUITEMINFOA self = ItemInfo(MIIM_SUBMENU | MIIM_STRING, 0, 0, 0, "Ich");
+  self.hSubMenu = m;
+  MENUITEMINFOA ancestor = self;
+  ancestor.hSubMenu = outer;
+  MENUITEMINFOA deadSub = self;
+  deadSub.hSubMenu = reinterpret_cast<HMENU>(uintptr_t(0x77));
+  const Row rows[] = {
+      {"cbSize", smallSize, 0, TRUE},
+      {"unknown mask", bitmapMask, 0, TRUE},
+      {"unknown type", oddType, 0, TRUE},
+      {"no such command", good, 4242, FALSE},
+      {"itself as submenu", self, 0, TRUE},
+      {"its holder as submenu", ancestor, 0, TRUE},
+      {"a bad submenu", deadSub, 0, TRUE},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_FALSE(InsertMenuItemA(m, row.item, row.byPosition, &row.info));
+    EXPECT_EQ(GetMenuItemCount(m), 1);
+  }
+  EXPECT_FALSE(InsertMenuItemA(m, 0, TRUE, nullptr));
+  EXPECT_FALSE(InsertMenuItemA(nullptr, 0, TRUE, &good));
+  EXPECT_TRUE(InsertMenuItemA(m, 0, TRUE, &good));
+  EXPECT_EQ(GetMenuItemCount(m), 2);
+}
+
+TEST_F(MenuTest, EntriesRemovedFromAnOpenPopupAreGoneAtOnce) {
+  HWND w = Frame();
+  HMENU m = CreatePopupMenu();
+  AppendMenuA(m, MF_STRING, 3000, "&Eins");
+  AppendMenuA(m, MF_STRING, 3001, "&Zwei");
+  AppendMenuA(m, MF_STRING, 3002, "&Drei");
+  int step = 0;
+  LONG heightOpen = 0;
+  LONG heightAfter = 0;
+  WhenIdle([&] {
+    HWND popup = TopmostPopup();
+    RECT r{};
+    switch (step++) {
+      case 0:
+        GetWindowRect(popup, &r);
+        heightOpen = r.bottom - r.top;
+        Key(VK_DOWN);  // "Eins" selected
+        break;
+      case 1:
+        ASSERT_TRUE(DeleteMenu(m, 3000, MF_BYCOMMAND));
+        GetWindowRect(popup, &r);
+        heightAfter = r.bottom - r.top;
+        Key(VK_DOWN);  // the selection went with the entry: the first one again, now "Zwei"
+        break;
+      case 2:
+        Key(VK_RETURN);
+        break;
+      default:
+        Key(VK_ESCAPE);
+        break;
+    }
+  });
+  EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 10, 10, 0, w, nullptr), 3001);
+  EXPECT_EQ(heightOpen - heightAfter, 19);  // one row less
+}
+
+TEST_F(MenuTest, DestroyWindowDestroysItsMenuBar) {
+  HWND w = Frame();
+  Bar b = MakeBar();
+  ASSERT_TRUE(SetMenu(w, b.bar));
+  HMENU loose = MakePopup();  // a popup of the window's, never its bar
+  ASSERT_TRUE(DestroyWindow(w));
+  EXPECT_EQ(GetMenuItemCount(b.bar), -1);
+  EXPECT_EQ(GetMenuItemCount(b.file), -1);
+  EXPECT_EQ(GetMenuItemCount(b.window), -1);
+  EXPECT_EQ(GetMenuItemCount(loose), 4);
+
+  // A window that gives its bar back while it is destroyed keeps it alive for the caller.
+  HWND keeper = Frame();
+  Bar kept = MakeBar();
+  ASSERT_TRUE(SetMenu(keeper, kept.bar));
+  Rec().handlers[{keeper, WM_DESTROY}] = [](HWND hwnd, UINT, WPARAM, LPARAM, LRESULT* r) {
+    SetMenu(hwnd, nullptr);
+    *r = 0;
+    return true;
+  };
+  ASSERT_TRUE(DestroyWindow(keeper));
+  EXPECT_EQ(GetMenuItemCount(kept.bar), 4);
+  EXPECT_TRUE(DestroyMenu(kept.bar));
+}

@@ -493,7 +493,7 @@ TEST_F(IconTest, ApplicationIcon) {
   ASSERT_NE(app, nullptr);
   EXPECT_EQ(LoadIconA(nullptr, IDI_APPLICATION), app);
   EXPECT_NE(app, LoadCursorA(nullptr, IDC_ARROW));  // the same number, another kind
-  EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(32513)), nullptr);
+  EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(32599)), nullptr);
   Canvas canvas(16, 16);
   ASSERT_TRUE(DrawIconEx(canvas.Dc(), 0, 0, app, 16, 16, 0, nullptr, DI_NORMAL));
   EXPECT_EQ(canvas.At(0, 0), RGB(0, 0, 0));
@@ -546,3 +546,77 @@ TEST_F(IconTest, ProgramBitmap) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The system's message icons
+// ---------------------------------------------------------------------------------------------
+
+// What a pixel of a drawn icon is: the disc's colour, the white mark, the background showing
+// through, or anything else (an edge blended with its neighbour).
+enum class Ink { Red, Blue, White, Background, Other };
+
+Ink Classify(COLORREF c, COLORREF background) {
+  const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+  if (c == background) return Ink::Background;
+  if (r > 240 && g > 240 && b > 240) return Ink::White;
+  if (r > 150 && g < 40 && b < 40) return Ink::Red;
+  if (b > 150 && r < 60 && g < 120) return Ink::Blue;
+  return Ink::Other;
+}
+
+struct InkRow {
+  LPCSTR icon;
+  int size;
+  double x, y;  // in parts of the size
+  Ink ink;
+};
+
+TEST_F(IconTest, SystemMessageIconsAreSharedAndNamedAsOnWin32) {
+  HICON hand = LoadIconA(nullptr, IDI_HAND);
+  HICON question = LoadIconA(nullptr, IDI_QUESTION);
+  ASSERT_NE(hand, nullptr);
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(LoadIconA(nullptr, IDI_ERROR), hand);
+  EXPECT_EQ(LoadIconA(nullptr, IDI_HAND), hand);
+  EXPECT_NE(hand, question);
+  EXPECT_NE(hand, LoadIconA(nullptr, IDI_APPLICATION));
+  EXPECT_NE(hand, LoadCursorA(nullptr, MAKEINTRESOURCEA(32513)));  // IDC_IBEAM: another kind
+  // Shared: destroying leaves them usable.
+  EXPECT_TRUE(DestroyIcon(hand));
+  Canvas canvas(16, 16);
+  EXPECT_TRUE(DrawIconEx(canvas.Dc(), 0, 0, hand, 16, 16, 0, nullptr, DI_NORMAL));
+  // Numbers of icons not drawn here, and numbers of a module's own, answer null.
+  EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(32515)), nullptr);
+  EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(1)), nullptr);
+}
+
+TEST_F(IconTest, SystemMessageIconsAreDrawnAtEachSize) {
+  const InkRow rows[] = {
+      // the hand: a red disc with a white cross through its centre; transparent corners
+      {IDI_HAND, 16, 0.47, 0.47, Ink::White},   {IDI_HAND, 16, 0.5, 0.2, Ink::Red},
+      {IDI_HAND, 16, 0.2, 0.5, Ink::Red},       {IDI_HAND, 16, 0.0, 0.0, Ink::Background},
+      {IDI_HAND, 32, 0.49, 0.49, Ink::White},   {IDI_HAND, 32, 0.35, 0.35, Ink::White},
+      {IDI_HAND, 32, 0.5, 0.15, Ink::Red},      {IDI_HAND, 32, 0.97, 0.03, Ink::Background},
+      {IDI_HAND, 48, 0.49, 0.49, Ink::White},   {IDI_HAND, 48, 0.85, 0.5, Ink::Red},
+      {IDI_HAND, 48, 0.02, 0.98, Ink::Background},
+      // the question mark: a blue disc, white hook, stem and dot
+      {IDI_QUESTION, 32, 0.25, 0.5, Ink::Blue}, {IDI_QUESTION, 32, 0.5, 0.78, Ink::White},
+      {IDI_QUESTION, 32, 0.5, 0.6, Ink::White}, {IDI_QUESTION, 32, 0.5, 0.23, Ink::White},
+      {IDI_QUESTION, 32, 0.5, 0.9, Ink::Blue},  {IDI_QUESTION, 32, 0.0, 0.0, Ink::Background},
+      {IDI_QUESTION, 48, 0.5, 0.78, Ink::White}, {IDI_QUESTION, 48, 0.75, 0.7, Ink::Blue},
+      {IDI_QUESTION, 16, 0.2, 0.5, Ink::Blue},  {IDI_QUESTION, 16, 0.0, 15.0 / 16, Ink::Background},
+  };
+  const COLORREF background = RGB(0, 255, 0);
+  for (const InkRow& row : rows) {
+    SCOPED_TRACE(testing::Message() << (row.icon == IDI_HAND ? "hand" : "question") << " "
+                                    << row.size << " at " << row.x << "," << row.y);
+    HICON icon = LoadIconA(nullptr, row.icon);
+    ASSERT_NE(icon, nullptr);
+    Canvas canvas(row.size + 4, row.size + 4);
+    canvas.Clear(background);
+    ASSERT_TRUE(DrawIconEx(canvas.Dc(), 2, 2, icon, row.size, row.size, 0, nullptr, DI_NORMAL));
+    const int x = 2 + int(row.x * row.size);
+    const int y = 2 + int(row.y * row.size);
+    EXPECT_EQ(Classify(canvas.At(x, y), background), row.ink) << std::hex << canvas.At(x, y);
+  }
+}

@@ -846,11 +846,16 @@ inline HINSTANCE InstanceFromModule(PlatModule module) {
   return reinterpret_cast<HINSTANCE>(module);
 }
 
-/// The system's application icon, for LoadIconA with a null instance.
+/// The system icons, for LoadIconA with a null instance: the application icon, and the icons of
+/// message boxes (MB_ICONHAND: a red disc with a white cross; MB_ICONQUESTION: a blue disc with
+/// a white question mark). IDI_ERROR is IDI_HAND. Each has images of 16, 32 and 48 px.
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
+#define IDI_HAND MAKEINTRESOURCEA(32513)
+#define IDI_ERROR IDI_HAND
+#define IDI_QUESTION MAKEINTRESOURCEA(32514)
 
 /// With a module's instance: the module's icon resource of the number, holding all its images.
-/// With a null instance: the system icon IDI_APPLICATION. The handle is shared (every load
+/// With a null instance: the system icon of the number (IDI_*). The handle is shared (every load
 /// answers the same one; DestroyIcon leaves it). Null for a name that is no number, a missing
 /// resource, or one that cannot be read.
 PLAT_EXPORT HICON LoadIconA(HINSTANCE instance, LPCSTR name);
@@ -989,6 +994,86 @@ PLAT_EXPORT BOOL DrawMenuBar(HWND hwnd);
 /// kinds keep being dispatched meanwhile. 0 for a bad menu or owner, or an empty menu.
 PLAT_EXPORT BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
                                 const RECT* reservedRect);
+
+/// Takes an entry out of its menu, addressed by position (MF_BYPOSITION; separators count) or
+/// by command id (MF_BYCOMMAND, searching submenus too; submenu entries have none). DeleteMenu
+/// destroys the entry's submenu with it; RemoveMenu leaves the submenu alive for the caller to
+/// use or destroy. An open menu shows the change at once; a menu bar after DrawMenuBar. FALSE,
+/// and nothing changed, when there is no such entry.
+PLAT_EXPORT BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
+PLAT_EXPORT BOOL RemoveMenu(HMENU menu, UINT item, UINT flags);
+/// The number of entries of a menu (separators and submenu entries included; not those of its
+/// submenus); -1 for a bad handle.
+PLAT_EXPORT int GetMenuItemCount(HMENU menu);
+
+/// MENUITEMINFOA: which fields hold something (fMask), and the values. Only these masks are
+/// known; MFT_ and MFS_ values are the MF_ bits of the same meaning.
+inline constexpr UINT MIIM_STATE = 0x0001;    ///< fState: MFS_GRAYED, MFS_DISABLED, MFS_CHECKED
+inline constexpr UINT MIIM_ID = 0x0002;       ///< wID: the command id
+inline constexpr UINT MIIM_SUBMENU = 0x0004;  ///< hSubMenu: the entry opens this menu
+inline constexpr UINT MIIM_DATA = 0x0020;     ///< dwItemData: the owner-draw item data
+inline constexpr UINT MIIM_STRING = 0x0040;   ///< dwTypeData: the label (as AppendMenuA's)
+inline constexpr UINT MIIM_FTYPE = 0x0100;    ///< fType: MFT_STRING, MFT_OWNERDRAW, MFT_SEPARATOR
+inline constexpr UINT MFT_STRING = MF_STRING;
+inline constexpr UINT MFT_OWNERDRAW = MF_OWNERDRAW;
+inline constexpr UINT MFT_SEPARATOR = MF_SEPARATOR;
+inline constexpr UINT MFS_ENABLED = MF_ENABLED;
+inline constexpr UINT MFS_UNCHECKED = MF_UNCHECKED;
+inline constexpr UINT MFS_GRAYED = MF_GRAYED | MF_DISABLED;
+inline constexpr UINT MFS_DISABLED = MFS_GRAYED;
+inline constexpr UINT MFS_CHECKED = MF_CHECKED;
+
+struct MENUITEMINFOA {
+  UINT cbSize;  ///< sizeof(MENUITEMINFOA)
+  UINT fMask;
+  UINT fType;
+  UINT fState;
+  UINT wID;
+  HMENU hSubMenu;
+  HBITMAP hbmpChecked;    ///< not used
+  HBITMAP hbmpUnchecked;  ///< not used
+  ULONG_PTR dwItemData;
+  LPSTR dwTypeData;
+  UINT cch;               ///< not used when inserting
+  HBITMAP hbmpItem;       ///< not used
+};
+
+/// Inserts an entry described by info before the entry at a position (byPosition TRUE; a
+/// position past the end appends) or before the entry with a command id (byPosition FALSE; in
+/// the submenu that holds it). A string entry without MIIM_STRING has an empty label; a non-null
+/// hSubMenu makes a submenu entry. An open menu shows it at once; a menu bar after DrawMenuBar.
+/// FALSE, and nothing inserted, for a bad menu, a null info, a cbSize other than
+/// sizeof(MENUITEMINFOA), a mask or type bit not listed above, no entry with that id, or a bad
+/// or own (directly or further down) submenu.
+PLAT_EXPORT BOOL InsertMenuItemA(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOA* info);
+
+// caret
+// ---------------------------------------------------------------------------------------------
+// The caret: one blinking-free text cursor for the process, owned by one window
+// ---------------------------------------------------------------------------------------------
+// The caret is drawn by inverting its rectangle on the owner's client area, so drawing it twice
+// removes it. A window that paints over a shown caret hides it first (HideCaret) and shows it
+// again after EndPaint, as the edit control does.
+
+/// Makes a caret of width x height pixels (width 0: SM_CXBORDER; height 0: 13) for hwnd,
+/// destroying any caret first. The new caret is hidden (ShowCaret shows it) at 0, 0. bitmap is
+/// accepted for the callers' sake and ignored: the caret is a solid block. FALSE for a bad
+/// handle.
+PLAT_EXPORT BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height);
+/// Removes the caret from the screen and destroys it. FALSE when there is none.
+PLAT_EXPORT BOOL DestroyCaret();
+/// Hides the caret of hwnd (null: the caret, whoever owns it). Hiding counts: it shows again
+/// only after as many ShowCaret calls. FALSE when hwnd does not own the caret or there is none.
+PLAT_EXPORT BOOL HideCaret(HWND hwnd);
+/// Undoes one HideCaret (a new caret starts hidden once); the caret shows when none is left.
+/// FALSE when hwnd (null: any owner) does not own the caret, there is none, or it is not hidden.
+PLAT_EXPORT BOOL ShowCaret(HWND hwnd);
+/// Moves the caret to x, y (the owner's client coordinates), also while it is shown. FALSE when
+/// there is no caret.
+PLAT_EXPORT BOOL SetCaretPos(int x, int y);
+/// The caret's position (the owner's client coordinates). FALSE when there is no caret or point
+/// is null.
+PLAT_EXPORT BOOL GetCaretPos(POINT* point);
 
 // The standard controls' own names.
 #include "win32/buttons.h"

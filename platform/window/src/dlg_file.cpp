@@ -1,0 +1,1 @@
+// dlg_file.cpp — being written.

@@ -1,0 +1,1 @@
+// dlg_msgbox.cpp — being written.

@@ -1,0 +1,1 @@
+// shell_clipboard.cpp — being written.

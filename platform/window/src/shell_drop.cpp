@@ -1,0 +1,1 @@
+// shell_drop.cpp — being written.

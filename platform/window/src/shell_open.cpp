@@ -1,0 +1,1 @@
+// shell_open.cpp — being written.

@@ -1,0 +1,1 @@
+// listview_test.cpp — being written.

@@ -1,0 +1,1 @@
+// tab_test.cpp — being written.

@@ -1,0 +1,1 @@
+// treeview_test.cpp — being written.
