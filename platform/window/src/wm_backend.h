@@ -25,6 +25,10 @@ class Backend {
   /// Called when the queue is empty: waits until input may have arrived or timeoutMs passed
   /// (UINT32_MAX: no timeout, no timer is running). False when nothing can ever arrive.
   virtual bool Wait(DWORD timeoutMs) = 0;
+  /// Called by PeekMessageA when nothing is queued: a screen back end takes in the display's
+  /// pending input without waiting, so loops that only peek (busy and progress windows) still see
+  /// the user's clicks and keys.
+  virtual void Poll() {}
   /// A top-level window finished painting; a screen back end presents its surface.
   virtual void Present(HWND hwnd) = 0;
   virtual void Beep() = 0;

@@ -163,7 +163,10 @@ void PostQuitMessage(int code) {
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags) {
   if (msg == nullptr || Wm_Backend() == nullptr) return FALSE;
   if (hwnd != nullptr && Wm_Lookup(hwnd) == nullptr) return FALSE;
-  if (!Peek(msg, hwnd, first, last, flags)) return FALSE;
+  if (!Peek(msg, hwnd, first, last, flags)) {
+    Wm_Backend()->Poll();
+    if (!Peek(msg, hwnd, first, last, flags)) return FALSE;
+  }
   WmState& s = Wm();
   s.lastMessageTime = msg->time;
   s.lastMessagePos = msg->pt;

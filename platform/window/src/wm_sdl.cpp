@@ -210,6 +210,17 @@ class SdlBackend : public Backend {
     return true;
   }
 
+  void Poll() override {
+    // Busy loops peek thousands of times a second; the display is asked at the pump rate.
+    Uint32 now = SDL_GetTicks();
+    if (now - lastPoll_ < kPumpIntervalMs) return;
+    lastPoll_ = now;
+    SyncAll();
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev) != 0) Handle(ev);
+    PresentDirty();
+  }
+
   void Present(HWND hwnd) override {
     WindowRef w = Wm_Lookup(hwnd);
     if (w == nullptr || !Wm_IsTopLevel(*w)) return;
@@ -645,6 +656,7 @@ class SdlBackend : public Backend {
 
   int width_;
   int height_;
+  Uint32 lastPoll_ = 0;
   Uint32 lastPump_ = 0;
   std::vector<std::unique_ptr<Shown>> shown_;
   HWND lastActive_ = nullptr;

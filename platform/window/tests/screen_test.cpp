@@ -487,3 +487,26 @@ TEST(ScreenStart, ShowsAWindowOnARealDisplay) {
 }
 
 }  // namespace
+
+// A long job keeps its window alive by peeking only; the user's click on its Cancel must still
+// arrive, so peeking an empty queue takes in the display's input.
+TEST_F(ScreenTest, PeekingLoopSeesDisplayInput) {
+  HWND w = Frame();
+  Run();
+  SetActiveWindow(w);
+  Rec().Clear();
+  PushMotion(w, 12, 14);
+  PushButton(w, SDL_BUTTON_LEFT, true, 12, 14);
+  bool clicked = false;
+  const Uint32 start = SDL_GetTicks();
+  MSG msg;
+  while (!clicked && SDL_GetTicks() - start < 2000) {
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_LBUTTONDOWN && msg.hwnd == w) clicked = true;
+      DispatchMessageA(&msg);
+    }
+  }
+  EXPECT_TRUE(clicked);
+  PushButton(w, SDL_BUTTON_LEFT, false, 12, 14);
+  Run();
+}
