@@ -13,6 +13,8 @@
 #include <unordered_map>
 
 #include "ctl_classes.h"
+#include "shell_clipboard.h"
+#include "wm_wheel.h"
 
 namespace wm_ns {
 
@@ -29,16 +31,6 @@ std::unordered_map<HWND, EditRef>& Fields() {
 EditRef Find(HWND hwnd) {
   auto it = Fields().find(hwnd);
   return it == Fields().end() ? nullptr : it->second;
-}
-
-// The clipboard's text until the window system's clipboard takes the seam over.
-std::string& ClipboardText() {
-  static std::string text;
-  return text;
-}
-bool& ClipboardFull() {
-  static bool full = false;
-  return full;
 }
 
 bool Shift() { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }
@@ -532,6 +524,11 @@ class Field {
     }
   }
 
+  void Wheel(int delta) {
+    const int lines = Wheel_Lines(&e_->wheelCarry, delta);
+    if (lines != 0) ScrollTo(e_->firstLine + lines);
+  }
+
   // --- EM_ messages --------------------------------------------------------------------------
 
   LRESULT EditMessage(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -812,6 +809,11 @@ LRESULT Dispatch(Field& f, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL:
       f.VScroll(LOWORD(wParam), HIWORD(wParam));
       return 0;
+    case WM_MOUSEWHEEL:
+      // A single-line field has nothing to scroll by lines: the window around it may.
+      if (!e.multiline) return DefWindowProcA(hwnd, msg, wParam, lParam);
+      f.Wheel(GET_WHEEL_DELTA_WPARAM(wParam));
+      return 0;
     case WM_CUT:
       f.Cut();
       return 0;
@@ -859,24 +861,11 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-bool EditClipboard_SetText(std::string_view text) {
-  try {
-    ClipboardText().assign(text);
-  } catch (const std::exception&) {
-    return false;
-  }
-  ClipboardFull() = true;
-  return true;
-}
+bool EditClipboard_SetText(std::string_view text) { return Clipboard_PutText(nullptr, text); }
 
 bool EditClipboard_GetText(std::string* text) {
-  if (!ClipboardFull() || text == nullptr) return false;
-  try {
-    *text = ClipboardText();
-  } catch (const std::exception&) {
-    return false;
-  }
-  return true;
+  // A desktop text the system cannot take is refused there with a beep; the field keeps its own.
+  return text != nullptr && Clipboard_GetText(nullptr, text);
 }
 
 bool CtlEdit_Register() {

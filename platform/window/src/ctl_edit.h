@@ -19,11 +19,13 @@
 
 namespace wm_ns {
 
-// The clipboard seam: the edit control's only way to the clipboard. The clipboard of the window
-// system will take these two over; until then they keep the text within the library.
-/// Makes text (Windows-1252, CR LF line breaks) the clipboard's text. False when it cannot.
+// The clipboard seam: the edit control's only way to the clipboard, the window system's clipboard
+// (shell_clipboard.h) with no window as its holder.
+/// Makes text (Windows-1252, CR LF line breaks) the clipboard's text. False when it cannot (the
+/// clipboard is open for another holder, no memory).
 bool EditClipboard_SetText(std::string_view text);
-/// The clipboard's text; false (and *text untouched) when it holds none.
+/// The clipboard's text; false (and *text untouched) when it holds none, including a desktop
+/// text the system cannot take (which beeps).
 bool EditClipboard_GetText(std::string* text);
 
 /// A line as shown: the text from start, length bytes (without the line break), then breakLen
@@ -59,6 +61,7 @@ class EditControl {
   bool tracking = false;  // a left-button drag selects
   int wantedX = -1;       // the column Up and Down keep to, in content pixels; -1: the caret's
   bool updatingBar = false;
+  int wheelCarry = 0;     // the part of a wheel turn that did not yet make a whole line
 
   // Layout (ctl_edit_layout.cpp) ------------------------------------------------------------
   std::vector<EditLine> lines;

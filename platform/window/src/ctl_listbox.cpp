@@ -21,6 +21,7 @@
 #include "ctl_classes.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
+#include "wm_wheel.h"
 
 namespace wm_ns {
 
@@ -54,6 +55,7 @@ class ListBox {
   bool wantVScroll = false;  // the style asked for a bar; the bar itself comes and goes
   bool updatingBar = false;
   bool onBar = false;        // a dropped list passes a press on its bar to the frame
+  int wheelCarry = 0;        // the part of a wheel turn that did not yet make a whole line
 
   DWORD Style() const { return DWORD(GetWindowLongA(hwnd, GWL_STYLE)); }
   int Count() const { return int(items.size()); }
@@ -345,7 +347,9 @@ void ListBox::Reset() {
   top = 0;
   caret = -1;
   anchor = -1;
-  tracking = false;
+  // A list refilled while a press is tracked (from its own double-click notice, say) must not
+  // keep the mouse.
+  Release();
   UpdateBar();
   Invalidate();
 }
@@ -946,6 +950,11 @@ LRESULT CtlListBox_Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL:
       lb.VScroll(LOWORD(wParam), HIWORD(wParam));
       return 0;
+    case WM_MOUSEWHEEL: {
+      const int lines = Wheel_Lines(&lb.wheelCarry, GET_WHEEL_DELTA_WPARAM(wParam));
+      if (lines != 0) lb.SetTop(lb.top + lines);
+      return 0;
+    }
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }

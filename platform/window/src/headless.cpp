@@ -9,6 +9,7 @@
 #include "win32/headless.h"
 
 #include "gdi_surface.h"
+#include "win32/headless_shell.h"
 #include "win32/user.h"
 #include "wm_headless.h"
 #include "wm_input.h"
@@ -88,6 +89,9 @@ void Headless_Reset() {
   b->beeps = 0;
   b->hook = nullptr;
   b->hookData = nullptr;
+  // The clipboard, the desktop stand-in, message-box scripts and recorded launches outlive
+  // windows; a test that starts from here must not see what the one before it left there.
+  Headless_ResetShell();
 }
 
 void Headless_SetClock(DWORD ms) {
@@ -110,6 +114,12 @@ void Headless_MouseButton(int button, BOOL down) {
 
 void Headless_Key(int vk, BOOL down) {
   if (Headless() != nullptr) Wm_InputKey(vk, down != FALSE);
+}
+
+void Headless_MouseWheel(int delta) {
+  static_assert(WM_MOUSEWHEEL == kWmMouseWheel && WHEEL_DELTA == kWheelDelta,
+                "the input's wheel message is the public one");
+  if (Headless() != nullptr) Wm_InputWheel(delta);
 }
 
 void Headless_Char(unsigned char c) {

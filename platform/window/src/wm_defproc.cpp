@@ -5,7 +5,8 @@
 // and Shift+F10 (or the menu key) ask for a context menu; the class brush erases; an activated
 // window takes the focus; WM_SETREDRAW turns a window's painting off and on (a flag, not a count:
 // nesting is the caller's business); moving and sizing report WM_MOVE and WM_SIZE; a control's
-// colour question (WM_CTLCOLOR*) gets the system colours; a press on a scroll bar is tracked.
+// colour question (WM_CTLCOLOR*) gets the system colours; a press on a scroll bar is tracked; a
+// wheel turn a child does not take goes on to its parent.
 #include "win32/user.h"
 
 #include <algorithm>
@@ -97,7 +98,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lParam);
       w->text = text != nullptr ? text : "";
-      if ((w->style & WS_CAPTION) == WS_CAPTION) w->framePending = true;
+      // The caption shows the title, and Win32 draws a new one at once.
+      if ((w->style & WS_CAPTION) == WS_CAPTION) Wm_DrawFrameNow(w);
       return TRUE;
     }
     case WM_GETTEXT: {
@@ -141,6 +143,13 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CONTEXTMENU:
       if (IsChildWindow(*w) && w->parent != Wm().desktop) {
         Wm_Send(w->parent, WM_CONTEXTMENU, wParam, lParam);
+      }
+      return 0;
+    case WM_MOUSEWHEEL:
+      // A child that does not scroll hands the wheel to the window around it, up to the
+      // top-level window, so the nearest one that scrolls takes it.
+      if (IsChildWindow(*w) && w->parent != Wm().desktop) {
+        return Wm_Send(w->parent, WM_MOUSEWHEEL, wParam, lParam);
       }
       return 0;
     case WM_RBUTTONUP:

@@ -58,7 +58,7 @@ void Present(const WindowRef& w) {
 }
 
 // The frame is the window system's own: a face-coloured border, the caption band in the active
-// or inactive caption colour, a dark line for a thin border.
+// or inactive caption colour with the title, a dark line for a thin border.
 void DrawFrame(const WindowRef& w) {
   w->framePending = false;
   WindowRef top = Wm_TopLevel(w);
@@ -85,8 +85,18 @@ void DrawFrame(const WindowRef& w) {
     int edge = in.left;
     if ((w->exStyle & WS_EX_CLIENTEDGE) != 0) edge -= GetSystemMetrics(SM_CXEDGE);
     RECT cap{edge, edge, width - edge, edge + GetSystemMetrics(SM_CYCAPTION)};
-    int color = Wm().active == w->handle ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION;
+    const bool active = Wm().active == w->handle;
+    int color = active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION;
     FillRect(dc, &cap, reinterpret_cast<HBRUSH>(uintptr_t(color + 1)));
+    if (!w->text.empty()) {
+      // The title in the GUI font, left in the band, in the caption's text colour.
+      HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+      RECT title{cap.left + 4, cap.top, cap.right - 2, cap.bottom};
+      DrawTextA(dc, w->text.c_str(), -1, &title, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+      SelectObject(dc, oldFont);
+    }
   }
   Wm_MenuPaintFrame(w, dc);  // menus: the menu bar is part of the frame
   Wm_ScrollPaintFrame(w, dc);  // and so are the scroll bars
@@ -115,6 +125,12 @@ void UpdateTree(const WindowRef& w, bool children) {
 
 namespace wm_ns {
 
+void Wm_DrawFrameNow(const WindowRef& w) {
+  if (w == nullptr || !w->alive || !Wm_Drawable(*w)) return;
+  DrawFrame(w);
+  Present(w);
+}
+
 void Wm_Invalidate(const WindowRef& w, const Region* region, bool erase, bool allChildren,
                    bool noChildren) {
   if (w == nullptr || !w->alive || !Wm_Drawable(*w)) return;
@@ -128,9 +144,19 @@ void Wm_Invalidate(const WindowRef& w, const Region* region, bool erase, bool al
   for (const WindowRef& c : w->children) {
     if ((c->style & WS_VISIBLE) == 0) continue;
     RECT cc = Wm_ClientInWindow(*c);
-    Region part(Box{c->rect.left + cc.left, c->rect.top + cc.top, c->rect.left + cc.right,
-                    c->rect.top + cc.bottom});
+    const Box clientBox{c->rect.left + cc.left, c->rect.top + cc.top, c->rect.left + cc.right,
+                        c->rect.top + cc.bottom};
+    // The parent paints over the child's frame (border, scroll bars) as well: the frame is
+    // drawn again with the child's next paint, which comes after the parent's.
+    Region frame(Box{c->rect.left, c->rect.top, c->rect.right, c->rect.bottom});
+    frame.Combine(frame, Region(clientBox), RegionOp::Diff);
+    frame.Combine(frame, r, RegionOp::And);
+    Region part(clientBox);
     part.Combine(part, r, RegionOp::And);
+    if (!frame.Empty() && c->alive && Wm_Drawable(*c)) {
+      c->framePending = true;
+      if (part.Empty()) c->internalPaint = true;  // a paint for the frame alone
+    }
     if (part.Empty()) continue;
     part.Offset(-(c->rect.left + cc.left), -(c->rect.top + cc.top));
     Wm_Invalidate(c, &part, erase, allChildren, false);

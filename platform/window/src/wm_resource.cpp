@@ -107,8 +107,10 @@ bool MakeApplicationIcon(IconObject* icon) {
 }
 
 // The system's message icons, drawn with cairo at 16, 32 and 48 px from one outline in unit
-// coordinates, so every size is the same picture: a red disc with a white cross (IDI_HAND) and a
-// blue disc with a white question mark (IDI_QUESTION). Outside the disc they are transparent.
+// coordinates, so every size is the same picture: a red disc with a white cross (IDI_HAND), a
+// blue disc with a white question mark (IDI_QUESTION), a yellow triangle with a black
+// exclamation mark (IDI_EXCLAMATION) and a blue disc with a white "i" (IDI_ASTERISK). Outside
+// the shape they are transparent.
 bool MakeDrawnIcon(IconObject* icon, void (*draw)(cairo_t* cr)) {
   for (int side : {16, 32, 48}) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
@@ -172,8 +174,42 @@ void DrawQuestion(cairo_t* cr) {
   cairo_fill(cr);
 }
 
+void DrawExclamation(cairo_t* cr) {
+  // A triangle standing on its base with rounded corners, point up; the mark sits on the
+  // triangle's centre line, its stem in the wide lower part where it has room.
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_move_to(cr, 0.5, 0.06);
+  cairo_line_to(cr, 0.96, 0.9);
+  cairo_line_to(cr, 0.04, 0.9);
+  cairo_close_path(cr);
+  cairo_set_source_rgb(cr, 1.0, 0.82, 0.0);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 0.55, 0.42, 0.0);
+  cairo_set_line_width(cr, 0.05);
+  cairo_stroke(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 0.11);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_move_to(cr, 0.5, 0.34);
+  cairo_line_to(cr, 0.5, 0.6);
+  cairo_stroke(cr);
+  cairo_arc(cr, 0.5, 0.76, 0.065, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+
+void DrawInformation(cairo_t* cr) {
+  DrawDisc(cr, 0.1, 0.35, 0.8);
+  // The dot above, then the stem of the "i".
+  cairo_arc(cr, 0.5, 0.27, 0.075, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_rectangle(cr, 0.44, 0.42, 0.12, 0.36);
+  cairo_fill(cr);
+}
+
 bool MakeHandIcon(IconObject* icon) { return MakeDrawnIcon(icon, DrawHand); }
 bool MakeQuestionIcon(IconObject* icon) { return MakeDrawnIcon(icon, DrawQuestion); }
+bool MakeExclamationIcon(IconObject* icon) { return MakeDrawnIcon(icon, DrawExclamation); }
+bool MakeInformationIcon(IconObject* icon) { return MakeDrawnIcon(icon, DrawInformation); }
 
 // The size an icon is drawn at when the caller gives none: a cursor's image, or the image an
 // icon offers for the system's icon size.
@@ -272,6 +308,8 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
       case 32512: return Icon_System(false, int(id), MakeApplicationIcon);
       case 32513: return Icon_System(false, int(id), MakeHandIcon);
       case 32514: return Icon_System(false, int(id), MakeQuestionIcon);
+      case 32515: return Icon_System(false, int(id), MakeExclamationIcon);
+      case 32516: return Icon_System(false, int(id), MakeInformationIcon);
     }
     return nullptr;
   }

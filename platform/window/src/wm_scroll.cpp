@@ -10,6 +10,7 @@
 #include "win32/user.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <vector>
@@ -78,32 +79,40 @@ Region OwnPixels(const WindowRef& w, bool withChildren) {
   return r;
 }
 
-// Copies the pixels of src moved by dx, dy, only where dst allows, through a buffer so that
-// overlapping areas come out right.
+// Moves the pixels of src by dx, dy, only where dst allows (dst lies within src moved), in place
+// and a row at a time. A row is read before anything is written over it: rows are visited
+// against the direction of the move (bottom first when moving down), and within one row the
+// spans likewise (right first when moving right); memmove takes care of a span that overlaps
+// its own source.
 void MovePixels(const WindowRef& w, const Region& src, const Region& dst, int dx, int dy) {
   POINT origin{0, 0};
   GdiSurfaceRef surface = Wm_SurfaceOf(w, &origin);
-  if (surface == nullptr || src.Empty() || dst.Empty()) return;
-  const Box from = src.Bounds();
-  const int width = from.right - from.left;
-  std::vector<uint32_t> copy(size_t(width) * size_t(from.bottom - from.top));
-  auto inside = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < surface->Width() && y < surface->Height();
+  if (surface == nullptr || src.Empty() || dst.Empty() || (dx == 0 && dy == 0)) return;
+  struct Span {
+    int y, left, right;  // a span of a row of dst, in the window's client coordinates
   };
-  for (int y = from.top; y < from.bottom; ++y) {
-    for (int x = from.left; x < from.right; ++x) {
-      const int sx = x + origin.x, sy = y + origin.y;
-      if (inside(sx, sy)) copy[size_t(y - from.top) * size_t(width) + size_t(x - from.left)] = surface->At(sx, sy);
-    }
-  }
+  std::vector<Span> spans;
   for (const Box& b : dst.Rects()) {
-    for (int y = b.top; y < b.bottom; ++y) {
-      for (int x = b.left; x < b.right; ++x) {
-        const int sx = x + origin.x, sy = y + origin.y;
-        if (!inside(sx, sy)) continue;
-        surface->At(sx, sy) = copy[size_t(y - dy - from.top) * size_t(width) + size_t(x - dx - from.left)];
-      }
-    }
+    for (int y = b.top; y < b.bottom; ++y) spans.push_back(Span{y, b.left, b.right});
+  }
+  std::sort(spans.begin(), spans.end(), [dx, dy](const Span& a, const Span& b) {
+    if (a.y != b.y) return dy > 0 ? a.y > b.y : a.y < b.y;
+    return dx > 0 ? a.left > b.left : a.left < b.left;
+  });
+  const int width = surface->Width();
+  const int height = surface->Height();
+  uint32_t* pixels = surface->Pixels();
+  for (const Span& s : spans) {
+    const int ty = s.y + origin.y;
+    const int sy = ty - dy;
+    if (ty < 0 || ty >= height || sy < 0 || sy >= height) continue;
+    // Only the part whose target and source both lie on the surface moves.
+    const int from = std::max({s.left + origin.x, 0, dx});
+    const int to = std::min({s.right + origin.x, width, width + dx});
+    if (to <= from) continue;
+    std::memmove(pixels + size_t(ty) * size_t(width) + size_t(from),
+                 pixels + size_t(sy) * size_t(width) + size_t(from - dx),
+                 size_t(to - from) * sizeof(uint32_t));
   }
 }
 

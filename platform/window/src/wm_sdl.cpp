@@ -14,6 +14,10 @@
 // virtual keys (letters by the keyboard layout, everything else by position); characters are
 // made from key messages by TranslateMessage, so SDL's text events only bring what no key
 // makes there (umlauts, punctuation, AltGr characters), converted to Windows-1252.
+//
+// The desktop's clipboard is bridged to ours for as long as the back end runs (the conversions
+// live with the clipboard), and files dropped on a display window are gathered from the drop's
+// begin to its end and delivered as one drop at the pointer.
 #include "wm_sdl.h"
 
 #include <SDL.h>
@@ -21,12 +25,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "gdi_surface.h"
 #include "platform/charset.h"
+#include "shell_clipboard.h"
+#include "shell_drop.h"
 #include "win32/gdi.h"
 #include "win32/screen.h"
 #include "win32/user.h"
@@ -167,14 +174,32 @@ RECT ContentOf(const Window& w, bool decorated) {
 
 bool Decorated(const Window& w) { return (w.style & WS_CAPTION) == WS_CAPTION; }
 
+// The desktop's clipboard through SDL, as the clipboard's bridge.
+bool DesktopPut(const std::string& utf8) { return SDL_SetClipboardText(utf8.c_str()) == 0; }
+
+bool DesktopGet(std::string* utf8) {
+  if (SDL_HasClipboardText() != SDL_TRUE) return false;
+  std::unique_ptr<char, decltype(&SDL_free)> text(SDL_GetClipboardText(), &SDL_free);
+  if (text == nullptr) return false;
+  utf8->assign(text.get());
+  return true;
+}
+
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 class SdlBackend : public Backend {
  public:
-  SdlBackend(int width, int height) : width_(width), height_(height) {}
+  SdlBackend(int width, int height) : width_(width), height_(height) {
+    ClipboardBridge bridge;
+    bridge.put = &DesktopPut;
+    bridge.get = &DesktopGet;
+    Clipboard_SetBridge(bridge);
+  }
   ~SdlBackend() override {
+    // The clipboard stays in the process once the desktop is gone.
+    Clipboard_SetBridge(ClipboardBridge{});
     for (auto& e : shown_) Release(*e);
     shown_.clear();
     for (auto& c : cursors_) SDL_FreeCursor(c.second);
@@ -550,9 +575,52 @@ class SdlBackend : public Backend {
       case SDL_TEXTINPUT:
         Text(ev.text.text);
         break;
+      case SDL_DROPBEGIN:
+        dropping_ = true;
+        dropWindow_ = ev.drop.windowID;
+        dropNames_.clear();
+        break;
+      case SDL_DROPFILE: {
+        std::unique_ptr<char, decltype(&SDL_free)> file(ev.drop.file, &SDL_free);
+        if (file == nullptr) break;
+        if (!dropping_) {
+          // A display that announces no begin and end drops each file on its own.
+          dropWindow_ = ev.drop.windowID;
+          dropNames_.assign(1, std::string(file.get()));
+          DeliverDrop();
+          break;
+        }
+        if (ev.drop.windowID != 0) dropWindow_ = ev.drop.windowID;
+        dropNames_.emplace_back(file.get());
+        break;
+      }
+      case SDL_DROPTEXT:
+        SDL_free(ev.drop.file);  // only files are taken
+        break;
+      case SDL_DROPCOMPLETE:
+        if (ev.drop.windowID != 0) dropWindow_ = ev.drop.windowID;
+        dropping_ = false;
+        DeliverDrop();
+        break;
       default:
         break;
     }
+  }
+
+  // Hands the gathered names to the top-level window they were dropped on, at the pointer.
+  void DeliverDrop() {
+    std::vector<std::string> names;
+    names.swap(dropNames_);
+    Shown* e = ById(dropWindow_);
+    WindowRef w = e != nullptr ? Wm_Lookup(e->hwnd) : nullptr;
+    if (w == nullptr || names.empty()) return;
+    // While the desktop drags, the window hears no motion of the pointer: ask where it is.
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(e->window, &wx, &wy);
+    POINT p = ScreenPoint(*e, *w, gx - wx, gy - wy);
+    ScreenToClient(w->handle, &p);
+    Drop_Deliver(w->handle, p, names);
   }
 
   void Text(const char* text) {
@@ -664,6 +732,9 @@ class SdlBackend : public Backend {
   bool cursorSet_ = false;
   std::vector<std::pair<HCURSOR, SDL_Cursor*>> cursors_;
   int pendingCharacter_ = -1;
+  bool dropping_ = false;
+  Uint32 dropWindow_ = 0;
+  std::vector<std::string> dropNames_;
 };
 
 SdlBackend* Sdl() {
@@ -697,6 +768,9 @@ std::unique_ptr<Backend> MakeSdlBackend(std::string* error) {
     return nullptr;
   }
   SDL_StartTextInput();
+  SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  SDL_EventState(SDL_DROPBEGIN, SDL_ENABLE);
+  SDL_EventState(SDL_DROPCOMPLETE, SDL_ENABLE);
   return std::make_unique<SdlBackend>(bounds.w, bounds.h);
 }
 

@@ -161,6 +161,9 @@ DWORD Wm_NextTimerDelay();
 
 // Painting (wm_paint.cpp).
 /// Adds a region (client coordinates) to the update region of w and, per mode, its children.
+/// Draws the window's frame (caption, borders, menu bar, scroll bars) at once, as Win32 does for
+/// a new title; nothing for a hidden or destroyed window.
+void Wm_DrawFrameNow(const WindowRef& w);
 void Wm_Invalidate(const WindowRef& w, const gdi_ns::Region* region, bool erase,
                    bool allChildren, bool noChildren);
 /// The surface that w draws on and the offset of w's client origin on it; null surface when w

@@ -13,6 +13,7 @@
 #include "win32/gdi.h"
 #include "win32/headless.h"
 #include "win32/headless_gdi.h"
+#include "win32/headless_shell.h"
 #include "win32/user.h"
 #include "wm_test_support.h"
 
@@ -879,6 +880,131 @@ TEST_F(CaretTest, InvertsItsRectangleWhileShownAndFollowsItsPosition) {
   DestroyWindow(top);
   POINT p;
   EXPECT_FALSE(GetCaretPos(&p));
+}
+
+// --- the clipboard of the window system -------------------------------------------------------
+
+TEST_F(EditTest, ClipboardRoundTripThroughTheDesktopKeepsUmlautsAndLineBreaks) {
+  Headless_SimulateDesktopClipboard(TRUE);
+  HWND a = Edit(ES_MULTILINE | ES_AUTOVSCROLL, "Gr\xFC\xDF" "e\r\n\xC4rger \x80", kTenChars,
+                kThreeLines);
+  SetFocus(a);
+  Play({Ch(1), Ch(3)});  // Ctrl+A, Ctrl+C
+  char desktop[64] = {};
+  ASSERT_GT(Headless_GetDesktopClipboard(desktop, int(sizeof desktop)), 0);
+  EXPECT_STREQ(desktop, "Gr\xC3\xBC\xC3\x9F" "e\n\xC3\x84rger \xE2\x82\xAC");
+
+  // Another program copies text with line feeds; it arrives with CR LF and Windows-1252 bytes.
+  Headless_SetDesktopClipboard("Stra\xC3\x9F" "e\n\xC3\xB6" "de\n");
+  HWND b = Edit(ES_MULTILINE | ES_AUTOVSCROLL, "", kTenChars, kThreeLines);
+  SetFocus(b);
+  Play({Ch(22)});  // Ctrl+V
+  EXPECT_EQ(Text(b), "Stra\xDF" "e\r\n\xF6" "de\r\n");
+  // ... and goes out again as it came.
+  Play({Ch(1), Ch(24)});  // Ctrl+A, Ctrl+X
+  EXPECT_EQ(Text(b), "");
+  ASSERT_GT(Headless_GetDesktopClipboard(desktop, int(sizeof desktop)), 0);
+  EXPECT_STREQ(desktop, "Stra\xC3\x9F" "e\n\xC3\xB6" "de\n");
+  // A single-line field takes the first line only.
+  HWND single = Edit(ES_AUTOHSCROLL, "");
+  SetFocus(single);
+  Play({Ch(22)});
+  EXPECT_EQ(Text(single), "Stra\xDF" "e");
+}
+
+TEST_F(EditTest, PastingDesktopTextWithoutWindows1252CharactersBeepsAndChangesNothing) {
+  Headless_SimulateDesktopClipboard(TRUE);
+  HWND e = Edit(ES_AUTOHSCROLL, "abc");
+  SetFocus(e);
+  SetSel(e, 0, 3);
+  Pump();
+  Headless_SetDesktopClipboard("a \xE2\x86\x92 b");  // an arrow has no Windows-1252 byte
+  Rec().Clear();
+  const int beeps = Headless_BeepCount();
+  Play({Ch(22)});
+  EXPECT_EQ(Text(e), "abc");
+  EXPECT_EQ(Sel(e), std::make_pair(0, 3));
+  EXPECT_EQ(Headless_BeepCount(), beeps + 1);
+  EXPECT_TRUE(Notes(e).empty());
+  // Once the desktop holds text the system can take, pasting works again.
+  Headless_SetDesktopClipboard("xyz");
+  Play({Ch(22)});
+  EXPECT_EQ(Text(e), "xyz");
+  EXPECT_EQ(Headless_BeepCount(), beeps + 1);
+}
+
+TEST_F(EditTest, EveryTestStartsWithAnEmptyClipboard) {
+  // Headless_Reset empties the clipboard: nothing a test before this one copied is pasted.
+  HWND source = Edit(ES_AUTOHSCROLL, "left over");
+  SetSel(source, 0, -1);
+  SendMessageA(source, WM_COPY, 0, 0);
+  Headless_Reset();
+  HWND target = CreateWindowExA(0, "EDIT", "", WS_POPUP | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 76,
+                                17, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(target, nullptr);
+  SendMessageA(target, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(target), "");
+}
+
+// --- the mouse wheel ---------------------------------------------------------------------------
+
+struct WheelRow {
+  const char* name;
+  std::vector<int> turns;  // WM_MOUSEWHEEL deltas, in order
+  int firstLine;           // the first visible line afterwards
+};
+
+TEST_F(EditTest, TheWheelScrollsAMultiLineFieldThreeLinesPerNotch) {
+  // Ten lines in a field that shows three: the first visible line runs from 0 to 7.
+  const WheelRow rows[] = {
+      {"one notch towards the user", {-120}, 3},
+      {"two notches", {-120, -120}, 6},
+      {"three notches stop at the end", {-120, -120, -120}, 7},
+      {"away from the user at the top", {120}, 0},
+      {"down and back", {-120, 120}, 0},
+      {"a third of a notch is a line", {-40}, 1},
+      {"parts of a notch add up", {-60, -60}, 3},
+      {"small parts add up", {-20, -20, -20}, 1},
+      {"less than a line does nothing", {-39}, 0},
+      {"a turn back forgets the part kept", {-60, 60, -20}, 0},
+  };
+  for (const WheelRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    HWND e = Edit(ES_MULTILINE | ES_AUTOVSCROLL, "0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9",
+                  kTenChars, kThreeLines);
+    for (int turn : row.turns) {
+      EXPECT_EQ(SendMessageA(e, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(int16_t(turn))), 0), 0);
+    }
+    EXPECT_EQ(SendMessageA(e, EM_GETFIRSTVISIBLELINE, 0, 0), row.firstLine);
+    DestroyWindow(e);
+  }
+}
+
+TEST_F(EditTest, TheWheelReachesTheFocusedFieldAndASingleLineFieldPassesItOn) {
+  HWND multi = Edit(ES_MULTILINE | ES_AUTOVSCROLL, "0\r\n1\r\n2\r\n3\r\n4\r\n5", kTenChars,
+                    kThreeLines);
+  SetFocus(multi);
+  Pump();
+  Rec().Clear();
+  Headless_MouseWheel(-WHEEL_DELTA);
+  Pump();
+  EXPECT_EQ(SendMessageA(multi, EM_GETFIRSTVISIBLELINE, 0, 0), 3);
+  EXPECT_EQ(Rec().Count(parent_, WM_MOUSEWHEEL), 0) << "the field took the wheel";
+  // The text did not change and the caret did not move: no notification.
+  EXPECT_TRUE(Notes(multi).empty());
+
+  HWND single = Edit(ES_AUTOHSCROLL, "one line");
+  SetFocus(single);
+  Pump();
+  Rec().Clear();
+  Headless_MouseWheel(-WHEEL_DELTA);
+  Pump();
+  ASSERT_EQ(Rec().Count(parent_, WM_MOUSEWHEEL), 1);
+  for (const wm_test::Entry& entry : Rec().log) {
+    if (entry.msg == WM_MOUSEWHEEL && entry.hwnd == parent_) {
+      EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(entry.wParam), -WHEEL_DELTA);
+    }
+  }
 }
 
 }  // namespace

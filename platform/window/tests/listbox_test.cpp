@@ -256,6 +256,19 @@ TEST_F(ListBoxTest, DoubleClickReportsSelectionThenDoubleClick) {
   EXPECT_EQ(SendMessageA(lb, LB_GETCARETINDEX, 0, 0), 1);
 }
 
+TEST_F(ListBoxTest, ResetDuringAPressGivesTheMouseBack) {
+  HWND lb = List(LBS_NOTIFY, 5, kFive);
+  Headless_MouseMove(kClientX + 20, kClientY + kRow + 6);
+  Headless_MouseButton(HEADLESS_LEFT, TRUE);
+  Pump();
+  ASSERT_EQ(GetCapture(), lb);
+  SendMessageA(lb, LB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+  Headless_MouseButton(HEADLESS_LEFT, FALSE);
+  Pump();
+  EXPECT_EQ(SendMessageA(lb, LB_GETCOUNT, 0, 0), 0);
+}
+
 TEST_F(ListBoxTest, ControlClickOnTheSelectedItemCancelsTheSelection) {
   HWND lb = List(LBS_NOTIFY, 5, kFive);
   ClickRow(2);
@@ -676,6 +689,63 @@ TEST_F(ListBoxTest, ParentMayDestroyTheListInANotice) {
   ClickRow(1);
   EXPECT_FALSE(IsWindow(lb));
   EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// --- the mouse wheel ---------------------------------------------------------------------------
+
+TEST_F(ListBoxTest, TheWheelScrollsThreeRowsPerNotch) {
+  std::vector<std::string> items;
+  for (int i = 0; i < 20; ++i) items.push_back("item " + std::to_string(i));
+  struct Row {
+    const char* name;
+    std::vector<int> turns;
+    int top;
+  };
+  // Twenty items in five rows: the top index runs from 0 to 15.
+  const Row rows[] = {
+      {"one notch towards the user", {-120}, 3},
+      {"two notches", {-120, -120}, 6},
+      {"six notches stop at the last page", {-120, -120, -120, -120, -120, -120}, 15},
+      {"away from the user at the top", {120}, 0},
+      {"down two, up one", {-120, -120, 120}, 3},
+      {"parts of a notch add up", {-60, -60}, 3},
+      {"a third of a notch is a row", {-40}, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    HWND lb = List(WS_VSCROLL | LBS_NOTIFY, 5, items);
+    for (int turn : row.turns) {
+      EXPECT_EQ(SendMessageA(lb, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(int16_t(turn))), 0), 0);
+    }
+    EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), row.top);
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_POS;
+    ASSERT_TRUE(GetScrollInfo(lb, SB_VERT, &si));
+    EXPECT_EQ(si.nPos, row.top) << "the bar follows";
+    // Scrolling selects nothing and tells the parent nothing.
+    EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_TRUE(Notices(lb).empty());
+    DestroyWindow(lb);
+  }
+}
+
+TEST_F(ListBoxTest, TheWheelReachesTheFocusedListAndItsParentDoesNotSeeIt) {
+  std::vector<std::string> items;
+  for (int i = 0; i < 20; ++i) items.push_back("item " + std::to_string(i));
+  HWND lb = List(WS_VSCROLL, 5, items);
+  SetFocus(lb);
+  Pump();
+  Rec().Clear();
+  Headless_MouseWheel(-2 * WHEEL_DELTA);
+  Pump();
+  EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 6);
+  EXPECT_EQ(Rec().Count(parent, WM_MOUSEWHEEL), 0);
+  // The rows that came into view are painted: the first visible row shows "item 6".
+  UpdateWindow(parent);
+  char text[32] = {};
+  SendMessageA(lb, LB_GETTEXT, 6, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "item 6");
 }
 
 }  // namespace

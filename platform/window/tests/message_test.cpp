@@ -257,4 +257,56 @@ TEST_F(TranslateMessageTest, CharacterComesBeforeLaterMessagesAndKeyBitsAreSet) 
   EXPECT_NE(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
 }
 
+// The wheel: a child that does not take it hands it on, up to the top-level window.
+TEST_F(MessageQueueTest, DefWindowProcHandsAnUnhandledWheelToTheParent) {
+  HWND top = Top(0, 0, 200, 200);
+  HWND middle = Child(top, 1, 10, 10, 150, 150);
+  HWND inner = Child(middle, 2, 10, 10, 100, 100);
+  const WPARAM wp = MAKEWPARAM(MK_SHIFT, WORD(int16_t(-WHEEL_DELTA)));
+  const LPARAM lp = MAKELPARAM(50, 60);
+  On(top, WM_MOUSEWHEEL, [](HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
+    *r = 7;  // the top-level window scrolls and answers
+    return true;
+  });
+  Rec().Clear();
+  EXPECT_EQ(SendMessageA(inner, WM_MOUSEWHEEL, wp, lp), 7);
+  const std::vector<std::pair<HWND, UINT>> seen = Rec().Only({WM_MOUSEWHEEL});
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].first, inner);
+  EXPECT_EQ(seen[1].first, middle);
+  EXPECT_EQ(seen[2].first, top);
+  for (const wm_test::Entry& e : Rec().log) {
+    EXPECT_EQ(e.wParam, wp);  // unchanged on the way
+    EXPECT_EQ(e.lParam, lp);
+  }
+  // A top-level window that does not take it ends the way with 0.
+  Rec().handlers.clear();
+  EXPECT_EQ(SendMessageA(inner, WM_MOUSEWHEEL, wp, lp), 0);
+  // A parent that takes it stops it there.
+  On(middle, WM_MOUSEWHEEL, [](HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
+    *r = 0;
+    return true;
+  });
+  Rec().Clear();
+  SendMessageA(inner, WM_MOUSEWHEEL, wp, lp);
+  EXPECT_EQ(Rec().Count(top, WM_MOUSEWHEEL), 0);
+  // Input goes to the focus window first.
+  SetFocus(inner);
+  Rec().Clear();
+  Headless_MouseWheel(2 * WHEEL_DELTA);
+  Pump();
+  ASSERT_EQ(Rec().Count(inner, WM_MOUSEWHEEL), 1);
+  EXPECT_EQ(Rec().Count(middle, WM_MOUSEWHEEL), 1);
+  for (const wm_test::Entry& e : Rec().log) {
+    if (e.msg == WM_MOUSEWHEEL) {
+      EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(e.wParam), 2 * WHEEL_DELTA);
+    }
+  }
+  // A turn of nothing is no message.
+  Rec().Clear();
+  Headless_MouseWheel(0);
+  Pump();
+  EXPECT_EQ(Rec().Count(inner, WM_MOUSEWHEEL), 0);
+}
+
 }  // namespace

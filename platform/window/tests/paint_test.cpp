@@ -173,7 +173,35 @@ TEST_F(PaintTest, WindowIsWrittenAsPng) {
   struct stat st{};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_GT(st.st_size, 0);
-  EXPECT_EQ(Headless_GetPixel(top, 10, 10), GetSysColor(COLOR_ACTIVECAPTION));
+  // Right of the title "top" the band shows its plain colour.
+  EXPECT_EQ(Headless_GetPixel(top, 60, 10), GetSysColor(COLOR_ACTIVECAPTION));
 }
 
 }  // namespace
+
+// The caption band shows the title, and loses it with the title.
+TEST_F(PaintTest, CaptionShowsTheTitle) {
+  HWND w = Top(10, 10, 200, 80, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ASSERT_NE(w, nullptr);
+  SetActiveWindow(w);
+  auto titlePixels = [&] {
+    UpdateWindow(w);
+    RECT r;
+    GetWindowRect(w, &r);
+    const int top = GetSystemMetrics(SM_CYSIZEFRAME);
+    const COLORREF band = GetSysColor(COLOR_ACTIVECAPTION);
+    int count = 0;
+    for (int y = top + 1; y < top + GetSystemMetrics(SM_CYCAPTION) - 1; ++y) {
+      for (int x = GetSystemMetrics(SM_CXSIZEFRAME) + 1; x < (r.right - r.left) / 2; ++x) {
+        if (Headless_GetPixel(w, x, y) != band) ++count;
+      }
+    }
+    return count;
+  };
+  SetWindowTextA(w, "");
+  const int bare = titlePixels();
+  SetWindowTextA(w, "MMMM");
+  EXPECT_GT(titlePixels(), bare + 10);
+  SetWindowTextA(w, "");
+  EXPECT_EQ(titlePixels(), bare);
+}

@@ -316,6 +316,52 @@ TEST_F(ScrollWindowTest, RefusesBadHandles) {
   EXPECT_EQ(Headless_GetPixel(w, 3, 5), RGB(5, 0, 0));
 }
 
+TEST_F(ScrollWindowTest, OverlappingMovesInEveryDirectionCarryEveryPixel) {
+  // Every pixel of the window its own colour, and a child in the middle that the window's own
+  // pixels flow around (WS_CLIPCHILDREN): the moved area is several spans, and each span
+  // overlaps its source and its neighbours' sources.
+  const RECT hole{40, 20, 60, 40};
+  auto colourAt = [](int x, int y) { return RGB(x * 2, y * 4, 100); };
+  auto inHole = [&](int x, int y) {
+    return x >= hole.left && x < hole.right && y >= hole.top && y < hole.bottom;
+  };
+  for (int dy : {-3, 0, 2}) {
+    for (int dx : {-2, 0, 3}) {
+      SCOPED_TRACE(testing::Message() << "dx " << dx << " dy " << dy);
+      HWND w = Top(0, 0, 100, 60, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+      HWND child = Child(w, 5, hole.left, hole.top, hole.right - hole.left, hole.bottom - hole.top);
+      Validate(w);
+      Validate(child);
+      HDC dc = GetDC(w);
+      for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 100; ++x) {
+          HBRUSH b = CreateSolidBrush(colourAt(x, y));
+          RECT r{x, y, x + 1, y + 1};
+          FillRect(dc, &r, b);
+          DeleteObject(b);
+        }
+      }
+      ReleaseDC(w, dc);
+      const COLORREF childBefore = Headless_GetPixel(child, 3, 3);
+      ScrollWindowEx(w, dx, dy, nullptr, nullptr, nullptr, nullptr, 0);
+      int wrong = 0;
+      for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 100; ++x) {
+          const int sx = x - dx, sy = y - dy;
+          if (inHole(x, y) || sx < 0 || sy < 0 || sx >= 100 || sy >= 60 || inHole(sx, sy)) continue;
+          if (Headless_GetPixel(w, x, y) != colourAt(sx, sy) && ++wrong < 5) {
+            ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex
+                          << Headless_GetPixel(w, x, y);
+          }
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(Headless_GetPixel(child, 3, 3), childBefore) << "the child's pixels stay";
+      DestroyWindow(w);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Cursors
 // ---------------------------------------------------------------------------------------------
@@ -553,7 +599,7 @@ TEST_F(IconTest, ProgramBitmap) {
 
 // What a pixel of a drawn icon is: the disc's colour, the white mark, the background showing
 // through, or anything else (an edge blended with its neighbour).
-enum class Ink { Red, Blue, White, Background, Other };
+enum class Ink { Red, Blue, White, Yellow, Black, Background, Other };
 
 Ink Classify(COLORREF c, COLORREF background) {
   const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
@@ -561,6 +607,8 @@ Ink Classify(COLORREF c, COLORREF background) {
   if (r > 240 && g > 240 && b > 240) return Ink::White;
   if (r > 150 && g < 40 && b < 40) return Ink::Red;
   if (b > 150 && r < 60 && g < 120) return Ink::Blue;
+  if (r > 220 && g > 170 && b < 60) return Ink::Yellow;
+  if (r < 50 && g < 50 && b < 50) return Ink::Black;
   return Ink::Other;
 }
 
@@ -586,7 +634,7 @@ TEST_F(IconTest, SystemMessageIconsAreSharedAndNamedAsOnWin32) {
   Canvas canvas(16, 16);
   EXPECT_TRUE(DrawIconEx(canvas.Dc(), 0, 0, hand, 16, 16, 0, nullptr, DI_NORMAL));
   // Numbers of icons not drawn here, and numbers of a module's own, answer null.
-  EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(32515)), nullptr);
+  EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(32517)), nullptr);
   EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(1)), nullptr);
 }
 
@@ -609,6 +657,65 @@ TEST_F(IconTest, SystemMessageIconsAreDrawnAtEachSize) {
   const COLORREF background = RGB(0, 255, 0);
   for (const InkRow& row : rows) {
     SCOPED_TRACE(testing::Message() << (row.icon == IDI_HAND ? "hand" : "question") << " "
+                                    << row.size << " at " << row.x << "," << row.y);
+    HICON icon = LoadIconA(nullptr, row.icon);
+    ASSERT_NE(icon, nullptr);
+    Canvas canvas(row.size + 4, row.size + 4);
+    canvas.Clear(background);
+    ASSERT_TRUE(DrawIconEx(canvas.Dc(), 2, 2, icon, row.size, row.size, 0, nullptr, DI_NORMAL));
+    const int x = 2 + int(row.x * row.size);
+    const int y = 2 + int(row.y * row.size);
+    EXPECT_EQ(Classify(canvas.At(x, y), background), row.ink) << std::hex << canvas.At(x, y);
+  }
+}
+
+TEST_F(IconTest, WarningAndInformationIconsAreSharedAndNamedAsOnWin32) {
+  HICON warning = LoadIconA(nullptr, IDI_WARNING);
+  HICON information = LoadIconA(nullptr, IDI_INFORMATION);
+  ASSERT_NE(warning, nullptr);
+  ASSERT_NE(information, nullptr);
+  EXPECT_EQ(LoadIconA(nullptr, IDI_EXCLAMATION), warning);
+  EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(32515)), warning);
+  EXPECT_EQ(LoadIconA(nullptr, IDI_ASTERISK), information);
+  EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(32516)), information);
+  EXPECT_NE(warning, information);
+  for (LPCSTR other : {IDI_HAND, IDI_QUESTION, IDI_APPLICATION}) {
+    EXPECT_NE(warning, LoadIconA(nullptr, other));
+    EXPECT_NE(information, LoadIconA(nullptr, other));
+  }
+  // Shared: destroying leaves them usable, and every size is there.
+  EXPECT_TRUE(DestroyIcon(warning));
+  for (int side : {16, 32, 48}) {
+    Canvas canvas(side, side);
+    EXPECT_TRUE(DrawIconEx(canvas.Dc(), 0, 0, warning, side, side, 0, nullptr, DI_NORMAL));
+    EXPECT_TRUE(DrawIconEx(canvas.Dc(), 0, 0, information, side, side, 0, nullptr, DI_NORMAL));
+  }
+}
+
+TEST_F(IconTest, WarningAndInformationIconsAreDrawnAtEachSize) {
+  const InkRow rows[] = {
+      // the warning sign: a yellow triangle, point up, with a black stem and dot on its centre
+      // line; transparent beside the point and below the base
+      {IDI_WARNING, 32, 0.5, 0.45, Ink::Black},      {IDI_WARNING, 32, 0.5, 0.76, Ink::Black},
+      {IDI_WARNING, 32, 0.3, 0.8, Ink::Yellow},      {IDI_WARNING, 32, 0.7, 0.8, Ink::Yellow},
+      {IDI_WARNING, 32, 0.5, 0.25, Ink::Yellow},     {IDI_WARNING, 32, 0.1, 0.2, Ink::Background},
+      {IDI_WARNING, 32, 0.9, 0.2, Ink::Background},  {IDI_WARNING, 32, 0.5, 0.97, Ink::Background},
+      {IDI_WARNING, 48, 0.5, 0.5, Ink::Black},       {IDI_WARNING, 48, 0.5, 0.67, Ink::Yellow},
+      {IDI_WARNING, 48, 0.5, 0.76, Ink::Black},      {IDI_WARNING, 48, 0.2, 0.84, Ink::Yellow},
+      {IDI_WARNING, 48, 0.0, 0.0, Ink::Background},  {IDI_WARNING, 16, 0.25, 0.8, Ink::Yellow},
+      {IDI_WARNING, 16, 0.0, 0.0, Ink::Background},  {IDI_WARNING, 16, 15.0 / 16, 0.0, Ink::Background},
+      // the information sign: a blue disc, a white dot above a white stem
+      {IDI_INFORMATION, 32, 0.5, 0.27, Ink::White},  {IDI_INFORMATION, 32, 0.5, 0.6, Ink::White},
+      {IDI_INFORMATION, 32, 0.5, 0.38, Ink::Blue},   {IDI_INFORMATION, 32, 0.25, 0.5, Ink::Blue},
+      {IDI_INFORMATION, 32, 0.0, 0.0, Ink::Background},
+      {IDI_INFORMATION, 48, 0.5, 0.7, Ink::White},   {IDI_INFORMATION, 48, 0.5, 0.38, Ink::Blue},
+      {IDI_INFORMATION, 48, 0.75, 0.5, Ink::Blue},   {IDI_INFORMATION, 48, 0.02, 0.98, Ink::Background},
+      {IDI_INFORMATION, 16, 0.5, 0.27, Ink::White},  {IDI_INFORMATION, 16, 0.5, 0.6, Ink::White},
+      {IDI_INFORMATION, 16, 0.2, 0.5, Ink::Blue},    {IDI_INFORMATION, 16, 0.0, 0.0, Ink::Background},
+  };
+  const COLORREF background = RGB(0, 255, 0);
+  for (const InkRow& row : rows) {
+    SCOPED_TRACE(testing::Message() << (row.icon == IDI_WARNING ? "warning" : "information") << " "
                                     << row.size << " at " << row.x << "," << row.y);
     HICON icon = LoadIconA(nullptr, row.icon);
     ASSERT_NE(icon, nullptr);

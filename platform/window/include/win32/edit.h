@@ -73,7 +73,8 @@ inline constexpr UINT WM_CUT = 0x0300;
 /// Copies the selection to the clipboard (nothing in a password field or for no selection).
 inline constexpr UINT WM_COPY = 0x0301;
 /// Replaces the selection with the clipboard's text (a single-line field takes it up to its
-/// first line break). Nothing in a read-only field or with an empty clipboard.
+/// first line break). Nothing in a read-only field or with an empty clipboard; nothing, with a
+/// beep, when the desktop's clipboard holds text without Windows-1252 characters.
 inline constexpr UINT WM_PASTE = 0x0302;
 /// Deletes the selection (nothing in a read-only field).
 inline constexpr UINT WM_CLEAR = 0x0303;

@@ -15,7 +15,8 @@
 PLAT_EXPORT BOOL Headless_Active();
 /// Destroys every window (with their messages), unregisters every class, empties the queue,
 /// stops every timer, releases keys and buttons, clears focus, capture and activation, sets the
-/// clock and the beep count to 0 and the cursor to 0,0. Tests start from here.
+/// clock and the beep count to 0 and the cursor to 0,0, and resets the shell services as
+/// Headless_ResetShell does (headless_shell.h). Tests start from here.
 PLAT_EXPORT void Headless_Reset();
 
 /// Sets the tick clock (milliseconds) / moves it forward. Timers that became due make WM_TIMER
@@ -41,6 +42,10 @@ PLAT_EXPORT void Headless_MouseButton(int button, BOOL down);
 /// held. A press of a key that is already down carries the repeat bit. The key state is what
 /// GetAsyncKeyState answers.
 PLAT_EXPORT void Headless_Key(int vk, BOOL down);
+/// Turns the mouse wheel by delta (WHEEL_DELTA per notch, positive away from the user) at the
+/// pointer: WM_MOUSEWHEEL is queued for the focus window (the active window when nothing has the
+/// focus). Nothing for a zero turn or without a window.
+PLAT_EXPORT void Headless_MouseWheel(int delta);
 /// Queues WM_CHAR with a Windows-1252 character for the focus window, as typed text arrives
 /// without a key of its own (characters no key makes through TranslateMessage).
 PLAT_EXPORT void Headless_Char(unsigned char c);

@@ -87,6 +87,10 @@ inline constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
+/// The wheel turned: HIWORD(wParam) the signed turn (WHEEL_DELTA per notch, positive away from
+/// the user), LOWORD(wParam) the MK_* keys, lParam the screen point. It goes to the focus window
+/// (the active window when nothing has the focus); DefWindowProcA hands it on to the parent.
+inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
 inline constexpr UINT WM_EXITMENULOOP = 0x0212;
 inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 inline constexpr UINT WM_DROPFILES = 0x0233;
@@ -122,6 +126,11 @@ inline constexpr WPARAM MK_SHIFT = 0x0004;
 inline constexpr WPARAM MK_CONTROL = 0x0008;
 inline constexpr WPARAM MK_MBUTTON = 0x0010;
 
+/// The turn of one wheel notch in WM_MOUSEWHEEL.
+inline constexpr int WHEEL_DELTA = 120;
+/// The signed turn of a WM_MOUSEWHEEL message.
+constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM wp) { return int(int16_t(HIWORD(wp))); }
+
 /// Virtual keys (WM_KEYDOWN/WM_KEYUP wParam; letters and digits are their upper-case ASCII codes).
 inline constexpr int VK_LBUTTON = 0x01;
 inline constexpr int VK_RBUTTON = 0x02;
@@ -145,6 +154,8 @@ inline constexpr int VK_DOWN = 0x28;
 inline constexpr int VK_INSERT = 0x2D;
 inline constexpr int VK_DELETE = 0x2E;
 inline constexpr int VK_APPS = 0x5D;
+inline constexpr int VK_ADD = 0x6B;
+inline constexpr int VK_SUBTRACT = 0x6D;
 inline constexpr int VK_F1 = 0x70;
 inline constexpr int VK_F2 = 0x71;
 inline constexpr int VK_F3 = 0x72;
@@ -768,8 +779,9 @@ struct SCROLLINFO {
 /// bar is then shown when it can scroll (nMax > nMin and nPage <= nMax - nMin) and hidden when it
 /// cannot, or with SIF_DISABLENOSCROLL kept and disabled instead (showing or hiding changes the
 /// client area, as ShowScrollBar does). Answers the position now; 0 for a bad handle, bar, null
-/// info or wrong cbSize. redraw is accepted for the callers' sake: the frame is drawn again
-/// with the window's next paint either way.
+/// info or wrong cbSize. redraw TRUE draws the bar at once; FALSE leaves it as it is on the
+/// screen until the window's next paint, which draws it with the frame. A bar that appears or
+/// goes away is drawn with the repaint of the frame change either way.
 PLAT_EXPORT int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw);
 /// Copies the parts of the bar that info->fMask names (nTrackPos: the position while the thumb
 /// is dragged, else the position). FALSE for a bad handle, bar, null info or wrong cbSize, and
@@ -848,11 +860,17 @@ inline HINSTANCE InstanceFromModule(PlatModule module) {
 
 /// The system icons, for LoadIconA with a null instance: the application icon, and the icons of
 /// message boxes (MB_ICONHAND: a red disc with a white cross; MB_ICONQUESTION: a blue disc with
-/// a white question mark). IDI_ERROR is IDI_HAND. Each has images of 16, 32 and 48 px.
+/// a white question mark; MB_ICONEXCLAMATION: a yellow triangle with a black exclamation mark;
+/// MB_ICONASTERISK: a blue disc with a white "i"). IDI_ERROR is IDI_HAND, IDI_WARNING is
+/// IDI_EXCLAMATION, IDI_INFORMATION is IDI_ASTERISK. Each has images of 16, 32 and 48 px.
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
 #define IDI_HAND MAKEINTRESOURCEA(32513)
 #define IDI_ERROR IDI_HAND
 #define IDI_QUESTION MAKEINTRESOURCEA(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCEA(32515)
+#define IDI_WARNING IDI_EXCLAMATION
+#define IDI_ASTERISK MAKEINTRESOURCEA(32516)
+#define IDI_INFORMATION IDI_ASTERISK
 
 /// With a module's instance: the module's icon resource of the number, holding all its images.
 /// With a null instance: the system icon of the number (IDI_*). The handle is shared (every load

@@ -1,0 +1,657 @@
+// ctl_listview_view.cpp — where a list view's items lie, how it scrolls, and how it paints.
+//
+// Report view: rows of a fixed height under the header, scrolled by whole rows vertically and by
+// pixels horizontally (the header moves with the columns). The other views: a grid of equal
+// cells that flows either left to right (icon and small-icon views, LVS_ALIGNTOP) or top to
+// bottom (list view, LVS_ALIGNLEFT), scrolled by pixels across the direction of flow. Painting
+// walks only the rows or grid lines that meet the paint rectangle, and scrolling carries the
+// pixels already shown, so a long list costs what is visible, not what it holds.
+#include "ctl_listview.h"
+
+#include <algorithm>
+
+#include "win32/imagelist.h"
+
+namespace wm_ns {
+
+namespace {
+
+constexpr int kLabelIndent = 2;  // pixels between a label's edge and its text
+constexpr int kIconSize = 32;    // the icon view's icon place without a normal image list
+constexpr int kSmallSize = 16;   // the small-icon and list views' icon place without a small list
+
+HBRUSH SysBrush(int index) { return reinterpret_cast<HBRUSH>(uintptr_t(index + 1)); }
+
+void Fill(HDC dc, const RECT& r, COLORREF color) {
+  HBRUSH b = CreateSolidBrush(color);
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+}
+
+RECT Rect(int l, int t, int r, int b) { return RECT{l, t, r, b}; }
+
+bool Meets(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+int TextWidth(HDC dc, const std::string& s) {
+  SIZE sz{0, 0};
+  GetTextExtentPointA(dc, s.c_str(), int(s.size()), &sz);
+  return sz.cx;
+}
+
+}  // namespace
+
+void ListView::MeasureFont() {
+  HDC dc = GetDC(hwnd);
+  HWND from = hwnd;
+  if (dc == nullptr) {
+    dc = GetDC(nullptr);
+    from = nullptr;
+  }
+  if (dc == nullptr) return;
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+  TEXTMETRICA tm{};
+  if (GetTextMetricsA(dc, &tm)) {
+    fontHeight = std::max(1, int(tm.tmHeight));
+    charWidth = std::max(1, int(tm.tmAveCharWidth));
+  }
+  if (old != nullptr) SelectObject(dc, old);
+  ReleaseDC(from, dc);
+}
+
+SIZE ListView::ImageSize(WPARAM which) const {
+  SIZE s{0, 0};
+  if (which < 3 && images[which] != nullptr) {
+    int cx = 0, cy = 0;
+    if (ImageList_GetIconSize(images[which], &cx, &cy)) s = SIZE{cx, cy};
+  }
+  return s;
+}
+
+int ListView::RowHeight() const {
+  return std::max({fontHeight + 2, int(ImageSize(LVSIL_SMALL).cy), int(ImageSize(LVSIL_STATE).cy)});
+}
+
+int ListView::TotalWidth() const {
+  int w = 0;
+  for (const LvColumn& c : columns) w += c.width;
+  return w;
+}
+
+int ListView::FullRows() const {
+  const int h = Client().bottom - headerHeight;
+  return std::max(0, h / RowHeight());
+}
+
+int ListView::MaxTop() const { return std::max(0, Count() - std::max(1, FullRows())); }
+
+bool ListView::ColumnFlow() const {
+  return View() == LVS_LIST || (View() != LVS_REPORT && (Style() & LVS_ALIGNLEFT) != 0);
+}
+
+SIZE ListView::Cell() const {
+  if (View() == LVS_ICON) {
+    SIZE icon = ImageSize(LVSIL_NORMAL);
+    const int iconH = images[LVSIL_NORMAL] != nullptr ? int(icon.cy) : kIconSize;
+    return SIZE{kIconCellWidth, 2 + iconH + 2 + fontHeight + 2 + 2};
+  }
+  return SIZE{std::max(1, listWidth), RowHeight()};
+}
+
+int ListView::PerLine() const {
+  const RECT c = Client();
+  const SIZE cell = Cell();
+  return ColumnFlow() ? std::max(1, int(c.bottom) / int(cell.cy))
+                      : std::max(1, int(c.right) / int(cell.cx));
+}
+
+int ListView::Extent() const {
+  const int lines = (Count() + PerLine() - 1) / PerLine();
+  const SIZE cell = Cell();
+  return lines * (ColumnFlow() ? cell.cx : cell.cy);
+}
+
+int ListView::ClientAlong() const {
+  const RECT c = Client();
+  return ColumnFlow() ? c.right : c.bottom;
+}
+
+POINT ListView::CellOrigin(int i) const {
+  const int per = PerLine();
+  const int line = i / per;
+  const int k = i % per;
+  const SIZE cell = Cell();
+  if (ColumnFlow()) return POINT{line * cell.cx - offset, k * cell.cy};
+  return POINT{k * cell.cx, line * cell.cy - offset};
+}
+
+RECT ListView::CellRect(int i, int c) const {
+  int x = -scrollX;
+  for (int k = 0; k < c && k < int(columns.size()); ++k) x += columns[size_t(k)].width;
+  const int w = c < int(columns.size()) ? columns[size_t(c)].width : 0;
+  const int y = headerHeight + (i - top) * RowHeight();
+  return Rect(x, y, x + w, y + RowHeight());
+}
+
+LvParts ListView::PartsOf(int i, HDC dc) const {
+  LvParts p;
+  const SIZE st = ImageSize(LVSIL_STATE);
+  const std::string& text = items[size_t(i)].cells[0].text;
+  HDC own = nullptr;
+  HGDIOBJ oldFont = nullptr;
+  auto measure = [&]() {
+    if (dc == nullptr) {
+      own = GetDC(hwnd);
+      if (own == nullptr) return 0;
+      if (font != nullptr) oldFont = SelectObject(own, font);
+      dc = own;
+    }
+    return TextWidth(dc, text);
+  };
+  if (View() == LVS_REPORT) {
+    const RECT cell = CellRect(i, 0);
+    const int h = cell.bottom - cell.top;
+    int x = cell.left;
+    p.state = Rect(x, cell.top, x + st.cx, cell.bottom);
+    x += st.cx;
+    const int sw = images[LVSIL_SMALL] != nullptr ? int(ImageSize(LVSIL_SMALL).cx) : 0;
+    p.icon = Rect(x, cell.top, x + sw, cell.top + h);
+    x += sw;
+    p.label = Rect(std::min(x, int(cell.right)), cell.top, cell.right, cell.bottom);
+    p.bounds = Rect(-scrollX, cell.top, TotalWidth() - scrollX, cell.bottom);
+  } else if (View() == LVS_ICON) {
+    const POINT o = CellOrigin(i);
+    const SIZE cell = Cell();
+    const SIZE ic = images[LVSIL_NORMAL] != nullptr ? ImageSize(LVSIL_NORMAL) : SIZE{kIconSize, kIconSize};
+    const int ix = o.x + (cell.cx - ic.cx) / 2;
+    const int iy = o.y + 2;
+    p.icon = Rect(ix, iy, ix + ic.cx, iy + ic.cy);
+    p.state = Rect(ix - st.cx, iy + ic.cy - st.cy, ix, iy + ic.cy);
+    const int tw = std::min(measure() + 2 * kLabelIndent, int(cell.cx));
+    const int lx = o.x + (cell.cx - tw) / 2;
+    const int ly = iy + ic.cy + 2;
+    p.label = Rect(lx, ly, lx + tw, ly + fontHeight + 2);
+    p.bounds = Rect(o.x, o.y, o.x + cell.cx, o.y + cell.cy);
+  } else {
+    const POINT o = CellOrigin(i);
+    const SIZE cell = Cell();
+    int x = o.x;
+    p.state = Rect(x, o.y, x + st.cx, o.y + cell.cy);
+    x += st.cx;
+    const int sw = images[LVSIL_SMALL] != nullptr ? int(ImageSize(LVSIL_SMALL).cx) : kSmallSize;
+    p.icon = Rect(x, o.y, x + sw, o.y + cell.cy);
+    x += sw;
+    const int right = o.x + cell.cx;
+    const int lx = std::min(x, right);
+    p.label = Rect(lx, o.y, std::min(right, lx + measure() + 2 * kLabelIndent), o.y + cell.cy);
+    p.bounds = Rect(o.x, o.y, right, o.y + cell.cy);
+  }
+  if (own != nullptr) {
+    if (oldFont != nullptr) SelectObject(own, oldFont);
+    ReleaseDC(hwnd, own);
+  }
+  return p;
+}
+
+int ListView::HitTest(LVHITTESTINFO* info, bool subItems) const {
+  info->flags = 0;
+  info->iItem = -1;
+  info->iSubItem = 0;
+  const RECT c = Client();
+  const POINT pt = info->pt;
+  if (pt.x < 0) info->flags |= LVHT_TOLEFT;
+  if (pt.x >= c.right) info->flags |= LVHT_TORIGHT;
+  if (pt.y < 0) info->flags |= LVHT_ABOVE;
+  if (pt.y >= c.bottom) info->flags |= LVHT_BELOW;
+  if (info->flags != 0) return -1;
+  int i = -1;
+  if (Report()) {
+    if (pt.y >= headerHeight) i = top + (pt.y - headerHeight) / RowHeight();
+  } else {
+    const SIZE cell = Cell();
+    const int per = PerLine();
+    int line, k;
+    if (ColumnFlow()) {
+      line = (pt.x + offset) / cell.cx;
+      k = pt.y / cell.cy;
+    } else {
+      line = (pt.y + offset) / cell.cy;
+      k = pt.x / cell.cx;
+    }
+    if (k < per) i = line * per + k;
+  }
+  if (!Valid(i)) {
+    info->flags = LVHT_NOWHERE;
+    return -1;
+  }
+  const LvParts p = PartsOf(i, nullptr);
+  UINT part = 0;
+  if (PtInRect(&p.state, pt) && images[LVSIL_STATE] != nullptr) {
+    part = LVHT_ONITEMSTATEICON;
+  } else if (PtInRect(&p.icon, pt)) {
+    part = LVHT_ONITEMICON;
+  } else if (PtInRect(&p.label, pt)) {
+    part = LVHT_ONITEMLABEL;
+  }
+  if (part == 0 && Report() && PtInRect(&p.bounds, pt)) {
+    // The other columns: an item with full-row selection, a sub-item to a sub-item hit test.
+    int col = 0;
+    for (int k = 0; k < int(columns.size()); ++k) {
+      RECT r = CellRect(i, k);
+      if (pt.x >= r.left && pt.x < r.right) col = k;
+    }
+    if (subItems || (exStyle & LVS_EX_FULLROWSELECT) != 0) {
+      part = LVHT_ONITEMLABEL;
+      if (subItems) info->iSubItem = col;
+    }
+  }
+  if (part == 0) {
+    info->flags = LVHT_NOWHERE;
+    info->iSubItem = 0;
+    return -1;
+  }
+  info->flags = part;
+  info->iItem = i;
+  return i;
+}
+
+int ListView::Neighbour(int i, int vk) const {
+  if (Count() == 0) return -1;
+  if (!Valid(i)) return 0;
+  auto stay = [&](int t) { return Valid(t) ? t : -1; };
+  const int last = Count() - 1;
+  if (Report()) {
+    const int page = std::max(1, FullRows() - 1);
+    switch (vk) {
+      case VK_UP: return stay(i - 1);
+      case VK_DOWN: return stay(i + 1);
+      case VK_PRIOR: return i == 0 ? -1 : std::max(0, i - page);
+      case VK_NEXT: return i == last ? -1 : std::min(last, i + page);
+      case VK_HOME: return 0;
+      case VK_END: return last;
+      default: return -1;
+    }
+  }
+  const int per = PerLine();
+  const bool cf = ColumnFlow();
+  switch (vk) {
+    case VK_UP: return stay(cf ? i - 1 : i - per);
+    case VK_DOWN: return stay(cf ? i + 1 : i + per);
+    case VK_LEFT: return stay(cf ? i - per : i - 1);
+    case VK_RIGHT: return stay(cf ? i + per : i + 1);
+    case VK_PRIOR: return i == 0 ? -1 : std::max(0, i - per);
+    case VK_NEXT: return i == last ? -1 : std::min(last, i + per);
+    case VK_HOME: return 0;
+    case VK_END: return last;
+    default: return -1;
+  }
+}
+
+// --- layout and scrolling ------------------------------------------------------------------
+
+void ListView::Layout() {
+  if (inBars || !alive) return;
+  inBars = true;
+  const bool showHeader = Report() && (Style() & LVS_NOCOLUMNHEADER) == 0 && header != nullptr;
+  // Showing or hiding a bar changes the client area, which may call for the other bar: a few
+  // rounds settle it.
+  for (int round = 0; round < 3; ++round) {
+    const RECT before = Client();
+    headerHeight = 0;
+    if (showHeader) {
+      RECT area = before;
+      WINDOWPOS wp{};
+      HDLAYOUT hl{&area, &wp};
+      SendMessageA(header, HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&hl));
+      headerHeight = wp.cy;
+    }
+    SCROLLINFO v{};
+    v.cbSize = sizeof(v);
+    v.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    SCROLLINFO h = v;
+    if (Report()) {
+      top = std::clamp(top, 0, MaxTop());
+      v.nMax = std::max(0, Count() - 1);
+      v.nPage = UINT(std::max(1, FullRows()));
+      v.nPos = top;
+      const int total = TotalWidth();
+      scrollX = std::clamp(scrollX, 0, std::max(0, total - int(before.right)));
+      h.nMax = std::max(0, total - 1);
+      h.nPage = UINT(std::max(1, int(before.right)));
+      h.nPos = scrollX;
+    } else {
+      offset = std::clamp(offset, 0, std::max(0, Extent() - ClientAlong()));
+      SCROLLINFO& along = ColumnFlow() ? h : v;
+      along.nMax = std::max(0, Extent() - 1);
+      along.nPage = UINT(std::max(1, ClientAlong()));
+      along.nPos = offset;
+    }
+    SetScrollInfo(hwnd, SB_VERT, &v, TRUE);
+    if (!alive) break;
+    SetScrollInfo(hwnd, SB_HORZ, &h, TRUE);
+    if (!alive) break;
+    const RECT after = Client();
+    if (after.right == before.right && after.bottom == before.bottom) break;
+  }
+  if (alive && header != nullptr) {
+    if (showHeader) {
+      const RECT c = Client();
+      SetWindowPos(header, nullptr, -scrollX, 0, c.right + scrollX, headerHeight,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    } else if (IsWindowVisible(header)) {
+      ShowWindow(header, SW_HIDE);
+    }
+  }
+  inBars = false;
+}
+
+void ListView::SetTop(int t) {
+  t = std::clamp(t, 0, MaxTop());
+  if (t == top) return;
+  const int dy = (top - t) * RowHeight();
+  top = t;
+  const RECT c = Client();
+  RECT rows = Rect(0, headerHeight, c.right, c.bottom);
+  if (redraw && IsWindowVisible(hwnd) && std::abs(dy) < rows.bottom - rows.top) {
+    // The rows still shown keep their pixels; only the rows that come into view are painted.
+    ScrollWindowEx(hwnd, 0, dy, &rows, &rows, nullptr, nullptr, SW_INVALIDATE);
+  } else {
+    InvalidateRect(hwnd, &rows, FALSE);
+  }
+  Layout();
+}
+
+void ListView::SetScrollX(int x) {
+  x = std::clamp(x, 0, std::max(0, TotalWidth() - int(Client().right)));
+  if (x == scrollX) return;
+  scrollX = x;
+  InvalidateAll();
+  Layout();
+}
+
+void ListView::SetOffset(int o) {
+  o = std::clamp(o, 0, std::max(0, Extent() - ClientAlong()));
+  if (o == offset) return;
+  const int d = offset - o;
+  offset = o;
+  if (redraw && IsWindowVisible(hwnd) && std::abs(d) < ClientAlong()) {
+    ScrollWindowEx(hwnd, ColumnFlow() ? d : 0, ColumnFlow() ? 0 : d, nullptr, nullptr, nullptr,
+                   nullptr, SW_INVALIDATE);
+  } else {
+    InvalidateAll();
+  }
+  Layout();
+}
+
+void ListView::Scroll(int bar, WORD code) {
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_ALL;
+  const bool haveInfo = GetScrollInfo(hwnd, bar, &si) != FALSE;
+  int pos, line, page;
+  if (Report() && bar == SB_VERT) {
+    pos = top;
+    line = 1;
+    page = std::max(1, FullRows());
+  } else if (Report()) {
+    pos = scrollX;
+    line = charWidth;
+    page = std::max(1, int(Client().right));
+  } else {
+    if ((bar == SB_HORZ) != ColumnFlow()) return;
+    pos = offset;
+    const SIZE cell = Cell();
+    line = ColumnFlow() ? cell.cx : cell.cy;
+    page = std::max(1, ClientAlong());
+  }
+  int to = pos;
+  switch (code) {
+    case SB_LINEUP: to = pos - line; break;
+    case SB_LINEDOWN: to = pos + line; break;
+    case SB_PAGEUP: to = pos - page; break;
+    case SB_PAGEDOWN: to = pos + page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      if (!haveInfo) return;
+      to = si.nTrackPos;
+      break;
+    case SB_TOP: to = 0; break;
+    case SB_BOTTOM: to = INT32_MAX / 2; break;
+    default: return;  // SB_ENDSCROLL
+  }
+  if (Report() && bar == SB_VERT) {
+    SetTop(to);
+  } else if (Report()) {
+    SetScrollX(to);
+  } else {
+    SetOffset(to);
+  }
+}
+
+void ListView::WheelScroll(int lines) {
+  if (Report()) {
+    SetTop(top + lines);
+  } else {
+    const SIZE cell = Cell();
+    SetOffset(offset + lines * int(ColumnFlow() ? cell.cx : cell.cy));
+  }
+}
+
+bool ListView::EnsureVisible(int i, bool partialOk) {
+  if (!Valid(i)) return false;
+  if (Report()) {
+    const int rows = std::max(1, FullRows());
+    if (i < top) {
+      SetTop(i);
+    } else if (i >= top + rows) {
+      const bool partlyShown = i == top + rows && headerHeight + rows * RowHeight() < Client().bottom;
+      if (!(partialOk && partlyShown)) SetTop(i - rows + 1);
+    }
+    return true;
+  }
+  const POINT o = CellOrigin(i);
+  const SIZE cell = Cell();
+  const int start = (ColumnFlow() ? o.x : o.y) + offset;
+  const int size = ColumnFlow() ? cell.cx : cell.cy;
+  const int along = ClientAlong();
+  if (start < offset) {
+    SetOffset(start);
+  } else if (start + size > offset + along) {
+    if (!(partialOk && start < offset + along)) SetOffset(start + size - along);
+  }
+  return true;
+}
+
+void ListView::InvalidateItem(int i) {
+  if (!Valid(i)) return;
+  RECT r;
+  if (Report()) {
+    const RECT c = Client();
+    r = CellRect(i, 0);
+    r.left = 0;
+    r.right = c.right;
+    if (r.bottom <= headerHeight || r.top >= c.bottom) return;
+    r.top = std::max(int(r.top), headerHeight);
+  } else {
+    r = PartsOf(i, nullptr).bounds;
+  }
+  InvalidateRect(hwnd, &r, FALSE);
+}
+
+void ListView::InvalidateFrom(int i) {
+  if (!Report()) {
+    InvalidateAll();
+    return;
+  }
+  const RECT c = Client();
+  const int y = std::max(headerHeight, headerHeight + (std::max(i, top) - top) * RowHeight());
+  if (y >= c.bottom) return;
+  RECT r = Rect(0, y, c.right, c.bottom);
+  InvalidateRect(hwnd, &r, FALSE);
+}
+
+void ListView::InvalidateAll() { InvalidateRect(hwnd, nullptr, FALSE); }
+
+// --- painting --------------------------------------------------------------------------------
+
+namespace {
+
+UINT Align(int fmt) {
+  switch (fmt & LVCFMT_JUSTIFYMASK) {
+    case LVCFMT_RIGHT: return DT_RIGHT;
+    case LVCFMT_CENTER: return DT_CENTER;
+    default: return DT_LEFT;
+  }
+}
+
+}  // namespace
+
+void ListView::Paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (dc == nullptr) return;
+  const RECT client = Client();
+  if (bkColor != CLR_NONE) Fill(dc, ps.rcPaint, bkColor);
+  HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
+  SetBkMode(dc, TRANSPARENT);
+  const bool enabled = IsWindowEnabled(hwnd) != FALSE;
+  const bool showAlways = (Style() & LVS_SHOWSELALWAYS) != 0;
+  const bool fullRow = (exStyle & LVS_EX_FULLROWSELECT) != 0;
+  const UINT textFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+  int painted = 0;
+
+  auto drawImage = [&](WPARAM which, int index, const RECT& place) {
+    if (index < 0 || images[which] == nullptr) return;
+    const SIZE s = ImageSize(which);
+    const int y = place.top + (place.bottom - place.top - s.cy) / 2;
+    ImageList_Draw(images[which], index, dc, place.left, y, ILD_TRANSPARENT);
+  };
+  auto stateImage = [&](const LvItem& it) { return int((it.state & LVIS_STATEIMAGEMASK) >> 12) - 1; };
+  auto drawText = [&](const std::string& s, RECT r, UINT align, COLORREF color) {
+    r.left += kLabelIndent;
+    r.right -= kLabelIndent;
+    if (r.right <= r.left) return;
+    SetTextColor(dc, color);
+    DrawTextA(dc, s.c_str(), int(s.size()), &r, textFlags | align);
+  };
+  // The colours of a selected item: the highlight while the control has the focus, the face
+  // colour without it (only with LVS_SHOWSELALWAYS), nothing otherwise.
+  auto selection = [&](const LvItem& it, COLORREF* back, COLORREF* fore) {
+    if ((it.state & LVIS_SELECTED) == 0 || !(focused || showAlways)) return false;
+    *back = GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
+    *fore = GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
+    return true;
+  };
+  const COLORREF normalText = enabled ? textColor : GetSysColor(COLOR_GRAYTEXT);
+
+  if (Report()) {
+    const int rowH = RowHeight();
+    const int first = top + std::max(0, int(ps.rcPaint.top) - headerHeight) / rowH;
+    const int total = TotalWidth();
+    const bool subImages = (exStyle & LVS_EX_SUBITEMIMAGES) != 0;
+    for (int i = first; i < Count(); ++i) {
+      const RECT row = CellRect(i, 0);
+      if (row.top >= ps.rcPaint.bottom || row.top >= client.bottom) break;
+      if (row.bottom <= headerHeight) continue;
+      ++painted;
+      const LvItem& it = items[size_t(i)];
+      const LvParts p = PartsOf(i, dc);
+      COLORREF selBack = 0, selFore = 0;
+      const bool sel = selection(it, &selBack, &selFore);
+      RECT high = p.label;
+      if (fullRow) {
+        high = Rect(p.label.left, row.top, total - scrollX, row.bottom);
+      } else {
+        high.right = std::min(int(p.label.right),
+                              int(p.label.left) + TextWidth(dc, it.cells[0].text) + 2 * kLabelIndent);
+      }
+      for (int c = 0; c < std::max(1, int(columns.size())); ++c) {
+        RECT cell = CellRect(i, c);
+        if (columns.empty()) cell.right = cell.left;
+        if (cell.right <= ps.rcPaint.left || cell.left >= ps.rcPaint.right) continue;
+        const LvCell* data = size_t(c) < it.cells.size() ? &it.cells[size_t(c)] : nullptr;
+        RECT label = cell;
+        if (c == 0) {
+          label = p.label;
+          drawImage(LVSIL_STATE, stateImage(it), p.state);
+          if (data != nullptr) drawImage(LVSIL_SMALL, data->image, p.icon);
+        } else if (data != nullptr && subImages && data->image >= 0 && images[LVSIL_SMALL] != nullptr) {
+          RECT place = cell;
+          place.right = place.left + ImageSize(LVSIL_SMALL).cx;
+          drawImage(LVSIL_SMALL, data->image, place);
+          label.left = place.right;
+        }
+        const bool inHigh = sel && (c == 0 || fullRow);
+        if (inHigh) {
+          RECT h = c == 0 ? high : label;
+          if (c == 0 && fullRow) h.right = std::min(h.right, cell.right);
+          Fill(dc, h, selBack);
+        } else if (textBkColor != CLR_NONE && textBkColor != bkColor) {
+          Fill(dc, label, textBkColor);
+        }
+        if (data != nullptr) {
+          drawText(data->text, label, c == 0 ? DT_LEFT : Align(columns[size_t(c)].fmt),
+                   inHigh ? selFore : normalText);
+        }
+      }
+      if (focused && (it.state & LVIS_FOCUSED) != 0) DrawFocusRect(dc, &high);
+    }
+    if ((exStyle & LVS_EX_GRIDLINES) != 0) {
+      HBRUSH line = SysBrush(COLOR_BTNFACE);
+      for (int y = headerHeight + rowH - 1; y < client.bottom; y += rowH) {
+        RECT r = Rect(0, y, std::min(int(client.right), total - scrollX), y + 1);
+        FillRect(dc, &r, line);
+      }
+      int x = -scrollX;
+      for (const LvColumn& col : columns) {
+        x += col.width;
+        RECT r = Rect(x - 1, headerHeight, x, client.bottom);
+        FillRect(dc, &r, line);
+      }
+    }
+  } else {
+    const SIZE cell = Cell();
+    const int per = PerLine();
+    const int lineSize = ColumnFlow() ? cell.cx : cell.cy;
+    const int from = ColumnFlow() ? ps.rcPaint.left : ps.rcPaint.top;
+    const int to = ColumnFlow() ? ps.rcPaint.right : ps.rcPaint.bottom;
+    const int firstLine = std::max(0, (from + offset) / lineSize);
+    const int lastLine = (to + offset - 1) / lineSize;
+    const bool iconView = View() == LVS_ICON;
+    for (int line = firstLine; line <= lastLine; ++line) {
+      for (int k = 0; k < per; ++k) {
+        const int i = line * per + k;
+        if (!Valid(i)) break;
+        const LvParts p = PartsOf(i, dc);
+        if (!Meets(p.bounds, ps.rcPaint)) continue;
+        ++painted;
+        const LvItem& it = items[size_t(i)];
+        drawImage(LVSIL_STATE, stateImage(it), p.state);
+        const RECT& iconPlace = p.icon;
+        if (iconView) {
+          if (it.cells[0].image >= 0 && images[LVSIL_NORMAL] != nullptr) {
+            ImageList_Draw(images[LVSIL_NORMAL], it.cells[0].image, dc, iconPlace.left,
+                           iconPlace.top, ILD_TRANSPARENT);
+          }
+        } else {
+          drawImage(LVSIL_SMALL, it.cells[0].image, iconPlace);
+        }
+        COLORREF selBack = 0, selFore = 0;
+        const bool sel = selection(it, &selBack, &selFore);
+        if (sel) {
+          Fill(dc, p.label, selBack);
+        } else if (textBkColor != CLR_NONE && textBkColor != bkColor) {
+          Fill(dc, p.label, textBkColor);
+        }
+        drawText(it.cells[0].text, p.label, iconView ? DT_CENTER : DT_LEFT, sel ? selFore : normalText);
+        if (focused && (it.state & LVIS_FOCUSED) != 0) DrawFocusRect(dc, &p.label);
+      }
+    }
+  }
+  rowsPainted = painted;
+  if (oldFont != nullptr) SelectObject(dc, oldFont);
+  EndPaint(hwnd, &ps);
+}
+
+}  // namespace wm_ns
