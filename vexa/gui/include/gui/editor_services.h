@@ -16,6 +16,7 @@
 #include "gui/gadget.h"
 #include "gui/gui_fwd.h"
 #include "gui/input.h"
+#include "gui/subwin.h"
 #include "win32/types.h"
 
 namespace ogs_ns {
@@ -144,10 +145,10 @@ class IDC_PaintRecord {
   IDC_CallbackHandler* keyHandler = nullptr;
 };
 
-/// The drawing layer's paint sub-window: a plain child window that owns one paint record and
+/// The drawing layer's paint sub-window: a scrollable sub-window that owns one paint record and
 /// takes its keys through a callback handler in its top-level window's window chain while it has
 /// the keyboard focus.
-class IDC_PaintSubWin : public IDC_Win32GuiInterface {
+class IDC_PaintSubWin : public IDC_Win32SubWinGuiInterface {
  public:
   /// A sub-window showing the canvas (null: none); added to the parent when one is given.
   explicit IDC_PaintSubWin(IDC_GuiInterface* parent = nullptr, ogs_ns::Canvas* canvas = nullptr);
