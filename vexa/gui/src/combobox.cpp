@@ -405,64 +405,18 @@ bool IDC_ComboBoxGuiInterface::RaiseSelect() {
   return RaiseSelect(&event);
 }
 
-bool IDC_ComboBoxGuiInterface::AddItem(const char* text, const IDC_KeyPair& key) {
-  return AddItemWithImageAndFont(text, key, nullptr, nullptr);
-}
 
-bool IDC_ComboBoxGuiInterface::AddItemWithImage(const char* text, const IDC_KeyPair& key, const IDC_ImageRef* image) {
-  return AddItemWithImageAndFont(text, key, image, nullptr);
-}
 
-bool IDC_ComboBoxGuiInterface::AddItemWithFont(const char* text, const IDC_KeyPair& key, const HFONT* itemFont) {
-  return AddItemWithImageAndFont(text, key, nullptr, itemFont);
-}
 
-bool IDC_ComboBoxGuiInterface::AddItemWithImageAndFont(const char* text, const IDC_KeyPair& key,
-                                                       const IDC_ImageRef* image, const HFONT* itemFont) {
-  IDC_ItemRecord record;
-  record.text = text;
-  record.image = image;
-  record.font = itemFont;
-  record.key = key.key;
-  record.observer = key.observer;
-  return InsertItem(IDC_ItemPosition{}, record);
-}
 
-bool IDC_ComboBoxGuiInterface::RemoveByKey(const IDC_KeyPair& key, int32_t count) {
-  return RemoveItems(IDC_ItemPosition{-1, key.key, nullptr}, count);
-}
 
-bool IDC_ComboBoxGuiInterface::RemoveAt(int32_t index, int32_t count) {
-  return RemoveItems(IDC_ItemPosition{index, -1, nullptr}, count);
-}
 
-bool IDC_ComboBoxGuiInterface::SetItemImage(const IDC_KeyPair& key, const IDC_ImageRef* image) {
-  IDC_ItemRecord record;
-  record.image = image;
-  return SetItem(IDC_ItemPosition{-1, key.key, nullptr}, record);
-}
 
-bool IDC_ComboBoxGuiInterface::SetItemText(const IDC_KeyPair& key, const char* text) {
-  IDC_ItemRecord record;
-  record.text = text;
-  return SetItem(IDC_ItemPosition{-1, key.key, nullptr}, record);
-}
 
-bool IDC_ComboBoxGuiInterface::SetItemFont(const IDC_KeyPair& key, const HFONT* itemFont) {
-  IDC_ItemRecord record;
-  record.font = itemFont;
-  return SetItem(IDC_ItemPosition{-1, key.key, nullptr}, record);
-}
 
 bool IDC_ComboBoxGuiInterface::SetFont(const IDC_FontSpec* wish) { return SetTextAttribute(wish); }
 
-int32_t IDC_ComboBoxGuiInterface::KeyAt(int32_t index) {
-  return GetItemPosition(IDC_ItemPosition{index, -1, nullptr}).key;
-}
 
-int32_t IDC_ComboBoxGuiInterface::IndexOfKey(const IDC_KeyPair& key) {
-  return GetItemPosition(IDC_ItemPosition{-1, key.key, nullptr}).index;
-}
 
 // ---------------------------------------------------------------------------------------------
 // IDC_ComboBox

@@ -428,78 +428,18 @@ bool IDC_ListBoxGuiInterface::DefaultContext() {
   return build.Track(this, &offset);
 }
 
-bool IDC_ListBoxGuiInterface::AddItem(const char* text, const IDC_KeyPair& key) {
-  IDC_ItemRecord record;
-  record.text = text;
-  record.key = key.key;
-  record.observer = key.observer;
-  return InsertItem(IDC_ItemPosition{}, record);
-}
 
-bool IDC_ListBoxGuiInterface::AddItemWithImage(const char* text, const IDC_KeyPair& key, const IDC_ImageRef* image) {
-  IDC_ItemRecord record;
-  record.text = text;
-  record.image = image;
-  record.key = key.key;
-  record.observer = key.observer;
-  return InsertItem(IDC_ItemPosition{}, record);
-}
 
-bool IDC_ListBoxGuiInterface::AddItemWithFont(const char* text, const IDC_KeyPair& key, const HFONT* font) {
-  IDC_ItemRecord record;
-  record.text = text;
-  record.font = font;
-  record.key = key.key;
-  record.observer = key.observer;
-  return InsertItem(IDC_ItemPosition{}, record);
-}
 
-bool IDC_ListBoxGuiInterface::AddItemWithImageAndFont(const char* text, const IDC_KeyPair& key,
-                                                      const IDC_ImageRef* image, const HFONT* font) {
-  IDC_ItemRecord record;
-  record.text = text;
-  record.image = image;
-  record.font = font;
-  record.key = key.key;
-  record.observer = key.observer;
-  return InsertItem(IDC_ItemPosition{}, record);
-}
 
-bool IDC_ListBoxGuiInterface::RemoveByKey(const IDC_KeyPair& key, int32_t count) {
-  return RemoveItems(IDC_ItemPosition{-1, key.key, nullptr}, count);
-}
 
-bool IDC_ListBoxGuiInterface::RemoveAt(int32_t index, int32_t count) {
-  return RemoveItems(IDC_ItemPosition{index, -1, nullptr}, count);
-}
 
-bool IDC_ListBoxGuiInterface::SetItemImage(const IDC_KeyPair& key, const IDC_ImageRef* image) {
-  IDC_ItemRecord record;
-  record.image = image;
-  return SetItem(IDC_ItemPosition{-1, key.key, nullptr}, record);
-}
 
-bool IDC_ListBoxGuiInterface::SetItemText(const IDC_KeyPair& key, const char* text) {
-  IDC_ItemRecord record;
-  record.text = text;
-  return SetItem(IDC_ItemPosition{-1, key.key, nullptr}, record);
-}
 
-bool IDC_ListBoxGuiInterface::SetItemFont(const IDC_KeyPair& key, const HFONT* font) {
-  IDC_ItemRecord record;
-  record.font = font;
-  return SetItem(IDC_ItemPosition{-1, key.key, nullptr}, record);
-}
 
 bool IDC_ListBoxGuiInterface::SetFont(const IDC_FontSpec* font) { return SetTextAttribute(font); }
 
-int32_t IDC_ListBoxGuiInterface::KeyAt(int32_t index) {
-  return GetItemPosition(IDC_ItemPosition{index, -1, nullptr}).key;
-}
 
-int32_t IDC_ListBoxGuiInterface::IndexOfKey(const IDC_KeyPair& key) {
-  return GetItemPosition(IDC_ItemPosition{-1, key.key, nullptr}).index;
-}
 
 // ---------------------------------------------------------------------------------------------
 // IDC_ListBoxBinding, IDC_ListBox

@@ -260,50 +260,13 @@ bool IDC_TabGuiInterface::RaisePageChange() {
   return RaisePageChange(&event);
 }
 
-bool IDC_TabGuiInterface::AddTab(const char* text, const IDC_KeyPair& key) {
-  IDC_ItemRecord record;
-  record.text = text;
-  record.key = key.key;
-  record.observer = key.observer;
-  return InsertItem(IDC_ItemPosition{}, record);
-}
 
-bool IDC_TabGuiInterface::AddTabWithImage(const char* text, const IDC_KeyPair& key, const IDC_ImageRef* image) {
-  IDC_ItemRecord record;
-  record.text = text;
-  record.image = image;
-  record.key = key.key;
-  record.observer = key.observer;
-  return InsertItem(IDC_ItemPosition{}, record);
-}
 
-bool IDC_TabGuiInterface::RemoveByKey(const IDC_KeyPair& key, int32_t count) {
-  return RemoveItems(IDC_ItemPosition{-1, key.key, nullptr}, count);
-}
 
-bool IDC_TabGuiInterface::RemoveAt(int32_t index, int32_t count) {
-  return RemoveItems(IDC_ItemPosition{index, -1, nullptr}, count);
-}
 
-bool IDC_TabGuiInterface::SetItemImage(const IDC_KeyPair& key, const IDC_ImageRef* image) {
-  IDC_ItemRecord record;
-  record.image = image;
-  return SetItem(IDC_ItemPosition{-1, key.key, nullptr}, record);
-}
 
-bool IDC_TabGuiInterface::SetItemText(const IDC_KeyPair& key, const char* text) {
-  IDC_ItemRecord record;
-  record.text = text;
-  return SetItem(IDC_ItemPosition{-1, key.key, nullptr}, record);
-}
 
-int32_t IDC_TabGuiInterface::KeyAt(int32_t index) {
-  return GetItemPosition(IDC_ItemPosition{index, -1, nullptr}).key;
-}
 
-int32_t IDC_TabGuiInterface::IndexOfKey(const IDC_KeyPair& key) {
-  return GetItemPosition(IDC_ItemPosition{-1, key.key, nullptr}).index;
-}
 
 // ---------------------------------------------------------------------------------------------
 // IDC_TabGroup

@@ -19,6 +19,7 @@
 #include "gui/gadget.h"
 #include "gui/gui_fwd.h"
 #include "gui/item_list.h"
+#include "gui/item_operations.h"
 #include "win32/types.h"
 
 /// Combo box kinds (IDC_Win32ComboBoxGuiInterface::kind).
@@ -119,40 +120,30 @@ class IDC_Win32ComboBoxGuiInterface : public IDC_Win32ControlGuiInterface {
   bool toolTipRegistered_ = false;
 };
 
-/// The combo box's select callback and item operations.
-class IDC_ComboBoxGuiInterface : public IDC_Win32ComboBoxGuiInterface {
+/// The combo box's select callback and item operations (RemoveItems answers whether the current
+/// entry was among the removed ones).
+class IDC_ComboBoxGuiInterface : public IDC_ItemOperations<IDC_Win32ComboBoxGuiInterface> {
  public:
   /// Preferred width of 6 characters.
   IDC_ComboBoxGuiInterface();
 
   /// Calls the select callback; its answer.
   virtual bool RaiseSelect(const IDC_Event* event);
-  /// Inserts a new entry before the named one (at the end for the end). True.
-  virtual bool InsertItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) = 0;
-  /// Overwrites the given fields of the named entry; a position naming none appends one. True.
-  virtual bool SetItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) = 0;
-  /// Removes up to count entries from the named one on; true when the current entry was among
-  /// them.
-  virtual bool RemoveItems(const IDC_ItemPosition& position, int32_t count) = 0;
-  /// {index, key, null} of the named entry, {-1, -1, null} when there is none.
-  virtual IDC_ItemPosition GetItemPosition(const IDC_ItemPosition& position) = 0;
 
-  bool AddItem(const char* text, const IDC_KeyPair& key);
+  bool AddItem(const char* text, const IDC_KeyPair& key) { return AddEntry(text, key, nullptr, nullptr); }
   /// The entry keeps the image reference: it must outlive the entry.
-  bool AddItemWithImage(const char* text, const IDC_KeyPair& key, const IDC_ImageRef* image);
-  bool AddItemWithFont(const char* text, const IDC_KeyPair& key, const HFONT* font);
+  bool AddItemWithImage(const char* text, const IDC_KeyPair& key, const IDC_ImageRef* image) {
+    return AddEntry(text, key, image, nullptr);
+  }
+  bool AddItemWithFont(const char* text, const IDC_KeyPair& key, const HFONT* font) {
+    return AddEntry(text, key, nullptr, font);
+  }
   bool AddItemWithImageAndFont(const char* text, const IDC_KeyPair& key, const IDC_ImageRef* image,
-                               const HFONT* font);
-  bool RemoveByKey(const IDC_KeyPair& key, int32_t count);
-  bool RemoveAt(int32_t index, int32_t count);
-  bool SetItemImage(const IDC_KeyPair& key, const IDC_ImageRef* image);
-  bool SetItemText(const IDC_KeyPair& key, const char* text);
-  bool SetItemFont(const IDC_KeyPair& key, const HFONT* font);
+                               const HFONT* font) {
+    return AddEntry(text, key, image, font);
+  }
+  bool SetItemFont(const IDC_KeyPair& key, const HFONT* font) { return SetEntryFont(key, font); }
   bool SetFont(const IDC_FontSpec* font);
-  /// The key of the entry at index, -1 when there is none.
-  int32_t KeyAt(int32_t index);
-  /// The index of the entry with the key, -1 when there is none.
-  int32_t IndexOfKey(const IDC_KeyPair& key);
   /// Raises the select callback with {current key (-1 without one), this, 0}. (A class that
   /// overrides the event form brings this one back with a using-declaration.)
   bool RaiseSelect();

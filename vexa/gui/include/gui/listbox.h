@@ -16,6 +16,7 @@
 #include "gui/gadget.h"
 #include "gui/gui_fwd.h"
 #include "gui/item_list.h"
+#include "gui/item_operations.h"
 #include "win32/types.h"
 
 /// List box flags (IDC_Win32ListBoxGuiInterface::flags).
@@ -112,8 +113,9 @@ class IDC_Win32ListBoxGuiInterface : public IDC_Win32ControlGuiInterface {
   void PushState(IDC_ItemList::Position pos);
 };
 
-/// The list box's callbacks and item operations.
-class IDC_ListBoxGuiInterface : public IDC_Win32ListBoxGuiInterface {
+/// The list box's callbacks and item operations (RemoveItems answers false when the position
+/// names no item).
+class IDC_ListBoxGuiInterface : public IDC_ItemOperations<IDC_Win32ListBoxGuiInterface> {
  public:
   /// Preferred width of 6 characters.
   IDC_ListBoxGuiInterface();
@@ -123,30 +125,20 @@ class IDC_ListBoxGuiInterface : public IDC_Win32ListBoxGuiInterface {
   /// Calls the context callback; when it answers false the default context handling runs (the
   /// item or background menu shown at the click) and its answer is returned.
   virtual bool RaiseContext(const IDC_Event* event);
-  /// Inserts a new item before the named one (at the end for the end). True.
-  virtual bool InsertItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) = 0;
-  /// Overwrites the given fields of the named item; a position naming no item appends one. True.
-  virtual bool SetItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) = 0;
-  /// Removes up to count items from the named one on; false when it names no item.
-  virtual bool RemoveItems(const IDC_ItemPosition& position, int32_t count) = 0;
-  /// {index, key, null} of the named item, {-1, -1, null} when there is none.
-  virtual IDC_ItemPosition GetItemPosition(const IDC_ItemPosition& position) = 0;
 
-  bool AddItem(const char* text, const IDC_KeyPair& key);
-  bool AddItemWithImage(const char* text, const IDC_KeyPair& key, const IDC_ImageRef* image);
-  bool AddItemWithFont(const char* text, const IDC_KeyPair& key, const HFONT* font);
+  bool AddItem(const char* text, const IDC_KeyPair& key) { return AddEntry(text, key, nullptr, nullptr); }
+  bool AddItemWithImage(const char* text, const IDC_KeyPair& key, const IDC_ImageRef* image) {
+    return AddEntry(text, key, image, nullptr);
+  }
+  bool AddItemWithFont(const char* text, const IDC_KeyPair& key, const HFONT* font) {
+    return AddEntry(text, key, nullptr, font);
+  }
   bool AddItemWithImageAndFont(const char* text, const IDC_KeyPair& key, const IDC_ImageRef* image,
-                               const HFONT* font);
-  bool RemoveByKey(const IDC_KeyPair& key, int32_t count);
-  bool RemoveAt(int32_t index, int32_t count);
-  bool SetItemImage(const IDC_KeyPair& key, const IDC_ImageRef* image);
-  bool SetItemText(const IDC_KeyPair& key, const char* text);
-  bool SetItemFont(const IDC_KeyPair& key, const HFONT* font);
+                               const HFONT* font) {
+    return AddEntry(text, key, image, font);
+  }
+  bool SetItemFont(const IDC_KeyPair& key, const HFONT* font) { return SetEntryFont(key, font); }
   bool SetFont(const IDC_FontSpec* font);
-  /// The key of the item at index, -1 when there is none.
-  int32_t KeyAt(int32_t index);
-  /// The index of the item with the key, -1 when there is none.
-  int32_t IndexOfKey(const IDC_KeyPair& key);
 
   IDC_Callback select;
   IDC_Callback context;

@@ -18,6 +18,7 @@
 #include "gui/gadget.h"
 #include "gui/gui_fwd.h"
 #include "gui/item_list.h"
+#include "gui/item_operations.h"
 #include "gui/layout.h"
 #include "win32/types.h"
 
@@ -96,31 +97,18 @@ class IDC_Win32TabGuiInterface : public IDC_Win32GuiInterface {
   WNDPROC previousProc_ = nullptr;
 };
 
-/// The tab control's page-change callback and item operations.
-class IDC_TabGuiInterface : public IDC_Win32TabGuiInterface {
+/// The tab control's page-change callback and item operations (SetItem changes only a tab's text
+/// and image; RemoveItems answers whether the current tab was among the removed ones).
+class IDC_TabGuiInterface : public IDC_ItemOperations<IDC_Win32TabGuiInterface> {
  public:
   /// Calls the page-change callback; its answer.
   virtual bool RaisePageChange(const IDC_Event* event);
-  /// Inserts a new tab before the named one (at the end for the end). True.
-  virtual bool InsertItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) = 0;
-  /// Overwrites the text and image of the named tab; a position naming no tab appends one. True.
-  virtual bool SetItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) = 0;
-  /// Removes up to count tabs from the named one on; true when the current tab was among them.
-  virtual bool RemoveItems(const IDC_ItemPosition& position, int32_t count) = 0;
-  /// {index, key, null} of the named tab, {-1, -1, null} when there is none.
-  virtual IDC_ItemPosition GetItemPosition(const IDC_ItemPosition& position) = 0;
 
-  bool AddTab(const char* text, const IDC_KeyPair& key);
+  bool AddTab(const char* text, const IDC_KeyPair& key) { return AddEntry(text, key, nullptr, nullptr); }
   /// The tab keeps the image reference: it must outlive the tab.
-  bool AddTabWithImage(const char* text, const IDC_KeyPair& key, const IDC_ImageRef* image);
-  bool RemoveByKey(const IDC_KeyPair& key, int32_t count);
-  bool RemoveAt(int32_t index, int32_t count);
-  bool SetItemImage(const IDC_KeyPair& key, const IDC_ImageRef* image);
-  bool SetItemText(const IDC_KeyPair& key, const char* text);
-  /// The key of the tab at index, -1 when there is none.
-  int32_t KeyAt(int32_t index);
-  /// The index of the tab with the key, -1 when there is none.
-  int32_t IndexOfKey(const IDC_KeyPair& key);
+  bool AddTabWithImage(const char* text, const IDC_KeyPair& key, const IDC_ImageRef* image) {
+    return AddEntry(text, key, image, nullptr);
+  }
   /// Raises the page-change callback with {current key (-1 without one), this, 0}. (A class
   /// that overrides the event form brings this one back with a using-declaration.)
   bool RaisePageChange();
