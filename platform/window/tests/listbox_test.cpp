@@ -749,3 +749,27 @@ TEST_F(ListBoxTest, TheWheelReachesTheFocusedListAndItsParentDoesNotSeeIt) {
 }
 
 }  // namespace
+
+// Shift+F10 on a focused list asks for its context menu like a right click does: the notice climbs
+// to the parent with the keyboard point.
+TEST_F(ListBoxTest, ShiftF10AsksForTheContextMenu) {
+  HWND lb = List(LBS_NOTIFY, 5, kFive);
+  SetFocus(lb);
+  Pump();
+  Rec().Clear();
+  Headless_Key(VK_SHIFT, TRUE);
+  Headless_Key(VK_F10, TRUE);
+  Pump();
+  Headless_Key(VK_F10, FALSE);
+  Headless_Key(VK_SHIFT, FALSE);
+  Pump();
+  int menus = 0;
+  for (const wm_test::Entry& e : wm_test::Recorder::Get().log) {
+    if (e.hwnd == parent && e.msg == WM_CONTEXTMENU) {
+      ++menus;
+      EXPECT_EQ(reinterpret_cast<HWND>(e.wParam), lb);
+      EXPECT_EQ(e.lParam, MAKELPARAM(0xFFFF, 0xFFFF));
+    }
+  }
+  EXPECT_EQ(menus, 1);
+}
