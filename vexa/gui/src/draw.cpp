@@ -448,3 +448,27 @@ void IDC_GroupSwitch::SetState(bool state) {
       break;
   }
 }
+
+IDC_Size IDC_MeasureListControl(HWND window, HFONT font, const IDC_SizeHints& hints, uint8_t mode, int32_t rows,
+                                IDC_ItemPainter* painter, int32_t painterGap, int32_t extraWidth,
+                                int32_t extraHeight) {
+  IDC_TextMeasure measure;
+  measure.window = window;
+  measure.font = font;
+  measure.SetHints(hints);
+  measure.mode = mode;
+  measure.rowCount = rows;  // read in the preferred mode only
+  if (painter != nullptr) {
+    painter->InitMeasure();
+    painter->window = window;
+    painter->font = font;
+    painter->gap = painterGap;
+    painter->text = "";
+    measure.content = painter;
+  } else {
+    measure.text = "";
+  }
+  measure.Measure();
+  return IDC_Size{measure.size.width + extraWidth + GetSystemMetrics(SM_CXHSCROLL) + 2 * GetSystemMetrics(SM_CXFRAME),
+                  measure.size.height + extraHeight + 2 * GetSystemMetrics(SM_CYFRAME)};
+}

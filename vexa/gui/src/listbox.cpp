@@ -43,26 +43,8 @@ IDC_Win32ListBoxGuiInterface::~IDC_Win32ListBoxGuiInterface() {
 }
 
 bool IDC_Win32ListBoxGuiInterface::MeasureSize(uint8_t mode, IDC_Size& out) {
-  IDC_ItemList* list = itemList();
-  IDC_TextMeasure measure;
-  measure.window = window();
-  measure.font = list->listFont;
-  measure.SetHints(hints());
-  measure.mode = mode;
-  if (mode == IDC_MEASURE_ANY) measure.rowCount = preferredRows;
-  if (painter != nullptr) {
-    painter->InitMeasure();
-    painter->window = window();
-    painter->font = list->listFont;
-    painter->gap = painterGap;
-    painter->text = "";
-    measure.content = painter;
-  } else {
-    measure.text = "";
-  }
-  measure.Measure();
-  out.width = measure.size.width + extraWidth + GetSystemMetrics(SM_CXHSCROLL) + 2 * GetSystemMetrics(SM_CXFRAME);
-  out.height = measure.size.height + extraHeight + 2 * GetSystemMetrics(SM_CYFRAME);
+  out = IDC_MeasureListControl(window(), itemList()->listFont, hints(), mode, preferredRows, painter, painterGap, extraWidth,
+                               extraHeight);
   return true;
 }
 

@@ -133,26 +133,8 @@ void IDC_Win32ListViewGuiInterface::DropSaved() {
 }
 
 bool IDC_Win32ListViewGuiInterface::MeasureSize(uint8_t mode, IDC_Size& out) {
-  IDC_ListViewData* record = listData();
-  IDC_TextMeasure measure;
-  measure.window = window();
-  measure.font = record->font;
-  measure.SetHints(hints());
-  measure.mode = mode;
-  measure.rowCount = measureWord;
-  if (painter != nullptr) {
-    painter->InitMeasure();
-    painter->window = window();
-    painter->font = record->font;
-    painter->gap = painterGap;
-    painter->text = "";
-    measure.content = painter;
-  } else {
-    measure.text = "";
-  }
-  measure.Measure();
-  out.width = measure.size.width + extraWidth + GetSystemMetrics(SM_CXHSCROLL) + 2 * GetSystemMetrics(SM_CXFRAME);
-  out.height = measure.size.height + extraHeight + 2 * GetSystemMetrics(SM_CYFRAME);
+  out = IDC_MeasureListControl(window(), listData()->font, hints(), mode, measureWord, painter, painterGap, extraWidth,
+                               extraHeight);
   return true;
 }
 

@@ -99,26 +99,8 @@ IDC_Win32TreeViewGuiInterface::~IDC_Win32TreeViewGuiInterface() {
 }
 
 bool IDC_Win32TreeViewGuiInterface::MeasureSize(uint8_t mode, IDC_Size& out) {
-  IDC_TreeViewData* tv = treeData();
-  IDC_TextMeasure measure;
-  measure.window = window();
-  measure.font = tv->font;
-  measure.SetHints(hints());
-  measure.mode = mode;
-  measure.rowCount = measureWord;
-  if (painter != nullptr) {
-    painter->InitMeasure();
-    painter->window = window();
-    painter->font = tv->font;
-    painter->gap = painterGap;
-    painter->text = "";
-    measure.content = painter;
-  } else {
-    measure.text = "";
-  }
-  measure.Measure();
-  out.width = measure.size.width + extraWidth + GetSystemMetrics(SM_CXHSCROLL) + 2 * GetSystemMetrics(SM_CXFRAME);
-  out.height = measure.size.height + extraHeight + 2 * GetSystemMetrics(SM_CYFRAME);
+  out = IDC_MeasureListControl(window(), treeData()->font, hints(), mode, measureWord, painter, painterGap, extraWidth,
+                               extraHeight);
   return true;
 }
 

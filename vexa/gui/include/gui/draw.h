@@ -183,4 +183,11 @@ class IDC_GroupSwitch : public IDC_GroupGuiInterface {
   bool state_ = false;
 };
 
+/// The size of a list-like control (list box, list view, tree view) in a measuring mode: its painter's
+/// item, or an empty text line without one, measured in the control's font and hints (rows: the
+/// preferred row count), plus its extra size, a vertical scroll bar and the frame on both sides.
+IDC_Size IDC_MeasureListControl(HWND window, HFONT font, const IDC_SizeHints& hints, uint8_t mode, int32_t rows,
+                                IDC_ItemPainter* painter, int32_t painterGap, int32_t extraWidth,
+                                int32_t extraHeight);
+
 #endif  // VEXA_GUI_DRAW_H
