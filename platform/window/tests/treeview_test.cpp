@@ -1135,7 +1135,7 @@ TEST_F(TreeViewPixelTest, ScrolledRowsAreDrawnAtTheirNewPlace) {
 
 TEST_F(TreeViewTest, AnImageListMakesRoomForTheImages) {
   HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
-  if (list == nullptr) GTEST_SKIP() << "image lists are not available in this build";
+  ASSERT_NE(list, nullptr);
   HWND tv = Tree();
   Sample s = Fill(tv);
   EXPECT_EQ(SendMessageA(tv, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(list)), 0);
