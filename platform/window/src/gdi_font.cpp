@@ -106,10 +106,12 @@ PangoFontDescription* Describe(const LOGFONTA& lf, const char* face, int pixelSi
 
 void ReleaseTextEngine() {
   if (gContext == nullptr) return;
-  // The context owns the font map and its caches; without them fontconfig's own configuration
-  // is the last thing pango made, and it stays until fontconfig is told to let it go.
+  // The context owns the font map and its caches. Cairo keeps fonts of its own that hold
+  // fontconfig's patterns; they go first, so that fontconfig finds no cache still in use when
+  // it is told to let its configuration go.
   g_object_unref(gContext);
   gContext = nullptr;
+  cairo_debug_reset_static_data();
   FcFini();
 }
 
