@@ -51,7 +51,7 @@ function(vexa_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${VEXA_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} vexa_test_support GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${T_LABEL}
     DISCOVERY_TIMEOUT 60)

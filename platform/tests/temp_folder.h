@@ -6,26 +6,15 @@
 #ifndef PLATFORM_TESTS_TEMP_FOLDER_H
 #define PLATFORM_TESTS_TEMP_FOLDER_H
 
-#include <gtest/gtest.h>
+#include "testsupport/scratch_folder.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vexa-fs-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
-    host_ = pattern;
-    setenv("VEXA_DRIVE_T", host_.c_str(), 1);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(host_, ignored);
-    unsetenv("VEXA_DRIVE_T");
-  }
+  TempFolder() : folder_("vexa-fs"), host_(folder_.HostString()) { setenv("VEXA_DRIVE_T", host_.c_str(), 1); }
+  ~TempFolder() { unsetenv("VEXA_DRIVE_T"); }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
@@ -33,6 +22,7 @@ class TempFolder {
   std::string Host(const std::string& name = "") const { return name.empty() ? host_ : host_ + "/" + name; }
 
  private:
+  vexa_testing::ScratchFolder folder_;
   std::string host_;
 };
 
