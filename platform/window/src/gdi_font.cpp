@@ -14,6 +14,7 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -248,6 +249,8 @@ bool DrawTextRun(Dc& dc, const std::vector<Box>& clip, int x, int y, const TextR
   cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
                        (colour & 0xFF) / 255.0);
   bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  // Where cairo may have written (surface coordinates): the pixels below are fixed up there only.
+  Box touched{sx, sy, sx + int(count) * kFixedCharWidth, sy + kFixedCharHeight};
   if (ok && gFixedMode) {
     // Each character alone in its cell, so drawing can never leave the measured extent.
     cairo_rectangle(cr, sx, sy, double(count) * kFixedCharWidth, kFixedCharHeight);
@@ -279,7 +282,14 @@ bool DrawTextRun(Dc& dc, const std::vector<Box>& clip, int x, int y, const TextR
       pango_attr_list_unref(attrs);
     }
     const int baseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
-    cairo_move_to(cr, sx, sy + metrics.ascent - baseline);
+    const int oy = sy + metrics.ascent - baseline;
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    // Ink and logical extents together, a pixel wider for the anti-aliased edges.
+    touched = Box{sx + std::min(ink.x, logical.x) - 1, oy + std::min(ink.y, logical.y) - 1,
+                  sx + std::max(ink.x + ink.width, logical.x + logical.width) + 1,
+                  oy + std::max(ink.y + ink.height, logical.y + logical.height) + 1};
+    cairo_move_to(cr, sx, oy);
     pango_cairo_show_layout(cr, layout);
     g_object_unref(layout);
   }
@@ -288,13 +298,15 @@ bool DrawTextRun(Dc& dc, const std::vector<Box>& clip, int x, int y, const TextR
   cairo_surface_flush(target);
   // cairo may set the unused top byte; keep it zero, and snap anti-aliased edges on a
   // monochrome surface to black or white.
-  for (const Box& b : clip)
+  for (const Box& c : clip) {
+    const Box b = Intersect(c, touched);
     for (int py = b.top; py < b.bottom; ++py)
       for (int px = b.left; px < b.right; ++px) {
         uint32_t& p = surface.At(px, py);
         p &= 0xFFFFFF;
         if (surface.Mono() && p != 0 && p != 0xFFFFFF) p = IsLight(p) ? 0xFFFFFF : 0x000000;
       }
+  }
   return ok;
 }
 

@@ -133,8 +133,17 @@ class T_SymBlock final : public T_SymBlockBase {
 
  private:
   using SymbolList = PList<T_SymbolPtr, SmallAllocatorNodes>;
+  /// The node of entry index, or End(); walks from the nearest of the start and the entry found
+  /// last, since callers mostly walk a block in order.
+  SymbolList::Position PositionAt(int32_t index) const;
+  /// Forgets the entry found last (its index may have changed).
+  void Forget() const { cachedIndex_ = -1; }
+
   // The list's walks are not const in the base library; reading the block does not change it.
   mutable SymbolList symbols_;
+  int32_t count_ = 0;
+  mutable int32_t cachedIndex_ = -1;
+  mutable SymbolList::Position cachedPosition_ = nullptr;
 };
 
 }  // namespace parser_sym_ns

@@ -16,6 +16,7 @@ Win32Canvas::~Win32Canvas() {
   mouse_.Clear();
   background_.Clear();
   foreground_.Clear();
+  entryLinks_.clear();
 }
 
 void Win32Canvas::Release() { ReleaseObject(this); }
@@ -26,7 +27,13 @@ EntryHolder Win32Canvas::Add(EntryList& list) {
   ElementEntry* entry = made.Detach();
   EntryHolder holder(entry);
   // Should linking throw, the holder sees a back-link to nothing and only releases the entry.
-  list.Insert(list.End(), BackLink<ElementEntry>(entry));
+  ListNode* node = list.Insert(list.End(), BackLink<ElementEntry>(entry));
+  try {
+    entryLinks_[entry] = {&list, node};
+  } catch (...) {
+    list.EraseN(node, 1);
+    throw;
+  }
   entry->owner = this;
   return holder;
 }
@@ -51,13 +58,11 @@ void Win32Canvas::RemoveEntry(ElementEntry* entry) {
   if (entry == nullptr) return;
   // Hidden first, so that its area is redrawn while its element is still there.
   entry->SetVisible(false);
-  for (EntryList* list : {&foreground_, &background_}) {
-    for (ListNode* n = list->Begin(); !EntryList::IsEnd(n); n = n->succ) {
-      if (EntryList::Value(n).get() != entry) continue;
-      list->EraseN(n, 1);
-      return;
-    }
-  }
+  auto found = entryLinks_.find(entry);
+  if (found == entryLinks_.end()) return;
+  const auto [list, node] = found->second;
+  entryLinks_.erase(found);
+  list->EraseN(node, 1);
 }
 
 void Win32Canvas::RemoveListener(ListenerRegistration* registration) {

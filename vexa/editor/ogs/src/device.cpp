@@ -1,6 +1,7 @@
 // device.cpp — the window device: fonts, update regions and the flush, the cursor.
 #include "ogs/device.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ogs/cursor.h"
@@ -16,10 +17,7 @@ WindowDevice::WindowDevice(WindowHost* host)
     : host_(host), paintRect_(MakeRect()), defaultCursor_(MakeCursor(this, nullptr, false)) {}
 
 WindowDevice::~WindowDevice() {
-  for (HRGN* region : {&background_, &repaint_, &lateRepaint_}) {
-    if (*region != nullptr) DeleteObject(*region);
-    *region = nullptr;
-  }
+  for (Collector* c : {&background_, &repaint_, &lateRepaint_}) Drop(*c);
   cursorOverride_.Reset();
   defaultCursor_.Reset();
   paintRect_.Reset();
@@ -78,15 +76,73 @@ void WindowDevice::AddToRegion(Target target, const Rect* rect, const Point* off
   }
   RECT r;
   ToWin32Rect(*rect, offset, &r);
-  HRGN& region = target == Target::Background ? background_ : (painting_ ? lateRepaint_ : repaint_);
-  if (region == nullptr) {
-    region = CreateRectRgnIndirect(&r);
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  Collect(target == Target::Background ? background_ : (painting_ ? lateRepaint_ : repaint_), r);
+}
+
+namespace {
+
+constexpr int kExactLimit = 64;
+
+}  // namespace
+
+bool WindowDevice::Join(Joining how, RECT& into, const RECT& r) {
+  const bool rowsShared = r.top < into.bottom && r.bottom > into.top;
+  const bool touching = r.left <= into.right && r.right >= into.left;
+  bool join = false;
+  switch (how) {
+    case Joining::Band:
+      join = rowsShared;
+      break;
+    case Joining::Exact:
+      // The union is the bounding box: the same rows side by side, or the same columns stacked.
+      join = (r.top == into.top && r.bottom == into.bottom && touching) ||
+             (r.left == into.left && r.right == into.right && r.top <= into.bottom && r.bottom >= into.top);
+      break;
+  }
+  if (!join) return false;
+  into.left = std::min(into.left, r.left);
+  into.top = std::min(into.top, r.top);
+  into.right = std::max(into.right, r.right);
+  into.bottom = std::max(into.bottom, r.bottom);
+  return true;
+}
+
+void WindowDevice::Collect(Collector& c, const RECT& r) {
+  for (int i = 0; i < c.openCount; ++i)
+    if (Join(c.joining, c.open[i], r)) return;
+  if (c.openCount == Collector::kOpen) {
+    // The oldest open rectangle goes into the region.
+    CommitOne(c, c.open[0]);
+    for (int i = 1; i < c.openCount; ++i) c.open[i - 1] = c.open[i];
+    --c.openCount;
+  }
+  c.open[c.openCount++] = r;
+}
+
+void WindowDevice::CommitOne(Collector& c, const RECT& r) {
+  if (c.joining == Joining::Exact && c.committed >= kExactLimit) return;  // spared less: erased more
+  ++c.committed;
+  if (c.region == nullptr) {
+    c.region = CreateRectRgnIndirect(&r);
     return;
   }
   HRGN add = CreateRectRgnIndirect(&r);
   if (add == nullptr) return;
-  CombineRgn(region, region, add, RGN_OR);
+  CombineRgn(c.region, c.region, add, RGN_OR);
   DeleteObject(add);
+}
+
+void WindowDevice::Commit(Collector& c) {
+  for (int i = 0; i < c.openCount; ++i) CommitOne(c, c.open[i]);
+  c.openCount = 0;
+}
+
+void WindowDevice::Drop(Collector& c) {
+  if (c.region != nullptr) DeleteObject(c.region);
+  c.region = nullptr;
+  c.openCount = 0;
+  c.committed = 0;
 }
 
 void WindowDevice::SetPaintRectFromWindow(const RECT& r) {
@@ -109,15 +165,17 @@ void WindowDevice::Flush() {
   HWND w = GetWindow();
   if (!updatesEnabled_) return;
   updating_ = true;
+  Commit(background_);
+  Commit(repaint_);
   if (w != nullptr) {
     bool need = false;
-    if (repaint_ != nullptr) {
-      InvalidateRgn(w, repaint_, FALSE);
+    if (repaint_.region != nullptr) {
+      InvalidateRgn(w, repaint_.region, FALSE);
       need = true;
     }
-    if (background_ != nullptr) {
+    if (background_.region != nullptr) {
       RECT box{0, 0, 0, 0};
-      GetRgnBox(background_, &box);
+      GetRgnBox(background_.region, &box);
       SetPaintRectFromWindow(box);
       painting_ = true;
       try {
@@ -128,23 +186,21 @@ void WindowDevice::Flush() {
         throw;
       }
       painting_ = false;
-      if (lateRepaint_ != nullptr) {
+      Commit(lateRepaint_);
+      if (lateRepaint_.region != nullptr) {
         // The elements over the erased areas repaint themselves there without an erase; only
         // what none of them covers is erased.
-        InvalidateRgn(w, background_, FALSE);
+        InvalidateRgn(w, background_.region, FALSE);
         need = true;
-        CombineRgn(background_, background_, lateRepaint_, RGN_DIFF);
+        CombineRgn(background_.region, background_.region, lateRepaint_.region, RGN_DIFF);
       }
       if (need) PaintNow(w);
-      InvalidateRgn(w, background_, TRUE);
+      InvalidateRgn(w, background_.region, TRUE);
       need = true;
     }
     if (need) PaintNow(w);
   }
-  for (HRGN* region : {&background_, &repaint_, &lateRepaint_}) {
-    if (*region != nullptr) DeleteObject(*region);
-    *region = nullptr;
-  }
+  for (Collector* c : {&background_, &repaint_, &lateRepaint_}) Drop(*c);
   updating_ = false;
 }
 

@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ogs/cursor.h"
+#include "ogs/element_ops.h"
 #include "ogs/font.h"
 #include "support/ogs_test_support.h"
 
@@ -182,6 +184,29 @@ TEST_F(DeviceTest, InvalidationsWhileAPaintRunsAreDroppedUndrawn) {
   // Nothing was left behind for the next flush.
   scene.canvas->Flush();
   EXPECT_EQ(scene.host.paints, 1);
+}
+
+TEST_F(DeviceTest, ManyScatteredMovesRepaintExactlyWhatChanged) {
+  // Forty boxes on four rows moved in a scrambled order, as a relayout moves glyphs: the old
+  // places are erased and the new ones drawn, however the reported areas were gathered.
+  Scene scene(200, 120);
+  std::vector<EntryHolder> boxes;
+  for (int32_t i = 0; i < 40; ++i) {
+    const int32_t x = (i % 10) * 20, y = (i / 10) * 30;
+    boxes.push_back(Show(*scene.canvas, MakeColouredBox(scene.canvas.get(), x, y, x + 9, y + 9, ogs_test::kRedRGBA)));
+  }
+  scene.Settle();
+  for (int32_t k = 0; k < 40; ++k) {
+    const int32_t i = (k * 17) % 40;
+    const int32_t x = (i % 10) * 20 + 10, y = (i / 10) * 30 + 12;
+    ogs_ns::SetElementPlacement(boxes[size_t(i)].get(), *MakePoint(x, y), *MakePoint(10, 10));
+  }
+  scene.canvas->Flush();
+  for (int32_t i = 0; i < 40; ++i) {
+    const int32_t x = (i % 10) * 20, y = (i / 10) * 30;
+    EXPECT_EQ(scene.host.Pixel(x + 2, y + 2), kWhite) << i;
+    EXPECT_EQ(scene.host.Pixel(x + 15, y + 17), kRed) << i;
+  }
 }
 
 TEST_F(DeviceTest, DisabledUpdatesLoseNewAreasAndKeepCollectedOnes) {

@@ -4,7 +4,8 @@
 // shows it, or a test's). The window device collects what needs drawing in three regions of
 // window client coordinates — areas whose background is to be redrawn, areas whose elements
 // repaint themselves without erasing, and repaint areas reported while the device asks the
-// elements to report themselves — and turns them into repaints in one Flush, through the window
+// elements to report themselves (each may take in a little more than was reported, never less)
+// — and turns them into repaints in one Flush, through the window
 // system's update regions: the paint messages run inside UpdateWindow, erase before paint, and
 // nothing is drawn outside a paint message.
 #ifndef VEXA_EDITOR_OGS_DEVICE_H
@@ -118,7 +119,30 @@ class WindowDevice : public Win32Device {
 
  private:
   enum class Target { Background, Repaint };
+  // One region being collected. A layout reports hundreds of glyph rectangles at a time, in no
+  // useful order, and joining each into a region costs more the more the region holds, so
+  // rectangles are first gathered in a few open rectangles, one per band of rows, and only these
+  // go into the region. How freely they may be joined depends on the region: areas to erase and
+  // areas to repaint may grow within their rows (what is erased is painted again; what is
+  // repainted is painted over as it is), while areas spared from the erase must never grow (what
+  // they took in would keep stale pixels) — those join only into exact unions, and past a limit
+  // further ones are left out, which only erases more.
+  enum class Joining { Band, Exact };
+  struct Collector {
+    explicit Collector(Joining how) : joining(how) {}
+    Joining joining;
+    HRGN region = nullptr;
+    static constexpr int kOpen = 8;
+    RECT open[kOpen]{};
+    int openCount = 0;
+    int committed = 0;
+  };
   void AddToRegion(Target target, const Rect* rect, const Point* offset);
+  static bool Join(Joining how, RECT& into, const RECT& r);
+  static void Collect(Collector& c, const RECT& r);
+  static void CommitOne(Collector& c, const RECT& r);
+  static void Commit(Collector& c);
+  static void Drop(Collector& c);
   void SetPaintRectFromWindow(const RECT& r);
   void PaintNow(HWND window);
 
@@ -130,9 +154,9 @@ class WindowDevice : public Win32Device {
   bool painting_ = false;
   bool updating_ = false;
   bool updatesEnabled_ = true;
-  HRGN background_ = nullptr;
-  HRGN repaint_ = nullptr;
-  HRGN lateRepaint_ = nullptr;
+  Collector background_{Joining::Band};
+  Collector repaint_{Joining::Band};
+  Collector lateRepaint_{Joining::Exact};
 };
 
 }  // namespace ogs_ns

@@ -8,6 +8,9 @@
 #ifndef VEXA_EDITOR_OGS_WIN32_CANVAS_H
 #define VEXA_EDITOR_OGS_WIN32_CANVAS_H
 
+#include <unordered_map>
+#include <utility>
+
 #include "ogs/device.h"
 #include "ogs/handles.h"
 
@@ -53,6 +56,8 @@ class Win32Canvas final : public WindowDevice {
 
   EntryList foreground_;
   EntryList background_;
+  // Where each listed entry's link is, so that taking one off needs no walk of the lists.
+  std::unordered_map<const ElementEntry*, std::pair<EntryList*, ListNode*>> entryLinks_;
   RegistrationList mouse_;
   RegistrationList key_;
   RegistrationList focus_;
