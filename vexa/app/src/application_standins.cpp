@@ -1,15 +1,9 @@
 // application_standins.cpp — the operations of the application object whose objects do not exist
-// yet: they answer as if there were none (no main window, so message boxes belong to the desktop;
-// no project languages; no exchange formats; no page views, panels or dialogs). Each later part
-// of the program replaces its own answers here and removes them from this file.
+// yet: they answer as if there were none (no project languages; no exchange formats; no page
+// views, panels or dialogs). Each later part of the program replaces its own answers here and
+// removes them from this file.
 #include "app/application.h"
 #include "app/ui_resources.h"
-
-// The main window and its file requesters.
-T_View* T_Application::GetMainWindow() { return nullptr; }
-T_View* T_Application::PeekMainWindow() { return nullptr; }
-Owned<T_View> T_Application::CreateOpenFileRequester() { return Owned<T_View>(); }
-Owned<T_View> T_Application::CreateSaveFileRequester() { return Owned<T_View>(); }
 
 // The project's languages.
 bool T_Application::HasLanguage(const char*) { return false; }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/requester_functions.h"
 #include "app/text.h"
 #include "app/ui_resources.h"
 #include "autosetup.h"
@@ -265,9 +266,6 @@ TEST_F(ApplicationTest, ConfirmOverwriteAsksOnlyForAnExistingFile) {
 TEST_F(ApplicationTest, LaterOperationsAnswerAsIfTheirObjectsDidNotExist) {
   Owned<T_Application> app = GetApplication();
   ASSERT_TRUE(app);
-  EXPECT_EQ(app->GetMainWindow(), nullptr);
-  EXPECT_FALSE(app->CreateOpenFileRequester());
-  EXPECT_FALSE(app->CreateSaveFileRequester());
   EXPECT_EQ(app->NumLanguages(), -1);
   EXPECT_FALSE(app->HasLanguage("deutsch"));
   EXPECT_EQ(app->OriginalLanguageName(), nullptr);
@@ -289,6 +287,35 @@ TEST_F(ApplicationTest, LaterOperationsAnswerAsIfTheirObjectsDidNotExist) {
   EXPECT_TRUE(app->CreateBusyWindow());
   EXPECT_TRUE(app->CreateInputRequesterA());
   EXPECT_TRUE(app->CreateInputRequesterB());
+  EXPECT_TRUE(app->CreateOpenFileRequester());
+  EXPECT_TRUE(app->CreateSaveFileRequester());
+}
+
+TEST_F(ApplicationTest, MainWindowIsMadeOnceAndOwnsTheMessageBoxes) {
+  Owned<T_Application> app = GetApplication();
+  ASSERT_TRUE(app);
+  EXPECT_EQ(app->PeekMainWindow(), nullptr);
+  T_View* window = app->GetMainWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(app->GetMainWindow(), window);
+  EXPECT_EQ(app->PeekMainWindow(), window);
+  // Not open yet: the desktop still owns the boxes; open, the main window does.
+  EXPECT_EQ(app->GetOwnerWindow(), GetDesktopWindow());
+  window->Open();
+  EXPECT_EQ(app->GetOwnerWindow(), window->GetHwnd());
+  // A busy window made now is owned by the main window.
+  Owned<T_View> busy = app->CreateBusyWindow();
+  busy->Open();
+  busy->Refresh();
+  EXPECT_EQ(GetWindow(busy->GetHwnd(), GW_OWNER), window->GetHwnd());
+  EXPECT_FALSE(IsWindowEnabled(window->GetHwnd()));
+  busy->Close();
+  EXPECT_TRUE(IsWindowEnabled(window->GetHwnd()));
+  // Message boxes are owned by it too.
+  BoxAnswerer boxes;
+  ShowErrorMessage(app.get(), "x");
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].owner, window->GetHwnd());
 }
 
 }  // namespace

@@ -295,20 +295,20 @@ void Draw(Canvas& c, int number) {
     case 3: Document(c); TextLines(c, 5, 11, 6, 4); return;                  // a page
     case 4: Folder(c); return;                                               // a folder
     case 5: Document(c); c.Glyph('!', 6, 5, 7, kRed); return;                // a page with a problem
-    case 6: Document(c); Pencil(c, 6, 5); return;                            // edit
+    case 6: Document(c); Pencil(c, 6, 5); return;                            // edit; page: text entry
     case 7: Folder(c); ArrowDown(c, 8, 1, 11, kGreen); return;               // page: read in
     case 8: Document(c); ArrowRight(c, 9, 3, 15, kBlue); return;             // page: write
     case 9: c.Disc(6, 6, 5, kSky); c.Disc(10, 10, 5, kYellow);               // page: languages
       c.Glyph('A', 4, 3.5, 5, kInk); c.Glyph('B', 9, 8, 5, kInk); return;
     case 10: Document(c); TextLines(c, 5, 11, 5, 5, kBlue); return;          // page: overview
-    case 11: Document(c); ArrowRight(c, 10, 8, 16, kGreen); return;          // page: export
-    case 12: Document(c); TextLines(c, 5, 11, 5, 3); Pencil(c, 6, 6); return;  // page: text entry
-    case 13: Document(c); ArrowLeft(c, 10, 0, 8, kPurple); return;           // page: import
-    case 14: Token(c, kBlue, 'T'); return;
-    case 15: Token(c, kTeal, 'H'); return;
-    case 16: c.Arc(8, 8, 6.5, 2, 200, 340, kGreen); c.Arc(8, 8, 6.5, 2, 20, 160, kBlue);  // page: update
+    case 11: Document(c); ArrowLeft(c, 10, 0, 8, kPurple); return;           // page: import
+    case 12: Document(c); ArrowRight(c, 10, 8, 16, kGreen); return;          // page: export
+    case 13: c.Arc(8, 8, 6.5, 2, 200, 340, kGreen); c.Arc(8, 8, 6.5, 2, 20, 160, kBlue);  // page: update
       c.Polygon({{12, 1.5}, {15.5, 5}, {11, 5.5}}, kGreen); c.Polygon({{4, 14.5}, {0.5, 11}, {5, 10.5}}, kBlue);
       return;
+    case 14: Token(c, kBlue, 'T'); return;
+    case 15: Token(c, kTeal, 'H'); return;
+    case 16: Token(c, kTeal, 'S'); return;
     case 17: Token(c, kGreen, 'L'); return;
     case 18: Token(c, kOrange, 'A'); return;
     case 19: Token(c, kPurple, 'O'); return;
