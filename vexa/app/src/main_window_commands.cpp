@@ -190,6 +190,9 @@ bool T_MainWindow::KeyFilter(IDC_KeyEvent* event) {
   auto* window = static_cast<T_MainWindow*>(event != nullptr ? event->GetContext() : nullptr);
   IDC_KeyState* state = event != nullptr ? event->GetState() : nullptr;
   if (window == nullptr || state == nullptr) return false;
+  // The frame's loop routes the keys of every window of the toolkit: only those typed while the
+  // main window itself is the active window are its own (not a busy window's or a dialog's).
+  if (window->GetHwnd() == nullptr || GetActiveWindow() != window->GetHwnd()) return false;
   const uint32_t modifiers = state->GetModifiers();
   const bool released = (modifiers & IDC_MOD_RELEASED) != 0;
   // A key pressed with Ctrl, offered before any gadget sees it: once it names a command, the

@@ -266,6 +266,8 @@ TEST_F(MainWindowTest, KeysBecomeCommands) {
       {"Ctrl+C disabled", 'C', 7, false, 0, false, 1, {}},
       {"Ctrl+Left disabled", VK_LEFT, 17, false, 0, false, 1, {}},
       {"Ctrl+B, no command", 'B', 0, false, 0, false, 0, {}},
+      {"Ctrl+F5, no command", VK_F5, 0, false, 0, false, 0, {}},
+      {"Ctrl+Escape, no command", VK_ESCAPE, 0, false, 0, false, 0, {}},
       {"Ctrl+Home, no command", VK_HOME, 0, false, 0, false, 0, {}},
   };
   for (const Row& r : rows) {
@@ -501,6 +503,40 @@ TEST_F(MainWindowTest, PictureWithMenusToolbarAndPages) {
   const std::string png = std::string(VEXA_APP_TEST_OUTPUT) + "/main_window.png";
   EXPECT_TRUE(Headless_WritePng(window_->GetHwnd(), png.c_str()));
   EXPECT_TRUE(std::filesystem::exists(png));
+}
+
+TEST_F(MainWindowTest, ShiftedAndAltKeysAndInputUnderAModalWindow) {
+  OpenWithPages();
+  EnableAll();
+  // Shift with Ctrl+S is still Ctrl+S; Alt+S opens no menu of ours and queues nothing.
+  Headless_Key(VK_SHIFT, TRUE);
+  Process();
+  CtrlKey('S');
+  Headless_Key(VK_SHIFT, FALSE);
+  Process();
+  EXPECT_EQ(window_->GetCommand(), kCmdSave);
+  window_->Open();
+  Headless_Key(VK_MENU, TRUE);
+  Process();
+  Key('S');
+  Process();
+  Headless_Key(VK_MENU, FALSE);
+  Key(VK_ESCAPE);
+  Process();
+  EXPECT_FALSE(window_->answered());
+  // While a busy window stands over it, the main window takes neither clicks nor keys.
+  window_->Open();
+  Owned<T_View> busy = app_->CreateBusyWindow();
+  busy->Open();
+  busy->Refresh();
+  ASSERT_FALSE(IsWindowEnabled(window_->GetHwnd()));
+  Click(window_->ToolButton(kCmdSave)->GetHwnd());
+  CtrlKey('O');
+  busy->Wait();
+  busy->Close();
+  Process();
+  EXPECT_FALSE(window_->answered());
+  EXPECT_EQ(window_->GetCommand(), 0);
 }
 
 }  // namespace

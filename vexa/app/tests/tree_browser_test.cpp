@@ -101,6 +101,18 @@ TEST_F(TreeBrowserTest, SetStoresAndTheIntButtonsWrite) {
   int32_t number = 0;
   ASSERT_EQ(Moruna_Read32Bit_tpsi(nullptr, nullptr, "browse/number", &number), 1);
   EXPECT_EQ(number, 7);
+  // The buttons "1" and "0" write their number and show the node again.
+  IDC_TextButton* one = panel_->editor()->oneButton();
+  const IDC_Event click{1, one, 0};
+  one->RaiseClick(&click);
+  ASSERT_EQ(Moruna_Read32Bit_tpsi(nullptr, nullptr, "browse/number", &number), 1);
+  EXPECT_EQ(number, 1);
+  EXPECT_STREQ(panel_->editor()->field().GetText(), "1");
+  IDC_TextButton* zero = panel_->editor()->zeroButton();
+  const IDC_Event clickZero{0, zero, 0};
+  zero->RaiseClick(&clickZero);
+  ASSERT_EQ(Moruna_Read32Bit_tpsi(nullptr, nullptr, "browse/number", &number), 1);
+  EXPECT_EQ(number, 0);
   // A link shows only: Set stores nothing.
   panel_->SelectNode("pointer");
   panel_->OnCommand(T_MorunaBrowserPanel::kSetKey);
