@@ -12,12 +12,13 @@
 
 namespace parser_html_ns {
 
-Owned<T_PageOutput> T_EntityEncoder::Create(Owned<T_ByteSink>&& target) {
+Owned<T_PageOutput> T_EntityEncoder::Create(Owned<T_ByteSink>&& target, bool windowsReferences) {
   Owned<T_ByteSink> taken(std::move(target));
-  return Owned<T_PageOutput>(NewSmallObject<T_EntityEncoder>(std::move(taken)));
+  return Owned<T_PageOutput>(NewSmallObject<T_EntityEncoder>(std::move(taken), windowsReferences));
 }
 
-T_EntityEncoder::T_EntityEncoder(Owned<T_ByteSink>&& target) : target_(std::move(target)) {}
+T_EntityEncoder::T_EntityEncoder(Owned<T_ByteSink>&& target, bool windowsReferences)
+    : target_(std::move(target)), windowsReferences_(windowsReferences) {}
 
 T_EntityEncoder::~T_EntityEncoder() {
   if (count_ > 0 && target_) {
@@ -67,6 +68,7 @@ void T_EntityEncoder::Encode(char c) {
     return;
   }
   const T_EntityRow* row = FindEntityByCode(u);
+  if (row == nullptr && windowsReferences_) row = FindWindowsEntityByCode(u);
   if (row == nullptr) {
     Append(c);
     return;

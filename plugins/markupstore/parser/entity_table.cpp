@@ -64,4 +64,12 @@ const T_EntityRow* FindEntityByCode(uint8_t code) {
   return index.rows[code];
 }
 
+const T_EntityRow* FindWindowsEntityByCode(uint8_t code) {
+  if (code < 0x80 || code > 0x9F) return nullptr;
+  for (size_t i = ENTITY_ENCODER_ROWS; i < kEntityTableRows; ++i) {
+    if (kEntityTable[i].code == code) return &kEntityTable[i];
+  }
+  return nullptr;
+}
+
 }  // namespace parser_html_ns

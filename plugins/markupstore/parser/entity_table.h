@@ -4,8 +4,8 @@
 // writer prefers for the commonest characters of German pages; rows 12 to 107 are the HTML 4.01
 // Latin-1 set (160 to 255) in code order: these 108 rows are what the encoder writes. Further rows
 // give the HTML names of the Windows-1252 characters 128 to 159 (`&euro;`, `&hellip;`, ...), which
-// the reader decodes to their Windows-1252 bytes and the encoder never writes (those characters
-// pass unchanged).
+// the reader decodes to their Windows-1252 bytes; the encoder writes them only for pages that do
+// not name their encoding (elsewhere those characters pass unchanged).
 #ifndef PLUGINS_MARKUPSTORE_PARSER_ENTITY_TABLE_H
 #define PLUGINS_MARKUPSTORE_PARSER_ENTITY_TABLE_H
 
@@ -31,6 +31,9 @@ extern const size_t kEntityTableRows;
 const T_EntityRow* FindEntityByName(const char* name);
 /// The first of the encoder's rows whose code is code, or null.
 const T_EntityRow* FindEntityByCode(uint8_t code);
+/// The row of a Windows-1252 character 128 to 159 (`euro;` for 0x80), or null (also for the five
+/// bytes Windows-1252 leaves undefined, and every other code).
+const T_EntityRow* FindWindowsEntityByCode(uint8_t code);
 
 }  // namespace parser_html_ns
 

@@ -89,7 +89,7 @@ void T_HtmlDatabase::ReadPage(const char* fileName, int32_t kind) {
   char native[PATH_NATIVE_STATIC];
   if (Path_ToNative(fileName, native, sizeof native) == nullptr) throw parser_html_ns::HTML_ERROR_OPEN;
 
-  parser_html_ns::T_PageEncoding encoding = parser_html_ns::T_PageEncoding::Windows1252;
+  parser_html_ns::T_PageEncoding encoding;
   Owned<parser_html_ns::T_ByteSource> input = parser_html_ns::OpenFileInput(native, &encoding);
   if (!input) throw HTML_ERR_UNKNOWN;
 

@@ -355,12 +355,12 @@ TEST(ParsePage, ReadsUtf8AndWindows1252PagesFromFiles) {
   const FileRow rows[] = {
       // The byte-order mark is not text; umlauts and the euro sign become their Windows-1252 bytes,
       // the arrow a protected character, the reference a protected reference.
-      {"utf8_page.html", T_PageEncoding::Utf8Bom,
+      {"utf8_page.html", T_PageEncoding::Utf8Bom(),
        "StartTag html [] | StartTag head [] | StartTag title [] | PutChar \"Gr\\xFC\\xDF" "e\" | EndTag title | "
        "EndTag head | PutChar \" \" | StartTag body [] | StartTag p [] | "
        "PutChar \"K\\xE4se kostet 5 \\x80 \\x81U2192\\x8D jetzt \\x81R#8594\\x8D bestellen\" | EndTag p | "
        "EndTag body | EndTag html | PutChar \"  \" | EndOfInput"},
-      {"windows1252_page.html", T_PageEncoding::Windows1252,
+      {"windows1252_page.html", T_PageEncoding().WithDeclared(true),
        "StartTag html [] | StartTag head [] | "
        "StartTag meta [http-equiv=Content-Type content=text/html; charset=windows-1252] | StartTag title [] | "
        "PutChar \"Gr\\xFC\\xDF" "e\" | EndTag title | EndTag head | PutChar \" \" | StartTag body [] | StartTag p [] | "
@@ -369,7 +369,7 @@ TEST(ParsePage, ReadsUtf8AndWindows1252PagesFromFiles) {
   };
   for (const FileRow& row : rows) {
     const std::string path = std::string(MARKUPSTORE_TEST_DATA) + "/" + row.file;
-    T_PageEncoding encoding = T_PageEncoding::Utf8;
+    T_PageEncoding encoding = T_PageEncoding::Utf8();
     Owned<T_ByteSource> source = OpenFileInput(path.c_str(), &encoding);
     ASSERT_TRUE(source) << row.file;
     EXPECT_EQ(encoding, row.encoding) << row.file;

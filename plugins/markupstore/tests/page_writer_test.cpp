@@ -20,6 +20,7 @@
 #include "page_encoding.h"
 #include "platform/fault.h"
 #include "support/page_writer_fixture.h"
+#include "testsupport/scratch_folder.h"
 #include "tag_table.h"
 
 namespace parser_sym_ns {
@@ -279,19 +280,14 @@ class PageWriterFiles : public PageWriterFixture {
  protected:
   void SetUp() override {
     PageWriterFixture::SetUp();
-    dir_ = fs::temp_directory_path() /
-           ("vexa_writer_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     Plat_FaultReset();
   }
   void TearDown() override {
     Plat_FaultReset();
-    fs::remove_all(dir_);
     PageWriterFixture::TearDown();
   }
   // Writes the whole matrix into the file in the encoding and closes it.
-  void WritePage(const std::string& name, parser_html_ns::T_PageEncoding encoding) {
+  void WritePage(const std::string& name, const parser_html_ns::T_PageEncoding& encoding) {
     Owned<parser_html_ns::T_ByteSink> sink = parser_html_ns::OpenFileOutput(name.c_str(), encoding);
     ASSERT_TRUE(sink);
     T_PageWriter writer(parser_html_ns::T_EntityEncoder::Create(std::move(sink)), T_TagTable::MakeHtml());
@@ -300,7 +296,8 @@ class PageWriterFiles : public PageWriterFixture {
     writer.WriteRange(all);
     writer.Close();
   }
-  fs::path dir_;
+  vexa_testing::ScratchFolder scratch_{"vexa-writer"};
+  const fs::path& dir_ = scratch_.Path();
 };
 
 TEST_F(PageWriterFiles, ThePageIsWrittenInItsOwnEncoding) {
@@ -312,14 +309,15 @@ TEST_F(PageWriterFiles, ThePageIsWrittenInItsOwnEncoding) {
     parser_html_ns::T_PageEncoding encoding;
     std::string bytes;
   } rows[] = {
-      {parser_html_ns::T_PageEncoding::Utf8, "\xE2\x82\xAC &uuml; \xE2\x86\x92s='\xC3\xBC';"},
-      {parser_html_ns::T_PageEncoding::Utf8Bom, "\xEF\xBB\xBF\xE2\x82\xAC &uuml; \xE2\x86\x92s='\xC3\xBC';"},
-      {parser_html_ns::T_PageEncoding::Windows1252, "\x80 &uuml; &#8594;s='\xFC';"},
+      {parser_html_ns::T_PageEncoding::Utf8(), "\xE2\x82\xAC &uuml; \xE2\x86\x92s='\xC3\xBC';"},
+      {parser_html_ns::T_PageEncoding::Utf8Bom(), "\xEF\xBB\xBF\xE2\x82\xAC &uuml; \xE2\x86\x92s='\xC3\xBC';"},
+      {parser_html_ns::T_PageEncoding(), "\x80 &uuml; &#8594;s='\xFC';"},
+      {parser_html_ns::T_PageEncoding::FromLabel("koi8-r"), "&#8364; &uuml; &#8594;s='&#252;';"},
   };
   for (const auto& row : rows) {
     const std::string name = (dir_ / "page.html").string();
     WritePage(name, row.encoding);
-    EXPECT_EQ(ReadBytes(name), row.bytes) << static_cast<int>(row.encoding);
+    EXPECT_EQ(ReadBytes(name), row.bytes) << row.encoding.StoredName();
   }
 }
 
@@ -341,7 +339,7 @@ TEST_F(PageWriterFiles, AFailedWriteIsReportedByCloseAndKeepsTheOldPage) {
     Plat_FailNth(fault.call, fault.nth, PlatFault::NoSpace);
     bool reported = false;
     try {
-      WritePage(name, parser_html_ns::T_PageEncoding::Utf8);
+      WritePage(name, parser_html_ns::T_PageEncoding::Utf8());
     } catch (parser_html_ns::html_error_type e) {
       reported = true;
       EXPECT_EQ(e, parser_html_ns::HTML_ERROR_WRITE);
@@ -355,7 +353,7 @@ TEST_F(PageWriterFiles, AFailedWriteIsReportedByCloseAndKeepsTheOldPage) {
   for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(entries, 1);
   // Without a fault the new page replaces the old one.
-  WritePage(name, parser_html_ns::T_PageEncoding::Utf8);
+  WritePage(name, parser_html_ns::T_PageEncoding::Utf8());
   EXPECT_EQ(ReadBytes(name), text + "\n<!--c-->");
 }
 

@@ -3,8 +3,8 @@
 // The sample folder (data/pages) holds pages of every kind the markup store reads. Each page is
 // parsed as it is, then many times with random damage (flipped bytes, stray '<', '&', quotes,
 // comment and server-block openers, brackets, cuts, duplicated slices, broken UTF-8, long runs of
-// one character). A damaged page must give a result or the parser's documented overflow error:
-// never a crash, a hang or a sanitizer report, and the events of a finished parse stay well
+// one character). A damaged page must give a result, the parser's documented overflow error, or
+// (bytes no longer valid in the encoding the page names) the refusal of its encoding: never a crash, a hang or a sanitizer report, and the events of a finished parse stay well
 // formed (one EndOfInput, every block closed before the next one opens). The seeds are fixed, so
 // a failure names the page and the seed that reproduce it.
 #include <gtest/gtest.h>
@@ -270,10 +270,14 @@ Outcome ParseFile(const fs::path& file, int32_t kind, CountingSink& sink) {
   return outcome;
 }
 
-// What is wrong with a parse, or an empty text: only a name or value too long (error 5) may stop
-// it, and its events must keep the shape the sink checks; a finished parse has had EndOfInput.
+// What is wrong with a parse, or an empty text: only a value left open to the end (error 5) or
+// bytes the page's encoding refuses (error 12, before any event) may stop it, and its events must
+// keep the shape the sink checks; a finished parse has had EndOfInput.
 std::string Problem(const CountingSink& sink, const Outcome& outcome) {
-  if (!outcome.finished && outcome.error != HTML_ERROR_OVERFLOW) {
+  if (!outcome.finished && outcome.error == HTML_ERROR_ENCODING && sink.events > 0) {
+    return "refused for its encoding after the parse began";
+  }
+  if (!outcome.finished && outcome.error != HTML_ERROR_OVERFLOW && outcome.error != HTML_ERROR_ENCODING) {
     return "stopped with error " + std::to_string(outcome.error);
   }
   if (!sink.fault.empty()) return sink.fault;

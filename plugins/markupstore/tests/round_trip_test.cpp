@@ -239,7 +239,7 @@ TEST_F(RoundTripTest, LassoQuotesInAPageFile) {
                  parser_html_ns::OpenStringInput("<p title='\"t\"'>\"[x]\" &quot;[y] &#34;</p>"));
   {
     T_PageWriter writer(OutputFor(DATABASE_LASSO, parser_html_ns::OpenFileOutput(file.string().c_str(),
-                                                                                 T_PageEncoding::Windows1252)),
+                                                                                 T_PageEncoding())),
                         multilevel_sym_ns::TagTableForKind(DATABASE_LASSO));
     T_SymIterator all;
     all.matrix = &matrix_;
@@ -331,7 +331,7 @@ TEST_F(RoundTripTest, SamplePagesRenderToTheSameEvents) {
   for (const fs::path& file : files) {
     const std::string name = file.filename().string();
     const int32_t kind = KindOf(file);
-    T_PageEncoding encoding = T_PageEncoding::Windows1252;
+    T_PageEncoding encoding;
     const std::vector<std::string> original =
         EventsOf(kind, parser_html_ns::OpenFileInput(file.string().c_str(), &encoding));
 
@@ -351,10 +351,10 @@ TEST_F(RoundTripTest, SamplePagesRenderToTheSameEvents) {
       writer.WriteRange(all);
       writer.Close();
     }
-    T_PageEncoding readBack = T_PageEncoding::Windows1252;
+    T_PageEncoding readBack;
     const std::vector<std::string> fromFile = EventsOf(kind, parser_html_ns::OpenFileInput(written.c_str(), &readBack));
     ExpectSameEvents(again, fromFile, name + " (file)");
-    EXPECT_EQ(static_cast<int>(readBack), static_cast<int>(encoding)) << name;
+    EXPECT_EQ(readBack.StoredName(), encoding.StoredName()) << name;
 
     // A second round changes nothing more than blanks: no line, no character comes or goes.
     EXPECT_EQ(WithoutBlankRuns(Rebuild(kind, rendered)), WithoutBlankRuns(rendered)) << name;
