@@ -59,9 +59,9 @@ void T_EntityEncoder::WritePending() {
 
 void T_EntityEncoder::Encode(char c) {
   unsigned char u = static_cast<unsigned char>(c);
-  // A line feed stays a line feed: text runs carry one only where the page kept its line breaks
+  // A line feed and a tab stay as they are: text runs carry them only where the page kept them
   // (pre, textarea), and the page is to get them back as they were.
-  if (u >= 1 && u <= 31 && u != '\n') {
+  if (u >= 1 && u <= 31 && u != '\n' && u != '\t') {
     char reference[8];
     std::snprintf(reference, sizeof reference, "&#%d;", u);
     for (const char* p = reference; *p != 0; ++p) Append(*p);

@@ -46,6 +46,14 @@ const T_EntityRow* FindEntityByName(const char* name) {
   return nullptr;
 }
 
+const T_EntityRow* FindLegacyEntityByName(std::string_view name) {
+  for (size_t i = 0; i < ENTITY_ENCODER_ROWS; ++i) {
+    std::string_view row(kEntityTable[i].name);
+    if (row.size() == name.size() + 1 && row.substr(0, name.size()) == name) return &kEntityTable[i];
+  }
+  return nullptr;
+}
+
 namespace {
 
 // The encoder asks once per character written, so the first encoder row of each code is looked

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace parser_html_ns {
 
@@ -29,6 +30,9 @@ extern const size_t kEntityTableRows;
 
 /// The row whose name (';' included) equals name exactly, or null.
 const T_EntityRow* FindEntityByName(const char* name);
+/// The row of a name of HTML 4 (the encoder's rows), given without its ';' ("copy", "amp"): the
+/// names a page may write without ';'. Null for any other name.
+const T_EntityRow* FindLegacyEntityByName(std::string_view name);
 /// The first of the encoder's rows whose code is code, or null.
 const T_EntityRow* FindEntityByCode(uint8_t code);
 /// The row of a Windows-1252 character 128 to 159 (`euro;` for 0x80), or null (also for the five

@@ -157,6 +157,11 @@ void T_PlainWriter::WritePage(Owned<parser_html_ns::T_ByteSink>&& sink, bool win
     if (!output) throw OutOfMemoryError{};
   }
   parser_sym_ns::T_PageWriter writer(std::move(output), TagTableForKind(store_->Kind()));
+  const int32_t kind = store_->Kind();
+  writer.SetServerPage(kind == parser_sym_ns::DATABASE_PHP || kind == parser_sym_ns::DATABASE_JSP ||
+                           kind == parser_sym_ns::DATABASE_ASP || kind == parser_sym_ns::DATABASE_LASSO,
+                       kind == parser_sym_ns::DATABASE_LASSO);
+  writer.SetWholePage(true);
 
   MarkRows();
   for (int32_t row = 0; row < rowCount_; ++row) {

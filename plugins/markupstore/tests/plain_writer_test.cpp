@@ -35,10 +35,10 @@ using parser_html_ns::T_PageEncoding;
 
 constexpr const char* kPage = "<p>Hello</p><p>See <img src=\"a.png\" alt=\"Logo\"> here</p><p>Bye</p>";
 
-/// kPage as the page writer writes it back (a line break before each block tag), with the texts
+/// kPage as the page writer writes it back (a line break between the paragraphs), with the texts
 /// of the three rows.
 std::string Written(const std::string& first, const std::string& second, const std::string& third) {
-  return "\n<p>" + first + "</p>\n<p>" + second + "<img src=\"a.png\" alt=\"Logo\"> here</p>\n<p>" + third + "</p>";
+  return "<p>" + first + "</p>\n<p>" + second + "<img src=\"a.png\" alt=\"Logo\"> here</p>\n<p>" + third + "</p>";
 }
 const std::string kWritten = Written("Hello", "See ", "Bye");
 
@@ -204,16 +204,16 @@ TEST_F(PlainWriterTest, NoTargetWritesNothingAndReportsNothing) {
 
 TEST_F(PlainWriterTest, OutputStringIsReplaced) {
   Load(0, "<p>A</p>");
-  EXPECT_EQ(Write(1, 1), "\n<p>A</p>");
+  EXPECT_EQ(Write(1, 1), "<p>A</p>");
 }
 
 TEST_F(PlainWriterTest, LassoTextKeepsItsQuotes) {
   Load(7, "<p>Say \"hi\" [x]</p>");
-  EXPECT_EQ(Write(1, 1), "\n<p>Say \"hi\" \n[x]\n</p>");
+  EXPECT_EQ(Write(1, 1), "<p>Say \"hi\" [x]\n</p>");
   TearDown();
   SetUp();
   Load(0, "<p>Say \"hi\"</p>");
-  EXPECT_EQ(Write(1, 1), "\n<p>Say &quot;hi&quot;</p>");
+  EXPECT_EQ(Write(1, 1), "<p>Say &quot;hi&quot;</p>");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -225,11 +225,11 @@ TEST_F(PlainWriterTest, FileIsWrittenInTheStoredEncoding) {
     T_PageEncoding encoding;
     std::string bytes;  // the comment's character as the file holds it
   } rows[] = {
-      {T_PageEncoding(), "\n<!-- \xFC -->"},
-      {T_PageEncoding::Utf8(), "\n<!-- \xC3\xBC -->"},
-      {T_PageEncoding::Utf8Bom(), "\xEF\xBB\xBF\n<!-- \xC3\xBC -->"},
-      {T_PageEncoding::FromLabel("iso-8859-2"), "\n<!-- \xFC -->"},
-      {T_PageEncoding::FromLabel("utf-16be").WithBom(true), "\xFE\xFF\0\n\0<\0!\0-\0-\0 \0\xFC\0 \0-\0-\0>"s},
+      {T_PageEncoding(), "<!-- \xFC -->"},
+      {T_PageEncoding::Utf8(), "<!-- \xC3\xBC -->"},
+      {T_PageEncoding::Utf8Bom(), "\xEF\xBB\xBF<!-- \xC3\xBC -->"},
+      {T_PageEncoding::FromLabel("iso-8859-2"), "<!-- \xFC -->"},
+      {T_PageEncoding::FromLabel("utf-16be").WithBom(true), "\xFE\xFF\0<\0!\0-\0-\0 \0\xFC\0 \0-\0-\0>"s},
   };
   Load(0, "<!-- \xFC -->");
   for (const Row& r : rows) {
@@ -249,17 +249,17 @@ TEST_F(PlainWriterTest, PagesThatNameNoEncodingGetReferencesForTheWindowsCharact
   // The characters 128 to 159 of Windows-1252 in text: raw bytes only where the page says how to
   // read them; elsewhere their references, which every browser reads alike. Markup stays as read.
   Load(0, "<p title=\"\x96\">Ant\x97the build tool\x99 \x80</p><!-- \x97 -->");
-  const std::string referenced = "\n<p title=\"&ndash;\">Ant&mdash;the build tool&trade; &euro;</p>\n<!-- \x97 -->";
-  const std::string raw = "\n<p title=\"\x96\">Ant\x97the build tool\x99 \x80</p>\n<!-- \x97 -->";
+  const std::string referenced = "<p title=\"&ndash;\">Ant&mdash;the build tool&trade; &euro;</p>\n<!-- \x97 -->";
+  const std::string raw = "<p title=\"\x96\">Ant\x97the build tool\x99 \x80</p>\n<!-- \x97 -->";
   const struct {
     T_PageEncoding encoding;
     std::string bytes;
   } rows[] = {
       {T_PageEncoding(), referenced},
       {T_PageEncoding().WithDeclared(true), raw},
-      {T_PageEncoding::Utf8(), "\n<p title=\"&ndash;\">Ant&mdash;the build tool&trade; &euro;</p>\n<!-- \xE2\x80\x94 -->"},
+      {T_PageEncoding::Utf8(), "<p title=\"&ndash;\">Ant&mdash;the build tool&trade; &euro;</p>\n<!-- \xE2\x80\x94 -->"},
       {T_PageEncoding::Utf8().WithDeclared(true),
-       "\n<p title=\"\xE2\x80\x93\">Ant\xE2\x80\x94the build tool\xE2\x84\xA2 \xE2\x82\xAC</p>\n<!-- \xE2\x80\x94 -->"},
+       "<p title=\"\xE2\x80\x93\">Ant\xE2\x80\x94the build tool\xE2\x84\xA2 \xE2\x82\xAC</p>\n<!-- \xE2\x80\x94 -->"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.encoding.StoredName() + (row.encoding.IsDeclared() ? " declared" : ""));
