@@ -1231,6 +1231,74 @@ TEST_F(HtmlHandleExports, PagesComeBackInTheEncodingTheyWereReadIn) {
   }
 }
 
+// A translation holding what a server page's reader takes for code is written so that the page
+// reads again with the translation as text: the writer and the reader agree on escaped openings.
+TEST_F(HtmlHandleExports, TranslatedValuesOfServerPagesReadAgainAsText) {
+  const struct {
+    const char* file;
+    int32_t kind;
+    const char* translation;
+    const char* written;  // the title as the written page holds it
+  } rows[] = {
+      {"jsp.jsp", 6, "a<%b", "title=\"a&lt;%b\""},
+      {"asp.asp", 9, "x <% y %> z", "title=\"x &lt;% y %&gt; z\""},
+      {"el.jsp", 6, "${preis} & #{menge}", "title=\"&#36;{preis} &amp; &#35;{menge}\""},
+      {"php.php", 1, "<?php x ?>", "title=\"&lt;?php x ?&gt;\""},
+      {"lasso.lasso", 7, "[var:x]", "title=\"&#91;var:x]\""},
+  };
+  int32_t n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    WriteFile(row.file, "<p><a href=\"x\" title=\"Hallo\">y</a></p>");
+    const std::string node = "page" + std::to_string(++n);
+    ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, node.c_str()), 1);
+    HtmlHandle* h = HTML(Html_AllocHandle_tps)(Dir(), nullptr, node.c_str());
+    ASSERT_NE(h, nullptr);
+    HtmlDescription* german = Describe(row.file, "german", nullptr, row.kind);
+    ASSERT_EQ(HTML(Html_ReadFrom_hd)(h, german), 1);
+    ASSERT_EQ(HTML(Html_MakeLanguage_hd)(h, german), 1);
+    ASSERT_EQ(HTML(Html_MakeLanguage_hd)(h, Describe(nullptr, "english")), 1);
+    // The title's text part, translated.
+    HtmlSequencer* z = HTML(Html_AllocPlainSequencer_h)(h);
+    ASSERT_NE(z, nullptr);
+    ASSERT_EQ(HTML(Html_SetLanguage_zs)(z, "english"), 1);
+    bool found = false;
+    for (int32_t more = HTML(Html_Begin_z)(z); more != 0 && !found; more = HTML(Html_Next_z)(z)) {
+      HTML(Html_SetLanguage_zs)(z, nullptr);
+      char text[64] = {};
+      HTML(Html_ReadString_zsi)(z, text, sizeof text);
+      HTML(Html_SetLanguage_zs)(z, "english");
+      if (std::string(text) != "Hallo") continue;
+      found = true;
+      EXPECT_EQ(HTML(Html_WriteString_zs)(z, row.translation), 1);
+    }
+    HTML(Html_Free_z)(z);
+    ASSERT_TRUE(found);
+    const std::string out = std::string("english-") + row.file;
+    ASSERT_EQ(HTML(Html_PlainWrite_hd)(h, Describe(out.c_str(), "english", "german")), 1);
+    HTML(Html_Free_h)(h);
+    EXPECT_NE(ReadFile(out.c_str()).find(row.written), std::string::npos) << ReadFile(out.c_str());
+
+    // Read again as a page of its kind, the title is the translation, as text.
+    const std::string again = "again" + std::to_string(n);
+    ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, again.c_str()), 1);
+    HtmlHandle* second = HTML(Html_AllocHandle_tps)(Dir(), nullptr, again.c_str());
+    HtmlDescription* reread = Describe(out.c_str(), "english", nullptr, row.kind);
+    ASSERT_EQ(HTML(Html_ReadFrom_hd)(second, reread), 1) << HTML(Html_LastError)();
+    ASSERT_EQ(HTML(Html_MakeLanguage_hd)(second, reread), 1);
+    HtmlSequencer* z2 = HTML(Html_AllocPlainSequencer_h)(second);
+    bool readBack = false;
+    for (int32_t more = HTML(Html_Begin_z)(z2); more != 0; more = HTML(Html_Next_z)(z2)) {
+      char text[64] = {};
+      HTML(Html_ReadString_zsi)(z2, text, sizeof text);
+      readBack = readBack || std::string(text) == row.translation;
+    }
+    EXPECT_TRUE(readBack);
+    HTML(Html_Free_z)(z2);
+    HTML(Html_Free_h)(second);
+  }
+}
+
 TEST_F(HtmlHandleExports, AllocHandleNeedsAStoreNodeAndKeepsTheLastError) {
   ASSERT_EQ(Moruna_MakeString_tpss(Dir(), nullptr, "text", "x"), 1);
   for (int32_t unlike : {0, 1}) {
