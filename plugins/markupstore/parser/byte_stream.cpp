@@ -193,7 +193,7 @@ struct StreamCloser {
 
 }  // namespace
 
-Owned<T_ByteSource> OpenFileInput(const char* fileName, T_PageEncoding* encoding) {
+Owned<T_ByteSource> OpenFileInput(const char* fileName, T_PageEncoding* encoding, size_t* badOffset) {
   if (fileName == nullptr || IsNoPageFile(fileName)) throw HTML_ERROR_OPEN;
   Stream* file = Stream_Open(fileName, "r");
   if (file == nullptr) throw OpenFailure();
@@ -214,12 +214,12 @@ Owned<T_ByteSource> OpenFileInput(const char* fileName, T_PageEncoding* encoding
   closer.stream = nullptr;
 
   const T_PageEncoding detected = DetectPageEncoding(bytes);
+  if (encoding != nullptr) *encoding = detected;
   std::string text;
   // Nothing is guessed: an encoding nobody knows, or bytes that are no characters of it, refuse
   // the page.
-  if (!DecodePageBytes(bytes, detected, text)) throw HTML_ERROR_ENCODING;
+  if (!DecodePageBytes(bytes, detected, text, badOffset)) throw HTML_ERROR_ENCODING;
   std::string().swap(bytes);
-  if (encoding != nullptr) *encoding = detected;
   return Owned<T_ByteSource>(NewSmallObject<T_FileSource>(std::move(text)));
 }
 

@@ -9,6 +9,7 @@
 #ifndef PLUGINS_MARKUPSTORE_PARSER_BYTE_STREAM_H
 #define PLUGINS_MARKUPSTORE_PARSER_BYTE_STREAM_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/debug.h"
@@ -58,8 +59,11 @@ class T_ByteSink {
 /// throws HTML_ERROR_OPEN; a file whose reading is denied throws HTML_ERROR_ACCESS; a read failure
 /// throws HTML_ERROR_READ; an encoding nobody knows, or bytes that are not valid in the page's
 /// encoding, throw HTML_ERROR_ENCODING. Null when the small-object allocator fails (the file is
-/// closed).
-Owned<T_ByteSource> OpenFileInput(const char* fileName, T_PageEncoding* encoding = nullptr);
+/// closed). On HTML_ERROR_ENCODING *encoding holds what the page declares or shows (a label
+/// nobody knows as an encoding that is not IsKnown) and *badOffset (when not null) the offset of
+/// the first byte that is not valid in it, so that the refusal can name both.
+Owned<T_ByteSource> OpenFileInput(const char* fileName, T_PageEncoding* encoding = nullptr,
+                                  size_t* badOffset = nullptr);
 
 /// Opens the output for a page file that is written in the given encoding (a page with a
 /// byte-order mark begins with it). The page goes to a temporary file beside the target and

@@ -1146,6 +1146,43 @@ TEST_F(HtmlHandleExports, ReadTranslateAndWriteInADestinationLanguage) {
   HTML(Html_Free_h)(h);
 }
 
+// The protocol lines that reach the trace library's callback, as "[level|id]text".
+struct ProtocolLines {
+  static inline std::string lines;
+  static void Record(const char* level, const char* id, const char* text, int32_t length) {
+    if (text != nullptr) {
+      lines.append(text, static_cast<size_t>(length));
+    } else if (level != nullptr || id != nullptr) {
+      lines += "[" + std::string(level != nullptr ? level : "") + "|" + (id != nullptr ? id : "") + "]";
+    }
+  }
+};
+
+TEST_F(HtmlHandleExports, APageRefusedForItsEncodingIsNamedInTheProtocol) {
+  WriteFile("latin.html", "<meta charset=\"utf-8\"><p>K\xE4se</p>");
+  WriteFile("klingon.html", "<meta charset=\"klingon-8\"><p>Qapla'</p>");
+  Observer_ErrorState_i(1);
+  Observer_Func_i(&ProtocolLines::Record);
+  ProtocolLines::lines.clear();
+  int32_t n = 0;
+  for (const char* file : {"latin.html", "klingon.html"}) {
+    const std::string node = "refused" + std::to_string(++n);
+    ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, node.c_str()), 1);
+    HtmlHandle* h = HTML(Html_AllocHandle_tps)(Dir(), nullptr, node.c_str());
+    ASSERT_NE(h, nullptr);
+    HtmlDescription* d = Describe(file, "german");
+    EXPECT_EQ(HTML(Html_ReadFrom_hd)(h, d), 0);
+    EXPECT_EQ(HTML(Html_LastError)(), 13);
+    HTML(Html_Free_h)(h);
+  }
+  Observer_Func_i(nullptr);
+  // The page as the description names it, and its encoding.
+  EXPECT_EQ(ProtocolLines::lines, "[error|markupstore]Cannot read \"" + File("latin.html") +
+                                      "\": the byte at 26 is not valid in \"utf-8\"\n"
+                                      "[error|markupstore]Cannot read \"" + File("klingon.html") +
+                                      "\": unknown encoding \"klingon-8\"\n");
+}
+
 TEST_F(HtmlHandleExports, ReadFromFailures) {
   WriteFile("page.html", kHandlePage);
   WriteFile("latin.html", "<meta charset=\"utf-8\"><p>K\xE4se</p>");
