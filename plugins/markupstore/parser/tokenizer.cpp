@@ -9,6 +9,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "base/allocator.h"
@@ -363,18 +364,18 @@ void T_HtmlTokenizer::ReadLassoText() {
 }
 
 // In Lasso text a double quote opens or closes a stretch in which '[' is text, and a quote
-// written as a reference does not. Both read as the same character, so the reference is kept as
-// the protected piece of "&quot;": the page gets it back as a reference, never as a quote that
-// would change how the brackets after it are read.
+// written as a reference does not; a '[' opens code, and one written as a reference does not. Each
+// reads as the same character as its reference, so the reference is kept as a protected piece
+// ("&quot;", "&#91;"): the page gets it back as a reference, never as a character that would
+// change what the page's server reads as code.
 void T_HtmlTokenizer::PutLassoReference(char decoded) {
-  if (decoded != '"') {
+  if (decoded != '"' && decoded != '[') {
     Put(decoded);
     return;
   }
-  for (char c : {static_cast<char>(PROTECT_OPEN), PROTECT_KIND_REFERENCE, 'q', 'u', 'o', 't',
-                 static_cast<char>(PROTECT_CLOSE)}) {
-    Put(c);
-  }
+  std::string piece;
+  AppendReferencePiece(decoded == '"' ? "quot" : "#91", piece);
+  for (char c : piece) Put(c);
 }
 
 void T_HtmlTokenizer::CommentBody() {

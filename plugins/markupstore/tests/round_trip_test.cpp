@@ -381,6 +381,13 @@ TEST_F(RoundTripTest, ServerCodeComesBackByteForByte) {
   });
 }
 
+TEST_F(RoundTripTest, LassoReferencesStayReferences) {
+  ExpectRows(*this, {
+      {"quotes and brackets written as references", DATABASE_LASSO, "<p>&quot;[x]&quot; &#91;y] \"[z]\"</p>",
+       "<p>&quot;[x]&quot; &#91;y] \"[z]\"</p>"},
+  });
+}
+
 TEST_F(RoundTripTest, JspInXmlForm) {
   ExpectRows(*this, {
       {"names with dots", DATABASE_JSP, "<jsp:directive.page import=\"java.util.*\"/>",

@@ -443,6 +443,8 @@ TEST(TokenizerTest, LassoBrackets) {
       {SERVER_LASSO, "&#34;[y]",
        "PutChar \"\\x81Rquot\\x8D\" | BeginBracketBlock | PutText \"y\" | EndBracketBlock | PutChar \" \" | EndOfInput"},
       {SERVER_LASSO, "&amp;[y]", "PutChar \"&\" | BeginBracketBlock | PutText \"y\" | EndBracketBlock | PutChar \" \" | EndOfInput"},
+      // A bracket written as a reference opens no code, and stays a reference.
+      {SERVER_LASSO, "&#91;y] &#x5B;", "PutChar \"\\x81R#91\\x8Dy] \\x81R#91\\x8D \" | EndOfInput"},
       // Outside Lasso pages the reference is the character, as everywhere else.
       {SERVER_NONE, "&quot;[y]", "PutChar \"\\\"[y] \" | EndOfInput"},
       // Outside Lasso pages a '[' is text.
