@@ -12,7 +12,7 @@
 #include "base/allocator.h"
 #include "base/path.h"
 #include "base/pool.h"
-#include "base/trace.h"
+#include "trace/trace.h"
 #include "byte_stream.h"
 #include "html_error.h"
 #include "part_accessor.h"
