@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "base/stream.h"
-#include "base/trace.h"
+#include "trace/trace.h"
 #include "common/holders.h"
 #include "tandem_config.h"
 

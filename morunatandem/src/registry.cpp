@@ -13,7 +13,7 @@
 
 #include <cstring>
 
-#include "base/trace.h"
+#include "trace/trace.h"
 #include "common/holders.h"
 #include "datatypes.h"
 #include "morunatandem.h"

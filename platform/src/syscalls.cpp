@@ -33,6 +33,21 @@ constexpr PlatSyscalls kRealSyscalls = {
 
 PlatSyscalls g_syscalls = kRealSyscalls;
 
+// A process started with a standard stream closed (by a desktop launcher, a service manager or
+// `vexa >&-`) would hand that descriptor to the next file it opens, and console and debug output
+// would then land in the user's file. Every closed one of 0, 1 and 2 gets /dev/null before any
+// other start-up code of this module runs; each module carries its own copy of the platform, and
+// the first to start makes the guard for the whole process.
+__attribute__((constructor(101))) void GuardStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened < 0 || opened == fd) continue;
+    ::dup2(opened, fd);
+    ::close(opened);
+  }
+}
+
 struct FaultSlot {
   std::atomic<int32_t> count{0};
   std::atomic<int32_t> failAt{0};  // the count at which the armed failure falls; 0 = none

@@ -10,7 +10,6 @@
 #include "gdi_raster.h"
 
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <cstring>
@@ -106,13 +105,11 @@ PangoFontDescription* Describe(const LOGFONTA& lf, const char* face, int pixelSi
 
 void ReleaseTextEngine() {
   if (gContext == nullptr) return;
-  // The context owns the font map and its caches. Cairo keeps fonts of its own that hold
-  // fontconfig's patterns; they go first, so that fontconfig finds no cache still in use when
-  // it is told to let its configuration go.
+  // Only our own context goes. Cairo's and fontconfig's static caches stay for the process: pango
+  // may still be finishing a font on a worker thread of its own, and resetting another library's
+  // static data under it aborts the process at exit.
   g_object_unref(gContext);
   gContext = nullptr;
-  cairo_debug_reset_static_data();
-  FcFini();
 }
 
 bool FixedMetricsMode() { return gFixedMode; }

@@ -72,7 +72,9 @@ class ScreenTest : public ::testing::Test {
     UINT_PTR timer = SetTimer(nullptr, 0, ms, TimerFired);
     ASSERT_NE(timer, 0u);
     MSG msg;
-    for (int i = 0; i < 10000 && !g_timerFired; ++i) {
+    // Until the timer has fired and the back end has taken every pushed event: on a loaded
+    // machine the timer can be due before the back end's next look at the display's queue.
+    for (int i = 0; i < 10000 && !(g_timerFired && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE); ++i) {
       if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
@@ -481,7 +483,9 @@ TEST(ScreenStart, ShowsAWindowOnARealDisplay) {
           if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
           DispatchMessageA(&msg);
         }
-        std::exit(w != nullptr && Screen_WindowId(w) != 0 && Screen_PresentCount(w) > 0 ? 0 : 1);
+        const bool shown = w != nullptr && Screen_WindowId(w) != 0 && Screen_PresentCount(w) > 0;
+        if (w != nullptr) DestroyWindow(w);
+        std::exit(shown ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -290,10 +290,11 @@ struct RGBQUAD {
   BYTE rgbReserved;
 };
 
-/// A header followed by the colour table (two entries for a 1-bit bitmap).
+/// A header followed by the colour table: the two colours of a 1-bit bitmap (the only bitmaps with
+/// a colour table that the window system makes), so one record holds a whole description.
 struct BITMAPINFO {
   BITMAPINFOHEADER bmiHeader;
-  RGBQUAD bmiColors[1];
+  RGBQUAD bmiColors[2];
 };
 
 /// A bitmap whose pixels the caller can reach at *bits: 1 bit per pixel (the colour table's

@@ -533,7 +533,10 @@ inline constexpr UINT PM_REMOVE = 0x0001;
 /// 0: any message), in Win32's order: posted messages, input, WM_QUIT, then WM_PAINT for a window
 /// with a pending update region, then WM_TIMER for a timer that has become due (one per timer,
 /// however many intervals passed). PM_REMOVE removes a posted, input or timer message; WM_PAINT
-/// stays until the window is validated. FALSE when there is none.
+/// stays until the window is validated. Input that was queued while its window could take it but
+/// whose window, or that window's top-level window, is disabled when it is retrieved is dropped
+/// on the way (mouse and wheel messages, key presses and characters; a button press beeps); key
+/// releases always arrive. FALSE when there is none.
 PLAT_EXPORT BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags);
 /// Waits for and removes a message as PeekMessageA does. Answers 0 for WM_QUIT, -1 on failure
 /// (a null msg, a bad hwnd, or a headless queue that can never receive another message), else
