@@ -8,7 +8,7 @@
 // project does not know stay as they are: nothing walks them.
 #include <cstring>
 
-#include "base/trace.h"
+#include "trace/trace.h"
 #include "common/holders.h"
 #include "project_layout.h"
 #include "project_library.h"
