@@ -86,6 +86,7 @@ class T_SymHandleTable {
   MorunaIterator* node;     // iterator inside the table's directory, null while closed
   T_SymIntVector counts;    // "cnt": one open count per handle
   T_SymMatrix lists;        // "mgn": row handle - 1 per handle
+  T_FreeSlots free_;        // the free handles seen since the table was opened
 };
 
 }  // namespace parser_sym_ns

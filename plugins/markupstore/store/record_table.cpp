@@ -104,6 +104,7 @@ void T_SymRecordCache::FreeBuffer() {
 bool T_SymRecordCache::Open(MorunaIterator* t, const MorunaPath* p, const char* s) {
   Close();
   if (!T_SymRecordTable::Open(t, p, s)) return false;
+  free_.Reset();
   if (AllocBuffer()) return true;
   Close();
   return false;
@@ -113,6 +114,7 @@ bool T_SymRecordCache::Create(MorunaIterator* t, const MorunaPath* p, const char
   Close();
   if (fields < 1 || fields >= INT32_MAX / kGrowth) return false;
   if (!T_SymRecordTable::Create(t, p, s, fields + 1)) return false;
+  free_.LearnNone();
   if (AllocBuffer()) return true;
   Delete();
   return false;
@@ -122,12 +124,14 @@ void T_SymRecordCache::Close() {
   FreeBuffer();
   // A hint belongs to the table it was taken from.
   freeHint = -1;
+  free_.Reset();
   T_SymRecordTable::Close();
 }
 
 void T_SymRecordCache::Delete() {
   FreeBuffer();
   freeHint = -1;
+  free_.Reset();
   T_SymRecordTable::Delete();
 }
 
@@ -176,11 +180,13 @@ int32_t T_SymRecordCache::New(int32_t first, const int32_t* data, int32_t n) {
       slot = -1;
     }
   }
-  if (slot < 0) slot = records.FindValue(0, 0, 0);
+  if (slot < 0) slot = TakeFree();
 
   if (slot >= 0) {
     freeHint = -1;
-    return Store(slot + 1) ? slot + 1 : 0;
+    if (Store(slot + 1)) return slot + 1;
+    free_.Note(slot);
+    return 0;
   }
 
   if (!records.Insert(-1, buffer, kGrowth)) {
@@ -190,10 +196,13 @@ int32_t T_SymRecordCache::New(int32_t first, const int32_t* data, int32_t n) {
   }
   const int32_t record = RecordCount() - (kGrowth - 1);
   freeHint = record;  // the first spare record, 0-based
+  for (int32_t spare = record; spare < record + kGrowth - 1; ++spare) free_.Note(spare);
   buffered = record;
   dirty = 0;
   return record;
 }
+
+int32_t T_SymRecordCache::TakeFree() { return TakeFreeElement(records, free_); }
 
 int32_t T_SymRecordCache::AddRef(int32_t record) {
   if (record < 1) return 0;
@@ -212,7 +221,10 @@ void T_SymRecordCache::Release(int32_t record) {
     if (!Load(record) || buffer[0] < 1) return;
   }
   --buffer[0];
-  if (Store(record) && buffer[0] == 0) freeHint = record - 1;
+  if (Store(record) && buffer[0] == 0) {
+    freeHint = record - 1;
+    free_.Note(record - 1);
+  }
 }
 
 void T_SymRecordCache::ReleaseAll() {
@@ -221,7 +233,7 @@ void T_SymRecordCache::ReleaseAll() {
     OnRelease(record);
     if (Load(record)) {
       buffer[0] = 0;
-      Store(record);
+      if (Store(record)) free_.Note(record - 1);
     }
     freeHint = -1;
   }

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "base/debug.h"
+#include "free_slots.h"
 #include "moruna.h"
 #include "sym_vector.h"
 
@@ -134,6 +135,11 @@ class T_SymRecordCache : public T_SymRecordTable {
   /// Allocates the zero-filled buffer for the current width; false when the heap refuses.
   bool AllocBuffer();
   void FreeBuffer();
+  /// The lowest record (0-based) known to be free whose stored use count is 0, taken out of the
+  /// free records; -1 when there is none.
+  int32_t TakeFree();
+
+  T_FreeSlots free_;
 };
 
 }  // namespace parser_sym_ns
