@@ -123,10 +123,12 @@ void T_LanguageLevel::SetTime(double t) {
   MorunaIterator* database = store_->Database();
   char name[LEVEL_MEMBER_NAME_SIZE];
   MemberName(LEVEL_MEMBER_TIME, name);
-  if (Moruna_WriteFloat_tpsf(database, nullptr, name, t) == 0) {
-    // A tree that refuses both leaves the time unknown; the next GetTime repairs it.
-    (void)Moruna_MakeFloat_tpsf(database, nullptr, name, t);
+  // Asked first, so that a new level's time is made without a refused write (no exception on the
+  // normal path); a tree that refuses both leaves the time unknown, and the next GetTime repairs it.
+  if (Moruna_IsExists_tps(database, nullptr, name) != 0 && Moruna_WriteFloat_tpsf(database, nullptr, name, t) != 0) {
+    return;
   }
+  (void)Moruna_MakeFloat_tpsf(database, nullptr, name, t);
 }
 
 double T_LanguageLevel::GetTime() {
