@@ -201,6 +201,8 @@ DbgStream& T_SymHandleTable::Dump(DbgStream& stream) {
   return stream;
 }
 
+bool T_SymHandleTable::Verify() { return IsOpen() && counts.Count() == lists.RowCount() && lists.Verify(); }
+
 void T_SymHandleTable::OnRelease(int32_t /*handle*/) {}
 
 }  // namespace parser_sym_ns

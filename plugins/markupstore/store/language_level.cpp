@@ -14,6 +14,7 @@
 #include "base/time.h"
 #include "extraction.h"
 #include "multilevel_store.h"
+#include "store_error.h"
 #include "sym_cursor.h"
 
 namespace multilevel_sym_ns {
@@ -97,6 +98,12 @@ bool T_LanguageLevel::Open() {
   if (!parts_.Open(database, nullptr, MemberName(LEVEL_MEMBER_PARTS, name))) {
     matrix_.Close();
     return false;
+  }
+  // As the page's own matrices when the store was opened: a damaged level is refused as such.
+  if (!matrix_.Verify()) {
+    parts_.Close();
+    matrix_.Close();
+    throw HTML_ERR_CORRUPT;
   }
   return true;
 }

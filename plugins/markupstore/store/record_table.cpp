@@ -18,6 +18,10 @@ namespace {
 // The table grows by this many records at a time; the buffer holds as many.
 constexpr int32_t kGrowth = 8;
 
+// The widest record any table of this system stores (the page's tables hold 6, 4 and 5 ints); a
+// stored width beyond it comes from a damaged file and would size the buffer from it.
+constexpr int32_t kMaxWidth = 64;
+
 // One-shot colours of the dump.
 constexpr uint32_t kBlue = 0x200;
 constexpr uint32_t kYellow = 0x300;
@@ -37,7 +41,7 @@ bool T_SymRecordTable::Open(MorunaIterator* t, const MorunaPath* p, const char* 
   iterator_ = Moruna_AllocIterator_tps(t, p, s);
   int32_t width = 0;
   if (iterator_ == nullptr || Moruna_IsDir_tps(iterator_, nullptr, nullptr) == 0 ||
-      Moruna_Read32Bit_tpsi(iterator_, nullptr, "ipr", &width) == 0 || width < 1 ||
+      Moruna_Read32Bit_tpsi(iterator_, nullptr, "ipr", &width) == 0 || width < 1 || width > kMaxWidth ||
       !records.Open(iterator_, nullptr, "mtx", width)) {
     T_SymRecordTable::Close();
     return false;
@@ -112,7 +116,7 @@ bool T_SymRecordCache::Open(MorunaIterator* t, const MorunaPath* p, const char* 
 
 bool T_SymRecordCache::Create(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t fields) {
   Close();
-  if (fields < 1 || fields >= INT32_MAX / kGrowth) return false;
+  if (fields < 1 || fields >= kMaxWidth) return false;
   if (!T_SymRecordTable::Create(t, p, s, fields + 1)) return false;
   free_.LearnNone();
   if (AllocBuffer()) return true;

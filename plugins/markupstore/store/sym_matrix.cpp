@@ -224,6 +224,8 @@ int32_t T_SymBlockStore::Size(int32_t block) {
   return size;
 }
 
+bool T_SymBlockStore::Verify() { return IsOpen() && counts.Count() == members.MemberCount(); }
+
 void T_SymBlockStore::OnRelease(int32_t /*block*/) {}
 
 // ---------------------------------------------------------------------------------------------
@@ -468,6 +470,31 @@ bool T_SymMatrix::InsertRow(int32_t row, const int32_t* data, int32_t n) {
   if (!rows.Insert(row, element.data, 1)) {
     if (element.Block() > 0) blocks.Discard(element.Block());
     return false;
+  }
+  return true;
+}
+
+bool T_SymMatrix::Verify() {
+  if (!IsOpen() || !blocks.Verify()) return false;
+  const int32_t count = rows.Count();
+  if (count == 0) return true;
+  const size_t width = static_cast<size_t>(columns) + kFirstCell;
+  std::vector<int32_t> all(static_cast<size_t>(count) * width);
+  if (!rows.Read(0, all.data(), count)) return false;
+  const int32_t blockCount = blocks.BlockCount();
+  std::vector<uint8_t> owned(static_cast<size_t>(blockCount), 0);
+  for (int32_t row = 0; row < count; ++row) {
+    const int32_t* element = all.data() + static_cast<size_t>(row) * width;
+    const int32_t block = element[kBlockField];
+    const int32_t length = element[kLengthField];
+    if (block < 0 || length < 0) return false;
+    if (block == 0) {
+      if (length > columns) return false;
+      continue;
+    }
+    if (block > blockCount || owned[static_cast<size_t>(block - 1)] != 0) return false;
+    owned[static_cast<size_t>(block - 1)] = 1;
+    if (blocks.UseCount(block) < 1 || blocks.Size(block) != length) return false;
   }
   return true;
 }

@@ -83,6 +83,8 @@ class T_SymBlockStore {
   bool Copy(int32_t source, int32_t sourceFirst, int32_t target, int32_t targetFirst, int32_t n);
   /// The block's number of ints; -1 for a block below 1 or one that cannot be read.
   int32_t Size(int32_t block);
+  /// Whether the stored store is whole: one use count per block member. False when closed.
+  bool Verify();
   /// Sets the block's number of ints to n (n >= 0) where it stands: new ints are 0. False, the
   /// block unchanged, for a block below 1, n below 0 or a refusal of the tree.
   bool Resize(int32_t block, int32_t n);
@@ -160,6 +162,13 @@ class T_SymMatrix {
   /// Removes n rows from row on, giving their blocks back; true for n below 1. False as soon as a
   /// row cannot be read or removed (the rows before it are gone).
   bool RemoveRows(int32_t row, int32_t n);
+
+  /// Whether every stored row fits what the matrix holds: block and length not negative, an inline
+  /// row no longer than the inline cells, a block row naming a block of the store that is in use,
+  /// belongs to no other row and holds exactly the row's length. A page read from a damaged file
+  /// must be refused before a length is walked cell by cell. Reads every row once; false when
+  /// closed.
+  bool Verify();
 
  private:
   // One element of "mtx" as read: block, length and the inline cells (columns ints).

@@ -198,6 +198,9 @@ class T_SymVector {
   /// else a header line and one line per slot) and returns the stream.
   DbgStream& Dump(DbgStream& stream);
 
+  /// Whether the stored vector is whole: one use count per text member. False when closed.
+  bool Verify() const { return IsOpen() && counts.Count() == strings.MemberCount(); }
+
   // The vector's state, as the page level and the tests see it.
   T_SymIntVector counts;       ///< on "cnt", width 1: one use count per slot
   T_SymStringDir strings;      ///< on "mgn": one member per slot
