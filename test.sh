@@ -15,6 +15,9 @@ dpkg -s libcairo2-dev >/dev/null 2>&1 || need+=(libcairo2-dev)
 dpkg -s libpango1.0-dev >/dev/null 2>&1 || need+=(libpango1.0-dev)
 dpkg -s fonts-dejavu-core >/dev/null 2>&1 || need+=(fonts-dejavu-core)
 dpkg -s libsdl2-dev >/dev/null 2>&1 || need+=(libsdl2-dev)
+dpkg -s libx11-dev >/dev/null 2>&1 || need+=(libx11-dev)
+command -v xvfb-run >/dev/null || need+=(xvfb)
+command -v xauth >/dev/null || need+=(xauth)
 if [ ${#need[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
@@ -25,4 +28,6 @@ build=${VEXA_TEST_BUILD:-build-test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)"
+# The screen back end's tests need an X server: a virtual one (24-bit colour) serves the whole
+# run; every other test chooses the headless display itself.
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)"

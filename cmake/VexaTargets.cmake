@@ -2,6 +2,11 @@
 
 set(VEXA_WARNINGS -Wall -Wextra -Werror)
 
+# Every build links the same way: a shared library is recorded only where something uses it, so a
+# missing dependency shows in a plain build as it does in a sanitizer build (g++ passes
+# --as-needed itself only without -fsanitize).
+add_link_options("LINKER:--as-needed")
+
 if(VEXA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -35,10 +40,7 @@ function(vexa_shared_library name)
   target_compile_options(${name} PRIVATE ${VEXA_WARNINGS})
   target_include_directories(${name} PUBLIC include PRIVATE src)
   target_link_libraries(${name} PRIVATE vexa_base vexa_platform ${L_LIBS})
-  # The base library's copy comes again after the shared libraries in the link line (static
-  # libraries repeat for their users); the toolchain's default --as-needed would drop a shared
-  # library that only such a later member needs, such as the trace library.
-  target_link_options(${name} PRIVATE "LINKER:-Bsymbolic" "LINKER:--no-undefined" "LINKER:--no-as-needed")
+  target_link_options(${name} PRIVATE "LINKER:-Bsymbolic" "LINKER:--no-undefined")
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX ".so"
     CXX_VISIBILITY_PRESET hidden

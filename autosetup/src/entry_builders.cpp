@@ -13,7 +13,7 @@
 
 #include "base/fmt.h"
 #include "base/scan.h"
-#include "base/trace.h"
+#include "trace/trace.h"
 #include "common/holders.h"
 #include "morunatandem.h"
 

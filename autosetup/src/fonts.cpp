@@ -11,7 +11,7 @@
 
 #include "base/allocator.h"
 #include "base/fmt.h"
-#include "base/trace.h"
+#include "trace/trace.h"
 #include "common/holders.h"
 #include "common/shared_library.h"
 #include "entry_builders.h"

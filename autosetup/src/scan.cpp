@@ -14,7 +14,7 @@
 #include "base/allocator.h"
 #include "base/dirset.h"
 #include "base/path.h"
-#include "base/trace.h"
+#include "trace/trace.h"
 #include "common/holders.h"
 #include "common/shared_library.h"
 #include "entry_builders.h"

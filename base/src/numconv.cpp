@@ -4,6 +4,11 @@
 // by failing: a scan format or a settings value with a bad number still yields a defined value.
 #include "base/scan.h"
 
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <string>
+
 #include "base/charclass.h"
 #include "base/errnum.h"
 
@@ -111,24 +116,24 @@ double Str_ToDouble(const char* text, const char** end) {
   const bool negative = *p == '-';
   if (negative) ++p;
 
-  double value = 0.0;
+  // The dialect's own syntax is scanned here; the digits it takes are then converted exactly
+  // (correctly rounded), so a number written with 15 or 17 significant digits reads back as the
+  // same double. Leading zeros are dropped; scale is the power of ten of the last digit kept.
+  std::string digits;
+  int64_t scale = 0;
+  bool inFraction = false;
   bool anyDigit = false;
-  for (; Chr_IsDigit(static_cast<unsigned char>(*p)); ++p) {
-    value = value * 10.0 + (*p - '0');
-    anyDigit = true;
-  }
-  if (*p == '.') {
-    ++p;
-    int32_t place = 0;
-    for (; Chr_IsDigit(static_cast<unsigned char>(*p)); ++p) {
-      if (place < EXPONENT_CAP) ++place;
-      value += (*p - '0') / Num_PowerOfTen(place);
+  for (;; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (Chr_IsDigit(c)) {
       anyDigit = true;
+      if (inFraction) --scale;
+      if (!digits.empty() || c != '0') digits.push_back(static_cast<char>(c));
+    } else if (c == '.' && !inFraction) {
+      inFraction = true;
+    } else {
+      break;
     }
-  }
-  if (!anyDigit) {
-    if (end != nullptr) *end = text;
-    return 0.0;
   }
   int32_t exponent = 0;
   if (*p == 'e' || *p == 'E') {
@@ -146,8 +151,22 @@ double Str_ToDouble(const char* text, const char** end) {
     }
     if (negativeExponent) exponent = -exponent;
   }
-  if (exponent > 0) value *= Num_PowerOfTen(exponent);
-  if (exponent < 0) value /= Num_PowerOfTen(-exponent);
   if (end != nullptr) *end = p;
+  if (!anyDigit) return 0.0;
+  if (digits.empty()) return negative ? -0.0 : 0.0;
+
+  const int64_t power = scale + exponent;
+  const int64_t magnitude = power + static_cast<int64_t>(digits.size());  // value < 10^magnitude
+  double value = 0.0;
+  if (magnitude > EXPONENT_CAP) {
+    value = std::numeric_limits<double>::infinity();
+  } else if (magnitude >= -EXPONENT_CAP) {
+    digits.push_back('e');
+    digits += std::to_string(power);
+    const std::errc error = std::from_chars(digits.data(), digits.data() + digits.size(), value).ec;
+    if (error == std::errc::result_out_of_range) {
+      value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+  }
   return negative ? -value : value;
 }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "base/errnum.h"
@@ -137,7 +140,9 @@ TEST(StrToDouble, Table) {
       {"\t 3", 3.0, 3},
       {"\n3", 0.0, 0},                     // only blanks and tabs are skipped
       {"+5", 0.0, 0},
-      {"-", 0.0, 0},
+      {"-", 0.0, 1},                       // no digits: end after what was taken
+      {" .", 0.0, 2},
+      {" -.x", 0.0, 3},
       {"abc", 0.0, 0},
       {"", 0.0, 0},
       {".5", 0.5, 2},
@@ -151,14 +156,46 @@ TEST(StrToDouble, Table) {
       {"-0.5e1", -5.0, 6},
       {"123456789", 123456789.0, 9},
       {"1e22", 1e22, 4},
+      {"1e2-3", 1e-23, 5},
+      {"99.99", 99.99, 5},                 // digits summed in a double land an ulp off
+      {"8.589973e9", 8.589973e9, 10},
+      {"15465.86", 15465.86, 8},
+      {"0.1", 0.1, 3},
+      {"000123.4500", 123.45, 11},
+      {"2.2250738585072011e-308", 2.2250738585072011e-308, 23},
+      {"4.9e-324", 4.9e-324, 8},
+      {"1.7976931348623157e308", 1.7976931348623157e308, 22},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.text);
     const char* end = nullptr;
-    EXPECT_DOUBLE_EQ(Str_ToDouble(r.text, &end), r.value);
+    EXPECT_EQ(Str_ToDouble(r.text, &end), r.value);
     EXPECT_EQ(end - r.text, r.endOffset);
   }
-  EXPECT_DOUBLE_EQ(Str_ToDouble("8.5", nullptr), 8.5);
+  EXPECT_EQ(Str_ToDouble("8.5", nullptr), 8.5);
+  EXPECT_TRUE(std::signbit(Str_ToDouble("-0.0", nullptr)));
+  EXPECT_FALSE(std::signbit(Str_ToDouble("-", nullptr)));
+}
+
+// Texts of 15 and 17 significant digits read back as the nearest double, exactly.
+TEST(StrToDouble, PrintedNumbersReadBackExactly) {
+  std::mt19937_64 random(20261215);
+  std::uniform_int_distribution<int> exponent(-300, 300);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  for (int i = 0; i < 20000; ++i) {
+    const double number = mantissa(random) * std::pow(10.0, exponent(random)) * (i % 2 == 0 ? 1 : -1);
+    for (const char* format : {"%.15g", "%.17g", "%.6f"}) {
+      char text[400];
+      std::snprintf(text, sizeof text, format, number);
+      // The dialect takes no '+': an exponent is written "e17", not "e+17".
+      if (char* plus = std::strstr(text, "e+")) std::memmove(plus + 1, plus + 2, std::strlen(plus + 2) + 1);
+      const double expected = std::strtod(text, nullptr);
+      const char* end = nullptr;
+      const double got = Str_ToDouble(text, &end);
+      ASSERT_EQ(got, expected) << text;
+      ASSERT_EQ(end, text + std::strlen(text)) << text;
+    }
+  }
 }
 
 TEST(StrToDouble, HugeExponentsSaturate) {

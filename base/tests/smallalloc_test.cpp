@@ -17,7 +17,9 @@ namespace {
 uintptr_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 SmallAllocBlock* BlockOfElement(void* p) {
-  return *reinterpret_cast<SmallAllocBlock**>(static_cast<unsigned char*>(p) - SMALLALLOC_BACK_POINTER);
+  SmallAllocBlock* block;
+  std::memcpy(&block, static_cast<unsigned char*>(p) - SMALLALLOC_BACK_POINTER, sizeof block);
+  return block;
 }
 
 std::vector<SmallAllocBlock*> Blocks(SmallAlloc* sa, const SmallAllocClass* cls = nullptr) {

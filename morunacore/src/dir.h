@@ -81,6 +81,17 @@ class dir_type : public node_kind {
   member_list::Position EraseMember(member_list::Position pos);
   /// Moves the member at pos before target (a member or the end).
   void MoveMember(member_list::Position pos, member_list::Position target);
+  /// True when no two members may share a name (plain dirs and dir-driver objects); kinds with
+  /// another naming rule answer false and never index their members' names.
+  virtual bool HasUniqueNames() const { return true; }
+  /// The member named name, or the end. A dir with unique names that has many members keeps an
+  /// index of their names from its first long search on, so that finding and inserting by name
+  /// stay independent of the member count (a loaded dir of many members would otherwise cost
+  /// time that grows with the square of their number).
+  member_list::Position FindMember(const name_type& name);
+  /// The index learns that the member at pos came, or is about to go or to change its name.
+  void IndexAdded(member_list::Position pos) noexcept;
+  void IndexRemoving(member_list::Position pos) noexcept;
 
   /// Registration of the kind: the driver named "dir" in the database's driver list; records the
   /// driver, its type object and the name table in the kind's words.
@@ -106,6 +117,11 @@ class dir_type : public node_kind {
   // Positions of all members in order while positioned_; empty otherwise.
   std::vector<member_list::Position> positions_;
   bool positioned_ = false;
+  struct name_index;
+  void BuildIndex() noexcept;
+  void DropIndex() noexcept;
+
+  name_index* index_ = nullptr;  ///< null until the first long search by name
 };
 
 /// The dir's iterator: a dir, a position (a member or the end) and a suppression count.

@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "moruna.h"
+#include "testsupport/scratch_folder.h"
 
 namespace {
 
@@ -108,14 +110,13 @@ class ExportsTreeTest : public ::testing::Test {
     const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     top_ = "tfile_" + test;
     ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, top_.c_str()), 1);
-    folder_ = std::filesystem::temp_directory_path() / ("vexa_tree_" + test);
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    scratch_.emplace("vexa-tree");
+    folder_ = scratch_->Path();
   }
   void TearDown() override {
     Moruna_Remove_tpsi(nullptr, nullptr, top_.c_str(), 1);
     Moruna_Cleanup();
-    std::filesystem::remove_all(folder_);
+    scratch_.reset();
   }
 
   std::string At(const std::string& rest) const { return rest.empty() ? top_ : top_ + "/" + rest; }
@@ -168,6 +169,7 @@ class ExportsTreeTest : public ::testing::Test {
   }
 
   std::string top_;
+  std::optional<vexa_testing::ScratchFolder> scratch_;
   std::filesystem::path folder_;
 };
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "remove.h"
 #include "platform/fault.h"
 #include "support/core_fixture.h"
+#include "testsupport/scratch_folder.h"
 #include "tree_file.h"
 #include "tree_stream.h"
 
@@ -48,15 +50,13 @@ class TreeStreamTest : public CoreFixture {
  protected:
   void SetUp() override {
     CoreFixture::SetUp();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("vexa_treestream_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    scratch_.emplace("vexa-treestream");
+    folder_ = scratch_->Path();
     name_ = (folder_ / "s.bin").string();
   }
   void TearDown() override {
     Plat_FaultReset();
-    std::filesystem::remove_all(folder_);
+    scratch_.reset();
     CoreFixture::TearDown();
   }
 
@@ -71,6 +71,7 @@ class TreeStreamTest : public CoreFixture {
     return ReadAll(name_);
   }
 
+  std::optional<vexa_testing::ScratchFolder> scratch_;
   std::filesystem::path folder_;
   std::string name_;
 };

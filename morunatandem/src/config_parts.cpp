@@ -11,7 +11,7 @@
 
 #include "autosetup.h"
 #include "base/file.h"
-#include "base/trace.h"
+#include "trace/trace.h"
 #include "common/holders.h"
 #include "common/shared_library.h"
 #include "morunatandem.h"

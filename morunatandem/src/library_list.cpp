@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "base/stream.h"
-#include "base/trace.h"
+#include "trace/trace.h"
 #include "common/holders.h"
 #include "tandem_config.h"
 
@@ -92,6 +92,7 @@ bool T_Library::Load(const char* path) {
       if (check == LibraryCheck_Ok) {
         base_ = base;
         info_ = info;
+        TandemConfig_CloseLibrariesAtExit();
         return true;
       }
       Trace_Error(TANDEM_TRACE_ID, "Wrong Library %#s: %s\n", path, LibraryCheck_Reason(check));

@@ -13,7 +13,7 @@
 
 #include <cstring>
 
-#include "base/trace.h"
+#include "trace/trace.h"
 #include "common/holders.h"
 #include "datatypes.h"
 #include "morunatandem.h"
@@ -180,6 +180,11 @@ void T_TandemConfig::CleanupPlugins() {
   // next start skip its work.
   if (pluginUses_ <= 0) return;
   if (--pluginUses_ == 0) libraries_.Clear();
+}
+
+void T_TandemConfig::ClosePluginsAtExit() {
+  pluginUses_ = 0;
+  libraries_.Clear();
 }
 
 int32_t T_TandemConfig::UnknownTypeHandler(MorunaCallBlock* a) {

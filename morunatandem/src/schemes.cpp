@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/trace.h"
+#include "trace/trace.h"
 #include "common/holders.h"
 #include "common/plugin_abi.h"
 #include "morunatandem.h"

@@ -6,6 +6,7 @@
 #include "syscalls.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -27,10 +28,25 @@ constexpr PlatSyscalls kRealSyscalls = {
     RealOpen,   ::close, ::read,  ::write,   ::lseek,    ::fsync,  ::ftruncate, RealSetFl,
     RealGetFd,  RealRenameat2,    ::rename,  ::unlink,   ::mkdir,  ::rmdir,     ::stat,
     ::lstat,    ::fstat, ::chmod, ::futimens, ::opendir, ::readdir, ::closedir, ::getcwd,
-    ::chdir,    ::syncfs,
+    ::chdir,    ::flock, ::link,   ::syncfs,
 };
 
 PlatSyscalls g_syscalls = kRealSyscalls;
+
+// A process started with a standard stream closed (by a desktop launcher, a service manager or
+// `vexa >&-`) would hand that descriptor to the next file it opens, and console and debug output
+// would then land in the user's file. Every closed one of 0, 1 and 2 gets /dev/null before any
+// other start-up code of this module runs; each module carries its own copy of the platform, and
+// the first to start makes the guard for the whole process.
+__attribute__((constructor(101))) void GuardStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened < 0 || opened == fd) continue;
+    ::dup2(opened, fd);
+    ::close(opened);
+  }
+}
 
 struct FaultSlot {
   std::atomic<int32_t> count{0};
@@ -156,3 +172,5 @@ char* Sys_Getcwd(char* buffer, size_t size) {
   return Hit(PlatCall::GetCwd) ? nullptr : g_syscalls.getcwd(buffer, size);
 }
 int Sys_Chdir(const char* path) { return Hit(PlatCall::ChDir) ? -1 : g_syscalls.chdir(path); }
+int Sys_Flock(int fd, int operation) { return Hit(PlatCall::Lock) ? -1 : g_syscalls.flock(fd, operation); }
+int Sys_Link(const char* from, const char* to) { return Hit(PlatCall::Rename) ? -1 : g_syscalls.link(from, to); }

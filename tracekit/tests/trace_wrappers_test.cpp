@@ -1,6 +1,6 @@
 // trace_wrappers_test.cpp — the base library's trace wrappers hand their level letter, channel
 // and message to the trace library, seen through its callback and debug output.
-#include "base/trace.h"
+#include "trace/trace.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

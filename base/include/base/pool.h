@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/listheader.h"
 
@@ -119,7 +120,9 @@ void* Pool_ResizeSized(Pool* pool, void* block, size_t size, uint32_t flags);
 
 /// The total (size asked for + 16) stored in a sized block's header.
 inline size_t Pool_SizedTotal(const void* block) {
-  return *reinterpret_cast<const size_t*>(static_cast<const unsigned char*>(block) - POOL_SIZED_HEADER);
+  size_t total;
+  std::memcpy(&total, static_cast<const unsigned char*>(block) - POOL_SIZED_HEADER, sizeof total);
+  return total;
 }
 
 /// The default puddle source: dataBytes plus the puddle header from the parent pool (or the heap)

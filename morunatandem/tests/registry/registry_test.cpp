@@ -10,6 +10,7 @@
 #include "platform/module.h"
 #include "tracekit.h"
 #include "registry_fixture.h"
+#include "testsupport/scratch_folder.h"
 
 namespace {
 
@@ -344,9 +345,8 @@ TEST_F(LibraryTest, InitPluginsOpensMarkedPluginsAndTheLastCleanupClosesThem) {
 
 TEST_F(LibraryTest, UnknownTypeHandlerOpensThePluginOfALoadedNode) {
   AddPlugin("object.tpnode", "tpnodeexp.so");
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vexa-registry-test";
-  std::filesystem::create_directories(folder);
-  const std::string file = SystemPath((folder / "nodes.tree").string());
+  const vexa_testing::ScratchFolder folder("vexa-registry-test");
+  const std::string file = SystemPath(folder.HostString("nodes.tree"));
 
   // With the plug-in open its driver makes the node, and the tree file keeps it.
   ASSERT_NE(Moruna_OpenLibrary_ys(nullptr, "object.tpnode"), nullptr);
@@ -376,7 +376,6 @@ TEST_F(LibraryTest, UnknownTypeHandlerOpensThePluginOfALoadedNode) {
   const Lines lines = Protocol::Lines();
   ASSERT_FALSE(lines.empty());
   for (const std::string& line : lines) EXPECT_EQ(line, ErrorLine("cannot find library-type \"object.tpnode\""));
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -87,11 +87,12 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   b->bottomUp = h.biHeight > 0;
   if (mono) {
     // The colour table follows the header at biSize bytes, as the caller laid it out.
-    const auto* table = reinterpret_cast<const RGBQUAD*>(
-        reinterpret_cast<const BYTE*>(info) + h.biSize);
-    for (int i = 0; i < 2; ++i)
-      b->palette[i] = uint32_t(table[i].rgbRed) << 16 | uint32_t(table[i].rgbGreen) << 8 |
-                      table[i].rgbBlue;
+    const BYTE* table = reinterpret_cast<const BYTE*>(info) + h.biSize;
+    for (int i = 0; i < 2; ++i) {
+      RGBQUAD entry;
+      std::memcpy(&entry, table + i * sizeof(RGBQUAD), sizeof entry);
+      b->palette[i] = uint32_t(entry.rgbRed) << 16 | uint32_t(entry.rgbGreen) << 8 | entry.rgbBlue;
+    }
   }
   if (!mono && !b->bottomUp) {
     b->bits = reinterpret_cast<uint8_t*>(b->surface->Pixels());

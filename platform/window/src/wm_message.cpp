@@ -5,12 +5,14 @@
 // WM_PAINT for a window with something to paint, and WM_TIMER last, so a timer never starves
 // input or painting. A timer that came due several times while the queue was busy makes one
 // WM_TIMER. The loops are re-entrant: a window procedure may run a loop of its own (a modal wait)
-// and return to the outer one.
+// and return to the outer one. Whether a window takes input is decided again when the input is
+// retrieved: a window disabled in between (under a modal window) never sees it.
 #include "win32/user.h"
 
 #include <algorithm>
 #include <climits>
 
+#include "wm_input.h"
 #include "wm_state.h"
 
 using namespace wm_ns;
@@ -42,6 +44,64 @@ bool TakeFrom(std::deque<Queued>& q, MSG* msg, HWND hwnd, UINT first, UINT last,
   return false;
 }
 
+// Input that a window takes only while it is enabled: mouse messages (the wheel too), key presses
+// and characters. Key releases always arrive, so no key stays down in a window's key state.
+bool NeedsEnabledWindow(UINT msg) {
+  return (msg >= WM_MOUSEMOVE && msg <= kWmMouseWheel) || msg == WM_NCLBUTTONDOWN || msg == WM_KEYDOWN ||
+         msg == WM_SYSKEYDOWN || msg == WM_CHAR || msg == WM_SYSCHAR;
+}
+
+bool IsButtonPress(UINT msg) {
+  return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN || msg == WM_LBUTTONDBLCLK ||
+         msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK || msg == WM_NCLBUTTONDOWN;
+}
+
+// Whether the window, or the top-level window it lies in, is disabled now. A window may have been
+// disabled after its input was queued (a modal window appearing over it): that input must not
+// reach it, or a click given before a busy window showed would start a second command under it.
+bool IsBlocked(HWND hwnd) {
+  WindowRef w = Wm_Lookup(hwnd);
+  if (w == nullptr) return false;
+  if ((w->style & WS_DISABLED) != 0) return true;
+  WindowRef top = Wm_TopLevel(w);
+  return top != nullptr && (top->style & WS_DISABLED) != 0;
+}
+
+// The keyboard as the loop sees it follows every key message it takes out of the queue.
+void SyncKeys(const MSG& msg) {
+  if (msg.message >= WM_KEYDOWN && msg.message <= WM_SYSKEYUP && msg.wParam < 256) {
+    Wm().syncKeys[msg.wParam] = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+  }
+}
+
+// TakeFrom for the input queue: input that its window can no longer take is dropped as it is met
+// (a dropped button press beeps, as a click on a disabled window does when it happens).
+bool TakeInput(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags) {
+  std::deque<Queued>& q = Wm().input;
+  for (auto it = q.begin(); it != q.end();) {
+    if (!InRange(it->msg.message, first, last) || (hwnd != nullptr && !MatchesWindow(hwnd, it->msg.hwnd))) {
+      ++it;
+      continue;
+    }
+    if (NeedsEnabledWindow(it->msg.message) && IsBlocked(it->msg.hwnd)) {
+      const MSG dropped = it->msg;
+      it = q.erase(it);
+      SyncKeys(dropped);
+      if (IsButtonPress(dropped.message)) MessageBeep(0);
+      continue;
+    }
+    *msg = it->msg;
+    if ((flags & PM_REMOVE) != 0) {
+      q.erase(it);
+      // Characters are made from the keyboard as it was when the key message happened, not as it
+      // is when the loop gets round to it.
+      SyncKeys(*msg);
+    }
+    return true;
+  }
+  return false;
+}
+
 bool Due(DWORD now, DWORD due) { return int32_t(now - due) >= 0; }
 
 void RefreshTimers() {
@@ -56,15 +116,7 @@ void RefreshTimers() {
 bool Peek(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags) {
   WmState& s = Wm();
   if (TakeFrom(s.posted, msg, hwnd, first, last, flags)) return true;
-  if (TakeFrom(s.input, msg, hwnd, first, last, flags)) {
-    // Characters are made from the keyboard as it was when the key message happened, not as it
-    // is when the loop gets round to it.
-    if ((flags & PM_REMOVE) != 0 && msg->message >= WM_KEYDOWN && msg->message <= WM_SYSKEYUP &&
-        msg->wParam < 256) {
-      s.syncKeys[msg->wParam] = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
-    }
-    return true;
-  }
+  if (TakeInput(msg, hwnd, first, last, flags)) return true;
   if (s.quitPosted && InRange(WM_QUIT, first, last)) {
     *msg = MSG{nullptr, WM_QUIT, WPARAM(s.quitCode), 0, Wm_Backend()->Ticks(), s.cursorPos};
     if ((flags & PM_REMOVE) != 0) s.quitPosted = false;

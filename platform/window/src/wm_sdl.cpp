@@ -38,6 +38,7 @@
 #include "win32/screen.h"
 #include "win32/user.h"
 #include "wm_icon.h"
+#include "wm_sdl_readback.h"
 #include "wm_input.h"
 #include "wm_state.h"
 
@@ -289,6 +290,22 @@ class SdlBackend : public Backend {
     Shown* e = Find(hwnd);
     return e != nullptr ? e->presents : 0;
   }
+
+  // What the display server shows of a window, asked of the server itself rather than of our
+  // texture, so that a test sees what reached the display.
+  bool ReadBack(HWND hwnd, int x, int y, int width, int height, COLORREF* pixels) {
+    Shown* e = Find(hwnd);
+    WindowRef w = Wm_Lookup(hwnd);
+    if (e == nullptr || w == nullptr || !e->visible || width <= 0 || height <= 0 || pixels == nullptr) return false;
+    const RECT c = ContentOf(*w, e->decorated);
+    std::vector<uint32_t> rgb(size_t(width) * size_t(height));
+    if (!Wm_ReadDisplayWindow(e->window, x - c.left, y - c.top, width, height, rgb.data())) return false;
+    for (size_t i = 0; i < rgb.size(); ++i) {
+      pixels[i] = rgb[i] == kDisplayPixelNone ? CLR_INVALID : RGB((rgb[i] >> 16) & 0xFF, (rgb[i] >> 8) & 0xFF, rgb[i] & 0xFF);
+    }
+    return true;
+  }
+
 
  private:
   Shown* Find(HWND hwnd) {
@@ -632,10 +649,14 @@ class SdlBackend : public Backend {
       if (used == 0) break;
       at += used;
       int32_t byte = Plat_UnicodeToCp1252(cp);
-      if (byte < 0) continue;  // no Windows-1252 character: nothing the program could take
       if (pendingCharacter_ >= 0) {
         // The key this text belongs to already makes its character through TranslateMessage.
         pendingCharacter_ = -1;
+        continue;
+      }
+      if (byte < 0) {
+        // No Windows-1252 byte: the code point itself, for a window that takes it.
+        Wm_InputUniChar(cp);
         continue;
       }
       Wm_InputChar(static_cast<unsigned char>(byte));
@@ -808,4 +829,9 @@ COLORREF Screen_GetPixel(HWND hwnd, int x, int y) {
 int Screen_PresentCount(HWND hwnd) {
   SdlBackend* b = Sdl();
   return b != nullptr ? b->Presents(hwnd) : 0;
+}
+
+BOOL Screen_ReadDisplay(HWND hwnd, int x, int y, int width, int height, COLORREF* pixels) {
+  SdlBackend* b = Sdl();
+  return b != nullptr && b->ReadBack(hwnd, x, y, width, height, pixels) ? TRUE : FALSE;
 }

@@ -22,21 +22,16 @@ using gdi_test::kWhite;
 
 namespace {
 
-struct MonoInfo {
-  BITMAPINFOHEADER header;
-  RGBQUAD colours[2];
-};
-
 HBITMAP MonoSection(int width, int height, void** bits) {
-  MonoInfo info{};
-  info.header.biSize = sizeof(BITMAPINFOHEADER);
-  info.header.biWidth = width;
-  info.header.biHeight = -height;
-  info.header.biPlanes = 1;
-  info.header.biBitCount = 1;
-  info.header.biCompression = BI_RGB;
-  info.colours[1] = RGBQUAD{255, 255, 255, 0};
-  return CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS,
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 1;
+  info.bmiHeader.biCompression = BI_RGB;
+  info.bmiColors[1] = RGBQUAD{255, 255, 255, 0};
+  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS,
                           bits, nullptr, 0);
 }
 

@@ -194,18 +194,15 @@ TEST_F(ImageListTest, AddMaskedCutsTheBitmapAndKeysOutTheMaskColour) {
 TEST_F(ImageListTest, AddTakesAMonochromeMask) {
   HBITMAP bitmap = LoadBitmapA(Program(), MAKEINTRESOURCEA(1));
   // A 1-bit mask of the bitmap's size, set (transparent) in its left column only.
-  struct {
-    BITMAPINFOHEADER header;
-    RGBQUAD colours[2];
-  } info{};
-  info.header.biSize = sizeof(BITMAPINFOHEADER);
-  info.header.biWidth = 8;
-  info.header.biHeight = -2;
-  info.header.biPlanes = 1;
-  info.header.biBitCount = 1;
-  info.colours[1] = RGBQUAD{255, 255, 255, 0};
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 8;
+  info.bmiHeader.biHeight = -2;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 1;
+  info.bmiColors[1] = RGBQUAD{255, 255, 255, 0};
   void* bits = nullptr;
-  HBITMAP mask = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+  HBITMAP mask = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS,
                                   &bits, nullptr, 0);
   ASSERT_NE(mask, nullptr);
   static_cast<uint8_t*>(bits)[0] = 0x80;  // row 0: x 0
@@ -295,18 +292,15 @@ TEST_F(ImageListTest, ImageInfoServesTheEtchedDisabledImage) {
   ASSERT_TRUE(ImageList_GetImageInfo(list, 1, &info));
   HBITMAP mono = static_cast<HBITMAP>(CopyImage(info.hbmImage, IMAGE_BITMAP, 0, 0, LR_MONOCHROME));
   ASSERT_NE(mono, nullptr);
-  struct {
-    BITMAPINFOHEADER header;
-    RGBQUAD colours[2];
-  } bi{};
-  bi.header.biSize = sizeof(BITMAPINFOHEADER);
-  bi.header.biWidth = 16;
-  bi.header.biHeight = 16;
-  bi.header.biPlanes = 1;
-  bi.header.biBitCount = 1;
-  bi.colours[1] = RGBQUAD{255, 255, 255, 0};
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = 16;
+  bi.bmiHeader.biHeight = 16;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 1;
+  bi.bmiColors[1] = RGBQUAD{255, 255, 255, 0};
   void* bits = nullptr;
-  HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS,
+  HBITMAP section = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS,
                                      &bits, nullptr, 0);
   HDC src = CreateCompatibleDC(nullptr);
   HDC cut = CreateCompatibleDC(nullptr);

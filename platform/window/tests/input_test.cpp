@@ -1,5 +1,6 @@
 // input_test.cpp — injected mouse input: double clicks, context menus, cursor requests offered to
-// parents, capture, disabled windows, click activation.
+// parents, capture, disabled windows, click activation; input queued for a window that is disabled
+// before the input is retrieved.
 #include <gtest/gtest.h>
 
 #include "wm_test_support.h"
@@ -186,6 +187,121 @@ TEST_F(MouseInputTest, ClickActivatesAnInactiveWindow) {
     if (e.hwnd == a && e.msg == WM_ACTIVATE) clickActive = LOWORD(e.wParam) == WA_CLICKACTIVE;
   }
   EXPECT_TRUE(clickActive);
+}
+
+// Input given while a window could take it, retrieved after the window (or its top-level window)
+// was disabled, as when a modal window appears over a window that has clicks and keys waiting.
+class DisabledOnRetrievalTest : public MouseInputTest {
+ protected:
+  static constexpr UINT kInput[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEMOVE,
+                                    0x020A /* WM_MOUSEWHEEL */, WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_CONTEXTMENU};
+  std::vector<UINT> Input(HWND w) {
+    return Rec().Messages(w, true, std::vector<UINT>(std::begin(kInput), std::end(kInput)));
+  }
+};
+
+TEST_F(DisabledOnRetrievalTest, QueuedInputOfAWindowDisabledMeanwhileIsDropped) {
+  struct Row {
+    const char* what;
+    bool disableChild;  // else the top-level window is disabled
+    void (*give)();
+    std::vector<UINT> topGets;
+    std::vector<UINT> childGets;
+    int beeps;
+  };
+  const Row rows[] = {
+      {"left click on the child, top disabled", false,
+       [] {
+         Headless_MouseMove(10, 10);
+         Headless_MouseButton(HEADLESS_LEFT, TRUE);
+         Headless_MouseButton(HEADLESS_LEFT, FALSE);
+       },
+       {}, {}, 1},
+      {"right click on the child, child disabled", true,
+       [] {
+         Headless_MouseMove(10, 10);
+         Headless_MouseButton(HEADLESS_RIGHT, TRUE);
+         Headless_MouseButton(HEADLESS_RIGHT, FALSE);
+       },
+       {}, {}, 1},
+      {"move and wheel, top disabled", false,
+       [] {
+         Headless_MouseMove(12, 12);
+         Headless_MouseWheel(120);
+       },
+       {}, {}, 0},
+      {"key press and release, top disabled", false,
+       [] {
+         Headless_Key('A', TRUE);
+         Headless_Key('A', FALSE);
+       },
+       {}, {WM_KEYUP}, 0},
+      {"typed character, child disabled", true, [] { Headless_Char('x'); }, {}, {}, 0},
+  };
+  for (const Row& r : rows) {
+    SetUp();
+    HWND top = Top(0, 0, 100, 100);
+    HWND child = Child(top, 1, 0, 0, 50, 50);
+    SetFocus(child);
+    Pump();
+    Rec().Clear();
+    r.give();
+    EnableWindow(r.disableChild ? child : top, FALSE);
+    const int beeps = Headless_BeepCount();
+    Pump();
+    EXPECT_EQ(Input(top), r.topGets) << r.what;
+    EXPECT_EQ(Input(child), r.childGets) << r.what;
+    EXPECT_EQ(Headless_BeepCount(), beeps + r.beeps) << r.what;
+    // Enabled again, nothing comes late.
+    EnableWindow(r.disableChild ? child : top, TRUE);
+    Rec().Clear();
+    Pump();
+    EXPECT_TRUE(Input(top).empty()) << r.what;
+    EXPECT_TRUE(Input(child).empty()) << r.what;
+  }
+}
+
+TEST_F(DisabledOnRetrievalTest, KeysReachingAnActiveDisabledWindowAreDroppedButReleasesArrive) {
+  HWND top = Top(0, 0, 100, 100);
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), top);
+  EnableWindow(top, FALSE);
+  Rec().Clear();
+  // Control goes down while the window is disabled; the release comes after it is enabled.
+  Headless_Key(VK_CONTROL, TRUE);
+  Headless_Key('S', TRUE);
+  Headless_Key('S', FALSE);
+  Pump();
+  EXPECT_EQ(Input(top), (std::vector<UINT>{WM_KEYUP}));
+  EnableWindow(top, TRUE);
+  Rec().Clear();
+  // The dropped press still counts for the characters made later: Control is held.
+  Headless_Key('A', TRUE);
+  Headless_Key('A', FALSE);
+  Headless_Key(VK_CONTROL, FALSE);
+  Pump();
+  EXPECT_EQ(Input(top), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYUP}));
+  bool controlA = false;
+  for (const Entry& e : Rec().log) {
+    if (e.hwnd == top && e.msg == WM_CHAR) controlA = e.wParam == 1;
+  }
+  EXPECT_TRUE(controlA);
+}
+
+TEST_F(DisabledOnRetrievalTest, PeekingDoesNotSeeDroppedInputAndOtherWindowsKeepTheirs) {
+  HWND a = Top(0, 0, 50, 50);
+  HWND b = Top(100, 0, 50, 50);
+  Pump();
+  Rec().Clear();
+  Click(HEADLESS_LEFT, 10, 10);    // a
+  Click(HEADLESS_LEFT, 110, 10);   // b
+  EnableWindow(a, FALSE);
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));
+  EXPECT_EQ(m.hwnd, b);
+  Pump();
+  EXPECT_TRUE(Buttons(a).empty());
+  EXPECT_EQ(Buttons(b), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
 
 }  // namespace

@@ -493,8 +493,9 @@ struct Placed {
 RECT InClient(HWND box, HWND child) {
   RECT r;
   GetWindowRect(child, &r);
-  MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
-  return r;
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  MapWindowPoints(nullptr, box, corners, 2);
+  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
 Placed Measure(HWND box) {

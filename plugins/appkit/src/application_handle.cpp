@@ -10,7 +10,7 @@
 
 #include "app_library.h"
 #include "base/charclass.h"
-#include "base/trace.h"
+#include "trace/trace.h"
 #include "common/plugin_abi.h"
 #include "morunatandem.h"
 #include "projectkit.h"

@@ -47,10 +47,8 @@ void AppHostTest::SetUp() {
   Observer_Func_i(&ProtocolLines::Record);
   ProtocolLines::Clear();
 
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  folder_ = std::filesystem::temp_directory_path() / ("appkit_test_" + std::string(info->name()));
-  std::filesystem::remove_all(folder_);
-  std::filesystem::create_directories(folder_);
+  scratch_.emplace("vexa-appkit");
+  folder_ = scratch_->Path();
 
   Configure(APPLICATION_TYPE_NAME, "appkitexp.so");
   library_ = Moruna_OpenLibrary_ys(nullptr, APPLICATION_TYPE_NAME);
@@ -77,7 +75,7 @@ void AppHostTest::TearDown() {
   Moruna_CleanupPlugins();
   Moruna_Remove_tpsi(nullptr, nullptr, "plugins", 1);
   Observer_Func_i(nullptr);
-  std::filesystem::remove_all(folder_);
+  scratch_.reset();
 }
 
 void* AppHostTest::Export(const char* name) const {

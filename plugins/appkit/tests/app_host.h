@@ -12,12 +12,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "appkit.h"
 #include "common/plugin_abi.h"
 #include "morunatandem.h"
+#include "testsupport/scratch_folder.h"
 
 /// The protocol lines written since the last Clear, each as a protocol file holds it
 /// ("error<application>: ...\n").
@@ -70,6 +72,7 @@ class AppHostTest : public ::testing::Test {
  private:
   std::vector<std::string> nodes_;
   std::vector<ApplicationHandle*> handles_;
+  std::optional<vexa_testing::ScratchFolder> scratch_;
   std::filesystem::path folder_;
 };
 

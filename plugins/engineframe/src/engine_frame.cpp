@@ -5,7 +5,7 @@
 // complete or absent.
 #include "engineframe/engine_frame.h"
 
-#include "base/trace.h"
+#include "trace/trace.h"
 #include "common/plugin_abi.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "moruna.h"
 #include "morunatandem.h"
 #include "platform/resource.h"
+#include "testsupport/scratch_folder.h"
 #include "tracekit.h"
 
 /// A reader operation through the base block of the test's reader type.
@@ -151,8 +152,8 @@ class ReaderTest : public ::testing::Test {
 
   /// The page node written back by the markup store in the language; "<no write>" on failure.
   std::string WrittenBack(const char* name, const char* language) const {
-    const std::string out = (std::filesystem::temp_directory_path() / "reader_test_written.txt").string();
-    std::filesystem::remove(out);
+    const vexa_testing::ScratchFolder scratch("vexa-reader");
+    const std::string out = scratch.HostString("written.txt");
     HtmlHandle* h = HTML(Html_AllocHandle_tps)(dir_, nullptr, name);
     if (h == nullptr) return "<no page>";
     HtmlDescription* d = HTML(Html_AllocDescription)();

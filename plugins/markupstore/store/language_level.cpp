@@ -103,7 +103,7 @@ bool T_LanguageLevel::Open() {
   if (!matrix_.Verify()) {
     parts_.Close();
     matrix_.Close();
-    throw HTML_ERR_CORRUPT;
+    throw HTML_ERR_FORMAT;
   }
   return true;
 }

@@ -99,13 +99,13 @@ void T_MultiLevelStore::Open() {
   // The page comes from a file: every count and length it holds is checked once, here, so that
   // nothing later walks a length that is not there. A damaged page is refused as such; the rest
   // of the project does not depend on it.
-  if (!IsDatabaseKind(kind_) || !html_.Verify() || !basic_.Verify() || !logic_.Verify()) throw HTML_ERR_CORRUPT;
+  if (!IsDatabaseKind(kind_) || !html_.Verify() || !basic_.Verify() || !logic_.Verify()) throw HTML_ERR_FORMAT;
 }
 
 void T_MultiLevelStore::RefuseMember(const char* name) {
   // A member that is there but does not open (a record width no table has, parts missing inside
   // it) is a damaged page, not a missing one.
-  if (Moruna_IsExists_tps(database_, nullptr, name) != 0) throw HTML_ERR_CORRUPT;
+  if (Moruna_IsExists_tps(database_, nullptr, name) != 0) throw HTML_ERR_FORMAT;
   throw MULTILEVEL_ERROR_FAILED;
 }
 

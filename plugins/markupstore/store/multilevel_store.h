@@ -54,7 +54,7 @@ class T_MultiLevelStore : public T_AbstractStore {
  public:
   /// Allocates a store over a copy of the "database" iterator and opens the stored page
   /// (`Open`). Throws MULTILEVEL_ERROR_FAILED when the store cannot be allocated or a member is
-  /// missing, HTML_ERR_CORRUPT when the stored page is damaged (the store is released first).
+  /// missing, HTML_ERR_FORMAT when the stored page is damaged (the store is released first).
   static Owned<T_MultiLevelStore> OpenStore(MorunaIterator* database);
   /// Allocates a store over a copy of the "database" iterator, makes the page's members for
   /// `kind` (`Create`) and fills them from `input` (`Build`), which is taken over. A kind outside
@@ -74,7 +74,7 @@ class T_MultiLevelStore : public T_AbstractStore {
   /// Throws MULTILEVEL_ERROR_FAILED when the level cannot be created; it is not added then.
   void MakeLanguage(int32_t index) override;
   /// Throws MULTILEVEL_ERROR_FAILED when the level is not loaded and cannot be opened,
-  /// HTML_ERR_CORRUPT when its stored matrix is damaged.
+  /// HTML_ERR_FORMAT when its stored matrix is damaged.
   void PrepareLanguage(int32_t index) override;
   void ReleaseLanguage(int32_t index) override;
   /// Throws MULTILEVEL_ERROR_FAILED when the level is not loaded and its members cannot be
@@ -91,10 +91,10 @@ class T_MultiLevelStore : public T_AbstractStore {
   void Create(int32_t kind);
   /// Reads "type" into the kind (a missing "type" leaves kind 0) and opens "html", "basic-mtx"
   /// and "logic-mtx"; throws MULTILEVEL_ERROR_FAILED when one of those cannot be opened, and
-  /// HTML_ERR_CORRUPT when the kind is none of the page kinds or a stored count or length does not
+  /// HTML_ERR_FORMAT when the kind is none of the page kinds or a stored count or length does not
   /// fit what the page holds (T_HtmlLevel::Verify, T_SymMatrix::Verify).
   void Open();
-  /// Throws for a member of the page that did not open: HTML_ERR_CORRUPT when it is there (a
+  /// Throws for a member of the page that did not open: HTML_ERR_FORMAT when it is there (a
   /// damaged page), MULTILEVEL_ERROR_FAILED when it is missing.
   [[noreturn]] void RefuseMember(const char* name);
   /// Parses `input` (taken over) into the basic matrix with the front end of the kind and derives

@@ -2,7 +2,7 @@
 //
 // A page comes back from a project file, and a file can be damaged. Every length, width and count
 // the store reads from the tree is checked against what the page holds before it is walked or
-// sized from: a damaged page is refused with HTML_ERR_CORRUPT at once, and the other pages of the
+// sized from: a damaged page is refused with HTML_ERR_FORMAT at once, and the other pages of the
 // tree stay usable. The table damages one number of a freshly read page at a time; the mutation
 // test damages the bytes of a saved page file and loads it again.
 #include <gtest/gtest.h>
@@ -167,7 +167,7 @@ TEST_F(DamagedPage, EveryDamagedNumberIsRefusedAndTheOtherPageStaysUsable) {
     const auto sound = std::chrono::steady_clock::now() - start;
     ASSERT_TRUE(damage.apply(*this));
     start = std::chrono::steady_clock::now();
-    EXPECT_EQ(UsePage("page"), std::to_string(HTML_ERR_CORRUPT));
+    EXPECT_EQ(UsePage("page"), std::to_string(HTML_ERR_FORMAT));
     // Refused at once, not after walking the damaged length: measured against the sound use.
     EXPECT_LT(std::chrono::steady_clock::now() - start, 50 * sound + std::chrono::milliseconds(200));
     // The damaged page can be read again from its file, as a user would repair it.

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@
 #include "markupwriter.h"
 #include "moruna.h"
 #include "morunatandem.h"
+#include "testsupport/scratch_folder.h"
+#include "platform/clock.h"
 #include "tracekit.h"
 
 #define READER(base, name) Library_SlotAs<decltype(&name)>(base, ReaderSlot_##name)
@@ -63,7 +66,8 @@ std::string FileText(const std::string& path) {
 }
 
 // Seconds since 1601-01-01 UTC, the scale of the texter's change times.
-double Now1601() { return static_cast<double>(std::time(nullptr)) + 11644473600.0; }
+// The product's own clock (local file time in seconds since 1601), so the bounds below are exact.
+double Now1601() { return static_cast<double>(Plat_NowLocalFileTime()) / static_cast<double>(PLAT_FILETIME_TICKS_PER_SECOND); }
 
 // The text without the blanks around it.
 std::string Trimmed(const std::string& text) {
@@ -120,7 +124,8 @@ class EnginesE2eTest : public ::testing::Test {
     ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, kScratch), 1);
     dir_ = Moruna_AllocIterator_tps(nullptr, nullptr, kScratch);
     ASSERT_NE(dir_, nullptr);
-    out_ = (fs::temp_directory_path() / "engines_e2e_written.out").string();
+    scratch_.emplace("vexa-e2e");
+    out_ = scratch_->HostString("written.out");
     Observer_ErrorState_i(1);
     Observer_Func_i(&Protocol::Record);
     Protocol::lines.clear();
@@ -131,7 +136,7 @@ class EnginesE2eTest : public ::testing::Test {
     Moruna_Free_t(dir_);
     dir_ = nullptr;
     Moruna_Remove_tpsi(nullptr, nullptr, kScratch, 1);
-    fs::remove(out_);
+    scratch_.reset();
   }
 
   static std::vector<SitePage> SitePages() {
@@ -175,6 +180,7 @@ class EnginesE2eTest : public ::testing::Test {
   }
 
   MorunaIterator* dir_ = nullptr;
+  std::optional<vexa_testing::ScratchFolder> scratch_;
   std::string out_;
   mutable int32_t lastReaderError_ = -1;
 };
@@ -236,8 +242,8 @@ TEST_F(EnginesE2eTest, EveryTutorialPageIsTranslatedAndWritten) {
       EXPECT_EQ(Trimmed(text), translations.back());
       ++conditions[TX(texter, Texter_ReadCondition_z)(z)];
       const double changed = TX(texter, Texter_GetTime_zi)(z, 1);
-      EXPECT_GE(changed, before - 1.0) << part;
-      EXPECT_LE(changed, Now1601() + 1.0) << part;
+      EXPECT_GE(changed, before - 0.001) << part;
+      EXPECT_LE(changed, Now1601() + 0.001) << part;
     }
     TX(texter, Texter_Free_z)(z);
     EXPECT_EQ(static_cast<int32_t>(translations.size()), parts);

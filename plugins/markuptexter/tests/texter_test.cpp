@@ -21,6 +21,7 @@
 #include "markuptexter.h"
 #include "moruna.h"
 #include "morunatandem.h"
+#include "platform/clock.h"
 #include "tracekit.h"
 
 #define TX(name) Library_SlotAs<decltype(&name)>(TexterTest::Texter(), TexterSlot_##name)
@@ -166,7 +167,8 @@ class TexterTest : public ::testing::Test {
   }
 
   // Now as the change times count it: local seconds since 1601 (the zone is UTC here).
-  static double Now1601() { return static_cast<double>(std::time(nullptr)) + 11644473600.0; }
+  // The product's own clock (local file time in seconds since 1601), so the bounds below are exact.
+  static double Now1601() { return static_cast<double>(Plat_NowLocalFileTime()) / static_cast<double>(PLAT_FILETIME_TICKS_PER_SECOND); }
 
   MorunaIterator* dir_ = nullptr;
   std::vector<TexterSequencer*> sequencers_;
@@ -446,8 +448,8 @@ TEST_F(TexterPlainTest, WritingATranslationSetsConditionAndChangeTime) {
   EXPECT_EQ(TX(Texter_IsReadStringExists_z)(z), 1);
   EXPECT_EQ(Text(z), "The little shop");
   const double changed = TX(Texter_GetTime_zi)(z, 1);
-  EXPECT_GE(changed, before - 1.0);
-  EXPECT_LE(changed, Now1601() + 1.0);
+  EXPECT_GE(changed, before - 0.001);
+  EXPECT_LE(changed, Now1601() + 0.001);
   EXPECT_EQ(TX(Texter_GetTime_zi)(z, 0), -1.0);
   EXPECT_EQ(TX(Texter_GetTime_zi)(z, 2), -1.0);
   // The condition is set apart from the text and leaves the change time alone.

@@ -16,7 +16,7 @@
 #include "base/path.h"
 #include "base/pattern.h"
 #include "base/str.h"
-#include "base/trace.h"
+#include "trace/trace.h"
 #include "common/holders.h"
 #include "markupreader.h"
 #include "morunatandem.h"

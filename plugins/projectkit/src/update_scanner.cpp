@@ -23,7 +23,7 @@
 
 #include "base/scan.h"
 #include "base/str.h"
-#include "base/trace.h"
+#include "trace/trace.h"
 #include "common/holders.h"
 #include "file_list.h"
 #include "project_handle.h"

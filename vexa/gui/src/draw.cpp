@@ -273,21 +273,18 @@ void DrawDisabledImage(HDC target, const IDC_ImageRef& image, int32_t x, int32_t
   if (mono == nullptr) return;
   HDC source = CreateCompatibleDC(target);
   HDC maskDC = CreateCompatibleDC(target);
-  struct {
-    BITMAPINFOHEADER header;
-    RGBQUAD colors[2];
-  } bits{};
-  bits.header.biSize = sizeof(BITMAPINFOHEADER);
-  bits.header.biWidth = size.width;
-  bits.header.biHeight = size.height;
-  bits.header.biPlanes = 1;
-  bits.header.biBitCount = 1;
-  bits.header.biCompression = BI_RGB;
-  bits.colors[1] = RGBQUAD{255, 255, 255, 0};
+  BITMAPINFO bits{};
+  bits.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bits.bmiHeader.biWidth = size.width;
+  bits.bmiHeader.biHeight = size.height;
+  bits.bmiHeader.biPlanes = 1;
+  bits.bmiHeader.biBitCount = 1;
+  bits.bmiHeader.biCompression = BI_RGB;
+  bits.bmiColors[1] = RGBQUAD{255, 255, 255, 0};
   void* pixels = nullptr;
   HBITMAP mask = nullptr;
   if (source != nullptr && maskDC != nullptr)
-    mask = CreateDIBSection(target, reinterpret_cast<const BITMAPINFO*>(&bits), DIB_RGB_COLORS, &pixels, nullptr, 0);
+    mask = CreateDIBSection(target, &bits, DIB_RGB_COLORS, &pixels, nullptr, 0);
   if (mask != nullptr) {
     HGDIOBJ oldSource = SelectObject(source, mono);
     HGDIOBJ oldMask = SelectObject(maskDC, mask);

@@ -17,6 +17,7 @@
 #include "gui/progress.h"
 #include "gui/tab.h"
 #include "gui/treeview.h"
+#include "support/gallery.h"
 #include "win32/gdi.h"
 #include "win32/headless.h"
 #include "win32/headless_gdi.h"
@@ -62,22 +63,9 @@ void ExpectPainted(HWND top, const Shown* shown, size_t count) {
 TEST(GuiGallery, EveryGadgetIsLaidOutAndPainted) {
   Headless_SetFixedMetrics(TRUE);
   {
-    IDC_LayoutWindow window;
-    window.SetTitle("Galerie");
-    IDC_GroupGuiInterface columns(&window, false);
-    IDC_GroupGuiInterface left(&columns, true);
-    IDC_GroupGuiInterface right(&columns, true);
-    IDC_TitleLabel title(&left, "Werkzeugkasten");
-    IDC_Label label(&left, "Eine Beschriftung\nmit zwei Zeilen");
-    IDC_TextButton button(&left, "Knopf");
-    IDC_CheckBox check(&left, "Auswahl");
-    IDC_CheckBoxEnableGroup enable(&left, "Gruppe");
-    IDC_ListBox list(&right);
-    for (const char* text : {"Seite eins", "Seite zwei", "Seite drei"}) {
-      IDC_ItemRecord record;
-      record.text = text;
-      ASSERT_TRUE(list.SetItem(IDC_ItemPosition{}, record)) << text;
-    }
+    Gallery gallery;
+    ASSERT_TRUE(gallery.filled);
+    IDC_LayoutWindow& window = gallery.window;
 
     ASSERT_TRUE(window.Open());
     HWND top = window.GetHwnd();
@@ -87,14 +75,14 @@ TEST(GuiGallery, EveryGadgetIsLaidOutAndPainted) {
     const std::string png = std::string(VEXA_GUI_TEST_OUTPUT) + "/gui_gallery.png";
     EXPECT_TRUE(Headless_WritePng(top, png.c_str()));
 
-    const Shown shown[] = {{"title", &title},   {"label", &label},   {"button", &button},
-                           {"check", &check}, {"list", &list}};
+    const Shown shown[] = {{"title", &gallery.title}, {"label", &gallery.label}, {"button", &gallery.button},
+                           {"check", &gallery.check}, {"list", &gallery.list}};
     ExpectPainted(top, shown, sizeof shown / sizeof shown[0]);
     // Neighbours in a column never overlap.
     IDC_Rect a;
     IDC_Rect b;
-    ASSERT_TRUE(button.GetRect(a));
-    ASSERT_TRUE(check.GetRect(b));
+    ASSERT_TRUE(gallery.button.GetRect(a));
+    ASSERT_TRUE(gallery.check.GetRect(b));
     EXPECT_LT(a.bottom, b.top);
     window.Close();
   }

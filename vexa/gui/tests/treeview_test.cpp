@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -179,8 +180,11 @@ class TreeViewTest : public ::testing::Test {
 
   // The screen point in the middle of the item's label.
   static POINT LabelPoint(IDC_TreeView& tree, IDC_TreeItemHandle item) {
+    // TVM_GETITEMRECT takes the item in the rectangle's first bytes.
     RECT r{0, 0, 0, 0};
-    *reinterpret_cast<HTREEITEM*>(&r) = NativeOf(item);
+    const HTREEITEM native = NativeOf(item);
+    static_assert(sizeof native <= sizeof r);
+    std::memcpy(&r, &native, sizeof native);
     EXPECT_NE(SendMessageA(tree.GetHwnd(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)), FALSE);
     POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     ClientToScreen(tree.GetHwnd(), &p);

@@ -34,5 +34,10 @@ PLAT_EXPORT uint32_t Screen_WindowId(HWND hwnd);
 PLAT_EXPORT COLORREF Screen_GetPixel(HWND hwnd, int x, int y);
 /// How many times a top-level window's pixels went to its display window.
 PLAT_EXPORT int Screen_PresentCount(HWND hwnd);
+/// The pixels of a rectangle of a top-level window (window coordinates, as Screen_GetPixel) as the
+/// display server holds them, read back from the server itself (X11 only), row by row into
+/// width * height entries; a point its display window does not show gives CLR_INVALID. FALSE when
+/// the screen is not in use, the display is not X11, or the window is not shown on the display.
+PLAT_EXPORT BOOL Screen_ReadDisplay(HWND hwnd, int x, int y, int width, int height, COLORREF* pixels);
 
 #endif  // WIN32_SCREEN_H

@@ -63,6 +63,11 @@ inline constexpr UINT WM_CHAR = 0x0102;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
 inline constexpr UINT WM_SYSKEYUP = 0x0105;
 inline constexpr UINT WM_SYSCHAR = 0x0106;
+/// A typed character by its code point (wParam), for characters Windows-1252 has no byte for.
+/// A window that does not take it leaves it to DefWindowProcA, which beeps and answers FALSE;
+/// wParam UNICODE_NOCHAR asks whether the window takes it at all (TRUE from one that does).
+inline constexpr UINT WM_UNICHAR = 0x0109;
+inline constexpr WPARAM UNICODE_NOCHAR = 0xFFFF;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
@@ -533,7 +538,10 @@ inline constexpr UINT PM_REMOVE = 0x0001;
 /// 0: any message), in Win32's order: posted messages, input, WM_QUIT, then WM_PAINT for a window
 /// with a pending update region, then WM_TIMER for a timer that has become due (one per timer,
 /// however many intervals passed). PM_REMOVE removes a posted, input or timer message; WM_PAINT
-/// stays until the window is validated. FALSE when there is none.
+/// stays until the window is validated. Input that was queued while its window could take it but
+/// whose window, or that window's top-level window, is disabled when it is retrieved is dropped
+/// on the way (mouse and wheel messages, key presses and characters; a button press beeps); key
+/// releases always arrive. FALSE when there is none.
 PLAT_EXPORT BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags);
 /// Waits for and removes a message as PeekMessageA does. Answers 0 for WM_QUIT, -1 on failure
 /// (a null msg, a bad hwnd, or a headless queue that can never receive another message), else

@@ -2,7 +2,7 @@
 //
 // Each wrapper adds its level letter and forwards the argument list unchanged; formatting,
 // filtering and routing are the trace library's business, and nothing is reported back.
-#include "base/trace.h"
+#include "trace/trace.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // The trace library decides what is shown: which levels and channels are enabled and where the
 // lines go. The wrappers only tag each message with its level ("w" warning, "e" error, "i" info,
 // none for a plain message) and pass it on; a null channel id is allowed. Nothing is reported back.
-#ifndef BASE_TRACE_H
-#define BASE_TRACE_H
+#ifndef TRACE_TRACE_H
+#define TRACE_TRACE_H
 
 #include "tracekit.h"
 
@@ -20,4 +20,4 @@ void Trace_Info(const char* channel, const char* format, ...);
 /// A trace line with the current local time in timeFormat (null: the trace library's default).
 void Trace_PrintTime(const char* channel, const char* timeFormat);
 
-#endif  // BASE_TRACE_H
+#endif  // TRACE_TRACE_H

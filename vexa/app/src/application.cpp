@@ -1,0 +1,212 @@
+// application.cpp — the application object: its plug-in, its life and its small answers.
+#include "app/application.h"
+
+#include <cstring>
+
+#include "app/commands.h"
+#include "app/language_codes.h"
+#include "app/requester_functions.h"
+#include "app/text.h"
+#include "app/ui_resources.h"
+#include "trace/trace.h"
+#include "gui/gadget.h"
+#include "base/file.h"
+#include "win32/user.h"
+
+int32_t LastProjectError = 0;
+
+namespace {
+
+constexpr char kTrace[] = "main";
+constexpr char kAppNode[] = "app";
+
+}  // namespace
+
+T_Application::T_Application() {
+  library_ = Moruna_OpenLibrary_ys(nullptr, APPLICATION_TYPE_NAME);
+  ownedLibrary_.Reset(library_);
+  if (library_ != nullptr) base_ = Moruna_LibraryBase_j(library_);
+  if (base_ == nullptr) {
+    Trace_Error(kTrace, "Cannot open application-library\n");
+  } else {
+    Slot<ApplicationFn_Application_Make_tps>(ApplicationSlot_Application_Make_tps)(nullptr, nullptr, kAppNode);
+    handle_ = Slot<ApplicationFn_Application_AllocHandle_tps>(ApplicationSlot_Application_AllocHandle_tps)(
+        nullptr, nullptr, kAppNode);
+    if (handle_ == nullptr) {
+      Trace_Error(kTrace, "Cannot create application-instance, Err=%d\n", PluginLastError());
+    }
+  }
+  LoadArchive();
+  RegisterTextFormats();
+}
+
+T_Application::~T_Application() {
+  SaveArchive();
+  shuttingDown_ = true;
+  if (handle_ != nullptr) Slot<ApplicationFn_Application_Free_h>(ApplicationSlot_Application_Free_h)(handle_);
+  handle_ = nullptr;
+  Moruna_Remove_tpsi(nullptr, nullptr, kAppNode, 1);
+  archive_.Reset();
+  // The main window ignores every release before the flag is set; this one ends it.
+  mainWindow_.Reset();
+  originalLanguageId_ = nullptr;
+  originalLanguageName_ = nullptr;
+  base_ = nullptr;
+  library_ = nullptr;
+  ownedLibrary_.Reset();
+}
+
+int32_t T_Application::PluginLastError() const {
+  if (base_ == nullptr) return 0;
+  return Slot<ApplicationFn_Application_LastError>(ApplicationSlot_Application_LastError)();
+}
+
+HWND T_Application::GetOwnerWindow() {
+  T_View* main = PeekMainWindow();
+  HWND hwnd = main != nullptr ? main->GetHwnd() : nullptr;
+  return hwnd != nullptr ? hwnd : GetDesktopWindow();
+}
+
+MorunaIterator* T_Application::AllocAppIterator() { return Moruna_AllocIterator_tps(nullptr, nullptr, kAppNode); }
+
+MorunaIterator* T_Application::CurrentProject() {
+  if (handle_ == nullptr) return nullptr;
+  return Slot<ApplicationFn_Application_CurrentProject_h>(ApplicationSlot_Application_CurrentProject_h)(handle_);
+}
+
+const char* T_Application::GetMessageTitle() { return "Vexa - Meldung"; }
+
+const char* T_Application::CopyString(const char* text, char* buffer, int32_t size) {
+  if (buffer == nullptr) return text;
+  if (size <= 0) return buffer;
+  size_t length = text != nullptr ? std::strlen(text) : 0;
+  if (length > size_t(size - 1)) length = size_t(size - 1);
+  if (length > 0) std::memmove(buffer, text, length);
+  buffer[length] = '\0';
+  return buffer;
+}
+
+const char* T_Application::Language2ID(const char* name, char* buffer, int32_t size) {
+  if (handle_ == nullptr) return "err";
+  const auto convert = Slot<ApplicationFn_Application_Language2ID_hssi>(ApplicationSlot_Application_Language2ID_hssi);
+  return convert(handle_, name, buffer, size) != 0 ? buffer : "err";
+}
+
+const char* T_Application::ID2Language(const char* id, char* buffer, int32_t size) {
+  if (handle_ == nullptr) return "err";
+  const auto convert = Slot<ApplicationFn_Application_ID2Language_hssi>(ApplicationSlot_Application_ID2Language_hssi);
+  return convert(handle_, id, buffer, size) != 0 ? buffer : "err";
+}
+
+bool T_Application::IsModified() { return modified_; }
+
+void T_Application::SetModified(bool modified) { modified_ = modified; }
+
+void T_Application::CloseProject() {
+  if (handle_ != nullptr) Slot<ApplicationFn_Application_RemProject_h>(ApplicationSlot_Application_RemProject_h)(handle_);
+  modified_ = false;
+}
+
+bool T_Application::ConfirmOverwrite(const char* path) {
+  if (path == nullptr || !File_Exists(path)) return true;
+  return AskConfirm(this, VEXA_TEXT("%s\nbesteht bereits!\n\nMöchten Sie die die Datei ersetzen?"), path);
+}
+
+void T_Application::BeepIfFalse(bool value) {
+  if (!value) IDC_Beep();
+}
+
+const IDC_ImageRef* T_Application::FlagIcon(int32_t code) {
+  return GetUiResources()->Small(LanguageCode_FlagImage(code));
+}
+
+const char* T_Application::LanguageNameOfCode(int32_t code) { return LanguageCode_Name(code); }
+
+void T_Application::GetProjectVersionText(char* buffer, int32_t size) {
+  if (buffer == nullptr || size <= 0) return;
+  buffer[0] = '\0';
+  if (handle_ != nullptr) {
+    Slot<ApplicationFn_Application_GetProjectVersionTxt_hsi>(ApplicationSlot_Application_GetProjectVersionTxt_hsi)(
+        handle_, buffer, size);
+  }
+  if (buffer[0] == '\0') CopyString(VEXA_TEXT("** nicht verfügbar**"), buffer, size);
+}
+
+bool T_Application::GetCommandText(int32_t id, int32_t kind, char* buffer, int32_t size) {
+  if (buffer == nullptr || size <= 0) return false;
+  buffer[0] = '\0';
+  const CommandRecord* row = Command_Find(id);
+  if (row == nullptr) return false;
+  // The shortcut text is built in one buffer of the object; Ctrl-Right is the longest.
+  char shortcut[16];
+  if (!Command_ShortcutText(*row, shortcut, int32_t(sizeof shortcut))) return false;
+  PString text;
+  switch (kind) {
+    case kCommandTextShort:
+      text = row->shortText;
+      break;
+    case kCommandTextLong:
+      text = row->longText;
+      break;
+    case kCommandTextKey:
+      text = shortcut;
+      break;
+    case kCommandTextMenu:
+      if (row->key != 0) {
+        text.Format("%s\t%s   ", row->shortText, shortcut);
+      } else {
+        text = row->shortText;
+      }
+      break;
+    case kCommandTextToolTip:
+      if (row->key != 0) {
+        text.Format("%s (%s)", row->longText, shortcut);
+      } else {
+        text = row->longText;
+      }
+      break;
+    default:
+      return false;
+  }
+  // A text the buffer cannot hold is no answer: nothing half is handed out.
+  const char* value = text.text() != nullptr ? text.text() : "";
+  if (std::strlen(value) >= size_t(size)) return false;
+  std::strcpy(buffer, value);
+  return true;
+}
+
+const IDC_ImageRef* T_Application::GetCommandImage(int32_t id, int32_t kind) {
+  T_UiResources* set = GetUiResources();
+  const CommandRecord* row = Command_Find(id);
+  if (row == nullptr) return set->Small(kImageDefaultCommand);
+  if (kind != 1 && kind != 2) return nullptr;
+  return set->Small(row->image != 0 ? row->image : kImageDefaultCommand);
+}
+
+bool T_Application::CommandHasKey(int32_t id) {
+  const CommandRecord* row = Command_Find(id);
+  return row != nullptr && row->key != 0;
+}
+
+bool T_Application::CommandHasShortcut(int32_t id) { return CommandHasKey(id); }
+
+const char* T_Application::ErrorText(int32_t code) {
+  switch (code) {
+    case 2:
+      return "Name oder Wert kann nicht umgewandelt werden";
+    case 3:
+      return "Fehler beim Schreiben";
+    case 4:
+      return VEXA_TEXT("Methode wird nicht unterstützt");
+    case 5:
+      return "Datei oder Objekt nicht gefunden";
+    case 6:
+      return "Datei oder Objekt vom falschen Typ";
+    case 7:
+      return "Kein aktuelles Projekt vorhanden";
+    case 8:
+      return "Datei wurde von einer anderen Programm-Version erstellt";
+    default:
+      return "unbekannte Fehlerursache";
+  }
+}
