@@ -8,7 +8,7 @@
 #include "app/requester_functions.h"
 #include "app/text.h"
 #include "app/ui_resources.h"
-#include "base/trace.h"
+#include "trace/trace.h"
 #include "gui/gadget.h"
 #include "base/file.h"
 #include "win32/user.h"

@@ -3,7 +3,7 @@
 
 #include "app/application.h"
 #include "base/allocator.h"
-#include "base/trace.h"
+#include "trace/trace.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "app/application.h"
-#include "base/trace.h"
+#include "trace/trace.h"
 
 namespace {
 
