@@ -9,6 +9,8 @@
 
 #include <cassert>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/charclass.h"
@@ -133,7 +135,11 @@ void T_ScannedBlockHandler::Feed(char c) {
   input_->SetDecodeEntities(false);
 
   T_PatternScanner scanner(input_);
-  scanner.SetTrim(true, true);
+  // Server code keeps one blank where blanks stood between its opening (or name) and the code,
+  // so that it is written back set apart where it was and joined where it was: "<?php echo" and
+  // "<% If" keep their blank, "<%String" and "<?=$x" get none. A line end or tab there is code
+  // and stays as it is.
+  scanner.SetTrim(kind_ == Kind::Bracket, kind_ == Kind::Bracket);
   int32_t terminatorLength = 2;
   switch (kind_) {
     case Kind::Percent:
@@ -155,6 +161,14 @@ void T_ScannedBlockHandler::Feed(char c) {
   }
   scanner.Run();
   body_ = scanner.TakeResult();
+  if (kind_ != Kind::Bracket && body_.text() != nullptr) {
+    std::string_view code(body_.text());
+    const bool blankBefore = !code.empty() && code.front() == ' ';
+    while (!code.empty() && code.front() == ' ') code.remove_prefix(1);
+    while (!code.empty() && code.back() == ' ') code.remove_suffix(1);
+    const std::string kept = std::string(blankBefore ? " " : "") + std::string(code);
+    body_ = kept.empty() ? PString() : PString(kept.c_str());
+  }
 
   tokenizer_->SetRawHandler(0, false);
   // The scanner left the terminator in the input; at the end of the input these read 0.
@@ -198,16 +212,45 @@ const char* T_ElementBodyHandler::ElementName() const {
       return "server";
     case Kind::Style:
       return "style";
+    case Kind::JspCode:
+    case Kind::RawText:
+      return name_.c_str();
   }
   assert(false && "unknown element kind");
   return "";
 }
 
 bool T_ElementBodyHandler::Match(const char* name) {
-  return name != nullptr && std::strcmp(name, ElementName()) == 0;
+  if (name == nullptr) return false;
+  switch (kind_) {
+    case Kind::JspCode:
+      return std::strcmp(name, "jsp:scriptlet") == 0 || std::strcmp(name, "jsp:declaration") == 0 ||
+             std::strcmp(name, "jsp:expression") == 0;
+    case Kind::RawText:
+      return std::strcmp(name, "xmp") == 0 || std::strcmp(name, "listing") == 0 ||
+             std::strcmp(name, "plaintext") == 0;
+    default:
+      return std::strcmp(name, ElementName()) == 0;
+  }
 }
 
-void T_ElementBodyHandler::Handle(const char* /*name*/, bool open) {
+PString T_ElementBodyHandler::RawTextUpToEndTag() {
+  std::string text;
+  const bool endless = name_ == "plaintext";
+  while (!input_->IsEnd()) {
+    if (!endless && AtOwnEndTag(input_, name_.c_str())) break;
+    const char c = input_->Get();
+    if (c == 0) continue;  // a NUL byte carries nothing
+    text.push_back(c);
+  }
+  return PString(text.c_str());
+}
+
+void T_ElementBodyHandler::Handle(const char* name, bool open) {
+  // An end tag that no start tag of this handler opened names itself.
+  if (kind_ == Kind::JspCode || kind_ == Kind::RawText) {
+    if (open || body_.text() == nullptr) name_ = name;
+  }
   if (open) {
     Owned<T_Attributes> attributes = tokenizer_->ReadAttributes();
     if (kind_ == Kind::Style) sink_->BeginStyle(&attributes);
@@ -237,7 +280,15 @@ void T_ElementBodyHandler::Feed(char c) {
       body_ = FindScriptEndAt(input_, "</server");
       break;
     case Kind::Style:
-      body_ = FindElementEnd(input_);
+      // A style sheet ends at its own end tag only, as browsers read it: "</p>" in a comment of
+      // the sheet is part of the sheet.
+      body_ = FindElementEndAt(input_, "</style");
+      break;
+    case Kind::JspCode:
+      body_ = FindScriptEndAt(input_, ("</" + name_).c_str());
+      break;
+    case Kind::RawText:
+      body_ = RawTextUpToEndTag();
       break;
   }
   const bool endTagFollows = AtOwnEndTag(input_, ElementName());
@@ -272,6 +323,10 @@ void T_ScriptElementHandler::Release() { DeleteSmallObject(this); }
 void T_ServerElementHandler::Release() { DeleteSmallObject(this); }
 
 void T_StyleElementHandler::Release() { DeleteSmallObject(this); }
+
+void T_JspCodeElementHandler::Release() { DeleteSmallObject(this); }
+
+void T_RawTextElementHandler::Release() { DeleteSmallObject(this); }
 
 // --- comments and "<!" blocks -------------------------------------------------------------------
 
@@ -314,6 +369,8 @@ Owned<T_TagHandler> NewBracketBlockHandler() { return MakeHandler<T_BracketBlock
 Owned<T_TagHandler> NewScriptElementHandler() { return MakeHandler<T_ScriptElementHandler>(); }
 Owned<T_TagHandler> NewServerElementHandler() { return MakeHandler<T_ServerElementHandler>(); }
 Owned<T_TagHandler> NewStyleElementHandler() { return MakeHandler<T_StyleElementHandler>(); }
+Owned<T_TagHandler> NewJspCodeElementHandler() { return MakeHandler<T_JspCodeElementHandler>(); }
+Owned<T_TagHandler> NewRawTextElementHandler() { return MakeHandler<T_RawTextElementHandler>(); }
 Owned<T_TagHandler> NewCommentHandler() { return MakeHandler<T_CommentHandler>(); }
 Owned<T_TagHandler> NewBangBlockHandler() { return MakeHandler<T_BangBlockHandler>(); }
 

@@ -3,7 +3,7 @@
 // The tokenizer only finds constructs; a block handler registered with it decides what one means.
 // Each handler accepts constructs by the name the tokenizer offers, reads what belongs to them
 // (a tag's attribute list, the body of a script element, the code of a "<?" block) and reports
-// them as page events to the tokenizer's sink. Nine handler classes exist; the front end of each
+// them as page events to the tokenizer's sink. Eleven handler classes exist; the front end of each
 // database kind registers a fixed subset in a fixed order, and the element handler, which takes
 // every tag name, always comes last.
 //
@@ -52,7 +52,8 @@ class T_ElementHandler final : public T_BlockHandler {
 /// Server blocks and Lasso bracket blocks: the code up to the block's terminator is taken in one
 /// go by a pattern scanner, which steps over quoted strings (for the server blocks also over //
 /// and /* */ comments) so that a terminator inside them does not end the block. The code is
-/// trimmed of blanks at both ends and reaches the sink as PutText between the begin event (and
+/// trimmed of blanks at its end (a server block keeps one blank in front where blanks stood there;
+/// a bracket block loses them) and reaches the sink as PutText between the begin event (and
 /// Hook6) and Hook7 and the end event; the terminator is dropped. A block that is never closed
 /// takes the rest of the page.
 class T_ScannedBlockHandler : public T_BlockHandler {
@@ -120,14 +121,18 @@ class T_ElementBodyHandler : public T_BlockHandler {
   void Feed(char c) override;
 
  protected:
-  enum class Kind { Script, Server, Style };
+  enum class Kind { Script, Server, Style, JspCode, RawText };
   explicit T_ElementBodyHandler(Kind kind) : kind_(kind) {}
 
  private:
   const char* ElementName() const;
+  // The content of a raw-text element: every character up to its own end tag, none dropped.
+  PString RawTextUpToEndTag();
 
   Kind kind_;
   PString body_;
+  // The element this handler took last (JSP code and raw-text handlers serve several names).
+  std::string name_;
 };
 
 /// The script element: BeginRawElement(list, "script") ... EndRawElement("script"); the content
@@ -146,11 +151,30 @@ class T_ServerElementHandler final : public T_ElementBodyHandler {
   void Release() override;
 };
 
-/// The style element: BeginStyle(list) ... EndStyle(); the content ends at the next "</" outside
-/// HTML comments, whatever end tag it begins.
+/// The style element: BeginStyle(list) ... EndStyle(); the content ends at its own end tag
+/// "</style" outside HTML comments.
 class T_StyleElementHandler final : public T_ElementBodyHandler {
  public:
   T_StyleElementHandler() : T_ElementBodyHandler(Kind::Style) {}
+  void Release() override;
+};
+
+/// The code elements of JSP pages in XML form (`jsp:scriptlet`, `jsp:declaration`,
+/// `jsp:expression`): as the script element, each with its own name; the content is code and ends
+/// at the element's own end tag outside strings and comments.
+class T_JspCodeElementHandler final : public T_ElementBodyHandler {
+ public:
+  T_JspCodeElementHandler() : T_ElementBodyHandler(Kind::JspCode) {}
+  void Release() override;
+};
+
+/// The raw-text elements `xmp`, `listing` and `plaintext`: their content is text that browsers
+/// show as it stands, neither markup nor references. It is taken whole, every blank, tab and line
+/// end kept, up to the element's own end tag; `plaintext` has none and runs to the end of the page.
+/// Events as for the script element.
+class T_RawTextElementHandler final : public T_ElementBodyHandler {
+ public:
+  T_RawTextElementHandler() : T_ElementBodyHandler(Kind::RawText) {}
   void Release() override;
 };
 
@@ -200,6 +224,8 @@ Owned<T_TagHandler> NewBracketBlockHandler();
 Owned<T_TagHandler> NewScriptElementHandler();
 Owned<T_TagHandler> NewServerElementHandler();
 Owned<T_TagHandler> NewStyleElementHandler();
+Owned<T_TagHandler> NewJspCodeElementHandler();
+Owned<T_TagHandler> NewRawTextElementHandler();
 Owned<T_TagHandler> NewCommentHandler();
 Owned<T_TagHandler> NewBangBlockHandler();
 

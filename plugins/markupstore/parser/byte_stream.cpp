@@ -1,8 +1,8 @@
 // byte_stream.cpp — file and string sources and sinks, and the two debug prints.
 //
-// A file source reads its page twice: once to detect the encoding, then, after a seek back, to
-// deliver the page character by character as internal text. A file sink writes through the safe
-// replace helper, so an interrupted or failed write never leaves a half page where a good one was.
+// A file source reads its page whole, detects the encoding and decodes it into internal text
+// before the parse begins. A file sink writes through the safe replace helper, so an interrupted
+// or failed write never leaves a half page where a good one was.
 #include "byte_stream.h"
 
 #include <cstdarg>
@@ -14,7 +14,6 @@
 #include "base/file.h"
 #include "base/safefile.h"
 #include "base/stream.h"
-#include "page_encoding_internal.h"
 #include "platform/files.h"
 #include "small_object.h"
 
@@ -25,67 +24,26 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Sources
 
+// The page as internal text, decoded whole when the file was opened: a page whose bytes are not
+// valid in its encoding is refused then, before the parse begins.
 class T_FileSource final : public T_ByteSource {
  public:
-  T_FileSource(Stream* file, T_PageEncoding encoding) : file_(file), encoding_(encoding) {}
-  ~T_FileSource() override {
-    if (ownsFile_ && file_ != nullptr) Stream_Close(file_);
-  }
+  explicit T_FileSource(std::string&& text) : text_(std::move(text)) {}
 
   void Release() override { DeleteSmallObject(this); }
 
   char Get() override {
-    if (queuePos_ < queue_.size()) return queue_[queuePos_++];
-    if (atEnd_) return '\n';
-    if (rawCount_ == 0) {
-      int32_t c = ReadByte();
-      if (c < 0) {
-        atEnd_ = true;
-        return '\n';
-      }
-      raw_[rawCount_++] = static_cast<char>(c);
-    }
-    // A byte from 0x80 up may begin a sequence of several bytes in a UTF-8 page: gather them.
-    if (static_cast<unsigned char>(raw_[0]) >= 0x80) {
-      while (rawCount_ < MaxCharacterBytes(encoding_)) {
-        int32_t c = ReadByte();
-        if (c < 0) break;
-        raw_[rawCount_++] = static_cast<char>(c);
-      }
-    }
-    queue_.clear();
-    queuePos_ = 0;
-    size_t taken = DecodeOneCharacter(raw_, rawCount_, encoding_, queue_);
-    std::memmove(raw_, raw_ + taken, rawCount_ - taken);
-    rawCount_ -= taken;
-    return queue_[queuePos_++];
+    if (position_ < text_.size()) return text_[position_++];
+    atEnd_ = true;
+    return '\n';
   }
 
-  // The end is raised by the Get that meets it: bytes read ahead for a character do not count,
-  // or the reader would take the page's last character for its end.
   bool IsEnd() override { return atEnd_; }
 
  private:
-  int32_t ReadByte() {
-    if (eofSeen_) return -1;
-    int32_t c = Stream_GetChar(file_);
-    if (c < 0) {
-      // A failing disk must not pass for a shorter page.
-      if (Stream_Error(file_) != 0) throw HTML_ERROR_READ;
-      eofSeen_ = true;
-    }
-    return c;
-  }
-
-  Stream* file_;
-  bool ownsFile_ = true;
+  std::string text_;
+  size_t position_ = 0;
   bool atEnd_ = false;
-  T_PageEncoding encoding_;
-  bool eofSeen_ = false;
-  char raw_[4];
-  size_t rawCount_ = 0;
-  std::string queue_;  // internal text of the last character, not yet handed out
-  size_t queuePos_ = 0;
 };
 
 class T_StringSource final : public T_ByteSource {
@@ -109,7 +67,7 @@ class T_StringSource final : public T_ByteSource {
 
 class T_FileSink final : public T_ByteSink {
  public:
-  T_FileSink(Stream* file, T_PageEncoding encoding)
+  T_FileSink(Stream* file, const T_PageEncoding& encoding)
       : file_(file), encoder_(encoding), unwinding_(std::uncaught_exceptions()) {}
 
   ~T_FileSink() override {
@@ -235,7 +193,7 @@ struct StreamCloser {
 
 }  // namespace
 
-Owned<T_ByteSource> OpenFileInput(const char* fileName, T_PageEncoding* encoding) {
+Owned<T_ByteSource> OpenFileInput(const char* fileName, T_PageEncoding* encoding, size_t* badOffset) {
   if (fileName == nullptr || IsNoPageFile(fileName)) throw HTML_ERROR_OPEN;
   Stream* file = Stream_Open(fileName, "r");
   if (file == nullptr) throw OpenFailure();
@@ -243,29 +201,37 @@ Owned<T_ByteSource> OpenFileInput(const char* fileName, T_PageEncoding* encoding
   // Only a disk file is a page: a device could feed the parser forever.
   if (Plat_GetFileKind(Fd_GetHandle(file->handleIndex)) != PlatFileKind::Disk) throw HTML_ERROR_OPEN;
 
-  T_EncodingDetector detector;
+  std::string bytes;
   char chunk[8192];
   for (;;) {
     uint32_t n = Stream_Read(chunk, 1, sizeof chunk, file);
-    if (n > 0) detector.Feed(chunk, n);
+    if (n > 0) bytes.append(chunk, n);
     if (n < sizeof chunk) break;
   }
+  // A failing disk must not pass for a shorter page.
   if (Stream_Error(file) != 0) throw HTML_ERROR_READ;
-  T_PageEncoding detected = detector.Result();
-  if (Stream_Seek(file, static_cast<int64_t>(detector.ContentOffset()), 0) != 0) throw HTML_ERROR_READ;
-  if (encoding != nullptr) *encoding = detected;
-
-  T_FileSource* source = NewSmallObject<T_FileSource>(file, detected);
-  if (source == nullptr) return Owned<T_ByteSource>();
+  Stream_Close(file);
   closer.stream = nullptr;
-  return Owned<T_ByteSource>(source);
+
+  const T_PageEncoding detected = DetectPageEncoding(bytes);
+  if (encoding != nullptr) *encoding = detected;
+  std::string text;
+  // Nothing is guessed: an encoding nobody knows, or bytes that are no characters of it, refuse
+  // the page.
+  if (!DecodePageBytes(bytes, detected, text, badOffset)) throw HTML_ERROR_ENCODING;
+  std::string().swap(bytes);
+  return Owned<T_ByteSource>(NewSmallObject<T_FileSource>(std::move(text)));
 }
 
-Owned<T_ByteSink> OpenFileOutput(const char* fileName, T_PageEncoding encoding) {
+Owned<T_ByteSink> OpenFileOutput(const char* fileName, const T_PageEncoding& encoding) {
   if (fileName == nullptr || IsNoPageFile(fileName)) throw HTML_ERROR_OPEN;
+  // The conversion is tried before the old page is touched.
+  T_PageTextEncoder probe(encoding);
+  if (!probe.IsReady()) throw HTML_ERROR_ENCODING;
+  const std::string bom = probe.BomBytes();
   Stream* file = SafeWrite_Begin(fileName);
   if (file == nullptr) throw OpenFailure();
-  if (encoding == T_PageEncoding::Utf8Bom && Stream_Write("\xEF\xBB\xBF", 3, 1, file) != 1) {
+  if (!bom.empty() && Stream_Write(bom.data(), static_cast<uint32_t>(bom.size()), 1, file) != 1) {
     SafeWrite_Abort(file);
     throw HTML_ERROR_WRITE;
   }

@@ -9,6 +9,7 @@
 #ifndef PLUGINS_MARKUPSTORE_PARSER_BYTE_STREAM_H
 #define PLUGINS_MARKUPSTORE_PARSER_BYTE_STREAM_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/debug.h"
@@ -53,19 +54,25 @@ class T_ByteSink {
   virtual void Close() = 0;
 };
 
-/// Opens a page file for reading and detects its encoding (stored in *encoding when not null).
-/// Only regular files are read: a missing name, a directory, FIFO, socket or device throws
-/// HTML_ERROR_OPEN; a file whose reading is denied throws HTML_ERROR_ACCESS; a read failure while
-/// detecting throws HTML_ERROR_READ. Null when the small-object allocator fails (the file is closed).
-Owned<T_ByteSource> OpenFileInput(const char* fileName, T_PageEncoding* encoding = nullptr);
+/// Opens a page file for reading, detects its encoding (stored in *encoding when not null) and
+/// decodes it. Only regular files are read: a missing name, a directory, FIFO, socket or device
+/// throws HTML_ERROR_OPEN; a file whose reading is denied throws HTML_ERROR_ACCESS; a read failure
+/// throws HTML_ERROR_READ; an encoding nobody knows, or bytes that are not valid in the page's
+/// encoding, throw HTML_ERROR_ENCODING. Null when the small-object allocator fails (the file is
+/// closed). On HTML_ERROR_ENCODING *encoding holds what the page declares or shows (a label
+/// nobody knows as an encoding that is not IsKnown) and *badOffset (when not null) the offset of
+/// the first byte that is not valid in it, so that the refusal can name both.
+Owned<T_ByteSource> OpenFileInput(const char* fileName, T_PageEncoding* encoding = nullptr,
+                                  size_t* badOffset = nullptr);
 
-/// Opens the output for a page file that is written in the given encoding (a Utf8Bom page begins
-/// with the byte-order mark). The page goes to a temporary file beside the target and replaces it
-/// only on Close (or a normal Release); a failed write leaves the old page. Throws HTML_ERROR_ACCESS
-/// when the target cannot be written for lack of rights (a read-only target included) and
+/// Opens the output for a page file that is written in the given encoding (a page with a
+/// byte-order mark begins with it). The page goes to a temporary file beside the target and
+/// replaces it only on Close (or a normal Release); a failed write leaves the old page. Throws
+/// HTML_ERROR_ACCESS when the target cannot be written for lack of rights (a read-only target
+/// included), HTML_ERROR_ENCODING when the C library cannot convert the encoding, and
 /// HTML_ERROR_OPEN for any other failure (a directory, a missing folder). Null when the allocator
 /// fails (nothing is left behind).
-Owned<T_ByteSink> OpenFileOutput(const char* fileName, T_PageEncoding encoding = T_PageEncoding::Windows1252);
+Owned<T_ByteSink> OpenFileOutput(const char* fileName, const T_PageEncoding& encoding = T_PageEncoding());
 
 /// A source over a string of internal text, not copied: the caller keeps it alive and unchanged
 /// while the source lives. A null text reads as the empty string. Null when the allocator fails.

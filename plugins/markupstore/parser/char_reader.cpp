@@ -19,8 +19,9 @@ namespace parser_html_ns {
 
 namespace {
 
-// Longest reference name the reader collects ("thetasym" and a little room).
-constexpr int32_t kMaxEntityName = 10;
+// Longest reference name the reader collects: every name of its table, and names as long as a
+// protected piece can carry; a longer run of letters is read for its legacy prefix alone.
+constexpr int32_t kMaxEntityName = 24;
 // Digits of a numeric reference; seven digits without an end are no reference.
 constexpr int32_t kMaxEntityDigits = 7;
 
@@ -38,10 +39,13 @@ struct Delimiters {
 };
 constexpr Delimiters kServerDelimiters[4] = {{nullptr, nullptr}, {"[", "]"}, {"<?", "?>"}, {"<%", "%>"}};
 
-bool EndsWith(const char* text, int32_t from, int32_t n, const char* tail) {
-  int32_t t = static_cast<int32_t>(std::strlen(tail));
-  return n - from >= t && std::memcmp(text + n - t, tail, static_cast<size_t>(t)) == 0;
+// Whether text ends with tail within its characters from `from` on.
+bool EndsWith(const std::string& text, size_t from, const char* tail) {
+  const size_t t = std::strlen(tail);
+  return text.size() >= from + t && text.compare(text.size() - t, t, tail) == 0;
 }
+
+
 
 }  // namespace
 
@@ -89,11 +93,11 @@ char T_CharReader::Get() {
     char c = ReadRaw();
     if (c == ' ' || c == '\t') {
       if (skipBlanks_) continue;
-      return ' ';
+      return keepTabs_ ? c : ' ';
     }
     if (c != '&' || !decodeEntities_) return c;
     char r = ReadEntity(false);
-    if (r == '\t' || r == 0) return ' ';
+    if (r == 0 || (r == '\t' && !keepTabs_)) return ' ';
     if (r == '\r' || r == '\n') return newlineAsBlank_ ? ' ' : '\n';
     return r;
   }
@@ -106,10 +110,9 @@ void T_CharReader::PushPiece(const char* piece, int32_t n) {
 // Called after a consumed '&'. Returns the decoded character, the first byte of a protected piece
 // (the rest waits on the stack), or '&' with everything read after it given back.
 char T_CharReader::ReadEntity(bool inValue) {
-  char seen[kMaxEntityName + kMaxEntityDigits + 4];
-  int32_t count = 0;
+  std::string seen;
   auto fail = [&]() {
-    while (count > 0) Unget(seen[--count]);
+    for (size_t i = seen.size(); i-- > 0;) Unget(seen[i]);
     return '&';
   };
   auto piece = [&](const std::string& body) {
@@ -118,23 +121,22 @@ char T_CharReader::ReadEntity(bool inValue) {
     PushPiece(bytes.data(), static_cast<int32_t>(bytes.size()));
     return bytes[0];
   };
-
-  char first = ReadRaw();
-  seen[count++] = first;
-  if (first == '#') {
+  auto next = [&]() {
     char c = ReadRaw();
-    seen[count++] = c;
+    seen.push_back(c);
+    return c;
+  };
+
+  char first = next();
+  if (first == '#') {
+    char c = next();
     bool hex = c == 'x' || c == 'X';
-    if (hex) {
-      c = ReadRaw();
-      seen[count++] = c;
-    }
+    if (hex) c = next();
     std::string digits;
     while ((hex ? IsHexDigit(c) : IsDigit(c))) {
       digits.push_back(c);
       if (static_cast<int32_t>(digits.size()) == kMaxEntityDigits) return fail();
-      c = ReadRaw();
-      seen[count++] = c;
+      c = next();
     }
     // "&#," and "&#;" hold no number: they are text, not a reference to character 0.
     if (digits.empty()) return fail();
@@ -159,52 +161,70 @@ char T_CharReader::ReadEntity(bool inValue) {
   }
 
   std::string name(1, first);
-  char t = ReadRaw();
-  seen[count++] = t;
-  while (IsAsciiAlnum(t)) {
-    if (static_cast<int32_t>(name.size()) == kMaxEntityName) return fail();
+  char t = next();
+  while (IsAsciiAlnum(t) && static_cast<int32_t>(name.size()) < kMaxEntityName) {
     name.push_back(t);
-    t = ReadRaw();
-    seen[count++] = t;
+    t = next();
   }
-  const T_EntityRow* row = FindEntityByName((name + ";").c_str());
-  if (row != nullptr) {
+  if (t == ';') {
+    if (const T_EntityRow* row = FindEntityByName((name + ";").c_str())) return static_cast<char>(row->code);
+    // A well-formed reference this reader does not know ("&rarr;") goes back to the page unchanged.
+    const bool wellFormed = IsAsciiAlnum(first) && !IsDigit(first) && name.size() < PROTECT_MAX_PAYLOAD;
+    for (char c : name) {
+      if (!IsAsciiAlnum(c)) return fail();
+    }
+    if (wellFormed) return piece(name);
+    return fail();
+  }
+  // Without ';' the longest name of HTML 4 that the letters begin with counts, as in browsers:
+  // "&copy2005" is the copyright sign and "2005", "&amp2" an ampersand and "2".
+  for (size_t length = name.size(); length >= 2; --length) {
+    const T_EntityRow* row = FindLegacyEntityByName(std::string_view(name).substr(0, length));
+    if (row == nullptr) continue;
+    const char after = length < name.size() ? name[length] : t;
+    // In an attribute value a name followed by a letter, digit or '=' is left as written:
     // "list.php?a=1&copy=2" is a link, not a copyright sign.
-    if (inValue && t == '=') return fail();
-    if (t != ';') Unget(t);
+    if (inValue && (IsAsciiAlnum(after) || after == '=')) return fail();
+    // Everything after the name is read again.
+    for (size_t i = seen.size(); i-- > length;) Unget(seen[i]);
     return static_cast<char>(row->code);
   }
-  // A well-formed reference this reader does not know ("&rarr;") goes back to the page unchanged.
-  bool wellFormed = t == ';' && IsAsciiAlnum(first) && !IsDigit(first);
-  if (wellFormed) return piece(name);
   return fail();
 }
 
-bool T_CharReader::ReadNamePart(char* buffer, int32_t size, bool lower) {
+void T_CharReader::ReadNamePart(std::string& text, size_t limit, bool lower) {
   bool savedSkip = skipBlanks_;
   bool savedDecode = decodeEntities_;
   skipBlanks_ = true;
   decodeEntities_ = false;
   char c = Get();
   skipBlanks_ = false;
-  int32_t n = 0;
+  text.clear();
   auto store = [&](char ch) {
-    if (n >= size - 1) {
+    if (text.size() >= limit) {
       skipBlanks_ = savedSkip;
       decodeEntities_ = savedDecode;
       throw HTML_ERROR_OVERFLOW;
     }
-    buffer[n++] = lower ? Lower(ch) : ch;
+    text.push_back(lower ? Lower(ch) : ch);
   };
+  // A name begins with whatever stands there; the end of the input gives none.
+  if (c == 0) {
+    skipBlanks_ = savedSkip;
+    decodeEntities_ = savedDecode;
+    return;
+  }
   store(c);
   for (;;) {
     c = Get();
-    if (c == ' ') {
+    if (c == ' ' || c == '\t') {
       skipBlanks_ = true;
       Unget(Get());
       break;
     }
-    if (IsLetter(c) || IsDigit(c) || c == '-') {
+    // Names of custom elements and attributes use '.' and '_' too ("jsp:directive.page",
+    // "v-on:click.prevent", "data-x_y").
+    if (IsLetter(c) || IsDigit(c) || c == '-' || c == '.' || c == '_') {
       store(c);
       continue;
     }
@@ -213,18 +233,18 @@ bool T_CharReader::ReadNamePart(char* buffer, int32_t size, bool lower) {
   }
   skipBlanks_ = savedSkip;
   decodeEntities_ = savedDecode;
-  buffer[n] = 0;
-  return false;
 }
 
-bool T_CharReader::ReadValue(char* buffer, int32_t size, int32_t set) {
+bool T_CharReader::ReadValue(std::string& text, size_t limit, int32_t set) {
   bool savedSkip = skipBlanks_;
   bool savedDecode = decodeEntities_;
   bool savedNewline = newlineAsBlank_;
+  bool savedTabs = keepTabs_;
   auto restore = [&]() {
     skipBlanks_ = savedSkip;
     decodeEntities_ = savedDecode;
     newlineAsBlank_ = savedNewline;
+    keepTabs_ = savedTabs;
   };
   skipBlanks_ = true;
   decodeEntities_ = false;
@@ -232,14 +252,14 @@ bool T_CharReader::ReadValue(char* buffer, int32_t size, int32_t set) {
   skipBlanks_ = false;
   newlineAsBlank_ = false;
 
-  int32_t n = 0;
+  text.clear();
   auto overflow = [&]() {
     restore();
     throw HTML_ERROR_OVERFLOW;
   };
   auto store = [&](char ch) {
-    if (n >= size - 1) overflow();
-    buffer[n++] = ch;
+    if (text.size() >= limit) overflow();
+    text.push_back(ch);
   };
   auto atEnd = [&](char ch) { return ch == 0 && IsEnd(); };
 
@@ -253,7 +273,6 @@ bool T_CharReader::ReadValue(char* buffer, int32_t size, int32_t set) {
       }
       store(d);
     }
-    buffer[n] = 0;
     restore();
     return false;
   }
@@ -262,7 +281,9 @@ bool T_CharReader::ReadValue(char* buffer, int32_t size, int32_t set) {
   bool quoted = c == '"' || c == '\'';
   char quote = c;
   bool serverBlock = false;
-  int32_t segmentStart = 0;
+  // Where the characters begin that may open server code: behind the last reference and the last
+  // block. A character written as a reference is text, so "&lt;%" never opens a block.
+  size_t segmentStart = 0;
   bool first = !quoted;  // a bare value begins with the character already read
   for (;;) {
     if (!first) c = Get();
@@ -276,6 +297,7 @@ bool T_CharReader::ReadValue(char* buffer, int32_t size, int32_t set) {
       } else {
         store(c);
       }
+      segmentStart = text.size();
       continue;
     }
     if (quoted && c == quote) break;
@@ -287,38 +309,83 @@ bool T_CharReader::ReadValue(char* buffer, int32_t size, int32_t set) {
       }
     }
     store(c);
-    if (delimiters.open != nullptr && EndsWith(buffer, segmentStart, n, delimiters.open)) {
-      // Server code is taken as it stands: no references, no end at quotes or blanks.
+    if (delimiters.open != nullptr && EndsWith(text, segmentStart, delimiters.open)) {
+      // Server code is taken as it stands: no references, no end at quotes or blanks, tabs kept.
+      const size_t codeStart = text.size();
+      keepTabs_ = true;
       do {
         c = Get();
         if (atEnd(c)) overflow();
         store(c);
-      } while (!EndsWith(buffer, 0, n, delimiters.close));
-      segmentStart = n;
+      } while (!EndsWith(text, codeStart, delimiters.close));
+      keepTabs_ = savedTabs;
+      segmentStart = text.size();
+      serverBlock = true;
+      continue;
+    }
+    // An expression of a server page ("${...}", "#{...}") may hold quotes of its own:
+    // value="${fn:escapeXml(param["foo"])}" ends at the quote after the expression.
+    if (quoted && set != 0 && c == '{' && text.size() >= segmentStart + 2 &&
+        (text[text.size() - 2] == '$' || text[text.size() - 2] == '#')) {
+      int32_t depth = 1;
+      char inString = 0;
+      keepTabs_ = true;
+      while (depth > 0) {
+        char d = Get();
+        if (atEnd(d)) overflow();
+        store(d);
+        if (inString != 0) {
+          if (d == '\\') {
+            char e = Get();
+            if (atEnd(e)) overflow();
+            store(e);
+          } else if (d == inString) {
+            inString = 0;
+          }
+        } else if (d == '"' || d == '\'') {
+          inString = d;
+        } else if (d == '{') {
+          ++depth;
+        } else if (d == '}') {
+          --depth;
+        }
+      }
+      keepTabs_ = savedTabs;
+      segmentStart = text.size();
       serverBlock = true;
     }
   }
-  buffer[n] = 0;
   restore();
   return serverBlock;
 }
 
-bool T_CharReader::Read(char* buffer, int32_t size, int32_t kind) {
+bool T_CharReader::ReadTyped(std::string& text, size_t limit, int32_t kind) {
   switch (kind) {
     case READ_NAME:
     case READ_LOWER_NAME:
-      if (size < 1) throw HTML_ERROR_OVERFLOW;
-      return ReadNamePart(buffer, size, kind == READ_LOWER_NAME);
+      ReadNamePart(text, limit, kind == READ_LOWER_NAME);
+      return false;
     case READ_VALUE:
     case READ_VALUE_LASSO:
     case READ_VALUE_PHP:
     case READ_VALUE_ASP:
-      if (size < 1) throw HTML_ERROR_OVERFLOW;
-      return ReadValue(buffer, size, kind - READ_VALUE);
+      return ReadValue(text, limit, kind - READ_VALUE);
     default:
       return false;
   }
 }
+
+bool T_CharReader::Read(char* buffer, int32_t size, int32_t kind) {
+  if (kind < READ_NAME || kind > READ_VALUE_ASP) return false;
+  if (size < 1) throw HTML_ERROR_OVERFLOW;
+  std::string text;
+  const bool result = ReadTyped(text, static_cast<size_t>(size) - 1, kind);
+  std::memcpy(buffer, text.data(), text.size());
+  buffer[text.size()] = 0;
+  return result;
+}
+
+bool T_CharReader::ReadText(std::string& text, int32_t kind) { return ReadTyped(text, text.max_size(), kind); }
 
 void T_CharReader::SkipTag() {
   while (!IsEnd()) {
@@ -359,13 +426,14 @@ bool T_CharReader::SetDecodeEntities(bool on) {
 
 int32_t T_CharReader::GetFlags() {
   return (newlineAsBlank_ ? CHAR_NEWLINE_AS_BLANK : 0) | (skipBlanks_ ? CHAR_SKIP_BLANKS : 0) |
-         (decodeEntities_ ? CHAR_DECODE_ENTITIES : 0);
+         (decodeEntities_ ? CHAR_DECODE_ENTITIES : 0) | (keepTabs_ ? CHAR_KEEP_TABS : 0);
 }
 
 void T_CharReader::SetFlags(const int32_t& flags) {
   newlineAsBlank_ = (flags & CHAR_NEWLINE_AS_BLANK) != 0;
   skipBlanks_ = (flags & CHAR_SKIP_BLANKS) != 0;
   decodeEntities_ = (flags & CHAR_DECODE_ENTITIES) != 0;
+  keepTabs_ = (flags & CHAR_KEEP_TABS) != 0;
 }
 
 }  // namespace parser_html_ns

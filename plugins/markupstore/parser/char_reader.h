@@ -9,11 +9,15 @@
 // A character reference that names a Windows-1252 character yields that byte (`&euro;`, `&#8364;`
 // and `&#x20AC;` all give 0x80). One that names another character, and a well-formed named
 // reference (with ';') this reader does not know, yields a protected piece of kind 'R' whose bytes
-// come from Get one after the other, so the page writer puts the reference back unchanged.
+// come from Get one after the other, so the page writer puts the reference back unchanged. As in
+// browsers, the names of HTML 4 (`copy`, `amp`, `uuml`, ...) need no ';': `&copy2005` reads as the
+// copyright sign and "2005", except in an attribute value, where a letter, digit or '=' right after
+// the name leaves it as written (`?a=1&copy=2` is a link).
 #ifndef PLUGINS_MARKUPSTORE_PARSER_CHAR_READER_H
 #define PLUGINS_MARKUPSTORE_PARSER_CHAR_READER_H
 
 #include <cstdint>
+#include <string>
 
 #include "base/owned.h"
 #include "byte_stream.h"
@@ -26,6 +30,7 @@ enum : int32_t {
   CHAR_NEWLINE_AS_BLANK = 1,  ///< line ends read as a blank
   CHAR_SKIP_BLANKS = 2,       ///< Get drops blanks and tabs
   CHAR_DECODE_ENTITIES = 8,   ///< Get decodes character references
+  CHAR_KEEP_TABS = 16,        ///< a tab reads as a tab (else as a blank): code and preformatted text
 };
 
 /// Kinds of Read. A value kind k honours the server delimiter set k - 2 (the tokenizer's server mode).
@@ -47,7 +52,8 @@ class T_CharInput {
   virtual ~T_CharInput() = default;
   /// Runs the destructor (which releases the byte source) and gives the memory back.
   virtual void Release() = 0;
-  /// The next character; 0 at the end (every further call too). A tab reads as a blank.
+  /// The next character; 0 at the end (every further call too). A tab reads as a blank unless
+  /// CHAR_KEEP_TABS is on.
   virtual char Get() = 0;
   /// Pushes c back: the next read returns it first (last pushed, first read). Throws
   /// HTML_ERROR_OVERFLOW when CHAR_PUSHBACK_SIZE characters are pending already.
@@ -59,6 +65,9 @@ class T_CharInput {
   /// server block; another kind does nothing and returns false. Throws HTML_ERROR_OVERFLOW when the
   /// text does not fit (an unterminated value at the end of input included).
   virtual bool Read(char* buffer, int32_t size, int32_t kind) = 0;
+  /// As Read, into a text that grows as far as the name or value goes: no length makes a page
+  /// unreadable. Throws HTML_ERROR_OVERFLOW only for a value left open at the end of the input.
+  virtual bool ReadText(std::string& text, int32_t kind) = 0;
   /// Drops everything up to and including the next '>' (or to the end).
   virtual void SkipTag() = 0;
   /// Drops characters of the space class (a line end included) up to the first other one.
@@ -94,6 +103,7 @@ class T_CharReader final : public T_CharInput {
   void Unget(char c) override;
   bool IsEnd() override;
   bool Read(char* buffer, int32_t size, int32_t kind) override;
+  bool ReadText(std::string& text, int32_t kind) override;
   void SkipTag() override;
   void SkipSpace() override;
   int32_t Column() override;
@@ -108,8 +118,9 @@ class T_CharReader final : public T_CharInput {
   char Take();
   char ReadRaw();
   char ReadEntity(bool inValue);
-  bool ReadNamePart(char* buffer, int32_t size, bool lower);
-  bool ReadValue(char* buffer, int32_t size, int32_t set);
+  bool ReadTyped(std::string& text, size_t limit, int32_t kind);
+  void ReadNamePart(std::string& text, size_t limit, bool lower);
+  bool ReadValue(std::string& text, size_t limit, int32_t set);
   void PushPiece(const char* piece, int32_t n);
 
   Owned<T_ByteSource> source_;
@@ -120,6 +131,7 @@ class T_CharReader final : public T_CharInput {
   bool newlineAsBlank_ = false;
   bool skipBlanks_ = false;
   bool decodeEntities_ = false;
+  bool keepTabs_ = false;
 };
 
 }  // namespace parser_html_ns

@@ -12,12 +12,13 @@
 
 namespace parser_html_ns {
 
-Owned<T_PageOutput> T_EntityEncoder::Create(Owned<T_ByteSink>&& target) {
+Owned<T_PageOutput> T_EntityEncoder::Create(Owned<T_ByteSink>&& target, bool windowsReferences) {
   Owned<T_ByteSink> taken(std::move(target));
-  return Owned<T_PageOutput>(NewSmallObject<T_EntityEncoder>(std::move(taken)));
+  return Owned<T_PageOutput>(NewSmallObject<T_EntityEncoder>(std::move(taken), windowsReferences));
 }
 
-T_EntityEncoder::T_EntityEncoder(Owned<T_ByteSink>&& target) : target_(std::move(target)) {}
+T_EntityEncoder::T_EntityEncoder(Owned<T_ByteSink>&& target, bool windowsReferences)
+    : target_(std::move(target)), windowsReferences_(windowsReferences) {}
 
 T_EntityEncoder::~T_EntityEncoder() {
   if (count_ > 0 && target_) {
@@ -58,15 +59,16 @@ void T_EntityEncoder::WritePending() {
 
 void T_EntityEncoder::Encode(char c) {
   unsigned char u = static_cast<unsigned char>(c);
-  // A line feed stays a line feed: text runs carry one only where the page kept its line breaks
+  // A line feed and a tab stay as they are: text runs carry them only where the page kept them
   // (pre, textarea), and the page is to get them back as they were.
-  if (u >= 1 && u <= 31 && u != '\n') {
+  if (u >= 1 && u <= 31 && u != '\n' && u != '\t') {
     char reference[8];
     std::snprintf(reference, sizeof reference, "&#%d;", u);
     for (const char* p = reference; *p != 0; ++p) Append(*p);
     return;
   }
   const T_EntityRow* row = FindEntityByCode(u);
+  if (row == nullptr && windowsReferences_) row = FindWindowsEntityByCode(u);
   if (row == nullptr) {
     Append(c);
     return;

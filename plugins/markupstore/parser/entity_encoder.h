@@ -43,12 +43,14 @@ class T_PageOutput {
 class T_EntityEncoder final : public T_PageOutput {
  public:
   /// A new encoder over the sink taken out of the caller's holder (which is left empty), with
-  /// encoding off, nothing pending and an empty buffer. Null when the small-object allocator
-  /// fails; the sink is then released.
-  static Owned<T_PageOutput> Create(Owned<T_ByteSink>&& target);
+  /// encoding off, nothing pending and an empty buffer. With `windowsReferences` the encoding also
+  /// writes the Windows-1252 characters 128 to 159 as their named references (`&mdash;`): a page
+  /// that does not name its encoding must not hold raw bytes that browsers read two ways. Null
+  /// when the small-object allocator fails; the sink is then released.
+  static Owned<T_PageOutput> Create(Owned<T_ByteSink>&& target, bool windowsReferences = false);
 
   /// Use Create: an encoder lives in the small-object allocator and goes with Release.
-  explicit T_EntityEncoder(Owned<T_ByteSink>&& target);
+  T_EntityEncoder(Owned<T_ByteSink>&& target, bool windowsReferences);
   ~T_EntityEncoder() override;
 
   void Release() override;
@@ -68,6 +70,7 @@ class T_EntityEncoder final : public T_PageOutput {
   void HandOver();
 
   Owned<T_ByteSink> target_;
+  bool windowsReferences_;
   bool encode_ = false;
   bool lineBreakPending_ = false;
   bool spacePending_ = false;

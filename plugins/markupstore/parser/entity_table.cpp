@@ -46,6 +46,14 @@ const T_EntityRow* FindEntityByName(const char* name) {
   return nullptr;
 }
 
+const T_EntityRow* FindLegacyEntityByName(std::string_view name) {
+  for (size_t i = 0; i < ENTITY_ENCODER_ROWS; ++i) {
+    std::string_view row(kEntityTable[i].name);
+    if (row.size() == name.size() + 1 && row.substr(0, name.size()) == name) return &kEntityTable[i];
+  }
+  return nullptr;
+}
+
 namespace {
 
 // The encoder asks once per character written, so the first encoder row of each code is looked
@@ -62,6 +70,14 @@ struct CodeIndex {
 const T_EntityRow* FindEntityByCode(uint8_t code) {
   static const CodeIndex index;
   return index.rows[code];
+}
+
+const T_EntityRow* FindWindowsEntityByCode(uint8_t code) {
+  if (code < 0x80 || code > 0x9F) return nullptr;
+  for (size_t i = ENTITY_ENCODER_ROWS; i < kEntityTableRows; ++i) {
+    if (kEntityTable[i].code == code) return &kEntityTable[i];
+  }
+  return nullptr;
 }
 
 }  // namespace parser_html_ns

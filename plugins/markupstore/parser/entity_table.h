@@ -4,13 +4,14 @@
 // writer prefers for the commonest characters of German pages; rows 12 to 107 are the HTML 4.01
 // Latin-1 set (160 to 255) in code order: these 108 rows are what the encoder writes. Further rows
 // give the HTML names of the Windows-1252 characters 128 to 159 (`&euro;`, `&hellip;`, ...), which
-// the reader decodes to their Windows-1252 bytes and the encoder never writes (those characters
-// pass unchanged).
+// the reader decodes to their Windows-1252 bytes; the encoder writes them only for pages that do
+// not name their encoding (elsewhere those characters pass unchanged).
 #ifndef PLUGINS_MARKUPSTORE_PARSER_ENTITY_TABLE_H
 #define PLUGINS_MARKUPSTORE_PARSER_ENTITY_TABLE_H
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace parser_html_ns {
 
@@ -29,8 +30,14 @@ extern const size_t kEntityTableRows;
 
 /// The row whose name (';' included) equals name exactly, or null.
 const T_EntityRow* FindEntityByName(const char* name);
+/// The row of a name of HTML 4 (the encoder's rows), given without its ';' ("copy", "amp"): the
+/// names a page may write without ';'. Null for any other name.
+const T_EntityRow* FindLegacyEntityByName(std::string_view name);
 /// The first of the encoder's rows whose code is code, or null.
 const T_EntityRow* FindEntityByCode(uint8_t code);
+/// The row of a Windows-1252 character 128 to 159 (`euro;` for 0x80), or null (also for the five
+/// bytes Windows-1252 leaves undefined, and every other code).
+const T_EntityRow* FindWindowsEntityByCode(uint8_t code);
 
 }  // namespace parser_html_ns
 

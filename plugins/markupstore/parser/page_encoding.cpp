@@ -1,37 +1,152 @@
 // page_encoding.cpp — detecting a page's encoding and converting page bytes to and from internal text.
 //
-// Conversion is character by character, so the file source and the file sink can work on streams
-// without holding a page: DecodeOneCharacter takes one character's bytes, T_PageTextEncoder keeps a
-// piece that is split between two writes.
+// Windows-1252 and UTF-8 are converted here; every other encoding goes through the C library's
+// conversions (platform/codec.h). Labels are resolved the way browsers resolve them, through their
+// table of names and aliases, so that a page is read as a browser would read it; a label outside
+// that table is tried with the C library, which knows more encodings than browsers do.
 #include "page_encoding.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "base/charclass.h"
-#include "page_encoding_internal.h"
 #include "platform/charset.h"
+#include "platform/codec.h"
 
 namespace parser_html_ns {
 
 namespace {
 
-unsigned char FoldLower(char c) { return Latin1_FoldLower[static_cast<unsigned char>(c)]; }
+// ---------------------------------------------------------------------------------------------
+// Labels
 
-bool StartsWithNoCase(std::string_view text, size_t at, std::string_view word) {
-  if (text.size() - at < word.size() || at > text.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    if (FoldLower(text[at + i]) != FoldLower(word[i])) return false;
+// The encodings browsers know, with their labels. Labels are written as they are compared: in
+// lower case and with '-' for '_'. The converter is the C library's name of the encoding; Shift_JIS
+// and EUC-KR are read as the Windows code pages that browsers mean by them, which hold the same
+// characters and more (and, for Shift_JIS, a backslash at 0x5C where the old standard has a yen).
+struct T_LabelRow {
+  const char* name;
+  const char* converter;
+  const char* labels;  // separated by blanks
+};
+
+constexpr T_LabelRow kLabelRows[] = {
+    {"utf-8", "", "unicode-1-1-utf-8 unicode11utf8 unicode20utf8 utf-8 utf8 x-unicode20utf8"},
+    {"windows-1252", "",
+     "ansi-x3.4-1968 ascii cp1252 cp819 csisolatin1 ibm819 iso-8859-1 iso-ir-100 iso8859-1 iso88591 "
+     "iso-8859-1:1987 l1 latin1 us-ascii windows-1252 x-cp1252"},
+    {"ibm866", "IBM866", "866 cp866 csibm866 ibm866"},
+    {"iso-8859-2", "ISO-8859-2",
+     "csisolatin2 iso-8859-2 iso-ir-101 iso8859-2 iso88592 iso-8859-2:1987 l2 latin2"},
+    {"iso-8859-3", "ISO-8859-3",
+     "csisolatin3 iso-8859-3 iso-ir-109 iso8859-3 iso88593 iso-8859-3:1988 l3 latin3"},
+    {"iso-8859-4", "ISO-8859-4",
+     "csisolatin4 iso-8859-4 iso-ir-110 iso8859-4 iso88594 iso-8859-4:1988 l4 latin4"},
+    {"iso-8859-5", "ISO-8859-5",
+     "csisolatincyrillic cyrillic iso-8859-5 iso-ir-144 iso8859-5 iso88595 iso-8859-5:1988"},
+    {"iso-8859-6", "ISO-8859-6",
+     "arabic asmo-708 csiso88596e csiso88596i csisolatinarabic ecma-114 iso-8859-6 iso-8859-6-e "
+     "iso-8859-6-i iso-ir-127 iso8859-6 iso88596 iso-8859-6:1987"},
+    {"iso-8859-7", "ISO-8859-7",
+     "csisolatingreek ecma-118 elot-928 greek greek8 iso-8859-7 iso-ir-126 iso8859-7 iso88597 "
+     "iso-8859-7:1987 sun-eu-greek"},
+    {"iso-8859-8", "ISO-8859-8",
+     "csiso88598e csisolatinhebrew hebrew iso-8859-8 iso-8859-8-e iso-ir-138 iso8859-8 iso88598 "
+     "iso-8859-8:1988 visual"},
+    {"iso-8859-8-i", "ISO-8859-8", "csiso88598i iso-8859-8-i logical"},
+    {"iso-8859-10", "ISO-8859-10", "csisolatin6 iso-8859-10 iso-ir-157 iso8859-10 iso885910 l6 latin6"},
+    {"iso-8859-13", "ISO-8859-13", "iso-8859-13 iso8859-13 iso885913"},
+    {"iso-8859-14", "ISO-8859-14", "iso-8859-14 iso8859-14 iso885914"},
+    {"iso-8859-15", "ISO-8859-15", "csisolatin9 iso-8859-15 iso8859-15 iso885915 l9"},
+    {"iso-8859-16", "ISO-8859-16", "iso-8859-16"},
+    {"koi8-r", "KOI8-R", "cskoi8r koi koi8 koi8-r"},
+    {"koi8-u", "KOI8-U", "koi8-ru koi8-u"},
+    {"macintosh", "MACINTOSH", "csmacintosh mac macintosh x-mac-roman"},
+    {"windows-874", "CP874", "dos-874 iso-8859-11 iso8859-11 iso885911 tis-620 windows-874"},
+    {"windows-1250", "CP1250", "cp1250 windows-1250 x-cp1250"},
+    {"windows-1251", "CP1251", "cp1251 windows-1251 x-cp1251"},
+    {"windows-1253", "CP1253", "cp1253 windows-1253 x-cp1253"},
+    {"windows-1254", "CP1254",
+     "cp1254 csisolatin5 iso-8859-9 iso-ir-148 iso8859-9 iso88599 iso-8859-9:1989 l5 latin5 windows-1254 "
+     "x-cp1254"},
+    {"windows-1255", "CP1255", "cp1255 windows-1255 x-cp1255"},
+    {"windows-1256", "CP1256", "cp1256 windows-1256 x-cp1256"},
+    {"windows-1257", "CP1257", "cp1257 windows-1257 x-cp1257"},
+    {"windows-1258", "CP1258", "cp1258 windows-1258 x-cp1258"},
+    {"x-mac-cyrillic", "MAC-CYRILLIC", "x-mac-cyrillic x-mac-ukrainian"},
+    {"gbk", "GBK", "chinese csgb2312 csiso58gb231280 gb2312 gb-2312 gb-2312-80 gbk iso-ir-58 x-gbk"},
+    {"gb18030", "GB18030", "gb18030"},
+    {"big5", "BIG5-HKSCS", "big5 big5-hkscs cn-big5 csbig5 x-x-big5"},
+    {"euc-jp", "EUC-JP", "cseucpkdfmtjapanese euc-jp x-euc-jp"},
+    {"iso-2022-jp", "ISO-2022-JP", "csiso2022jp iso-2022-jp"},
+    {"shift_jis", "CP932", "csshiftjis ms932 ms-kanji shift-jis sjis windows-31j x-sjis"},
+    {"euc-kr", "CP949",
+     "cseuckr csksc56011987 euc-kr iso-ir-149 korean ks-c-5601-1987 ks-c-5601-1989 ksc5601 ksc-5601 windows-949"},
+    {"utf-16be", "UTF-16BE", "unicodefffe utf-16be"},
+    {"utf-16le", "UTF-16LE", "csunicode iso-10646-ucs-2 ucs-2 unicode unicodefeff utf-16 utf-16le"},
+};
+
+bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlankByte(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlankByte(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A label as the table writes labels: lower case, '-' for '_'.
+std::string Normalised(std::string_view label) {
+  std::string out;
+  out.reserve(label.size());
+  for (char c : label) out.push_back(c == '_' ? '-' : AsciiLower(c));
+  return out;
+}
+
+bool ListHolds(const char* labels, std::string_view label) {
+  std::string_view rest(labels);
+  while (!rest.empty()) {
+    size_t end = rest.find(' ');
+    if (rest.substr(0, end) == label) return true;
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return false;
+}
+
+// The characters encoding names are made of. A "label" holding anything else is not a name at all
+// but something the page computes (server code such as "<%= enc %>" or "${charset}").
+bool IsPlainLabel(std::string_view label) {
+  if (label.empty()) return false;
+  for (char c : label) {
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+              c == '.' || c == ':' || c == '+' || c == '(' || c == ')';
+    if (!ok) return false;
   }
   return true;
 }
 
-bool IsBlankByte(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+bool LibraryKnows(const std::string& name) {
+  PlatCodec* codec = Plat_OpenCodec(name.c_str());
+  if (codec == nullptr) return false;
+  Plat_CloseCodec(codec);
+  return true;
 }
 
-// Reads "= value" after an attribute-like word at text[at]; the value may be quoted. Empty when
-// no '=' follows.
+// ---------------------------------------------------------------------------------------------
+// Declarations in the page's first bytes
+
+bool StartsWithNoCase(std::string_view text, size_t at, std::string_view word) {
+  if (at > text.size() || text.size() - at < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (AsciiLower(text[at + i]) != AsciiLower(word[i])) return false;
+  }
+  return true;
+}
+
+// The value of "= value" after an attribute-like word that ends at text[at]; the value may be
+// quoted. Empty when no '=' follows.
 std::string_view LabelAfter(std::string_view text, size_t at) {
   while (at < text.size() && IsBlankByte(text[at])) ++at;
   if (at >= text.size() || text[at] != '=') return {};
@@ -39,41 +154,111 @@ std::string_view LabelAfter(std::string_view text, size_t at) {
   while (at < text.size() && IsBlankByte(text[at])) ++at;
   if (at < text.size() && (text[at] == '"' || text[at] == '\'')) ++at;
   size_t end = at;
-  while (end < text.size() && !IsBlankByte(text[end]) && text[end] != '"' && text[end] != '\'' &&
-         text[end] != ';' && text[end] != '>' && text[end] != '/' && text[end] != '?') {
+  while (end < text.size() && !IsBlankByte(text[end]) && text[end] != '"' && text[end] != '\'' && text[end] != ';' &&
+         text[end] != '>' && text[end] != '/' && text[end] != '?' && text[end] != ',') {
     ++end;
   }
   return text.substr(at, end - at);
 }
 
-// The first `charset` of a `meta` element that names an encoding this system reads.
-bool FindMetaCharset(std::string_view head, T_PageEncoding* encoding) {
-  size_t at = 0;
-  while ((at = head.find('<', at)) != std::string_view::npos) {
-    ++at;
-    if (!StartsWithNoCase(head, at, "meta")) continue;
-    size_t after = at + 4;
-    if (after < head.size() && !IsBlankByte(head[after]) && head[after] != '/' && head[after] != '>') continue;
-    size_t end = head.find('>', after);
-    std::string_view tag = head.substr(after, end == std::string_view::npos ? std::string_view::npos : end - after);
-    for (size_t i = 0; i + 7 <= tag.size(); ++i) {
-      if (StartsWithNoCase(tag, i, "charset") && EncodingFromLabel(LabelAfter(tag, i + 7), encoding)) return true;
+// The first plain label given to `word` (any case) inside `tag`.
+bool FindLabel(std::string_view tag, std::string_view word, std::string_view* label) {
+  for (size_t i = 0; i + word.size() <= tag.size(); ++i) {
+    if (!StartsWithNoCase(tag, i, word)) continue;
+    std::string_view found = LabelAfter(tag, i + word.size());
+    if (IsPlainLabel(found)) {
+      *label = found;
+      return true;
     }
   }
   return false;
 }
 
-// An XML declaration at the start: its `encoding`, or UTF-8 (the XML default) when it names none.
-bool FindXmlDeclaration(std::string_view head, T_PageEncoding* encoding) {
-  if (!StartsWithNoCase(head, 0, "<?xml") || head.size() < 6 || !IsBlankByte(head[5])) return false;
-  size_t end = head.find("?>");
-  std::string_view decl = head.substr(0, end);
-  for (size_t i = 0; i + 8 <= decl.size(); ++i) {
-    if (StartsWithNoCase(decl, i, "encoding")) return EncodingFromLabel(LabelAfter(decl, i + 8), encoding);
+// The text of the element that opens at `at` (after its name), up to its end `close`.
+std::string_view TagText(std::string_view head, size_t at, std::string_view close) {
+  size_t end = head.find(close, at);
+  return head.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+}
+
+bool EndsName(std::string_view head, size_t at) {
+  return at >= head.size() || IsBlankByte(head[at]) || head[at] == '/' || head[at] == '>';
+}
+
+// The label a `meta` element or a JSP page directive gives, in page order; comments do not count.
+bool FindDeclaredLabel(std::string_view head, std::string_view* label, bool* fromMeta) {
+  size_t at = 0;
+  while ((at = head.find('<', at)) != std::string_view::npos) {
+    if (StartsWithNoCase(head, at, "<!--")) {
+      size_t end = head.find("-->", at + 4);
+      if (end == std::string_view::npos) return false;
+      at = end + 3;
+      continue;
+    }
+    ++at;
+    if (StartsWithNoCase(head, at, "%@")) {
+      size_t word = at + 2;
+      while (word < head.size() && IsBlankByte(head[word])) ++word;
+      if (!StartsWithNoCase(head, word, "page") || !EndsName(head, word + 4)) continue;
+      std::string_view tag = TagText(head, word + 4, "%>");
+      if (FindLabel(tag, "pageencoding", label) || FindLabel(tag, "charset", label)) {
+        *fromMeta = false;
+        return true;
+      }
+      continue;
+    }
+    if (StartsWithNoCase(head, at, "jsp:directive.page") && EndsName(head, at + 18)) {
+      std::string_view tag = TagText(head, at + 18, ">");
+      if (FindLabel(tag, "pageencoding", label) || FindLabel(tag, "charset", label)) {
+        *fromMeta = false;
+        return true;
+      }
+      continue;
+    }
+    if (StartsWithNoCase(head, at, "meta") && EndsName(head, at + 4)) {
+      if (FindLabel(TagText(head, at + 4, ">"), "charset", label)) {
+        *fromMeta = true;
+        return true;
+      }
+    }
   }
-  *encoding = T_PageEncoding::Utf8;
+  return false;
+}
+
+// The `encoding` of an XML declaration at the very start.
+bool FindXmlLabel(std::string_view head, std::string_view* label) {
+  if (!StartsWithNoCase(head, 0, "<?xml") || head.size() < 6 || !IsBlankByte(head[5])) return false;
+  return FindLabel(TagText(head, 5, "?>"), "encoding", label);
+}
+
+// Whatever the page declares, as an encoding; false when it declares nothing.
+bool FindDeclaration(std::string_view head, T_PageEncoding* encoding) {
+  std::string_view label;
+  bool fromMeta = false;
+  if (!FindDeclaredLabel(head, &label, &fromMeta)) {
+    if (!FindXmlLabel(head, &label)) return false;
+  }
+  T_PageEncoding found = T_PageEncoding::FromLabel(label).WithDeclared(true);
+  // Browsers take a page whose bytes they could read as ASCII, but which names UTF-16, as UTF-8:
+  // a UTF-16 page would not have shown its name in single bytes.
+  if (found.Name() == "utf-16le" || found.Name() == "utf-16be") found = T_PageEncoding::Utf8().WithDeclared(true);
+  *encoding = found;
   return true;
 }
+
+// The head of a UTF-16 page without byte-order mark as single bytes: the low byte of each unit
+// when the high one is 0, else a byte no declaration holds.
+std::string AsciiView(std::string_view head, bool littleEndian) {
+  std::string out;
+  for (size_t i = 0; i + 1 < head.size(); i += 2) {
+    char low = littleEndian ? head[i] : head[i + 1];
+    char high = littleEndian ? head[i + 1] : head[i];
+    out.push_back(high == 0 ? low : '\x01');
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Characters
 
 // The number of bytes a sequence with this lead byte takes; 0 for a byte that cannot lead one.
 size_t Utf8SequenceLength(unsigned char lead) {
@@ -97,7 +282,91 @@ void AppendDecimal(uint32_t value, std::string& out) {
   while (n > 0) out.push_back(digits[--n]);
 }
 
+// The character a byte of internal text stands for: its Windows-1252 character, or for one of the
+// five undefined bytes the code point of the same value.
+uint32_t CharacterOfByte(unsigned char c) {
+  if (c < 0x80) return c;
+  uint32_t codePoint = Plat_Cp1252ToUnicode(c);
+  return codePoint == PLAT_NO_CHAR ? c : codePoint;
+}
+
+void AppendWindows1252Byte(unsigned char c, std::string& out) {
+  if (Plat_Cp1252ToUnicode(c) == PLAT_NO_CHAR) AppendCharacter(c, out);
+  else out.push_back(static_cast<char>(c));
+}
+
+std::string_view BomOf(const T_PageEncoding& encoding) {
+  if (!encoding.HasBom()) return {};
+  if (encoding.Name() == "utf-8") return "\xEF\xBB\xBF";
+  if (encoding.Name() == "utf-16le") return "\xFF\xFE";
+  if (encoding.Name() == "utf-16be") return "\xFE\xFF";
+  return {};
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The encoding of a page
+
+T_PageEncoding T_PageEncoding::Windows1252() { return T_PageEncoding(); }
+
+T_PageEncoding T_PageEncoding::Utf8() { return FromLabel("utf-8"); }
+
+T_PageEncoding T_PageEncoding::Utf8Bom() { return Utf8().WithBom(true); }
+
+T_PageEncoding T_PageEncoding::FromLabel(std::string_view label) {
+  const std::string_view trimmed = Trimmed(label);
+  const std::string normalised = Normalised(trimmed);
+  T_PageEncoding encoding;
+  for (const T_LabelRow& row : kLabelRows) {
+    if (!ListHolds(row.labels, normalised)) continue;
+    encoding.name_ = row.name;
+    encoding.converter_ = row.converter;
+    encoding.form_ = encoding.name_ == "utf-8"          ? T_EncodingForm::Utf8
+                     : encoding.name_ == "windows-1252" ? T_EncodingForm::Windows1252
+                                                        : T_EncodingForm::Library;
+    return encoding;
+  }
+  if (IsPlainLabel(trimmed)) {
+    for (const std::string& name : {std::string(trimmed), normalised}) {
+      if (!LibraryKnows(name)) continue;
+      encoding.name_ = Normalised(name);
+      encoding.converter_ = name;
+      encoding.form_ = T_EncodingForm::Library;
+      return encoding;
+    }
+  }
+  encoding.name_ = std::string(trimmed);
+  encoding.known_ = false;
+  return encoding;
+}
+
+T_PageEncoding T_PageEncoding::FromStoredName(std::string_view stored) {
+  std::string name = Normalised(Trimmed(stored));
+  bool bom = false;
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, "-bom") == 0) {
+    name.resize(name.size() - 4);
+    bom = true;
+  }
+  T_PageEncoding encoding = FromLabel(name);
+  if (!encoding.IsKnown()) return T_PageEncoding();
+  return encoding.WithBom(bom);
+}
+
+std::string T_PageEncoding::StoredName() const { return bom_ ? name_ + "-bom" : name_; }
+
+T_PageEncoding T_PageEncoding::WithBom(bool bom) const {
+  T_PageEncoding copy = *this;
+  copy.bom_ = bom;
+  if (bom) copy.declared_ = true;
+  return copy;
+}
+
+T_PageEncoding T_PageEncoding::WithDeclared(bool declared) const {
+  T_PageEncoding copy = *this;
+  copy.declared_ = declared || bom_;
+  return copy;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Detection
@@ -120,7 +389,9 @@ void T_EncodingDetector::Feed(const char* data, size_t n) {
     size_t need = Utf8SequenceLength(pending_[0]);
     if (pendingCount_ < need) continue;
     uint32_t codePoint = 0;
-    if (Plat_DecodeUtf8(reinterpret_cast<const char*>(pending_), pendingCount_, &codePoint) != pendingCount_) {
+    char sequence[4];
+    std::memcpy(sequence, pending_, pendingCount_);
+    if (Plat_DecodeUtf8(sequence, pendingCount_, &codePoint) != pendingCount_) {
       utf8Valid_ = false;
       break;
     }
@@ -131,43 +402,28 @@ void T_EncodingDetector::Feed(const char* data, size_t n) {
 
 T_PageEncoding T_EncodingDetector::Result() const {
   std::string_view head(head_);
-  if (head.size() >= 3 && static_cast<unsigned char>(head[0]) == 0xEF && static_cast<unsigned char>(head[1]) == 0xBB &&
-      static_cast<unsigned char>(head[2]) == 0xBF) {
-    return T_PageEncoding::Utf8Bom;
+  if (head.substr(0, 3) == "\xEF\xBB\xBF") return T_PageEncoding::Utf8Bom();
+  if (head.substr(0, 2) == "\xFF\xFE") return T_PageEncoding::FromLabel("utf-16le").WithBom(true);
+  if (head.substr(0, 2) == "\xFE\xFF") return T_PageEncoding::FromLabel("utf-16be").WithBom(true);
+  // A page of UTF-16 without byte-order mark shows itself by the zero byte beside its first '<'.
+  for (bool little : {true, false}) {
+    if (head.size() < 2 || head[little ? 0 : 1] != '<' || head[little ? 1 : 0] != '\0') continue;
+    T_PageEncoding ignored;
+    const bool declared = FindDeclaration(AsciiView(head, little), &ignored);
+    return T_PageEncoding::FromLabel(little ? "utf-16le" : "utf-16be").WithDeclared(declared);
   }
   T_PageEncoding declared;
-  if (FindMetaCharset(head, &declared)) return declared;
-  if (FindXmlDeclaration(head, &declared)) return declared;
-  if (utf8Valid_ && pendingCount_ == 0 && sawMultiByte_) return T_PageEncoding::Utf8;
-  return T_PageEncoding::Windows1252;
+  if (FindDeclaration(head, &declared)) return declared;
+  if (utf8Valid_ && pendingCount_ == 0 && sawMultiByte_) return T_PageEncoding::Utf8();
+  return T_PageEncoding::Windows1252();
 }
+
+size_t T_EncodingDetector::ContentOffset() const { return BomOf(Result()).size(); }
 
 T_PageEncoding DetectPageEncoding(std::string_view page) {
   T_EncodingDetector detector;
   detector.Feed(page.data(), page.size());
   return detector.Result();
-}
-
-bool EncodingFromLabel(std::string_view label, T_PageEncoding* encoding) {
-  while (!label.empty() && IsBlankByte(label.front())) label.remove_prefix(1);
-  while (!label.empty() && IsBlankByte(label.back())) label.remove_suffix(1);
-  static constexpr std::string_view kUtf8[] = {"utf-8", "utf8"};
-  static constexpr std::string_view kWindows[] = {"windows-1252", "cp1252", "x-cp1252", "iso-8859-1", "iso8859-1",
-                                                  "iso_8859-1", "latin1", "latin-1", "l1", "us-ascii", "ascii"};
-  auto same = [&](std::string_view name) { return name.size() == label.size() && StartsWithNoCase(label, 0, name); };
-  for (std::string_view name : kUtf8) {
-    if (same(name)) {
-      *encoding = T_PageEncoding::Utf8;
-      return true;
-    }
-  }
-  for (std::string_view name : kWindows) {
-    if (same(name)) {
-      *encoding = T_PageEncoding::Windows1252;
-      return true;
-    }
-  }
-  return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -200,51 +456,103 @@ void AppendReferencePiece(std::string_view body, std::string& out) {
   out.push_back(static_cast<char>(PROTECT_CLOSE));
 }
 
-size_t DecodeOneCharacter(const char* p, size_t n, T_PageEncoding encoding, std::string& out) {
-  if (n == 0) return 0;
-  unsigned char c = static_cast<unsigned char>(p[0]);
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-    return 1;
-  }
-  if (encoding != T_PageEncoding::Windows1252) {
-    uint32_t codePoint = 0;
-    size_t taken = Plat_DecodeUtf8(p, n, &codePoint);
-    if (taken > 0) {
-      AppendCharacter(codePoint, out);
-      return taken;
+bool DecodePageBytes(std::string_view bytes, const T_PageEncoding& encoding, std::string& out, size_t* badOffset) {
+  const std::string_view bom = BomOf(encoding);
+  const size_t skipped = bytes.substr(0, bom.size()) == bom ? bom.size() : 0;
+  bytes.remove_prefix(skipped);
+  auto fail = [&](size_t at) {
+    if (badOffset != nullptr) *badOffset = skipped + at;
+    return false;
+  };
+  if (!encoding.IsKnown()) return fail(0);
+  out.clear();
+  out.reserve(bytes.size());
+  switch (encoding.Form()) {
+    case T_EncodingForm::Windows1252:
+      for (char c : bytes) AppendWindows1252Byte(static_cast<unsigned char>(c), out);
+      return true;
+    case T_EncodingForm::Utf8:
+      for (size_t i = 0; i < bytes.size();) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+          out.push_back(static_cast<char>(c));
+          ++i;
+          continue;
+        }
+        uint32_t codePoint = 0;
+        size_t taken = Plat_DecodeUtf8(bytes.data() + i, bytes.size() - i, &codePoint);
+        if (taken == 0) return fail(i);
+        AppendCharacter(codePoint, out);
+        i += taken;
+      }
+      return true;
+    case T_EncodingForm::Library: {
+      PlatCodec* codec = Plat_OpenCodec(encoding.Converter().c_str());
+      if (codec == nullptr) return fail(0);
+      std::u32string characters;
+      size_t bad = 0;
+      const bool ok = Plat_CodecDecode(codec, bytes, characters, &bad);
+      Plat_CloseCodec(codec);
+      if (!ok) return fail(bad);
+      for (char32_t c : characters) AppendCharacter(static_cast<uint32_t>(c), out);
+      return true;
     }
   }
-  // A Windows-1252 byte, or a byte of a UTF-8 page that begins no well-formed sequence: the
-  // Windows-1252 character of the byte (pages mixing both encodings are common); an undefined byte
-  // keeps its value as a code point so it is written back as it was.
-  uint32_t codePoint = Plat_Cp1252ToUnicode(c);
-  if (codePoint == PLAT_NO_CHAR) AppendCharacter(c, out);
-  else out.push_back(static_cast<char>(c));
-  return 1;
+  return fail(0);
 }
 
-size_t MaxCharacterBytes(T_PageEncoding encoding) { return encoding == T_PageEncoding::Windows1252 ? 1 : 4; }
-
-std::string DecodePageBytes(std::string_view bytes, T_PageEncoding encoding) {
-  if (encoding == T_PageEncoding::Utf8Bom && bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    bytes.remove_prefix(3);
-  }
+std::string DecodePageBytes(std::string_view bytes, const T_PageEncoding& encoding) {
   std::string out;
-  out.reserve(bytes.size());
-  size_t i = 0;
-  while (i < bytes.size()) i += DecodeOneCharacter(bytes.data() + i, bytes.size() - i, encoding, out);
-  return out;
+  std::string part;
+  size_t bad = 0;
+  // Each stretch that does not decode loses one byte to its Windows-1252 character and the rest
+  // is decoded again; a byte-order mark counts only at the very start.
+  for (T_PageEncoding current = encoding; !DecodePageBytes(bytes, current, part, &bad);) {
+    out += part;
+    if (bad >= bytes.size()) return out;
+    AppendWindows1252Byte(static_cast<unsigned char>(bytes[bad]), out);
+    bytes.remove_prefix(bad + 1);
+    current = encoding.IsKnown() ? encoding.WithBom(false) : T_PageEncoding::Windows1252();
+  }
+  return out + part;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Internal text to page bytes
 
-void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
-  for (size_t i = 0; i < n; ++i) PutByte(static_cast<unsigned char>(data[i]), out);
+T_PageTextEncoder::T_PageTextEncoder(const T_PageEncoding& encoding) : encoding_(encoding) {
+  if (encoding_.Form() == T_EncodingForm::Library) codec_ = Plat_OpenCodec(encoding_.Converter().c_str());
+  // An encoding the library cannot convert (it was known when the page was read, but the library
+  // of this machine lacks it) is written as Windows-1252 would be; the file output refuses such an
+  // encoding before anything is written (IsReady).
+  if (encoding_.Form() == T_EncodingForm::Library && codec_ == nullptr) {
+    encoding_ = T_PageEncoding();
+    ready_ = false;
+  }
 }
 
-void T_PageTextEncoder::Finish(std::string& out) { SpillPending(out); }
+T_PageTextEncoder::~T_PageTextEncoder() { Plat_CloseCodec(codec_); }
+
+std::string T_PageTextEncoder::BomBytes() {
+  if (!encoding_.HasBom()) return std::string();
+  std::string out;
+  if (encoding_.Form() == T_EncodingForm::Utf8) return "\xEF\xBB\xBF";
+  if (codec_ == nullptr) return out;
+  const char32_t mark = 0xFEFF;
+  Plat_CodecEncode(codec_, &mark, 1, out);
+  return out;
+}
+
+void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
+  for (size_t i = 0; i < n; ++i) PutByte(static_cast<unsigned char>(data[i]), out);
+  FlushCodePoints(out);
+}
+
+void T_PageTextEncoder::Finish(std::string& out) {
+  SpillPending(out);
+  FlushCodePoints(out);
+  if (codec_ != nullptr) Plat_CodecFinish(codec_, out);
+}
 
 void T_PageTextEncoder::PutByte(unsigned char c, std::string& out) {
   if (pieceCount_ > 0) {
@@ -267,14 +575,72 @@ void T_PageTextEncoder::PutByte(unsigned char c, std::string& out) {
 }
 
 void T_PageTextEncoder::PutPlain(unsigned char c, std::string& out) {
-  if (c < 0x80 || encoding_ == T_PageEncoding::Windows1252) {
+  if (encoding_.Form() == T_EncodingForm::Windows1252 || (c < 0x80 && encoding_.Form() == T_EncodingForm::Utf8)) {
     out.push_back(static_cast<char>(c));
     return;
   }
-  uint32_t codePoint = Plat_Cp1252ToUnicode(c);
-  if (codePoint == PLAT_NO_CHAR) codePoint = c;
-  char bytes[4];
-  out.append(bytes, Plat_EncodeUtf8(codePoint, bytes));
+  PutCodePoint(CharacterOfByte(c), out);
+}
+
+void T_PageTextEncoder::PutCodePoint(uint32_t codePoint, std::string& out) {
+  switch (encoding_.Form()) {
+    case T_EncodingForm::Windows1252: {
+      int32_t byte = codePoint < 0x80 ? static_cast<int32_t>(codePoint) : Plat_UnicodeToCp1252(codePoint);
+      if (byte >= 0) {
+        out.push_back(static_cast<char>(byte));
+      } else if (codePoint <= 0xFF && Plat_Cp1252ToUnicode(static_cast<unsigned char>(codePoint)) == PLAT_NO_CHAR) {
+        out.push_back(static_cast<char>(codePoint));  // an undefined byte of the page goes back as it was
+      } else {
+        PutReference(codePoint, out);
+      }
+      return;
+    }
+    case T_EncodingForm::Utf8: {
+      char bytes[4];
+      size_t n = Plat_EncodeUtf8(codePoint, bytes);
+      // A code point UTF-8 cannot carry (a surrogate, beyond U+10FFFF): only a reference is safe.
+      if (n > 0) out.append(bytes, n);
+      else PutReference(codePoint, out);
+      return;
+    }
+    case T_EncodingForm::Library:
+      codePoints_.push_back(static_cast<char32_t>(codePoint));
+      return;
+  }
+}
+
+void T_PageTextEncoder::PutReference(uint32_t codePoint, std::string& out) {
+  std::string reference = "&#";
+  AppendDecimal(codePoint, reference);
+  reference.push_back(';');
+  PutAscii(reference, out);
+}
+
+void T_PageTextEncoder::PutAscii(std::string_view text, std::string& out) {
+  if (encoding_.Form() != T_EncodingForm::Library) {
+    out.append(text);
+    return;
+  }
+  for (char c : text) codePoints_.push_back(static_cast<char32_t>(static_cast<unsigned char>(c)));
+}
+
+// Characters the encoding cannot hold become decimal references, which every encoding of pages
+// holds, being ASCII.
+void T_PageTextEncoder::FlushCodePoints(std::string& out) {
+  if (codePoints_.empty()) return;
+  std::u32string pending;
+  pending.swap(codePoints_);
+  size_t done = 0;
+  while (done < pending.size()) {
+    done += Plat_CodecEncode(codec_, pending.data() + done, pending.size() - done, out);
+    if (done == pending.size()) break;
+    std::string reference = "&#";
+    AppendDecimal(static_cast<uint32_t>(pending[done]), reference);
+    reference.push_back(';');
+    std::u32string ascii(reference.begin(), reference.end());
+    if (Plat_CodecEncode(codec_, ascii.data(), ascii.size(), out) != ascii.size()) out.append(reference);
+    ++done;
+  }
 }
 
 // A piece that is not well-formed is no piece: its bytes are written as the characters they are.
@@ -288,9 +654,10 @@ void T_PageTextEncoder::EmitPiece(std::string& out) {
   std::string_view payload(piece_ + 1, pieceCount_ - 1);
   if (payload.size() >= 2 && payload[0] == PROTECT_KIND_REFERENCE) {
     pieceCount_ = 0;
-    out.push_back('&');
-    out.append(payload.substr(1));
-    out.push_back(';');
+    std::string reference = "&";
+    reference.append(payload.substr(1));
+    reference.push_back(';');
+    PutAscii(reference, out);
     return;
   }
   uint32_t codePoint = 0;
@@ -301,42 +668,16 @@ void T_PageTextEncoder::EmitPiece(std::string& out) {
     else if (d >= 'A' && d <= 'F') codePoint = codePoint * 16 + (d - 'A' + 10);
     else valid = false;
   }
-  char bytes[4];
-  if (valid && encoding_ != T_PageEncoding::Windows1252) {
-    size_t n = Plat_EncodeUtf8(codePoint, bytes);
-    if (n > 0) {
-      pieceCount_ = 0;
-      out.append(bytes, n);
-      return;
-    }
-  }
-  if (valid && encoding_ == T_PageEncoding::Windows1252) {
-    pieceCount_ = 0;
-    int32_t byte = codePoint < 0x80 ? static_cast<int32_t>(codePoint) : Plat_UnicodeToCp1252(codePoint);
-    if (byte >= 0) {
-      out.push_back(static_cast<char>(byte));
-    } else if (codePoint <= 0xFF && Plat_Cp1252ToUnicode(static_cast<unsigned char>(codePoint)) == PLAT_NO_CHAR) {
-      out.push_back(static_cast<char>(codePoint));  // an undefined byte of the page goes back as it was
-    } else {
-      out.append("&#");
-      AppendDecimal(codePoint, out);
-      out.push_back(';');
-    }
+  if (!valid) {
+    SpillPending(out);
+    PutPlain(PROTECT_CLOSE, out);
     return;
   }
-  if (valid) {
-    // A code point UTF-8 cannot carry (a surrogate, beyond U+10FFFF): only a reference is safe.
-    pieceCount_ = 0;
-    out.append("&#");
-    AppendDecimal(codePoint, out);
-    out.push_back(';');
-    return;
-  }
-  SpillPending(out);
-  PutPlain(PROTECT_CLOSE, out);
+  pieceCount_ = 0;
+  PutCodePoint(codePoint, out);
 }
 
-std::string EncodePageText(std::string_view text, T_PageEncoding encoding) {
+std::string EncodePageText(std::string_view text, const T_PageEncoding& encoding) {
   T_PageTextEncoder encoder(encoding);
   std::string out;
   out.reserve(text.size());

@@ -1,19 +1,20 @@
 // page_encoding.h — a page's encoding, its detection, and the protected piece of page text.
 //
-// Inside the system page text is Windows-1252. A page file is UTF-8 (with or without byte-order
-// mark) or Windows-1252; the file source detects which and converts what it reads, the file sink
-// converts back when it writes. A character that has no Windows-1252 byte cannot live in the text
-// as one byte; it is kept as a "protected piece", a short run of bytes that stands for exactly
-// that character (or character reference) and is turned back into it by the file sink:
+// Inside the system page text is Windows-1252. A page file may be in any encoding the C library
+// knows; the file source detects which and converts what it reads, the file sink converts back
+// when it writes. A character that has no Windows-1252 byte cannot live in the text as one byte;
+// it is kept as a "protected piece", a short run of bytes that stands for exactly that character
+// (or character reference) and is turned back into it by the file sink:
 //
 //     0x81  kind  payload  0x8D
 //
 //   kind 'U': payload = the character's code point in upper-case hex ("U2192" for U+2192); the
-//             character came from the page's bytes. Written back as its UTF-8 sequence in a UTF-8
-//             page and as "&#<decimal>;" in a Windows-1252 page (a code point of one of the five
-//             bytes Windows-1252 leaves undefined goes back as that raw byte there).
+//             character came from the page's bytes. Written back as the page encoding's bytes of
+//             the character, or as "&#<decimal>;" where the encoding has none (a code point of
+//             one of the five bytes Windows-1252 leaves undefined goes back as that raw byte in a
+//             Windows-1252 page).
 //   kind 'R': payload = the body of a character reference as the page wrote it, between '&' and
-//             ';' ("#8594", "#x2192", "rarr"). Written back as '&', the body, ';' in either page.
+//             ';' ("#8594", "#x2192", "rarr"). Written back as '&', the body, ';' in every page.
 //
 // 0x81 and 0x8D are bytes Windows-1252 leaves undefined, so no Windows-1252 text holds them
 // otherwise; the payload is ASCII letters, digits and '#', to which no parser state gives a meaning.
@@ -25,13 +26,75 @@
 #include <string>
 #include <string_view>
 
+struct PlatCodec;
+
 namespace parser_html_ns {
 
-/// The encodings a page file can have. The value is kept with the page in the project.
-enum class T_PageEncoding : int32_t {
-  Windows1252 = 0,  ///< Windows-1252 (also pages declared ISO-8859-1 or US-ASCII)
-  Utf8 = 1,         ///< UTF-8 without byte-order mark
-  Utf8Bom = 2,      ///< UTF-8 beginning with the byte-order mark EF BB BF (written back with it)
+/// How an encoding's bytes become characters: two encodings are converted here, every other one
+/// by the C library.
+enum class T_EncodingForm : int32_t {
+  Windows1252 = 0,  ///< one byte per character (also pages labelled ISO-8859-1 or US-ASCII)
+  Utf8 = 1,         ///< UTF-8
+  Library = 2,      ///< any encoding of the C library (UTF-16, EUC-KR, Shift_JIS, ISO-8859-2, ...)
+};
+
+/// The encoding of one page: its name, whether the page begins with a byte-order mark (it is
+/// written back with one), and whether the page names its encoding itself (a byte-order mark, a
+/// `charset` of a `meta` element, a page directive or an XML declaration). Kept with the page in
+/// the project.
+class T_PageEncoding {
+ public:
+  /// Windows-1252, no byte-order mark, not declared: what a page that names nothing and is not
+  /// UTF-8 is read as.
+  T_PageEncoding() = default;
+
+  /// Windows-1252, not declared.
+  static T_PageEncoding Windows1252();
+  /// UTF-8 without byte-order mark, not declared.
+  static T_PageEncoding Utf8();
+  /// UTF-8 with byte-order mark (declared by it).
+  static T_PageEncoding Utf8Bom();
+
+  /// The encoding a charset label names, matched as browsers match labels: surrounding white
+  /// space ignored, any case, '_' and '-' alike, and the browsers' aliases ("x-sjis", "latin2",
+  /// "cp1251", "utf8", "ks_c_5601-1987", ...); a label browsers do not know is tried with the C
+  /// library. Not declared, no byte-order mark; IsKnown is false when nobody knows the label, and
+  /// Name then gives the label as it was written.
+  static T_PageEncoding FromLabel(std::string_view label);
+  /// The encoding of a stored name (StoredName). A name that is not known any more gives
+  /// Windows-1252, in which such a page was always written.
+  static T_PageEncoding FromStoredName(std::string_view stored);
+
+  /// The name under which the encoding is stored: Name, with "-bom" behind it when the page
+  /// begins with a byte-order mark ("windows-1252", "utf-8-bom", "euc-kr", "utf-16le-bom").
+  std::string StoredName() const;
+
+  /// The encoding's name in lower case ("windows-1252", "utf-8", "shift_jis", "utf-16le").
+  const std::string& Name() const { return name_; }
+  /// The C library's name of the encoding (empty for the two forms converted here).
+  const std::string& Converter() const { return converter_; }
+  T_EncodingForm Form() const { return form_; }
+  bool IsKnown() const { return known_; }
+  bool HasBom() const { return bom_; }
+  bool IsDeclared() const { return declared_; }
+
+  /// The same encoding with or without byte-order mark; a mark declares the encoding.
+  T_PageEncoding WithBom(bool bom) const;
+  /// The same encoding, named by the page or not.
+  T_PageEncoding WithDeclared(bool declared) const;
+
+  friend bool operator==(const T_PageEncoding& a, const T_PageEncoding& b) {
+    return a.name_ == b.name_ && a.bom_ == b.bom_ && a.declared_ == b.declared_ && a.known_ == b.known_;
+  }
+  friend bool operator!=(const T_PageEncoding& a, const T_PageEncoding& b) { return !(a == b); }
+
+ private:
+  std::string name_ = "windows-1252";
+  std::string converter_;
+  T_EncodingForm form_ = T_EncodingForm::Windows1252;
+  bool known_ = true;
+  bool bom_ = false;
+  bool declared_ = false;
 };
 
 /// First and last byte of a protected piece, and its two kinds.
@@ -44,22 +107,27 @@ inline constexpr size_t PROTECT_MAX_PAYLOAD = 12;
 /// Longest protected piece in bytes.
 inline constexpr size_t PROTECT_MAX_PIECE = PROTECT_MAX_PAYLOAD + 2;
 
-/// Bytes the detector looks at for a `meta` charset or an XML declaration.
+/// Bytes the detector looks at for a `meta` charset, a page directive or an XML declaration.
 inline constexpr size_t ENCODING_PRESCAN_BYTES = 8192;
 
-/// Incremental detection over a page's bytes, fed in order in chunks of any size.
-/// Order of precedence: byte-order mark; a `charset` in a `meta` element (attributes in any order,
-/// also inside a `content` attribute) within the first ENCODING_PRESCAN_BYTES; an XML declaration
-/// at the start (its `encoding`, UTF-8 when it has none); else UTF-8 when every byte sequence is
-/// well-formed UTF-8 and at least one character takes several bytes; else Windows-1252.
+/// Detection over a page's bytes, fed in order in chunks of any size.
+/// Order of precedence: byte-order mark (UTF-8, UTF-16LE, UTF-16BE); a page without one that
+/// begins with '<' in UTF-16 (a zero byte beside it); then, within the first
+/// ENCODING_PRESCAN_BYTES and outside comments, the `pageEncoding` or `charset` of a JSP page
+/// directive, the `charset` of a `meta` element (attributes in any order, also inside a `content`
+/// attribute; a `meta` naming UTF-16 in a page that is not UTF-16 means UTF-8, as browsers take
+/// it), the `encoding` of an XML declaration at the start; else UTF-8 when every byte sequence is
+/// well-formed UTF-8 and at least one character takes several bytes; else Windows-1252. A label
+/// made of characters no encoding name holds (server code such as "<%= enc %>") is no
+/// declaration; a well-formed label nobody knows is (the page is then refused).
 class T_EncodingDetector {
  public:
   /// Feeds the next n bytes of the page.
   void Feed(const char* data, size_t n);
   /// The encoding of everything fed so far, taken as the whole page.
   T_PageEncoding Result() const;
-  /// Bytes the content begins after (3 for a page with byte-order mark, else 0).
-  size_t ContentOffset() const { return Result() == T_PageEncoding::Utf8Bom ? 3 : 0; }
+  /// Bytes the content begins after: the length of the byte-order mark (0 without).
+  size_t ContentOffset() const;
 
  private:
   std::string head_;          // the first ENCODING_PRESCAN_BYTES bytes
@@ -73,10 +141,6 @@ class T_EncodingDetector {
 /// The encoding of a whole page held in memory (T_EncodingDetector over all of it).
 T_PageEncoding DetectPageEncoding(std::string_view page);
 
-/// The encoding named by a charset label ("utf-8", "UTF8", "windows-1252", "iso-8859-1", ...;
-/// case-insensitive, surrounding blanks ignored). False for a label this system does not read.
-bool EncodingFromLabel(std::string_view label, T_PageEncoding* encoding);
-
 /// Appends the internal form of one Unicode character to out: its Windows-1252 byte when it has
 /// one (U+0000-U+007F included), else a protected piece of kind 'U'.
 void AppendCharacter(uint32_t codePoint, std::string& out);
@@ -85,36 +149,61 @@ void AppendCharacter(uint32_t codePoint, std::string& out);
 void AppendReferencePiece(std::string_view body, std::string& out);
 
 /// Converts a page's raw bytes in the given encoding into internal text (Windows-1252 with protected
-/// pieces). In a UTF-8 page a byte that does not begin a well-formed sequence is taken as the
-/// Windows-1252 character of that byte, so nothing is dropped; a byte-order mark at the start of a
-/// Utf8Bom page is skipped. In a Windows-1252 page the five undefined bytes become pieces of kind 'U'.
-std::string DecodePageBytes(std::string_view bytes, T_PageEncoding encoding);
+/// pieces); a byte-order mark at the start of a page that has one is skipped. In a Windows-1252
+/// page every byte is a character (the five undefined bytes become pieces of kind 'U'). False when
+/// the bytes are not valid in the encoding (or the encoding is not known): *badOffset (when not
+/// null) then holds the offset of the first byte that is not, and out is unspecified.
+bool DecodePageBytes(std::string_view bytes, const T_PageEncoding& encoding, std::string& out,
+                     size_t* badOffset = nullptr);
+/// As above, for bytes known to be valid: a sequence that is not gives the Windows-1252 characters
+/// of its bytes.
+std::string DecodePageBytes(std::string_view bytes, const T_PageEncoding& encoding);
 
 /// Converts internal text back into the page's bytes (no byte-order mark). Well-formed pieces are
 /// written as the header describes; a lone PROTECT_OPEN or PROTECT_CLOSE, or any other undefined
-/// byte, is taken as the character U+0080-U+009F of that value. Never produces malformed UTF-8.
-std::string EncodePageText(std::string_view text, T_PageEncoding encoding);
+/// byte, is taken as the character U+0080-U+009F of that value. A character the page's encoding
+/// cannot hold is written as a decimal character reference. Never produces bytes that are invalid
+/// in the encoding.
+std::string EncodePageText(std::string_view text, const T_PageEncoding& encoding);
 
 /// Turns internal text into bytes for one page encoding while it is written in chunks of any size:
-/// a piece split between two chunks is recognised all the same.
+/// a piece split between two chunks is recognised all the same, and a stateful encoding keeps its
+/// state from chunk to chunk.
 class T_PageTextEncoder {
  public:
-  explicit T_PageTextEncoder(T_PageEncoding encoding) : encoding_(encoding) {}
+  explicit T_PageTextEncoder(const T_PageEncoding& encoding);
+  ~T_PageTextEncoder();
+  T_PageTextEncoder(const T_PageTextEncoder&) = delete;
+  T_PageTextEncoder& operator=(const T_PageTextEncoder&) = delete;
+
+  /// False when the C library could not open the conversion of the encoding; the encoder then
+  /// writes Windows-1252, and a page must not be written through it.
+  bool IsReady() const { return ready_; }
+  /// The byte-order mark of the encoding (empty for one without).
+  std::string BomBytes();
   /// Converts n bytes of internal text and appends the page's bytes to out.
   void Put(const char* data, size_t n, std::string& out);
-  /// Writes out an unfinished piece (as separate characters) and appends the bytes to out.
+  /// Writes out an unfinished piece (as separate characters), returns a stateful encoding to its
+  /// initial state, and appends the bytes to out.
   void Finish(std::string& out);
-  T_PageEncoding encoding() const { return encoding_; }
+  const T_PageEncoding& encoding() const { return encoding_; }
 
  private:
   void PutByte(unsigned char c, std::string& out);
   void PutPlain(unsigned char c, std::string& out);
+  void PutCodePoint(uint32_t codePoint, std::string& out);
+  void PutReference(uint32_t codePoint, std::string& out);
+  void PutAscii(std::string_view text, std::string& out);
+  void FlushCodePoints(std::string& out);
   void EmitPiece(std::string& out);
   void SpillPending(std::string& out);
 
   T_PageEncoding encoding_;
-  char piece_[PROTECT_MAX_PIECE];  // an open piece: PROTECT_OPEN and the payload so far
+  PlatCodec* codec_ = nullptr;       // the C library's conversion for T_EncodingForm::Library
+  std::u32string codePoints_;        // characters waiting for the codec
+  char piece_[PROTECT_MAX_PIECE];    // an open piece: PROTECT_OPEN and the payload so far
   size_t pieceCount_ = 0;
+  bool ready_ = true;
 };
 
 }  // namespace parser_html_ns

@@ -55,7 +55,28 @@ void T_PatternScanner::SetPair(int32_t index, const char* start, const char* end
   pairs_[index] = Pair{start, end};
 }
 
-void T_PatternScanner::SetTerminator(const char* list) { terminator_ = list; }
+void T_PatternScanner::SetTerminator(const char* list) {
+  terminator_ = list;
+  // The characters an alternative matches: a class "[...]" stands for one.
+  int32_t longest = 0;
+  int32_t length = 0;
+  bool inClass = false;
+  for (const char* p = list != nullptr ? list : ""; ; ++p) {
+    if (*p == ';' || *p == 0) {
+      if (length > longest) longest = length;
+      length = 0;
+      if (*p == 0) break;
+      continue;
+    }
+    if (inClass) {
+      inClass = *p != ']';
+      continue;
+    }
+    inClass = *p == '[';
+    ++length;
+  }
+  keep_ = longest - 1 > kKeep ? (longest - 1 < kChunk - 1 ? longest - 1 : kChunk - 1) : kKeep;
+}
 
 void T_PatternScanner::SetTrim(bool leading, bool trailing) {
   trimLeading_ = leading;
@@ -157,7 +178,7 @@ void T_PatternScanner::KeepTail() {
   }
   // The kept characters may begin a pattern that the next chunk completes; a backslash in front
   // of them is kept too, so that an escaped quote is still seen as escaped.
-  int32_t cut = chunkLength_ - kKeep;
+  int32_t cut = chunkLength_ - keep_;
   if (cut < 0) cut = 0;
   if (cut > 0 && chunk_[cut] == '\\') --cut;  // chunk_[cut] is the character at chunk index cut - 1
   Append(cut);
@@ -223,11 +244,13 @@ PString FindScriptEndAt(T_CharInput* input, const char* terminator) {
 
 PString FindScriptEnd(T_CharInput* input) { return FindScriptEndAt(input, "</script"); }
 
-PString FindElementEnd(T_CharInput* input) {
+PString FindElementEnd(T_CharInput* input) { return FindElementEndAt(input, "</"); }
+
+PString FindElementEndAt(T_CharInput* input, const char* terminator) {
   input->SetDecodeEntities(false);
   T_PatternScanner scanner(input);
   scanner.SetTrim(true, true);
-  scanner.SetTerminator("</");
+  scanner.SetTerminator(terminator);
   scanner.SetPair(0, kCommentStart, kCommentEnd);
   scanner.Run();
   return scanner.TakeResult();

@@ -28,7 +28,8 @@ class T_PatternScanner {
   /// Characters read into one chunk.
   static constexpr int32_t kChunk = 22;
   /// Characters carried over to the next chunk when a chunk holds no match, so that a pattern
-  /// spread over two chunks is still found (one more when a backslash precedes them).
+  /// spread over two chunks is still found (one more when a backslash precedes them); more when a
+  /// terminator is longer ("</jsp:declaration"), so that it is found wherever a chunk cuts it.
   static constexpr int32_t kKeep = 8;
   /// Longest alternative of a pattern list; a longer one is cut to this length.
   static constexpr int32_t kAlternativeMax = 31;
@@ -82,6 +83,7 @@ class T_PatternScanner {
   bool hasResult_;
   T_CharInput* input_;
   const char* terminator_;
+  int32_t keep_ = kKeep;  // characters carried over (kKeep, or enough for a long terminator)
   bool stop_;
   bool trimLeading_;
   bool trimTrailing_;
@@ -107,6 +109,10 @@ PString FindScriptEndAt(T_CharInput* input, const char* terminator);
 /// Content up to the next "</" outside HTML comments, trimmed at both ends, with entity decoding
 /// switched off; the "</" is left in the reader.
 PString FindElementEnd(T_CharInput* input);
+
+/// As FindElementEnd, up to `terminator` (a pattern list, such as "</style") in place of any
+/// "</": the content of an element that only its own end tag ends.
+PString FindElementEndAt(T_CharInput* input, const char* terminator);
 
 }  // namespace parser_html_ns
 

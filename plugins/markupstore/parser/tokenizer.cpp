@@ -9,25 +9,20 @@
 
 #include <cassert>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "base/allocator.h"
 #include "base/charclass.h"
 #include "base/plist.h"
 #include "attribute_code.h"
+#include "entity_table.h"
 #include "page_encoding.h"
 #include "small_object.h"
 
 namespace parser_html_ns {
 
 namespace {
-
-// Buffers shared by every tokenizer: the parser runs one page at a time. Zero-initialised, so
-// they need no start-up code.
-char g_tagName[TOKEN_NAME_SIZE];
-char g_attributeName[TOKEN_NAME_SIZE];
-char g_value[TOKEN_VALUE_SIZE];
-char g_serverTagName[TOKEN_NAME_SIZE];
 
 // The reader's flags while text is read: line ends as blanks, references decoded.
 constexpr int32_t kTextFlags = CHAR_NEWLINE_AS_BLANK | CHAR_DECODE_ENTITIES;
@@ -36,7 +31,7 @@ bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 bool IsAsciiAlnum(char c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9'); }
 bool IsNameChar(char c) {
   auto u = static_cast<unsigned char>(c);
-  return Chr_IsAlpha(u) || Chr_IsDigit(u) || c == '-';
+  return Chr_IsAlpha(u) || Chr_IsDigit(u) || c == '-' || c == '.' || c == '_';
 }
 
 // Elements whose text keeps its line ends: the browser shows them as written.
@@ -49,9 +44,10 @@ struct ServerDelimiters {
 constexpr ServerDelimiters kServerDelimiters[4] = {{nullptr, nullptr}, {"[", "]"}, {"<?", "?>"}, {"<%", "%>"}};
 constexpr int32_t kValueKinds[4] = {READ_VALUE, READ_VALUE_LASSO, READ_VALUE_PHP, READ_VALUE_ASP};
 
-bool EndsWith(const char* text, int32_t n, const char* tail) {
-  auto t = static_cast<int32_t>(std::strlen(tail));
-  return n >= t && std::memcmp(text + n - t, tail, static_cast<size_t>(t)) == 0;
+// Whether text ends with tail within its characters from `from` on.
+bool EndsWith(const std::string& text, size_t from, const char* tail) {
+  const size_t t = std::strlen(tail);
+  return text.size() >= from + t && text.compare(text.size() - t, t, tail) == 0;
 }
 
 }  // namespace
@@ -105,10 +101,10 @@ class T_HtmlTokenizer final : public T_Tokenizer {
   bool Offer(const char* name, bool open);
   void Refused(const char* name);
   void RequireTagEnd(int32_t savedFlags);
-  bool ReadName(char* buffer, int32_t size, bool lowerFirstPart);
+  bool ReadName(std::string& name, bool lowerFirstPart);
   bool ReadTagName();
-  bool ReadNameRest(char* buffer, int32_t size);
-  bool ReadBareValue(char* buffer, int32_t size);
+  bool ReadNameRest(std::string& name);
+  bool ReadBareValue(std::string& value);
   char ReadValueReference();
   bool ReadAttributeCode(bool blankBefore, T_Attributes* list);
   void PutLassoReference(char decoded);
@@ -139,6 +135,12 @@ class T_HtmlTokenizer final : public T_Tokenizer {
   // The name reader took blanks behind the last tag name: the attribute reader cannot see them,
   // and server code right behind the name keeps them.
   bool blankAfterTagName_ = false;
+  // The names and the value of the construct being read. They grow as far as the page needs: no
+  // length makes a page unreadable. A name handed to a handler lives until the next construct.
+  std::string tagName_;
+  std::string attributeName_;
+  std::string value_;
+  std::string serverTagName_;
 };
 
 T_HtmlTokenizer::T_HtmlTokenizer(Owned<T_CharInput>&& input, int32_t mode)
@@ -226,9 +228,9 @@ void T_HtmlTokenizer::RequireTagEnd(int32_t savedFlags) {
 
 // A name, its first part lower-cased on request; after a ':' the case is kept ("xml:Lang",
 // "jsp:useBean"). False when no name could be read (the end of the input).
-bool T_HtmlTokenizer::ReadName(char* buffer, int32_t size, bool lowerFirstPart) {
-  input_->Read(buffer, size, lowerFirstPart ? READ_LOWER_NAME : READ_NAME);
-  return ReadNameRest(buffer, size);
+bool T_HtmlTokenizer::ReadName(std::string& name, bool lowerFirstPart) {
+  input_->ReadText(name, lowerFirstPart ? READ_LOWER_NAME : READ_NAME);
+  return ReadNameRest(name);
 }
 
 // A tag name, read as ReadName reads it with its first part lower-cased, except that the first
@@ -238,45 +240,39 @@ bool T_HtmlTokenizer::ReadTagName() {
   blankAfterTagName_ = false;
   char c = input_->Get();
   while (c == ' ') c = input_->Get();
-  auto store = [](int32_t at, char ch) {
-    if (at >= TOKEN_NAME_SIZE - 1) throw HTML_ERROR_OVERFLOW;
-    g_tagName[at] = static_cast<char>(Latin1_FoldLower[static_cast<unsigned char>(ch)]);
-  };
+  auto lower = [](char ch) { return static_cast<char>(Latin1_FoldLower[static_cast<unsigned char>(ch)]); };
   // The first character is taken whatever it is, as the reader's name read takes it ("</>" gives
   // a name beginning with '>'); a 0 there makes the name empty.
-  int32_t n = 0;
-  store(n++, c);
+  tagName_.clear();
   if (c != 0) {
-    for (c = input_->Get(); IsNameChar(c); c = input_->Get()) store(n++, c);
+    tagName_.push_back(lower(c));
+    for (c = input_->Get(); IsNameChar(c); c = input_->Get()) tagName_.push_back(lower(c));
   }
-  g_tagName[n] = 0;
   if (c == ' ') {
     blankAfterTagName_ = true;
     while (c == ' ') c = input_->Get();
   }
   PushBack(c);
-  return ReadNameRest(g_tagName, TOKEN_NAME_SIZE);
+  return ReadNameRest(tagName_);
 }
 
 // After the first part of a name: a ':' and the rest, case kept.
-bool T_HtmlTokenizer::ReadNameRest(char* buffer, int32_t size) {
-  if (buffer[0] == 0) return false;
+bool T_HtmlTokenizer::ReadNameRest(std::string& name) {
+  if (name.empty()) return false;
   char c = input_->Get();
   if (c != ':') {
     PushBack(c);
     return true;
   }
-  auto n = static_cast<int32_t>(std::strlen(buffer));
-  if (n + 2 > size) throw HTML_ERROR_OVERFLOW;
-  buffer[n++] = ':';
-  buffer[n] = 0;
+  name.push_back(':');
   // Only a name character continues the name: "<a:>" keeps its '>' for the tag's end.
   bool skip = input_->SetSkipBlanks(false);
   char next = Peek();
   input_->SetSkipBlanks(skip);
   if (!IsNameChar(next)) return true;
-  if (size - n < 2) throw HTML_ERROR_OVERFLOW;
-  input_->Read(buffer + n, size - n, READ_NAME);
+  std::string rest;
+  input_->ReadText(rest, READ_NAME);
+  name += rest;
   return true;
 }
 
@@ -304,8 +300,8 @@ void T_HtmlTokenizer::ReadText() {
     }
     return;
   }
-  input_->SetNewlineAsBlank(keepLineEnds_ == 0);
-  input_->SetDecodeEntities(false);
+  // Inside `pre` and `textarea` line ends and tabs are content; elsewhere both are blanks.
+  input_->SetFlags(keepLineEnds_ == 0 ? CHAR_NEWLINE_AS_BLANK : CHAR_KEEP_TABS);
   char c = input_->Get();
   if (c == '&') {
     input_->Unget(c);
@@ -332,8 +328,7 @@ void T_HtmlTokenizer::ReadLassoText() {
     return;
   }
   // Line ends are seen here: they end a double-quoted stretch.
-  input_->SetNewlineAsBlank(false);
-  input_->SetDecodeEntities(false);
+  input_->SetFlags(keepLineEnds_ == 0 ? 0 : CHAR_KEEP_TABS);
   char c = input_->Get();
   switch (c) {
     case '&':
@@ -369,23 +364,23 @@ void T_HtmlTokenizer::ReadLassoText() {
 }
 
 // In Lasso text a double quote opens or closes a stretch in which '[' is text, and a quote
-// written as a reference does not. Both read as the same character, so the reference is kept as
-// the protected piece of "&quot;": the page gets it back as a reference, never as a quote that
-// would change how the brackets after it are read.
+// written as a reference does not; a '[' opens code, and one written as a reference does not. Each
+// reads as the same character as its reference, so the reference is kept as a protected piece
+// ("&quot;", "&#91;"): the page gets it back as a reference, never as a character that would
+// change what the page's server reads as code.
 void T_HtmlTokenizer::PutLassoReference(char decoded) {
-  if (decoded != '"') {
+  if (decoded != '"' && decoded != '[') {
     Put(decoded);
     return;
   }
-  for (char c : {static_cast<char>(PROTECT_OPEN), PROTECT_KIND_REFERENCE, 'q', 'u', 'o', 't',
-                 static_cast<char>(PROTECT_CLOSE)}) {
-    Put(c);
-  }
+  std::string piece;
+  AppendReferencePiece(decoded == '"' ? "quot" : "#91", piece);
+  for (char c : piece) Put(c);
 }
 
 void T_HtmlTokenizer::CommentBody() {
   int32_t saved = input_->GetFlags();
-  input_->SetFlags(0);
+  input_->SetFlags(CHAR_KEEP_TABS);
   T_TagHandler* handler = current_;
   if (emptyComment_) {
     emptyComment_ = false;
@@ -413,13 +408,24 @@ void T_HtmlTokenizer::CommentBody() {
 
 void T_HtmlTokenizer::BangBody() {
   int32_t saved = input_->GetFlags();
-  input_->SetFlags(0);
+  input_->SetFlags(CHAR_KEEP_TABS);
   T_TagHandler* handler = current_;
+  // A CDATA section ("<![CDATA[ ... ]]>") holds any '>' up to its "]]>".
+  static constexpr std::string_view kCdata = "[CDATA[";
+  size_t matched = 0;  // characters of kCdata the body began with
+  bool cdata = false;
+  char last[2] = {0, 0};
   while (!input_->IsEnd()) {
     char c = input_->Get();
-    if (c == '>') break;
+    if (c == '>' && (!cdata || (last[0] == ']' && last[1] == ']'))) break;
     if (c == 0) continue;
     handler->Feed(c);
+    last[0] = last[1];
+    last[1] = c;
+    if (!cdata && matched < kCdata.size()) {
+      matched = c == kCdata[matched] ? matched + 1 : kCdata.size() + 1;
+      cdata = matched == kCdata.size();
+    }
   }
   handler->Feed(0);
   input_->SetFlags(saved);
@@ -429,14 +435,23 @@ void T_HtmlTokenizer::BangBody() {
 void T_HtmlTokenizer::ServerTag() {
   state_ = textState_;
   int32_t saved = input_->GetFlags();
-  input_->SetFlags(0);
-  g_serverTagName[0] = serverChar_;
-  g_serverTagName[1] = 0;
-  if (Chr_IsAlpha(static_cast<unsigned char>(Peek()))) {
-    ReadName(g_serverTagName + 1, TOKEN_NAME_SIZE - 1, true);
+  input_->SetFlags(CHAR_KEEP_TABS);
+  serverTagName_.assign(1, serverChar_);
+  // Only a "<?" block has a name ("<?php", "<?xml"), kept as written. After "<%" everything is
+  // code: "<%String s" declares a variable of the type String, and its case is the program's.
+  if (serverChar_ == '?') {
+    char c = input_->Get();
+    if (Chr_IsAlpha(static_cast<unsigned char>(c))) {
+      while (Chr_IsAlpha(static_cast<unsigned char>(c)) || Chr_IsDigit(static_cast<unsigned char>(c)) || c == '-' ||
+             c == '_') {
+        serverTagName_.push_back(c);
+        c = input_->Get();
+      }
+    }
+    PushBack(c);
   }
-  if (!Offer(g_serverTagName, true)) {
-    Refused(g_serverTagName);
+  if (!Offer(serverTagName_.c_str(), true)) {
+    Refused(serverTagName_.c_str());
   } else if (!rawPending_) {
     RequireTagEnd(saved);
   }
@@ -446,9 +461,8 @@ void T_HtmlTokenizer::ServerTag() {
 void T_HtmlTokenizer::RawStart() {
   if (rawPending_) savedFlags_ = input_->GetFlags();
   state_ = &T_HtmlTokenizer::RawBody;
-  input_->SetDecodeEntities(false);
-  input_->SetSkipBlanks(false);
-  input_->SetFlags(0);
+  // Raw content is taken as it stands: scripts, styles and server code keep their tabs.
+  input_->SetFlags(CHAR_KEEP_TABS);
   rawPending_ = false;
   rawActive_ = true;
 }
@@ -481,7 +495,11 @@ void T_HtmlTokenizer::ReadMarkup() {
       ReadServerBlock(c);
       return;
     case '!': {
+      // What follows "<!" may be the first character of a body, which keeps its tab.
+      const int32_t flags = input_->GetFlags();
+      input_->SetFlags(CHAR_KEEP_TABS);
       char c2 = input_->Get();
+      input_->SetFlags(flags);
       switch (c2) {
         case 'D':
         case 'd':
@@ -518,15 +536,15 @@ void T_HtmlTokenizer::ReadMarkup() {
 void T_HtmlTokenizer::ReadTag(bool open) {
   int32_t saved = input_->GetFlags();
   input_->SetFlags(0);
-  if (!ReadTagName()) g_tagName[0] = 0;
+  if (!ReadTagName()) tagName_.clear();
   // An end tag's name is whatever follows "</": "</->" or "</?x>" must not reach the handlers
   // of comments and server blocks as if it were one, so only a name that begins with a letter is
   // offered (a start tag always begins with one).
-  bool offerable = open || Chr_IsAlpha(static_cast<unsigned char>(g_tagName[0]));
-  if (!offerable || !Offer(g_tagName, open)) {
-    Refused(g_tagName);
+  bool offerable = open || (!tagName_.empty() && Chr_IsAlpha(static_cast<unsigned char>(tagName_[0])));
+  if (!offerable || !Offer(tagName_.c_str(), open)) {
+    Refused(tagName_.c_str());
   } else {
-    if (KeepsLineEnds(g_tagName)) {
+    if (KeepsLineEnds(tagName_.c_str())) {
       if (open) {
         ++keepLineEnds_;
       } else if (keepLineEnds_ > 0) {
@@ -540,7 +558,7 @@ void T_HtmlTokenizer::ReadTag(bool open) {
 
 void T_HtmlTokenizer::ReadComment() {
   int32_t saved = input_->GetFlags();
-  input_->SetFlags(0);
+  input_->SetFlags(CHAR_KEEP_TABS);
   char c = input_->Get();
   while (c == '-') c = input_->Get();
   PushBack(c);
@@ -644,7 +662,7 @@ Owned<T_Attributes> T_HtmlTokenizer::ReadAttributes() {
     c = Peek();
     if (c == '>' || (c == 0 && input_->IsEnd())) break;
     if (ReadAttributeCode(blankBefore, list.get())) continue;
-    if (!ReadName(g_attributeName, TOKEN_NAME_SIZE, false)) {
+    if (!ReadName(attributeName_, false)) {
       if (listener_) {
         listener_->Error(PARSE_BAD_ATTRIBUTE);
       } else {
@@ -658,21 +676,21 @@ Owned<T_Attributes> T_HtmlTokenizer::ReadAttributes() {
       bool plain;
       if (first == '"' || first == '\'') {
         input_->SetDecodeEntities(true);
-        bool server = input_->Read(g_value, TOKEN_VALUE_SIZE, kValueKinds[mode_]);
+        bool server = input_->ReadText(value_, kValueKinds[mode_]);
         plain = mode_ == SERVER_NONE || !server;
       } else {
-        plain = !ReadBareValue(g_value, TOKEN_VALUE_SIZE);
+        plain = !ReadBareValue(value_);
       }
-      list->Set(g_attributeName, g_value);
+      list->Set(attributeName_.c_str(), value_.c_str());
       if (plain) list->SetPlain(true, -1);
       continue;
     }
     PushBack(c);
-    if (c == '>' && g_attributeName[0] == '/') {
+    if (c == '>' && attributeName_[0] == '/') {
       list->SetClosed(true);
       break;
     }
-    list->Set(g_attributeName, nullptr);
+    list->Set(attributeName_.c_str(), nullptr);
   }
   input_->SetFlags(saved);
   return list;
@@ -686,7 +704,7 @@ Owned<T_Attributes> T_HtmlTokenizer::ReadAttributes() {
 // keeps what was read. False, with nothing consumed, when no code begins here.
 bool T_HtmlTokenizer::ReadAttributeCode(bool blankBefore, T_Attributes* list) {
   const int32_t flags = input_->GetFlags();
-  input_->SetFlags(0);
+  input_->SetFlags(CHAR_KEEP_TABS);
   const char* close = nullptr;
   char c = input_->Get();
   char second = 0;
@@ -704,16 +722,12 @@ bool T_HtmlTokenizer::ReadAttributeCode(bool blankBefore, T_Attributes* list) {
     return false;
   }
 
-  int32_t n = 0;
-  auto store = [&](char ch) {
-    if (n >= TOKEN_VALUE_SIZE - 1) throw HTML_ERROR_OVERFLOW;
-    g_value[n++] = ch;
-  };
-  if (blankBefore) store(' ');
-  store(c);
-  if (second != 0) store(second);
-  const int32_t codeStart = n;
-  const auto closeLength = static_cast<int32_t>(std::strlen(close));
+  std::string& code = value_;
+  code.clear();
+  if (blankBefore) code.push_back(' ');
+  code.push_back(c);
+  if (second != 0) code.push_back(second);
+  const size_t codeStart = code.size();
   char quote = 0;
   bool escaped = false;
   for (;;) {
@@ -722,7 +736,7 @@ bool T_HtmlTokenizer::ReadAttributeCode(bool blankBefore, T_Attributes* list) {
       if (input_->IsEnd()) break;
       continue;  // a NUL byte carries nothing
     }
-    store(d);
+    code.push_back(d);
     if (quote != 0) {
       if (escaped) {
         escaped = false;
@@ -737,27 +751,25 @@ bool T_HtmlTokenizer::ReadAttributeCode(bool blankBefore, T_Attributes* list) {
       quote = d;
       continue;
     }
-    if (n - codeStart >= closeLength && EndsWith(g_value, n, close)) break;
+    if (EndsWith(code, codeStart, close)) break;
   }
-  g_value[n] = 0;
   char name[ATTRIBUTE_CODE_NAME_SIZE];
   AttributeCodeName(list->Count(), name);
-  list->Set(name, g_value);
+  list->Set(name, code.c_str());
   return true;
 }
 
 // An unquoted value: up to a blank, a tab, a line end or '>' (left in the input), or the end of
 // the input. A server block of the page's mode is taken whole, blanks and '>' included. True when
 // the value held one.
-bool T_HtmlTokenizer::ReadBareValue(char* buffer, int32_t size) {
+bool T_HtmlTokenizer::ReadBareValue(std::string& value) {
   input_->SetFlags(CHAR_NEWLINE_AS_BLANK);
   const ServerDelimiters& delimiters = kServerDelimiters[mode_];
   bool server = false;
-  int32_t n = 0;
-  auto store = [&](char ch) {
-    if (n >= size - 1) throw HTML_ERROR_OVERFLOW;
-    buffer[n++] = ch;
-  };
+  value.clear();
+  // Where the characters begin that may open server code: a character written as a reference is
+  // text, so "&lt;%" opens nothing.
+  size_t segmentStart = 0;
   for (;;) {
     char c = input_->Get();
     if (c == 0) {
@@ -771,41 +783,43 @@ bool T_HtmlTokenizer::ReadBareValue(char* buffer, int32_t size) {
     }
     if (c == '&') {
       // Stored as decoded, never taken for the value's end (a reference to 0 gives a blank).
-      store(ReadValueReference());
+      value.push_back(ReadValueReference());
+      segmentStart = value.size();
       continue;
     }
-    store(c);
-    if (delimiters.open != nullptr && EndsWith(buffer, n, delimiters.open)) {
+    value.push_back(c);
+    if (delimiters.open != nullptr && EndsWith(value, segmentStart, delimiters.open)) {
       // Server code stands as written: no references, no end at blanks or '>'.
       server = true;
-      int32_t start = n;
-      input_->SetNewlineAsBlank(false);
-      while (!(n - start >= static_cast<int32_t>(std::strlen(delimiters.close)) && EndsWith(buffer, n, delimiters.close))) {
+      const size_t start = value.size();
+      input_->SetFlags(CHAR_KEEP_TABS);
+      while (!EndsWith(value, start, delimiters.close)) {
         char d = input_->Get();
         if (d == 0 && input_->IsEnd()) break;
-        store(d);
+        value.push_back(d);
       }
-      input_->SetNewlineAsBlank(true);
+      input_->SetFlags(CHAR_NEWLINE_AS_BLANK);
+      segmentStart = value.size();
     }
   }
-  buffer[n] = 0;
   return server;
 }
 
-// After a '&' in a bare value: the decoded character, or '&' when the reference is not one. A
-// named reference followed by '=' stays as written ("list.php?a=1&copy=2" is a link).
+// After a '&' in a bare value: the decoded character, or '&' when the reference is not one. As in
+// browsers, a name without ';' counts only when it is a whole name of HTML 4 and no '=' follows
+// ("list.php?a=1&copy=2" and "?x&copy2=3" are links).
 char T_HtmlTokenizer::ReadValueReference() {
-  constexpr int32_t kMaxName = 12;
-  char name[kMaxName];
-  int32_t k = 0;
+  constexpr size_t kMaxName = 32;
+  std::string name;
   char t = input_->Get();
-  while (k < kMaxName && IsAsciiAlnum(t)) {
-    name[k++] = t;
+  while (name.size() < kMaxName && IsAsciiAlnum(t)) {
+    name.push_back(t);
     t = input_->Get();
   }
   PushBack(t);
-  bool literal = k > 0 && t == '=';
-  while (k > 0) input_->Unget(name[--k]);
+  const bool numeric = name.empty() && t == '#';
+  const bool literal = !numeric && t != ';' && (t == '=' || FindLegacyEntityByName(name) == nullptr);
+  for (size_t k = name.size(); k-- > 0;) input_->Unget(name[k]);
   if (literal) return '&';
   input_->Unget('&');
   input_->SetDecodeEntities(true);

@@ -10,17 +10,19 @@
 //
 // Names offered to Match and Handle:
 //   start tag "<x"   the tag name, open = true (lower-cased up to a ':', kept after it:
-//                    "<P>" gives "p", "<JSP:useBean" gives "jsp:useBean")
+//                    "<P>" gives "p", "<JSP:useBean" gives "jsp:useBean"; '.' and '_' belong
+//                    to a name: "jsp:directive.page")
 //   end tag "</x"    the name after the '/', open = false
 //   comment "<!-"    "-"
 //   "<!" block       "!"
 //   "<%" or "<?"     the server character twice ("%%", "??"); when refused, the server tag name:
-//                    the character alone or followed by the name after it ("?php", "%")
+//                    "%" for every "<%" block (what follows is code), "?" alone or followed by
+//                    the name after it, its case kept ("?php", "?PHP", "?xml")
 //   Lasso '['        "[lasso]" (Lasso pages only, outside double-quoted stretches of text)
 //
-// Names are handed in buffers shared by every tokenizer of the process: one page is parsed at a
-// time, and a handler must not start another parse from within Handle or Feed. A name is valid
-// until the next construct is read.
+// A name handed to a handler is valid until the next construct is read. Line ends and tabs of
+// text are blanks except inside `pre` and `textarea`; comments, "<!" blocks, raw content and
+// server code get every character as the page has it (line ends folded to line feeds).
 #ifndef PLUGINS_MARKUPSTORE_PARSER_TOKENIZER_H
 #define PLUGINS_MARKUPSTORE_PARSER_TOKENIZER_H
 
@@ -44,12 +46,6 @@ enum : int32_t {
   SERVER_PHP = 2,    ///< "<?" ... "?>"
   SERVER_ASP = 3,    ///< "<%" ... "%>" (JSP and ASP)
 };
-
-/// Lengths of the tokenizer's buffers, terminating zero included: a tag, attribute or server tag
-/// name of TOKEN_NAME_SIZE characters or more, or an attribute value of TOKEN_VALUE_SIZE
-/// characters or more, throws HTML_ERROR_OVERFLOW.
-inline constexpr int32_t TOKEN_NAME_SIZE = 256;
-inline constexpr int32_t TOKEN_VALUE_SIZE = 16000;
 
 /// Codes of the listener's reports.
 enum : int32_t {
@@ -122,10 +118,11 @@ class T_Tokenizer {
   virtual T_HtmlSink* GetSink() = 0;
   /// For a handler in Handle of a start tag: reads the attributes up to, not including, the
   /// tag's '>' into a new list. A bare value runs to a blank, a tab, a line end or '>'; a quoted
-  /// one to its quote (a server block of the page's mode may hold anything). Names keep their
-  /// case. "<br/>" and "<br />" set the closed flag. Throws HTML_ERROR_OVERFLOW (a name of
-  /// TOKEN_NAME_SIZE or more, a value of TOKEN_VALUE_SIZE or more, a quote never closed) and
-  /// OutOfMemoryError when no list can be made.
+  /// one to its quote (a server block of the page's mode, and in server pages an expression
+  /// "${...}" or "#{...}", may hold anything; a block opened by a reference, "&lt;%", is text).
+  /// Names keep their case; names and values may be of any length. "<br/>" and "<br />" set the
+  /// closed flag. Throws HTML_ERROR_OVERFLOW for a quote never closed and OutOfMemoryError when no
+  /// list can be made.
   virtual Owned<T_Attributes> ReadAttributes() = 0;
   /// on: the current handler becomes the comment handler and is fed the comment's body; off:
   /// cleared, and the tokenizer returns to its text state.

@@ -153,6 +153,9 @@ void Html_ExportError(parser_html_ns::html_error_type error) {
     case parser_html_ns::HTML_ERROR_READ:
       Html_SetLastError(HTML_ERR_READ);
       return;
+    case parser_html_ns::HTML_ERROR_ENCODING:
+      Html_SetLastError(HTML_ERR_FORMAT);
+      return;
     case parser_html_ns::HTML_ERROR_OVERFLOW:
     case parser_html_ns::HTML_ERROR_WRITE:
       Html_SetLastError(HTML_ERR_UNKNOWN);

@@ -2,11 +2,12 @@
 //
 // The handler order is the priority order: the tokenizer offers a construct to the first handler
 // whose name matches, so the element handler, which takes every tag name, comes last, and the
-// script, style and (Lasso) server elements come before it. Every object is held by an owning
+// script, style, raw-text, (JSP) code and (Lasso) server elements come before it. Every object is held by an owning
 // handle, so a parse that throws releases the tokenizer (with its reader and handlers) and the
 // builder (with its tag table) on the way out.
 #include "front_end.h"
 
+#include <string>
 #include <utility>
 
 #include "base/allocator.h"
@@ -79,6 +80,9 @@ void ParseMarkup(int32_t kind, T_ServerMode mode, T_SymMatrix* basic, Owned<T_By
   AddHandler(tokenizer.get(), parser_html_ns::NewBangBlockHandler());
   AddHandler(tokenizer.get(), parser_html_ns::NewScriptElementHandler());
   AddHandler(tokenizer.get(), parser_html_ns::NewStyleElementHandler());
+  // Content that browsers show as it stands, and the code elements of JSP pages in XML form.
+  AddHandler(tokenizer.get(), parser_html_ns::NewRawTextElementHandler());
+  if (mode == T_ServerMode::Asp) AddHandler(tokenizer.get(), parser_html_ns::NewJspCodeElementHandler());
   if (kind == DATABASE_LASSO) {
     AddHandler(tokenizer.get(), parser_html_ns::NewBracketBlockHandler());
     AddHandler(tokenizer.get(), parser_html_ns::NewServerElementHandler());
@@ -119,9 +123,15 @@ void Html_ParseLasso(T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
 void Html_ParseScriptFile(T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
   Owned<T_BasicMatrixBuilder> builder = MakeBuilder(basic, DATABASE_JAVASCRIPT);
   Owned<T_CharInput> reader = MakeReader(std::move(source));
+  // A script file is code from its first byte to its last: its tabs are its own.
+  reader->SetFlags(parser_html_ns::CHAR_KEEP_TABS);
   {
     PString text = parser_html_ns::ScanScriptStrings(reader.get());
-    builder->PutText(text.text());
+    // The line end that the source puts after the file's last byte is not the file's: kept, it
+    // would be one more line at the end with every reading and writing.
+    std::string body = text.text() != nullptr ? text.text() : "";
+    if (!body.empty() && body.back() == '\n') body.pop_back();
+    builder->PutText(body.c_str());
   }
   builder->EndScriptText();
   reader.Reset();

@@ -9,6 +9,7 @@
 #include "page_builder.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "attribute_code.h"
 #include "base/str.h"
 #include "html_level.h"
+#include "line_layout.h"
 #include "markup_ref.h"
 #include "page_records.h"
 
@@ -41,19 +43,29 @@ bool KeepsText(const char* name) {
 // The text of a pooled string, "" for one without text.
 const char* TextOf(const PString& s) { return s.text() != nullptr ? s.text() : ""; }
 
-// The trim rule: set next to a block tag, cleared next to an inline tag and when no tag is known;
-// a known tag that is neither leaves the flag as it is.
-void ApplyTrimRule(const Owned<T_TagInfo>& entry, uint8_t& flag) {
-  if (!entry) {
-    flag = 0;
-  } else if (entry->IsBlock()) {
-    flag = 1;
-  } else if (entry->IsInline()) {
-    flag = 0;
-  }
+}  // namespace
+
+// The trim rule: set next to a tag around which white space is not seen, cleared next to a tag
+// that stands in the line and when no tag is known; a known tag that is neither leaves the flag
+// as it is.
+void T_BasicMatrixBuilder::ApplyTrimRule(TrimRole role, uint8_t& flag) {
+  if (role == TrimRole::Block) flag = 1;
+  if (role == TrimRole::Inline) flag = 0;
 }
 
-}  // namespace
+// How white space next to a tag counts. The tag table decides, with two corrections: form fields
+// are placed in the line like words, though the table counts them as block tags; and a tag the
+// table does not know may still begin a line of its own (`dl`, `dd`, `ol`, `section`). Without a
+// tag table no tag is known.
+T_BasicMatrixBuilder::TrimRole T_BasicMatrixBuilder::RoleOf(const char* name) const {
+  if (!tagTable_) return TrimRole::Inline;
+  if (StandsInLine(name)) return TrimRole::Inline;
+  Owned<T_TagInfo> entry = Lookup(name);
+  if (!entry) return StartsOwnLine(name) ? TrimRole::Block : TrimRole::Inline;
+  if (entry->IsBlock()) return TrimRole::Block;
+  if (entry->IsInline()) return TrimRole::Inline;
+  return TrimRole::Neither;
+}
 
 Owned<T_BasicMatrixBuilder> T_BasicMatrixBuilder::Make(T_SymAppender cursor, Owned<T_TagTable>&& tagTable) {
   Owned<T_TagTable> table = std::move(tagTable);
@@ -114,8 +126,8 @@ void T_BasicMatrixBuilder::Reset(bool keepPendingBlank) {
 void T_BasicMatrixBuilder::FlushText() {
   ChunkToAccumulator();
   if (AccumulatorEmpty()) return;
-  ApplyTrimRule(previousTag_, trimLeading_);
-  ApplyTrimRule(currentTag_, trimTrailing_);
+  ApplyTrimRule(previousRole_, trimLeading_);
+  ApplyTrimRule(currentRole_, trimTrailing_);
   TextRecord();
 }
 
@@ -164,7 +176,11 @@ void T_BasicMatrixBuilder::TextRecord() {
     pendingBlank_ = 1;
     return;
   }
-  if (!result.empty()) WriteRecord(RowText, nullptr, result.c_str(), 0);
+  if (result.empty()) return;
+  WriteRecord(RowText, nullptr, result.c_str(), 0);
+  // The next text follows this one, not the tag before it: "<p>a<!-- c --> b" keeps the blank
+  // before "b", which a comment between does not hide.
+  previousRole_ = TrimRole::Inline;
 }
 
 // ---- tags and blocks ----
@@ -186,12 +202,17 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
 }
 
 void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool bodyFollows) {
-  currentTag_ = Lookup(name);
+  currentRole_ = RoleOf(name);
   FlushText();
+  if (pendingBlank_ != 0 && ShowsItself(name)) {
+    pendingBlank_ = 0;
+    WriteRecord(RowText, nullptr, " ", 0);
+  }
   const T_Attributes* list = attributes != nullptr ? attributes->get() : nullptr;
   const bool closed = list != nullptr && list->IsClosed();
   WriteRecord(closed ? RowEmptyTag : RowStartTag, CopyName(name), nullptr, NewAttributeList(list));
-  previousTag_ = std::move(currentTag_);
+  previousRole_ = currentRole_;
+  currentRole_ = TrimRole::Inline;
   // Counted like the tokenizer counts them, so both agree on where line feeds are kept.
   if (KeepsText(name)) ++verbatimDepth_;
   Reset(bodyFollows);
@@ -199,10 +220,11 @@ void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool b
 }
 
 void T_BasicMatrixBuilder::EndOfTag(const char* name) {
-  currentTag_ = Lookup(name);
+  currentRole_ = RoleOf(name);
   FlushText();
   WriteRecord(RowEndTag, CopyName(name), nullptr, 0);
-  previousTag_ = std::move(currentTag_);
+  previousRole_ = currentRole_;
+  currentRole_ = TrimRole::Inline;
   if (KeepsText(name) && verbatimDepth_ > 0) --verbatimDepth_;
   Reset(false);
 }
@@ -232,6 +254,7 @@ void T_BasicMatrixBuilder::EndStyle() {
 void T_BasicMatrixBuilder::BeginQuestionBlock(OwnedObject* attributes, const char* name) {
   questionName_.Assign(name);
   FlushText();
+  BeforeCode();
   Reset(true);
   Drop(attributes);
 }
@@ -239,12 +262,14 @@ void T_BasicMatrixBuilder::BeginQuestionBlock(OwnedObject* attributes, const cha
 void T_BasicMatrixBuilder::EndQuestionBlock() {
   ChunkToAccumulator();
   ServerRecord(RowQuestionBlock, questionName_);
+  AfterCode();
   Reset(false);
 }
 
 void T_BasicMatrixBuilder::BeginPercentBlock(OwnedObject* attributes, const char* name) {
   percentName_.Assign(name);
   FlushText();
+  BeforeCode();
   Reset(true);
   Drop(attributes);
 }
@@ -252,6 +277,7 @@ void T_BasicMatrixBuilder::BeginPercentBlock(OwnedObject* attributes, const char
 void T_BasicMatrixBuilder::EndPercentBlock() {
   ChunkToAccumulator();
   ServerRecord(RowPercentBlock, percentName_);
+  AfterCode();
   Reset(false);
 }
 
@@ -285,13 +311,29 @@ void T_BasicMatrixBuilder::EndBangBlock() {
 
 void T_BasicMatrixBuilder::BeginBracketBlock() {
   FlushText();
+  BeforeCode();
   Reset(true);
 }
 
 void T_BasicMatrixBuilder::EndBracketBlock() {
   ChunkToAccumulator();
   WriteRecord(RowBracketBlock, nullptr, TextOf(accumulator_), 0);
+  AfterCode();
   Reset(false);
+}
+
+// What server code prints stands in the text, so a lone blank in front of the code stays in front
+// of it: carried behind it, the gap would move to the other side of what the code prints.
+void T_BasicMatrixBuilder::BeforeCode() {
+  if (pendingBlank_ == 0) return;
+  pendingBlank_ = 0;
+  WriteRecord(RowText, nullptr, " ", 0);
+}
+
+// What server code prints stands in the text: the text behind it keeps its blanks, whatever tag
+// came before the code ("<p><?= $name ?> ist da</p>" must not lose the blank before "ist").
+void T_BasicMatrixBuilder::AfterCode() {
+  previousRole_ = TrimRole::Inline;
 }
 
 void T_BasicMatrixBuilder::EndScriptText() {

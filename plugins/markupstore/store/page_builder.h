@@ -86,8 +86,14 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void Tag(OwnedObject* attributes, const char* name, bool bodyFollows);
   void EndOfTag(const char* name);
   void ServerRecord(int32_t rowType, const PString& name);
+  void BeforeCode();
+  void AfterCode();
   void RawRecord();
   Owned<parser_html_ns::T_TagInfo> Lookup(const char* name) const;
+  // How white space next to a tag counts (the trim rule).
+  enum class TrimRole { Block, Inline, Neither };
+  TrimRole RoleOf(const char* name) const;
+  static void ApplyTrimRule(TrimRole role, uint8_t& flag);
   const char* CopyName(const char* name);
 
   // Records.
@@ -104,8 +110,9 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   int32_t chunkCount_ = 0;
   PString questionName_;
   PString percentName_;
-  Owned<parser_html_ns::T_TagInfo> currentTag_;
-  Owned<parser_html_ns::T_TagInfo> previousTag_;
+  // How white space next to the tag now being recorded and next to the last one counts.
+  TrimRole currentRole_ = TrimRole::Inline;
+  TrimRole previousRole_ = TrimRole::Inline;
   int32_t nextId_ = 1;
   // Open `pre` and `textarea` elements: their text keeps its blanks and line feeds.
   int32_t verbatimDepth_ = 0;

@@ -12,6 +12,7 @@
 #include "base/allocator.h"
 #include "base/path.h"
 #include "base/pool.h"
+#include "trace/trace.h"
 #include "byte_stream.h"
 #include "html_error.h"
 #include "part_accessor.h"
@@ -36,6 +37,17 @@ int32_t ReadLevel(int32_t index) { return index < 2 ? 1 : index; }
 T_AccessorPtr Access(T_MultiLevelStore& store, int32_t index) {
   store.PrepareLanguage(index);
   return multilevel_sym_ns::GetAccessor(store, index, 1);
+}
+
+// A page refused for its encoding: the protocol names the page and the encoding, and for bytes
+// that are not valid in it where they stand.
+void ReportRefusal(const char* fileName, const parser_html_ns::T_PageEncoding& encoding, size_t badOffset) {
+  if (!encoding.IsKnown()) {
+    Trace_Error(MARKUPSTORE_TRACE_ID, "Cannot read %#s: unknown encoding %#s\n", fileName, encoding.Name().c_str());
+    return;
+  }
+  Trace_Error(MARKUPSTORE_TRACE_ID, "Cannot read %#s: the byte at %Ld is not valid in %#s\n", fileName,
+              static_cast<int64_t>(badOffset), encoding.Name().c_str());
 }
 
 }  // namespace
@@ -89,8 +101,16 @@ void T_HtmlDatabase::ReadPage(const char* fileName, int32_t kind) {
   char native[PATH_NATIVE_STATIC];
   if (Path_ToNative(fileName, native, sizeof native) == nullptr) throw parser_html_ns::HTML_ERROR_OPEN;
 
-  parser_html_ns::T_PageEncoding encoding = parser_html_ns::T_PageEncoding::Windows1252;
-  Owned<parser_html_ns::T_ByteSource> input = parser_html_ns::OpenFileInput(native, &encoding);
+  parser_html_ns::T_PageEncoding encoding;
+  size_t badOffset = 0;
+  Owned<parser_html_ns::T_ByteSource> input;
+  try {
+    input = parser_html_ns::OpenFileInput(native, &encoding, &badOffset);
+  } catch (parser_html_ns::html_error_type error) {
+    // The host learns only that the page could not be read; the protocol says why.
+    if (error == parser_html_ns::HTML_ERROR_ENCODING) ReportRefusal(fileName, encoding, badOffset);
+    throw;
+  }
   if (!input) throw HTML_ERR_UNKNOWN;
 
   Owned<T_MultiLevelStore> store = T_MultiLevelStore::CreateStore(kind, iterator_, std::move(input));

@@ -30,6 +30,9 @@
 
 namespace parser_sym_ns {
 
+/// The channel of the markup store's protocol lines.
+inline constexpr const char* MARKUPSTORE_TRACE_ID = "markupstore";
+
 class T_HtmlLine;
 
 class T_HtmlDatabase {
@@ -59,8 +62,11 @@ class T_HtmlDatabase {
   /// new store replace the current one; the detected encoding is kept as "encoding" under the
   /// database. A kind outside 0..9 throws `Html_Error_Enum` 1 before the file is touched. A file
   /// that cannot be opened throws html_error_type 3 (10 when access is denied, 11 when reading it
-  /// fails) before any member is made; the current store then stays. A failed build passes its
-  /// error on (the members made so far stay). Needs `Create` or `Load` first (else `Html_Error_Enum` 1).
+  /// fails) before any member is made; the current store then stays. So does a page whose
+  /// encoding nobody knows or whose bytes are not valid in its encoding (12), after a protocol
+  /// line (error, channel MARKUPSTORE_TRACE_ID) naming the page and the encoding. A failed build
+  /// passes its error on (the members made so far stay). Needs `Create` or `Load` first (else
+  /// `Html_Error_Enum` 1).
   void ReadPage(const char* fileName, int32_t kind);
   /// Adds `name` to the language list and makes its level; nothing when the page has the name
   /// (exact, case-sensitive comparison). A name that cannot be added (also a null name or no

@@ -2,16 +2,20 @@
 //
 // Every piece of a record is written with the output's Write or PutChar, with the entity encoding
 // switched for that piece alone, so a record never depends on the setting its predecessor left.
-// Line breaks are requests: the output turns them into one line feed before the next character,
-// which keeps blocks apart without ever doubling a break or ending a page with one.
+// Line breaks are asked for by records and decided when the next record begins: only then is it
+// known whether a line feed there would be seen. A line feed that is written goes through the
+// output's request, so it collapses with the others and takes the place of a held-back blank.
 #include "page_writer.h"
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include "base/charclass.h"
+#include "base/str.h"
 #include "byte_stream.h"
+#include "line_layout.h"
 #include "page_records.h"
 
 namespace parser_sym_ns {
@@ -25,25 +29,21 @@ namespace {
 // "Write the whole text" for T_PageOutput::Write.
 constexpr uint32_t kWholeText = 0xFFFFFFFFu;
 
-// An encoded attribute value. Its double quotes are written as references here, whatever the
-// output does with the quotes of text (the output of Lasso pages keeps them as they are), since
-// the value stands between double quotes and one of its own would end it.
-void WriteEncodedValue(T_PageOutput* output, const char* text) {
-  if (text == nullptr) return;
-  const char* start = text;
-  for (const char* p = text; *p != 0; ++p) {
-    if (*p != '"') continue;
-    output->SetEncode(true);
-    output->Write(start, static_cast<uint32_t>(p - start));
-    output->SetEncode(false);
-    output->Write("&quot;", kWholeText);
-    start = p + 1;
+bool NameIsOneOf(const char* name, std::initializer_list<const char*> names) {
+  for (const char* candidate : names) {
+    if (Str_CompareNoCase(name, candidate) == 0) return true;
   }
-  output->SetEncode(true);
-  output->Write(start, kWholeText);
+  return false;
 }
 
 }  // namespace
+
+bool T_PageWriter::BeginsOwnLine(const char* name) const {
+  if (name == nullptr) return false;
+  // The tag table's block tags (those of WML pages among them) are lines of their own too, but
+  // for the ones a browser places in the line like a word.
+  return StartsOwnLine(name) || (IsBlockTag(name) && !StandsInLine(name));
+}
 
 T_PageWriter::T_PageWriter(Owned<T_PageOutput>&& output, Owned<T_TagTable>&& tagTable)
     : output_(std::move(output)), tagTable_(std::move(tagTable)) {}
@@ -52,6 +52,11 @@ T_PageWriter::~T_PageWriter() {
   // The tag table goes first; the output last, since releasing it writes out its buffer.
   tagTable_.Reset();
   output_.Reset();
+}
+
+void T_PageWriter::SetServerPage(bool serverPage, bool lasso) {
+  serverPage_ = serverPage;
+  lasso_ = serverPage && lasso;
 }
 
 PString T_PageWriter::NameOf(T_HtmlLevel* level, int32_t index) {
@@ -73,33 +78,40 @@ bool T_PageWriter::IsBlockTag(const char* name) const {
 void T_PageWriter::Put(const char* text) {
   if (!output_ || text == nullptr || text[0] == 0) return;
   output_->Write(text, kWholeText);
+  wroteAny_ = true;
   // An encoded line feed stays a line feed, so the text's own last byte tells.
   endsWithLineFeed_ = text[std::strlen(text) - 1] == '\n';
 }
 
+void T_PageWriter::Put(const PString& text) { Put(text.text()); }
+
 void T_PageWriter::LineBreak() {
   // Inside `pre` and `textarea` every line feed is content: a break asked for by a comment or a
-  // server block there would add a line to what the reader sees. A record that already ended its
-  // line (a script body that ends with its own line feed) needs no second one either, or each
+  // server block there would add a line to what the reader sees.
+  if (verbatimDepth_ == 0) breakWanted_ = true;
+}
+
+void T_PageWriter::Begin(bool startsOwnLine, bool blankOnly) {
+  const bool wanted = breakWanted_;
+  breakWanted_ = false;
+  skipBlank_ = false;
+  // Nothing written yet: a page begins where its first character stands. A record that already
+  // ended its line (a script body ending in its own line feed) needs no second one, or each
   // reading and writing of the page would add a line.
-  if (verbatimDepth_ == 0 && !endsWithLineFeed_) output_->RequestLineBreak();
+  if (!wanted || !wroteAny_ || endsWithLineFeed_ || verbatimDepth_ > 0) return;
+  // A text that is a blank and nothing else is white space already: the line feed takes its place.
+  if (!lineStart_ && !startsOwnLine && !blankOnly) return;
+  output_->RequestLineBreak();
+  skipBlank_ = true;
+}
+
+void T_PageWriter::Shown(bool visible) {
+  if (visible) lineStart_ = false;
 }
 
 bool T_PageWriter::IsVerbatimTag(const char* name) {
-  if (name == nullptr) return false;
-  for (const char* verbatim : {"pre", "textarea"}) {
-    const char* a = name;
-    const char* b = verbatim;
-    while (*a != 0 && *b != 0 && Latin1_FoldLower[static_cast<unsigned char>(*a)] == static_cast<unsigned char>(*b)) {
-      ++a;
-      ++b;
-    }
-    if (*a == 0 && *b == 0) return true;
-  }
-  return false;
+  return name != nullptr && NameIsOneOf(name, {"pre", "textarea"});
 }
-
-void T_PageWriter::Put(const PString& text) { Put(text.text()); }
 
 void T_PageWriter::WriteListOf(const T_MarkupRef& record) {
   if (record.attributes == 0) return;
@@ -110,11 +122,13 @@ void T_PageWriter::WriteListOf(const T_MarkupRef& record) {
 void T_PageWriter::WriteTag(const T_MarkupRef& record, const char* open, const char* close, bool breakBefore,
                             bool withAttributes) {
   const PString name = NameOf(record.level, record.name);
-  const bool block = IsBlockTag(name.text());
+  const bool ownLine = BeginsOwnLine(name.text());
+  const bool breaks = IsBlockTag(name.text()) || ownLine;
   const bool verbatim = IsVerbatimTag(name.text());
   output_->SetEncode(false);
   if (verbatim && !breakBefore && verbatimDepth_ > 0) --verbatimDepth_;
-  if (block && breakBefore) LineBreak();
+  if (breaks && breakBefore) LineBreak();
+  Begin(ownLine);
   Put(open);
   Put(name);
   // An end tag is written without attributes, whatever its record holds.
@@ -123,48 +137,109 @@ void T_PageWriter::WriteTag(const T_MarkupRef& record, const char* open, const c
   Put(close);
   // An empty tag ("<pre/>") opens nothing.
   if (verbatim && breakBefore && std::strcmp(close, ">") == 0) ++verbatimDepth_;
-  if (block && !breakBefore) LineBreak();
+  if (ownLine) {
+    lineStart_ = true;
+  } else {
+    Shown(!IsTransparent(name.text()));
+  }
+  if (breaks && !breakBefore) LineBreak();
 }
 
 void T_PageWriter::WriteServerBlock(const T_MarkupRef& record, const char* open, const char* close) {
   output_->SetEncode(false);
+  Begin(false);
   Put(open);
-  // The blank separates a name from the code. Without a name a blank would change what the code
-  // says ("<%= x %>" is not "<% = x %>", "<%@ ... %>" needs its '@' right after "<%"), but code
-  // that begins with a letter needs one all the same, or reading the page again would take its
-  // first word for the block's name ("<% If x %>" is not "<%If x %>").
+  // The code keeps the blank the page had between the opening (or the name) and the code, and
+  // its case: "<?php echo", "<%String s", "<% If x" come back as they were.
   const PString name = NameOf(record.level, record.name);
-  if (!name.IsEmpty()) {
-    Put(name);
-    Put(" ");
-  } else if (CodeNeedsBlank(record)) {
-    Put(" ");
-  }
+  Put(name);
+  if (CodeNeedsBlank(record)) Put(" ");
   WriteListOf(record);
   output_->SetEncode(false);
   Put(close);
+  // What the code prints is not known: it counts as shown.
+  Shown(true);
   LineBreak();
 }
 
+// Code stored before server blocks kept their blank lost it with its name: a named block whose
+// code begins at once ("<?php" and "echo") had been separated by white space, since a name ends
+// there. Code of a block without a name is written as stored.
 bool T_PageWriter::CodeNeedsBlank(const T_MarkupRef& record) {
+  if (record.name == 0) return false;
   T_AttributeListCursor cursor(record.level, record.attributes, 0, -1);
-  if (!cursor.HasMore()) return true;
+  if (!cursor.HasMore()) return false;
   const T_AttributeRef first(record.level, cursor.Current());
   const int32_t type = first.AttributeType();
   // Named attributes ask for a blank of their own.
   if (type != AttrRawText && type != AttrEncodedText) return false;
   const PString code = TextOf(record.level, first.value);
   const char* text = code.text();
-  return text == nullptr || text[0] == 0 || Chr_IsAlpha(static_cast<unsigned char>(text[0]));
+  return text != nullptr && text[0] != 0 && text[0] != ' ' && text[0] != '\t' && text[0] != '\n';
 }
 
 void T_PageWriter::WriteEnclosedText(const T_MarkupRef& record, const char* open, const char* close) {
   output_->SetEncode(false);
   LineBreak();
+  Begin(false);
   Put(open);
   Put(TextOf(record.level, record.text));
   Put(close);
   LineBreak();
+}
+
+void T_PageWriter::WriteText(const T_MarkupRef& record) {
+  const PString text = TextOf(record.level, record.text);
+  const char* start = text.text();
+  Begin(false, start != nullptr && std::strcmp(start, " ") == 0);
+  if (start == nullptr || *start == 0) return;
+  // A line feed written in front of the text stands for its first blank.
+  if (skipBlank_ && *start == ' ') ++start;
+  bool blanksOnly = true;
+  for (const char* p = start; *p != 0 && blanksOnly; ++p) blanksOnly = *p == ' ';
+  output_->SetEncode(true);
+  size_t length = std::strlen(start);
+  // On a whole page a last blank waits for the next character: a line break asked for before it
+  // takes its place.
+  const bool holdBlank = wholePage_ && verbatimDepth_ == 0 && length > 0 && start[length - 1] == ' ';
+  if (holdBlank) --length;
+  if (length > 0) {
+    output_->Write(start, static_cast<uint32_t>(length));
+    wroteAny_ = true;
+    endsWithLineFeed_ = start[length - 1] == '\n';
+  }
+  if (holdBlank) {
+    output_->RequestSpace();
+    endsWithLineFeed_ = false;
+  }
+  Shown(!blanksOnly);
+}
+
+// An encoded attribute value. Its double quotes are written as references here, whatever the
+// output does with the quotes of text (the output of Lasso pages keeps them as they are), since
+// the value stands between double quotes and one of its own would end it. In a server page the
+// openings the page's reader takes for code get a reference for their first character.
+void T_PageWriter::WriteEncodedValue(const char* text) {
+  if (text == nullptr) return;
+  const char* start = text;
+  auto reference = [&](const char* at, const char* written) {
+    output_->SetEncode(true);
+    output_->Write(start, static_cast<uint32_t>(at - start));
+    output_->SetEncode(false);
+    output_->Write(written, kWholeText);
+    start = at + 1;
+  };
+  for (const char* p = text; *p != 0; ++p) {
+    if (*p == '"') {
+      reference(p, "&quot;");
+    } else if (serverPage_ && p[1] == '{' && (*p == '$' || *p == '#')) {
+      reference(p, *p == '$' ? "&#36;" : "&#35;");
+    } else if (lasso_ && *p == '[') {
+      reference(p, "&#91;");
+    }
+  }
+  output_->SetEncode(true);
+  output_->Write(start, kWholeText);
 }
 
 T_PageWriter& T_PageWriter::WriteRange(T_SymIterator range) {
@@ -188,8 +263,7 @@ T_PageWriter& T_PageWriter::EmitRow(const T_MarkupRef& record) {
       WriteTag(record, "<", "/>", false, true);
       break;
     case RowText:
-      output_->SetEncode(true);
-      Put(TextOf(record.level, record.text));
+      WriteText(record);
       break;
     case RowComment:
       // The body keeps its own blanks: "<!--#include ... -->" and "<!--[if IE]>" must come back
@@ -208,9 +282,11 @@ T_PageWriter& T_PageWriter::EmitRow(const T_MarkupRef& record) {
       break;
     case RowArguments:
     case RowArgumentsAlt:
+      // The content of a script, a style or a raw-text element stands between its tags as the
+      // page had it: nothing is added to it.
       if (record.attributes != 0) {
+        Begin(false);
         WriteListOf(record);
-        LineBreak();
       }
       break;
     case RowPercentBlock:
@@ -218,12 +294,14 @@ T_PageWriter& T_PageWriter::EmitRow(const T_MarkupRef& record) {
       break;
     case RowBracketBlock:
       LineBreak();
+      Begin(false);
       output_->SetEncode(false);
       Put("[");
       if (record.text != 0) Put(TextOf(record.level, record.text));
       else WriteListOf(record);
       output_->SetEncode(false);
       Put("]");
+      Shown(true);
       LineBreak();
       break;
     default:
@@ -259,7 +337,7 @@ T_PageWriter& T_PageWriter::WriteAttribute(const T_AttributeRef& attribute) {
       Put(NameOf(attribute.level, attribute.name));
       Put("=\"");
       if (type == AttrEncoded) {
-        WriteEncodedValue(output_.get(), TextOf(attribute.level, attribute.value).text());
+        WriteEncodedValue(TextOf(attribute.level, attribute.value).text());
       } else {
         Put(TextOf(attribute.level, attribute.value));
       }

@@ -4,9 +4,15 @@
 // symbol matrix. The page writer walks a range of such a matrix, reads each record and writes it
 // as markup through the entity-encoding output filter: markup, names, scripts, server code and raw
 // attribute values pass unchanged, text runs and encoded attribute values are entity-encoded.
-// Line breaks around block tags, comments and server blocks are only requested from the filter,
-// so they collapse and never end the output; none is asked for right after a text that ended
-// with its own line feed, nor inside `pre` and `textarea`, whose line feeds are content. The writer reads the level and never changes it.
+//
+// Line breaks keep the written page readable, but a line feed is white space, which a browser
+// shows as a gap between two words. The writer therefore asks for one around block tags,
+// comments, "<!" blocks and server blocks, and writes it only where it cannot be seen: next to an
+// element that begins or ends a line of its own (`p`, `div`, `td`, `br`, `li`, `head`, ...; see
+// line_layout.h) or right behind one, with nothing but comments and scripts between. It writes
+// none at the start of the output, none right after a line feed of the page's own, none inside
+// `pre` and `textarea`, and a blank of the page next to it becomes the line feed. The writer reads
+// the level and never changes it.
 #ifndef PLUGINS_MARKUPSTORE_STORE_PAGE_WRITER_H
 #define PLUGINS_MARKUPSTORE_STORE_PAGE_WRITER_H
 
@@ -28,6 +34,15 @@ class T_PageWriter {
   /// empty). Without an output the writer writes nothing; without a tag table no tag is known,
   /// so no tag gets line breaks.
   T_PageWriter(Owned<parser_html_ns::T_PageOutput>&& output, Owned<parser_html_ns::T_TagTable>&& tagTable);
+
+  /// For a page of a server kind: encoded attribute values write the openings that the page's
+  /// reader takes for code inside a value ("${", "#{", and in Lasso pages "[") with a reference
+  /// for their first character, so that a text never becomes code when the page is read again.
+  /// `lasso` adds "[".
+  void SetServerPage(bool serverPage, bool lasso);
+  /// For a whole page: a blank at the end of a text is held back until the next character, so that
+  /// a line break asked for there takes its place. A range rendered for a host keeps its blanks.
+  void SetWholePage(bool wholePage) { wholePage_ = wholePage; }
   /// Releases the tag table, then the output, which writes out what it still buffers (a line
   /// break or blank that is only requested is dropped). A file output that was not closed puts
   /// its page in place only when no write failed and no exception is unwinding.
@@ -59,20 +74,27 @@ class T_PageWriter {
   static PString TextOf(T_HtmlLevel* level, int32_t index);
   // Whether the tag table knows the tag as one that breaks the text flow.
   bool IsBlockTag(const char* name) const;
+  // Whether white space next to the tag is not seen (StartsOwnLine, or a block tag of the table
+  // that is no form field).
+  bool BeginsOwnLine(const char* name) const;
   // The record's attribute list, when its field is set.
   void WriteListOf(const T_MarkupRef& record);
   // The parts of the row types that share a shape.
   void WriteTag(const T_MarkupRef& record, const char* open, const char* close, bool breakBefore,
                 bool withAttributes);
   void WriteServerBlock(const T_MarkupRef& record, const char* open, const char* close);
-  // Whether code of a server block without a name must be set apart from its opening by a blank.
+  // Whether the code of a server block must be set apart from the block's name by a blank.
   static bool CodeNeedsBlank(const T_MarkupRef& record);
   void WriteEnclosedText(const T_MarkupRef& record, const char* open, const char* close);
+  void WriteText(const T_MarkupRef& record);
+  void WriteEncodedValue(const char* text);
   void Put(const char* text);
   void Put(const PString& text);
-  // Asks the output for a line break, unless the writer stands inside `pre` or `textarea` or the
-  // last text written ended with a line feed.
+  // Asks for a line break before the next record (LineBreak) and decides, as that record begins,
+  // whether it is written (Begin); Shown tells what the record left behind.
   void LineBreak();
+  void Begin(bool startsOwnLine, bool blankOnly = false);
+  void Shown(bool visible);
   // Whether a tag keeps its content's line feeds (`pre`, `textarea`; any case).
   static bool IsVerbatimTag(const char* name);
 
@@ -80,7 +102,15 @@ class T_PageWriter {
   Owned<parser_html_ns::T_TagTable> tagTable_;
   bool endsWithLineFeed_ = false;  // the last non-empty text written ended with a line feed
   int32_t verbatimDepth_ = 0;      // open `pre` and `textarea` elements written so far
+  bool breakWanted_ = false;       // a record asked for a line break before the next one
+  bool lineStart_ = true;          // only a line's own start, or nothing seen, lies behind
+  bool wroteAny_ = false;          // a character has been written
+  bool skipBlank_ = false;         // the line break takes the place of the next text's first blank
+  bool serverPage_ = false;
+  bool lasso_ = false;
+  bool wholePage_ = false;
 };
+
 
 /// The markup of the cells from the iterator to its end row as a new pooled string, written with
 /// the HTML tag table whatever the page's kind; pending line breaks and blanks at the end are

@@ -33,35 +33,34 @@ using parser_html_ns::T_PageEncoding;
 
 // ---- the stored encoding ----
 
-const char* PageEncodingName(T_PageEncoding encoding) {
-  switch (encoding) {
-    case T_PageEncoding::Windows1252:
-      return PAGE_ENCODING_WINDOWS1252;
-    case T_PageEncoding::Utf8:
-      return PAGE_ENCODING_UTF8;
-    case T_PageEncoding::Utf8Bom:
-      return PAGE_ENCODING_UTF8_BOM;
-  }
-  return PAGE_ENCODING_WINDOWS1252;
+namespace {
+
+bool WriteStringMember(MorunaIterator* database, const char* member, const char* text) {
+  if (Moruna_WriteString_tpssi(database, nullptr, member, text, -1) != 0) return true;
+  return Moruna_MakeString_tpss(database, nullptr, member, text) != 0;
 }
 
-bool WriteStoredEncoding(MorunaIterator* database, T_PageEncoding encoding) {
-  const char* name = PageEncodingName(encoding);
-  if (Moruna_WriteString_tpssi(database, nullptr, STORED_PAGE_ENCODING, name, -1) != 0) return true;
-  return Moruna_MakeString_tpss(database, nullptr, STORED_PAGE_ENCODING, name) != 0;
+}  // namespace
+
+bool WriteStoredEncoding(MorunaIterator* database, const T_PageEncoding& encoding) {
+  return WriteStringMember(database, STORED_PAGE_ENCODING, encoding.StoredName().c_str()) &&
+         WriteStringMember(database, STORED_PAGE_ENCODING_DECLARED, encoding.IsDeclared() ? "1" : "0");
 }
 
 T_PageEncoding ReadStoredEncoding(MorunaIterator* database) {
   // Longer than every name this system stores; a longer text is not one of them.
-  char buffer[32];
+  char buffer[64];
   if (database == nullptr ||
       Moruna_ReadString_tpssi(database, nullptr, STORED_PAGE_ENCODING, buffer, sizeof buffer) == 0) {
-    return T_PageEncoding::Windows1252;
+    return T_PageEncoding();
   }
-  if (Str_CompareNoCase(buffer, PAGE_ENCODING_UTF8_BOM) == 0) return T_PageEncoding::Utf8Bom;
-  T_PageEncoding encoding = T_PageEncoding::Windows1252;
-  if (parser_html_ns::EncodingFromLabel(buffer, &encoding)) return encoding;
-  return T_PageEncoding::Windows1252;
+  T_PageEncoding encoding = T_PageEncoding::FromStoredName(buffer);
+  char declared[4];
+  if (Moruna_ReadString_tpssi(database, nullptr, STORED_PAGE_ENCODING_DECLARED, declared, sizeof declared) != 0 &&
+      std::strcmp(declared, "1") == 0) {
+    encoding = encoding.WithDeclared(true);
+  }
+  return encoding;
 }
 
 // ---- the writer ----
@@ -134,17 +133,23 @@ void T_PlainWriter::Run() {
   if (ChooseLevels() == 0) throw MULTILEVEL_ERROR_NO_LEVEL;
 
   Owned<parser_html_ns::T_ByteSink> sink;
+  bool windowsReferences = false;
   if (toFile) {
-    sink = parser_html_ns::OpenFileOutput(fileName_.text(), ReadStoredEncoding(store_->Database()));
+    const T_PageEncoding encoding = ReadStoredEncoding(store_->Database());
+    sink = parser_html_ns::OpenFileOutput(fileName_.text(), encoding);
+    // A page that does not name its encoding is read by each browser in its own default: the
+    // characters 128 to 159, which those defaults disagree on, go out as references.
+    windowsReferences = !encoding.IsDeclared();
   } else {
     sink = parser_html_ns::OpenStringOutput(outputString_);
   }
   if (!sink) throw OutOfMemoryError{};
-  WritePage(std::move(sink));
+  WritePage(std::move(sink), windowsReferences);
 }
 
-void T_PlainWriter::WritePage(Owned<parser_html_ns::T_ByteSink>&& sink) {
-  Owned<parser_html_ns::T_PageOutput> output = parser_html_ns::T_EntityEncoder::Create(std::move(sink));
+void T_PlainWriter::WritePage(Owned<parser_html_ns::T_ByteSink>&& sink, bool windowsReferences) {
+  Owned<parser_html_ns::T_PageOutput> output =
+      parser_html_ns::T_EntityEncoder::Create(std::move(sink), windowsReferences);
   if (!output) throw OutOfMemoryError{};
   if (store_->Kind() == parser_sym_ns::DATABASE_LASSO) {
     // Double quotes in the text of a Lasso page decide what is code: they go out as they came in.
@@ -152,6 +157,11 @@ void T_PlainWriter::WritePage(Owned<parser_html_ns::T_ByteSink>&& sink) {
     if (!output) throw OutOfMemoryError{};
   }
   parser_sym_ns::T_PageWriter writer(std::move(output), TagTableForKind(store_->Kind()));
+  const int32_t kind = store_->Kind();
+  writer.SetServerPage(kind == parser_sym_ns::DATABASE_PHP || kind == parser_sym_ns::DATABASE_JSP ||
+                           kind == parser_sym_ns::DATABASE_ASP || kind == parser_sym_ns::DATABASE_LASSO,
+                       kind == parser_sym_ns::DATABASE_LASSO);
+  writer.SetWholePage(true);
 
   MarkRows();
   for (int32_t row = 0; row < rowCount_; ++row) {

@@ -5,7 +5,8 @@
 // (condition other than 0), and otherwise from the fallback language's level. All levels of a
 // page share the same rows, so rows without text parts read the same in every level. The page is
 // written in the encoding it was read in (the "encoding" member of its database dir), through the
-// entity-encoding output filter and, for Lasso pages, the Lasso text output in front of it.
+// entity-encoding output filter and, for Lasso pages, the Lasso text output in front of it; a page
+// that does not name its encoding gets its characters 128 to 159 as references.
 //
 // The page database asks the store for a writer, sets both language slots and the file name, runs
 // it and releases it. A file is written through a temporary file that replaces the old page only
@@ -27,19 +28,15 @@ namespace multilevel_sym_ns {
 
 class T_MultiLevelStore;
 
-/// The texts of the page's "encoding" member (stored_page.h, STORED_PAGE_ENCODING).
-inline constexpr const char* PAGE_ENCODING_WINDOWS1252 = "windows-1252";
-inline constexpr const char* PAGE_ENCODING_UTF8 = "utf-8";
-inline constexpr const char* PAGE_ENCODING_UTF8_BOM = "utf-8-bom";
-
-/// The text under which an encoding is stored.
-const char* PageEncodingName(parser_html_ns::T_PageEncoding encoding);
-/// Stores the encoding as the "encoding" member of the database dir, making the member or
-/// overwriting its text. False when the tree refuses.
-bool WriteStoredEncoding(MorunaIterator* database, parser_html_ns::T_PageEncoding encoding);
+/// Stores the encoding as the "encoding" member of the database dir (its stored name) and whether
+/// the page declares it as "encoding-declared", making the members or overwriting their texts.
+/// False when the tree refuses.
+bool WriteStoredEncoding(MorunaIterator* database, const parser_html_ns::T_PageEncoding& encoding);
 /// The encoding stored in the database dir. A page without the member (stored before pages kept
-/// their encoding) and a text this system does not know are read as Windows-1252, the encoding
-/// such pages were always written in.
+/// their encoding) and a name this system does not know are read as Windows-1252, the encoding
+/// such pages were always written in. A page without "encoding-declared" counts as not declaring
+/// its encoding (unless it has a byte-order mark), so that its characters 128 to 159 are written
+/// as references, which every browser reads alike.
 parser_html_ns::T_PageEncoding ReadStoredEncoding(MorunaIterator* database);
 
 /// The operations of a page writer, in slot order after the destructor.
@@ -99,8 +96,8 @@ class T_PlainWriter final : public T_AbstractWriter {
   int32_t ChooseLevels();
   // Marks the rows of position 0's level that hold a text part with a condition other than 0.
   void MarkRows();
-  // Writes every row of the page through the output.
-  void WritePage(Owned<parser_html_ns::T_ByteSink>&& sink);
+  // Writes every row of the page through the output; windowsReferences as for the entity encoder.
+  void WritePage(Owned<parser_html_ns::T_ByteSink>&& sink, bool windowsReferences);
   void FreeRowFlags();
 
   T_MultiLevelStore* store_;

@@ -30,6 +30,9 @@ inline constexpr const char* STORED_PAGE_BASIC_MATRIX = "basic-mtx";
 inline constexpr const char* STORED_PAGE_LOGIC_MATRIX = "logic-mtx";
 /// The page's encoding as detected when it was read (a string member; older readers ignore it).
 inline constexpr const char* STORED_PAGE_ENCODING = "encoding";
+/// "1" when the page names its encoding itself, "0" when the encoding was told from its bytes (a
+/// string member; pages stored before it count as not naming theirs).
+inline constexpr const char* STORED_PAGE_ENCODING_DECLARED = "encoding-declared";
 
 /// The page's matrices keep one cell inline per row.
 inline constexpr int32_t STORED_PAGE_MATRIX_COLUMNS = 1;

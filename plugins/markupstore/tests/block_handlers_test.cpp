@@ -139,6 +139,43 @@ TEST(T_ElementHandler, PreAndTextareaKeepLineFeeds) {
   CheckRows(rows);
 }
 
+// --- raw-text elements and the code elements of JSP pages ---------------------------------------
+
+TEST(T_RawTextElementHandler, TakesTheContentAsItStands) {
+  const PageRow rows[] = {
+      {PAGE_HTML, "<xmp>a <b>&amp;\n\tc  </xmp>d",
+       "BeginRawElement xmp [] | Hook6 | PutText \"a <b>&amp;\\n\\tc  \" | Hook7 | EndRawElement xmp | "
+       "PutChar \"d \" | EndOfInput"},
+      {PAGE_HTML, "<LISTING> x </Listing >", "BeginRawElement listing [] | Hook6 | PutText \" x \" | Hook7 | "
+                                              "EndRawElement listing | PutChar \" \" | EndOfInput"},
+      // The content ends at the element's own end tag only.
+      {PAGE_PHP, "<xmp></p></xmpx></xmp>", "BeginRawElement xmp [] | Hook6 | PutText \"</p></xmpx>\" | Hook7 | "
+                                           "EndRawElement xmp | PutChar \" \" | EndOfInput"},
+      // `plaintext` has no end tag: everything after it is its content.
+      {PAGE_HTML, "<plaintext>a</plaintext><p>\n", "BeginRawElement plaintext [] | Hook6 | PutText \"a</plaintext><p>\\n\" | "
+                                                  "Hook7 | EndScriptText | EndOfInput"},
+  };
+  CheckRows(rows);
+}
+
+TEST(T_JspCodeElementHandler, TakesTheCodeUpToItsOwnEndTag) {
+  const PageRow rows[] = {
+      {PAGE_JSP, "<jsp:scriptlet>\n  int i = 0; // a comment </jsp:scriptlet>\n  i++;\n</jsp:scriptlet>x",
+       "BeginRawElement jsp:scriptlet [] | Hook6 | PutText \"\\n  int i = 0; // a comment </jsp:scriptlet>\\n  i++;\\n\" | "
+       "Hook7 | EndRawElement jsp:scriptlet | PutChar \"x \" | EndOfInput"},
+      {PAGE_JSP, "<jsp:expression>a < \"</b>\"</jsp:expression>",
+       "BeginRawElement jsp:expression [] | Hook6 | PutText \"a < \\\"</b>\\\"\" | Hook7 | "
+       "EndRawElement jsp:expression | PutChar \" \" | EndOfInput"},
+      {PAGE_ASP, "<jsp:declaration>int\tj;</jsp:declaration>",
+       "BeginRawElement jsp:declaration [] | Hook6 | PutText \"int\\tj;\" | Hook7 | EndRawElement jsp:declaration | "
+       "PutChar \" \" | EndOfInput"},
+      // Other pages read such an element as any other.
+      {PAGE_HTML, "<jsp:scriptlet>a // b</jsp:scriptlet>",
+       "StartTag jsp:scriptlet [] | PutChar \"a // b\" | EndTag jsp:scriptlet | PutChar \" \" | EndOfInput"},
+  };
+  CheckRows(rows);
+}
+
 // --- comments and "<!" blocks ----------------------------------------------------------------------
 
 TEST(T_CommentHandler, ReportsTheBodyBetweenTheMarkers) {
@@ -218,25 +255,22 @@ TEST(T_ScriptElementHandler, TakesTheCodeUpToItsEndTag) {
   CheckRows(rows);
 }
 
-TEST(T_StyleElementHandler, TakesTheContentUpToTheNextEndTag) {
+TEST(T_StyleElementHandler, TakesTheContentUpToItsOwnEndTag) {
   const PageRow rows[] = {
       {PAGE_HTML, "<style type=\"text/css\"> p { color: red } </style>",
        "BeginStyle [type=text/css] | Hook6 | PutText \"p { color: red }\" | Hook7 | EndStyle | PutChar \" \" | "
        "EndOfInput"},
-      // The content ends at any "</" outside an HTML comment; the style's own end tag reports it.
-      {PAGE_HTML, "<style><!-- a</b> --></style>",
-       "BeginStyle [] | Hook6 | PutText \"<!-- a</b> -->\" | Hook7 | EndStyle | PutChar \" \" | EndOfInput"},
-      // Another end tag ends the style at once: its content is reported before that end tag, and
-      // the style's own end tag later raises only Hook7 and EndStyle.
-      {PAGE_HTML, "<style>a</b>c</style>",
-       "BeginStyle [] | Hook6 | PutText \"a\" | Hook7 | EndStyle | EndTag b | PutChar \"c\" | Hook7 | EndStyle | "
-       "PutChar \" \" | EndOfInput"},
-      // ... so a second style cannot replace the first one's content.
-      {PAGE_HTML, "<style>a</p><style>b</style>",
-       "BeginStyle [] | Hook6 | PutText \"a\" | Hook7 | EndStyle | EndTag p | BeginStyle [] | Hook6 | PutText \"b\" | "
-       "Hook7 | EndStyle | PutChar \" \" | EndOfInput"},
-      {PAGE_HTML, "<style>a</ STYLE >", "BeginStyle [] | Hook6 | PutText \"a\" | Hook7 | EndStyle | PutChar \" \" | "
-                                       "EndOfInput"},
+      {PAGE_HTML, "<style><!-- a</style> --></style>",
+       "BeginStyle [] | Hook6 | PutText \"<!-- a</style> -->\" | Hook7 | EndStyle | PutChar \" \" | EndOfInput"},
+      // Other end tags are part of the sheet, as browsers read it ("</p>" in a comment of the
+      // sheet does not end it).
+      {PAGE_HTML, "<style>a</b>c /* </p> */</style>",
+       "BeginStyle [] | Hook6 | PutText \"a</b>c /* </p> */\" | Hook7 | EndStyle | PutChar \" \" | EndOfInput"},
+      {PAGE_HTML, "<style>a</STYLE >", "BeginStyle [] | Hook6 | PutText \"a\" | Hook7 | EndStyle | PutChar \" \" | "
+                                      "EndOfInput"},
+      // "</ style" is no end tag: the sheet runs on, here to the end of the page.
+      {PAGE_HTML, "<style>a</ style>",
+       "BeginStyle [] | Hook6 | PutText \"a</ style>\" | Hook7 | EndScriptText | EndOfInput"},
       {PAGE_HTML, "<style>a {}",
        "BeginStyle [] | Hook6 | PutText \"a {}\" | Hook7 | EndScriptText | EndOfInput"},
   };
@@ -270,22 +304,22 @@ TEST(T_ServerElementHandler, EndsAtItsOwnEndTagInLassoPages) {
 TEST(T_QuestionBlockHandler, TakesTheCodeUpToItsEnd) {
   const PageRow rows[] = {
       {PAGE_PHP, "<?php echo \"?>\"; ?>after",
-       "BeginQuestionBlock \"php\" | Hook6 | PutText \"echo \\\"?>\\\";\" | Hook7 | EndQuestionBlock | "
+       "BeginQuestionBlock \"php\" | Hook6 | PutText \" echo \\\"?>\\\";\" | Hook7 | EndQuestionBlock | "
        "PutChar \"after \" | EndOfInput"},
       {PAGE_PHP, "<?PHP\n// ?> in a comment\n$a = '?>'; /* ?> */ ?>.",
-       "BeginQuestionBlock \"php\" | Hook6 | PutText \"\\n// ?> in a comment\\n$a = '?>'; /* ?> */\" | Hook7 | "
+       "BeginQuestionBlock \"PHP\" | Hook6 | PutText \"\\n// ?> in a comment\\n$a = '?>'; /* ?> */\" | Hook7 | "
        "EndQuestionBlock | PutChar \". \" | EndOfInput"},
       {PAGE_PHP, "<?php echo \"\"; ?>x",
-       "BeginQuestionBlock \"php\" | Hook6 | PutText \"echo \\\"\\\";\" | Hook7 | EndQuestionBlock | "
+       "BeginQuestionBlock \"php\" | Hook6 | PutText \" echo \\\"\\\";\" | Hook7 | EndQuestionBlock | "
        "PutChar \"x \" | EndOfInput"},
       {PAGE_HTML, "<? x ?>",
-       "BeginQuestionBlock \"\" | Hook6 | PutText \"x\" | Hook7 | EndQuestionBlock | PutChar \" \" | EndOfInput"},
+       "BeginQuestionBlock \"\" | Hook6 | PutText \" x\" | Hook7 | EndQuestionBlock | PutChar \" \" | EndOfInput"},
       {PAGE_WAP, "<?xml version=\"1.0\"?><wml/>",
-       "BeginQuestionBlock \"xml\" | Hook6 | PutText \"version=\\\"1.0\\\"\" | Hook7 | EndQuestionBlock | "
+       "BeginQuestionBlock \"xml\" | Hook6 | PutText \" version=\\\"1.0\\\"\" | Hook7 | EndQuestionBlock | "
        "StartTag wml [/] | PutChar \" \" | EndOfInput"},
       // A block never closed takes the rest of the page.
       {PAGE_PHP, "<?php echo 1; <p>x</p>",
-       "BeginQuestionBlock \"php\" | Hook6 | PutText \"echo 1; <p>x</p>\\n\" | Hook7 | EndQuestionBlock | "
+       "BeginQuestionBlock \"php\" | Hook6 | PutText \" echo 1; <p>x</p>\\n\" | Hook7 | EndQuestionBlock | "
        "EndOfInput"},
   };
   CheckRows(rows);
@@ -298,15 +332,28 @@ TEST(T_PercentBlockHandler, TakesTheCodeUpToItsEnd) {
       {PAGE_JSP, "<%@ page import=\"a.%>\" %>b",
        "BeginPercentBlock \"\" | Hook6 | PutText \"@ page import=\\\"a.%>\\\"\" | Hook7 | EndPercentBlock | "
        "PutChar \"b \" | EndOfInput"},
-      {PAGE_ASP, "<%if x then%>y",
-       "BeginPercentBlock \"if\" | Hook6 | PutText \"x then\" | Hook7 | EndPercentBlock | PutChar \"y \" | "
+      // After "<%" everything is code, its first word and its case included.
+      {PAGE_ASP, "<%If x Then%>y",
+       "BeginPercentBlock \"\" | Hook6 | PutText \"If x Then\" | Hook7 | EndPercentBlock | PutChar \"y \" | "
        "EndOfInput"},
+      {PAGE_JSP, "<%Integer.parseInt(\"1\");%>",
+       "BeginPercentBlock \"\" | Hook6 | PutText \"Integer.parseInt(\\\"1\\\");\" | Hook7 | EndPercentBlock | "
+       "PutChar \" \" | EndOfInput"},
+      // Blanks between the opening and the code leave one blank; a tab or a line end there is code.
+      {PAGE_JSP, "<%   x %>", "BeginPercentBlock \"\" | Hook6 | PutText \" x\" | Hook7 | EndPercentBlock | "
+                              "PutChar \" \" | EndOfInput"},
+      {PAGE_JSP, "<%\tsep = \"a\tb\";\n%>",
+       "BeginPercentBlock \"\" | Hook6 | PutText \"\\tsep = \\\"a\\tb\\\";\\n\" | Hook7 | EndPercentBlock | "
+       "PutChar \" \" | EndOfInput"},
+      {PAGE_JSP, "<% %><%%>",
+       "BeginPercentBlock \"\" | Hook6 | PutText \" \" | Hook7 | EndPercentBlock | BeginPercentBlock \"\" | Hook6 | "
+       "Hook7 | EndPercentBlock | PutChar \" \" | EndOfInput"},
       {PAGE_HTML, "<%= x %>", "BeginPercentBlock \"\" | Hook6 | PutText \"= x\" | Hook7 | EndPercentBlock | "
                               "PutChar \" \" | EndOfInput"},
       // WAP pages have no percent-block handler: the block is skipped up to its '>'.
       {PAGE_WAP, "<%= x %>y", "PutChar \"y \" | EndOfInput"},
       {PAGE_JSP, "a<% open",
-       "PutChar \"a\" | BeginPercentBlock \"\" | Hook6 | PutText \"open\\n\" | Hook7 | EndPercentBlock | "
+       "PutChar \"a\" | BeginPercentBlock \"\" | Hook6 | PutText \" open\\n\" | Hook7 | EndPercentBlock | "
        "EndOfInput"},
   };
   CheckRows(rows);
@@ -321,7 +368,7 @@ TEST(T_BracketBlockHandler, TakesLassoCodeUpToTheBracket) {
        "PutChar \"b \" | EndOfInput"},
       // Lasso server blocks of the other kinds still work.
       {PAGE_LASSO, "<?lassoscript x ?>",
-       "BeginQuestionBlock \"lassoscript\" | Hook6 | PutText \"x\" | Hook7 | EndQuestionBlock | PutChar \" \" | "
+       "BeginQuestionBlock \"lassoscript\" | Hook6 | PutText \" x\" | Hook7 | EndQuestionBlock | PutChar \" \" | "
        "EndOfInput"},
       {PAGE_LASSO, "[if: a", "BeginBracketBlock | Hook6 | PutText \"if: a\\n\" | Hook7 | EndBracketBlock | "
                              "EndOfInput"},
@@ -339,6 +386,8 @@ TEST(ParsePage, ScriptKindsAreOneText) {
       {PAGE_PERL, "print \"x\";\nexit;", "PutText \"print \\\"x\\\";\\nexit;\\n\" | EndScriptText"},
       {PAGE_WMLSCRIPT, "", "PutText \"\\n\" | EndScriptText"},
       {PAGE_JAVA, "<%= x %>", "PutText \"<%= x %>\\n\" | EndScriptText"},
+      // A script file keeps its tabs.
+      {PAGE_JAVASCRIPT, "\tif (a)\tb();", "PutText \"\\tif (a)\\tb();\\n\" | EndScriptText"},
   };
   CheckRows(rows);
 }
@@ -355,12 +404,12 @@ TEST(ParsePage, ReadsUtf8AndWindows1252PagesFromFiles) {
   const FileRow rows[] = {
       // The byte-order mark is not text; umlauts and the euro sign become their Windows-1252 bytes,
       // the arrow a protected character, the reference a protected reference.
-      {"utf8_page.html", T_PageEncoding::Utf8Bom,
+      {"utf8_page.html", T_PageEncoding::Utf8Bom(),
        "StartTag html [] | StartTag head [] | StartTag title [] | PutChar \"Gr\\xFC\\xDF" "e\" | EndTag title | "
        "EndTag head | PutChar \" \" | StartTag body [] | StartTag p [] | "
        "PutChar \"K\\xE4se kostet 5 \\x80 \\x81U2192\\x8D jetzt \\x81R#8594\\x8D bestellen\" | EndTag p | "
        "EndTag body | EndTag html | PutChar \"  \" | EndOfInput"},
-      {"windows1252_page.html", T_PageEncoding::Windows1252,
+      {"windows1252_page.html", T_PageEncoding().WithDeclared(true),
        "StartTag html [] | StartTag head [] | "
        "StartTag meta [http-equiv=Content-Type content=text/html; charset=windows-1252] | StartTag title [] | "
        "PutChar \"Gr\\xFC\\xDF" "e\" | EndTag title | EndTag head | PutChar \" \" | StartTag body [] | StartTag p [] | "
@@ -369,7 +418,7 @@ TEST(ParsePage, ReadsUtf8AndWindows1252PagesFromFiles) {
   };
   for (const FileRow& row : rows) {
     const std::string path = std::string(MARKUPSTORE_TEST_DATA) + "/" + row.file;
-    T_PageEncoding encoding = T_PageEncoding::Utf8;
+    T_PageEncoding encoding = T_PageEncoding::Utf8();
     Owned<T_ByteSource> source = OpenFileInput(path.c_str(), &encoding);
     ASSERT_TRUE(source) << row.file;
     EXPECT_EQ(encoding, row.encoding) << row.file;
@@ -410,15 +459,17 @@ TEST(ParsePage, LongBodiesAreTakenWhole) {
       {PAGE_HTML, "<!--", "-->", "BeginComment", "EndComment"},
       {PAGE_HTML, "<!", ">", "BeginBangBlock", "EndBangBlock"},
       {PAGE_HTML, "<script>", "</script>", "BeginRawElement script [] | Hook6", "Hook7 | EndRawElement script"},
-      {PAGE_PHP, "<?php ", "?>", "BeginQuestionBlock \"php\" | Hook6", "Hook7 | EndQuestionBlock"},
+      {PAGE_PHP, "<?php\t", "?>", "BeginQuestionBlock \"php\" | Hook6", "Hook7 | EndQuestionBlock"},
       {PAGE_LASSO, "[", "]", "BeginBracketBlock | Hook6", "Hook7 | EndBracketBlock"},
   };
   for (const auto& row : rows) {
     const std::string page = row.open + code + row.close;
     RecordingSink sink;
     ParsePage(row.kind, OpenStringInput(page.c_str()), &sink);
+    // The tab behind "<?php" is the code's own.
+    const std::string body = row.open == "<?php\t" ? "\\t" + code : code;
     // Compared as a flag: a failure would otherwise print the whole megabyte twice.
-    const std::string expected = row.begin + " | PutText \"" + code + "\" | " + row.end + " | PutChar \" \" | EndOfInput";
+    const std::string expected = row.begin + " | PutText \"" + body + "\" | " + row.end + " | PutChar \" \" | EndOfInput";
     const std::string actual = sink.Joined();
     EXPECT_TRUE(actual == expected) << row.open << ": " << actual.substr(0, 80) << " ... "
                                     << actual.substr(actual.size() > 80 ? actual.size() - 80 : 0);

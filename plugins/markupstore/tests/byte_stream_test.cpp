@@ -12,9 +12,12 @@
 #include "char_reader.h"
 #include "entity_encoder.h"
 #include "platform/fault.h"
+#include "testsupport/scratch_folder.h"
 
 namespace parser_html_ns {
 namespace {
+
+using namespace std::string_literals;
 
 namespace fs = std::filesystem;
 
@@ -50,19 +53,11 @@ std::string DrainSource(T_ByteSource& source) {
 
 class ByteStreamFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vexa_textio_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    Plat_FaultReset();
-  }
-  void TearDown() override {
-    Plat_FaultReset();
-    fs::remove_all(dir_);
-  }
-  std::string PathOf(const char* name) { return (dir_ / name).string(); }
-  fs::path dir_;
+  void SetUp() override { Plat_FaultReset(); }
+  void TearDown() override { Plat_FaultReset(); }
+  std::string PathOf(const char* name) { return scratch_.HostString(name); }
+  vexa_testing::ScratchFolder scratch_{"vexa-textio"};
+  const fs::path& dir_ = scratch_.Path();
 };
 
 TEST(T_StringSource, EndArrivesAsOneLineFeed) {
@@ -99,15 +94,15 @@ TEST_F(ByteStreamFiles, SamplePagesReadAsInternalText) {
     T_PageEncoding encoding;
     std::string text;
   } rows[] = {
-      {"utf8_page.html", T_PageEncoding::Utf8Bom,
+      {"utf8_page.html", T_PageEncoding::Utf8Bom(),
        "<html><head><title>Gr\xFC\xDF" "e</title></head>\n<body><p>K\xE4se kostet 5 \x80 \x81U2192\x8D jetzt "
        "&#8594; bestellen</p></body></html>\n\n"},
-      {"windows1252_page.html", T_PageEncoding::Windows1252,
+      {"windows1252_page.html", T_PageEncoding().WithDeclared(true),
        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"><title>Gr\xFC\xDF"
        "e</title></head>\n<body><p>K\xE4se kostet 5 \x80 &#8594; jetzt bestellen</p></body></html>\n\n"},
   };
   for (const auto& row : rows) {
-    T_PageEncoding encoding = T_PageEncoding::Utf8;
+    T_PageEncoding encoding = T_PageEncoding::Utf8();
     Owned<T_ByteSource> source = OpenFileInput((std::string(MARKUPSTORE_TEST_DATA) + "/" + row.file).c_str(), &encoding);
     ASSERT_TRUE(source);
     EXPECT_EQ(encoding, row.encoding) << row.file;
@@ -138,9 +133,12 @@ TEST_F(ByteStreamFiles, EncodedTextPerPageEncoding) {
     T_PageEncoding encoding;
     std::string bytes;
   } rows[] = {
-      {T_PageEncoding::Utf8, "K&auml;se \xE2\x82\xAC \xE2\x86\x92 &#8594;"},
-      {T_PageEncoding::Utf8Bom, "\xEF\xBB\xBFK&auml;se \xE2\x82\xAC \xE2\x86\x92 &#8594;"},
-      {T_PageEncoding::Windows1252, "K&auml;se \x80 &#8594; &#8594;"},
+      {T_PageEncoding::Utf8(), "K&auml;se \xE2\x82\xAC \xE2\x86\x92 &#8594;"},
+      {T_PageEncoding::Utf8Bom(), "\xEF\xBB\xBFK&auml;se \xE2\x82\xAC \xE2\x86\x92 &#8594;"},
+      {T_PageEncoding(), "K&auml;se \x80 &#8594; &#8594;"},
+      {T_PageEncoding::FromLabel("iso-8859-2"), "K&auml;se &#8364; &#8594; &#8594;"},
+      {T_PageEncoding::FromLabel("utf-16le").WithBom(true),
+       "\xFF\xFEK\0&\0a\0u\0m\0l\0;\0s\0e\0 \0\xAC\x20 \0\x92\x21 \0&\0#\0""8\0""5\0""9\0""4\0;\0"s},
   };
   for (const auto& row : rows) {
     std::string target = PathOf("page.html");
@@ -202,13 +200,77 @@ TEST_F(ByteStreamFiles, ReadOnlyTargetIsAccessDenied) {
 TEST_F(ByteStreamFiles, ReadErrorIsNotTheEnd) {
   std::string name = PathOf("page.html");
   WriteFile(name, std::string(20000, 'x'));
-  Owned<T_ByteSource> source = OpenFileInput(name.c_str());
-  Plat_FailNth(PlatCall::Read, 1, PlatFault::Io);
-  try {
-    for (int i = 0; i < 30000; ++i) source->Get();
-    FAIL() << "no read error";
-  } catch (html_error_type e) {
-    EXPECT_EQ(e, HTML_ERROR_READ);
+  // The second read of the page fails: its first 8 KB must not pass for the whole page.
+  Plat_FailNth(PlatCall::Read, 2, PlatFault::Io);
+  auto open = [](const char* n) { OpenFileInput(n); };
+  EXPECT_EQ(ErrorOf(open, name.c_str()), HTML_ERROR_READ);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages in every kind of encoding
+
+struct EncodedPage {
+  const char* what;
+  std::string bytes;
+  const char* encoding;  // the name detected
+  bool declared;
+  std::string text;      // internal text, as the parser sees it
+};
+
+TEST_F(ByteStreamFiles, PagesOfEveryEncodingReadAndWriteBackByteForByte) {
+  const EncodedPage pages[] = {
+      {"korean", "<meta charset=\"euc-kr\"><p>\xC7\xD1\xB1\xB9\xBE\xEE</p>", "euc-kr", true,
+       "<meta charset=\"euc-kr\"><p>\x81UD55C\x8D\x81UAD6D\x8D\x81UC5B4\x8D</p>"},
+      {"polish", "<meta http-equiv=Content-Type content=\"text/html; charset=iso-8859-2\"><p>\xB3\xF3" "d\xBC</p>",
+       "iso-8859-2", true,
+       "<meta http-equiv=Content-Type content=\"text/html; charset=iso-8859-2\"><p>\x81U0142\x8D\xF3" "d\x81U017A\x8D</p>"},
+      {"russian", "<meta charset=windows-1251><p>\xCF\xF0\xE8\xE2\xE5\xF2</p>", "windows-1251", true,
+       "<meta charset=windows-1251><p>\x81U041F\x8D\x81U0440\x8D\x81U0438\x8D\x81U0432\x8D\x81U0435\x8D\x81U0442\x8D</p>"},
+      {"japanese", "<meta charset=\"shift_jis\"><p>\x93\xFA\x96\x7B\x8C\xEA</p>", "shift_jis", true,
+       "<meta charset=\"shift_jis\"><p>\x81U65E5\x8D\x81U672C\x8D\x81U8A9E\x8D</p>"},
+      {"utf-16le with mark", "\xFF\xFE<\0p\0>\0\xE4\0<\0/\0p\0>\0"s, "utf-16le", true, "<p>\xE4</p>"},
+      {"utf-16be with mark", "\xFE\xFF\0<\0p\0>\x20\xAC"s, "utf-16be", true, "<p>\x80"},
+      {"utf-16le without mark", "<\0b\0>\0"s, "utf-16le", false, "<b>"},
+      {"ascii without a name", "<p>plain</p>", "windows-1252", false, "<p>plain</p>"},
+  };
+  for (const EncodedPage& page : pages) {
+    SCOPED_TRACE(page.what);
+    const std::string name = PathOf("page.html");
+    WriteFile(name, page.bytes);
+    T_PageEncoding encoding;
+    Owned<T_ByteSource> source = OpenFileInput(name.c_str(), &encoding);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(encoding.Name(), page.encoding);
+    EXPECT_EQ(encoding.IsDeclared(), page.declared);
+    std::string text = DrainSource(*source);
+    text.pop_back();  // the source's end
+    EXPECT_EQ(text, page.text);
+
+    const std::string copy = PathOf("copy.html");
+    Owned<T_ByteSink> sink = OpenFileOutput(copy.c_str(), encoding);
+    sink->Write(text.c_str(), 0xFFFFFFFFu);
+    sink->Close();
+    sink.Reset();
+    EXPECT_EQ(ReadFile(copy), page.bytes);
+  }
+}
+
+TEST_F(ByteStreamFiles, PagesThatCannotBeDecodedAreRefused) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } pages[] = {
+      {"latin byte in a utf-8 page", "<meta charset=utf-8><p>K\xE4se</p>"},
+      {"cut korean", "<meta charset=euc-kr><p>\xC7"},
+      {"unknown encoding", "<meta charset=\"klingon-8\"><p>x</p>"},
+      {"odd utf-16", "\xFF\xFE<\0p"s},
+      {"broken xml declaration", "<?xml version=\"1.0\" encoding=\"utf-8\"?><p>\xFC</p>"},
+  };
+  auto open = [](const char* n) { OpenFileInput(n); };
+  for (const auto& page : pages) {
+    const std::string name = PathOf("bad.html");
+    WriteFile(name, page.bytes);
+    EXPECT_EQ(ErrorOf(open, name.c_str()), HTML_ERROR_ENCODING) << page.what;
   }
 }
 

@@ -47,6 +47,9 @@ TEST(T_CharReader, GetTable) {
       {"a\nb", CHAR_NEWLINE_AS_BLANK, "a b "},
       {"a \t b", 0, "a   b\n"},
       {"a \t b", CHAR_SKIP_BLANKS, "ab\n"},
+      {"a \t b", CHAR_KEEP_TABS, "a \t b\n"},
+      {"a \t b", CHAR_KEEP_TABS | CHAR_SKIP_BLANKS, "ab\n"},
+      {"&#9;", CHAR_KEEP_TABS | kDecode, "\t\n"},
       {"&amp;", 0, "&amp;\n"},
       // References, with hexadecimal references and digits in names.
       {"&amp;x", kDecode, "&x\n"},
@@ -66,6 +69,14 @@ TEST(T_CharReader, GetTable) {
       {"&rarr;x", kDecode, "\x81Rrarr\x8Dx\n"},
       {"&rarr x", kDecode, "&rarr x\n"},
       {"&copy=2", kDecode, "\xA9=2\n"},
+      // Names of HTML 4 need no ';', and the longest one the letters begin with counts.
+      {"&copy2005 &reg1 &amp2", kDecode, "\xA9" "2005 \xAE" "1 &2\n"},
+      {"&notin &frac123 &ampx", kDecode, "\xACin \xBD" "3 &x\n"},
+      {"&copyright", kDecode, "\xA9right\n"},
+      // Other names need their ';'.
+      {"&euro5 &euro;", kDecode, "&euro5 \x80\n"},
+      {"&abc2", kDecode, "&abc2\n"},
+      {"&averyveryverylongname;x", kDecode, "&averyveryverylongname;x\n"},
       {"&#9;&#10;", kDecode, " \n\n"},
       {"&#10;", kText, "  "},
       {"a&", kDecode, "a&\n\n"},  // the reference read the source's final line end twice
@@ -118,9 +129,9 @@ TEST(T_CharReader, FlagsWord) {
   Owned<T_CharInput> reader = ReaderOver("");
   EXPECT_EQ(reader->GetFlags(), 0);
   reader->SetFlags(0xFF);
-  EXPECT_EQ(reader->GetFlags(), 11);
+  EXPECT_EQ(reader->GetFlags(), 27);
   EXPECT_TRUE(reader->SetSkipBlanks(false));
-  EXPECT_EQ(reader->GetFlags(), 9);
+  EXPECT_EQ(reader->GetFlags(), 25);
   EXPECT_FALSE(reader->SetSkipBlanks(true));
 }
 
@@ -150,6 +161,21 @@ TEST(T_CharReader, ReadTable) {
       {"\"&copy;&copy \"", READ_VALUE, kDecode, "\xA9\xA9 ", false, "\n"},
       {"\"&#0;x\"", READ_VALUE, kDecode, " x", false, "\n"},
       {"\"&#8594;\"", READ_VALUE, kDecode, "\x81R#8594\x8D", false, "\n"},
+      {"\"&copy2005 &copy \"", READ_VALUE, kDecode, "&copy2005 \xA9 ", false, "\n"},
+      // A server block written with a reference is text: "&lt;%" opens nothing.
+      {"\"a&lt;%b\" c", READ_VALUE_ASP, kDecode, "a<%b", false, " c\n"},
+      {"\"&lt;?x\"", READ_VALUE_PHP, kDecode, "<?x", false, "\n"},
+      {"\"&#91;x]\"", READ_VALUE_LASSO, kDecode, "[x]", false, "\n"},
+      {"\"&lt;<%=x%>\"", READ_VALUE_ASP, kDecode, "<<%=x%>", true, "\n"},
+      // An expression of a server page keeps its quotes, braces and references.
+      {"\"${p[\"a\"]}&amp;\"", READ_VALUE_ASP, kDecode, "${p[\"a\"]}&", true, "\n"},
+      {"'#{m['}'] + \"&amp;\"}'", READ_VALUE_ASP, kDecode, "#{m['}'] + \"&amp;\"}", true, "\n"},
+      {"\"${x}\"", READ_VALUE, kDecode, "${x}", false, "\n"},
+      // Server code keeps its tabs, the rest of a value does not.
+      {"\"a\t<%\tx%>\"", READ_VALUE_ASP, kDecode, "a <%\tx%>", true, "\n"},
+      // Names of custom elements hold '.' and '_'.
+      {"jsp:directive.page x", READ_NAME, 0, "jsp", false, ":directive.page x\n"},
+      {"Data-A_b.c=1", READ_LOWER_NAME, 0, "data-a_b.c", false, "=1\n"},
       {"\"<?php echo \"a\"; ?>&amp;\"", READ_VALUE_PHP, kDecode, "<?php echo \"a\"; ?>&", true, "\n"},
       {"<%=x%> y", READ_VALUE_ASP, kDecode, "<%=x%>", true, "y\n"},
       {"[a b]c>", READ_VALUE_LASSO, kDecode, "[a b]c", true, ">\n"},
@@ -193,6 +219,26 @@ TEST(T_CharReader, ReadOverflows) {
   char buffer[8];
   reader->Read(buffer, sizeof buffer, READ_NAME);
   EXPECT_EQ(std::string(buffer), "abcdefg");
+}
+
+TEST(T_CharReader, ReadTextHasNoLimit) {
+  const std::string long_value = "\"" + std::string(100000, 'v') + "\"";
+  Owned<T_CharInput> reader = ReaderOver(long_value.c_str(), kDecode);
+  std::string text;
+  EXPECT_FALSE(reader->ReadText(text, READ_VALUE));
+  EXPECT_EQ(text, std::string(100000, 'v'));
+  const std::string long_name(5000, 'n');
+  reader = ReaderOver(long_name.c_str(), 0);
+  reader->ReadText(text, READ_NAME);
+  EXPECT_EQ(text, long_name);
+  // Only a quote that never closes leaves a value without end.
+  reader = ReaderOver("\"open", kDecode);
+  EXPECT_THROW(reader->ReadText(text, READ_VALUE), html_error_type);
+  // The end of the input gives no name at all.
+  reader = ReaderOver("", 0);
+  EXPECT_EQ(reader->Get(), '\n');
+  reader->ReadText(text, READ_NAME);
+  EXPECT_EQ(text, "");
 }
 
 TEST(T_CharReader, SkipTagAndSpace) {

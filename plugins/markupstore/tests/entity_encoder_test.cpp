@@ -33,7 +33,7 @@ TEST(T_EntityEncoder, EncodingTable) {
       {"\xC4\xD6\xDC\xE4\xF6\xFC", "&Auml;&Ouml;&Uuml;&auml;&ouml;&uuml;"},
       {"a&b<c>\"d'", "a&amp;b&lt;c&gt;&quot;d'"},
       {"\xA0\xA9\xB4\xFF", "&nbsp;&copy;&acute;&yuml;"},
-      {"\x01\t\r", "&#1;&#9;&#13;"},
+      {"\x01\t\r", "&#1;\t&#13;"},  // a tab is kept like a line feed (pre, textarea)
       {"a\nb", "a\nb"},  // line breaks of pre and textarea stay line breaks
       {"\x7F\x80\x85\x9F", "\x7F\x80\x85\x9F"},
       {"\x81U2192\x8D", "\x81U2192\x8D"},  // protected pieces pass

@@ -290,7 +290,8 @@ const PageCase kPages[] = {
      "var a = \"no\";\n// +++echo-begin+++\nalert(\"Hello world\");\n// +++echo-end+++\nvar b = \"no\";\n",
      {"9@2:Hello world"}},
     {"PerlFileWithoutMarkers", 3, "print \"Hello\";\n", {}},
-    {"LassoBracketIsARowOfItsOwn", 7, "<p>Hello [var] there</p>", {"2:Hello ", "2:there"}},
+    // What the code prints stands between the words: both keep their blanks.
+    {"LassoBracketIsARowOfItsOwn", 7, "<p>Hello [var] there</p>", {"2:Hello ", "2: there"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ExtractionPageTest, testing::ValuesIn(kPages),
@@ -302,17 +303,17 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ExtractionPageTest, testing::ValuesIn(kPages),
 
 TEST_F(ExtractionTest, MarkedSectionIsSplitIntoPieces) {
   // A script file is one content cell holding the whole text.
-  // A script file is read with a line feed at its end.
   EXPECT_TRUE(Extract(4, "a +++vexa-on+++ x=\"Hello\" y=\"\" +++vexa-off+++ b"));
   EXPECT_EQ(Pieces(parser_sym_ns::RowArguments),
-            (Strings{"a +++vexa-on+++", " x=\"", "Hello", "\" y=\"\" ", "+++vexa-off+++ b\n"}));
+            (Strings{"a +++vexa-on+++", " x=\"", "Hello", "\" y=\"\" ", "+++vexa-off+++ b"}));
   EXPECT_EQ(Parts(), (Strings{"9@2:Hello"}));
 }
 
 TEST_F(ExtractionTest, ServerBlockSectionIsSplitIntoPieces) {
   EXPECT_TRUE(Extract(1, "<?a +++vexa-on+++ x=\"Hello\" y=\"\" +++vexa-off+++ b?>"));
+  // The code keeps the blank behind the block's name.
   EXPECT_EQ(Pieces(parser_sym_ns::RowQuestionBlock),
-            (Strings{"+++vexa-on+++", " x=\"", "Hello", "\" y=\"\" ", "+++vexa-off+++ b"}));
+            (Strings{" +++vexa-on+++", " x=\"", "Hello", "\" y=\"\" ", "+++vexa-off+++ b"}));
   EXPECT_EQ(Parts(), (Strings{"9@2:Hello"}));
 }
 
@@ -323,15 +324,15 @@ TEST_F(ExtractionTest, StringPiecesFollowTheQuoteRules) {
     Strings parts;
   } rows[] = {
       // A backslash right after the opening quote: the string is the backslash alone.
-      {" s=\"\\\"abc\" ", {" s=\"", "\\", "\"abc\" \n"}, {}},
+      {" s=\"\\\"abc\" ", {" s=\"", "\\", "\"abc\" "}, {}},
       // An escaped quote does not open a string.
-      {" \\\"no\\\" \"yes\"", {" \\\"no\\\" \"", "yes", "\"\n"}, {"9@2:yes"}},
+      {" \\\"no\\\" \"yes\"", {" \\\"no\\\" \"", "yes", "\""}, {"9@2:yes"}},
       // Separators only: a piece, no part.
-      {" \"--\"", {" \"", "--", "\"\n"}, {}},
+      {" \"--\"", {" \"", "--", "\""}, {}},
       // A string that is never closed stays in the last piece.
-      {" \"open", {" \"open\n"}, {}},
+      {" \"open", {" \"open"}, {}},
       // A quote as the very last character of the section opens nothing.
-      {" end\"+++echo-end+++ \"no\"", {" end\"", "+++echo-end+++ \"no\"\n"}, {}},
+      {" end\"+++echo-end+++ \"no\"", {" end\"", "+++echo-end+++ \"no\""}, {}},
   };
   bool first = true;
   for (const Row& r : rows) {
@@ -362,9 +363,9 @@ TEST_F(ExtractionTest, SplitPiecesJoinToTheOriginalText) {
   const Strings pieces = Pieces(parser_sym_ns::RowArguments);
   std::string joined;
   for (const std::string& piece : pieces) joined += piece;
-  EXPECT_EQ(joined, code + "\n");
+  EXPECT_EQ(joined, code);
   EXPECT_EQ(pieces, (Strings{" a(\"x\"); +++vexa-on+++", " b(\"", "Hi", "\", \"\"\"\", \"", "\\", "\"q\"", ") d(",
-                             "\"Bye\") ", "+++echo-end+++ c(\"no\"); \n"}));
+                             "\"Bye\") ", "+++echo-end+++ c(\"no\"); "}));
   EXPECT_EQ(Parts(), (Strings{"9@2:Hi", "9@6:) d("}));
 }
 

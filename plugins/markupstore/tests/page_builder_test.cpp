@@ -341,8 +341,9 @@ TEST_F(PageBuilderTest, PreAndTextareaKeepBlanksAndLineFeeds) {
   Start("textarea");
   Chars("\n  a  \n");
   End("textarea");
+  // The test table does not know pre, which begins a line of its own: the blanks after it go.
   EXPECT_EQ(Finish(), (Records{"<pre>", "\"  line one\n   line  two  \n\"", "<inl>", "\" \"", "</inl>", "</pre>",
-                               "\" after pre \"", "<textarea>", "\"\n  a  \n\"", "</textarea>"}));
+                               "\"after pre \"", "<textarea>", "\"\n  a  \n\"", "</textarea>"}));
 }
 
 // ---- tags and attributes ----
@@ -492,7 +493,8 @@ TEST_F(PageBuilderTest, PutTextReplacesTheAccumulatorAndChunkCharactersFollowIt)
 }
 
 // A lone blank between inline text and a block whose body follows stays in the text flow: it
-// begins the text after the block instead of being appended to the block's body.
+// begins the text after the block instead of being appended to the block's body; before server
+// code it stays where it is.
 TEST_F(PageBuilderTest, LoneBlankBeforeABlockMovesPastTheBlock) {
   Builder();
   Start("inl");
@@ -518,8 +520,9 @@ TEST_F(PageBuilderTest, LoneBlankBeforeABlockMovesPastTheBlock) {
   builder->PutText("s();");
   builder->EndRawElement("script");
   Chars("end");
+  // Server code prints into the text: the blank in front of it stays in front, as a text of its own.
   EXPECT_EQ(Finish(), (Records{"<inl>", "\"Hello\"", "</inl>", "<!--c-->", "\" world \"", "<inl>", "\"x\"", "</inl>",
-                               "<?php|echo $n;?>", "\" !\"", "<inl>", "</inl>", "<script>", "raw|s();", "</script>",
+                               "\" \"", "<?php|echo $n;?>", "\"!\"", "<inl>", "</inl>", "<script>", "raw|s();", "</script>",
                                "\" end\""}));
 }
 
@@ -666,11 +669,26 @@ TEST_F(PageBuilderTest, PagesOfEveryKindThroughTheParser) {
       {PAGE_HTML, "<style>p { color: red }</style>", {"<style>", "raw|p { color: red }", "</style>"}},
       {PAGE_HTML, "<pre>  a\n\n  b  </pre> c", {"<pre>", "\"  a\n\n  b  \"", "</pre>", "\" c\""}},
       {PAGE_HTML, "<textarea>\n x  y\n</textarea>", {"<textarea>", "\"\n x  y\n\"", "</textarea>"}},
+      // The code keeps the blank behind "<?php"; the blank behind the code is the page's text, the
+      // code's output standing before it.
       {PAGE_PHP, "<p><?php echo $a; ?> <a href=\"<?= $u ?>\">x</a></p>",
-       {"<p>", "<?php|echo $a;?>", "<a href=~\"<?= $u ?>\">", "\"x\"", "</a>", "</p>"}},
+       {"<p>", "<?php| echo $a;?>", "<a href=~\"<?= $u ?>\">", "\" x\"", "</a>", "</p>"}},
+      {PAGE_PHP, "<p><?= $name ?> ist da</p>", {"<p>", "<?|= $name?>", "\" ist da\"", "</p>"}},
       {PAGE_JSP, "<%@ page x=\"1\" %><jsp:useBean id=\"b\"/><%= b %>",
        {"<%|@ page x=\"1\"%>", "<jsp:useBean id=\"b\"/>", "<%|= b%>"}},
-      {PAGE_ASP, "<p><% Response.Write(1) %></p>", {"<p>", "<%|Response.Write(1)%>", "</p>"}},
+      {PAGE_ASP, "<p><% Response.Write(1) %></p>", {"<p>", "<%| Response.Write(1)%>", "</p>"}},
+      {PAGE_ASP, "<p><%Response.Write(1)%></p>", {"<p>", "<%|Response.Write(1)%>", "</p>"}},
+      // A lone blank stays in front of what shows itself in the line, and out of `pre`.
+      {PAGE_HTML, "<b>a</b> <img src=x><pre>p</pre>\n<pre>q</pre>",
+       {"<b>", "\"a\"", "</b>", "\" \"", "<img src=\"x\">", "<pre>", "\"p\"", "</pre>", "\" \"", "<pre>", "\"q\"", "</pre>"}},
+      {PAGE_HTML, "<b>a</b> <i>b</i>", {"<b>", "\"a\"", "</b>", "<i>", "\" b\"", "</i>"}},
+      // The blanks next to a form field are seen and kept; next to other block tags they go.
+      {PAGE_HTML, "<p>Menge: <input name=m> St\xFC" "ck </p>", {"<p>", "\"Menge: \"", "<input name=\"m\">", "\" St\xFC" "ck\"", "</p>"}},
+      {PAGE_HTML, "<label>Text</label> <textarea>t</textarea>",
+       {"<label>", "\"Text\"", "</label>", "\" \"", "<textarea>", "\"t\"", "</textarea>"}},
+      {PAGE_HTML, "<pre>\ta\tb</pre>", {"<pre>", "\"\ta\tb\"", "</pre>"}},
+      {PAGE_HTML, "<xmp> <b>&amp;</b> </xmp>", {"<xmp>", "raw| <b>&amp;</b> ", "</xmp>"}},
+      {PAGE_JSP, "<jsp:scriptlet>\n  x++; // y\n</jsp:scriptlet>", {"<jsp:scriptlet>", "raw|\n  x++; // y\n", "</jsp:scriptlet>"}},
       {PAGE_WAP, "<wml><card id=\"c1\"><p>Hi</p></card></wml>",
        {"<wml>", "<card id=\"c1\">", "<p>", "\"Hi\"", "</p>", "</card>", "</wml>"}},
       // Server code among the attributes is a bare value written raw, with its blank in front.

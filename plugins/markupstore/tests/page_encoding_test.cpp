@@ -1,4 +1,4 @@
-// page_encoding_test.cpp — encoding detection and the conversion of page bytes to and from text.
+// page_encoding_test.cpp — encoding labels, detection, and the conversion of page bytes to and from text.
 #include "page_encoding.h"
 
 #include <gtest/gtest.h>
@@ -8,34 +8,166 @@
 namespace parser_html_ns {
 namespace {
 
+using namespace std::string_literals;
+
+// ---------------------------------------------------------------------------------------------
+// Labels
+
+TEST(T_PageEncoding, LabelsAreMatchedAsBrowsersMatchThem) {
+  const struct {
+    const char* label;
+    const char* name;
+    T_EncodingForm form;
+  } rows[] = {
+      {"utf-8", "utf-8", T_EncodingForm::Utf8},
+      {" UTF8 ", "utf-8", T_EncodingForm::Utf8},
+      {"Unicode-1-1-UTF-8", "utf-8", T_EncodingForm::Utf8},
+      {"iso-8859-1", "windows-1252", T_EncodingForm::Windows1252},
+      {"ISO_8859-1:1987", "windows-1252", T_EncodingForm::Windows1252},
+      {"us-ascii", "windows-1252", T_EncodingForm::Windows1252},
+      {"latin1", "windows-1252", T_EncodingForm::Windows1252},
+      {"x-sjis", "shift_jis", T_EncodingForm::Library},
+      {"Shift-JIS", "shift_jis", T_EncodingForm::Library},
+      {"shift_jis", "shift_jis", T_EncodingForm::Library},
+      {"euc-kr", "euc-kr", T_EncodingForm::Library},
+      {"ks_c_5601-1987", "euc-kr", T_EncodingForm::Library},
+      {"latin2", "iso-8859-2", T_EncodingForm::Library},
+      {"iso8859-2", "iso-8859-2", T_EncodingForm::Library},
+      {"ISO_8859-2", "iso-8859-2", T_EncodingForm::Library},
+      {"cp1251", "windows-1251", T_EncodingForm::Library},
+      {"Windows_1251", "windows-1251", T_EncodingForm::Library},
+      {"iso-8859-9", "windows-1254", T_EncodingForm::Library},
+      {"gb2312", "gbk", T_EncodingForm::Library},
+      {"utf-16", "utf-16le", T_EncodingForm::Library},
+      {"UTF-16BE", "utf-16be", T_EncodingForm::Library},
+      {"koi8_r", "koi8-r", T_EncodingForm::Library},
+      // Not a label of browsers, but an encoding of the C library.
+      {"IBM037", "ibm037", T_EncodingForm::Library},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    T_PageEncoding encoding = T_PageEncoding::FromLabel(row.label);
+    EXPECT_TRUE(encoding.IsKnown());
+    EXPECT_EQ(encoding.Name(), row.name);
+    EXPECT_EQ(encoding.Form(), row.form);
+    EXPECT_FALSE(encoding.HasBom());
+    EXPECT_FALSE(encoding.IsDeclared());
+  }
+}
+
+TEST(T_PageEncoding, EveryBrowserEncodingHasItsConversion) {
+  // Each canonical name reads back as itself and, for the library's encodings, converts.
+  for (const char* name : {"ibm866", "iso-8859-2", "iso-8859-3", "iso-8859-4", "iso-8859-5", "iso-8859-6",
+                           "iso-8859-7", "iso-8859-8", "iso-8859-8-i", "iso-8859-10", "iso-8859-13", "iso-8859-14",
+                           "iso-8859-15", "iso-8859-16", "koi8-r", "koi8-u", "macintosh", "windows-874",
+                           "windows-1250", "windows-1251", "windows-1253", "windows-1254", "windows-1255",
+                           "windows-1256", "windows-1257", "windows-1258", "x-mac-cyrillic", "gbk", "gb18030",
+                           "big5", "euc-jp", "iso-2022-jp", "shift_jis", "euc-kr", "utf-16be", "utf-16le"}) {
+    SCOPED_TRACE(name);
+    T_PageEncoding encoding = T_PageEncoding::FromLabel(name);
+    ASSERT_TRUE(encoding.IsKnown());
+    EXPECT_EQ(encoding.Name(), name);
+    T_PageTextEncoder encoder(encoding);
+    EXPECT_TRUE(encoder.IsReady());
+    EXPECT_EQ(EncodePageText("<p>a</p>", encoding).empty(), false);
+  }
+}
+
+TEST(T_PageEncoding, UnknownAndUnsafeLabelsAreNotKnown) {
+  for (const char* label : {"klingon", "", "utf-8//IGNORE", "x-user-defined", "iso-8859-1 utf-8"}) {
+    T_PageEncoding encoding = T_PageEncoding::FromLabel(label);
+    EXPECT_FALSE(encoding.IsKnown()) << label;
+  }
+  EXPECT_EQ(T_PageEncoding::FromLabel(" klingon ").Name(), "klingon") << "the label names the refusal";
+}
+
+TEST(T_PageEncoding, StoredNames) {
+  const struct {
+    T_PageEncoding encoding;
+    const char* stored;
+  } rows[] = {
+      {T_PageEncoding(), "windows-1252"},
+      {T_PageEncoding::Utf8(), "utf-8"},
+      {T_PageEncoding::Utf8Bom(), "utf-8-bom"},
+      {T_PageEncoding::FromLabel("x-sjis"), "shift_jis"},
+      {T_PageEncoding::FromLabel("utf-16").WithBom(true), "utf-16le-bom"},
+      {T_PageEncoding::FromLabel("cp1251"), "windows-1251"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.encoding.StoredName(), row.stored);
+    T_PageEncoding back = T_PageEncoding::FromStoredName(row.stored);
+    EXPECT_EQ(back.Name(), row.encoding.Name()) << row.stored;
+    EXPECT_EQ(back.HasBom(), row.encoding.HasBom()) << row.stored;
+    EXPECT_EQ(back.IsDeclared(), row.encoding.HasBom()) << "a byte-order mark declares, nothing else is stored here";
+  }
+  // Names stored before this system knew more than two encodings, and names nobody knows.
+  EXPECT_EQ(T_PageEncoding::FromStoredName("UTF-8-BOM"), T_PageEncoding::Utf8Bom());
+  EXPECT_EQ(T_PageEncoding::FromStoredName("klingon"), T_PageEncoding());
+  EXPECT_EQ(T_PageEncoding::FromStoredName(""), T_PageEncoding());
+  EXPECT_EQ(T_PageEncoding::FromStoredName("klingon-bom"), T_PageEncoding());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Detection
+
 struct DetectRow {
-  const char* name;
+  const char* what;
   std::string page;
-  T_PageEncoding expected;
+  const char* name;
+  bool bom;
+  bool declared;
 };
 
 TEST(T_EncodingDetector, DetectsByPrecedence) {
   const DetectRow rows[] = {
-      {"bom", "\xEF\xBB\xBFplain ascii", T_PageEncoding::Utf8Bom},
-      {"bom beats meta", "\xEF\xBB\xBF<meta charset=\"windows-1252\">", T_PageEncoding::Utf8Bom},
-      {"meta charset", "<META CharSet='UTF-8'>x", T_PageEncoding::Utf8},
-      {"meta content first", "<meta content=\"text/html; charset=utf-8\" http-equiv=\"Content-Type\">",
-       T_PageEncoding::Utf8},
-      {"meta says latin1 over utf8 bytes", "<meta charset=iso-8859-1>\xC3\xA4", T_PageEncoding::Windows1252},
-      {"unknown label skipped", "<meta charset=\"koi8-r\">\xC3\xA4", T_PageEncoding::Utf8},
-      {"metadata is no meta", "<metadata charset=utf-8>\xE4", T_PageEncoding::Windows1252},
-      {"xml declaration", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\xC3\xA4", T_PageEncoding::Windows1252},
-      {"xml without encoding", "<?xml version=\"1.0\"?><p>\xE4</p>", T_PageEncoding::Utf8},
-      {"valid multi-byte", "<p>K\xC3\xA4se</p>", T_PageEncoding::Utf8},
-      {"ascii only", "<p>plain</p>", T_PageEncoding::Windows1252},
-      {"lone latin byte", "<p>K\xE4se</p>", T_PageEncoding::Windows1252},
-      {"overlong form", "<p>\xC0\xAF</p>", T_PageEncoding::Windows1252},
-      {"cut at the end", "<p>\xE2\x82", T_PageEncoding::Windows1252},
-      {"empty", "", T_PageEncoding::Windows1252},
+      {"utf-8 bom", "\xEF\xBB\xBFplain ascii", "utf-8", true, true},
+      {"bom beats meta", "\xEF\xBB\xBF<meta charset=\"windows-1252\">", "utf-8", true, true},
+      {"utf-16le bom", "\xFF\xFE<\0p\0"s, "utf-16le", true, true},
+      {"utf-16be bom", "\xFE\xFF\0<\0p"s, "utf-16be", true, true},
+      {"utf-16le without bom", "<\0p\0>\0"s, "utf-16le", false, false},
+      {"utf-16be without bom", "\0<\0p\0>"s, "utf-16be", false, false},
+      {"utf-16le without bom, declared",
+       "<\0?\0x\0m\0l\0 \0e\0n\0c\0o\0d\0i\0n\0g\0=\0'\0u\0t\0f\0-\0\x31\0\x36\0'\0?\0>\0"s,
+       "utf-16le", false, true},
+      {"meta charset", "<META CharSet='UTF-8'>x", "utf-8", false, true},
+      {"meta content first", "<meta content=\"text/html; charset=euc-kr\" http-equiv=\"Content-Type\">",
+       "euc-kr", false, true},
+      {"meta says latin1 over utf8 bytes", "<meta charset=iso-8859-1>\xC3\xA4", "windows-1252", false, true},
+      {"meta names utf-16 in single bytes", "<meta charset=utf-16><p>\xC3\xA4", "utf-8", false, true},
+      {"meta names an alias", "<meta charset=x-sjis>", "shift_jis", false, true},
+      {"meta holds server code", "<meta charset=\"<%= enc %>\">\xC3\xA4", "utf-8", false, false},
+      {"meta holds an expression", "<meta charset=\"${enc}\"><meta charset=latin2>", "iso-8859-2", false, true},
+      {"meta in a comment", "<!-- <meta charset=koi8-r> --><p>\xE4", "windows-1252", false, false},
+      {"metadata is no meta", "<metadata charset=utf-8>\xE4", "windows-1252", false, false},
+      {"jsp page directive", "<%@ page contentType=\"text/html; charset=Shift_JIS\" %>", "shift_jis", false, true},
+      {"jsp page encoding first", "<%@page pageEncoding=\"EUC-JP\" contentType=\"text/html; charset=UTF-8\"%>",
+       "euc-jp", false, true},
+      {"jsp xml directive", "<jsp:directive.page pageEncoding=\"cp1251\"/>", "windows-1251", false, true},
+      {"jsp include is no page directive", "<%@ include file=\"x.jsp\" charset=\"koi8-r\" %>\xE4", "windows-1252",
+       false, false},
+      {"xml declaration", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\xB3", "iso-8859-2", false, true},
+      {"xml without encoding", "<?xml version=\"1.0\"?><p>\xE4</p>", "windows-1252", false, false},
+      {"valid multi-byte", "<p>K\xC3\xA4se</p>", "utf-8", false, false},
+      {"ascii only", "<p>plain</p>", "windows-1252", false, false},
+      {"lone latin byte", "<p>K\xE4se</p>", "windows-1252", false, false},
+      {"overlong form", "<p>\xC0\xAF</p>", "windows-1252", false, false},
+      {"cut at the end", "<p>\xE2\x82", "windows-1252", false, false},
+      {"empty", "", "windows-1252", false, false},
   };
   for (const DetectRow& row : rows) {
-    EXPECT_EQ(DetectPageEncoding(row.page), row.expected) << row.name;
+    SCOPED_TRACE(row.what);
+    T_PageEncoding encoding = DetectPageEncoding(row.page);
+    EXPECT_TRUE(encoding.IsKnown());
+    EXPECT_EQ(encoding.Name(), row.name);
+    EXPECT_EQ(encoding.HasBom(), row.bom);
+    EXPECT_EQ(encoding.IsDeclared(), row.declared);
   }
+}
+
+TEST(T_EncodingDetector, AWellFormedLabelNobodyKnowsIsADeclaration) {
+  T_PageEncoding encoding = DetectPageEncoding("<meta charset=\"klingon-8\"><p>x</p>");
+  EXPECT_FALSE(encoding.IsKnown());
+  EXPECT_EQ(encoding.Name(), "klingon-8");
 }
 
 TEST(T_EncodingDetector, ChunkBoundariesDoNotMatter) {
@@ -44,33 +176,111 @@ TEST(T_EncodingDetector, ChunkBoundariesDoNotMatter) {
     T_EncodingDetector detector;
     detector.Feed(page.data(), split);
     detector.Feed(page.data() + split, page.size() - split);
-    EXPECT_EQ(detector.Result(), T_PageEncoding::Utf8) << split;
+    EXPECT_EQ(detector.Result(), T_PageEncoding::Utf8()) << split;
   }
 }
 
+size_t ContentOffsetOf(std::string_view page) {
+  T_EncodingDetector detector;
+  detector.Feed(page.data(), page.size());
+  return detector.ContentOffset();
+}
+
+TEST(T_EncodingDetector, ContentBeginsAfterTheByteOrderMark) {
+  EXPECT_EQ(ContentOffsetOf("\xEF\xBB\xBFx"), 3u);
+  EXPECT_EQ(ContentOffsetOf("\xFF\xFEx\0"), 2u);
+  EXPECT_EQ(ContentOffsetOf("<p>"), 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conversion
+
 struct ConvertRow {
-  const char* name;
+  const char* what;
   std::string page;
   T_PageEncoding encoding;
-  std::string text;      // internal form
-  std::string writeBack; // what EncodePageText gives for text
+  std::string text;       // internal form
+  std::string writeBack;  // what EncodePageText gives for text
 };
 
 TEST(PageConversion, DecodesAndWritesBack) {
+  const T_PageEncoding euckr = T_PageEncoding::FromLabel("euc-kr");
+  const T_PageEncoding sjis = T_PageEncoding::FromLabel("shift_jis");
+  const T_PageEncoding latin2 = T_PageEncoding::FromLabel("iso-8859-2");
+  const T_PageEncoding cyrillic = T_PageEncoding::FromLabel("windows-1251");
+  const T_PageEncoding utf16le = T_PageEncoding::FromLabel("utf-16le");
   const ConvertRow rows[] = {
-      {"umlaut utf8", "K\xC3\xA4se", T_PageEncoding::Utf8, "K\xE4se", "K\xC3\xA4se"},
-      {"euro utf8", "\xE2\x82\xAC", T_PageEncoding::Utf8, "\x80", "\xE2\x82\xAC"},
-      {"arrow utf8", "a\xE2\x86\x92z", T_PageEncoding::Utf8, "a\x81U2192\x8Dz", "a\xE2\x86\x92z"},
-      {"astral utf8", "\xF0\x9F\x98\x80", T_PageEncoding::Utf8, "\x81U1F600\x8D", "\xF0\x9F\x98\x80"},
-      {"c1 control utf8", "\xC2\x81", T_PageEncoding::Utf8, "\x81U0081\x8D", "\xC2\x81"},
-      {"invalid byte utf8 is 1252", "\xE4x", T_PageEncoding::Utf8, "\xE4x", "\xC3\xA4x"},
-      {"bom skipped", "\xEF\xBB\xBF" "a", T_PageEncoding::Utf8Bom, "a", "a"},
-      {"1252 passes", "K\xE4se \x80", T_PageEncoding::Windows1252, "K\xE4se \x80", "K\xE4se \x80"},
-      {"1252 undefined byte", "a\x81" "b", T_PageEncoding::Windows1252, "a\x81U0081\x8D" "b", "a\x81" "b"},
+      {"umlaut utf8", "K\xC3\xA4se", T_PageEncoding::Utf8(), "K\xE4se", "K\xC3\xA4se"},
+      {"euro utf8", "\xE2\x82\xAC", T_PageEncoding::Utf8(), "\x80", "\xE2\x82\xAC"},
+      {"arrow utf8", "a\xE2\x86\x92z", T_PageEncoding::Utf8(), "a\x81U2192\x8Dz", "a\xE2\x86\x92z"},
+      {"astral utf8", "\xF0\x9F\x98\x80", T_PageEncoding::Utf8(), "\x81U1F600\x8D", "\xF0\x9F\x98\x80"},
+      {"c1 control utf8", "\xC2\x81", T_PageEncoding::Utf8(), "\x81U0081\x8D", "\xC2\x81"},
+      {"bom skipped", "\xEF\xBB\xBF" "a", T_PageEncoding::Utf8Bom(), "a", "a"},
+      {"1252 passes", "K\xE4se \x80", T_PageEncoding(), "K\xE4se \x80", "K\xE4se \x80"},
+      {"1252 undefined byte", "a\x81" "b", T_PageEncoding(), "a\x81U0081\x8D" "b", "a\x81" "b"},
+      {"korean", "<p>\xC7\xD1\xB1\xB9\xBE\xEE</p>", euckr, "<p>\x81UD55C\x8D\x81UAD6D\x8D\x81UC5B4\x8D</p>",
+       "<p>\xC7\xD1\xB1\xB9\xBE\xEE</p>"},
+      {"japanese with a backslash", "\x93\xFA\x96\x7B\x8C\xEA\\n", sjis, "\x81U65E5\x8D\x81U672C\x8D\x81U8A9E\x8D\\n",
+       "\x93\xFA\x96\x7B\x8C\xEA\\n"},
+      {"polish", "\xB3\xF3" "d\xBC", latin2, "\x81U0142\x8D\xF3" "d\x81U017A\x8D", "\xB3\xF3" "d\xBC"},
+      {"russian", "\xCF\xF0\xE8\xE2\xE5\xF2", cyrillic,
+       "\x81U041F\x8D\x81U0440\x8D\x81U0438\x8D\x81U0432\x8D\x81U0435\x8D\x81U0442\x8D",
+       "\xCF\xF0\xE8\xE2\xE5\xF2"},
+      {"utf-16 markup", "<\0p\0>\0\xE4\0"s, utf16le, "<p>\xE4", "<\0p\0>\0\xE4\0"s},
+      {"utf-16 bom skipped", "\xFF\xFE" "a\0"s, utf16le.WithBom(true), "a", "a\0"s},
   };
   for (const ConvertRow& row : rows) {
-    EXPECT_EQ(DecodePageBytes(row.page, row.encoding), row.text) << row.name;
-    EXPECT_EQ(EncodePageText(row.text, row.encoding), row.writeBack) << row.name;
+    SCOPED_TRACE(row.what);
+    std::string text;
+    size_t bad = 99;
+    ASSERT_TRUE(DecodePageBytes(row.page, row.encoding, text, &bad));
+    EXPECT_EQ(text, row.text);
+    EXPECT_EQ(EncodePageText(row.text, row.encoding), row.writeBack);
+  }
+}
+
+TEST(PageConversion, InvalidBytesRefuseThePage) {
+  const struct {
+    const char* what;
+    std::string page;
+    T_PageEncoding encoding;
+    size_t bad;
+  } rows[] = {
+      {"latin byte in utf-8", "ab\xE4x", T_PageEncoding::Utf8(), 2},
+      {"cut sequence in utf-8", "ab\xE2\x82", T_PageEncoding::Utf8(), 2},
+      {"after a byte-order mark", "\xEF\xBB\xBF" "a\xFF", T_PageEncoding::Utf8Bom(), 4},
+      {"cut korean", "a\xC7", T_PageEncoding::FromLabel("euc-kr"), 1},
+      {"odd utf-16", "a\0b"s, T_PageEncoding::FromLabel("utf-16le"), 2},
+      {"unknown encoding", "abc", T_PageEncoding::FromLabel("klingon"), 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string text;
+    size_t bad = 99;
+    EXPECT_FALSE(DecodePageBytes(row.page, row.encoding, text, &bad));
+    EXPECT_EQ(bad, row.bad);
+  }
+  // The forgiving form keeps every byte: what does not decode is its Windows-1252 character.
+  EXPECT_EQ(DecodePageBytes("a\xE4\xC3\xBC", T_PageEncoding::Utf8()), "a\xE4\xFC");
+}
+
+TEST(PageConversion, CharactersTheEncodingLacksBecomeReferences) {
+  const struct {
+    const char* what;
+    std::string text;
+    T_PageEncoding encoding;
+    std::string bytes;
+  } rows[] = {
+      {"arrow in windows-1252", "\x81U2192\x8D", T_PageEncoding(), "&#8594;"},
+      {"euro in latin2", "\x80", T_PageEncoding::FromLabel("iso-8859-2"), "&#8364;"},
+      {"hangul in cyrillic", "\x81UD55C\x8D", T_PageEncoding::FromLabel("cp1251"), "&#54620;"},
+      {"umlaut in shift_jis", "a\xE4z", T_PageEncoding::FromLabel("shift_jis"), "a&#228;z"},
+      {"reference piece", "\x81Rrarr\x8D", T_PageEncoding::FromLabel("euc-kr"), "&rarr;"},
+      {"utf-16 reference", "\x81Rrarr\x8D", T_PageEncoding::FromLabel("utf-16be"),
+       "\0&\0r\0a\0r\0r\0;"s},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(EncodePageText(row.text, row.encoding), row.bytes) << row.what;
   }
 }
 
@@ -92,25 +302,47 @@ TEST(PageConversion, PiecesPerPageEncoding) {
       {"\x8D", "\xC2\x8D", "\x8D"},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(EncodePageText(row.text, T_PageEncoding::Utf8), row.utf8);
-    EXPECT_EQ(EncodePageText(row.text, T_PageEncoding::Windows1252), row.windows);
+    EXPECT_EQ(EncodePageText(row.text, T_PageEncoding::Utf8()), row.utf8);
+    EXPECT_EQ(EncodePageText(row.text, T_PageEncoding()), row.windows);
   }
 }
 
 TEST(T_PageTextEncoder, PieceSplitBetweenWrites) {
-  std::string text = "x\x81U2192\x8Dy";
-  for (size_t split = 0; split <= text.size(); ++split) {
-    T_PageTextEncoder encoder(T_PageEncoding::Utf8);
-    std::string out;
-    encoder.Put(text.data(), split, out);
-    encoder.Put(text.data() + split, text.size() - split, out);
-    encoder.Finish(out);
-    EXPECT_EQ(out, "x\xE2\x86\x92y") << split;
+  for (const T_PageEncoding& encoding : {T_PageEncoding::Utf8(), T_PageEncoding::FromLabel("euc-kr")}) {
+    std::string text = "x\x81UD55C\x8Dy";
+    const std::string expected = EncodePageText(text, encoding);
+    for (size_t split = 0; split <= text.size(); ++split) {
+      T_PageTextEncoder encoder(encoding);
+      std::string out;
+      encoder.Put(text.data(), split, out);
+      encoder.Put(text.data() + split, text.size() - split, out);
+      encoder.Finish(out);
+      EXPECT_EQ(out, expected) << encoding.Name() << " " << split;
+    }
   }
 }
 
+TEST(T_PageTextEncoder, StatefulEncodingKeepsItsStateAcrossWrites) {
+  // ISO-2022-JP switches sets with escape sequences; a reference written between two kanji must
+  // switch back to ASCII first, and the end of the page returns to ASCII.
+  T_PageTextEncoder encoder(T_PageEncoding::FromLabel("iso-2022-jp"));
+  std::string out;
+  encoder.Put("\x81U5B57\x8D", 7, out);
+  encoder.Put("\x81U5B57\x8D\x80", 8, out);
+  encoder.Finish(out);
+  EXPECT_EQ(out, "\x1B$B;z;z\x1B(B&#8364;");
+}
+
+TEST(T_PageTextEncoder, ByteOrderMarks) {
+  EXPECT_EQ(T_PageTextEncoder(T_PageEncoding::Utf8Bom()).BomBytes(), "\xEF\xBB\xBF");
+  EXPECT_EQ(T_PageTextEncoder(T_PageEncoding::FromLabel("utf-16le").WithBom(true)).BomBytes(), "\xFF\xFE");
+  EXPECT_EQ(T_PageTextEncoder(T_PageEncoding::FromLabel("utf-16be").WithBom(true)).BomBytes(), "\xFE\xFF");
+  EXPECT_EQ(T_PageTextEncoder(T_PageEncoding::FromLabel("utf-16be")).BomBytes(), "");
+  EXPECT_EQ(T_PageTextEncoder(T_PageEncoding()).BomBytes(), "");
+}
+
 TEST(T_PageTextEncoder, UnfinishedPieceIsWrittenOnFinish) {
-  T_PageTextEncoder encoder(T_PageEncoding::Utf8);
+  T_PageTextEncoder encoder(T_PageEncoding::Utf8());
   std::string out;
   encoder.Put("\x81U20", 4, out);
   EXPECT_EQ(out, "");

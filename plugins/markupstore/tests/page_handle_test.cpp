@@ -223,8 +223,9 @@ TEST_F(PageHandle, PlainWriteWritesThePageInTheEncodingItWasReadIn) {
       {"bom.html", "\xEF\xBB\xBF<html><body><p>Gr\xC3\xBC\xC3\x9F" "e \xE2\x86\x92 hier</p></body></html>\n", true, true,
        {"\xE2\x86\x92 hier"}},
       {"utf8.html", "<html><body><p>5 \xE2\x82\xAC \xE2\x86\x92 hier</p></body></html>\n", false, true,
-       {"\xE2\x82\xAC", "\xE2\x86\x92"}},
-      {"cp1252.html", "<html><body><p>K\xE4se f\xFCr 5 \x80</p></body></html>\n", false, false, {"5 \x80"}},
+       {"&euro;", "\xE2\x86\x92"}},
+      // Neither page names its encoding: the euro sign goes out as its reference.
+      {"cp1252.html", "<html><body><p>K\xE4se f\xFCr 5 \x80</p></body></html>\n", false, false, {"5 &euro;"}},
   };
   int32_t n = 0;
   for (const Row& row : rows) {

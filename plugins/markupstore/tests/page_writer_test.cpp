@@ -20,6 +20,7 @@
 #include "page_encoding.h"
 #include "platform/fault.h"
 #include "support/page_writer_fixture.h"
+#include "testsupport/scratch_folder.h"
 #include "tag_table.h"
 
 namespace parser_sym_ns {
@@ -82,10 +83,28 @@ TEST_F(T_PageWriterRecords, RowTypesAsMarkup) {
        {{RowStartTag, "span", nullptr, {{6, "bad", "x"}, {0, "zero", "y"}, {AttrName, "ok", nullptr}}}},
        "<span ok>"},
       {"an end tag gets no attributes", {{RowEndTag, "span", nullptr, {{AttrName, "x", nullptr}}}}, "</span>"},
-      {"block tags get line breaks, inline tags none",
+      {"block tags get line breaks, inline tags none, the output none at its start",
        {{RowStartTag, "p"}, {RowText, nullptr, "x"}, {RowEndTag, "p"}, {RowStartTag, "b"}, {RowText, nullptr, "y"},
         {RowEndTag, "b"}},
-       "\n<p>x</p>\n<b>y</b>"},
+       "<p>x</p>\n<b>y</b>"},
+      {"a line break takes the place of a blank next to it",
+       {{RowText, nullptr, "a"}, {RowEndTag, "p"}, {RowText, nullptr, " b "}, {RowStartTag, "div"}},
+       "a</p>\nb \n<div>"},
+      {"form fields stand in the line: no break where none stood",
+       {{RowText, nullptr, "Menge:"}, {RowStartTag, "input", nullptr, {{AttrEncoded, "name", "m"}}}, {RowText, nullptr, "St\xFC" "ck"},
+        {RowStartTag, "select"}, {RowStartTag, "option"}, {RowText, nullptr, "a"}, {RowEndTag, "select"}, {RowStartTag, "textarea"},
+        {RowEndTag, "textarea"}, {RowText, nullptr, "x"}},
+       "Menge:<input name=\"m\">St&uuml;ck<select>\n<option>a</select><textarea></textarea>x"},
+      {"elements the tag table does not know may begin lines of their own",
+       {{RowText, nullptr, "a"}, {RowStartTag, "ol"}, {RowStartTag, "li"}, {RowText, nullptr, "b"}, {RowEndTag, "ol"},
+        {RowText, nullptr, "c"}, {RowStartTag, "section"}},
+       "a\n<ol>\n<li>b</ol>\nc\n<section>"},
+      {"a tab is kept", {{RowText, nullptr, "a\tb"}}, "a\tb"},
+      {"scripts are not shown: the line they stand in stays a line of its own",
+       {{RowStartTag, "meta"}, {RowStartTag, "script"}, {RowArguments, nullptr, nullptr, {{AttrRawText, nullptr, "x();"}}},
+        {RowEndTag, "script"}, {RowStartTag, "p"}, {RowText, nullptr, "a"}, {RowStartTag, "script"}, {RowEndTag, "script"},
+        {RowText, nullptr, "b"}},
+       "<meta><script>x();</script>\n<p>a<script></script>b"},
       {"two block tags are one line feed apart", {{RowEndTag, "p"}, {RowStartTag, "div"}}, "</p>\n<div>"},
       {"an empty tag breaks only after itself", {{RowEmptyTag, "br"}, {RowText, nullptr, "x"}, {RowEmptyTag, "img", nullptr, {{AttrEncoded, "src", "a.png"}}}},
        "<br/>\nx<img src=\"a.png\"/>"},
@@ -102,45 +121,59 @@ TEST_F(T_PageWriterRecords, RowTypesAsMarkup) {
        {{RowPercentBlock, nullptr, nullptr, {{AttrRawText, nullptr, "@ page import=\"java.util.*\""}}},
         {RowPercentBlock, nullptr, nullptr, {{AttrRawText, nullptr, "= name"}}},
         {RowPercentBlock, nullptr, nullptr, {{AttrRawText, nullptr, "-- note --"}}}},
-       "<%@ page import=\"java.util.*\"%>\n<%= name%>\n<%-- note --%>"},
-      {"code that begins with a letter keeps its blank, or it would become the block's name",
+       "<%@ page import=\"java.util.*\"%><%= name%><%-- note --%>"},
+      {"code without a name is written as it is stored, a blank in front included",
        {{RowPercentBlock, nullptr, nullptr, {{AttrRawText, nullptr, "If x Then"}}},
-        {RowQuestionBlock, nullptr, nullptr, {{AttrRawText, nullptr, "\xE9" "cho"}}},
+        {RowPercentBlock, nullptr, nullptr, {{AttrRawText, nullptr, " If x Then"}}},
         {RowQuestionBlock, nullptr, nullptr, {{AttrRawText, nullptr, "$x"}}},
         {RowPercentBlock, nullptr, nullptr, {{AttrRawText, nullptr, ""}}},
+        {RowPercentBlock, nullptr, nullptr, {{AttrRawText, nullptr, " "}}},
         {RowPercentBlock}},
-       "<% If x Then%>\n<? \xE9" "cho?>\n<?$x?>\n<% %>\n<% %>"},
-      {"a server block is followed by a line break", {{RowPercentBlock, "x"}, {RowText, nullptr, "t"}}, "<%x %>\nt"},
+       "<%If x Then%><% If x Then%><?$x?><%%><% %><%%>"},
+      {"a named block keeps white space behind its name, and gets a blank where the code begins at once",
+       {{RowQuestionBlock, "PHP", nullptr, {{AttrRawText, nullptr, "\n  echo 1;\n"}}},
+        {RowQuestionBlock, "php", nullptr, {{AttrRawText, nullptr, "\techo 1;"}}},
+        {RowQuestionBlock, "xml", nullptr, {{AttrRawText, nullptr, ""}}}},
+       "<?PHP\n  echo 1;\n?><?php\techo 1;?><?xml?>"},
+      {"a server block asks for a line break, written only where it is not seen",
+       {{RowPercentBlock, "x"}, {RowText, nullptr, "t"}, {RowPercentBlock}, {RowStartTag, "p"}}, "<%x%>t<%%>\n<p>"},
+      {"a text that is one blank between two server blocks becomes their line break",
+       {{RowPercentBlock, nullptr, nullptr, {{AttrRawText, nullptr, "@ page x"}}}, {RowText, nullptr, " "},
+        {RowPercentBlock, nullptr, nullptr, {{AttrRawText, nullptr, " y"}}}, {RowText, nullptr, " z"}},
+       "<%@ page x%>\n<% y%> z"},
       {"a bracket block writes its text rather than its list",
        {{RowText, nullptr, "a"}, {RowBracketBlock, nullptr, "var:'x'", {{AttrRawText, nullptr, "ignored"}}}, {RowText, nullptr, "b"}},
-       "a\n[var:'x']\nb"},
+       "a[var:'x']b"},
       {"a bracket block without text writes its list", {{RowBracketBlock, nullptr, nullptr, {{AttrRawText, nullptr, "c"}}}},
-       "\n[c]"},
+       "[c]"},
       {"raw content without a list writes nothing and asks for no break",
        {{RowText, nullptr, "a"}, {RowArguments}, {RowText, nullptr, "b"}}, "ab"},
-      {"raw content is written raw, then a break; 11 as 10",
+      {"raw content is written raw and nothing is added to it; 11 as 10",
        {{RowText, nullptr, "a"}, {RowArguments, nullptr, nullptr, {{AttrRawText, nullptr, "if (a<b) x();"}}},
         {RowArgumentsAlt, nullptr, nullptr, {{AttrRawText, nullptr, "y&z"}}}, {RowText, nullptr, "b"}},
-       "aif (a<b) x();\ny&z\nb"},
-      {"a comment between texts keeps its body's blanks",
+       "aif (a<b) x();y&zb"},
+      {"a comment between texts keeps its body's blanks and gets no line break the texts would show",
        {{RowText, nullptr, "a"}, {RowComment, nullptr, "#include virtual=\"x\" "}, {RowText, nullptr, "b"}},
-       "a\n<!--#include virtual=\"x\" -->\nb"},
-      {"a conditional comment", {{RowComment, nullptr, "[if IE]><p>old</p><![endif]"}}, "\n<!--[if IE]><p>old</p><![endif]-->"},
+       "a<!--#include virtual=\"x\" -->b"},
+      {"a comment between lines of their own gets its line breaks",
+       {{RowEndTag, "p"}, {RowComment, nullptr, "c"}, {RowComment, nullptr, "d"}, {RowStartTag, "p"}},
+       "</p>\n<!--c-->\n<!--d-->\n<p>"},
+      {"a conditional comment", {{RowComment, nullptr, "[if IE]><p>old</p><![endif]"}}, "<!--[if IE]><p>old</p><![endif]-->"},
       {"no second line feed after a text that ends with one",
        {{RowText, nullptr, "a\n"}, {RowComment, nullptr, "c"}, {RowArguments, nullptr, nullptr, {{AttrRawText, nullptr, "s\n"}}},
         {RowEndTag, "p"}, {RowText, nullptr, "b"}},
-       "a\n<!--c-->\ns\n</p>\nb"},
+       "a\n<!--c-->s\n</p>\nb"},
       {"inside pre and textarea nothing asks for a line break",
        {{RowStartTag, "PRE"}, {RowText, nullptr, "a"}, {RowComment, nullptr, "c"}, {RowPercentBlock, nullptr, nullptr, {{AttrRawText, nullptr, "= x"}}},
         {RowStartTag, "p"}, {RowEndTag, "pre"}, {RowComment, nullptr, "d"}, {RowStartTag, "textarea"},
         {RowQuestionBlock, "php", nullptr, {{AttrRawText, nullptr, "echo 1;"}}}, {RowEndTag, "textarea"}, {RowText, nullptr, "b"}},
-       "<PRE>a<!--c--><%= x%><p></pre>\n<!--d-->\n<textarea><?php echo 1;?></textarea>\nb"},
+       "<PRE>a<!--c--><%= x%><p></pre>\n<!--d-->\n<textarea><?php echo 1;?></textarea>b"},
       {"an empty pre opens nothing", {{RowEmptyTag, "pre"}, {RowComment, nullptr, "c"}}, "<pre/>\n<!--c-->"},
-      {"a comment last is not followed by a line feed", {{RowText, nullptr, "a"}, {RowComment, nullptr, "c"}}, "a\n<!--c-->"},
-      {"two comments are one line feed apart", {{RowComment, nullptr, "x"}, {RowComment, nullptr, "y"}},
-       "\n<!--x-->\n<!--y-->"},
+      {"a comment last is not followed by a line feed", {{RowStartTag, "br"}, {RowComment, nullptr, "c"}}, "<br>\n<!--c-->"},
+      {"two comments before anything shown are one line feed apart", {{RowComment, nullptr, "x"}, {RowComment, nullptr, "y"}},
+       "<!--x-->\n<!--y-->"},
       {"bang blocks get one mark, triple-bang blocks three", {{RowBangBlock, nullptr, "DOCTYPE html"}, {RowTripleBangBlock, nullptr, "x"}},
-       "\n<!DOCTYPE html>\n<!!!x>"},
+       "<!DOCTYPE html>\n<!!!x>"},
       {"records that are not row types are skipped",
        {{RowText, nullptr, "a"}, {0, nullptr, "zero"}, {14, nullptr, "fourteen"}, {255, "p"}, {RowText, nullptr, "b"}},
        "ab"},
@@ -230,6 +263,44 @@ TEST_F(T_PageWriterTest, TheWmlTableDecidesTheBreaksOfWapPages) {
   EXPECT_EQ(render(Owned<T_TagTable>()), "x<card>");
 }
 
+// A whole page holds a text's last blank back, so that a line break asked for there replaces it; a
+// rendering for a host keeps every blank.
+TEST_F(T_PageWriterTest, AWholePageLetsALineBreakReplaceABlank) {
+  AppendRows({{RowText, nullptr, "a "}, {RowStartTag, "p"}, {RowText, nullptr, "b "}, {RowStartTag, "b"}, {RowText, nullptr, "c "}});
+  auto render = [&](bool wholePage) {
+    PString target;
+    {
+      T_PageWriter writer(StringOutput(&target), T_TagTable::MakeHtml());
+      writer.SetWholePage(wholePage);
+      T_SymIterator all;
+      all.matrix = &matrix_;
+      writer.WriteRange(all);
+      writer.Close();
+    }
+    return PStringText(target);
+  };
+  EXPECT_EQ(render(true), "a\n<p>b <b>c");
+  EXPECT_EQ(render(false), "a \n<p>b <b>c ");
+}
+
+// In a page of a server kind a text in an encoded attribute value never becomes code.
+TEST_F(T_PageWriterTest, ServerPagesWriteOpeningsInValuesAsReferences) {
+  const int32_t tag = Store({RowStartTag, "a", nullptr,
+                             {{AttrEncoded, "title", "${x} #{y} [z] $ # <%"}, {AttrRaw, "href", "${u}"}}});
+  auto render = [&](bool server, bool lasso) {
+    PString target;
+    {
+      T_PageWriter writer(StringOutput(&target), T_TagTable::MakeHtml());
+      writer.SetServerPage(server, lasso);
+      writer.EmitRow(T_MarkupRef(&level_, tag));
+    }
+    return PStringText(target);
+  };
+  EXPECT_EQ(render(false, false), "<a title=\"${x} #{y} [z] $ # &lt;%\" href=\"${u}\">");
+  EXPECT_EQ(render(true, false), "<a title=\"&#36;{x} &#35;{y} [z] $ # &lt;%\" href=\"${u}\">");
+  EXPECT_EQ(render(true, true), "<a title=\"&#36;{x} &#35;{y} &#91;z] $ # &lt;%\" href=\"${u}\">");
+}
+
 TEST_F(T_PageWriterTest, SingleOperationsReturnTheWriterAndSkipWhatIsNotThere) {
   const int32_t attr = Store({RowStartTag, "x", nullptr, {{AttrEncoded, "k", "v&"}, {AttrName, "n", nullptr}}});
   const T_MarkupRef tag(&level_, attr);
@@ -259,8 +330,8 @@ TEST_F(T_PageWriterTest, RenderingLeavesTheLevelUnchanged) {
   AppendRows({{RowStartTag, "p", nullptr, {{AttrEncoded, "class", "c"}}}, {RowText, nullptr, "t"}, {RowEndTag, "p"}});
   std::vector<int32_t> before;
   for (int32_t r = 1; r <= level_.Markups().RecordCount(); ++r) before.push_back(level_.Markups().UseCount(r));
-  EXPECT_EQ(PStringText(RenderToString(&matrix_)), "\n<p class=\"c\">t</p>");
-  EXPECT_EQ(PStringText(RenderToString(&matrix_)), "\n<p class=\"c\">t</p>");
+  EXPECT_EQ(PStringText(RenderToString(&matrix_)), "<p class=\"c\">t</p>");
+  EXPECT_EQ(PStringText(RenderToString(&matrix_)), "<p class=\"c\">t</p>");
   for (int32_t r = 1; r <= level_.Markups().RecordCount(); ++r) EXPECT_EQ(level_.Markups().UseCount(r), before[r - 1]);
 }
 
@@ -279,19 +350,14 @@ class PageWriterFiles : public PageWriterFixture {
  protected:
   void SetUp() override {
     PageWriterFixture::SetUp();
-    dir_ = fs::temp_directory_path() /
-           ("vexa_writer_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     Plat_FaultReset();
   }
   void TearDown() override {
     Plat_FaultReset();
-    fs::remove_all(dir_);
     PageWriterFixture::TearDown();
   }
   // Writes the whole matrix into the file in the encoding and closes it.
-  void WritePage(const std::string& name, parser_html_ns::T_PageEncoding encoding) {
+  void WritePage(const std::string& name, const parser_html_ns::T_PageEncoding& encoding) {
     Owned<parser_html_ns::T_ByteSink> sink = parser_html_ns::OpenFileOutput(name.c_str(), encoding);
     ASSERT_TRUE(sink);
     T_PageWriter writer(parser_html_ns::T_EntityEncoder::Create(std::move(sink)), T_TagTable::MakeHtml());
@@ -300,7 +366,8 @@ class PageWriterFiles : public PageWriterFixture {
     writer.WriteRange(all);
     writer.Close();
   }
-  fs::path dir_;
+  vexa_testing::ScratchFolder scratch_{"vexa-writer"};
+  const fs::path& dir_ = scratch_.Path();
 };
 
 TEST_F(PageWriterFiles, ThePageIsWrittenInItsOwnEncoding) {
@@ -312,14 +379,15 @@ TEST_F(PageWriterFiles, ThePageIsWrittenInItsOwnEncoding) {
     parser_html_ns::T_PageEncoding encoding;
     std::string bytes;
   } rows[] = {
-      {parser_html_ns::T_PageEncoding::Utf8, "\xE2\x82\xAC &uuml; \xE2\x86\x92s='\xC3\xBC';"},
-      {parser_html_ns::T_PageEncoding::Utf8Bom, "\xEF\xBB\xBF\xE2\x82\xAC &uuml; \xE2\x86\x92s='\xC3\xBC';"},
-      {parser_html_ns::T_PageEncoding::Windows1252, "\x80 &uuml; &#8594;s='\xFC';"},
+      {parser_html_ns::T_PageEncoding::Utf8(), "\xE2\x82\xAC &uuml; \xE2\x86\x92s='\xC3\xBC';"},
+      {parser_html_ns::T_PageEncoding::Utf8Bom(), "\xEF\xBB\xBF\xE2\x82\xAC &uuml; \xE2\x86\x92s='\xC3\xBC';"},
+      {parser_html_ns::T_PageEncoding(), "\x80 &uuml; &#8594;s='\xFC';"},
+      {parser_html_ns::T_PageEncoding::FromLabel("koi8-r"), "&#8364; &uuml; &#8594;s='&#252;';"},
   };
   for (const auto& row : rows) {
     const std::string name = (dir_ / "page.html").string();
     WritePage(name, row.encoding);
-    EXPECT_EQ(ReadBytes(name), row.bytes) << static_cast<int>(row.encoding);
+    EXPECT_EQ(ReadBytes(name), row.bytes) << row.encoding.StoredName();
   }
 }
 
@@ -341,7 +409,7 @@ TEST_F(PageWriterFiles, AFailedWriteIsReportedByCloseAndKeepsTheOldPage) {
     Plat_FailNth(fault.call, fault.nth, PlatFault::NoSpace);
     bool reported = false;
     try {
-      WritePage(name, parser_html_ns::T_PageEncoding::Utf8);
+      WritePage(name, parser_html_ns::T_PageEncoding::Utf8());
     } catch (parser_html_ns::html_error_type e) {
       reported = true;
       EXPECT_EQ(e, parser_html_ns::HTML_ERROR_WRITE);
@@ -355,8 +423,8 @@ TEST_F(PageWriterFiles, AFailedWriteIsReportedByCloseAndKeepsTheOldPage) {
   for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(entries, 1);
   // Without a fault the new page replaces the old one.
-  WritePage(name, parser_html_ns::T_PageEncoding::Utf8);
-  EXPECT_EQ(ReadBytes(name), text + "\n<!--c-->");
+  WritePage(name, parser_html_ns::T_PageEncoding::Utf8());
+  EXPECT_EQ(ReadBytes(name), text + "<!--c-->");
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // The sample folder (data/pages) holds pages of every kind the markup store reads. Each page is
 // parsed as it is, then many times with random damage (flipped bytes, stray '<', '&', quotes,
 // comment and server-block openers, brackets, cuts, duplicated slices, broken UTF-8, long runs of
-// one character). A damaged page must give a result or the parser's documented overflow error:
-// never a crash, a hang or a sanitizer report, and the events of a finished parse stay well
+// one character). A damaged page must give a result, the parser's documented overflow error, or
+// (bytes no longer valid in the encoding the page names) the refusal of its encoding: never a crash, a hang or a sanitizer report, and the events of a finished parse stay well
 // formed (one EndOfInput, every block closed before the next one opens). The seeds are fixed, so
 // a failure names the page and the seed that reproduce it.
 #include <gtest/gtest.h>
@@ -270,10 +270,14 @@ Outcome ParseFile(const fs::path& file, int32_t kind, CountingSink& sink) {
   return outcome;
 }
 
-// What is wrong with a parse, or an empty text: only a name or value too long (error 5) may stop
-// it, and its events must keep the shape the sink checks; a finished parse has had EndOfInput.
+// What is wrong with a parse, or an empty text: only a value left open to the end (error 5) or
+// bytes the page's encoding refuses (error 12, before any event) may stop it, and its events must
+// keep the shape the sink checks; a finished parse has had EndOfInput.
 std::string Problem(const CountingSink& sink, const Outcome& outcome) {
-  if (!outcome.finished && outcome.error != HTML_ERROR_OVERFLOW) {
+  if (!outcome.finished && outcome.error == HTML_ERROR_ENCODING && sink.events > 0) {
+    return "refused for its encoding after the parse began";
+  }
+  if (!outcome.finished && outcome.error != HTML_ERROR_OVERFLOW && outcome.error != HTML_ERROR_ENCODING) {
     return "stopped with error " + std::to_string(outcome.error);
   }
   if (!sink.fault.empty()) return sink.fault;
@@ -303,6 +307,8 @@ struct PageRow {
 // fractions.
 const PageRow kPages[] = {
     {"admin_login.php", true, "Sie sind nicht angemeldet.", "pruefe_login"},
+    {"ascii_undeclared.html", true, "Ant\x97the build tool\x99\x97is written in Java.", nullptr},
+    {"ascii_undeclared.html", true, "Copyright \xA9" "2005 The Apache Software Foundation \xAE" "1 &2", nullptr},
     {"catalog.lasso", true, "\"auch [in Klammern] geschriebene Titel\"", "cookie_set"},
     {"catalog.lasso", true, "\xd6" "ffnungszeiten: Mo\x96" "Fr 9\x96" "19 Uhr", "found_count"},
     {"comments.html", true, "Nach einem leeren Kommentar geht es weiter.", "Alter Abschnitt"},
@@ -315,6 +321,10 @@ const PageRow kPages[] = {
     {"frameset.html", true, "\xd6" "ffnungszeiten:", "kopf.html"},
     {"german_1252_nometa.html", true, "\x84knusprig\x93 sein", nullptr},
     {"guestbook.php", true, "Sch\xf6n, dass Sie vorbeischauen!", "fopen"},
+    {"inline_code.php", true, "Ein Kommentar im Wort: Fahr", "number_format"},
+    {"japanese_sjis.jsp", true, "\x81U55B6\x8D\x81U696D\x8D", "parseInt"},
+    {"jsp_xml_syntax.jsp", true, "Aufruf Nr. ", "zaehler++"},
+    {"korean_euckr.html", true, "\x81UC790\x8D\x81UC804\x8D\x81UAC70\x8D", "\x81UAD00\x8D\x81UB9AC\x8D"},
     {"malformed_binary.html", false, nullptr, nullptr},
     {"malformed_deep.html", true, "Mitte \x96 ganz unten", nullptr},
     {"malformed_stray.html", false, nullptr, nullptr},
@@ -326,15 +336,20 @@ const PageRow kPages[] = {
     {"news_list.asp", true, "Pressekontakt: Frau D\xf6rflinger", "ADODB"},
     {"newsletter.html", true, "Liebe Gartenfreundinnen und Gartenfreunde,", "mso-table-lspace"},
     {"order_history.jsp", true, "Summe aller Bestellungen:", "session.getAttribute"},
+    {"polish_latin2.html", true, "Nasz warsztat w \x81U0141\x8D" "odzi naprawia rowery", nullptr},
     {"pre_textarea.html", true, "DATUM=$(date +%Y-%m-%d)\n\nif [ ! -d", nullptr},
+    {"preformatted.html", true, "\tport = 8080\t# Tabulator vor dem Kommentar", "Zeile 2 mit"},
     {"product_detail.jsp", true, "Beschreibung", "getBewertungen"},
     {"references.html", true, "W\xe4hrungen: \x80 \xa3 \xa5", nullptr},
+    {"russian_cp1251.php", true, "\x81U041F\x8D\x81U0440\x8D\x81U0438\x8D\x81U0432\x8D\x81U0435\x8D\x81U0442\x8D, ", "htmlspecialchars"},
     {"references.html", true, "Hochzahlen: m\xb2, m\xb3, x\xb9 \x96 Br\xfc" "che: \xbd \xbc \xbe", nullptr},
     {"scripts_styles.html", true, "Heizkosten-Rechner", "PREISE"},
     {"shop_cart.php", true, "Ihr Warenkorb", "session_start"},
     {"shop_listing.html", true, "Regional. Saisonal. Direkt vom Hof.", "defer"},
     {"sitemap.html", true, "Letzte Aktualisierung: 14. M\xe4rz 2024.", nullptr},
     {"timetable.html", true, "H\xf6llentalbahn / Dreiseenbahn", "BGCOLOR"},
+    {"utf16be_bom.html", true, "Gr\xf6\xdf" "en: 26\x81U2033\x8D", "Kommentar"},
+    {"utf16le_bom.html", true, "Mehrsprachig: \x81U81EA\x8D", "Kommentar"},
     {"utf8_bom_docs.html", true, "W\xe4hrungsformat (\x80)", "handbuch.css"},
     {"xhtml_strict.html", true, "Begr\xfc\xdfung und Feststellung", "CDATA"},
     {"xhtml_strict.html", true, "\xc3\xa4 stays as two Latin-1 characters", nullptr},

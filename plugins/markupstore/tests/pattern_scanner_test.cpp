@@ -48,6 +48,10 @@ class TextInput final : public T_CharInput {
     ADD_FAILURE() << "the scanner reads no names or values";
     return false;
   }
+  bool ReadText(std::string&, int32_t) override {
+    ADD_FAILURE() << "the scanner reads no names or values";
+    return false;
+  }
   void SkipTag() override { ADD_FAILURE() << "the scanner skips no tags"; }
   void SkipSpace() override { ADD_FAILURE() << "the scanner skips no space"; }
   int32_t Column() override { return 0; }
@@ -174,6 +178,15 @@ TEST(FindScriptEndTest, OtherTerminatorForServerElements) {
   };
   for (const Row& row : rows) {
     CheckRow([](T_CharInput* in) { return FindScriptEndAt(in, "</server"); }, row);
+  }
+}
+
+// A terminator longer than the carried-over tail is found wherever a chunk cuts it.
+TEST(FindScriptEndTest, LongTerminatorsAtEveryPosition) {
+  for (size_t before = 0; before < 50; ++before) {
+    const std::string code(before, 'c');
+    const Row row{code + "</jsp:declaration>", code, "</jsp:declaration>\n"};
+    CheckRow([](T_CharInput* in) { return FindScriptEndAt(in, "</jsp:declaration"); }, row);
   }
 }
 

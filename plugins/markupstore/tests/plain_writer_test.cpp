@@ -29,14 +29,16 @@
 namespace multilevel_sym_ns {
 namespace {
 
+using namespace std::string_literals;
+
 using parser_html_ns::T_PageEncoding;
 
 constexpr const char* kPage = "<p>Hello</p><p>See <img src=\"a.png\" alt=\"Logo\"> here</p><p>Bye</p>";
 
-/// kPage as the page writer writes it back (a line break before each block tag), with the texts
+/// kPage as the page writer writes it back (a line break between the paragraphs), with the texts
 /// of the three rows.
 std::string Written(const std::string& first, const std::string& second, const std::string& third) {
-  return "\n<p>" + first + "</p>\n<p>" + second + "<img src=\"a.png\" alt=\"Logo\"> here</p>\n<p>" + third + "</p>";
+  return "<p>" + first + "</p>\n<p>" + second + "<img src=\"a.png\" alt=\"Logo\"> here</p>\n<p>" + third + "</p>";
 }
 const std::string kWritten = Written("Hello", "See ", "Bye");
 
@@ -202,16 +204,16 @@ TEST_F(PlainWriterTest, NoTargetWritesNothingAndReportsNothing) {
 
 TEST_F(PlainWriterTest, OutputStringIsReplaced) {
   Load(0, "<p>A</p>");
-  EXPECT_EQ(Write(1, 1), "\n<p>A</p>");
+  EXPECT_EQ(Write(1, 1), "<p>A</p>");
 }
 
 TEST_F(PlainWriterTest, LassoTextKeepsItsQuotes) {
   Load(7, "<p>Say \"hi\" [x]</p>");
-  EXPECT_EQ(Write(1, 1), "\n<p>Say \"hi\" \n[x]\n</p>");
+  EXPECT_EQ(Write(1, 1), "<p>Say \"hi\" [x]\n</p>");
   TearDown();
   SetUp();
   Load(0, "<p>Say \"hi\"</p>");
-  EXPECT_EQ(Write(1, 1), "\n<p>Say &quot;hi&quot;</p>");
+  EXPECT_EQ(Write(1, 1), "<p>Say &quot;hi&quot;</p>");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -221,15 +223,17 @@ TEST_F(PlainWriterTest, LassoTextKeepsItsQuotes) {
 TEST_F(PlainWriterTest, FileIsWrittenInTheStoredEncoding) {
   struct Row {
     T_PageEncoding encoding;
-    std::string bytes;  // the comment's byte as the file holds it
+    std::string bytes;  // the comment's character as the file holds it
   } rows[] = {
-      {T_PageEncoding::Windows1252, "\n<!-- \xFC -->"},
-      {T_PageEncoding::Utf8, "\n<!-- \xC3\xBC -->"},
-      {T_PageEncoding::Utf8Bom, "\xEF\xBB\xBF\n<!-- \xC3\xBC -->"},
+      {T_PageEncoding(), "<!-- \xFC -->"},
+      {T_PageEncoding::Utf8(), "<!-- \xC3\xBC -->"},
+      {T_PageEncoding::Utf8Bom(), "\xEF\xBB\xBF<!-- \xC3\xBC -->"},
+      {T_PageEncoding::FromLabel("iso-8859-2"), "<!-- \xFC -->"},
+      {T_PageEncoding::FromLabel("utf-16be").WithBom(true), "\xFE\xFF\0<\0!\0-\0-\0 \0\xFC\0 \0-\0-\0>"s},
   };
   Load(0, "<!-- \xFC -->");
   for (const Row& r : rows) {
-    SCOPED_TRACE(PageEncodingName(r.encoding));
+    SCOPED_TRACE(r.encoding.StoredName());
     ASSERT_TRUE(WriteStoredEncoding(database_, r.encoding));
     const std::string path = dir_ + "/page.html";
     Owned<T_PlainWriter> writer = store_->AllocPlainWriter();
@@ -239,6 +243,36 @@ TEST_F(PlainWriterTest, FileIsWrittenInTheStoredEncoding) {
     writer->Run();
     EXPECT_EQ(drive_.Read("page.html"), r.bytes);
   }
+}
+
+TEST_F(PlainWriterTest, PagesThatNameNoEncodingGetReferencesForTheWindowsCharacters) {
+  // The characters 128 to 159 of Windows-1252 in text: raw bytes only where the page says how to
+  // read them; elsewhere their references, which every browser reads alike. Markup stays as read.
+  Load(0, "<p title=\"\x96\">Ant\x97the build tool\x99 \x80</p><!-- \x97 -->");
+  const std::string referenced = "<p title=\"&ndash;\">Ant&mdash;the build tool&trade; &euro;</p>\n<!-- \x97 -->";
+  const std::string raw = "<p title=\"\x96\">Ant\x97the build tool\x99 \x80</p>\n<!-- \x97 -->";
+  const struct {
+    T_PageEncoding encoding;
+    std::string bytes;
+  } rows[] = {
+      {T_PageEncoding(), referenced},
+      {T_PageEncoding().WithDeclared(true), raw},
+      {T_PageEncoding::Utf8(), "<p title=\"&ndash;\">Ant&mdash;the build tool&trade; &euro;</p>\n<!-- \xE2\x80\x94 -->"},
+      {T_PageEncoding::Utf8().WithDeclared(true),
+       "<p title=\"\xE2\x80\x93\">Ant\xE2\x80\x94the build tool\xE2\x84\xA2 \xE2\x82\xAC</p>\n<!-- \xE2\x80\x94 -->"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.encoding.StoredName() + (row.encoding.IsDeclared() ? " declared" : ""));
+    ASSERT_TRUE(WriteStoredEncoding(database_, row.encoding));
+    const std::string path = dir_ + "/page.html";
+    Owned<T_PlainWriter> writer = store_->AllocPlainWriter();
+    writer->SetLanguage(1, 0);
+    writer->SetFileName(path.c_str());
+    writer->Run();
+    EXPECT_EQ(drive_.Read("page.html"), row.bytes);
+  }
+  // Written into a string for a host, the text keeps its characters.
+  EXPECT_EQ(Write(1, 1), raw);
 }
 
 TEST_F(PlainWriterTest, FileNameWinsOverOutputString) {
@@ -276,31 +310,35 @@ TEST_F(PlainWriterTest, UnwritableTargetFailsAndKeepsTheOldPage) {
 
 TEST_F(PlainWriterTest, StoredEncodingNames) {
   // No member yet: pages stored before their encoding was kept are Windows-1252.
-  EXPECT_EQ(ReadStoredEncoding(database_), T_PageEncoding::Windows1252);
-  EXPECT_EQ(ReadStoredEncoding(nullptr), T_PageEncoding::Windows1252);
-  for (T_PageEncoding e : {T_PageEncoding::Utf8, T_PageEncoding::Utf8Bom, T_PageEncoding::Windows1252}) {
+  EXPECT_EQ(ReadStoredEncoding(database_), T_PageEncoding());
+  EXPECT_EQ(ReadStoredEncoding(nullptr), T_PageEncoding());
+  for (const T_PageEncoding& e :
+       {T_PageEncoding::Utf8(), T_PageEncoding::Utf8Bom(), T_PageEncoding(), T_PageEncoding().WithDeclared(true),
+        T_PageEncoding::FromLabel("x-sjis").WithDeclared(true), T_PageEncoding::FromLabel("utf-16le").WithBom(true)}) {
     ASSERT_TRUE(WriteStoredEncoding(database_, e));
-    EXPECT_EQ(ReadStoredEncoding(database_), e);
+    EXPECT_EQ(ReadStoredEncoding(database_), e) << e.StoredName();
   }
+  // Texts as pages stored before kept them, without "encoding-declared": nothing counts as
+  // declared but a byte-order mark; names nobody knows read as Windows-1252.
+  ASSERT_NE(Moruna_Remove_tpsi(database_, nullptr, STORED_PAGE_ENCODING_DECLARED, 0), 0);
   struct Row {
     const char* text;
     T_PageEncoding expected;
   } rows[] = {
-      {"utf-8", T_PageEncoding::Utf8},
-      {"UTF-8-BOM", T_PageEncoding::Utf8Bom},
-      {"iso-8859-1", T_PageEncoding::Windows1252},
-      {"klingon", T_PageEncoding::Windows1252},
-      {"", T_PageEncoding::Windows1252},
-      {"utf-8-bom but far too long for any name we store", T_PageEncoding::Windows1252},
+      {"utf-8", T_PageEncoding::Utf8()},
+      {"UTF-8-BOM", T_PageEncoding::Utf8Bom()},
+      {"windows-1252", T_PageEncoding()},
+      {"iso-8859-1", T_PageEncoding()},
+      {"euc-kr", T_PageEncoding::FromLabel("euc-kr")},
+      {"klingon", T_PageEncoding()},
+      {"", T_PageEncoding()},
+      {"utf-8-bom but far too long for any name we store, longer than sixty-four", T_PageEncoding()},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
     ASSERT_NE(Moruna_WriteString_tpssi(database_, nullptr, STORED_PAGE_ENCODING, r.text, -1), 0);
     EXPECT_EQ(ReadStoredEncoding(database_), r.expected);
   }
-  EXPECT_STREQ(PageEncodingName(T_PageEncoding::Utf8Bom), "utf-8-bom");
-  EXPECT_STREQ(PageEncodingName(T_PageEncoding::Utf8), "utf-8");
-  EXPECT_STREQ(PageEncodingName(T_PageEncoding::Windows1252), "windows-1252");
 }
 
 }  // namespace

@@ -25,12 +25,15 @@
 #include "markupstore.h"
 #include "moruna.h"
 #include "morunatandem.h"
+#include "testsupport/scratch_folder.h"
 #include "tracekit.h"
 
 /// The slot of an operation of the store, typed as its export: HTML(Html_NumOf_z)(z).
 #define HTML(name) Library_SlotAs<decltype(&name)>(HtmlPluginTest::Base(), HtmlSlot_##name)
 
 namespace {
+
+using namespace std::string_literals;
 
 constexpr const char* kEntry = "plugins/" HTML_TYPE_NAME;
 constexpr const char* kScratch = "htmltest";
@@ -1031,22 +1034,14 @@ namespace {
 
 class HtmlHandleExports : public HtmlPluginTest {
  protected:
-  void SetUp() override {
-    HtmlPluginTest::SetUp();
-    prefix_ = ::testing::TempDir() + "html_handle_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-              "_";
-  }
   void TearDown() override {
     for (HtmlDescription* d : descriptions_) HTML(Html_Free_d)(d);
     descriptions_.clear();
-    for (const char* name : {"page.html", "german.html", "english.html", "again.html", "gone.html", "out.html"}) {
-      std::remove(File(name).c_str());
-    }
     HtmlPluginTest::TearDown();
   }
 
-  // The test's files lie in the temporary folder under names of their own; "" names the folder.
-  std::string File(const char* name) const { return *name == '\0' ? ::testing::TempDir() : prefix_ + name; }
+  // The test's files lie in a folder of its own; "" names the folder.
+  std::string File(const char* name) const { return scratch_.HostString(name); }
   void WriteFile(const char* name, const std::string& text) const {
     std::FILE* out = std::fopen(File(name).c_str(), "wb");
     ASSERT_NE(out, nullptr);
@@ -1090,7 +1085,7 @@ class HtmlHandleExports : public HtmlPluginTest {
     return exists != 0;
   }
 
-  std::string prefix_;
+  vexa_testing::ScratchFolder scratch_{"vexa-html-handle"};
   std::vector<HtmlDescription*> descriptions_;
 };
 
@@ -1151,8 +1146,47 @@ TEST_F(HtmlHandleExports, ReadTranslateAndWriteInADestinationLanguage) {
   HTML(Html_Free_h)(h);
 }
 
+// The protocol lines that reach the trace library's callback, as "[level|id]text".
+struct ProtocolLines {
+  static inline std::string lines;
+  static void Record(const char* level, const char* id, const char* text, int32_t length) {
+    if (text != nullptr) {
+      lines.append(text, static_cast<size_t>(length));
+    } else if (level != nullptr || id != nullptr) {
+      lines += "[" + std::string(level != nullptr ? level : "") + "|" + (id != nullptr ? id : "") + "]";
+    }
+  }
+};
+
+TEST_F(HtmlHandleExports, APageRefusedForItsEncodingIsNamedInTheProtocol) {
+  WriteFile("latin.html", "<meta charset=\"utf-8\"><p>K\xE4se</p>");
+  WriteFile("klingon.html", "<meta charset=\"klingon-8\"><p>Qapla'</p>");
+  Observer_ErrorState_i(1);
+  Observer_Func_i(&ProtocolLines::Record);
+  ProtocolLines::lines.clear();
+  int32_t n = 0;
+  for (const char* file : {"latin.html", "klingon.html"}) {
+    const std::string node = "refused" + std::to_string(++n);
+    ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, node.c_str()), 1);
+    HtmlHandle* h = HTML(Html_AllocHandle_tps)(Dir(), nullptr, node.c_str());
+    ASSERT_NE(h, nullptr);
+    HtmlDescription* d = Describe(file, "german");
+    EXPECT_EQ(HTML(Html_ReadFrom_hd)(h, d), 0);
+    EXPECT_EQ(HTML(Html_LastError)(), 13);
+    HTML(Html_Free_h)(h);
+  }
+  Observer_Func_i(nullptr);
+  // The page as the description names it, and its encoding.
+  EXPECT_EQ(ProtocolLines::lines, "[error|markupstore]Cannot read \"" + File("latin.html") +
+                                      "\": the byte at 26 is not valid in \"utf-8\"\n"
+                                      "[error|markupstore]Cannot read \"" + File("klingon.html") +
+                                      "\": unknown encoding \"klingon-8\"\n");
+}
+
 TEST_F(HtmlHandleExports, ReadFromFailures) {
   WriteFile("page.html", kHandlePage);
+  WriteFile("latin.html", "<meta charset=\"utf-8\"><p>K\xE4se</p>");
+  WriteFile("klingon.html", "<meta charset=\"klingon-8\"><p>Qapla'</p>");
   struct Row {
     const char* what;
     const char* file;
@@ -1163,6 +1197,8 @@ TEST_F(HtmlHandleExports, ReadFromFailures) {
   const Row rows[] = {
       {"missing file", "missing.html", 0, 9, true},
       {"a folder", "", 0, 9, true},
+      {"bytes invalid in the encoding the page names", "latin.html", 0, 13, true},
+      {"an encoding nobody knows", "klingon.html", 0, 13, true},
       {"kind 10", "page.html", 10, 1, false},
       {"kind -1", "page.html", -1, 1, false},
   };
@@ -1194,6 +1230,110 @@ TEST_F(HtmlHandleExports, ReadFromFailures) {
   EXPECT_EQ(HTML(Html_LastError)(), 2);
   HTML(Html_Free_h)(unread);
   HTML(Html_Free_h)(h);
+}
+
+TEST_F(HtmlHandleExports, PagesComeBackInTheEncodingTheyWereReadIn) {
+  // Characters outside Windows-1252 come back as the encoding's bytes; those inside it are text
+  // as every page writes it (`&oacute;`, `&auml;`), and server code loses its blanks at the ends.
+  const struct {
+    const char* file;
+    std::string bytes;
+    std::string written;
+  } pages[] = {
+      {"korean.html", "<meta charset=\"euc-kr\">\n<p>\xC7\xD1\xB1\xB9\xBE\xEE</p>",
+       "<meta charset=\"euc-kr\">\n<p>\xC7\xD1\xB1\xB9\xBE\xEE</p>"},
+      {"polish.html", "<meta charset=\"latin2\">\n<p>\xB3\xF3" "d\xBC</p>",
+       "<meta charset=\"latin2\">\n<p>\xB3&oacute;d\xBC</p>"},
+      {"japanese.jsp", "<%@ page contentType=\"text/html; charset=Shift_JIS\" %>\n<p>\x93\xFA\x96\x7B\x8C\xEA</p>",
+       "<%@ page contentType=\"text/html; charset=Shift_JIS\"%>\n<p>\x93\xFA\x96\x7B\x8C\xEA</p>"},
+      {"utf16.html", "\xFF\xFE<\0b\0>\0\xE4\0<\0/\0b\0>\0"s,
+       "\xFF\xFE<\0b\0>\0&\0a\0u\0m\0l\0;\0<\0/\0b\0>\0"s},
+  };
+  int32_t n = 0;
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.file);
+    WriteFile(page.file, page.bytes);
+    const std::string node = "page" + std::to_string(++n);
+    ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, node.c_str()), 1);
+    HtmlHandle* h = HTML(Html_AllocHandle_tps)(Dir(), nullptr, node.c_str());
+    ASSERT_NE(h, nullptr);
+    const int32_t kind = std::string(page.file).find(".jsp") != std::string::npos ? 6 : 0;
+    HtmlDescription* d = Describe(page.file, "german", nullptr, kind);
+    ASSERT_EQ(HTML(Html_ReadFrom_hd)(h, d), 1) << HTML(Html_LastError)();
+    ASSERT_EQ(HTML(Html_MakeLanguage_hd)(h, d), 1);
+    const std::string out = std::string("out-") + page.file;
+    ASSERT_EQ(HTML(Html_PlainWrite_hd)(h, Describe(out.c_str(), "german")), 1);
+    EXPECT_EQ(ReadFile(out.c_str()), page.written);
+    HTML(Html_Free_h)(h);
+  }
+}
+
+// A translation holding what a server page's reader takes for code is written so that the page
+// reads again with the translation as text: the writer and the reader agree on escaped openings.
+TEST_F(HtmlHandleExports, TranslatedValuesOfServerPagesReadAgainAsText) {
+  const struct {
+    const char* file;
+    int32_t kind;
+    const char* translation;
+    const char* written;  // the title as the written page holds it
+  } rows[] = {
+      {"jsp.jsp", 6, "a<%b", "title=\"a&lt;%b\""},
+      {"asp.asp", 9, "x <% y %> z", "title=\"x &lt;% y %&gt; z\""},
+      {"el.jsp", 6, "${preis} & #{menge}", "title=\"&#36;{preis} &amp; &#35;{menge}\""},
+      {"php.php", 1, "<?php x ?>", "title=\"&lt;?php x ?&gt;\""},
+      {"lasso.lasso", 7, "[var:x]", "title=\"&#91;var:x]\""},
+  };
+  int32_t n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    WriteFile(row.file, "<p><a href=\"x\" title=\"Hallo\">y</a></p>");
+    const std::string node = "page" + std::to_string(++n);
+    ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, node.c_str()), 1);
+    HtmlHandle* h = HTML(Html_AllocHandle_tps)(Dir(), nullptr, node.c_str());
+    ASSERT_NE(h, nullptr);
+    HtmlDescription* german = Describe(row.file, "german", nullptr, row.kind);
+    ASSERT_EQ(HTML(Html_ReadFrom_hd)(h, german), 1);
+    ASSERT_EQ(HTML(Html_MakeLanguage_hd)(h, german), 1);
+    ASSERT_EQ(HTML(Html_MakeLanguage_hd)(h, Describe(nullptr, "english")), 1);
+    // The title's text part, translated.
+    HtmlSequencer* z = HTML(Html_AllocPlainSequencer_h)(h);
+    ASSERT_NE(z, nullptr);
+    ASSERT_EQ(HTML(Html_SetLanguage_zs)(z, "english"), 1);
+    bool found = false;
+    for (int32_t more = HTML(Html_Begin_z)(z); more != 0 && !found; more = HTML(Html_Next_z)(z)) {
+      HTML(Html_SetLanguage_zs)(z, nullptr);
+      char text[64] = {};
+      HTML(Html_ReadString_zsi)(z, text, sizeof text);
+      HTML(Html_SetLanguage_zs)(z, "english");
+      if (std::string(text) != "Hallo") continue;
+      found = true;
+      EXPECT_EQ(HTML(Html_WriteString_zs)(z, row.translation), 1);
+    }
+    HTML(Html_Free_z)(z);
+    ASSERT_TRUE(found);
+    const std::string out = std::string("english-") + row.file;
+    ASSERT_EQ(HTML(Html_PlainWrite_hd)(h, Describe(out.c_str(), "english", "german")), 1);
+    HTML(Html_Free_h)(h);
+    EXPECT_NE(ReadFile(out.c_str()).find(row.written), std::string::npos) << ReadFile(out.c_str());
+
+    // Read again as a page of its kind, the title is the translation, as text.
+    const std::string again = "again" + std::to_string(n);
+    ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, again.c_str()), 1);
+    HtmlHandle* second = HTML(Html_AllocHandle_tps)(Dir(), nullptr, again.c_str());
+    HtmlDescription* reread = Describe(out.c_str(), "english", nullptr, row.kind);
+    ASSERT_EQ(HTML(Html_ReadFrom_hd)(second, reread), 1) << HTML(Html_LastError)();
+    ASSERT_EQ(HTML(Html_MakeLanguage_hd)(second, reread), 1);
+    HtmlSequencer* z2 = HTML(Html_AllocPlainSequencer_h)(second);
+    bool readBack = false;
+    for (int32_t more = HTML(Html_Begin_z)(z2); more != 0; more = HTML(Html_Next_z)(z2)) {
+      char text[64] = {};
+      HTML(Html_ReadString_zsi)(z2, text, sizeof text);
+      readBack = readBack || std::string(text) == row.translation;
+    }
+    EXPECT_TRUE(readBack);
+    HTML(Html_Free_z)(z2);
+    HTML(Html_Free_h)(second);
+  }
 }
 
 TEST_F(HtmlHandleExports, AllocHandleNeedsAStoreNodeAndKeepsTheLastError) {

@@ -312,6 +312,26 @@ TEST(TokenizerTest, AttributeValues) {
       {SERVER_LASSO, "<a href=[var:x] b=\"[y]\">", "StartTag a [href=[var:x]* b=[y]*] | PutChar \" \" | EndOfInput"},
       // A server block never closed ends with the page.
       {SERVER_PHP, "<a href=<?x", "StartTag a [href=<?x\n*] | EndOfInput"},
+      // An opening written with a reference is text, in every server page and both value forms.
+      {SERVER_ASP, "<a title=\"a&lt;%b\">y</a>", "StartTag a [title=a<%b] | PutChar \"y\" | EndTag a | PutChar \" \" | EndOfInput"},
+      {SERVER_ASP, "<a title=a&lt;%b>", "StartTag a [title=a<%b] | PutChar \" \" | EndOfInput"},
+      {SERVER_PHP, "<a title=\"&lt;?x\">", "StartTag a [title=<?x] | PutChar \" \" | EndOfInput"},
+      {SERVER_LASSO, "<a title=\"&#91;x]\">", "StartTag a [title=[x]] | PutChar \" \" | EndOfInput"},
+      // An expression of a server page may hold quotes: the value ends after it.
+      {SERVER_ASP, "<c:out value=\"${fn:escapeXml(param[\"foo\"])}\" default='x'/>",
+       "StartTag c:out [value=${fn:escapeXml(param[\"foo\"])}* default=x /] | PutChar \" \" | EndOfInput"},
+      {SERVER_ASP, "<h:input value=\"#{bean.map['k'].v}\"/>",
+       "StartTag h:input [value=#{bean.map['k'].v}* /] | PutChar \" \" | EndOfInput"},
+      {SERVER_PHP, "<a onclick=\"f(`${a + {b: '}'}.b}`)\">", "StartTag a [onclick=f(`${a + {b: '}'}.b}`)*] | PutChar \" \" | EndOfInput"},
+      // In a page without server code the expression is text like any other.
+      {SERVER_NONE, "<a title=\"${x}\">", "StartTag a [title=${x}] | PutChar \" \" | EndOfInput"},
+      // References without ';': whole names of HTML 4 only, and not before a letter, digit or '='.
+      {SERVER_NONE, "<a title=\"&copy2005\" href=\"?a&reg=1&copy;\">",
+       "StartTag a [title=&copy2005 href=?a&reg=1\xA9] | PutChar \" \" | EndOfInput"},
+      {SERVER_NONE, "<a title=&amp2 alt=&copy x>", "StartTag a [title=&amp2 alt=\xA9 x] | PutChar \" \" | EndOfInput"},
+      // Names of custom elements and attributes hold '.' and '_'.
+      {SERVER_NONE, "<x-a v-on:click.prevent=\"f\" data-a_b=1>",
+       "StartTag x-a [v-on:click.prevent=f data-a_b=1] | PutChar \" \" | EndOfInput"},
   });
 }
 
@@ -325,6 +345,9 @@ TEST(TokenizerTest, PreAndTextareaKeepLineEnds) {
        "EndOfInput"},
       {SERVER_NONE, "</pre>a\nb", "EndTag pre | PutChar \"a b \" | EndOfInput"},
       {SERVER_LASSO, "<pre>a\nb</pre>c\n", "StartTag pre [] | PutChar \"a\\nb\" | EndTag pre | PutChar \"c  \" | EndOfInput"},
+      // Tabs are content there too (a textarea's form value), and a blank elsewhere.
+      {SERVER_NONE, "<textarea>a\tb &#9;</textarea>\tc", "StartTag textarea [] | PutChar \"a\\tb \\t\" | EndTag textarea | PutChar \" c \" | EndOfInput"},
+      {SERVER_NONE, "<pre>\tx</pre>", "StartTag pre [] | PutChar \"\\tx\" | EndTag pre | PutChar \" \" | EndOfInput"},
   });
 }
 
@@ -338,6 +361,7 @@ TEST(TokenizerTest, Comments) {
       {SERVER_NONE, "<!------a-->", "BeginComment | PutText \"a\" | EndComment | PutChar \" \" | EndOfInput"},
       {SERVER_NONE, "<!-- &amp; <b> -->", "BeginComment | PutText \" &amp; <b> \" | EndComment | PutChar \" \" | EndOfInput"},
       {SERVER_NONE, "<!-- open", "BeginComment | PutText \" open\\n\" | EndComment | EndOfInput"},
+      {SERVER_NONE, "<!--\ta\t-->", "BeginComment | PutText \"\\ta\\t\" | EndComment | PutChar \" \" | EndOfInput"},
       {SERVER_NONE, "a<!--1--><!--2-->&lt;",
        "PutChar \"a\" | BeginComment | PutText \"1\" | EndComment | BeginComment | PutText \"2\" | EndComment | "
        "PutChar \"< \" | EndOfInput"},
@@ -350,6 +374,11 @@ TEST(TokenizerTest, BangBlocks) {
       {SERVER_NONE, "<!!x>", "BeginBangBlock | PutText \"!x\" | EndBangBlock | PutChar \" \" | EndOfInput"},
       {SERVER_NONE, "<!!!x>", "BeginBangBlock | PutText \"!x\" | EndBangBlock | PutChar \" \" | EndOfInput"},
       {SERVER_NONE, "<![CDATA[x]]>", "BeginBangBlock | PutText \"[CDATA[x]]\" | EndBangBlock | PutChar \" \" | EndOfInput"},
+      // A CDATA section ends at "]]>", not at its first '>'.
+      {SERVER_NONE, "<![CDATA[ if (a > b) x = c[d]; ]]>y",
+       "BeginBangBlock | PutText \"[CDATA[ if (a > b) x = c[d]; ]]\" | EndBangBlock | PutChar \"y \" | EndOfInput"},
+      {SERVER_NONE, "<![if !IE]>x", "BeginBangBlock | PutText \"[if !IE]\" | EndBangBlock | PutChar \"x \" | EndOfInput"},
+      {SERVER_NONE, "<!\tx\t>", "BeginBangBlock | PutText \"\\tx\\t\" | EndBangBlock | PutChar \" \" | EndOfInput"},
       {SERVER_NONE, "<!x \"a>b\">", "BeginBangBlock | PutText \"x \\\"a\" | EndBangBlock | PutChar \"b\\\"> \" | EndOfInput"},
       {SERVER_NONE, "<!doctype", "BeginBangBlock | PutText \"doctype\\n\" | EndBangBlock | EndOfInput"},
   });
@@ -382,13 +411,21 @@ TEST(TokenizerTest, CodeAmongAttributes) {
   });
 }
 
+// The name of a "<?" block keeps its case and is followed by the code as it stands, blanks, tabs
+// and line ends included; after "<%" everything is code.
 TEST(TokenizerTest, ServerBlocks) {
   CheckRows({
-      {SERVER_NONE, "<?php echo 1; ?>x", "BeginQuestionBlock \"php\" | PutText \"echo 1; \" | EndQuestionBlock | PutChar \"x \" | EndOfInput"},
+      {SERVER_NONE, "<?php echo 1; ?>x", "BeginQuestionBlock \"php\" | PutText \" echo 1; \" | EndQuestionBlock | PutChar \"x \" | EndOfInput"},
       {SERVER_NONE, "<? x ?>", "BeginQuestionBlock \"\" | PutText \" x \" | EndQuestionBlock | PutChar \" \" | EndOfInput"},
       {SERVER_ASP, "<%= x %>&amp;", "BeginPercentBlock \"\" | PutText \"= x \" | EndPercentBlock | PutChar \"& \" | EndOfInput"},
-      {SERVER_PHP, "<?PHP\necho 1?>", "BeginQuestionBlock \"php\" | PutText \"\\necho 1\" | EndQuestionBlock | PutChar \" \" | EndOfInput"},
-      {SERVER_PHP, "<?php x", "BeginQuestionBlock \"php\" | PutText \"x\\n\" | EndQuestionBlock | EndOfInput"},
+      {SERVER_PHP, "<?PHP\necho 1?>", "BeginQuestionBlock \"PHP\" | PutText \"\\necho 1\" | EndQuestionBlock | PutChar \" \" | EndOfInput"},
+      {SERVER_PHP, "<?php x", "BeginQuestionBlock \"php\" | PutText \" x\\n\" | EndQuestionBlock | EndOfInput"},
+      {SERVER_ASP, "<%String s = \"a\tb\";%>",
+       "BeginPercentBlock \"\" | PutText \"String s = \\\"a\\tb\\\";\" | EndPercentBlock | PutChar \" \" | EndOfInput"},
+      {SERVER_ASP, "<%\tInteger.parseInt(\"1\");%>",
+       "BeginPercentBlock \"\" | PutText \"\\tInteger.parseInt(\\\"1\\\");\" | EndPercentBlock | PutChar \" \" | EndOfInput"},
+      {SERVER_PHP, "<?xml version=\"1.0\"?>",
+       "BeginQuestionBlock \"xml\" | PutText \" version=\\\"1.0\\\"\" | EndQuestionBlock | PutChar \" \" | EndOfInput"},
   });
 }
 
@@ -406,6 +443,8 @@ TEST(TokenizerTest, LassoBrackets) {
       {SERVER_LASSO, "&#34;[y]",
        "PutChar \"\\x81Rquot\\x8D\" | BeginBracketBlock | PutText \"y\" | EndBracketBlock | PutChar \" \" | EndOfInput"},
       {SERVER_LASSO, "&amp;[y]", "PutChar \"&\" | BeginBracketBlock | PutText \"y\" | EndBracketBlock | PutChar \" \" | EndOfInput"},
+      // A bracket written as a reference opens no code, and stays a reference.
+      {SERVER_LASSO, "&#91;y] &#x5B;", "PutChar \"\\x81R#91\\x8Dy] \\x81R#91\\x8D \" | EndOfInput"},
       // Outside Lasso pages the reference is the character, as everywhere else.
       {SERVER_NONE, "&quot;[y]", "PutChar \"\\\"[y] \" | EndOfInput"},
       // Outside Lasso pages a '[' is text.
@@ -426,7 +465,10 @@ TEST(TokenizerTest, OffersNamesInOrder) {
       {SERVER_NONE, "<!x>", {"!"}},
       {SERVER_NONE, "<?php ?>", {"??", "?php"}},
       {SERVER_NONE, "<%@ page %>", {"%%", "%"}},
-      {SERVER_NONE, "<%Name x%>", {"%%", "%name"}},
+      {SERVER_NONE, "<%Name x%>", {"%%", "%"}},
+      {SERVER_NONE, "<?Php x?>", {"??", "?Php"}},
+      {SERVER_NONE, "<jsp:directive.page import=\"x\"/>", {"jsp:directive.page"}},
+      {SERVER_NONE, "<my_elem.x>", {"my_elem.x"}},
       {SERVER_LASSO, "[x]", {"[lasso]"}},
       {SERVER_LASSO, "\"[x]\"", {}},
   };
@@ -544,8 +586,8 @@ TEST(TokenizerTest, RawModeEndsAtTheEndOfInput) {
   EXPECT_EQ(sink.Joined(), "EndOfInput");
 }
 
-// Raw content is read with every reader flag off; afterwards the text state reads as before
-// (line ends as blanks), not with the flags of the raw body.
+// Raw content is read with every reader flag off but the one that keeps tabs; afterwards the text
+// state reads as before (line ends as blanks), not with the flags of the raw body.
 TEST(TokenizerTest, RawModeRestoresTheReaderFlags) {
   struct FlagSpy final : TestHandler {
     bool Match(const char* name) override { return std::strcmp(name, "x") == 0; }
@@ -565,7 +607,7 @@ TEST(TokenizerTest, RawModeRestoresTheReaderFlags) {
   auto* spy = new FlagSpy();
   tokenizer->AddHandler(Owned<T_TagHandler>(spy));
   RunToEnd(tokenizer.get(), 8);
-  EXPECT_EQ(spy->flagsInBody, 0);
+  EXPECT_EQ(spy->flagsInBody, CHAR_KEEP_TABS);
   EXPECT_EQ(sink.Joined(), "PutChar \"a b \" | EndOfInput");
 }
 
@@ -602,7 +644,7 @@ TEST(TokenizerTest, FactoriesTakeTheReader) {
   }
 }
 
-TEST(TokenizerTest, NameAndValueLimits) {
+TEST(TokenizerTest, NoLengthMakesAPageUnreadable) {
   auto parses = [](const std::string& page) {
     try {
       Events(page);
@@ -612,17 +654,16 @@ TEST(TokenizerTest, NameAndValueLimits) {
       return false;
     }
   };
-  std::string name255(255, 'a');
-  EXPECT_TRUE(parses("<" + name255 + ">"));
-  EXPECT_FALSE(parses("<" + name255 + "a>"));
-  EXPECT_TRUE(parses("<p " + name255 + "=1>"));
-  EXPECT_FALSE(parses("<p " + name255 + "b=1>"));
-  std::string value(TOKEN_VALUE_SIZE - 1, 'v');
-  EXPECT_TRUE(parses("<p a=" + value + ">"));
-  EXPECT_FALSE(parses("<p a=" + value + "v>"));
-  EXPECT_TRUE(parses("<p a=\"" + value + "\">"));
-  EXPECT_FALSE(parses("<p a=\"" + value + "v\">"));
-  // A quote that never closes.
+  // Names and values of any length are read whole: an inline image of 200 KB is one value.
+  const std::string name(1000, 'a');
+  EXPECT_EQ(Events("<" + name + ">"), "StartTag " + name + " [] | PutChar \" \" | EndOfInput");
+  EXPECT_EQ(Events("<p " + name + "=1>"), "StartTag p [" + name + "=1] | PutChar \" \" | EndOfInput");
+  const std::string image = "data:image/png;base64," + std::string(200000, 'Q');
+  EXPECT_EQ(Events("<img src=\"" + image + "\">"), "StartTag img [src=" + image + "] | PutChar \" \" | EndOfInput");
+  EXPECT_EQ(Events("<img src=" + image + ">"), "StartTag img [src=" + image + "] | PutChar \" \" | EndOfInput");
+  EXPECT_EQ(Events("<?" + name + " x?>", SERVER_PHP),
+            "BeginQuestionBlock \"" + name + "\" | PutText \" x\" | EndQuestionBlock | PutChar \" \" | EndOfInput");
+  // Only a quote that never closes leaves a value without end.
   EXPECT_FALSE(parses("<p a=\"x>text"));
   // References in a bare value do not run over the pushback stack.
   std::string refs;

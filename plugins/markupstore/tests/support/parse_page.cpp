@@ -2,7 +2,7 @@
 //
 // The handler order is the priority order: the tokenizer gives a construct to the first handler
 // that accepts its name, so the element handler, which accepts every tag name, comes last, and
-// the script, style and server elements come before it.
+// the script, style, raw-text, JSP code and server elements come before it.
 #include "support/parse_page.h"
 
 #include <utility>
@@ -48,6 +48,7 @@ void ParsePage(int32_t kind, Owned<T_ByteSource> source, T_HtmlSink* sink) {
   if (!reader) throw OutOfMemoryError{};
 
   if (IsScriptKind(kind)) {
+    reader->SetFlags(CHAR_KEEP_TABS);
     PString text = ScanScriptStrings(reader.get());
     if (text.text() != nullptr) sink->PutText(text.text());
     text = PString();
@@ -62,6 +63,8 @@ void ParsePage(int32_t kind, Owned<T_ByteSource> source, T_HtmlSink* sink) {
   Add(tokenizer.get(), NewBangBlockHandler());
   Add(tokenizer.get(), NewScriptElementHandler());
   Add(tokenizer.get(), NewStyleElementHandler());
+  Add(tokenizer.get(), NewRawTextElementHandler());
+  if (kind == PAGE_JSP || kind == PAGE_ASP) Add(tokenizer.get(), NewJspCodeElementHandler());
   if (kind == PAGE_LASSO) {
     Add(tokenizer.get(), NewBracketBlockHandler());
     Add(tokenizer.get(), NewServerElementHandler());
