@@ -13,11 +13,23 @@
 #include "app/text.h"
 #include "support/workflow_fixture.h"
 #include "win32/dialogs.h"
+#include "win32/headless.h"
+#include "win32/user.h"
 #include "workflows/languages.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+/// The user breaks off: Escape, given once the progress window is on the screen and runs its
+/// messages (the timer is due then).
+int g_breaks = 0;
+void PressEscape(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  Headless_Key(VK_ESCAPE, TRUE);
+  Headless_Key(VK_ESCAPE, FALSE);
+  ++g_breaks;
+}
 
 class NewProjectTest : public WorkflowTest {
  protected:
@@ -146,6 +158,26 @@ TEST_F(NewProjectTest, ARefusedPageRemovesTheNewProjectAndASecondRunIsClean) {
   ASSERT_TRUE(Scan("1", "", ""));
   EXPECT_EQ(Files().size(), 2u);
   EXPECT_EQ(app_->NumLanguages(), 1);
+}
+
+TEST_F(NewProjectTest, ABreakWhileReadingRemovesTheNewProjectWithoutAMessage) {
+  MakeSite();
+  g_breaks = 0;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, &PressEscape);
+  ASSERT_NE(timer, 0u);
+  Headless_AdvanceClock(20);
+  ClearLines();
+  EXPECT_FALSE(Scan("1", "use_copydir ", SystemPath("work")));
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(g_breaks, 1);
+  bool traced = false;
+  for (const std::string& line : Lines("main")) traced = traced || line == "[warn]User break\n";
+  EXPECT_TRUE(traced);
+  EXPECT_FALSE(HasProject());
+  EXPECT_FALSE(app_->IsModified());
+  EXPECT_FALSE(fs::exists(Host("work")));
+  // No message box came up: the next run asks nothing either and succeeds.
+  ASSERT_TRUE(Scan("1", "", ""));
 }
 
 TEST_F(NewProjectTest, ASiteWithoutPagesLeavesNoProject) {
