@@ -94,7 +94,8 @@ enum ProjectSlot : int32_t {
 static_assert(ProjectSlot_Project_Debug == 16, "Project_Debug sits at 0x80");
 static_assert(ProjectSlot_Project_LastError == 17, "Project_LastError sits at 0x84");
 static_assert(ProjectSlot_Project_SetHideFilter_ei == (0x130 - 0x40) / 4, "the hide filter sits at 0x130");
-static_assert(ProjectSlot_Count == (0x138 - 0x40) / 4 + 1, "the table ends after 0x138");
+static_assert(ProjectSlot_Project_HIcon_e == (0x138 - 0x40) / 4, "the documented table ends at 0x138");
+static_assert(ProjectSlot_Count == ProjectSlot_Project_RemoveAppended_e + 1, "slots added later follow the table");
 #endif
 
 #endif  // PROJECTKIT_H

@@ -107,6 +107,13 @@ int32_t Project_Remove_e(ProjectEntry* e) {
   });
 }
 
+int32_t Project_RemoveAppended_e(ProjectEntry* e) {
+  return EntryCall<int32_t>(e, [](T_ProjectObject* o) {
+    o->RemoveAppended();
+    return 1;
+  });
+}
+
 int32_t Project_ReadID_esi(ProjectEntry* e, char* buffer, int32_t size) {
   return EntryCallOut(e, buffer, [&](T_ProjectObject* o) {
     if (o->ReadID(buffer, size)) return 1;

@@ -23,6 +23,7 @@ MorunaIterator* T_ProjectObject::AllocEntryIterator() { throw PROJECT_ERR_NOT_SU
 void T_ProjectObject::Append(const char*, const char*) { throw PROJECT_ERR_NOT_SUPPORTED; }
 void T_ProjectObject::Remove() { throw PROJECT_ERR_NOT_SUPPORTED; }
 void T_ProjectObject::Replace() { throw PROJECT_ERR_NOT_SUPPORTED; }
+void T_ProjectObject::RemoveAppended() { throw PROJECT_ERR_NOT_SUPPORTED; }
 void T_ProjectObject::WriteName(const char*) { throw PROJECT_ERR_NOT_SUPPORTED; }
 void T_ProjectObject::WriteString(const char*) { throw PROJECT_ERR_NOT_SUPPORTED; }
 void T_ProjectObject::WriteID(const char*) { throw PROJECT_ERR_NOT_SUPPORTED; }

@@ -68,6 +68,8 @@ class T_ProjectObject {
   /// The icon index of the current entry's file type, -1 for none.
   virtual int32_t IconIndex();
   virtual PlatIcon HIcon();
+  /// Deletes the record that an update scanner appended for its current entry, keeping the entry.
+  virtual void RemoveAppended();
 };
 
 /// Makes an entry object from the plug-in's small-object allocator. Throws PROJECT_ERR_UNKNOWN

@@ -279,6 +279,7 @@ int32_t T_UpdateScanner::StoredOf(const ScanFile& entry) {
 
 void T_UpdateScanner::BuildResult(int32_t mode) {
   result_.clear();
+  appended_.clear();
   if (!pairsValid_) BuildPairs();
   switch (mode) {
     case 1:
@@ -309,6 +310,7 @@ void T_UpdateScanner::BuildResult(int32_t mode) {
     default:
       assert(false && "modes are 1 to 4");
   }
+  appended_.assign(result_.size(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -318,6 +320,24 @@ void T_UpdateScanner::BuildResult(int32_t mode) {
 bool T_UpdateScanner::DeleteRecord(uint32_t id) {
   bool deleted = false;
   WalkRecords(project_, StoreSequencerKind::Modify, id, [&](T_FileList& list, double) {
+    list.Remove();
+    deleted = true;
+    return true;
+  });
+  return deleted;
+}
+
+bool T_UpdateScanner::DeleteLastRecord(uint32_t id) {
+  int32_t count = 0;
+  WalkRecords(project_, StoreSequencerKind::LineRead, id, [&](T_FileList&, double) {
+    ++count;
+    return false;
+  });
+  if (count == 0) return false;
+  bool deleted = false;
+  int32_t seen = 0;
+  WalkRecords(project_, StoreSequencerKind::Modify, id, [&](T_FileList& list, double) {
+    if (++seen < count) return false;
     list.Remove();
     deleted = true;
     return true;
@@ -462,6 +482,8 @@ void T_UpdateScanner::Append(const char*, const char*) {
   if (state_ != kFolders && state_ != kFiles) return;
   current_ = file;
   T_Scanner::Append(nullptr, nullptr);
+  // From here on the entry has a record of its own, which RemoveAppended can take back.
+  appended_[position_] = 1;
   IteratorHolder record(T_Scanner::AllocEntryIterator());
   if (record.get() == nullptr) return;  // no file tree to enter into
   if (oldId == 0) {
@@ -488,7 +510,18 @@ void T_UpdateScanner::Remove() {
   if (DeleteRecord(id) || f >= 0) DropAppendSequencer();
   ErasePaired(f, s);
   result_.erase(result_.begin() + static_cast<std::ptrdiff_t>(position_));
+  appended_.erase(appended_.begin() + static_cast<std::ptrdiff_t>(position_));
   noAdvance_ = true;
+}
+
+void T_UpdateScanner::RemoveAppended() {
+  if (!HasEntry() || appended_[position_] == 0) return;
+  // The last record with the id is the one appended: a changed file's new record follows its old
+  // one, and a new file has no other.
+  DeleteLastRecord(result_[position_].id);
+  appended_[position_] = 0;
+  // The append sequencer may stand on the deleted record; the next Append starts a new one.
+  DropAppendSequencer();
 }
 
 // ---------------------------------------------------------------------------------------------

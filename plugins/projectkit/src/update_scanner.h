@@ -40,6 +40,9 @@ class T_UpdateScanner : public T_Scanner {
   /// Append) and takes the entry out of the lists; the following Next stays on the entry that
   /// came after it. An entry without a record, the end of the result and mode 0 do nothing.
   void Remove() override;
+  /// Modes 1 to 4: deletes the record that Append made for the current entry (the last record
+  /// with the entry's id) and keeps the entry in the result; nothing when Append made none.
+  void RemoveAppended() override;
 
  private:
   /// Loads the project's records into stored_ once; a failure is remembered and thrown again by
@@ -59,6 +62,8 @@ class T_UpdateScanner : public T_Scanner {
   int32_t StoredOf(const ScanFile& entry);
   /// Deletes the first record of the file tree whose id is id; true when one was deleted.
   bool DeleteRecord(uint32_t id);
+  /// Deletes the last record of the file tree whose id is id; true when one was deleted.
+  bool DeleteLastRecord(uint32_t id);
   /// Copies "attr" of the first record with id into the record appended last (newRecord).
   void CopyAttributes(uint32_t id, MorunaIterator* newRecord);
   /// The record search: an iterator on "file" of the record with id whose time is time (within
@@ -73,6 +78,7 @@ class T_UpdateScanner : public T_Scanner {
   int32_t loadError_ = 0;               ///< the error of a failed load, thrown again by SetMode
   std::vector<ScanFile> stored_;        ///< the project's records as loaded
   std::vector<ScanFile> result_;        ///< the current mode's selection
+  std::vector<char> appended_;          ///< per result entry: Append made a record for it
   size_t position_ = 0;                 ///< index into result_; result_.size(): the end
   bool noAdvance_ = false;
   bool pairsValid_ = false;

@@ -1,17 +1,9 @@
 // application_standins.cpp — the operations of the application object whose objects do not exist
-// yet: they answer as if there were none (no project languages; no exchange formats; no page
-// views, panels or dialogs). Each later part of the program replaces its own answers here and
+// yet: they answer as if there were none (no exchange formats; no page views, panels or
+// dialogs). Each later part of the program replaces its own answers here and
 // removes them from this file.
 #include "app/application.h"
 #include "app/ui_resources.h"
-
-// The project's languages.
-bool T_Application::HasLanguage(const char*) { return false; }
-void T_Application::AppendLanguage(const char*) { SetModified(true); }
-void T_Application::RemoveLanguage(const char*) {}
-int32_t T_Application::NumLanguages() { return -1; }
-const char* T_Application::OriginalLanguageName() { return nullptr; }
-const char* T_Application::OriginalLanguageId() { return nullptr; }
 
 // The exchange formats.
 void RegisterTextFormats() {}

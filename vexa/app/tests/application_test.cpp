@@ -271,8 +271,11 @@ TEST_F(ApplicationTest, LaterOperationsAnswerAsIfTheirObjectsDidNotExist) {
   EXPECT_EQ(app->OriginalLanguageName(), nullptr);
   EXPECT_EQ(app->OriginalLanguageId(), nullptr);
   EXPECT_FALSE(app->IsModified());
-  app->AppendLanguage("english");
-  EXPECT_TRUE(app->IsModified());
+  // Without a project nothing is appended, and nothing is marked.
+  EXPECT_FALSE(app->AppendLanguage("english"));
+  EXPECT_FALSE(app->IsModified());
+  app->RemoveLanguage("english");
+  EXPECT_FALSE(app->IsModified());
   EXPECT_EQ(app->NumImportFormats(), 0);
   EXPECT_EQ(app->NumExportFormats(), 0);
   EXPECT_EQ(app->ImportFormatKey(0), nullptr);

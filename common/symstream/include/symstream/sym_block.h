@@ -131,6 +131,28 @@ class T_SymBlock final : public T_SymBlockBase {
   void Swap(int32_t first, int32_t second) override;
   int32_t IndexOf(const T_Symbol* symbol) const override;
 
+  // ---- Comparisons of whole blocks (sym_block_compare.cpp) ----
+  // Protected pieces count as characters of the text: compared by their bytes like text, kept
+  // whole by the normalisation and removed with the text by KeepMarkers. Markers are compared by
+  // style, kind and id.
+
+  /// True when both blocks exist and hold the same symbols in the same order: equal types, equal
+  /// texts and pieces byte for byte (case matters), markers of equal style, kind and id; two line
+  /// breaks are equal.
+  static bool Equals(const T_SymBlockBase* a, const T_SymBlockBase* b);
+  /// A total order of blocks consistent with Equals, 0 for equal blocks: by the number of symbols
+  /// (count(a) - count(b)), then at the first index where they differ by type (type(a) - type(b));
+  /// two texts or two pieces by the first differing byte, each taken as a signed char and a
+  /// terminator as 0; two markers by style, kind and id. A symbol of an unknown type gives -1.
+  static int32_t Compare(const T_SymBlockBase& a, const T_SymBlockBase& b);
+  /// Replaces the content by one text symbol: texts and pieces joined, each marker and line break
+  /// a blank, no-break spaces as blanks, runs of blanks as one, no blank at either end, and with
+  /// lowerCase every letter but a piece's lowered through the Latin-1 table. False, with the block
+  /// empty, when the text symbol cannot be made.
+  static bool Normalise(T_SymBlockBase& block, bool lowerCase);
+  /// Removes every symbol but the markers, which keep their order.
+  static void KeepMarkers(T_SymBlockBase& block);
+
  private:
   using SymbolList = PList<T_SymbolPtr, SmallAllocatorNodes>;
   /// The node of entry index, or End(); walks from the nearest of the start and the entry found

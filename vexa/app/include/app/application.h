@@ -119,8 +119,14 @@ class T_ApplicationInterface {
   /// characters or more throws main_ns::kDoesNotFit), else the empty text.
   virtual bool ReadSetting(const char* section, const char* key, char* buffer, int32_t size, const char* defaultValue,
                            int32_t scope) = 0;
+  /// Whether the current project has a language entry with exactly this id (the original
+  /// language's included).
   virtual bool HasLanguage(const char* id) = 0;
-  virtual void AppendLanguage(const char* id) = 0;
+  /// Appends a destination language with this id and code 0, creating it in every page; true when
+  /// it was appended, and only then the project is marked modified.
+  virtual bool AppendLanguage(const char* id) = 0;
+  /// Removes the language with exactly this id from the project and its pages; marks the project
+  /// modified when such an entry was found.
   virtual void RemoveLanguage(const char* id) = 0;
   /// The number of languages of the current project (the original one counts); -1 without one.
   virtual int32_t NumLanguages() = 0;
@@ -219,7 +225,7 @@ class T_Application final : public T_ApplicationInterface {
   bool ReadSetting(const char* section, const char* key, char* buffer, int32_t size, const char* defaultValue,
                    int32_t scope) override;
   bool HasLanguage(const char* id) override;
-  void AppendLanguage(const char* id) override;
+  bool AppendLanguage(const char* id) override;
   void RemoveLanguage(const char* id) override;
   int32_t NumLanguages() override;
   bool IsModified() override;

@@ -1,0 +1,190 @@
+// texter_blocks.cpp — T_Texter: a part's text as a symbol block, and finding a pattern in it.
+//
+// The engine's lines carry a protected piece inside a text piece, as the markup store keeps it;
+// the block splits it out into a symbol of its own so that no edit, search or replace cuts it.
+// Writing puts the piece's bytes back as text.
+#include <cstring>
+#include <vector>
+
+#include "base/str.h"
+#include "trace/trace.h"
+#include "symstream/sym_block.h"
+#include "symstream/sym_text.h"
+#include "symstream/symbol.h"
+#include "workflows/texter.h"
+
+#define TEXTER(name) Slot<decltype(&name)>(TexterSlot_##name)
+
+using parser_sym_ns::T_SymBlock;
+using parser_sym_ns::T_SymBlockBase;
+using parser_sym_ns::T_SymBlockPtr;
+using parser_sym_ns::T_Symbol;
+using parser_sym_ns::T_SymbolPtr;
+using parser_sym_ns::T_SymText;
+
+namespace {
+
+constexpr char kTrace[] = "main";
+/// The first buffer a piece's text is read with; it doubles while the engine says "too small".
+constexpr int32_t kFirstPieceBuffer = 32000;
+/// The engine's "buffer too small".
+constexpr int32_t kErrorTooSmall = 7;
+
+// Line piece states.
+constexpr int32_t kPieceTagFirst = 1;  // 1, 2, 3: tags of kind 0, 1, 2
+constexpr int32_t kPieceTagLast = 3;
+constexpr int32_t kPieceBreak = 4;
+constexpr int32_t kPieceText = 5;
+
+}  // namespace
+
+T_SymBlockPtr T_Texter::LineToSymBlock(TexterLine* line) {
+  T_SymBlockPtr block = T_SymBlock::Create();
+  if (line == nullptr || base_ == nullptr) return block;
+  const int32_t count = TEXTER(Texter_NumOf_l)(line);
+  std::vector<char> text;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t state = TEXTER(Texter_GetState_li)(line, i);
+    const int32_t id = TEXTER(Texter_GetIntID_li)(line, i);
+    T_SymbolPtr symbol;
+    if (state >= kPieceTagFirst && state <= kPieceTagLast) {
+      symbol = parser_sym_ns::NewTagSymbol(state - kPieceTagFirst, id);
+    } else if (state == kPieceBreak) {
+      symbol = parser_sym_ns::NewEmptySymbol();
+    } else if (state == kPieceText) {
+      // The engine refuses a buffer that is too small instead of cutting: grow until it fits.
+      int32_t size = kFirstPieceBuffer;
+      bool read = false;
+      for (;;) {
+        text.resize(static_cast<size_t>(size));
+        if (TEXTER(Texter_ReadString_lisi)(line, i, text.data(), size) != 0) {
+          read = true;
+          break;
+        }
+        if (LastError() != kErrorTooSmall || size > INT32_MAX / 2) break;
+        size *= 2;
+      }
+      if (!read) {
+        Trace_Error(kTrace, "T_Texter: text piece %d of %#s cannot be read, Error=%d\n", i, Language(), LastError());
+        return T_SymBlock::Create();
+      }
+      if (!T_SymText::AppendSplitText(*block, text.data(), parser_sym_ns::SYM_NO_LIMIT)) return T_SymBlock::Create();
+      continue;
+    } else {
+      continue;  // a piece of a state the program does not know
+    }
+    if (!symbol) return T_SymBlock::Create();
+    block->Append(std::move(symbol));
+  }
+  return block;
+}
+
+void T_Texter::FreeLine(TexterLine* line) {
+  if (line != nullptr && base_ != nullptr) TEXTER(Texter_Free_l)(line);
+}
+
+TexterLine* T_Texter::SymBlockToLine(const T_SymBlockBase& block) {
+  if (sequencer_ == nullptr) return nullptr;
+  TexterLine* line = TEXTER(Texter_AllocEmptyLine_z)(sequencer_);
+  if (line == nullptr) return nullptr;
+  const int32_t count = block.Count();
+  for (int32_t i = 0; i < count; ++i) {
+    const T_Symbol* symbol = block.At(i);
+    switch (symbol->Type()) {
+      case parser_sym_ns::SYM_TYPE_TEXT:
+      case parser_sym_ns::SYM_TYPE_PROTECTED:
+        TEXTER(Texter_AppendText_ls)(line, symbol->CStr() != nullptr ? symbol->CStr() : "");
+        break;
+      case parser_sym_ns::SYM_TYPE_MARKUP: {
+        // Only the page's tag markers travel; bold and italic markers have no piece.
+        const int32_t kind = symbol->Kind();
+        int32_t id = 0;
+        if (symbol->Style() != parser_sym_ns::SYM_STYLE_TAG || kind < 0 || kind > 2) break;
+        symbol->GetID(0, &id);
+        TEXTER(Texter_Append_lii)(line, kPieceTagFirst + kind, id);
+        break;
+      }
+      case parser_sym_ns::SYM_TYPE_BREAK:
+        TEXTER(Texter_Append_lii)(line, kPieceBreak, -1);
+        break;
+      default:
+        break;
+    }
+  }
+  return line;
+}
+
+T_SymBlockPtr T_Texter::ReadBlock(const char* failure) {
+  if (sequencer_ == nullptr) return T_SymBlock::Create();
+  TexterLine* line = TEXTER(Texter_AllocReadLine_z)(sequencer_);
+  if (line == nullptr) {
+    if (failure == nullptr) {
+      Trace_Error(kTrace, "T_Texter::NewOrgSymBlock, AllocReadLine_z fail: Error=%d\n", LastError());
+    } else {
+      Trace_Error(kTrace, "T_Texter::NewSymBlock, AllocReadLine_z fail: %#s Error=%d\n", failure, LastError());
+    }
+    return T_SymBlock::Create();
+  }
+  T_SymBlockPtr block = LineToSymBlock(line);
+  TEXTER(Texter_Free_l)(line);
+  return block;
+}
+
+T_SymBlockPtr T_Texter::NewOrgSymBlock() {
+  SelectOriginal();
+  return ReadBlock(nullptr);
+}
+
+T_SymBlockPtr T_Texter::NewSymBlock() {
+  if (!SelectHeld()) return T_SymBlock::Create();
+  return ReadBlock(Language());
+}
+
+bool T_Texter::Write(const T_SymBlockBase& block) {
+  if (sequencer_ == nullptr) return false;
+  TexterLine* line = SymBlockToLine(block);
+  if (line == nullptr) return false;
+  bool stored = false;
+  if (SelectHeld()) {
+    stored = TEXTER(Texter_Write_zl)(sequencer_, line) != 0;
+    if (!stored) Trace_Error(kTrace, "T_Texter::Write, Write_zl fail: %#s Error=%d\n", Language(), LastError());
+  }
+  TEXTER(Texter_Free_l)(line);
+  return stored;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finding a pattern
+// ---------------------------------------------------------------------------------------------
+
+int32_t T_Texter::CompareExact(const char* text, const char* pattern, int32_t n) {
+  return n > 0 ? std::memcmp(text, pattern, static_cast<size_t>(n)) : 0;
+}
+
+int32_t T_Texter::Find(CompareFn compare, const char* pattern, int32_t start) {
+  T_SymBlockPtr block = NewSymBlock();
+  const int32_t count = block->Count();
+  const size_t p = pattern != nullptr ? std::strlen(pattern) : 0;
+  if (p == 0) {
+    const bool empty = count == 0 || (count == 1 && block->At(0)->Length() == 0);
+    return start == 0 && empty ? 0 : -1;
+  }
+  int64_t offset = 0;  // the position of the current symbol's first character
+  for (int32_t i = 0; i < count; ++i) {
+    const T_Symbol* symbol = block->At(i);
+    const int32_t length = symbol->Length();
+    if (symbol->Type() == parser_sym_ns::SYM_TYPE_TEXT && offset + length >= start) {
+      const char* text = symbol->CStr() != nullptr ? symbol->CStr() : "";
+      const int64_t tries = static_cast<int64_t>(length) - static_cast<int64_t>(p) + 1;
+      for (int64_t j = 0; j < tries; ++j) {
+        if (offset + j >= start && compare(text + j, pattern, static_cast<int32_t>(p)) == 0) {
+          return static_cast<int32_t>(offset + j);
+        }
+      }
+    }
+    offset += length;
+  }
+  return -1;
+}
+
+int32_t T_Texter::FindNoCase(const char* pattern, int32_t start) { return Find(&Str_CompareNoCaseN, pattern, start); }

@@ -1,0 +1,74 @@
+// refusing_texter.cpp — a test plug-in with the texter engine's block layout that hands every call
+// to the real texter engine, except that it refuses to store lines while told to.
+//
+// It serves the library type "object.texter.refusing". A test registers it as the "texter" engine
+// of the markup-store nodes and switches the refusal with RefusingTexter_Refuse, so a job that
+// reads pages as usual finds its writes refused (Texter_Write_zl answers 0).
+#include <cstdint>
+
+#include "common/plugin_abi.h"
+#include "markuptexter.h"
+#include "morunatandem.h"
+
+namespace {
+
+constexpr const char* kTypeName = "object.texter.refusing";
+
+int32_t g_refuse = 0;
+
+/// The real engine's block, opened by its own type on first use.
+const LibraryBase* Real() {
+  static MorunaLibrary* const library = Moruna_OpenLibrary_ys(nullptr, TEXTER_TYPE_NAME);
+  return library != nullptr ? Moruna_LibraryBase_j(library) : nullptr;
+}
+
+/// Slot k: calls slot k of the real engine with the same arguments.
+template <int32_t K, class F>
+struct Forward;
+template <int32_t K, class R, class... A>
+struct Forward<K, R (*)(A...)> {
+  static R Call(A... a) { return Library_SlotAs<R (*)(A...)>(Real(), K)(a...); }
+};
+
+int32_t Write(TexterSequencer* z, TexterLine* l) {
+  if (g_refuse != 0) return 0;
+  return Forward<TexterSlot_Texter_Write_zl, decltype(&Texter_Write_zl)>::Call(z, l);
+}
+
+struct Block {
+  LibraryBlock<TexterSlot_Count> block{};
+  Block() {
+    block.kind = LIBRARY_KIND_BASE;
+#define TEXTER_OP(name, ret, params) \
+  block.slots[TexterSlot_##name] = Library_SlotOf(&Forward<TexterSlot_##name, decltype(&name)>::Call);
+#define TEXTER_ZERO_SLOT(k) block.slots[k] = Library_SlotOf(&Library_ReturnZero);
+#include "markuptexter_slots.def"
+#undef TEXTER_ZERO_SLOT
+#undef TEXTER_OP
+    block.slots[TexterSlot_Texter_Write_zl] = Library_SlotOf(&Write);
+  }
+};
+
+const Block& TheBlock() {
+  static const Block block;
+  return block;
+}
+
+bool IsOwnType(MorunaType* type) { return type != nullptr && Moruna_IsEqual_ys(type, kTypeName) != 0; }
+
+}  // namespace
+
+/// While on is not 0, every line the engine is asked to store is refused.
+PLUGIN_API void RefusingTexter_Refuse(int32_t on) { g_refuse = on; }
+
+PLUGIN_API int32_t Library_Open_y(MorunaType* type) { return IsOwnType(type) ? 1 : 0; }
+
+PLUGIN_API void Library_Close_y(MorunaType*) {}
+
+PLUGIN_API const LibraryInfo* Library_Info_y(MorunaType* type) {
+  return IsOwnType(type) ? Library_StandardInfo() : nullptr;
+}
+
+PLUGIN_API const LibraryBase* Library_Base_y(MorunaType* type) {
+  return IsOwnType(type) ? LibraryBase_Of(&TheBlock().block) : nullptr;
+}
