@@ -332,7 +332,15 @@ bool IDC_PaintRecord::OnKeyDown(IDC_KeyState* state) {
   return OfferKey(code, state, false);
 }
 
-bool IDC_PaintRecord::OnCharacter(int32_t code, IDC_KeyState* state) { return OfferKey(code, state, false); }
+bool IDC_PaintRecord::OnCharacter(int32_t code, IDC_KeyState* state) {
+  Owned<ogs_ns::Event> event = MakeKeyEvent(code, state);
+  if (!event) return false;
+  // A character is typed, never released: the key state still carries the flags of the last key
+  // message, which may be a release (text that arrives after its key went up).
+  if (ogs_ns::Modifiers* modifiers = event->GetModifiers()) modifiers->SetKeyUp(false);
+  Owned<ogs_ns::Iterator> listeners = canvas->KeyListeners();
+  return ogs_ns::OfferEvent(listeners, event.get(), false);
+}
 
 bool IDC_PaintRecord::OnCodePoint(uint32_t codePoint) {
   if (codePoint == 0 || (codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) return false;
