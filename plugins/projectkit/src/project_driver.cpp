@@ -5,6 +5,7 @@
 #include "project_driver.h"
 
 #include "project_handle.h"
+#include "project_layout.h"
 #include "project_library.h"
 #include "project_node_payload.h"
 
@@ -96,7 +97,20 @@ int32_t Read(MorunaHandlerContext* h, MorunaType* type, void* data, int32_t size
   }
 }
 
-int32_t Fifth(MorunaHandlerContext*) { return 1; }
+// The load callback: the node's members are read; the project's own rules are checked.
+int32_t Fifth(MorunaHandlerContext* h) {
+  try {
+    MorunaIterator* node = Moruna_AllocIterator_h(h);
+    if (node == nullptr) return 0;
+    const bool usable = ProjectLayout_CheckLoaded(node);
+    Moruna_Free_t(node);
+    if (!usable) Moruna_SetError_hi(h, MORUNA_ERR_UNKNOWN);
+    return usable ? 1 : 0;
+  } catch (...) {
+    Moruna_SetError_hi(h, MORUNA_ERR_UNKNOWN);
+    return 0;
+  }
+}
 int32_t Sixth(MorunaHandlerContext*) { return 1; }
 
 }  // namespace
