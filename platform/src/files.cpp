@@ -242,6 +242,19 @@ bool Plat_FlushFile(PlatFile file) {
   return result == 0 || FailErrno();
 }
 
+bool Plat_SyncFileSystem(const char* path) {
+  std::string host;
+  if (!Host(path, host)) return false;
+  const int fd = Sys_Open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+  if (fd < 0) return FailErrno();
+  const int result = Sys_Syncfs(fd);
+  const int cause = errno;
+  Sys_Close(fd);
+  if (result == 0) return true;
+  errno = cause;
+  return FailErrno();
+}
+
 PlatFileKind Plat_GetFileKind(PlatFile file) {
   if (!ValidHandle(file)) return PlatFileKind::Unknown;
   struct stat st {};

@@ -74,6 +74,9 @@ bool Plat_WriteFile(PlatFile file, const void* data, size_t size, size_t* done);
 bool Plat_SeekFile(PlatFile file, int64_t offset, PlatSeek origin, int64_t* position);
 /// Writes the file's data through to the disk. Succeeds at once for devices and pipes.
 bool Plat_FlushFile(PlatFile file);
+/// Writes everything written so far to the file system that holds path (a folder or a file)
+/// through to the disk, in one step: how a job that wrote many files without syncing each ends.
+bool Plat_SyncFileSystem(const char* path);
 /// The handle's file type; Unknown with the last error set when it cannot be queried.
 PlatFileKind Plat_GetFileKind(PlatFile file);
 /// The file's size in bytes.
