@@ -18,3 +18,5 @@ foreach(number RANGE 1 80)
   endif()
 endforeach()
 list(APPEND VEXA_PROGRAM_RESOURCES ICON 300 ${CMAKE_CURRENT_LIST_DIR}/icons/icon300.ico)
+# The editor's cursor: the pointing hand (hot spot 11, 5), drawn for the program.
+list(APPEND VEXA_PROGRAM_RESOURCES CURSOR 1 ${PROJECT_SOURCE_DIR}/vexa/editor/resources/hand.cur.png)

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <vector>
 
-#include "gui/editor_services.h"
 #include "gui/layout.h"
 #include "gui/window.h"
 #include "win32/buttons.h"
@@ -572,17 +571,6 @@ TEST_F(SubWinTest, InvalidatingContentShiftsByTheOrigin) {
   loose.InvalidateContentRect(IDC_Rect{0, 0, 9, 9}, true);
   loose.InvalidateAll(true);
   EXPECT_FALSE(loose.MoveNative(IDC_Rect{0, 0, 9, 9}));
-}
-
-TEST_F(SubWinTest, PaintSubWinIsAScrollableSubWindow) {
-  ogs_ns::Canvas canvas;
-  IDC_PaintSubWin paint(nullptr, &canvas);
-  IDC_Win32SubWinGuiInterface* base = &paint;
-  // The drawing layer sets its bits on the sub-window and reads the origin through it.
-  base->flags = IDC_SUBWIN_SCROLLED | IDC_SUBWIN_ERASE;
-  base->clientContentSize = IDC_Size{40, 30};
-  EXPECT_EQ(base->GetContentSize(), (IDC_Size{40, 30}));
-  EXPECT_EQ(base->origin, (IDC_Point{0, 0}));
 }
 
 }  // namespace

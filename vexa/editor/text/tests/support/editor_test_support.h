@@ -16,6 +16,7 @@
 
 #include "editor/editor_state.h"
 #include "editor/layout_passes.h"
+#include "editor/markup_editor.h"
 #include "support/ogs_test_support.h"
 #include "sym_test_support.h"
 
@@ -24,11 +25,22 @@ namespace editor_test {
 using sym_test::BuildBlock;
 using sym_test::Piece;
 
+/// What an EditorScene holds: the plain document state, or the markup-preserving editor with its
+/// listeners on the canvas (no context listener).
+enum class Kind { Plain, Markup };
+
 /// A state on the canvas of a test host (default 400 x 300), fixed metrics by the fixture.
 struct EditorScene {
-  explicit EditorScene(int width = 400, int height = 300)
-      : scene(width, height), state(std::make_unique<T_EditorState>(scene.canvas.get())) {}
+  explicit EditorScene(int width = 400, int height = 300, Kind kind = Kind::Plain)
+      : scene(width, height),
+        state(kind == Kind::Markup
+                  ? std::unique_ptr<T_EditorState>(
+                        std::make_unique<T_MarkupEditor>(scene.canvas.get(), Owned<ogs_ns::InputListener>()))
+                  : std::make_unique<T_EditorState>(scene.canvas.get())) {}
   ~EditorScene() { state.reset(); }
+
+  /// The markup editor (only for a scene of that kind).
+  T_MarkupEditor& markup() { return static_cast<T_MarkupEditor&>(*state); }
 
   /// New content from a layout, laid out at the given wrapping width (0: the host's width).
   void Set(const std::string& layout, int32_t width = 0) {
