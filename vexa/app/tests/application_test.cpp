@@ -281,7 +281,7 @@ TEST_F(ApplicationTest, LaterOperationsAnswerAsIfTheirObjectsDidNotExist) {
   EXPECT_EQ(app->ImportFormatKey(0), nullptr);
   EXPECT_EQ(app->ExportFormatImage(0), GetUiResources()->Small(kImageUnknown));
   EXPECT_FALSE(app->OpenReadStream("x"));
-  EXPECT_FALSE(app->CreateUpdatePanel(0));
+  EXPECT_TRUE(app->CreateUpdatePanel(0));  // the synchronisation panel
   EXPECT_FALSE(app->CreateUpdatePanel(7));
   // The views of this core exist.
   EXPECT_TRUE(app->CreateProgressPanel());
