@@ -21,8 +21,6 @@ const IDC_ImageRef* T_Application::ImportFormatImage(int32_t) { return GetUiReso
 const IDC_ImageRef* T_Application::ExportFormatImage(int32_t) { return GetUiResources()->Small(kImageUnknown); }
 
 // Panels, dialogs and choosers.
-Owned<T_View> T_Application::CreateNewProjectPanel() { return Owned<T_View>(); }
-Owned<T_View> T_Application::CreateWriteOptionsPanel() { return Owned<T_View>(); }
 Owned<T_View> T_Application::CreateImportDialog() { return Owned<T_View>(); }
 Owned<T_View> T_Application::CreateExportDialog() { return Owned<T_View>(); }
 

@@ -2,7 +2,13 @@
 // dialogs that this library holds.
 #include "app/application.h"
 #include "views/languages_view.h"
+#include "views/new_project_panel.h"
 #include "views/update_panels.h"
+#include "views/write_options_panel.h"
+
+Owned<T_View> T_Application::CreateNewProjectPanel() { return T_NewProjectPanel::Create(this); }
+
+Owned<T_View> T_Application::CreateWriteOptionsPanel() { return T_WriteOptionsPanel::Create(this); }
 
 Owned<T_View> T_Application::CreateLanguagesView() { return T_LanguagesView::Create(this); }
 
