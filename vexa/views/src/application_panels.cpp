@@ -1,6 +1,7 @@
 // application_panels.cpp — the application object's factories of the page views, panels and
 // dialogs that this library holds.
 #include "app/application.h"
+#include "views/exchange_dialogs.h"
 #include "views/languages_view.h"
 #include "views/new_project_panel.h"
 #include "views/update_panels.h"
@@ -22,3 +23,7 @@ Owned<T_View> T_Application::CreateUpdatePanel(int32_t kind) {
       return Owned<T_View>();
   }
 }
+
+Owned<T_View> T_Application::CreateImportDialog() { return T_ImportDialog::Create(this); }
+
+Owned<T_View> T_Application::CreateExportDialog() { return T_ExportDialog::Create(this); }
