@@ -276,12 +276,8 @@ TEST_F(ApplicationTest, LaterOperationsAnswerAsIfTheirObjectsDidNotExist) {
   EXPECT_FALSE(app->IsModified());
   app->RemoveLanguage("english");
   EXPECT_FALSE(app->IsModified());
-  EXPECT_EQ(app->NumImportFormats(), 0);
-  EXPECT_EQ(app->NumExportFormats(), 0);
-  EXPECT_EQ(app->ImportFormatKey(0), nullptr);
-  EXPECT_EQ(app->ExportFormatImage(0), GetUiResources()->Small(kImageUnknown));
   EXPECT_FALSE(app->OpenReadStream("x"));
-  EXPECT_FALSE(app->CreateUpdatePanel(0));
+  EXPECT_TRUE(app->CreateUpdatePanel(0));  // the synchronisation panel
   EXPECT_FALSE(app->CreateUpdatePanel(7));
   // The views of this core exist.
   EXPECT_TRUE(app->CreateProgressPanel());

@@ -190,9 +190,12 @@ TEST_F(RequestersTest, CommandTextsAndFormatLookUps) {
   EXPECT_STREQ(GetCommandTooltip(app_.get(), 6).text(), "Programm beenden (Ctrl-Q)");
   EXPECT_STREQ(GetCommandMenuText(app_.get(), 99).text(), "");
   EXPECT_STREQ(GetCommandTooltip(app_.get(), 99).text(), "");
-  // The format table comes with the exchange files; until then there is none.
-  EXPECT_EQ(FindImportFormat(app_.get(), "ascii"), -1);
-  EXPECT_EQ(FindExportFormat(app_.get(), "ASCII"), -1);
+  // Keys are found without regard to case; the search ends at the first index without a key.
+  EXPECT_EQ(FindImportFormat(app_.get(), "ascii"), 0);
+  EXPECT_EQ(FindImportFormat(app_.get(), "plainascii"), -1);
+  EXPECT_EQ(FindExportFormat(app_.get(), "ASCII"), 0);
+  EXPECT_EQ(FindExportFormat(app_.get(), "SystranAscii"), 4);
+  EXPECT_EQ(FindExportFormat(app_.get(), "word"), -1);
   EXPECT_EQ(FindExportFormat(app_.get(), nullptr), -1);
 }
 

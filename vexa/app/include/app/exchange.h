@@ -3,7 +3,7 @@
 // The application object hands out text streams over files and the modules of the exchange
 // formats (one import format, several export variants); the import and export drivers and dialogs
 // work only through these interfaces. Streams and modules are owned by their caller and end with
-// Release. The order of the virtual operations is part of each interface.
+// Release. The order of the virtual operations is part of each interface; new ones go at the end.
 #ifndef VEXA_APP_EXCHANGE_H
 #define VEXA_APP_EXCHANGE_H
 
@@ -31,6 +31,11 @@ class T_TextStream {
   virtual bool PutChar(int32_t character) = 0;
   virtual bool Write(const char* bytes, int32_t n) = 0;
   virtual bool WriteString(const char* text) = 0;
+  /// A stream opened for writing fills a temporary file beside its file; Commit puts that file in
+  /// the file's place. False when it cannot (the file then stays as it was) and for a stream
+  /// opened for reading. A write stream released without Commit leaves the file as it was; after
+  /// Commit every write fails.
+  virtual bool Commit() = 0;
 };
 
 /// Writes the texts of the current project's files into a stream in one export format.

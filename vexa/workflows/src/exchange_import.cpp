@@ -1,0 +1,511 @@
+// exchange_import.cpp — T_TextImport: physical and logical lines, the repairs, the heads and the
+// body of an exchange file, and the storing of its texts.
+#include "workflows/exchange_import.h"
+
+#include <bit>
+#include <cstring>
+
+#include "app/application.h"
+#include "base/allocator.h"
+#include "base/args.h"
+#include "base/charclass.h"
+#include "base/str.h"
+#include "trace/trace.h"
+#include "workflows/exchange_pages.h"
+
+namespace {
+
+constexpr char kTrace[] = "main";
+/// The piece of a physical line read at once; a longer line is read in several pieces and joined.
+constexpr int32_t kChunk = 2048;
+/// A marker line begins with at least this many stars.
+constexpr size_t kMarkerStars = 5;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+size_t LeadingStars(std::string_view s) {
+  size_t n = 0;
+  while (n < s.size() && s[n] == '*') ++n;
+  return n;
+}
+
+bool IsMarkerLine(std::string_view s) { return LeadingStars(s) >= kMarkerStars; }
+
+/// The first character after the leading run of stars, blanks and tabs; 0 when there is none.
+char FirstMark(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == '*' || IsBlank(s[i]))) ++i;
+  return i < s.size() ? s[i] : '\0';
+}
+
+bool EqualsNoCase(const std::string& a, const char* b) { return Str_CompareNoCase(a.c_str(), b) == 0; }
+
+}  // namespace
+
+void Exchange_NormaliseBlanks(std::string& text) {
+  size_t out = 0;
+  bool blank = false;
+  for (const char c : text) {
+    if (IsBlank(c)) {
+      blank = out > 0;
+      continue;
+    }
+    if (blank) text[out++] = ' ';
+    blank = false;
+    text[out++] = c;
+  }
+  text.resize(out);
+}
+
+T_TextImport::T_TextImport(T_Application* app, int32_t variant) : app_(app), variant_(variant) {}
+
+T_TextImport::~T_TextImport() { cursor_.Close(); }
+
+Owned<ImportModule> T_TextImport::Create(T_Application* owner) {
+  return Owned<ImportModule>(DefaultAllocator->New<T_TextImport>(owner, 0));
+}
+
+void T_TextImport::Release() { DefaultAllocator->Delete(this); }
+
+void T_TextImport::SetStream(Owned<T_TextStream>& stream) {
+  isRecognised_ = false;
+  stream_ = std::move(stream);
+}
+
+void T_TextImport::SetOption(bool on) {
+  isRecognised_ = false;
+  option_ = on;
+}
+
+double T_TextImport::Progress() {
+  if (!started_ || !stream_) return 0.0;
+  const int32_t size = stream_->Size();
+  if (size <= 0) return 0.0;
+  return double(stream_->Tell()) / double(size);
+}
+
+bool T_TextImport::Recognise() {
+  if (!isRecognised_ && !ended_ && !failed_) {
+    if (!stream_) return false;
+    isRecognised_ = Begin();
+  }
+  return isRecognised_;
+}
+
+Owned<T_View> T_TextImport::CreateOptionsPage() { return AsciiImportPage_Create(app_); }
+
+bool T_TextImport::AttachProject() {
+  cursor_.SetOpenMode(T_Texter::kModify);
+  if (!stream_) return false;
+  cursor_.Attach(app_);
+  if (!cursor_.IsAttached()) return false;
+  started_ = true;
+  recognised_ = 0;
+  set_ = 0;
+  problems_ = 0;
+  files_ = 0;
+  return Recognise();
+}
+
+bool T_TextImport::ReadStep() {
+  if (ended_ || failed_) return false;
+  return ReadBody();
+}
+
+void T_TextImport::SetLanguage(const char* id) { cursor_.texter().SetLanguage(id); }
+
+const char* T_TextImport::ResultText() {
+  if (started_ && !failed_) {
+    result_.Format("%d Datei(en) erkannt\n%d Textteile erkannt\n%d Textteile gesetzt", files_, recognised_, set_);
+    if (problems_ != 0) result_.Printf("\n%d Problem(e) aufgetreten", problems_);
+  }
+  return result_.text() != nullptr ? result_.text() : "";
+}
+
+void T_TextImport::LineError(const char* message) {
+  if (failed_) return;
+  result_.Format("Zeile %d: %s", stream_ ? stream_->LineNumber() : 0, message);
+  failed_ = true;
+}
+
+int32_t T_TextImport::Line() { return stream_ ? stream_->LineNumber() : 0; }
+
+// ---------------------------------------------------------------------------------------------
+// Physical lines
+// ---------------------------------------------------------------------------------------------
+
+bool T_TextImport::ReadPhysical(std::string& line) {
+  char buffer[kChunk + 1];
+  for (;;) {
+    line.clear();
+    for (;;) {
+      const int32_t columnBefore = stream_->Column();
+      const int32_t n = stream_->ReadLine(buffer, kChunk);
+      if (n >= 0) {
+        line.append(buffer, size_t(n));
+        if (n == kChunk) continue;  // the line goes on
+        break;
+      }
+      if (stream_->IsError()) {
+        const char* text = stream_->ErrorText();
+        LineError(text != nullptr ? text : "unknown error");
+        line.clear();
+        return false;
+      }
+      // The end of the file: this call read as many bytes as the column moved on (no break came,
+      // or the call would have ended there); a last line without a line break is a line like any
+      // other. The buffer may hold NUL bytes, so its length is not its text's.
+      int64_t piece = int64_t(stream_->Column()) - int64_t(columnBefore);
+      if (piece < 0 || piece > kChunk) piece = int64_t(strnlen(buffer, kChunk));
+      line.append(buffer, size_t(piece));
+      if (line.empty()) {
+        ended_ = true;
+        return false;
+      }
+      break;
+    }
+    size_t start = 0;
+    while (start < line.size() && IsBlank(line[start])) ++start;
+    if (start < line.size()) {
+      line.erase(0, start);
+      return true;
+    }
+  }
+}
+
+bool T_TextImport::NextPhysical(std::string& line) {
+  if (!pending_.empty()) {
+    size_t start = 0;
+    while (start < pending_.size() && IsBlank(pending_[start])) ++start;
+    line.assign(pending_, start, std::string::npos);
+    pending_.clear();
+    if (!line.empty()) return true;
+  }
+  return ReadPhysical(line);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Logical lines
+// ---------------------------------------------------------------------------------------------
+
+std::string T_TextImport::ReadLogicalLine() {
+  std::string s;
+  std::string piece;
+  for (int32_t joined = 1;; ++joined) {
+    if (!NextPhysical(piece)) return s;
+    s += piece;
+    if (!IsMarkerLine(s)) return s;
+    // A second marker line on the same physical line begins after a run of blanks with five
+    // stars; inside a comment, a '*' ends the comment and blanks split nothing.
+    bool comment = false;
+    for (size_t i = kMarkerStars; i < s.size(); ++i) {
+      const char c = s[i];
+      if (c == '#') {
+        comment = !comment;
+      } else if (comment) {
+        if (c == '*') comment = false;
+      } else if (IsBlank(c)) {
+        size_t j = i;
+        while (j < s.size() && IsBlank(s[j])) ++j;
+        size_t k = j;
+        while (k < s.size() && s[k] == '*') ++k;
+        if (k - j >= kMarkerStars) {
+          pending_.assign(s, j, std::string::npos);
+          s.resize(j);
+          return s;
+        }
+        i = j - 1;
+      }
+    }
+    if (!comment) return s;
+    // The comment's closing '#' is not on this physical line: the next one continues it.
+    if (joined >= kMaxJoinedLines) {
+      ++problems_;
+      Trace_Warn(kTrace, "Open marker line taken as it stands [%d]: %#.50s\n", Line(), s.c_str());
+      return s;
+    }
+  }
+}
+
+void T_TextImport::DecodeCommand(std::string& s, size_t first) {
+  std::string command;
+  size_t j = first;
+  while (j + 1 < s.size() && IsDigit(s[j]) && IsDigit(s[j + 1])) {
+    command.push_back(char((10 * (s[j] - '0') + (s[j + 1] - '0') + 32) & 0xFF));
+    j += 2;
+  }
+  size_t k = j;
+  while (k < s.size() && IsBlank(s[k])) ++k;
+  while (k < s.size() && s[k] == '*') ++k;
+  if (k < s.size()) pending_.assign(s, k, std::string::npos);
+  s.resize(first);
+  if (!command.empty()) {
+    s.push_back('$');
+    s += command;
+    s.push_back('$');
+  }
+}
+
+std::string T_TextImport::ReadCodedLine() {
+  std::string s;
+  std::string piece;
+  for (int32_t joined = 1;; ++joined) {
+    if (!NextPhysical(piece)) return s;
+    s += piece;
+    if (!IsMarkerLine(s)) return s;
+    size_t first = kMarkerStars;
+    while (first < s.size() && !IsDigit(s[first])) ++first;
+    if (first < s.size()) {
+      // Digits that reach the end of the physical line may go on at the start of the next one.
+      for (;;) {
+        size_t j = first;
+        while (j < s.size() && IsDigit(s[j])) ++j;
+        if (j < s.size()) break;
+        if (joined >= kMaxJoinedLines) {
+          ++problems_;
+          Trace_Warn(kTrace, "Open marker line taken as it stands [%d]: %#.50s\n", Line(), s.c_str());
+          break;
+        }
+        if (!NextPhysical(piece)) break;
+        if (!IsDigit(piece[0])) {
+          pending_ = std::move(piece);
+          break;
+        }
+        s += piece;
+        ++joined;
+      }
+      DecodeCommand(s, first);
+      return s;
+    }
+    // Nothing but stars and marks so far: the coding is on the next physical line.
+    if (joined >= kMaxJoinedLines) {
+      ++problems_;
+      Trace_Warn(kTrace, "Open marker line taken as it stands [%d]: %#.50s\n", Line(), s.c_str());
+      return s;
+    }
+  }
+}
+
+std::string T_TextImport::ReadVariantLine() {
+  if (variant_ == 1) return ReadLogicalLine();
+  if (variant_ == 2) return ReadCodedLine();
+  return std::string();
+}
+
+std::string T_TextImport::RecogniseVariant() {
+  std::string line;
+  if (!ReadPhysical(line)) return std::string();
+  size_t i = line.find('*');
+  if (i == std::string::npos) return std::string();
+  while (i < line.size() && line[i] == '*') ++i;
+  while (i < line.size() && !Chr_IsAlpha(static_cast<unsigned char>(line[i])) &&
+         !Chr_IsDigit(static_cast<unsigned char>(line[i]))) {
+    ++i;
+  }
+  if (i == line.size()) return std::string();
+  variant_ = Chr_IsDigit(static_cast<unsigned char>(line[i])) ? 2 : 1;
+  pending_ = std::move(line);
+  return ReadVariantLine();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Structure
+// ---------------------------------------------------------------------------------------------
+
+bool T_TextImport::ExtractMarked(std::string_view line, char mark, std::string& command) {
+  command.clear();
+  size_t i = 0;
+  while (i < line.size() && (line[i] == '*' || IsBlank(line[i]))) ++i;
+  if (i >= line.size() || line[i] != mark || line.size() - i < 3) return false;
+  const std::string_view rest = line.substr(i + 1);
+  const size_t last = rest.rfind(mark);
+  if (last != std::string_view::npos) {
+    command.assign(rest.substr(0, last));
+    return true;
+  }
+  const size_t star = rest.find('*');
+  if (star != std::string_view::npos) {
+    command.assign(rest.substr(0, star));
+    ++problems_;
+    const std::string after(rest);
+    Trace_Warn(kTrace, "extract problem, dont find end-mark, use next '*' [%d]: %#.50s\n", Line(), after.c_str());
+    return true;
+  }
+  ++problems_;
+  const std::string from(line.substr(i));
+  Trace_Warn(kTrace, "extracting fail [%d]: %#.50s\n", Line(), from.c_str());
+  return false;
+}
+
+bool T_TextImport::Begin() {
+  const std::string line = variant_ == 0 ? RecogniseVariant() : ReadVariantLine();
+  if (!IsMarkerLine(line) || FirstMark(line) != '$') return false;
+  std::string command;
+  if (!ExtractMarked(line, '$', command) || !EqualsNoCase(command, "Vexa")) return false;
+  return ReadProjectHeader();
+}
+
+bool T_TextImport::ReadHeader(const char* endCommand, std::string& arguments, const char* errorText) {
+  arguments.clear();
+  std::string command;
+  for (int32_t n = 0; n < kMaxHeaderLines; ++n) {
+    const std::string line = ReadVariantLine();
+    if (failed_) return false;
+    if (ended_ && line.empty()) break;
+    if (!IsMarkerLine(line) || FirstMark(line) != '$') continue;
+    ExtractMarked(line, '$', command);
+    if (EqualsNoCase(command, endCommand)) return true;
+    arguments.push_back(' ');
+    arguments += command;
+  }
+  LineError(errorText);
+  return false;
+}
+
+bool T_TextImport::ReadProjectHeader() {
+  std::string arguments;
+  if (!ReadHeader("filelist", arguments, "Ende des Prj-Headers nicht gefunden.")) return false;
+  intptr_t slots[4] = {};
+  ArgsResult* parsed =
+      Args_ReadString(arguments.c_str(), "OriginalLanguage/K, PrintLanguage/K, VERSION/K/N, REST/M", slots, sizeof slots);
+  if (parsed != nullptr) {
+    if (slots[0] != 0) originalLanguage_ = std::bit_cast<const char*>(slots[0]);
+    if (slots[1] != 0) printLanguage_ = std::bit_cast<const char*>(slots[1]);
+    Args_Free(parsed);
+  }
+  return true;
+}
+
+bool T_TextImport::ReadFileHeader() {
+  std::string arguments;
+  fileIdFound_ = false;
+  fileId_.clear();
+  if (!ReadHeader("textparts", arguments, "Ende des File-Headers nicht gefunden.")) return false;
+  intptr_t slots[2] = {};
+  ArgsResult* parsed = Args_ReadString(arguments.c_str(), "FileID/K, REST/M", slots, sizeof slots);
+  if (parsed != nullptr) {
+    if (slots[0] != 0) {
+      fileId_ = std::bit_cast<const char*>(slots[0]);
+      fileIdFound_ = true;
+    }
+    Args_Free(parsed);
+  }
+  return true;
+}
+
+bool T_TextImport::BeginFile() {
+  cursor_.CloseFile();
+  if (!ReadFileHeader()) return false;
+  if (!fileIdFound_) {
+    LineError("File-Header beinhaltet keine FileID.");
+    return false;
+  }
+  if (!cursor_.SelectFileByID(fileId_.c_str())) {
+    // The file's texts find no place: the cursor has no valid file until the next header.
+    cursor_.CloseFile();
+    ++problems_;
+    Trace_Warn(kTrace, "Unexpected FileID [%d]: %#s\n", Line(), fileId_.c_str());
+  }
+  inFile_ = true;
+  ++files_;
+  return true;
+}
+
+bool T_TextImport::ReadBody() {
+  const std::string line = ReadVariantLine();
+  if (ended_ || failed_) {
+    if (inFile_) {
+      EndText();
+      inFile_ = false;
+      fileId_.clear();
+    }
+    return false;
+  }
+  if (!IsMarkerLine(line)) {
+    if (!collected_.empty()) collected_.push_back('\n');
+    // A NUL byte cannot stand in a stored text; it is left out rather than ending the text there.
+    for (const char c : line) {
+      if (c != '\0') collected_.push_back(c);
+    }
+    return true;
+  }
+  const char mark = FirstMark(line);
+  if (mark == '$') {
+    std::string command;
+    ExtractMarked(line, '$', command);
+    if (EqualsNoCase(command, "file")) {
+      if (inFile_) {
+        EndText();
+        inFile_ = false;
+        fileId_.clear();
+      }
+      BeginFile();
+    } else if (command.size() >= 3 && Chr_ToUpper(static_cast<unsigned char>(command[0])) == 'I' &&
+               Chr_ToUpper(static_cast<unsigned char>(command[1])) == 'D' && command[2] == '=') {
+      if (partOpen_) EndText();
+      if (inFile_) {
+        collected_.clear();
+        partOpen_ = true;
+        partId_.assign(command, 3, std::string::npos);
+      }
+    } else if (EqualsNoCase(command, "end")) {
+      ended_ = true;
+      if (inFile_) {
+        EndText();
+        inFile_ = false;
+      }
+    } else if (EqualsNoCase(command, "on")) {
+      // A part opened while the import was off stays unstored: its text was collected while off.
+      if (off_ && partOpen_) {
+        partOpen_ = false;
+        partId_.clear();
+      }
+      off_ = false;
+    } else if (EqualsNoCase(command, "off")) {
+      if (partOpen_) EndText();
+      off_ = true;
+    } else {
+      ++problems_;
+      Trace_Warn(kTrace, "Unexpected command [%d]: %#s\n", Line(), command.c_str());
+    }
+  } else if (mark != '#') {
+    if (!ended_ && !line.empty() && !off_) {
+      ++problems_;
+      Trace_Warn(kTrace, "Unexpected [%d]: %#s\n", Line(), line.c_str());
+    }
+  }
+  return !ended_ && !failed_;
+}
+
+void T_TextImport::EndText() {
+  if (!partOpen_) return;
+  ++recognised_;
+  WriteText();
+  partOpen_ = false;
+  partId_.clear();
+}
+
+void T_TextImport::WriteText() {
+  if (off_ || collected_.empty() || !cursor_.IsFileValid()) return;
+  if (partId_.empty()) {
+    ++problems_;
+    Trace_Warn(kTrace, "Missing ID [%d]\n", Line());
+    return;
+  }
+  if (!cursor_.SelectPartByID(partId_.c_str())) {
+    ++problems_;
+    Trace_Warn(kTrace, "Unexpected ID [%d]: %#s\n", Line(), partId_.c_str());
+    return;
+  }
+  T_Texter& texter = cursor_.texter();
+  if (texter.ReadCondition() == kConditionDone) return;
+  Exchange_NormaliseBlanks(collected_);
+  if (collected_.empty()) return;
+  if (texter.WriteString(collected_.c_str()) && texter.SetCondition(kConditionImported)) {
+    ++set_;
+  } else {
+    ++problems_;
+    Trace_Warn(kTrace, "Cannot write text [%d]: FileID=%s ID=%s\n", Line(), fileId_.c_str(), partId_.c_str());
+  }
+}
