@@ -13,6 +13,7 @@
 
 #include <cassert>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "base/allocator.h"
@@ -94,16 +95,18 @@ std::vector<int32_t> RowCells(T_SymMatrix& matrix, int32_t row) {
 
 // Collapses every run of blanks to one blank.
 PString CollapseBlanks(const PString& text) {
-  PString result("");
   const char* p = text.text();
-  if (p == nullptr) return result;
+  if (p == nullptr) return PString("");
+  // Gathered first and made a pooled string once: appending char by char resizes the pooled
+  // string each time, which costs the square of a long text part.
+  std::string result;
   char previous = 0;
   for (; *p != 0; ++p) {
     if (*p == ' ' && previous == ' ') continue;
-    result.AppendChar(*p);
+    result += *p;
     previous = *p;
   }
-  return result;
+  return PString(result.c_str());
 }
 
 }  // namespace
@@ -113,15 +116,15 @@ PString CollapseBlanks(const PString& text) {
 // ---------------------------------------------------------------------------------------------
 
 PString Script_Unescape(const char* text) {
-  PString result("");
-  if (text == nullptr) return result;
+  if (text == nullptr) return PString("");
+  std::string result;  // made a pooled string once, as in CollapseBlanks
   for (const char* p = text; *p != 0; ++p) {
     if (*p == '\\' && (p[1] == '"' || p[1] == '\\')) {
       ++p;  // the escaped character alone
     }
-    result.AppendChar(*p);
+    result += *p;
   }
-  return result;
+  return PString(result.c_str());
 }
 
 PString Script_Escape(const char* text) {
