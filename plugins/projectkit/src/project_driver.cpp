@@ -58,7 +58,7 @@ bool HoldsPointer(void* data, int32_t size) {
 
 int32_t Read(MorunaHandlerContext* h, MorunaType* type, void* data, int32_t size) {
   try {
-    switch (ProjectLibrary_IdOf(type)) {
+    switch (Project_Frame().IdOf(type)) {
       case ProjectType_Get: {
         if (!HoldsPointer(data, size)) return 0;
         *static_cast<void**>(data) = PayloadOf(h);
@@ -96,12 +96,14 @@ int32_t Read(MorunaHandlerContext* h, MorunaType* type, void* data, int32_t size
   }
 }
 
-int32_t Fifth(MorunaHandlerContext*) { return 1; }
-int32_t Sixth(MorunaHandlerContext*) { return 1; }
+// The payload holds nothing of its own to read or write with the tree file: the node's members
+// are stored by the framework.
+int32_t Load(MorunaHandlerContext*) { return 1; }
+int32_t Save(MorunaHandlerContext*) { return 1; }
 
 }  // namespace
 
 MorunaDriver* ProjectDriver_Create(const MorunaType* type) {
   return Moruna_AllocDirDriver_ysi6(type, nullptr, static_cast<int32_t>(sizeof(MorunaObjectRequest)), &Create, &Free,
-                                    &Write, &Read, &Fifth, &Sixth);
+                                    &Write, &Read, &Load, &Save);
 }
