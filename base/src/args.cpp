@@ -3,7 +3,9 @@
 // Everything a parse creates (the result, the items, the input copy, the scratch buffer and every
 // value) comes from one private pool, so a failed parse and Args_Free release it all at once.
 // Every copy into a fixed buffer is bounded: an over-long template name is a template error, an
-// over-long word is cut (the read position still moves past all of it).
+// over-long word is cut (the read position still moves past all of it). An item carries at most
+// one of the modifiers that decide its slot's kind (S, T, N, M, F), so a slot is only ever written
+// and read as one kind.
 #include "base/args.h"
 
 #include <cstdarg>
@@ -73,6 +75,18 @@ uint16_t ModifierBit(unsigned char letter) {
     case 'R': return ARG_R;
     default: return 0;
   }
+}
+
+// The modifiers that decide what an item's slot holds: 0 or 1 (S, T), a pointer to a number (N),
+// to an array of texts (M) or to the rest of the line (F); without any of them a text.
+constexpr uint16_t kValueKinds = ARG_SWITCH | ARG_TOGGLE | ARG_NUMBER | ARG_MULTIPLE | ARG_FINAL;
+
+// A slot holds one kind of value. An item with two of these modifiers would have its slot filled
+// as one kind and read as another (an /M array replaced by an /N number, then appended to as an
+// array), so such a template is refused like any other wrong template.
+bool OneKindOfValue(uint16_t flags) {
+  const uint16_t kinds = flags & kValueKinds;
+  return (kinds & (kinds - 1)) == 0;
 }
 
 char CloserOf(char opener) {
@@ -487,7 +501,7 @@ int32_t Args_ParseTemplate(ArgsResult* r) {
       p += 2;
     } else if (c == ' ' || c == ',' || c == '\0') {
       if (nameLength > 0 || inAlias || flags != 0) {
-        if (count >= r->slotCount) return kTemplateError;
+        if (count >= r->slotCount || !OneKindOfValue(flags)) return kTemplateError;
         auto* item = static_cast<ArgItem*>(
             Pool_Alloc(r->pool, sizeof(ArgItem) + nameLength + 1 + aliasLength + 1, MEMF_CLEAR));
         if (item == nullptr) return kTemplateError;

@@ -32,7 +32,7 @@ DebugState g_debug = {DEBUG_MODE_STDERR, nullptr, false, false};
 
 PlatFile OpenProtocolFile() {
   for (const char* name : kProtocolFiles) {
-    PlatFile file = Plat_OpenFile(name, PlatAccess::Write, PlatCreate::OpenAlways);
+    PlatFile file = Plat_OpenFile(name, PlatAccess::Append, PlatCreate::OpenAlways);
     if (file == nullptr) continue;
     if (Plat_SeekFile(file, 0, PlatSeek::End, nullptr)) return file;
     // A file that cannot be appended to would be overwritten from its start: try the next one.

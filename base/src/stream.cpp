@@ -177,8 +177,10 @@ bool ParseMode(const char* mode, OpenMode& out) {
       create = FD_CREATE | FD_TRUNCATE;
       break;
     case 'a':
+      // Seeking to the end once is not enough when another program appends too: its lines
+      // would land where ours are about to be written. The system puts every write at the end.
       access = FD_WRITE;
-      create = FD_CREATE;
+      create = FD_CREATE | FD_APPEND;
       append = true;
       break;
     default: return false;  // a character, not an enumeration
@@ -263,10 +265,11 @@ void StdStreams_Exit() {
 int32_t Fd_Open(const char* name, int32_t flags, int32_t permission) {
   (void)permission;  // the system gives new files its default permissions
   PlatAccess access = PlatAccess::Read;
+  const bool append = (flags & FD_APPEND) != 0;
   switch (flags & 3) {
     case FD_READ: access = PlatAccess::Read; break;
-    case FD_WRITE: access = PlatAccess::Write; break;
-    case FD_READWRITE: access = PlatAccess::ReadWrite; break;
+    case FD_WRITE: access = append ? PlatAccess::Append : PlatAccess::Write; break;
+    case FD_READWRITE: access = append ? PlatAccess::ReadAppend : PlatAccess::ReadWrite; break;
     default:
       Errno_Set(ERRNUM_INVAL);
       return -1;

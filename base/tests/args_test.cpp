@@ -15,6 +15,7 @@
 #include "base/stream.h"
 #include "base/unescape.h"
 #include "platform/cmdline.h"
+#include "testsupport/scratch_folder.h"
 
 namespace {
 
@@ -35,21 +36,13 @@ std::vector<std::string> Collected(intptr_t slot) {
 /// Puts one of the standard streams onto a temporary file for the duration of a check.
 class StreamCapture {
  public:
-  explicit StreamCapture(int index) : index_(index) {
-    static std::atomic<int> serial{0};
-    path_ = (std::filesystem::temp_directory_path() /
-             ("vexa-args-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-              std::to_string(serial++) + ".txt"))
-                .string();
+  explicit StreamCapture(int index) : index_(index), folder_("vexa-args"), path_(folder_.HostString("capture.txt")) {
     stream_ = Stream_Open(path_.c_str(), "w");
     EXPECT_NE(stream_, nullptr) << path_;
     saved_ = StdStreams[index_];
     StdStreams[index_] = stream_;
   }
-  ~StreamCapture() {
-    Restore();
-    std::filesystem::remove(path_);
-  }
+  ~StreamCapture() { Restore(); }
   StreamCapture(const StreamCapture&) = delete;
   StreamCapture& operator=(const StreamCapture&) = delete;
 
@@ -68,6 +61,7 @@ class StreamCapture {
     stream_ = nullptr;
   }
   int index_;
+  vexa_testing::ScratchFolder folder_;
   std::string path_;
   Stream* stream_ = nullptr;
   Stream* saved_ = nullptr;
@@ -646,8 +640,8 @@ TEST_F(ArgsTest, TemplateErrors) {
 }
 
 TEST_F(ArgsTest, TemplateItemsCarryNamesAliasesAndModifiers) {
-  intptr_t slots[4] = {};
-  ArgsResult* r = Args_Alloc("FILE, NV/S, AutoDir=AD/s/r, x/k/n/t/a/b", slots, sizeof slots);
+  intptr_t slots[5] = {};
+  ArgsResult* r = Args_Alloc("FILE, NV/S, AutoDir=AD/s/r, x/k/n/a/b, y/t", slots, sizeof slots);
   ASSERT_NE(r, nullptr);
   ASSERT_EQ(Args_ParseTemplate(r), 0);
   struct Expected {
@@ -659,18 +653,19 @@ TEST_F(ArgsTest, TemplateItemsCarryNamesAliasesAndModifiers) {
       {"FILE", "", 0},
       {"NV", "", ARG_SWITCH},
       {"AutoDir", "AD", ARG_SWITCH | ARG_R},
-      {"x", "", ARG_KEYWORD | ARG_NUMBER | ARG_TOGGLE | ARG_ALWAYS | ARG_BLOCK},
+      {"x", "", ARG_KEYWORD | ARG_NUMBER | ARG_ALWAYS | ARG_BLOCK},
+      {"y", "", ARG_TOGGLE},
   };
   uint16_t index = 0;
   for (ListNode* n = r->items.head; n->succ != nullptr; n = n->succ, ++index) {
-    ASSERT_LT(index, 4);
+    ASSERT_LT(index, 5);
     const auto* item = reinterpret_cast<const ArgItem*>(n);
     EXPECT_EQ(item->index, index);
     EXPECT_STREQ(item->name, expected[index].name);
     EXPECT_STREQ(item->alias, expected[index].alias);
     EXPECT_EQ(item->flags, expected[index].flags);
   }
-  EXPECT_EQ(index, 4);
+  EXPECT_EQ(index, 5);
   Args_Free(r);
 }
 
@@ -724,6 +719,83 @@ TEST_F(ArgsTest, DumpShowsGivenItems) {
     EXPECT_EQ(dump, std::string("---------- Argument List --------\n") + row.lines + "\n");
     Args_Free(r);
   }
+}
+
+// Every combination of modifiers on one item: a slot holds one kind of value (S, T, N, M or F
+// decide which), so an item with two of them is a template error; every other combination parses
+// any input into slots that hold what their kind says, which the walk below reads (the sanitizers
+// catch a slot holding another kind).
+TEST_F(ArgsTest, EveryModifierCombinationIsRefusedOrParsesSafely) {
+  constexpr char kLetters[] = "SKNTAFMBR";
+  constexpr uint16_t kKinds = ARG_SWITCH | ARG_TOGGLE | ARG_NUMBER | ARG_MULTIPLE | ARG_FINAL;
+  const char* const inputs[] = {
+      "",          "X",           "X=ON",         "X=toggle",    "X 12",        "X=abc",        "12",
+      "word 7",    "X 1 X 2 X 3", "{block} (b)",  "[c] \"q w\"", "X {a b} X",   "W v X=1 rest", "X=OFF X",
+      "\"x y\" X", "X \"\"",      "X=0x10 tail", "(nested (b)) X=junk",
+  };
+  int accepted = 0;
+  for (uint32_t mask = 0; mask < (1u << 9); ++mask) {
+    std::string templ = "X";
+    uint16_t flags = 0;
+    for (int bit = 0; bit < 9; ++bit) {
+      if ((mask & (1u << bit)) == 0) continue;
+      templ += '/';
+      templ += kLetters[bit];
+    }
+    templ += ", W";
+    {
+      intptr_t probe[2] = {};
+      ArgsResult* r = Args_Alloc(templ.c_str(), probe, sizeof probe);
+      ASSERT_NE(r, nullptr);
+      const int32_t parsed = Args_ParseTemplate(r);
+      if (parsed == 0) flags = reinterpret_cast<const ArgItem*>(r->items.head)->flags;
+      Args_Free(r);
+      const uint16_t kinds = static_cast<uint16_t>(flags & kKinds);
+      if (parsed != 0) {
+        // Only a second kind is wrong; every single modifier and every other mix is a template.
+        ASSERT_EQ(parsed, 1) << templ;
+        int kindLetters = 0;
+        for (char letter : {'S', 'T', 'N', 'M', 'F'}) kindLetters += templ.find(std::string("/") + letter) != std::string::npos;
+        EXPECT_GT(kindLetters, 1) << templ;
+        continue;
+      }
+      ASSERT_EQ(kinds & (kinds - 1), 0) << templ;
+    }
+    ++accepted;
+    for (const char* input : inputs) {
+      SCOPED_TRACE(templ + " | " + input);
+      // A number default, as a caller may put into an /N slot.
+      intptr_t slots[2] = {(flags & ARG_NUMBER) != 0 ? 5 : 0, 0};
+      ArgsResult* r = Args_ReadString(input, templ.c_str(), slots, sizeof slots);
+      if (r == nullptr) continue;
+      // Read X's slot as its kind says.
+      const intptr_t x = slots[0];
+      if ((flags & ARG_MULTIPLE) != 0) {
+        ASSERT_NE(x, 0);
+        const char* const* texts = Texts(x);
+        EXPECT_STREQ(texts[-1], ARGS_MULTI_MARKER);
+        size_t total = 0;
+        for (int i = 0; i < ARGS_MULTI_ENTRIES - 1 && texts[i] != nullptr; ++i) total += std::strlen(texts[i]);
+        EXPECT_LT(total, 100u);
+      } else if ((flags & ARG_NUMBER) != 0) {
+        ASSERT_NE(x, 0);
+        EXPECT_GE(Number(x), 0);
+      } else if ((flags & (ARG_SWITCH | ARG_TOGGLE)) != 0) {
+        EXPECT_TRUE(x == 0 || x == 1);
+      } else if (x != 0) {
+        EXPECT_LT(std::strlen(Text(x)), 100u);
+      }
+      if (slots[1] != 0) {
+        EXPECT_LT(std::strlen(Text(slots[1])), 100u);
+      }
+      std::string dump;
+      Args_DumpTo(r, Collect, &dump);
+      EXPECT_FALSE(dump.empty());
+      Args_Free(r);
+    }
+  }
+  // 512 combinations: 16 of K, A, B, R alone, times no kind or one of five.
+  EXPECT_EQ(accepted, 16 * 6);
 }
 
 // ---------------------------------------------------------------------------------------------

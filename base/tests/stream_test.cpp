@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "platform/mutex.h"
 #include "support/temp_drive.h"
 #include "support/stream_files_test.h"
+#include "testsupport/child_processes.h"
 
 namespace {
 
@@ -201,6 +205,77 @@ TEST_F(StreamTest, AppendWritesBehindTheExistingContent) {
   EXPECT_EQ(Stream_PutChar('x', fresh), 'x');
   EXPECT_EQ(Stream_Close(fresh), 0);
   EXPECT_EQ(drive_.Read("new.txt"), "x");
+}
+
+// Every write of an appending stream lands at the end of the file as it is then: behind what
+// another handle appended meanwhile, and also after the stream was moved elsewhere.
+TEST_F(StreamTest, AppendingWritesLandAtTheEndOfTheFileAsItIsThen) {
+  drive_.Write("log.txt", "abc");
+  Stream* first = Open("log.txt", "a");
+  ASSERT_NE(first, nullptr);
+  Stream* second = Open("log.txt", "a");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Stream_Write("one\n", 1, 4, first), 4u);
+  EXPECT_EQ(Stream_Flush(first), 0);
+  EXPECT_EQ(Stream_Write("two\n", 1, 4, second), 4u);
+  EXPECT_EQ(Stream_Close(second), 0);
+  EXPECT_EQ(Stream_Seek(first, 0, 0), 0);
+  EXPECT_EQ(Stream_Write("three\n", 1, 6, first), 6u);
+  EXPECT_EQ(Stream_Close(first), 0);
+  EXPECT_EQ(drive_.Read("log.txt"), "abcone\ntwo\nthree\n");
+
+  // Reading and appending: reads start where the stream stands, writes go to the end.
+  Stream* both = Open("log.txt", "a+");
+  ASSERT_NE(both, nullptr);
+  EXPECT_EQ(Stream_Seek(both, 0, 0), 0);
+  EXPECT_EQ(Stream_GetChar(both), 'a');
+  EXPECT_EQ(Stream_Seek(both, 0, 1), 0);
+  EXPECT_EQ(Stream_Write("four\n", 1, 5, both), 5u);
+  EXPECT_EQ(Stream_Close(both), 0);
+  EXPECT_EQ(drive_.Read("log.txt"), "abcone\ntwo\nthree\nfour\n");
+}
+
+// Two programs writing protocol lines into one file at once: each opens the file for appending,
+// writes one line and closes it, as the protocol does. Not a line is lost or torn.
+TEST_F(StreamTest, TwoProcessesAppendingLinesLoseNone) {
+  constexpr int kProcesses = 2;
+  constexpr int kLines = 10000;
+  const std::string file = Name("protocol.txt");
+  const std::vector<int> codes = vexa_testing::RunInChildren(
+      kProcesses,
+      [&file](int process) {
+        for (int i = 0; i < kLines; ++i) {
+          Stream* out = Stream_Open(file.c_str(), "a");
+          if (out == nullptr) return 1;
+          Stream_Printf(out, "process %d line %d\n", process, i);
+          if (Stream_Close(out) != 0) return 1;
+        }
+        return 0;
+      },
+      std::chrono::seconds(120));
+  EXPECT_EQ(codes, std::vector<int>(kProcesses, 0));
+  std::vector<std::vector<int>> seen(kProcesses, std::vector<int>(kLines, 0));
+  std::istringstream lines(drive_.Read("protocol.txt"));
+  int count = 0;
+  int torn = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    int process = -1;
+    int number = -1;
+    char rest = 0;
+    if (std::sscanf(line.c_str(), "process %d line %d%c", &process, &number, &rest) != 2 || process < 0 ||
+        process >= kProcesses || number < 0 || number >= kLines) {
+      ++torn;
+      continue;
+    }
+    ++seen[static_cast<size_t>(process)][static_cast<size_t>(number)];
+  }
+  EXPECT_EQ(count, kProcesses * kLines);
+  EXPECT_EQ(torn, 0);
+  int missing = 0;
+  for (const std::vector<int>& process : seen) {
+    for (int times : process) missing += times == 1 ? 0 : 1;
+  }
+  EXPECT_EQ(missing, 0);
 }
 
 TEST_F(StreamTest, ReopenFlushesTheOldFileAndOpensTheNew) {
@@ -530,6 +605,9 @@ TEST_F(StreamTest, OpenFlagsChooseTheDisposition) {
       {FD_WRITE | FD_CREATE | FD_TRUNCATE, false, true, ""},
       {FD_READWRITE | FD_CREATE | FD_EXCLUSIVE, true, false, "old"},
       {FD_READWRITE | FD_CREATE | FD_EXCLUSIVE | FD_TRUNCATE, false, true, ""},
+      {FD_WRITE | FD_CREATE | FD_APPEND, true, true, "old"},
+      {FD_WRITE | FD_APPEND, false, false, nullptr},
+      {FD_READ | FD_APPEND, true, true, "old"},
   };
   int row = 0;
   for (const DispositionRow& r : rows) {

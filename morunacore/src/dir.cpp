@@ -1,9 +1,14 @@
 // dir.cpp — the dir kind, member entries and the tree iterator.
 //
-// Members are one linked list in member order, so lookups are linear; names that are interned
-// compare by entry pointer. The tree iterator holds no reference on its dir: a dir must outlive
-// the iterators on it.
+// Members are one linked list in member order; names that are interned compare by entry pointer.
+// A dir of many members also keeps an index of their names (by text, which is what equal names
+// share), so finding a name does not walk the list. The tree iterator holds no reference on its
+// dir: a dir must outlive the iterators on it.
 #include "dir.h"
+
+#include <new>
+#include <string_view>
+#include <unordered_map>
 
 #include "base/pattern.h"
 #include "database.h"
@@ -21,6 +26,9 @@ driver_type* g_dirDriver = nullptr;
 name_table* g_dirTable = nullptr;
 
 node_kind* CreateDir() { return NewNode<dir_type>(); }
+
+// A search by name that walks this many members builds the dir's name index.
+constexpr uint32_t kIndexFrom = 16;
 
 // True when node is dir-like and holds at least one member.
 bool HasMembers(node_kind* node) {
@@ -54,8 +62,65 @@ member_entry::~member_entry() {
 dir_type::dir_type() : members_(&FrameworkAllocator()), watch_(nullptr) {}
 
 dir_type::~dir_type() {
+  DropIndex();
   members_.Clear();
   watch_list::Destroy(&watch_);
+}
+
+// Member positions by the text of their names. The keys point into the members' own names, so an
+// entry goes before its member or its member's name does.
+struct dir_type::name_index {
+  std::unordered_map<std::string_view, member_list::Position> positions;
+};
+
+member_list::Position dir_type::FindMember(const name_type& name) {
+  if (index_ != nullptr) {
+    auto it = index_->positions.find(std::string_view(name.Text()));
+    return it == index_->positions.end() ? members_.End() : it->second;
+  }
+  uint32_t walked = 0;
+  member_list::Position p = members_.Begin();
+  while (!member_list::IsEnd(p) && !name_type::IsEqual(member_list::Value(p).name, name)) {
+    p = p->succ;
+    ++walked;
+  }
+  if (walked >= kIndexFrom && HasUniqueNames()) BuildIndex();
+  return p;
+}
+
+void dir_type::BuildIndex() noexcept {
+  auto* index = new (std::nothrow) name_index;
+  if (index == nullptr) return;
+  try {
+    for (member_list::Position p = members_.Begin(); !member_list::IsEnd(p); p = p->succ) {
+      index->positions.emplace(std::string_view(member_list::Value(p).name.Text()), p);
+    }
+  } catch (...) {
+    // Without memory for the index the list is searched as before.
+    delete index;
+    return;
+  }
+  index_ = index;
+}
+
+void dir_type::DropIndex() noexcept {
+  delete index_;
+  index_ = nullptr;
+}
+
+void dir_type::IndexAdded(member_list::Position pos) noexcept {
+  if (index_ == nullptr) return;
+  try {
+    index_->positions.emplace(std::string_view(member_list::Value(pos).name.Text()), pos);
+  } catch (...) {
+    DropIndex();
+  }
+}
+
+void dir_type::IndexRemoving(member_list::Position pos) noexcept {
+  if (index_ == nullptr) return;
+  auto it = index_->positions.find(std::string_view(member_list::Value(pos).name.Text()));
+  if (it != index_->positions.end() && it->second == pos) index_->positions.erase(it);
 }
 
 node_kind* dir_type::Clone() const { return NewNode<dir_type>(); }
@@ -278,11 +343,7 @@ bool tree_itr::Next() {
   return !AtEnd();
 }
 
-member_list::Position tree_itr::FindName(const name_type& name) {
-  member_list::Position p = dir_->members().Begin();
-  while (!member_list::IsEnd(p) && !name_type::IsEqual(member_list::Value(p).name, name)) p = p->succ;
-  return p;
-}
+member_list::Position tree_itr::FindName(const name_type& name) { return dir_->FindMember(name); }
 
 bool tree_itr::Find(name_type* name) {
   pos_ = FindName(*name);
@@ -310,6 +371,7 @@ bool tree_itr::CanRemove(bool recursive) {
 
 void tree_itr::Remove(bool recursive, bool notify) {
   if (!recursive && HasMembers(Member().node)) Throw(error_type::kDirNotEmpty);
+  dir_->IndexRemoving(pos_);
   pos_ = dir_->members().EraseN(pos_, 1);
   if (notify && suppress_ == 0) watch_list::RaiseRemoved(dir_->watch_slot(), this, dir_);
 }
@@ -319,6 +381,7 @@ void tree_itr::Insert(name_type* name, node_kind* node, bool notify) {
   if (!member_list::IsEnd(FindName(*name))) Throw(error_type::kNameExists);
   member_list& members = dir_->members();
   pos_ = members.LinkBefore(members.End(), members.NewNode(nullptr, *name));
+  dir_->IndexAdded(pos_);
   // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
   Member().node = node;
   if (node != nullptr) node->parent = dir_;
@@ -351,7 +414,14 @@ void tree_itr::Rename(name_type* name) {
   member_list::Position p = FindName(*name);
   if (p == pos_) return;
   if (!member_list::IsEnd(p)) Throw(error_type::kNameExists);
-  Member().name = *name;
+  dir_->IndexRemoving(pos_);
+  try {
+    Member().name = *name;
+  } catch (...) {
+    dir_->IndexAdded(pos_);
+    throw;
+  }
+  dir_->IndexAdded(pos_);
 }
 
 watcher_record* tree_itr::WatchMember(watch_subscriber* subscriber) {

@@ -64,6 +64,18 @@ class dir_type : public node_kind {
   /// The member whose node is node, or the end.
   member_list::Position PositionOf(node_kind* node);
 
+  /// True when no two members may share a name (plain dirs and dir-driver objects); kinds with
+  /// another naming rule answer false and never index their members' names.
+  virtual bool HasUniqueNames() const { return true; }
+  /// The member named name, or the end. A dir with unique names that has many members keeps an
+  /// index of their names from its first long search on, so that finding and inserting by name
+  /// stay independent of the member count (a loaded dir of many members would otherwise cost
+  /// time that grows with the square of their number).
+  member_list::Position FindMember(const name_type& name);
+  /// The index learns that the member at pos came, or is about to go or to change its name.
+  void IndexAdded(member_list::Position pos) noexcept;
+  void IndexRemoving(member_list::Position pos) noexcept;
+
   /// Registration of the kind: the driver named "dir" in the database's driver list; records the
   /// driver, its type object and the name table in the kind's words.
   static void Register(database_type& db);
@@ -79,8 +91,13 @@ class dir_type : public node_kind {
   void LoadMembers(tree_reader& reader, bool names);
 
  private:
+  struct name_index;
+  void BuildIndex() noexcept;
+  void DropIndex() noexcept;
+
   member_list members_;
   watch_list* watch_;
+  name_index* index_ = nullptr;  ///< null until the first long search by name
 };
 
 /// The dir's iterator: a dir, a position (a member or the end) and a suppression count.

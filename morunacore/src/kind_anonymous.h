@@ -18,6 +18,7 @@ class anonymous_kind : public dir_type {
   /// A new empty anonymous node (members are never copied by Clone).
   node_kind* Clone() const override;
   bool IsAnonymous() const override { return true; }
+  bool HasUniqueNames() const override { return false; }
   type_object Type() const override { return TypeObject(); }
   /// A new anonymous_itr at the end of this node.
   iterator_type* AllocIterator(iterator_type* at) override;

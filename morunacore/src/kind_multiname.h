@@ -17,6 +17,7 @@ class multiname_kind : public dir_type {
   /// A new empty multiname node.
   node_kind* Clone() const override;
   bool IsMultiName() const override { return true; }
+  bool HasUniqueNames() const override { return false; }
   type_object Type() const override { return TypeObject(); }
   /// A new multiname_itr at the end of this node.
   iterator_type* AllocIterator(iterator_type* at) override;

@@ -92,6 +92,7 @@ bool T_Library::Load(const char* path) {
       if (check == LibraryCheck_Ok) {
         base_ = base;
         info_ = info;
+        TandemConfig_CloseLibrariesAtExit();
         return true;
       }
       Trace_Error(TANDEM_TRACE_ID, "Wrong Library %#s: %s\n", path, LibraryCheck_Reason(check));

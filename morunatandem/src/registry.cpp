@@ -182,6 +182,11 @@ void T_TandemConfig::CleanupPlugins() {
   if (--pluginUses_ == 0) libraries_.Clear();
 }
 
+void T_TandemConfig::ClosePluginsAtExit() {
+  pluginUses_ = 0;
+  libraries_.Clear();
+}
+
 int32_t T_TandemConfig::UnknownTypeHandler(MorunaCallBlock* a) {
   // Called from inside the framework: nothing may travel back through it.
   try {

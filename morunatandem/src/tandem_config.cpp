@@ -1,6 +1,8 @@
 // tandem_config.cpp — the configuration context: its roots, its lifetime and the root iterators.
 #include "tandem_config.h"
 
+#include <cstdlib>
+
 #include "morunatandem.h"
 
 namespace {
@@ -20,6 +22,29 @@ struct ConfigBuildError {};
 
 T_TandemConfig* TandemConfig() { return g_config; }
 void SetTandemConfig(T_TandemConfig* config) { g_config = config; }
+
+namespace {
+
+void CloseLibrariesAtExit() {
+  try {
+    if (T_TandemConfig* config = TandemConfig()) config->ClosePluginsAtExit();
+  } catch (...) {
+    // The process ends either way; nothing may escape an exit handler.
+  }
+}
+
+}  // namespace
+
+// A plug-in links this library, so when the process ends its detach runs before ours: closing it
+// from our detach would call it with its state gone. An exit handler registered while the program
+// runs (a library is only bound on request, after the start) runs before every library's detach,
+// so the libraries still held are closed while they are whole. A host that called
+// Moruna_CleanupPlugins leaves nothing for it to do.
+void TandemConfig_CloseLibrariesAtExit() {
+  static bool registered = false;
+  if (registered) return;
+  registered = std::atexit(&CloseLibrariesAtExit) == 0;
+}
 
 T_TandemConfig::T_TandemConfig(Allocator* alloc) : alloc_(alloc), libraries_(alloc) {
   try {

@@ -63,6 +63,8 @@ class T_TandemConfig {
                           const MorunaType* methodType, const char* method);
   int32_t InitPlugins();
   void CleanupPlugins();
+  /// Closes every library still held, whatever the count of InitPlugins: the process ends.
+  void ClosePluginsAtExit();
 
   // Configuration part files.
   int32_t LoadParts();
@@ -85,6 +87,10 @@ class T_TandemConfig {
 /// The process's context, null before attach and after detach.
 T_TandemConfig* TandemConfig();
 void SetTandemConfig(T_TandemConfig* config);
+
+/// Arranges, once, that the libraries still held when the process ends are closed before any
+/// library's detach runs (see tandem_config.cpp). Called when a library has been bound.
+void TandemConfig_CloseLibrariesAtExit();
 
 /// Runs operation(context) for an export: without a context, or when anything is thrown inside,
 /// the export answers failure. The registry keeps no last-error number, so nothing else is told.

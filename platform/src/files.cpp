@@ -62,6 +62,8 @@ int AccessFlags(PlatAccess access) {
     case PlatAccess::Read: return O_RDONLY;
     case PlatAccess::Write: return O_WRONLY;
     case PlatAccess::ReadWrite: return O_RDWR;
+    case PlatAccess::Append: return O_WRONLY | O_APPEND;
+    case PlatAccess::ReadAppend: return O_RDWR | O_APPEND;
   }
   return O_RDONLY;
 }

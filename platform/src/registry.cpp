@@ -5,24 +5,31 @@
 // Escaping turns '\' into "\\" and every control byte, '=', '[', ']' and ';' into "\xHH", so names
 // and data of any bytes round-trip and no raw line break, '=' or section bracket ever comes from
 // data. Bytes 0x80-0xFF stay as they are: the file is Windows-1252 text. Lines starting with ';'
-// are comments; lines that do not parse are skipped (and dropped when the file is next written),
-// so a damaged line never costs the good values around it.
+// are comments; lines that do not parse are skipped, so a damaged line never costs the good values
+// around it. Nothing the file held is lost by writing over it: a file with lines that could not be
+// read, or one too large to be read at all, is kept beside the new one under a second name.
 #include "platform/registry.h"
 
 #include <fcntl.h>
 #include <pwd.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <new>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/lasterror.h"
 #include "syscalls.h"
 
@@ -30,9 +37,16 @@ namespace {
 
 constexpr PlatRegKey kFirstRoot = PLAT_HKEY_CLASSES_ROOT;
 constexpr PlatRegKey kLastRoot = PLAT_HKEY_CURRENT_CONFIG;
-// A store file beyond this is not one the system wrote; it is refused rather than loaded.
+// A store file beyond this is not one the system wrote; it is refused rather than loaded, and a
+// change that would make the file larger is refused before anything is written.
 constexpr int64_t kMaxStoreBytes = 16 * 1024 * 1024;
+// Keys nest at most this deep (as on Windows); a deeper path is refused as an invalid name.
+constexpr size_t kMaxDepth = 512;
 
+constexpr const char* kStoreSuffix = ".txt";
+constexpr const char* kLockSuffix = ".lock";
+
+// Each name ends in kStoreSuffix.
 const char* const kRootFileNames[] = {
     "HKEY_CLASSES_ROOT.txt", "HKEY_CURRENT_USER.txt",      "HKEY_LOCAL_MACHINE.txt",
     "HKEY_USERS.txt",        "HKEY_PERFORMANCE_DATA.txt", "HKEY_CURRENT_CONFIG.txt",
@@ -64,58 +78,107 @@ struct Value {
   std::string data;
 };
 
+// A key: its own element of the path, its values in the order they came, and its sub-keys. Values
+// and sub-keys are indexed by their folded names, so a key of many values or sub-keys is read and
+// searched in time proportional to its size.
 struct Key {
-  std::string path;  // as first created; elements joined by '\'
+  std::string name;  // this key's path element as first created
   std::vector<Value> values;
+  std::unordered_map<std::string, size_t> valueIndex;  // folded name -> position in values
+  std::map<std::string, std::unique_ptr<Key>> children;  // by folded element
 
-  Value* Find(std::string_view name) {
-    const std::string folded = Fold(name);
-    for (Value& v : values) {
-      if (Fold(v.name) == folded) return &v;
+  Value* FindValue(std::string_view valueName) {
+    auto it = valueIndex.find(Fold(valueName));
+    return it == valueIndex.end() ? nullptr : &values[it->second];
+  }
+  // Sets the value, replacing one of the same name (in any case) and keeping its first spelling.
+  void SetValue(std::string_view valueName, uint32_t type, std::string data) {
+    std::string folded = Fold(valueName);
+    if (auto it = valueIndex.find(folded); it != valueIndex.end()) {
+      Value& v = values[it->second];
+      v.type = type;
+      v.data = std::move(data);
+      return;
     }
-    return nullptr;
+    values.push_back(Value{std::string(valueName), type, std::move(data)});
+    try {
+      valueIndex.emplace(std::move(folded), values.size() - 1);
+    } catch (...) {
+      values.pop_back();
+      throw;
+    }
   }
 };
 
-// Keys by folded path; the root is the empty path and always present.
-struct Store {
-  std::map<std::string, Key> keys;
-  Store() { keys.emplace(std::string(), Key{}); }
+// The non-empty elements of a '\'-separated key path.
+using Elements = std::vector<std::string_view>;
 
-  Key* Find(const std::string& path) {
-    auto it = keys.find(Fold(path));
-    return it == keys.end() ? nullptr : &it->second;
-  }
-  // Adds the key and every missing key above it; true when any key was added.
-  bool Add(const std::string& path) {
-    bool added = false;
-    size_t end = 0;
-    while (end != std::string::npos) {
-      end = path.find('\\', end == 0 ? 0 : end + 1);
-      const std::string prefix = path.substr(0, end);
-      if (keys.emplace(Fold(prefix), Key{prefix, {}}).second) added = true;
+// Splits path into its elements. False when it has more than kMaxDepth of them: such a path is
+// refused before anything of it is built.
+bool SplitPath(std::string_view path, Elements& out) {
+  out.clear();
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) {
+      if (out.size() == kMaxDepth) return false;
+      out.push_back(path.substr(start, end - start));
     }
-    return added;
+    start = end + 1;
+  }
+  return true;
+}
+
+// The whole tree of one root. `skipped` tells that the file held lines that could not be read:
+// writing the store back would drop them, so the file is kept aside first.
+struct Store {
+  Key root;
+  bool skipped = false;
+
+  Key* Find(const Elements& elements) {
+    Key* key = &root;
+    for (std::string_view element : elements) {
+      auto it = key->children.find(Fold(element));
+      if (it == key->children.end()) return nullptr;
+      key = it->second.get();
+    }
+    return key;
+  }
+  // Finds the key, adding it and every missing key above it; *added tells whether any was added.
+  Key* Add(const Elements& elements, bool* added) {
+    Key* key = &root;
+    for (std::string_view element : elements) {
+      std::unique_ptr<Key>& child = key->children[Fold(element)];
+      if (child == nullptr) {
+        child = std::make_unique<Key>();
+        child->name.assign(element);
+        *added = true;
+      }
+      key = child.get();
+    }
+    return key;
+  }
+  // The path of the key at elements as the store spells it (the first spelling of each key).
+  std::string StoredPath(const Elements& elements) {
+    std::string path;
+    Key* key = &root;
+    for (std::string_view element : elements) {
+      key = key->children.find(Fold(element))->second.get();
+      if (!path.empty()) path += '\\';
+      path += key->name;
+    }
+    return path;
   }
 };
 
 // Joins the non-empty '\'-separated elements of base and sub.
 std::string JoinPath(std::string_view base, const char* sub) {
-  std::string out;
-  auto append = [&out](std::string_view s) {
-    size_t start = 0;
-    while (start <= s.size()) {
-      size_t end = s.find('\\', start);
-      if (end == std::string_view::npos) end = s.size();
-      if (end > start) {
-        if (!out.empty()) out += '\\';
-        out.append(s.substr(start, end - start));
-      }
-      start = end + 1;
-    }
-  };
-  append(base);
-  if (sub != nullptr) append(sub);
+  std::string out(base);
+  if (sub != nullptr && *sub != '\0') {
+    if (!out.empty()) out += '\\';
+    out += sub;
+  }
   return out;
 }
 
@@ -186,8 +249,9 @@ bool ParseType(std::string_view digits, uint32_t& type) {
 }
 
 void Parse(std::string_view text, Store& store) {
-  Key* current = store.Find(std::string());  // values before any section belong to the root
+  Key* current = &store.root;  // values before any section belong to the root
   std::string name, data;
+  Elements elements;
   while (!text.empty()) {
     size_t eol = text.find('\n');
     std::string_view line = text.substr(0, eol);
@@ -197,45 +261,60 @@ void Parse(std::string_view text, Store& store) {
     if (line.front() == '[') {
       // A broken section line hides the values under it: they belong to no key we can name.
       current = nullptr;
-      if (line.size() < 2 || line.back() != ']') continue;
-      if (!Unescape(line.substr(1, line.size() - 2), name)) continue;
-      const std::string path = JoinPath(name, nullptr);
-      store.Add(path);
-      current = store.Find(path);
+      if (line.size() < 2 || line.back() != ']' || !Unescape(line.substr(1, line.size() - 2), name) ||
+          !SplitPath(name, elements)) {
+        store.skipped = true;
+        continue;
+      }
+      bool added = false;
+      current = store.Add(elements, &added);
       continue;
     }
-    if (current == nullptr) continue;
+    if (current == nullptr) {
+      store.skipped = true;
+      continue;
+    }
     const size_t eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
-    const std::string_view rest = line.substr(eq + 1);
+    const std::string_view rest = eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
     const size_t colon = rest.find(':');
     uint32_t type = 0;
-    if (colon == std::string_view::npos || !ParseType(rest.substr(0, colon), type)) continue;
-    if (!Unescape(line.substr(0, eq), name) || !Unescape(rest.substr(colon + 1), data)) continue;
-    if (Value* v = current->Find(name)) {
-      v->type = type;  // a repeated name: the later line wins
-      v->data = data;
-    } else {
-      current->values.push_back(Value{name, type, data});
+    if (eq == std::string_view::npos || colon == std::string_view::npos ||
+        !ParseType(rest.substr(0, colon), type) || !Unescape(line.substr(0, eq), name) ||
+        !Unescape(rest.substr(colon + 1), data)) {
+      store.skipped = true;
+      continue;
     }
+    current->SetValue(name, type, std::move(data));  // a repeated name: the later line wins
+  }
+}
+
+// Writes the key's section and values, then those of its sub-keys; path holds the key's escaped
+// path and is given back as it came.
+void SerialiseKey(const Key& key, std::string& path, std::string& out) {
+  out += '[';
+  out += path;
+  out += "]\n";
+  for (const Value& v : key.values) {
+    Escape(out, v.name);
+    out += '=';
+    out += std::to_string(v.type);
+    out += ':';
+    Escape(out, v.data);
+    out += '\n';
+  }
+  const size_t length = path.size();
+  for (const auto& [folded, child] : key.children) {
+    if (length != 0) path += "\\\\";
+    Escape(path, child->name);
+    SerialiseKey(*child, path, out);
+    path.resize(length);
   }
 }
 
 std::string Serialise(const Store& store) {
   std::string out = kFileHeader;
-  for (const auto& [folded, key] : store.keys) {
-    out += '[';
-    Escape(out, key.path);
-    out += "]\n";
-    for (const Value& v : key.values) {
-      Escape(out, v.name);
-      out += '=';
-      out += std::to_string(v.type);
-      out += ':';
-      Escape(out, v.data);
-      out += '\n';
-    }
-  }
+  std::string path;
+  SerialiseKey(store.root, path, out);
   return out;
 }
 
@@ -273,6 +352,8 @@ std::string StoreFile(PlatRegKey root) {
   return StoreFolder() + "/" + kRootFileNames[root - kFirstRoot];
 }
 
+// Reads the root's file into store. PLAT_ERROR_REGISTRY_CORRUPT for a file too large to be a
+// store: the caller must not write over it.
 uint32_t Load(PlatRegKey root, Store& store) {
   const std::string file = StoreFile(root);
   const int fd = Sys_Open(file.c_str(), O_RDONLY | O_CLOEXEC, 0);
@@ -340,11 +421,37 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
+// Gives the root's file a second name beside it ("<file>.damaged", then ".damaged1", ...), so that
+// replacing the file keeps what it held. *kept receives the name; empty when there was no file.
+int KeepAside(const std::string& file, std::string* kept) {
+  kept->clear();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string aside = file + ".damaged";
+    if (attempt != 0) aside += std::to_string(attempt);
+    if (Sys_Link(file.c_str(), aside.c_str()) == 0) {
+      *kept = aside;
+      return 0;
+    }
+    if (errno == ENOENT) return 0;
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+// Says on standard error, as the system's debug output does, that a store file was kept aside.
+void ReportKeptAside(const std::string& file, const std::string& kept) {
+  const std::string line = "Registry store " + file + " could not be read in full; it was kept as " + kept +
+                           " and written afresh\n";
+  Plat_WriteStdErr(line.data(), line.size());
+}
+
 // Replaces the root's file by the store: a temporary file beside it, written, flushed and closed,
-// then renamed over the old one. On any failure the temporary file goes and the old one stays.
-uint32_t Save(PlatRegKey root, const Store& store) {
-  const std::string folder = StoreFolder();
-  if (uint32_t rc = MakeFolder(folder); rc != PLAT_ERROR_SUCCESS) return rc;
+// then renamed over the old one. On any failure the temporary file goes and the old one stays. A
+// store that would make a file too large to be read again is refused before anything is written.
+// With keepOld the old file first gets a second name beside it (see KeepAside).
+uint32_t Save(PlatRegKey root, const Store& store, bool keepOld) {
+  const std::string text = Serialise(store);
+  if (static_cast<int64_t>(text.size()) > kMaxStoreBytes) return PLAT_ERROR_FILE_TOO_LARGE;
   const std::string file = StoreFile(root);
   static unsigned counter = 0;
 
@@ -360,15 +467,76 @@ uint32_t Save(PlatRegKey root, const Store& store) {
   int err = 0;
   struct stat old {};
   if (Sys_Stat(file.c_str(), &old) == 0 && Sys_Chmod(temp.c_str(), old.st_mode & 07777) != 0) err = errno;
-  if (err == 0 && !WriteAll(fd, Serialise(store))) err = errno;
+  if (err == 0 && !WriteAll(fd, text)) err = errno;
   if (err == 0 && Sys_Fsync(fd) != 0) err = errno;
   if (Sys_Close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && Sys_Rename(temp.c_str(), file.c_str()) != 0) err = errno;
+  std::string kept;
+  if (err == 0 && keepOld) err = KeepAside(file, &kept);
+  if (err == 0 && Sys_Rename(temp.c_str(), file.c_str()) != 0) {
+    err = errno;
+    if (!kept.empty()) Sys_Unlink(kept.c_str());
+  }
   if (err != 0) {
     Sys_Unlink(temp.c_str());
     return WriteError(err);
   }
+  if (!kept.empty()) ReportKeptAside(file, kept);
   return PLAT_ERROR_SUCCESS;
+}
+
+// The lock between processes over one root's store: an exclusive lock on a file beside the store
+// ("<root>.lock"; the store file itself is replaced by every write, so it cannot carry the lock).
+// Every change reads the store afresh under the lock and writes it back before the lock goes, so
+// two programs writing at once never lose each other's values. Readers take no lock: a store file
+// is only ever replaced whole.
+class StoreLock {
+ public:
+  StoreLock() = default;
+  ~StoreLock() {
+    // Closing the descriptor gives the lock back.
+    if (fd_ >= 0) Sys_Close(fd_);
+  }
+  StoreLock(const StoreLock&) = delete;
+  StoreLock& operator=(const StoreLock&) = delete;
+
+  // Makes the store's folder and takes the lock, waiting for another process's change to end.
+  uint32_t Acquire(PlatRegKey root) {
+    if (uint32_t rc = MakeFolder(StoreFolder()); rc != PLAT_ERROR_SUCCESS) return rc;
+    std::string name = StoreFile(root);
+    name.replace(name.size() - std::strlen(kStoreSuffix), std::string::npos, kLockSuffix);
+    // Read access is enough for the lock, and works on a lock file that another user made.
+    fd_ = Sys_Open(name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) return WriteError(errno);
+    while (Sys_Flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) return WriteError(errno);
+    }
+    return PLAT_ERROR_SUCCESS;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Changes the root's store: under the lock, reads it afresh, lets change(store) work on it and
+// writes it back when change answers true in *write. A store file too large to be read is kept
+// aside and the change starts from an empty store; a file with lines that could not be read is
+// kept aside as it is written back.
+template <class F>
+uint32_t Change(PlatRegKey root, F&& change) {
+  StoreLock lock;
+  if (uint32_t rc = lock.Acquire(root); rc != PLAT_ERROR_SUCCESS) return rc;
+  Store store;
+  bool keepOld = false;
+  if (uint32_t rc = Load(root, store); rc == PLAT_ERROR_REGISTRY_CORRUPT) {
+    store = Store();
+    keepOld = true;
+  } else if (rc != PLAT_ERROR_SUCCESS) {
+    return rc;
+  }
+  keepOld = keepOld || store.skipped;
+  bool write = false;
+  if (uint32_t rc = change(store, &write); rc != PLAT_ERROR_SUCCESS || !write) return rc;
+  return Save(root, store, keepOld);
 }
 
 // ---- handles --------------------------------------------------------------------------------
@@ -408,38 +576,77 @@ uint32_t Finish(uint32_t rc) {
   return rc;
 }
 
+// Runs a call's work; a store too large for the memory at hand fails the call instead of
+// escaping from it.
+template <class F>
+uint32_t Guarded(F&& work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    return Finish(PLAT_ERROR_NOT_ENOUGH_MEMORY);
+  }
+}
+
+// The elements of the handle's key path followed by subKey; PLAT_ERROR_INVALID_NAME when the path
+// would be deeper than a store holds.
+uint32_t KeyElements(const OpenKey& base, const char* subKey, std::string& joined, Elements& elements) {
+  joined = JoinPath(base.path, subKey);
+  return SplitPath(joined, elements) ? PLAT_ERROR_SUCCESS : PLAT_ERROR_INVALID_NAME;
+}
+
 }  // namespace
 
 uint32_t Plat_RegOpenKey(PlatRegKey parent, const char* subKey, PlatRegAccess access, PlatRegKey* out) {
-  if (out == nullptr) return Finish(PLAT_ERROR_INVALID_PARAMETER);
-  *out = 0;
-  std::lock_guard<std::mutex> lock(g_mutex);
-  OpenKey base;
-  if (!Resolve(parent, base)) return Finish(PLAT_ERROR_INVALID_HANDLE);
-  Store store;
-  if (uint32_t rc = Load(base.root, store); rc != PLAT_ERROR_SUCCESS) return Finish(rc);
-  const Key* key = store.Find(JoinPath(base.path, subKey));
-  if (key == nullptr) return Finish(PLAT_ERROR_FILE_NOT_FOUND);
-  *out = NewHandle(base.root, key->path, access);
-  return PLAT_ERROR_SUCCESS;
+  return Guarded([&]() -> uint32_t {
+    if (out == nullptr) return Finish(PLAT_ERROR_INVALID_PARAMETER);
+    *out = 0;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    OpenKey base;
+    if (!Resolve(parent, base)) return Finish(PLAT_ERROR_INVALID_HANDLE);
+    std::string joined;
+    Elements elements;
+    if (uint32_t rc = KeyElements(base, subKey, joined, elements); rc != PLAT_ERROR_SUCCESS) return Finish(rc);
+    Store store;
+    if (uint32_t rc = Load(base.root, store); rc != PLAT_ERROR_SUCCESS) return Finish(rc);
+    if (store.Find(elements) == nullptr) return Finish(PLAT_ERROR_FILE_NOT_FOUND);
+    *out = NewHandle(base.root, store.StoredPath(elements), access);
+    return PLAT_ERROR_SUCCESS;
+  });
 }
 
 uint32_t Plat_RegCreateKey(PlatRegKey parent, const char* subKey, PlatRegKey* out, bool* created) {
-  if (created != nullptr) *created = false;
-  if (out == nullptr) return Finish(PLAT_ERROR_INVALID_PARAMETER);
-  *out = 0;
-  std::lock_guard<std::mutex> lock(g_mutex);
-  OpenKey base;
-  if (!Resolve(parent, base)) return Finish(PLAT_ERROR_INVALID_HANDLE);
-  Store store;
-  if (uint32_t rc = Load(base.root, store); rc != PLAT_ERROR_SUCCESS) return Finish(rc);
-  const std::string path = JoinPath(base.path, subKey);
-  if (store.Add(path)) {
-    if (uint32_t rc = Save(base.root, store); rc != PLAT_ERROR_SUCCESS) return Finish(rc);
-    if (created != nullptr) *created = true;
-  }
-  *out = NewHandle(base.root, store.Find(path)->path, PlatRegAccess::AllAccess);
-  return PLAT_ERROR_SUCCESS;
+  return Guarded([&]() -> uint32_t {
+    if (created != nullptr) *created = false;
+    if (out == nullptr) return Finish(PLAT_ERROR_INVALID_PARAMETER);
+    *out = 0;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    OpenKey base;
+    if (!Resolve(parent, base)) return Finish(PLAT_ERROR_INVALID_HANDLE);
+    std::string joined;
+    Elements elements;
+    if (uint32_t rc = KeyElements(base, subKey, joined, elements); rc != PLAT_ERROR_SUCCESS) return Finish(rc);
+    std::string path;
+    // An existing key is opened without taking the lock or writing anything.
+    Store store;
+    const uint32_t loaded = Load(base.root, store);
+    if (loaded == PLAT_ERROR_SUCCESS && store.Find(elements) != nullptr) {
+      path = store.StoredPath(elements);
+    } else if (loaded != PLAT_ERROR_SUCCESS && loaded != PLAT_ERROR_REGISTRY_CORRUPT) {
+      return Finish(loaded);
+    } else {
+      bool added = false;
+      const uint32_t rc = Change(base.root, [&](Store& current, bool* write) {
+        current.Add(elements, &added);
+        path = current.StoredPath(elements);
+        *write = added;
+        return PLAT_ERROR_SUCCESS;
+      });
+      if (rc != PLAT_ERROR_SUCCESS) return Finish(rc);
+      if (created != nullptr) *created = added;
+    }
+    *out = NewHandle(base.root, path, PlatRegAccess::AllAccess);
+    return PLAT_ERROR_SUCCESS;
+  });
 }
 
 uint32_t Plat_RegCloseKey(PlatRegKey key) {
@@ -450,45 +657,53 @@ uint32_t Plat_RegCloseKey(PlatRegKey key) {
 }
 
 uint32_t Plat_RegQueryValue(PlatRegKey key, const char* name, uint32_t* type, void* data, uint32_t* size) {
-  if (data != nullptr && size == nullptr) return Finish(PLAT_ERROR_INVALID_PARAMETER);
-  std::lock_guard<std::mutex> lock(g_mutex);
-  OpenKey open;
-  if (!Resolve(key, open)) return Finish(PLAT_ERROR_INVALID_HANDLE);
-  Store store;
-  if (uint32_t rc = Load(open.root, store); rc != PLAT_ERROR_SUCCESS) return Finish(rc);
-  Key* k = store.Find(open.path);
-  const Value* v = k == nullptr ? nullptr : k->Find(name == nullptr ? "" : name);
-  if (v == nullptr) return Finish(PLAT_ERROR_FILE_NOT_FOUND);
-  if (type != nullptr) *type = v->type;
-  const uint32_t length = static_cast<uint32_t>(v->data.size());
-  if (data != nullptr) {
-    if (*size < length) {
-      *size = length;
-      return Finish(PLAT_ERROR_MORE_DATA);
+  return Guarded([&]() -> uint32_t {
+    if (data != nullptr && size == nullptr) return Finish(PLAT_ERROR_INVALID_PARAMETER);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    OpenKey open;
+    if (!Resolve(key, open)) return Finish(PLAT_ERROR_INVALID_HANDLE);
+    std::string joined;
+    Elements elements;
+    if (uint32_t rc = KeyElements(open, nullptr, joined, elements); rc != PLAT_ERROR_SUCCESS) return Finish(rc);
+    Store store;
+    if (uint32_t rc = Load(open.root, store); rc != PLAT_ERROR_SUCCESS) return Finish(rc);
+    Key* k = store.Find(elements);
+    const Value* v = k == nullptr ? nullptr : k->FindValue(name == nullptr ? "" : name);
+    if (v == nullptr) return Finish(PLAT_ERROR_FILE_NOT_FOUND);
+    if (type != nullptr) *type = v->type;
+    const uint32_t length = static_cast<uint32_t>(v->data.size());
+    if (data != nullptr) {
+      if (*size < length) {
+        *size = length;
+        return Finish(PLAT_ERROR_MORE_DATA);
+      }
+      if (length != 0) std::memcpy(data, v->data.data(), length);
     }
-    if (length != 0) std::memcpy(data, v->data.data(), length);
-  }
-  if (size != nullptr) *size = length;
-  return PLAT_ERROR_SUCCESS;
+    if (size != nullptr) *size = length;
+    return PLAT_ERROR_SUCCESS;
+  });
 }
 
 uint32_t Plat_RegSetValue(PlatRegKey key, const char* name, uint32_t type, const void* data, uint32_t size) {
-  if (data == nullptr && size != 0) return Finish(PLAT_ERROR_INVALID_PARAMETER);
-  std::lock_guard<std::mutex> lock(g_mutex);
-  OpenKey open;
-  if (!Resolve(key, open)) return Finish(PLAT_ERROR_INVALID_HANDLE);
-  if (open.access != PlatRegAccess::AllAccess) return Finish(PLAT_ERROR_ACCESS_DENIED);
-  Store store;
-  if (uint32_t rc = Load(open.root, store); rc != PLAT_ERROR_SUCCESS) return Finish(rc);
-  Key* k = store.Find(open.path);
-  if (k == nullptr) return Finish(PLAT_ERROR_FILE_NOT_FOUND);  // removed behind our back
-  const std::string valueName = name == nullptr ? "" : name;
-  const std::string bytes = size == 0 ? std::string() : std::string(static_cast<const char*>(data), size);
-  if (Value* v = k->Find(valueName)) {
-    v->type = type;
-    v->data = bytes;
-  } else {
-    k->values.push_back(Value{valueName, type, bytes});
-  }
-  return Finish(Save(open.root, store));
+  return Guarded([&]() -> uint32_t {
+    if (data == nullptr && size != 0) return Finish(PLAT_ERROR_INVALID_PARAMETER);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    OpenKey open;
+    if (!Resolve(key, open)) return Finish(PLAT_ERROR_INVALID_HANDLE);
+    if (open.access != PlatRegAccess::AllAccess) return Finish(PLAT_ERROR_ACCESS_DENIED);
+    // Escaped, a value is at least as long as its bytes: one beyond the store's limit can never be
+    // written, and is refused before it is copied.
+    if (static_cast<int64_t>(size) > kMaxStoreBytes) return Finish(PLAT_ERROR_FILE_TOO_LARGE);
+    std::string joined;
+    Elements elements;
+    if (uint32_t rc = KeyElements(open, nullptr, joined, elements); rc != PLAT_ERROR_SUCCESS) return Finish(rc);
+    const std::string valueName = name == nullptr ? "" : name;
+    return Finish(Change(open.root, [&](Store& store, bool* write) {
+      Key* k = store.Find(elements);
+      if (k == nullptr) return PLAT_ERROR_FILE_NOT_FOUND;  // removed behind our back
+      k->SetValue(valueName, type, size == 0 ? std::string() : std::string(static_cast<const char*>(data), size));
+      *write = true;
+      return PLAT_ERROR_SUCCESS;
+    }));
+  });
 }

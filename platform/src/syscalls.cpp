@@ -6,6 +6,7 @@
 #include "syscalls.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -27,7 +28,7 @@ constexpr PlatSyscalls kRealSyscalls = {
     RealOpen,   ::close, ::read,  ::write,   ::lseek,    ::fsync,  ::ftruncate, RealSetFl,
     RealGetFd,  RealRenameat2,    ::rename,  ::unlink,   ::mkdir,  ::rmdir,     ::stat,
     ::lstat,    ::fstat, ::chmod, ::futimens, ::opendir, ::readdir, ::closedir, ::getcwd,
-    ::chdir,
+    ::chdir,    ::flock, ::link,
 };
 
 PlatSyscalls g_syscalls = kRealSyscalls;
@@ -170,3 +171,5 @@ char* Sys_Getcwd(char* buffer, size_t size) {
   return Hit(PlatCall::GetCwd) ? nullptr : g_syscalls.getcwd(buffer, size);
 }
 int Sys_Chdir(const char* path) { return Hit(PlatCall::ChDir) ? -1 : g_syscalls.chdir(path); }
+int Sys_Flock(int fd, int operation) { return Hit(PlatCall::Lock) ? -1 : g_syscalls.flock(fd, operation); }
+int Sys_Link(const char* from, const char* to) { return Hit(PlatCall::Rename) ? -1 : g_syscalls.link(from, to); }

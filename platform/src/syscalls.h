@@ -37,6 +37,8 @@ struct PlatSyscalls {
   int (*closedir)(DIR* dir);
   char* (*getcwd)(char* buffer, size_t size);
   int (*chdir)(const char* path);
+  int (*flock)(int fd, int operation);
+  int (*link)(const char* from, const char* to);
 };
 
 /// The table in use; starts with the real system calls.
@@ -68,5 +70,7 @@ struct dirent* Sys_Readdir(DIR* dir);
 int Sys_Closedir(DIR* dir);
 char* Sys_Getcwd(char* buffer, size_t size);
 int Sys_Chdir(const char* path);
+int Sys_Flock(int fd, int operation);
+int Sys_Link(const char* from, const char* to);
 
 #endif  // PLATFORM_SRC_SYSCALLS_H

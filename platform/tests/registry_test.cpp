@@ -2,24 +2,33 @@
 //
 // Every test points VEXA_REGISTRY_DIR at a fresh folder of its own, so nothing touches the user's
 // store. Failures of the disk are made real (a folder below a regular file) or injected through
-// the system-call table.
+// the system-call table; two programs writing at once are child processes of the test.
 #include "platform/registry.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/fault.h"
 #include "platform/lasterror.h"
+#include "testsupport/child_processes.h"
+#include "testsupport/growth.h"
+#include "testsupport/scratch_folder.h"
 
 namespace {
 
@@ -29,9 +38,8 @@ class RegistryTest : public testing::Test {
  protected:
   void SetUp() override {
     if (const char* d = getenv("VEXA_REGISTRY_DIR")) saved_ = d;
-    char pattern[] = "/tmp/vexa-registry-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    top_ = pattern;
+    scratch_ = std::make_unique<vexa_testing::ScratchFolder>("vexa-registry");
+    top_ = scratch_->HostString();
     dir_ = top_ + "/store";  // not there yet: the first created key makes it
     setenv("VEXA_REGISTRY_DIR", dir_.c_str(), 1);
     Plat_FaultReset();
@@ -40,8 +48,7 @@ class RegistryTest : public testing::Test {
     Plat_FaultReset();
     if (saved_) setenv("VEXA_REGISTRY_DIR", saved_->c_str(), 1);
     else unsetenv("VEXA_REGISTRY_DIR");
-    std::error_code ec;
-    fs::remove_all(top_, ec);
+    scratch_.reset();
   }
 
   std::string FileOf(const char* root) const { return dir_ + "/" + root + ".txt"; }
@@ -53,9 +60,11 @@ class RegistryTest : public testing::Test {
     std::ofstream out(path, std::ios::binary);
     out << text;
   }
+  // The names in the store's folder, sorted.
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
   }
 
@@ -89,6 +98,7 @@ class RegistryTest : public testing::Test {
 
  private:
   std::optional<std::string> saved_;
+  std::unique_ptr<vexa_testing::ScratchFolder> scratch_;
 };
 
 TEST_F(RegistryTest, AnyBytesRoundTripInNamesAndData) {
@@ -309,8 +319,8 @@ TEST_F(RegistryTest, StoreFileThatIsAFolderIsAccessDenied) {
 TEST_F(RegistryTest, FailedWriteLeavesTheOldFileIntact) {
   ASSERT_EQ(Put("k", "v", PLAT_REG_SZ, "old"), PLAT_ERROR_SUCCESS);
   const std::string before = ReadFile(FileOf("HKEY_CURRENT_USER"));
-  // A set reads the store (open, read, close), then writes the temporary file (open, write, fsync,
-  // close) and renames it.
+  // A set opens the lock file and takes the lock, reads the store (open, read, close), then writes
+  // the temporary file (open, write, fsync, close) and renames it.
   struct Row {
     PlatCall call;
     int32_t nth;
@@ -319,8 +329,10 @@ TEST_F(RegistryTest, FailedWriteLeavesTheOldFileIntact) {
   };
   const Row rows[] = {
       {PlatCall::Open, 1, PlatFault::Access, PLAT_ERROR_ACCESS_DENIED},
-      {PlatCall::Read, 1, PlatFault::Io, PLAT_ERROR_IO_DEVICE},
+      {PlatCall::Lock, 1, PlatFault::Io, PLAT_ERROR_IO_DEVICE},
       {PlatCall::Open, 2, PlatFault::Access, PLAT_ERROR_ACCESS_DENIED},
+      {PlatCall::Read, 1, PlatFault::Io, PLAT_ERROR_IO_DEVICE},
+      {PlatCall::Open, 3, PlatFault::Access, PLAT_ERROR_ACCESS_DENIED},
       {PlatCall::Write, 1, PlatFault::NoSpace, PLAT_ERROR_DISK_FULL},
       {PlatCall::Write, 1, PlatFault::Io, PLAT_ERROR_IO_DEVICE},
       {PlatCall::Fsync, 1, PlatFault::Io, PLAT_ERROR_IO_DEVICE},
@@ -337,13 +349,14 @@ TEST_F(RegistryTest, FailedWriteLeavesTheOldFileIntact) {
     Plat_FaultReset();
     EXPECT_EQ(Plat_RegCloseKey(h), PLAT_ERROR_SUCCESS);
     EXPECT_EQ(ReadFile(FileOf("HKEY_CURRENT_USER")), before);
-    EXPECT_EQ(Entries(), std::vector<std::string>{"HKEY_CURRENT_USER.txt"});  // no temporary left
+    // No temporary left.
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"HKEY_CURRENT_USER.lock", "HKEY_CURRENT_USER.txt"}));
   }
   EXPECT_EQ(Get("k", "v"), "old");
   // Countdown: the 1st, 2nd, ... call of each kind fails in turn until creating a key and setting
   // a value succeed; each failure is reported and leaves the old store as it was.
-  const PlatCall kinds[] = {PlatCall::Open,  PlatCall::Read,   PlatCall::Write, PlatCall::Fsync,
-                            PlatCall::Close, PlatCall::Rename, PlatCall::Stat,  PlatCall::Chmod};
+  const PlatCall kinds[] = {PlatCall::Open,   PlatCall::Read, PlatCall::Write, PlatCall::Fsync, PlatCall::Close,
+                            PlatCall::Rename, PlatCall::Stat, PlatCall::Chmod, PlatCall::Lock};
   for (PlatCall kind : kinds) {
     for (int32_t nth = 1;; ++nth) {
       SCOPED_TRACE(testing::Message() << "call " << static_cast<int>(kind) << " #" << nth);
@@ -357,7 +370,7 @@ TEST_F(RegistryTest, FailedWriteLeavesTheOldFileIntact) {
       // Either nothing changed, or only the key was made and the value write failed.
       EXPECT_EQ(Get("k", "v"), "old");
       EXPECT_EQ(Get("fresh", "v"), std::nullopt);
-      EXPECT_EQ(Entries().size(), 1u);
+      EXPECT_EQ(Entries().size(), 2u);  // the store and its lock file
     }
     EXPECT_EQ(Get("fresh", "v"), "value");
     WriteFile(FileOf("HKEY_CURRENT_USER"), before);  // drop "fresh" again
@@ -383,6 +396,314 @@ TEST_F(RegistryTest, OversizedStoreFileIsRefused) {
   }
   PlatRegKey h = 0;
   EXPECT_EQ(Plat_RegOpenKey(PLAT_HKEY_CURRENT_USER, "", PlatRegAccess::Read, &h), PLAT_ERROR_REGISTRY_CORRUPT);
+}
+
+// Standard error of the process goes to a file while the holder lives.
+class StderrCapture {
+ public:
+  explicit StderrCapture(std::string file) : file_(std::move(file)) {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int fd = open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    dup2(fd, 2);
+    close(fd);
+  }
+  ~StderrCapture() { Stop(); }
+  StderrCapture(const StderrCapture&) = delete;
+  StderrCapture& operator=(const StderrCapture&) = delete;
+
+  // Gives standard error back and answers what was written to it.
+  std::string Stop() {
+    if (saved_ >= 0) {
+      dup2(saved_, 2);
+      close(saved_);
+      saved_ = -1;
+    }
+    std::ifstream in(file_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  std::string file_;
+  int saved_ = -1;
+};
+
+// A change that would make the store file too large to be read again is refused and leaves the
+// store as it was; every other value stays readable.
+TEST_F(RegistryTest, ChangeThatWouldOutgrowTheStoreIsRefused) {
+  ASSERT_EQ(Put("Software\\Vexa", "Path", PLAT_REG_SZ, "c:\\vexa"), PLAT_ERROR_SUCCESS);
+  const std::string before = ReadFile(FileOf("HKEY_CURRENT_USER"));
+  // Control bytes take four characters each in the file: 4.5 MB of them would make 18 MB.
+  const std::string binary(9 * 512 * 1024, '\x01');
+  // Bytes that stand for themselves: 17 MB of them can never fit.
+  const std::string plain(17 * 1024 * 1024, 'a');
+  for (const std::string* data : {&binary, &plain}) {
+    EXPECT_EQ(Put("Software\\Vexa", "Big", PLAT_REG_BINARY, *data), PLAT_ERROR_FILE_TOO_LARGE);
+    EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_FILE_TOO_LARGE);
+    EXPECT_EQ(ReadFile(FileOf("HKEY_CURRENT_USER")), before);
+    EXPECT_EQ(Get("Software\\Vexa", "Path"), "c:\\vexa");
+    EXPECT_EQ(Get("Software\\Vexa", "Big"), std::nullopt);
+  }
+  // A value that fits is stored and read back whole.
+  const std::string fits(1024 * 1024, '\x01');
+  ASSERT_EQ(Put("Software\\Vexa", "Big", PLAT_REG_BINARY, fits), PLAT_ERROR_SUCCESS);
+  EXPECT_EQ(Get("Software\\Vexa", "Big"), fits);
+  EXPECT_EQ(Get("Software\\Vexa", "Path"), "c:\\vexa");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"HKEY_CURRENT_USER.lock", "HKEY_CURRENT_USER.txt"}));
+}
+
+// A store file too large to be read cannot be used, but the next write does not lose it: it is
+// kept aside under a second name, said so on standard error, and the store starts afresh.
+TEST_F(RegistryTest, UnreadableStoreIsKeptAsideByTheNextWrite) {
+  fs::create_directories(dir_);
+  const std::string file = FileOf("HKEY_CURRENT_USER");
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "[Kept]\nmine=1:precious\n";
+    out.seekp(17 * 1024 * 1024);
+    out << '\n';
+  }
+  const auto oldSize = fs::file_size(file);
+  EXPECT_EQ(Get("Kept", "mine"), std::nullopt);
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_REGISTRY_CORRUPT);
+
+  StderrCapture capture(top_ + "/stderr.txt");
+  const uint32_t rc = Put("Software\\Vexa", "Path", PLAT_REG_SZ, "c:\\vexa");
+  const std::string said = capture.Stop();
+  ASSERT_EQ(rc, PLAT_ERROR_SUCCESS);
+  EXPECT_EQ(Get("Software\\Vexa", "Path"), "c:\\vexa");
+  const std::string aside = file + ".damaged";
+  ASSERT_TRUE(fs::exists(aside));
+  EXPECT_EQ(fs::file_size(aside), oldSize);
+  const std::string kept = "[Kept]\nmine=1:precious\n";
+  EXPECT_EQ(ReadFile(aside).substr(0, kept.size()), kept);
+  EXPECT_NE(said.find(file), std::string::npos) << said;
+  EXPECT_NE(said.find(aside), std::string::npos) << said;
+  // The next write finds a good store and keeps nothing more aside.
+  ASSERT_EQ(Put("Software\\Vexa", "Other", PLAT_REG_SZ, "x"), PLAT_ERROR_SUCCESS);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"HKEY_CURRENT_USER.lock", "HKEY_CURRENT_USER.txt",
+                                                  "HKEY_CURRENT_USER.txt.damaged"}));
+}
+
+// Lines that could not be read are not dropped silently: the file that held them is kept aside
+// once, when the store is written back without them. An earlier copy aside is never replaced.
+TEST_F(RegistryTest, FileWithUnreadableLinesIsKeptAsideOnce) {
+  fs::create_directories(dir_);
+  const std::string file = FileOf("HKEY_CURRENT_USER");
+  const std::string damaged = "[Good]\nv=1:good\nhalf a line without an equals sign\n[Other]\nw=1:\\q\n";
+  WriteFile(file, damaged);
+  WriteFile(file + ".damaged", "an older copy");
+  {
+    StderrCapture capture(top_ + "/stderr.txt");
+    ASSERT_EQ(Put("Good", "new", PLAT_REG_SZ, "1"), PLAT_ERROR_SUCCESS);
+    EXPECT_NE(capture.Stop().find(file + ".damaged1"), std::string::npos);
+  }
+  EXPECT_EQ(ReadFile(file + ".damaged"), "an older copy");
+  EXPECT_EQ(ReadFile(file + ".damaged1"), damaged);
+  EXPECT_EQ(Get("Good", "v"), "good");
+  EXPECT_EQ(Get("Good", "new"), "1");
+  EXPECT_EQ(ReadFile(file).find("half a line"), std::string::npos);
+  ASSERT_EQ(Put("Good", "again", PLAT_REG_SZ, "2"), PLAT_ERROR_SUCCESS);
+  EXPECT_FALSE(fs::exists(file + ".damaged2"));
+
+  // Keeping the copy is part of the write: when it fails, nothing is written.
+  WriteFile(file, damaged);
+  fs::remove(file + ".damaged1");
+  Plat_FaultReset();
+  Plat_FailNth(PlatCall::Rename, 1, PlatFault::NoSpace);  // the second name
+  EXPECT_EQ(Put("Good", "new", PLAT_REG_SZ, "3"), PLAT_ERROR_DISK_FULL);
+  Plat_FailNth(PlatCall::Rename, 2, PlatFault::Io);  // the replacing rename, after the second name
+  EXPECT_EQ(Put("Good", "new", PLAT_REG_SZ, "3"), PLAT_ERROR_IO_DEVICE);
+  Plat_FaultReset();
+  EXPECT_EQ(ReadFile(file), damaged);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"HKEY_CURRENT_USER.lock", "HKEY_CURRENT_USER.txt",
+                                                  "HKEY_CURRENT_USER.txt.damaged"}));
+}
+
+// Keys nest at most 512 deep. A deeper path, however long, is refused at once as an invalid
+// name and nothing is made; in a store file, a section that deep is an unreadable line.
+TEST_F(RegistryTest, KeyPathDepthIsBounded) {
+  auto path = [](size_t depth) {
+    std::string p;
+    for (size_t i = 0; i < depth; ++i) p += i == 0 ? "k" : "\\k";
+    return p;
+  };
+  for (size_t depth : {size_t{513}, size_t{100000}, size_t{1000000}}) {
+    SCOPED_TRACE(depth);
+    PlatRegKey h = 1;
+    EXPECT_EQ(Plat_RegCreateKey(PLAT_HKEY_CURRENT_USER, path(depth).c_str(), &h, nullptr), PLAT_ERROR_INVALID_NAME);
+    EXPECT_EQ(h, 0u);
+    EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_INVALID_NAME);
+    EXPECT_EQ(Plat_RegOpenKey(PLAT_HKEY_CURRENT_USER, path(depth).c_str(), PlatRegAccess::Read, &h),
+              PLAT_ERROR_INVALID_NAME);
+    EXPECT_FALSE(fs::exists(dir_));
+  }
+  // 512 is fine, also reached below an opened key; one more below it is not.
+  PlatRegKey deep = 0;
+  ASSERT_EQ(Plat_RegCreateKey(PLAT_HKEY_CURRENT_USER, path(511).c_str(), &deep, nullptr), PLAT_ERROR_SUCCESS);
+  PlatRegKey last = 0;
+  ASSERT_EQ(Plat_RegCreateKey(deep, "\\last\\", &last, nullptr), PLAT_ERROR_SUCCESS);
+  ASSERT_EQ(Plat_RegSetValue(last, "v", PLAT_REG_SZ, "deep", 4), PLAT_ERROR_SUCCESS);
+  PlatRegKey tooDeep = 0;
+  EXPECT_EQ(Plat_RegCreateKey(last, "more", &tooDeep, nullptr), PLAT_ERROR_INVALID_NAME);
+  EXPECT_EQ(Get((path(511) + "\\last").c_str(), "v"), "deep");
+  EXPECT_EQ(Plat_RegCloseKey(last), PLAT_ERROR_SUCCESS);
+  EXPECT_EQ(Plat_RegCloseKey(deep), PLAT_ERROR_SUCCESS);
+
+  // In the file a path's separators are escaped.
+  auto section = [&path](size_t depth) {
+    std::string escaped;
+    for (char c : path(depth)) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return "[" + escaped + "]\n";
+  };
+  WriteFile(FileOf("HKEY_CURRENT_USER"),
+            section(513) + "hidden=1:x\n" + section(512) + "deepest=1:z\n" + section(2) + "seen=1:y\n");
+  EXPECT_EQ(Get(path(2).c_str(), "seen"), "y");
+  EXPECT_EQ(Get(path(512).c_str(), "deepest"), "z");
+  EXPECT_EQ(Get(path(512).c_str(), "hidden"), std::nullopt);
+}
+
+// Reading a store is linear in its size: many values in one key, many keys in one root.
+TEST_F(RegistryTest, ReadingGrowsLinearlyWithTheStore) {
+  fs::create_directories(dir_);
+  const std::string file = FileOf("HKEY_CURRENT_USER");
+  auto values = [&](int64_t n) {
+    std::string text = "[Many]\n";
+    for (int64_t i = 0; i < n; ++i) text += "Value" + std::to_string(i) + "=1:" + std::to_string(i) + "\n";
+    WriteFile(file, text);
+  };
+  auto keys = [&](int64_t n) {
+    std::string text;
+    for (int64_t i = 0; i < n; ++i) text += "[Key" + std::to_string(i) + "\\\\Sub]\nv=1:" + std::to_string(i) + "\n";
+    WriteFile(file, text);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(int64_t)> make;
+    std::function<std::string(int64_t)> key;
+    std::function<std::string(int64_t)> value;
+  };
+  const Case cases[] = {
+      {"values", values, [](int64_t) { return std::string("many"); },
+       [](int64_t n) { return "value" + std::to_string(n - 1); }},
+      {"keys", keys, [](int64_t n) { return "key" + std::to_string(n - 1) + "\\sub"; },
+       [](int64_t) { return std::string("V"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Every run reads the whole store once to open the key and once for the value.
+    auto read = [&](int64_t n) {
+      c.make(n);
+      EXPECT_EQ(Get(c.key(n).c_str(), c.value(n).c_str()), std::to_string(n - 1));
+    };
+    EXPECT_TRUE(vexa_testing::GrowsLinearly(read, 1500));
+  }
+}
+
+// Mutated copies of a store file (flipped and replaced bytes, cuts, inserted bytes and syntax
+// characters): every read answers, and a write then succeeds without losing any value that could
+// be read before it; a file whose bytes it drops is kept aside unchanged.
+TEST_F(RegistryTest, SurvivesMutatedStoreFiles) {
+  struct Known {
+    const char* key;
+    const char* name;
+  };
+  const Known known[] = {
+      {"Software\\Vexa", "Path"},     {"Software\\Vexa", ""},        {"Software\\Vexa\\Recent", "File1"},
+      {"Software\\Vexa\\Recent", "File2"}, {"Other", "Count"},           {"Other", "a=b[c];"},
+      {"", "top"},
+  };
+  std::string binary;
+  for (int c = 0; c < 64; ++c) binary += static_cast<char>(c * 4);
+  ASSERT_EQ(Put("Software\\Vexa", "Path", PLAT_REG_SZ, std::string("c:\\vexa\0", 8)), PLAT_ERROR_SUCCESS);
+  ASSERT_EQ(Put("Software\\Vexa", "", PLAT_REG_SZ, "unnamed"), PLAT_ERROR_SUCCESS);
+  ASSERT_EQ(Put("Software\\Vexa\\Recent", "File1", PLAT_REG_SZ, "c:\\a.vxp"), PLAT_ERROR_SUCCESS);
+  ASSERT_EQ(Put("Software\\Vexa\\Recent", "File2", PLAT_REG_BINARY, binary), PLAT_ERROR_SUCCESS);
+  ASSERT_EQ(Put("Other", "Count", PLAT_REG_DWORD, std::string("\x2A\0\0\0", 4)), PLAT_ERROR_SUCCESS);
+  ASSERT_EQ(Put("Other", "a=b[c];", PLAT_REG_SZ, "\xE4\xF6\xFC"), PLAT_ERROR_SUCCESS);
+  ASSERT_EQ(Plat_RegSetValue(PLAT_HKEY_CURRENT_USER, "top", PLAT_REG_SZ, "root", 4), PLAT_ERROR_SUCCESS);
+  const std::string file = FileOf("HKEY_CURRENT_USER");
+  const std::string good = ReadFile(file);
+  const char syntax[] = {'[', ']', '\\', '=', ':', ';', '\n', '\r', 'x', '\0'};
+
+  std::mt19937 random(20010604u);
+  int rewritten = 0;
+  for (int round = 0; round < 600; ++round) {
+    SCOPED_TRACE(round);
+    std::string bytes = good;
+    const int edits = 1 + static_cast<int>(random() % 3);
+    for (int e = 0; e < edits && !bytes.empty(); ++e) {
+      const size_t at = random() % bytes.size();
+      switch (random() % 5) {
+        case 0: bytes[at] = static_cast<char>(bytes[at] ^ (1 << (random() % 8))); break;
+        case 1: bytes[at] = static_cast<char>(random()); break;
+        case 2: bytes.resize(at); break;
+        case 3: bytes.insert(at, 1, syntax[random() % sizeof syntax]); break;
+        default:
+          for (int k = 0; k < 1 + static_cast<int>(random() % 8); ++k) bytes.insert(at, 1, static_cast<char>(random()));
+          break;
+      }
+    }
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.path().filename().string().find(".damaged") != std::string::npos) fs::remove(entry.path());
+    }
+    WriteFile(file, bytes);
+    std::vector<std::optional<std::string>> before;
+    for (const Known& k : known) before.push_back(Get(k.key, k.name));
+
+    // One write: a value of the root itself.
+    ASSERT_EQ(Plat_RegSetValue(PLAT_HKEY_CURRENT_USER, "fresh", PLAT_REG_SZ, "value", 5), PLAT_ERROR_SUCCESS);
+    EXPECT_EQ(Get("", "fresh"), "value");
+    for (size_t i = 0; i < std::size(known); ++i) {
+      if (before[i]) {
+        EXPECT_EQ(Get(known[i].key, known[i].name), before[i]) << known[i].key << " " << known[i].name;
+      }
+    }
+    const std::string aside = file + ".damaged";
+    if (fs::exists(aside)) {
+      ++rewritten;
+      EXPECT_EQ(ReadFile(aside), bytes);
+    }
+    EXPECT_FALSE(fs::exists(file + ".damaged1"));
+  }
+  // Most mutations break some line, so most writes keep a copy aside.
+  EXPECT_GT(rewritten, 200);
+}
+
+// Two programs changing one root at once: every change is made under a lock between processes
+// on a freshly read store, so no value is lost.
+TEST_F(RegistryTest, FourProcessesSettingValuesLoseNone) {
+  ASSERT_EQ(Put("Shared", "seed", PLAT_REG_SZ, "0"), PLAT_ERROR_SUCCESS);
+  constexpr int kProcesses = 4;
+  constexpr int kValues = 200;
+  const std::vector<int> codes = vexa_testing::RunInChildren(
+      kProcesses,
+      [](int process) {
+        PlatRegKey h = 0;
+        if (Plat_RegCreateKey(PLAT_HKEY_CURRENT_USER, "Shared", &h, nullptr) != PLAT_ERROR_SUCCESS) return 1;
+        int failures = 0;
+        for (int i = 0; i < kValues; ++i) {
+          const std::string name = "p" + std::to_string(process) + "v" + std::to_string(i);
+          if (Plat_RegSetValue(h, name.c_str(), PLAT_REG_SZ, name.data(), static_cast<uint32_t>(name.size())) !=
+              PLAT_ERROR_SUCCESS) {
+            ++failures;
+          }
+        }
+        Plat_RegCloseKey(h);
+        return failures == 0 ? 0 : 1;
+      },
+      std::chrono::seconds(120));
+  EXPECT_EQ(codes, std::vector<int>(kProcesses, 0));
+  int missing = 0;
+  for (int process = 0; process < kProcesses; ++process) {
+    for (int i = 0; i < kValues; ++i) {
+      const std::string name = "p" + std::to_string(process) + "v" + std::to_string(i);
+      if (Get("Shared", name.c_str()) != name) ++missing;
+    }
+  }
+  EXPECT_EQ(missing, 0);
+  EXPECT_EQ(Get("Shared", "seed"), "0");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"HKEY_CURRENT_USER.lock", "HKEY_CURRENT_USER.txt"}));
 }
 
 }  // namespace

@@ -3,12 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/callback_recorder.h"
 #include "support/temp_drive.h"
+#include "testsupport/child_processes.h"
 #include "tracekit.h"
 
 namespace {
@@ -220,6 +225,48 @@ TEST_F(ObserverTest, OpenModeAppendKeepsTheOldProtocol) {
   Observer_FileOpenMode_s("");
   Send("w", "main", "fresh\n");
   EXPECT_EQ(drive.Read("p.txt"), "warn<main>: fresh\n");
+}
+
+// Two programs writing their protocol into one file at once: each message lands whole at the end
+// of the file, so no line of either is lost or torn.
+TEST_F(ObserverTest, TwoProcessesWritingOneProtocolLoseNoLine) {
+  TempDrive drive;
+  drive.Write("p.txt", "");
+  constexpr int kProcesses = 2;
+  constexpr int kLines = 10000;
+  Observer_Func_i(nullptr);
+  EXPECT_EQ(Observer_FileOpenMode_s("a"), 1);
+  Observer_Filename_s("t:\\p.txt");
+  const std::vector<int> codes = vexa_testing::RunInChildren(
+      kProcesses,
+      [](int process) {
+        for (int i = 0; i < kLines; ++i) Send("e", "main", "process %d line %d\n", process, i);
+        return 0;
+      },
+      std::chrono::seconds(120));
+  EXPECT_EQ(codes, std::vector<int>(kProcesses, 0));
+  std::vector<std::vector<int>> seen(kProcesses, std::vector<int>(kLines, 0));
+  std::istringstream lines(drive.Read("p.txt"));
+  int count = 0;
+  int torn = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    int process = -1;
+    int number = -1;
+    char rest = 0;
+    if (std::sscanf(line.c_str(), "error<main>: process %d line %d%c", &process, &number, &rest) != 2 ||
+        process < 0 || process >= kProcesses || number < 0 || number >= kLines) {
+      ++torn;
+      continue;
+    }
+    ++seen[static_cast<size_t>(process)][static_cast<size_t>(number)];
+  }
+  EXPECT_EQ(count, kProcesses * kLines);
+  EXPECT_EQ(torn, 0);
+  int missing = 0;
+  for (const std::vector<int>& process : seen) {
+    for (int times : process) missing += times == 1 ? 0 : 1;
+  }
+  EXPECT_EQ(missing, 0);
 }
 
 TEST_F(ObserverTest, FileThatCannotBeOpenedLeavesTheOtherChannels) {

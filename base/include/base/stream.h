@@ -34,11 +34,12 @@ inline constexpr int32_t STREAM_PUSHBACK_SIZE = 4;
 /// Slots of the handle table.
 inline constexpr int32_t FD_TABLE_SIZE = 256;
 
-/// Open flags of Fd_Open: access in bits 0-1, then the creation bits.
+/// Open flags of Fd_Open: access in bits 0-1, the append bit, then the creation bits.
 enum : int32_t {
   FD_READ = 0,
   FD_WRITE = 1,
   FD_READWRITE = 2,
+  FD_APPEND = 0x8,  ///< with write access, every write lands at the end of the file as one step
   FD_CREATE = 0x200,
   FD_TRUNCATE = 0x400,
   FD_EXCLUSIVE = 0x800,
@@ -88,7 +89,8 @@ extern Stream* StdStreams[3];
 // Handles
 
 /// Opens a file into slot 3, or else the first free slot from 4 to 255, and returns the slot.
-/// Access FD_READ/FD_WRITE/FD_READWRITE; FD_CREATE, FD_TRUNCATE, FD_EXCLUSIVE choose the creation
+/// Access FD_READ/FD_WRITE/FD_READWRITE, with FD_APPEND writes only at the end of the file (see
+/// PlatAccess::Append; ignored for read access); FD_CREATE, FD_TRUNCATE, FD_EXCLUSIVE choose the creation
 /// disposition (none or exclusive: the file must exist; create: opened or made; truncate: must exist
 /// and is emptied; create + truncate: made or emptied; create + exclusive: must not exist). The
 /// permission is ignored. -1 with the error number: 12 when every slot is taken (the table stays
@@ -111,7 +113,9 @@ PlatFile Fd_GetHandle(int32_t index);
 Stream* Stream_Open(const char* name, const char* mode);
 /// Flushes the stream, releases its file (closing handles from slot 3 up) and, when name is not
 /// null, opens name on the same record. Modes: 'r', 'w' (create, truncate) or 'a' (create, then
-/// positioned at the end), then an optional 'b', then nothing or a final '+' (read and write); a
+/// positioned at the end; every write lands at the end of the file as one step, so two programs
+/// appending to one file never overwrite each other's lines), then an optional 'b', then nothing
+/// or a final '+' (read and write); a
 /// null mode reads. Anything else ("rw", "r+b", "x", "w++") fails without touching the error
 /// number. Clears the line-buffered, reading, writing, end-of-file and error flags; a character
 /// device makes the stream line buffered. Returns the stream; null when the flush failed (the file

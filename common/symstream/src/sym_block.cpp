@@ -28,19 +28,6 @@ int32_t T_SymBlockBase::IndexOf(const T_Symbol*) const { return -1; }
 // ---------------------------------------------------------------------------------------------
 // T_SymBlock
 
-namespace {
-
-// The position of entry index, or End() when index is negative or not below the count.
-template <class List>
-typename List::Position PositionOf(List& list, int32_t index) {
-  if (index < 0) return list.End();
-  typename List::Position p = list.Begin();
-  for (int32_t i = 0; i < index && !List::IsEnd(p); ++i) p = p->succ;
-  return p;
-}
-
-}  // namespace
-
 T_SymBlockPtr T_SymBlock::Create() { return T_SymBlockPtr(DefaultAllocator->New<T_SymBlock>()); }
 
 T_SymBlock::T_SymBlock() = default;
@@ -58,33 +45,51 @@ T_SymBlockPtr T_SymBlock::Clone() const {
   return copy;
 }
 
-int32_t T_SymBlock::Count() const { return static_cast<int32_t>(symbols_.Count()); }
+int32_t T_SymBlock::Count() const { return count_; }
+
+T_SymBlock::SymbolList::Position T_SymBlock::PositionAt(int32_t index) const {
+  if (index < 0 || index >= count_) return symbols_.End();
+  SymbolList::Position p = symbols_.Begin();
+  int32_t at = 0;
+  if (cachedIndex_ >= 0 && cachedIndex_ <= index) {
+    p = cachedPosition_;
+    at = cachedIndex_;
+  } else if (cachedIndex_ > index && cachedIndex_ - index < index) {
+    p = cachedPosition_;
+    for (at = cachedIndex_; at > index; --at) p = p->pred;
+  }
+  for (; at < index; ++at) p = p->succ;
+  cachedIndex_ = index;
+  cachedPosition_ = p;
+  return p;
+}
 
 void T_SymBlock::Append(T_SymbolPtr symbol) {
   if (!symbol) return;
   symbols_.Insert(symbols_.End(), std::move(symbol));
+  ++count_;
 }
 
 void T_SymBlock::Insert(int32_t index, T_SymbolPtr symbol) {
-  if (!symbol || index < 0) return;
-  SymbolList::Position p = symbols_.HeadPos();
-  for (int32_t i = 0; i < index; ++i) {
-    if (SymbolList::IsEnd(p->succ)) return;  // index beyond Count: the symbol is released
-    p = p->succ;
-  }
-  symbols_.Insert(p->succ, std::move(symbol));
+  if (!symbol || index < 0 || index > count_) return;
+  SymbolList::Position before = index == count_ ? symbols_.End() : PositionAt(index);
+  Forget();
+  symbols_.Insert(before, std::move(symbol));
+  ++count_;
 }
 
 T_SymbolPtr T_SymBlock::Take(int32_t index) {
-  SymbolList::Position p = PositionOf(symbols_, index);
+  SymbolList::Position p = PositionAt(index);
   if (SymbolList::IsEnd(p)) return T_SymbolPtr();
+  Forget();
   T_SymbolPtr symbol = std::move(SymbolList::Value(p));
   symbols_.EraseN(p, 1);
+  --count_;
   return symbol;
 }
 
 T_Symbol* T_SymBlock::At(int32_t index) const {
-  SymbolList::Position p = PositionOf(symbols_, index);
+  SymbolList::Position p = PositionAt(index);
   return SymbolList::IsEnd(p) ? nullptr : SymbolList::Value(p).get();
 }
 
@@ -94,8 +99,8 @@ T_SymCursorPtr T_SymBlock::NewCursor(const T_SymPositionSource& position) {
 
 void T_SymBlock::Swap(int32_t first, int32_t second) {
   if (first == second) return;
-  SymbolList::Position a = PositionOf(symbols_, first);
-  SymbolList::Position b = PositionOf(symbols_, second);
+  SymbolList::Position a = PositionAt(first);
+  SymbolList::Position b = PositionAt(second);
   if (SymbolList::IsEnd(a) || SymbolList::IsEnd(b)) return;
   std::swap(SymbolList::Value(a), SymbolList::Value(b));
 }

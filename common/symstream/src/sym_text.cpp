@@ -5,6 +5,7 @@
 // piece that became part of a text run could be cut, edited or searched through.
 #include "symstream/sym_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "sym_alloc.h"
@@ -53,6 +54,44 @@ PString T_SymText::JoinText(const T_SymBlockBase& block, const char* separator) 
     previousType = type;
   }
   return joined;
+}
+
+PString T_SymText::SequenceToString(const T_SymBlockBase& block, int32_t bi, int32_t bo, int32_t ei, int32_t eo,
+                                    const char* markerText, const char* lineBreakText) {
+  PString out(DefaultAllocator);
+  const int32_t n = block.Count();
+  if (n == 0 || bi > ei || bi < 0 || bi >= n) return out;
+  const int32_t last = ei < n - 1 ? ei : n - 1;
+  for (int32_t i = bi; i <= last; ++i) {
+    const T_Symbol* symbol = block.At(i);
+    const int32_t type = symbol->Type();
+    const bool first = i == bi, isLast = i == ei;
+    if (type == SYM_TYPE_TEXT) {
+      const int32_t length = symbol->Length();
+      const int32_t from = first ? std::clamp(bo, 0, length) : 0;
+      const int32_t to = isLast ? std::clamp(eo, 0, length) : length;
+      if (to > from) {
+        PString text = ToString(symbol);
+        out.AppendN(text.text() + from, static_cast<uint32_t>(to - from));
+      }
+      continue;
+    }
+    if (type == SYM_TYPE_PROTECTED) {
+      // Whole when the range starts in front of it (an offset inside it counts as in front) and
+      // ends behind it.
+      const int32_t length = symbol->Length();
+      if ((!first || bo < length) && (!isLast || eo >= length)) {
+        PString text = ToString(symbol);
+        out.AppendString(text);
+      }
+      continue;
+    }
+    // A marker or line break alone in the range counts only when the range is not empty.
+    if (first && isLast && eo <= bo) continue;
+    const char* shown = type == SYM_TYPE_BREAK ? lineBreakText : (type == SYM_TYPE_MARKUP ? markerText : nullptr);
+    if (shown != nullptr) out.AppendChars(shown);
+  }
+  return out;
 }
 
 bool T_SymText::AppendSplitText(T_SymBlockBase& block, const char* text, uint32_t maximum) {

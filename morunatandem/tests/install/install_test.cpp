@@ -215,6 +215,25 @@ TEST_F(InstallTest, NextStartLoadsThePartsWithoutTheSetupLibrary) {
   EXPECT_TRUE(run.HasDump("env/language string deutsch")) << run.output;
 }
 
+// A host that ends without giving the plug-ins back: the registry closes what it still holds
+// before any library's detach runs, so no plug-in is called once its state is gone, and the
+// program ends normally.
+TEST_F(InstallTest, PluginsStillOpenAtTheEndAreClosedBeforeTheirDetach) {
+  InstallSetup();
+  InstallPlugins();
+  Install(TPLINKED_FILE);
+  ConfigureOnce();
+  for (const std::vector<std::string>& commands :
+       {std::vector<std::string>{"apptype=1", "autoconfigure", "open=object.tplinked", "engine=html.store,writer"},
+        std::vector<std::string>{"apptype=1", "autoconfigure", "init", "open=object.tplinked", "suffix=html,read"}}) {
+    HostRun run = Run(commands);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.Result("autoconfigure"), "1") << run.output;
+    EXPECT_EQ(run.Result("open=object.tplinked"), "ok slot18=1") << run.output;
+    EXPECT_EQ(run.output.find("after the detach"), std::string::npos) << run.output;
+  }
+}
+
 TEST_F(InstallTest, ProgramConfigurationNeverTouchesFontAndSchemeFiles) {
   InstallSetup();
   InstallPlugins();

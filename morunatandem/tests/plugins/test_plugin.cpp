@@ -7,12 +7,23 @@
 
 #include "base/startup.h"
 #include "moruna.h"
+#include "platform/console.h"
 
 namespace {
 
 MorunaSelector* g_selector = nullptr;
 bool g_attached = false;
+bool g_detached = false;
 int32_t g_uses = 0;
+
+// An entry point called after the detach reaches a library whose state is gone: a real plug-in
+// would work on freed memory there. The test plug-ins say so on standard error.
+void ReportCallAfterDetach(const char* entry) {
+  if (!g_detached) return;
+  static constexpr char kText[] = " called after the detach\n";
+  Plat_WriteStdErr(entry, __builtin_strlen(entry));
+  Plat_WriteStdErr(kText, sizeof kText - 1);
+}
 
 // The index of the type in the description, or -1 when it is none of the plug-in's.
 int32_t TypeIndex(MorunaType* type) {
@@ -40,6 +51,7 @@ __attribute__((destructor)) void Detach() {
   g_selector = nullptr;
   Moruna_Cleanup();
   Base_Shutdown();
+  g_detached = true;
 }
 
 }  // namespace
@@ -63,6 +75,7 @@ PLUGIN_API int32_t Library_Open_y(MorunaType* type) {
 #endif
 
 PLUGIN_API void Library_Close_y(MorunaType*) {
+  ReportCallAfterDetach("Library_Close_y");
   if (g_uses <= 0) return;
   if (--g_uses == 0 && TestPlugin_Spec().cleanup != nullptr) TestPlugin_Spec().cleanup();
 }

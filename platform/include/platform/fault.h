@@ -9,14 +9,15 @@
 #include <cstdint>
 
 /// Kinds of system call. Some kinds cover several calls: Stat also counts lstat and fstat,
-/// SetTime both forms of setting file times, Rename the hard link of the fallback rename, Close
-/// also closing a folder listing, Write also cutting a file to length, Open also the mode change
-/// that follows opening a character device.
+/// SetTime both forms of setting file times, Rename also making a second name (hard link) of a
+/// file, Close also closing a folder listing, Write also cutting a file to length, Open also the
+/// mode change that follows opening a character device. Lock is taking a lock on a whole file
+/// between processes.
 enum class PlatCall : uint8_t {
   Open, Read, Write, Seek, Fsync, Close, Rename, Unlink, Mkdir, Rmdir,
-  Stat, Chmod, SetTime, OpenDir, ReadDir, GetCwd, ChDir,
+  Stat, Chmod, SetTime, OpenDir, ReadDir, GetCwd, ChDir, Lock,
 };
-inline constexpr int32_t PLAT_CALL_KINDS = 17;
+inline constexpr int32_t PLAT_CALL_KINDS = 18;
 
 /// Causes an injected failure can have: an input/output error (PLAT_ERROR_IO_DEVICE), a full disk
 /// (PLAT_ERROR_DISK_FULL) or a refused access (PLAT_ERROR_ACCESS_DENIED).

@@ -15,14 +15,16 @@
 struct PlatFileObject;
 using PlatFile = PlatFileObject*;
 
-/// What the handle may do.
-enum class PlatAccess : uint8_t { Read, Write, ReadWrite };
+/// What the handle may do. Append and ReadAppend write only at the end: each write lands behind
+/// whatever the file holds at that moment, as one step, also when other handles or other processes
+/// write the same file (their lines never overwrite each other); ReadAppend reads anywhere.
+enum class PlatAccess : uint8_t { Read, Write, ReadWrite, Append, ReadAppend };
 
 /// How a name is opened (the Windows creation dispositions). CreateNew fails with
 /// PLAT_ERROR_ALREADY_EXISTS when the file exists; OpenExisting and TruncateExisting fail with
 /// PLAT_ERROR_FILE_NOT_FOUND when it does not; CreateAlways and TruncateExisting empty the file.
 /// C-like stream modes map onto these: "r" Read/OpenExisting, "w" Write/CreateAlways,
-/// "a" Write/OpenAlways plus a seek to the end, "r+" ReadWrite/OpenExisting, and so on.
+/// "a" Append/OpenAlways plus a seek to the end, "r+" ReadWrite/OpenExisting, and so on.
 enum class PlatCreate : uint8_t { OpenExisting, CreateNew, CreateAlways, OpenAlways, TruncateExisting };
 
 /// The Windows file types: a disk file, a character device (a console, a terminal, /dev/null),

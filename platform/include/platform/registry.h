@@ -2,19 +2,26 @@
 //
 // Each root key keeps its whole tree in one text file, named after the root, in the folder that
 // VEXA_REGISTRY_DIR names (default ~/.config/vexa; read at every call). The folder is made when a
-// key is first created. Key paths separate their elements with '\' (empty elements are skipped);
-// key and value names compare case-insensitively (ASCII and Latin-1 letters). Every call reads the
-// store afresh and every change replaces the file safely (a temporary file in the same folder,
-// flushed, then renamed over the old one), so an interrupted or failed write leaves the old file
-// intact. Names and data are Windows-1252 bytes; data may hold any bytes.
+// key is first created. Key paths separate their elements with '\' (empty elements are skipped)
+// and nest at most 512 keys deep; key and value names compare case-insensitively (ASCII and
+// Latin-1 letters). Every call reads the store afresh and every change replaces the file safely (a
+// temporary file in the same folder, flushed, then renamed over the old one), so an interrupted or
+// failed write leaves the old file intact. A change holds a lock between processes on the root
+// (the file "<root>.lock" beside the store) from reading the store to replacing it, so programs
+// that change one root at the same time never lose each other's values. A store file holds at
+// most 16 MB; a change that would make it larger is refused. A store file that could not be read
+// in full (lines that do not parse, or a file too large) is kept beside the new one as
+// "<root>.txt.damaged" (then "...damaged1", ...) when it is next written, with a line on standard
+// error. Names and data are Windows-1252 bytes; data may hold any bytes.
 //
 // The calls return Win32-style codes (lasterror.h) and also store a failure code as the thread's
 // last error: PLAT_ERROR_SUCCESS, PLAT_ERROR_FILE_NOT_FOUND (no such key or value),
 // PLAT_ERROR_ACCESS_DENIED (the store's folder or file cannot be written or read, or a write
 // through a key opened for reading), PLAT_ERROR_INVALID_HANDLE, PLAT_ERROR_INVALID_PARAMETER,
-// PLAT_ERROR_MORE_DATA (the caller's buffer is too small), PLAT_ERROR_DISK_FULL,
-// PLAT_ERROR_NOT_ENOUGH_MEMORY, PLAT_ERROR_IO_DEVICE, PLAT_ERROR_REGISTRY_CORRUPT (a store file
-// too large to be one).
+// PLAT_ERROR_INVALID_NAME (a key path deeper than 512 keys), PLAT_ERROR_MORE_DATA (the caller's
+// buffer is too small), PLAT_ERROR_DISK_FULL, PLAT_ERROR_NOT_ENOUGH_MEMORY, PLAT_ERROR_IO_DEVICE,
+// PLAT_ERROR_FILE_TOO_LARGE (the change would make the store file too large),
+// PLAT_ERROR_REGISTRY_CORRUPT (reading a store file too large to be one).
 #ifndef PLATFORM_REGISTRY_H
 #define PLATFORM_REGISTRY_H
 
@@ -69,7 +76,8 @@ uint32_t Plat_RegQueryValue(PlatRegKey key, const char* name, uint32_t* type, vo
 
 /// Creates or replaces the value `name` (null or empty: the unnamed value) with type and the size
 /// bytes of data (data may be null when size is 0). A key opened for reading gives
-/// PLAT_ERROR_ACCESS_DENIED; a store that cannot be written leaves the old value in place.
+/// PLAT_ERROR_ACCESS_DENIED; a store that cannot be written, or that would grow too large
+/// (PLAT_ERROR_FILE_TOO_LARGE), leaves the old value in place.
 uint32_t Plat_RegSetValue(PlatRegKey key, const char* name, uint32_t type, const void* data, uint32_t size);
 
 #endif  // PLATFORM_REGISTRY_H

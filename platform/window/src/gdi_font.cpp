@@ -4,7 +4,8 @@
 // advances are whole pixels and a text's measured width is the width it is drawn with. Text is
 // Windows-1252 inside; it is converted to UTF-8 here, at the screen boundary, and a byte that is
 // no character of the code page shows as the replacement character. In the fixed-width metrics
-// mode every character is a 7 x 13 cell, drawn in DejaVu Sans Mono inside its cell.
+// mode every character is a 7 x 13 cell, drawn in DejaVu Sans Mono inside its cell. Wide text
+// (UTF-16, for characters the code page lacks) takes the same road as a run of UTF-8 characters.
 #include "gdi_text.h"
 
 #include "gdi_raster.h"
@@ -12,6 +13,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -77,6 +79,16 @@ int LayoutWidth(PangoLayout* layout) {
   PangoRectangle logical;
   pango_layout_get_pixel_extents(layout, nullptr, &logical);
   return logical.width;
+}
+
+// The width of UTF-8 text of `count` characters in the current mode.
+int Utf8Width(Font& font, const std::string& utf8, size_t count) {
+  if (gFixedMode) return int(count) * kFixedCharWidth;
+  if (utf8.empty()) return 0;
+  PangoLayout* layout = MakeLayout(font.Description(), utf8);
+  const int width = LayoutWidth(layout);
+  g_object_unref(layout);
+  return width;
 }
 
 // Ascent and descent in whole pixels of a description.
@@ -179,15 +191,48 @@ FontMetrics MetricsOf(Font& font) {
 int TextWidth(Font& font, std::string_view text) {
   if (gFixedMode) return int(text.size()) * kFixedCharWidth;
   if (text.empty()) return 0;
-  PangoLayout* layout = MakeLayout(font.Description(), ToUtf8(text, nullptr));
-  const int width = LayoutWidth(layout);
-  g_object_unref(layout);
-  return width;
+  return Utf8Width(font, ToUtf8(text, nullptr), text.size());
 }
+
+TextRun RunOf1252(std::string_view text) {
+  TextRun run;
+  run.utf8 = ToUtf8(text, &run.starts);
+  return run;
+}
+
+TextRun RunOfUtf16(const char16_t* text, size_t length) {
+  TextRun run;
+  run.utf8.reserve(length + 8);
+  for (size_t i = 0; i < length; ++i) {
+    run.starts.push_back(int(run.utf8.size()));
+    uint32_t code = text[i];
+    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      code = 0x10000 + ((code - 0xD800) << 10) + (uint32_t(text[i + 1]) - 0xDC00);
+      ++i;
+    } else if ((code >= 0xD800 && code <= 0xDFFF) || code == 0) {
+      // A surrogate without its partner is no character; it shows as the replacement one.
+      code = 0xFFFD;
+    }
+    char buffer[4];
+    run.utf8.append(buffer, Plat_EncodeUtf8(code, buffer));
+  }
+  run.starts.push_back(int(run.utf8.size()));
+  return run;
+}
+
+int RunWidth(Font& font, const TextRun& run) { return Utf8Width(font, run.utf8, run.Count()); }
 
 bool DrawTextLine(Dc& dc, const std::vector<Box>& clip, int x, int y, std::string_view text,
                   int underline, uint32_t colour) {
   if (text.empty() || clip.empty()) return true;
+  return DrawTextRun(dc, clip, x, y, RunOf1252(text), underline, colour);
+}
+
+bool DrawTextRun(Dc& dc, const std::vector<Box>& clip, int x, int y, const TextRun& run,
+                 int underline, uint32_t colour) {
+  const size_t count = run.Count();
+  if (count == 0 || clip.empty()) return true;
   Surface& surface = *dc.surface;
   cairo_surface_t* target = surface.Cairo();
   if (target == nullptr) return false;
@@ -201,39 +246,47 @@ bool DrawTextLine(Dc& dc, const std::vector<Box>& clip, int x, int y, std::strin
   cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
                        (colour & 0xFF) / 255.0);
   bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  // Where cairo may have written (surface coordinates): the pixels below are fixed up there only.
+  Box touched{sx, sy, sx + int(count) * kFixedCharWidth, sy + kFixedCharHeight};
   if (ok && gFixedMode) {
     // Each character alone in its cell, so drawing can never leave the measured extent.
-    cairo_rectangle(cr, sx, sy, double(text.size()) * kFixedCharWidth, kFixedCharHeight);
+    cairo_rectangle(cr, sx, sy, double(count) * kFixedCharWidth, kFixedCharHeight);
     cairo_clip(cr);
     PangoFontDescription* glyphs = Describe(font.lf, kFixedFace, kFixedGlyphSize);
-    for (size_t i = 0; i < text.size(); ++i) {
-      PangoLayout* layout = MakeLayout(glyphs, ToUtf8(text.substr(i, 1), nullptr));
+    for (size_t i = 0; i < count; ++i) {
+      const std::string one = run.utf8.substr(size_t(run.starts[i]), size_t(run.starts[i + 1] - run.starts[i]));
+      PangoLayout* layout = MakeLayout(glyphs, one);
       const int baseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
       cairo_move_to(cr, sx + int(i) * kFixedCharWidth, sy + kFixedAscent - baseline);
       pango_cairo_show_layout(cr, layout);
       g_object_unref(layout);
     }
     pango_font_description_free(glyphs);
-    if (underline >= 0 && size_t(underline) < text.size()) {
+    if (underline >= 0 && size_t(underline) < count) {
       cairo_rectangle(cr, sx + underline * kFixedCharWidth, sy + kFixedAscent + 1,
                       kFixedCharWidth, 1);
       cairo_fill(cr);
     }
   } else if (ok) {
-    std::vector<int> starts;
-    const std::string utf8 = ToUtf8(text, &starts);
-    PangoLayout* layout = MakeLayout(font.Description(), utf8);
-    if (underline >= 0 && size_t(underline) < text.size()) {
+    PangoLayout* layout = MakeLayout(font.Description(), run.utf8);
+    if (underline >= 0 && size_t(underline) < count) {
       PangoAttrList* attrs = pango_attr_list_new();
       PangoAttribute* attr = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
-      attr->start_index = guint(starts[size_t(underline)]);
-      attr->end_index = guint(starts[size_t(underline) + 1]);
+      attr->start_index = guint(run.starts[size_t(underline)]);
+      attr->end_index = guint(run.starts[size_t(underline) + 1]);
       pango_attr_list_insert(attrs, attr);
       pango_layout_set_attributes(layout, attrs);
       pango_attr_list_unref(attrs);
     }
     const int baseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
-    cairo_move_to(cr, sx, sy + metrics.ascent - baseline);
+    const int oy = sy + metrics.ascent - baseline;
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    // Ink and logical extents together, a pixel wider for the anti-aliased edges.
+    touched = Box{sx + std::min(ink.x, logical.x) - 1, oy + std::min(ink.y, logical.y) - 1,
+                  sx + std::max(ink.x + ink.width, logical.x + logical.width) + 1,
+                  oy + std::max(ink.y + ink.height, logical.y + logical.height) + 1};
+    cairo_move_to(cr, sx, oy);
     pango_cairo_show_layout(cr, layout);
     g_object_unref(layout);
   }
@@ -242,13 +295,15 @@ bool DrawTextLine(Dc& dc, const std::vector<Box>& clip, int x, int y, std::strin
   cairo_surface_flush(target);
   // cairo may set the unused top byte; keep it zero, and snap anti-aliased edges on a
   // monochrome surface to black or white.
-  for (const Box& b : clip)
+  for (const Box& c : clip) {
+    const Box b = Intersect(c, touched);
     for (int py = b.top; py < b.bottom; ++py)
       for (int px = b.left; px < b.right; ++px) {
         uint32_t& p = surface.At(px, py);
         p &= 0xFFFFFF;
         if (surface.Mono() && p != 0 && p != 0xFFFFFF) p = IsLight(p) ? 0xFFFFFF : 0x000000;
       }
+  }
   return ok;
 }
 

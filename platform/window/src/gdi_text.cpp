@@ -1,4 +1,5 @@
-// gdi_text.cpp — fonts and text calls: CreateFontIndirectA, metrics, extents and DrawTextA.
+// gdi_text.cpp — fonts and text calls: CreateFontIndirectA, metrics, extents, DrawTextA and the
+// wide text calls (TextOutW, ExtTextOutW, GetTextExtentPoint32W).
 //
 // DrawTextA places whole lines by the selected font's line height; with prefix processing an
 // ampersand is taken out of the text and underlines the character after it, so "&Datei" shows
@@ -50,6 +51,64 @@ BOOL GetTextExtentPointA(HDC handle, LPCSTR text, int length, SIZE* size) {
   const FontMetrics m = MetricsOf(*dc->font);
   size->cx = length == 0 ? 0 : TextWidth(*dc->font, std::string_view(text, size_t(length)));
   size->cy = LineHeight(m);
+  return TRUE;
+}
+
+namespace {
+
+// Checks the arguments the three wide calls share and makes the run.
+bool WideRun(LPCWSTR text, int64_t length, TextRun* run) {
+  if (length < 0 || (text == nullptr && length > 0)) return false;
+  try {
+    *run = RunOfUtf16(text, size_t(length));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+// Draws a run with its top left at x, y, first filling its extent when fillCell is set.
+void DrawRunAt(Dc& dc, int x, int y, const TextRun& run, bool fillCell, const Box* limit) {
+  const FontMetrics m = MetricsOf(*dc.font);
+  Raster raster(dc, limit);
+  const int width = RunWidth(*dc.font, run);
+  if (fillCell) raster.Fill(Box{x, y, x + width, y + LineHeight(m)}, raster.Convert(ToPixel(dc.bkColor)));
+  DrawTextRun(dc, raster.Clip(), x, y, run, -1, raster.Convert(ToPixel(dc.textColor)));
+}
+
+}  // namespace
+
+BOOL GetTextExtentPoint32W(HDC handle, LPCWSTR text, int length, SIZE* size) {
+  Dc* dc = UnwrapDc(handle);
+  TextRun run;
+  if (dc == nullptr || size == nullptr || !WideRun(text, length, &run)) return FALSE;
+  size->cx = RunWidth(*dc->font, run);
+  size->cy = LineHeight(MetricsOf(*dc->font));
+  return TRUE;
+}
+
+BOOL TextOutW(HDC handle, int x, int y, LPCWSTR text, int length) {
+  Dc* dc = UnwrapDc(handle);
+  TextRun run;
+  if (dc == nullptr || !WideRun(text, length, &run)) return FALSE;
+  DrawRunAt(*dc, x, y, run, dc->bkMode == OPAQUE, nullptr);
+  return TRUE;
+}
+
+BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT length,
+                 const INT* dx) {
+  Dc* dc = UnwrapDc(handle);
+  TextRun run;
+  if (dc == nullptr || dx != nullptr || (options & ~(ETO_OPAQUE | ETO_CLIPPED)) != 0) return FALSE;
+  if (options != 0 && rect == nullptr) return FALSE;
+  if (!WideRun(text, int64_t(length), &run)) return FALSE;
+  if (options & ETO_OPAQUE) {
+    Raster raster(*dc);
+    raster.Fill(Box{rect->left, rect->top, rect->right, rect->bottom}, raster.Convert(ToPixel(dc->bkColor)));
+  }
+  const Box limit = rect != nullptr ? Box{rect->left, rect->top, rect->right, rect->bottom} : Box{};
+  const bool fillCell = dc->bkMode == OPAQUE && (options & ETO_OPAQUE) == 0;
+  DrawRunAt(*dc, x, y, run, fillCell, (options & ETO_CLIPPED) ? &limit : nullptr);
   return TRUE;
 }
 

@@ -126,6 +126,10 @@ void Headless_Char(unsigned char c) {
   if (Headless() != nullptr) Wm_InputChar(c);
 }
 
+void Headless_UniChar(UINT codePoint) {
+  if (Headless() != nullptr) Wm_InputUniChar(codePoint);
+}
+
 void Headless_SetIdleHook(HeadlessIdleHook hook, void* data) {
   if (HeadlessBackend* b = Headless()) {
     b->hook = hook;

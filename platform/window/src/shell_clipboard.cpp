@@ -3,9 +3,12 @@
 // Global memory is a table of blocks by handle; a handle is a number that is never reused, so a
 // freed block's handle is refused instead of naming another block. A block handed to the
 // clipboard belongs to it: GlobalFree refuses it and the clipboard frees it when the data is
-// replaced or emptied. The clipboard holds one text; CF_TEXT and CF_OEMTEXT both name it, since
-// the system's text has one code page only. With a screen the desktop's clipboard is the truth:
-// every open looks whether another program put text there since we last wrote or read it.
+// replaced or emptied. The clipboard holds one text in up to two forms: Windows-1252 (CF_TEXT and
+// CF_OEMTEXT both name it, since the system's text has one code page only) and UTF-16
+// (CF_UNICODETEXT), for characters the code page lacks. With a screen the desktop's clipboard is
+// the truth: every open looks whether another program put text there since we last wrote, read
+// or failed to write it; text it holds comes in as UTF-16 always and as Windows-1252 when every
+// character has a byte.
 #include "shell_clipboard.h"
 
 #include <cstring>
@@ -53,8 +56,10 @@ struct ClipboardState {
   HWND holder = nullptr;
   bool changed = false;  // emptied or given data since it was opened
   HGLOBAL text = nullptr;
-  bool refused = false;   // the desktop's text could not be taken in
-  bool synced = false;    // lastDesktop is the desktop's text as we last wrote or read it
+  HGLOBAL wide = nullptr;
+  bool refused = false;   // the desktop's text could not be taken in as Windows-1252
+  bool synced = false;    // lastPresent and lastDesktop are the desktop's as we last saw them
+  bool lastPresent = false;
   std::string lastDesktop;
   ClipboardBridge bridge;
 };
@@ -67,12 +72,27 @@ ClipboardState& Clip() {
 }
 
 bool IsTextFormat(UINT format) { return format == CF_TEXT || format == CF_OEMTEXT; }
+bool IsKnownFormat(UINT format) { return IsTextFormat(format) || format == CF_UNICODETEXT; }
 
 void DropText() {
   ClipboardState& c = Clip();
   if (c.text != nullptr) FreeBlock(c.text);
   c.text = nullptr;
 }
+
+void DropWide() {
+  ClipboardState& c = Clip();
+  if (c.wide != nullptr) FreeBlock(c.wide);
+  c.wide = nullptr;
+}
+
+void DropAll() {
+  DropText();
+  DropWide();
+}
+
+// The block of a format, by reference.
+HGLOBAL& Slot(UINT format) { return IsTextFormat(format) ? Clip().text : Clip().wide; }
 
 // The block's text: its bytes up to the first zero, or all of them without one.
 std::string_view BlockText(const Block& b) {
@@ -91,29 +111,66 @@ HGLOBAL NewTextBlock(std::string_view text) {
   return h;
 }
 
+// A block's UTF-16 text (little-endian code units) up to its first zero unit.
+std::u16string BlockWide(const Block& b) {
+  std::u16string out;
+  const unsigned char* p = b.bytes.get();
+  for (size_t i = 0; p != nullptr && i + 1 < b.size; i += 2) {
+    const char16_t unit = char16_t(p[i] | (p[i + 1] << 8));
+    if (unit == 0) break;
+    out.push_back(unit);
+  }
+  return out;
+}
+
+HGLOBAL NewWideBlock(std::u16string_view text) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, (text.size() + 1) * 2);
+  if (h == nullptr) return nullptr;
+  unsigned char* p = FindBlock(h)->bytes.get();
+  for (size_t i = 0; i < text.size(); ++i) {
+    p[2 * i] = static_cast<unsigned char>(text[i] & 0xFF);
+    p[2 * i + 1] = static_cast<unsigned char>(text[i] >> 8);
+  }
+  p[2 * text.size()] = 0;
+  p[2 * text.size() + 1] = 0;
+  return h;
+}
+
+// Remembers the desktop's text as it is now (after a look, or after a write that failed), so
+// that only a change by another program replaces ours.
+void RememberDesktop(bool present, const std::string& utf8) {
+  ClipboardState& c = Clip();
+  c.synced = true;
+  c.lastPresent = present;
+  c.lastDesktop = present ? utf8 : std::string();
+}
+
 // Takes in what another program put on the desktop's clipboard since we last looked.
 void ReadDesktop() {
   ClipboardState& c = Clip();
   if (c.bridge.get == nullptr) return;
   std::string utf8;
-  if (!c.bridge.get(&utf8)) {
-    // The desktop holds no text (another program put something else there, or nothing).
-    DropText();
-    c.refused = false;
-    c.synced = false;
-    c.lastDesktop.clear();
-    return;
-  }
-  if (c.synced && utf8 == c.lastDesktop) return;  // still ours, or what we took in last time
-  c.synced = true;
-  c.lastDesktop = utf8;
-  DropText();
-  std::string ours;
-  if (!Clipboard_TextFromDesktop(utf8, &ours)) {
+  const bool present = c.bridge.get(&utf8);
+  // Unchanged since we last wrote, read or failed to write it: still ours, or taken in already.
+  if (c.synced && present == c.lastPresent && (!present || utf8 == c.lastDesktop)) return;
+  RememberDesktop(present, utf8);
+  DropAll();
+  c.refused = false;
+  // No text there (another program put something else there, or nothing): none here either.
+  if (!present) return;
+  std::u16string wide;
+  if (!Clipboard_WideFromDesktop(utf8, &wide)) {
     c.refused = true;
     return;
   }
-  c.refused = false;
+  c.wide = NewWideBlock(wide);
+  if (c.wide != nullptr) FindBlock(c.wide)->clipboardOwned = true;
+  std::string ours;
+  if (!Clipboard_TextFromDesktop(utf8, &ours)) {
+    // Offered as UTF-16 only: as Windows-1252 a character would have to be changed.
+    c.refused = true;
+    return;
+  }
   c.text = NewTextBlock(ours);
   if (c.text != nullptr) FindBlock(c.text)->clipboardOwned = true;
 }
@@ -122,18 +179,21 @@ void WriteDesktop() {
   ClipboardState& c = Clip();
   if (c.bridge.put == nullptr) return;
   std::string utf8;
-  const Block* b = c.text != nullptr ? FindBlock(c.text) : nullptr;
-  if (b != nullptr && !Clipboard_TextToDesktop(BlockText(*b), &utf8)) {
-    // A byte without a character cannot go out; the desktop keeps what it had.
-    c.synced = false;
+  bool convertible = true;
+  if (const Block* w = c.wide != nullptr ? FindBlock(c.wide) : nullptr) {
+    convertible = Clipboard_WideToDesktop(BlockWide(*w), &utf8);
+  } else if (const Block* b = c.text != nullptr ? FindBlock(c.text) : nullptr) {
+    convertible = Clipboard_TextToDesktop(BlockText(*b), &utf8);
+  }
+  if (convertible && c.bridge.put(utf8)) {
+    RememberDesktop(true, utf8);
     return;
   }
-  if (c.bridge.put(utf8)) {
-    c.synced = true;
-    c.lastDesktop = utf8;
-  } else {
-    c.synced = false;
-  }
+  // The desktop keeps what it had, and our text stays the clipboard's text until another program
+  // puts new text there: what the desktop holds now counts as seen.
+  std::string current;
+  const bool present = c.bridge.get != nullptr && c.bridge.get(&current);
+  RememberDesktop(present, current);
 }
 
 }  // namespace
@@ -142,6 +202,7 @@ void Clipboard_SetBridge(const ClipboardBridge& bridge) {
   ClipboardState& c = Clip();
   c.bridge = bridge;
   c.synced = false;
+  c.lastPresent = false;
   c.lastDesktop.clear();
 }
 
@@ -181,6 +242,49 @@ bool Clipboard_TextFromDesktop(std::string_view utf8, std::string* out) {
   return true;
 }
 
+bool Clipboard_WideFromDesktop(std::string_view utf8, std::u16string* out) {
+  out->clear();
+  size_t i = 0;
+  char16_t previous = 0;
+  while (i < utf8.size()) {
+    uint32_t cp = 0;
+    size_t n = Plat_DecodeUtf8(utf8.data() + i, utf8.size() - i, &cp);
+    if (n == 0 || cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n;
+    if (cp == '\n' && previous != u'\r') out->push_back(u'\r');
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out->push_back(char16_t(0xD800 + (cp >> 10)));
+      out->push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out->push_back(char16_t(cp));
+    }
+    previous = out->back();
+  }
+  return true;
+}
+
+bool Clipboard_WideToDesktop(std::u16string_view wide, std::string* out) {
+  out->clear();
+  for (size_t i = 0; i < wide.size() && wide[i] != 0; ++i) {
+    uint32_t cp = wide[i];
+    if (cp == u'\r' && i + 1 < wide.size() && wide[i + 1] == u'\n') {
+      out->push_back('\n');
+      ++i;
+      continue;
+    }
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (uint32_t(wide[i + 1]) - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      return false;  // half a character: nothing is made up for it
+    }
+    char buf[4];
+    out->append(buf, Plat_EncodeUtf8(cp, buf));
+  }
+  return true;
+}
+
 bool Clipboard_PutText(HWND owner, std::string_view text) {
   // A holder that already has it open keeps it open: only an open of our own is closed again.
   const bool wasOpen = Clip().open;
@@ -214,12 +318,13 @@ bool Clipboard_GetText(HWND owner, std::string* text) {
 
 void Clipboard_Reset() {
   ClipboardState& c = Clip();
-  DropText();
+  DropAll();
   c.open = false;
   c.holder = nullptr;
   c.changed = false;
   c.refused = false;
   c.synced = false;
+  c.lastPresent = false;
   c.lastDesktop.clear();
 }
 
@@ -284,7 +389,7 @@ BOOL OpenClipboard(HWND owner) {
     ReadDesktop();
   } catch (const std::bad_alloc&) {
     // The desktop's text could not be taken in: none is offered rather than a stale one.
-    DropText();
+    DropAll();
     c.synced = false;
   }
   return TRUE;
@@ -309,7 +414,7 @@ BOOL CloseClipboard() {
 BOOL EmptyClipboard() {
   ClipboardState& c = Clip();
   if (!c.open) return FALSE;
-  DropText();
+  DropAll();
   c.refused = false;
   c.changed = true;
   return TRUE;
@@ -317,26 +422,27 @@ BOOL EmptyClipboard() {
 
 HANDLE SetClipboardData(UINT format, HANDLE block) {
   ClipboardState& c = Clip();
-  if (!c.open || !IsTextFormat(format)) return nullptr;
+  if (!c.open || !IsKnownFormat(format)) return nullptr;
   Block* b = FindBlock(block);
   if (b == nullptr) return nullptr;
-  if (block != c.text) {
-    DropText();
-    c.text = block;
+  HGLOBAL& slot = Slot(format);
+  if (block != slot) {
+    if (slot != nullptr) FreeBlock(slot);
+    slot = block;
     b->clipboardOwned = true;
   }
-  c.refused = false;
+  if (IsTextFormat(format)) c.refused = false;
   c.changed = true;
   return block;
 }
 
 HANDLE GetClipboardData(UINT format) {
   ClipboardState& c = Clip();
-  if (!c.open || !IsTextFormat(format)) return nullptr;
-  if (c.text == nullptr && c.refused) MessageBeep(0xFFFFFFFF);
-  return c.text;
+  if (!c.open || !IsKnownFormat(format)) return nullptr;
+  if (IsTextFormat(format) && c.text == nullptr && c.refused) MessageBeep(0xFFFFFFFF);
+  return Slot(format);
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
-  return IsTextFormat(format) && Clip().text != nullptr ? TRUE : FALSE;
+  return IsKnownFormat(format) && Slot(format) != nullptr ? TRUE : FALSE;
 }

@@ -36,6 +36,13 @@ bool Clipboard_TextToDesktop(std::string_view cp1252, std::string* out);
 /// zero character, which would cut the text); *out may then hold anything.
 bool Clipboard_TextFromDesktop(std::string_view utf8, std::string* out);
 
+/// The desktop's text as UTF-16 for CF_UNICODETEXT: each LF not already after a CR to CR LF.
+/// False when the text is not well-formed UTF-8 or holds a zero character.
+bool Clipboard_WideFromDesktop(std::string_view utf8, std::u16string* out);
+/// UTF-16 (up to the first zero unit) for the desktop: UTF-8, each CR LF pair to one LF. False for
+/// a surrogate without its partner.
+bool Clipboard_WideToDesktop(std::u16string_view wide, std::string* out);
+
 /// The controls' copy: opens the clipboard for owner, empties it and puts text (Windows-1252)
 /// as CF_TEXT. False when the clipboard cannot be opened or the memory cannot be had.
 bool Clipboard_PutText(HWND owner, std::string_view text);

@@ -161,6 +161,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Wm_Send(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(0xFFFF, 0xFFFF));
       }
       return 0;
+    case WM_UNICHAR:
+      // A character the window cannot take is lost: the user hears it rather than wonders.
+      if (wParam != UNICODE_NOCHAR) MessageBeep(0);
+      return FALSE;
     case WM_KEYUP:
       if (wParam == WPARAM(VK_APPS)) {
         Wm_Send(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(0xFFFF, 0xFFFF));

@@ -173,6 +173,13 @@ void Wm_InputChar(unsigned char c) {
   Wm_PostInput(target, WM_CHAR, WPARAM(c), 1);
 }
 
+void Wm_InputUniChar(uint32_t codePoint) {
+  if (codePoint == 0 || (codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) return;
+  HWND target = KeyTarget();
+  if (target == nullptr) return;
+  Wm_PostInput(target, WM_UNICHAR, WPARAM(codePoint), 1);
+}
+
 void Wm_InputWheel(int delta) {
   if (delta == 0) return;
   HWND target = KeyTarget();

@@ -34,6 +34,9 @@ void Wm_InputMouseButton(int button, bool down);
 UINT Wm_InputKey(int vk, bool down);
 /// Queues WM_CHAR with a Windows-1252 character for the focus window (else the active one).
 void Wm_InputChar(unsigned char c);
+/// Queues WM_UNICHAR with a code point for the focus window (else the active one). Nothing for
+/// zero, a surrogate or a number beyond U+10FFFF.
+void Wm_InputUniChar(uint32_t codePoint);
 /// Turns the wheel by delta (kWheelDelta per notch) at the pointer: kWmMouseWheel for the focus
 /// window (else the active one). Nothing for a zero turn or without a window.
 void Wm_InputWheel(int delta);

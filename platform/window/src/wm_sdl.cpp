@@ -649,10 +649,14 @@ class SdlBackend : public Backend {
       if (used == 0) break;
       at += used;
       int32_t byte = Plat_UnicodeToCp1252(cp);
-      if (byte < 0) continue;  // no Windows-1252 character: nothing the program could take
       if (pendingCharacter_ >= 0) {
         // The key this text belongs to already makes its character through TranslateMessage.
         pendingCharacter_ = -1;
+        continue;
+      }
+      if (byte < 0) {
+        // No Windows-1252 byte: the code point itself, for a window that takes it.
+        Wm_InputUniChar(cp);
         continue;
       }
       Wm_InputChar(static_cast<unsigned char>(byte));

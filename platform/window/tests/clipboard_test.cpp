@@ -192,7 +192,7 @@ TEST_F(ClipboardTest, NewDataFreesTheOldAndEmptyingFreesAll) {
   GlobalUnlock(oem);
   EXPECT_EQ(SetClipboardData(CF_OEMTEXT, oem), oem);
   EXPECT_EQ(GlobalSize(second), 0u);
-  EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, oem), nullptr);
+  EXPECT_EQ(SetClipboardData(2, oem), nullptr);  // a picture's number: no such data here
   CloseClipboard();
   EXPECT_EQ(Paste(), "oem");
   ASSERT_TRUE(OpenClipboard(nullptr));
@@ -311,12 +311,11 @@ TEST_F(ClipboardTest, DesktopLineBreaksAreNeverDoubled) {
   }
 }
 
-TEST_F(ClipboardTest, DesktopTextWithoutWindows1252BytesIsRefusedWithABeep) {
+TEST_F(ClipboardTest, DesktopTextNotValidIsRefusedWithABeep) {
   const char* refused[] = {
-      "\xE4\xB8\xAD\xE6\x96\x87",  // characters the code page lacks
-      "ok \xF0\x9F\x98\x80",       // one such character among others
-      "bad \xFF utf-8",            // not UTF-8
-      "cut \xC3",                  // a cut sequence
+      "bad \xFF utf-8",  // not UTF-8
+      "cut \xC3",        // a cut sequence
+      "\xED\xA0\x80",    // a surrogate written as UTF-8
   };
   Headless_SimulateDesktopClipboard(TRUE);
   for (const char* text : refused) {
@@ -326,6 +325,7 @@ TEST_F(ClipboardTest, DesktopTextWithoutWindows1252BytesIsRefusedWithABeep) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     // Nothing to paste, so nothing to offer, and no silent replacement either.
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));
     const int beeps = Headless_BeepCount();
     EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
     EXPECT_EQ(Headless_BeepCount(), beeps + 1);
@@ -336,6 +336,110 @@ TEST_F(ClipboardTest, DesktopTextWithoutWindows1252BytesIsRefusedWithABeep) {
   // Once the desktop holds usable text again it comes in.
   Headless_SetDesktopClipboard("fine");
   EXPECT_EQ(Paste(), "fine");
+}
+
+// ---------------------------------------------------------------------------------------------
+// UTF-16 text
+// ---------------------------------------------------------------------------------------------
+
+// The UTF-16 block of the clipboard as code units, up to its zero unit; u"<none>" without one.
+std::u16string PasteWide() {
+  if (!OpenClipboard(nullptr)) return u"<closed>";
+  HGLOBAL block = GetClipboardData(CF_UNICODETEXT);
+  std::u16string text = u"<none>";
+  if (block != nullptr) {
+    text.clear();
+    const size_t size = GlobalSize(block);
+    const unsigned char* p = static_cast<const unsigned char*>(GlobalLock(block));
+    for (size_t i = 0; i + 1 < size; i += 2) {
+      const char16_t unit = char16_t(p[i] | (p[i + 1] << 8));
+      if (unit == 0) break;
+      text.push_back(unit);
+    }
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  return text;
+}
+
+// Puts text as CF_UNICODETEXT (and cp1252, when given, as CF_TEXT beside it).
+HANDLE CopyWide(std::u16string_view text, const char* cp1252 = nullptr) {
+  if (!OpenClipboard(nullptr)) return nullptr;
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * 2);
+  unsigned char* p = static_cast<unsigned char*>(GlobalLock(block));
+  for (size_t i = 0; i <= text.size(); ++i) {
+    const char16_t unit = i < text.size() ? text[i] : u'\0';
+    p[2 * i] = static_cast<unsigned char>(unit & 0xFF);
+    p[2 * i + 1] = static_cast<unsigned char>(unit >> 8);
+  }
+  GlobalUnlock(block);
+  HANDLE set = SetClipboardData(CF_UNICODETEXT, block);
+  if (cp1252 != nullptr) {
+    HGLOBAL narrow = GlobalAlloc(GMEM_MOVEABLE, std::strlen(cp1252) + 1);
+    std::memcpy(GlobalLock(narrow), cp1252, std::strlen(cp1252) + 1);
+    GlobalUnlock(narrow);
+    SetClipboardData(CF_TEXT, narrow);
+  }
+  CloseClipboard();
+  return set;
+}
+
+TEST_F(ClipboardTest, DesktopTextComesInAsUtf16AndAsWindows1252OnlyWhenItFits) {
+  struct Row {
+    const char* desktop;
+    std::u16string_view wide;
+    const char* ours;  // null: not offered as CF_TEXT
+  };
+  const Row rows[] = {
+      {"a\xE2\x86\x92" "b \xC5\x82", u"a\u2192b \u0142", nullptr},
+      {"\xE4\xB8\xAD\xE6\x96\x87", u"\u4E2D\u6587", nullptr},
+      {"ok \xF0\x9F\x98\x80", u"ok \xD83D\xDE00", nullptr},
+      {"Gr\xC3\xBC\xC3\x9F" "e\nzwei", u"Gr\u00FC\u00DFe\r\nzwei", "Gr\xFC\xDF" "e\r\nzwei"},
+      {"\xE2\x82\xAC\r\n", u"\u20AC\r\n", "\x80\r\n"},
+      {"", u"", ""},
+  };
+  Headless_SimulateDesktopClipboard(TRUE);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.desktop);
+    Headless_SetDesktopClipboard(row.desktop);
+    EXPECT_EQ(PasteWide(), row.wide);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    EXPECT_EQ(IsClipboardFormatAvailable(CF_TEXT) != FALSE, row.ours != nullptr);
+    CloseClipboard();
+    if (row.ours != nullptr) {
+      EXPECT_EQ(Paste(), row.ours);
+    } else {
+      // Asking for the narrow form refuses with a beep instead of changing a character.
+      const int beeps = Headless_BeepCount();
+      EXPECT_EQ(Paste(), "<none>");
+      EXPECT_EQ(Headless_BeepCount(), beeps + 1);
+    }
+    EXPECT_EQ(Desktop(), row.desktop);
+  }
+}
+
+TEST_F(ClipboardTest, Utf16TextGoesToTheDesktopAsUtf8) {
+  Headless_SimulateDesktopClipboard(TRUE);
+  Headless_SetDesktopClipboard("before");
+  ASSERT_NE(CopyWide(u"a\u2192b\r\n\u0142 \xD83D\xDE00"), nullptr);
+  EXPECT_EQ(Desktop(), "a\xE2\x86\x92" "b\n\xC5\x82 \xF0\x9F\x98\x80");
+  // Ours stays ours: the same units come back, and no narrow form was made up.
+  EXPECT_EQ(PasteWide(), u"a\u2192b\r\n\u0142 \xD83D\xDE00");
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+  CloseClipboard();
+  // Both forms set: the UTF-16 one is the richer and goes out.
+  ASSERT_NE(CopyWide(u"a\u2192b", "a?b"), nullptr);
+  EXPECT_EQ(Desktop(), "a\xE2\x86\x92" "b");
+  EXPECT_EQ(Paste(), "a?b");
+  EXPECT_EQ(PasteWide(), u"a\u2192b");
+  // Half a surrogate pair cannot go out: the desktop keeps what it had, ours stays ours.
+  Headless_SetDesktopClipboard("older desktop text");
+  ASSERT_NE(CopyWide(u"x\xD800y"), nullptr);
+  EXPECT_EQ(Desktop(), "older desktop text");
+  EXPECT_EQ(PasteWide(), u"x\xD800y");
 }
 
 TEST_F(ClipboardTest, DesktopWithoutTextEmptiesOurs) {
@@ -374,6 +478,27 @@ TEST_F(ClipboardTest, TextWithAnUndefinedByteStaysInTheProcess) {
   CloseClipboard();
   // 0x81 is no character: nothing is made up for it, the desktop keeps its text.
   EXPECT_EQ(Desktop(), "desktop");
+  // Our text stays the clipboard's text; the desktop's older text does not come back over it.
+  EXPECT_EQ(Paste(), "a\x81z");
+  EXPECT_EQ(Paste(), "a\x81z");
+  // Until another program puts new text there.
+  Headless_SetDesktopClipboard("newer");
+  EXPECT_EQ(Paste(), "newer");
+}
+
+TEST_F(ClipboardTest, TextTheDesktopCannotTakeIsNotReplacedByItsOlderText) {
+  Headless_SimulateDesktopClipboard(TRUE);
+  Headless_SetDesktopClipboard("older desktop text");
+  EXPECT_EQ(Paste(), "older desktop text");
+  Copy("ours \x8D");
+  EXPECT_EQ(Desktop(), "older desktop text");
+  EXPECT_EQ(Paste(), "ours \x8D");
+  // With no text on the desktop at all the same holds.
+  Headless_SetDesktopClipboard(nullptr);
+  EXPECT_EQ(Paste(), "<none>");
+  Copy("\x90");
+  EXPECT_EQ(Desktop(), "<none>");
+  EXPECT_EQ(Paste(), "\x90");
 }
 
 TEST_F(ClipboardTest, EmptyingAloneClearsTheDesktopText) {

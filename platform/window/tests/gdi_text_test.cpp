@@ -1,10 +1,11 @@
-// gdi_text_test.cpp — fonts, metrics, extents and DrawTextA, in both metrics modes.
+// gdi_text_test.cpp — fonts, metrics, extents, DrawTextA and wide text, in both metrics modes.
 //
 // What is measured must be what is drawn: the toolkit sizes controls with GetTextExtentPointA
 // through one context and draws in another. OPAQUE mode fills exactly the measured extent, so
 // the filled box shows where the text was placed and how wide it was drawn.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -290,6 +291,153 @@ TEST(TextColours, SettersAnswerThePreviousValue) {
   EXPECT_EQ(SetBkMode(dc, OPAQUE), TRANSPARENT);
   DeleteDC(dc);
   EXPECT_EQ(SetTextColor(dc, kRed), CLR_INVALID);
+}
+
+// Wide text: characters Windows-1252 lacks, measured and drawn as the characters they are.
+// "→" (U+2192), "ł" (U+0142) and a character outside the basic plane, U+1D538 as a surrogate
+// pair, which the DejaVu face carries.
+constexpr char16_t kArrow[] = u"\u2192";
+constexpr char16_t kLStroke[] = u"\u0142";
+constexpr char16_t kDoubleA[] = u"\U0001D538";
+constexpr char16_t kMixed[] = u"a\u2192b \u0142\U0001D538";
+
+SIZE WideExtent(HDC dc, const char16_t* text) {
+  SIZE size{-1, -1};
+  EXPECT_TRUE(GetTextExtentPoint32W(dc, text, int(std::char_traits<char16_t>::length(text)), &size));
+  return size;
+}
+
+TEST(WideText, EveryCharacterIsOneCellInFixedMode) {
+  FixedMetrics fixed(true);
+  Canvas canvas(10, 10);
+  struct Row {
+    const char16_t* text;
+    int cells;
+  };
+  const Row rows[] = {{kArrow, 1}, {kLStroke, 1}, {kDoubleA, 1}, {kMixed, 6}, {u"", 0}};
+  for (const Row& row : rows) {
+    const SIZE size = WideExtent(canvas.Dc(), row.text);
+    EXPECT_EQ(size.cx, 7 * row.cells);
+    EXPECT_EQ(size.cy, 13);
+  }
+  // A lone surrogate is one character too (shown as the replacement character).
+  const char16_t lone[] = {0xD835, u'x'};
+  SIZE size{};
+  EXPECT_TRUE(GetTextExtentPoint32W(canvas.Dc(), lone, 2, &size));
+  EXPECT_EQ(size.cx, 14);
+}
+
+TEST(WideText, ProportionalExtentsAreTheCharactersOwn) {
+  FixedMetrics fixed(false);
+  Canvas canvas(10, 10);
+  const SIZE arrow = WideExtent(canvas.Dc(), kArrow);
+  const SIZE lstroke = WideExtent(canvas.Dc(), kLStroke);
+  const SIZE doubleA = WideExtent(canvas.Dc(), kDoubleA);
+  const SIZE l = Extent(canvas.Dc(), "l");
+  EXPECT_GT(arrow.cx, 0);
+  EXPECT_GT(doubleA.cx, 0);
+  EXPECT_EQ(arrow.cy, Metrics(canvas.Dc()).tmHeight);
+  // "ł" is about as wide as "l" and much narrower than the arrow; the pair is one glyph, not two
+  // replacement characters.
+  EXPECT_LE(std::abs(lstroke.cx - l.cx), 2);
+  EXPECT_GT(arrow.cx, lstroke.cx);
+  const char16_t replacement[] = {0xFFFD, 0xFFFD};
+  SIZE two{};
+  EXPECT_TRUE(GetTextExtentPoint32W(canvas.Dc(), replacement, 2, &two));
+  EXPECT_NE(doubleA.cx, two.cx);
+  // Text of Windows-1252 characters measures as the A form does.
+  const SIZE wide = WideExtent(canvas.Dc(), u"Fenster \u00F6ffnen");
+  const SIZE narrow = Extent(canvas.Dc(), "Fenster \xF6" "ffnen");
+  EXPECT_EQ(wide.cx, narrow.cx);
+  EXPECT_EQ(wide.cy, narrow.cy);
+}
+
+TEST(WideText, DrawsWhatWasMeasuredInBothModes) {
+  for (bool fixedMode : {true, false}) {
+    SCOPED_TRACE(fixedMode ? "fixed" : "proportional");
+    FixedMetrics fixed(fixedMode);
+    for (const char16_t* text : {kArrow, kLStroke, kDoubleA, kMixed}) {
+      Canvas canvas(120, 30);
+      SetBkColor(canvas.Dc(), kBlue);
+      SetTextColor(canvas.Dc(), kWhite);
+      const SIZE extent = WideExtent(canvas.Dc(), text);
+      // Opaque: the cell fill is exactly the measured extent.
+      EXPECT_TRUE(TextOutW(canvas.Dc(), 10, 5, text, int(std::char_traits<char16_t>::length(text))));
+      EXPECT_TRUE(gdi_test::SameRect(canvas.Ink(kWhite), RECT{10, 5, 10 + extent.cx, 5 + extent.cy}));
+      // Transparent: glyph pixels only, inside the extent (a glyph may overhang its advance by a
+      // pixel, as "ł" does).
+      Canvas glyphs(120, 30);
+      SetBkMode(glyphs.Dc(), TRANSPARENT);
+      EXPECT_TRUE(TextOutW(glyphs.Dc(), 10, 5, text, int(std::char_traits<char16_t>::length(text))));
+      const RECT ink = glyphs.Ink(kWhite);
+      EXPECT_GT(glyphs.CountNot(kWhite), 3);
+      EXPECT_GE(ink.left, 10);
+      EXPECT_LE(ink.right, 10 + extent.cx + 1);
+      EXPECT_GE(ink.top, 5);
+      EXPECT_LE(ink.bottom, 5 + extent.cy);
+    }
+  }
+}
+
+TEST(WideText, ExtTextOutFillsAndClipsItsRectangle) {
+  FixedMetrics fixed(true);
+  Canvas canvas(100, 30);
+  SetBkColor(canvas.Dc(), kBlue);
+  SetTextColor(canvas.Dc(), kBlue);
+  SetBkMode(canvas.Dc(), TRANSPARENT);
+  RECT rect{2, 2, 40, 20};
+  // ETO_OPAQUE fills the whole rectangle, whatever the mode (the text is blue too here).
+  EXPECT_TRUE(ExtTextOutW(canvas.Dc(), 4, 4, ETO_OPAQUE, &rect, kArrow, 1, nullptr));
+  EXPECT_EQ(canvas.CountNot(kBlue, 2, 2, 40, 20), 0);
+  EXPECT_EQ(canvas.CountNot(kWhite, 0, 0, 2, 30), 0);
+  // ETO_CLIPPED keeps six characters (42 pixels) inside a 14-pixel rectangle.
+  Canvas clipped(100, 30);
+  SetBkColor(clipped.Dc(), kBlue);
+  RECT narrow{10, 0, 24, 30};
+  EXPECT_TRUE(ExtTextOutW(clipped.Dc(), 10, 0, ETO_CLIPPED, &narrow, kMixed, 7, nullptr));
+  EXPECT_TRUE(gdi_test::SameRect(clipped.Ink(kWhite), RECT{10, 0, 24, 13}));
+  // Without options it is TextOutW.
+  Canvas plain(100, 30);
+  SetBkColor(plain.Dc(), kBlue);
+  EXPECT_TRUE(ExtTextOutW(plain.Dc(), 0, 0, 0, nullptr, kMixed, 7, nullptr));
+  EXPECT_TRUE(gdi_test::SameRect(plain.Ink(kWhite), RECT{0, 0, 42, 13}));
+}
+
+TEST(WideText, RefusesWhatItCannotDraw) {
+  Canvas canvas(40, 20);
+  RECT rect{0, 0, 40, 20};
+  const INT dx[] = {7};
+  SIZE size{};
+  EXPECT_FALSE(GetTextExtentPoint32W(nullptr, kArrow, 1, &size));
+  EXPECT_FALSE(GetTextExtentPoint32W(canvas.Dc(), kArrow, -1, &size));
+  EXPECT_FALSE(GetTextExtentPoint32W(canvas.Dc(), nullptr, 1, &size));
+  EXPECT_FALSE(GetTextExtentPoint32W(canvas.Dc(), kArrow, 1, nullptr));
+  EXPECT_FALSE(TextOutW(canvas.Dc(), 0, 0, kArrow, -1));
+  EXPECT_FALSE(TextOutW(canvas.Dc(), 0, 0, nullptr, 1));
+  EXPECT_FALSE(ExtTextOutW(canvas.Dc(), 0, 0, ETO_OPAQUE, nullptr, kArrow, 1, nullptr));
+  EXPECT_FALSE(ExtTextOutW(canvas.Dc(), 0, 0, 0x10, &rect, kArrow, 1, nullptr));
+  EXPECT_FALSE(ExtTextOutW(canvas.Dc(), 0, 0, 0, nullptr, kArrow, 1, dx));
+  EXPECT_EQ(canvas.CountNot(kWhite), 0);
+  EXPECT_TRUE(TextOutW(canvas.Dc(), 0, 0, nullptr, 0));
+  EXPECT_EQ(canvas.CountNot(kWhite), 0);
+}
+
+TEST(WideText, PictureOfTheCharacters) {
+  // Both modes one above the other, to be looked at.
+  Canvas canvas(220, 40);
+  SetBkMode(canvas.Dc(), TRANSPARENT);
+  {
+    FixedMetrics fixed(true);
+    EXPECT_TRUE(TextOutW(canvas.Dc(), 4, 4, kMixed, 7));
+  }
+  {
+    FixedMetrics fixed(false);
+    EXPECT_TRUE(TextOutW(canvas.Dc(), 4, 22, kMixed, 7));
+  }
+  const std::string png = std::string(VEXA_WINDOW_TEST_OUTPUT) + "/wide_text.png";
+  EXPECT_TRUE(Headless_WriteDCPng(canvas.Dc(), png.c_str()));
+  EXPECT_GT(canvas.CountNot(kWhite, 0, 0, 220, 20), 10);
+  EXPECT_GT(canvas.CountNot(kWhite, 0, 20, 220, 40), 10);
 }
 
 }  // namespace

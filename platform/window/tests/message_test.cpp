@@ -257,6 +257,41 @@ TEST_F(TranslateMessageTest, CharacterComesBeforeLaterMessagesAndKeyBitsAreSet) 
   EXPECT_NE(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
 }
 
+TEST_F(TranslateMessageTest, CharactersWithoutAWindows1252ByteArriveByCodePoint) {
+  HWND w = Top(0, 0, 10, 10);
+  HWND taker = Top(20, 0, 10, 10);
+  On(taker, WM_UNICHAR, [](HWND, UINT, WPARAM wParam, LPARAM, LRESULT* result) {
+    *result = TRUE;  // takes characters, and says so when asked
+    (void)wParam;
+    return true;
+  });
+  Pump();
+  SetFocus(w);
+  Rec().Clear();
+  for (UINT cp : {0x0142u, 0x2192u, 0x1F600u, 0u, 0xD800u, 0xDFFFu, 0x110000u}) Headless_UniChar(cp);
+  const int beeps = Headless_BeepCount();
+  Pump();
+  std::vector<WPARAM> got;
+  for (const Entry& e : Rec().log) {
+    if (e.hwnd == w && e.msg == WM_UNICHAR) got.push_back(e.wParam);
+  }
+  // Only real characters, in their order; none is cut to a byte.
+  EXPECT_EQ(got, (std::vector<WPARAM>{0x0142, 0x2192, 0x1F600}));
+  EXPECT_EQ(Rec().Count(w, WM_CHAR), 0);
+  // A window that does not take them hears each once from DefWindowProcA.
+  EXPECT_EQ(Headless_BeepCount(), beeps + 3);
+  // The question whether a window takes them is answered without a beep.
+  EXPECT_EQ(SendMessageA(w, WM_UNICHAR, UNICODE_NOCHAR, 0), FALSE);
+  EXPECT_EQ(SendMessageA(taker, WM_UNICHAR, UNICODE_NOCHAR, 0), TRUE);
+  EXPECT_EQ(Headless_BeepCount(), beeps + 3);
+  // The focus window gets them, and a window that takes them is not beeped at.
+  SetFocus(taker);
+  Headless_UniChar(0x0142);
+  Pump();
+  EXPECT_EQ(Rec().Count(taker, WM_UNICHAR), 2);
+  EXPECT_EQ(Headless_BeepCount(), beeps + 3);
+}
+
 // The wheel: a child that does not take it hands it on, up to the top-level window.
 TEST_F(MessageQueueTest, DefWindowProcHandsAnUnhandledWheelToTheParent) {
   HWND top = Top(0, 0, 200, 200);

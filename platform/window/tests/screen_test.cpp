@@ -343,6 +343,7 @@ struct TypingRow {
   std::vector<std::pair<SDL_Scancode, SDL_Keycode>> keys;  // pressed in order, released in reverse
   const char* text;                                        // SDL's text event after the last press
   std::vector<WPARAM> characters;                          // WM_CHAR the window gets
+  std::vector<WPARAM> codePoints = {};                     // WM_UNICHAR the window gets
 };
 
 TEST_F(ScreenTest, KeysAndTextBecomeKeyMessagesAndOneCharacterEach) {
@@ -362,6 +363,9 @@ TEST_F(ScreenTest, KeysAndTextBecomeKeyMessagesAndOneCharacterEach) {
       {"Return makes 13 without text", {{SDL_SCANCODE_RETURN, SDLK_RETURN}}, nullptr, {13}},
       {"Control+C makes 3", {{SDL_SCANCODE_LCTRL, SDLK_LCTRL}, {SDL_SCANCODE_C, SDLK_c}}, nullptr, {3}},
       {"text without a key", {}, "\xC3\xA4\xC3\x9F", {0xE4, 0xDF}},
+      {"l with stroke with AltGr", {{SDL_SCANCODE_RALT, SDLK_RALT}, {SDL_SCANCODE_L, SDLK_l}}, "\xC5\x82", {}, {0x142}},
+      {"arrow and a letter without a key", {}, "\xE2\x86\x92x", {'x'}, {0x2192}},
+      {"character beyond the basic plane", {}, "\xF0\x9F\x98\x80", {}, {0x1F600}},
   };
   for (const TypingRow& row : rows) {
     SCOPED_TRACE(row.what);
@@ -371,13 +375,16 @@ TEST_F(ScreenTest, KeysAndTextBecomeKeyMessagesAndOneCharacterEach) {
     for (auto it = row.keys.rbegin(); it != row.keys.rend(); ++it) PushKey(w, it->first, it->second, false);
     Run();
     std::vector<WPARAM> got;
+    std::vector<WPARAM> codePoints;
     int downs = 0;
     for (const Entry& e : Rec().log) {
       if (e.hwnd != w) continue;
       if (e.msg == WM_CHAR) got.push_back(e.wParam);
+      if (e.msg == WM_UNICHAR) codePoints.push_back(e.wParam);
       if (e.msg == WM_KEYDOWN || e.msg == WM_SYSKEYDOWN) downs++;
     }
     EXPECT_EQ(got, row.characters);
+    EXPECT_EQ(codePoints, row.codePoints);
     EXPECT_EQ(downs, int(row.keys.size()));
     EXPECT_EQ(GetAsyncKeyState(VK_SHIFT), 0);  // every key is up again
   }

@@ -5,6 +5,7 @@
 #include "project_driver.h"
 
 #include "project_handle.h"
+#include "project_layout.h"
 #include "project_library.h"
 #include "project_node_payload.h"
 
@@ -96,9 +97,23 @@ int32_t Read(MorunaHandlerContext* h, MorunaType* type, void* data, int32_t size
   }
 }
 
-// The payload holds nothing of its own to read or write with the tree file: the node's members
-// are stored by the framework.
-int32_t Load(MorunaHandlerContext*) { return 1; }
+// The load callback: the node's members are read by the framework; the project's own rules are
+// checked here.
+int32_t Load(MorunaHandlerContext* h) {
+  try {
+    MorunaIterator* node = Moruna_AllocIterator_h(h);
+    if (node == nullptr) return 0;
+    const bool usable = ProjectLayout_CheckLoaded(node);
+    Moruna_Free_t(node);
+    if (!usable) Moruna_SetError_hi(h, MORUNA_ERR_UNKNOWN);
+    return usable ? 1 : 0;
+  } catch (...) {
+    Moruna_SetError_hi(h, MORUNA_ERR_UNKNOWN);
+    return 0;
+  }
+}
+// The payload holds nothing of its own to write with the tree file: the node's members are
+// stored by the framework.
 int32_t Save(MorunaHandlerContext*) { return 1; }
 
 }  // namespace

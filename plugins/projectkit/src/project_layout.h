@@ -47,4 +47,9 @@ bool ProjectLayout_ReadFlag(MorunaIterator* record, const char* language, const 
 /// PROJECT_ERR_CREATE (10) when a level or the flag cannot be made or written.
 void ProjectLayout_WriteFlag(MorunaIterator* record, const char* language, const char* flag, bool value);
 
+/// Checks a project node just read from a project file (project_loaded.cpp): false (with a
+/// protocol line) when a member the project works with is of another kind; entries of "ft" and
+/// "lg" that are no records are removed.
+bool ProjectLayout_CheckLoaded(MorunaIterator* node);
+
 #endif  // PLUGINS_PROJECTKIT_SRC_PROJECT_LAYOUT_H

@@ -76,6 +76,47 @@ class T_SymBlock final : public T_SymBlockBase {
   /// cannot be made, the run is left as it is at that point and the merge ends.
   static void MergeTextSymbols(T_SymBlockBase& block);
 
+  // Edits by position. A position is (symbol index, offset): in a text symbol the offset counts
+  // characters (0 to its length); at any other symbol the position lies in front of it. A
+  // protected piece is one whole: an offset inside it stands for the position in front of it, and
+  // it is erased whole or not at all. Symbols handed over are consumed (released when they cannot
+  // be placed).
+
+  /// Sum of the lengths of all symbols (text characters and protected pieces' bytes).
+  static int32_t TextLength(const T_SymBlockBase& block);
+  /// Inserts text at the position: a text symbol per line, a line break per line feed (a carriage
+  /// return right before a line feed belongs to the line end; any other character before it stays),
+  /// and a protected symbol of its own for each protected piece in the text. Each insertion goes
+  /// through InsertSymbol, so empty text symbols may remain between the inserted ones (tidy with
+  /// MergeTextSymbols). False when a symbol cannot be made (what was inserted so far stays).
+  static bool InsertText(T_SymBlockBase& block, int32_t index, int32_t offset, const char* text);
+  /// Inserts the symbol at the position, splitting a text symbol there (at offset 0 or at its end
+  /// one half is an empty text symbol); answers the index the symbol now stands at. An index
+  /// beyond the count appends; a negative index releases the symbol and answers -1.
+  static int32_t InsertSymbol(T_SymBlockBase& block, int32_t index, int32_t offset, T_SymbolPtr symbol);
+  /// Splits the text symbol at index into the text before offset and the text from offset on;
+  /// any other symbol, and an offset outside 0..length, leave the block as it is.
+  static void SplitTextSymbol(T_SymBlockBase& block, int32_t index, int32_t offset);
+  /// Erases count characters from the position (count -1: to the end of the symbol; counts below
+  /// -1 count from the end). A symbol of length 0 (marker, line break, empty text) is removed by
+  /// any non-zero count; a protected piece is removed when the count reaches over all of it; a
+  /// text symbol left empty is removed. Nothing for count 0, no symbol, or an offset at or past
+  /// the end of a symbol that has a length.
+  static void EraseChars(T_SymBlockBase& block, int32_t index, int32_t offset, int32_t count);
+  /// Erases everything between two positions (in either order): the end part of the last symbol,
+  /// every symbol in between, then the rest of the first symbol from its offset.
+  static void EraseRange(T_SymBlockBase& block, int32_t beginIndex, int32_t beginOffset, int32_t endIndex,
+                         int32_t endOffset);
+  /// Index of the first marker of the kind among count symbols from first (count < 0: to the end
+  /// less -count - 1 symbols, -1 searching to the end); -1 when none.
+  static int32_t FindMarker(const T_SymBlockBase& block, int32_t kind, int32_t first, int32_t count);
+  /// InsertSymbol, EraseChars and SplitTextSymbol at a cursor's position, in the cursor's block.
+  /// An invalid cursor (no text on its line, or no text at all) changes nothing; inserting then
+  /// releases the symbol and answers -1.
+  static int32_t InsertSymbolAtCursor(const T_SymCursorBase& cursor, T_SymbolPtr symbol);
+  static void EraseCharsAtCursor(const T_SymCursorBase& cursor, int32_t count);
+  static void SplitAtCursor(const T_SymCursorBase& cursor);
+
   T_SymBlock();
   ~T_SymBlock() override;
 
@@ -92,8 +133,17 @@ class T_SymBlock final : public T_SymBlockBase {
 
  private:
   using SymbolList = PList<T_SymbolPtr, SmallAllocatorNodes>;
+  /// The node of entry index, or End(); walks from the nearest of the start and the entry found
+  /// last, since callers mostly walk a block in order.
+  SymbolList::Position PositionAt(int32_t index) const;
+  /// Forgets the entry found last (its index may have changed).
+  void Forget() const { cachedIndex_ = -1; }
+
   // The list's walks are not const in the base library; reading the block does not change it.
   mutable SymbolList symbols_;
+  int32_t count_ = 0;
+  mutable int32_t cachedIndex_ = -1;
+  mutable SymbolList::Position cachedPosition_ = nullptr;
 };
 
 }  // namespace parser_sym_ns

@@ -29,6 +29,16 @@ class T_SymText {
   /// in place without a separator on either side (they belong to the text around them). A block
   /// without texts gives the empty string.
   static PString JoinText(const T_SymBlockBase& block, const char* separator);
+  /// The text between two positions of the block (begin before end): of a text symbol the
+  /// characters between the offsets (the begin offset counts only in the first symbol, the end
+  /// offset only in the last; both limited to the text), a line break as lineBreakText, a marker
+  /// as markerText (null texts are empty), a protected piece whole when the range covers it (from
+  /// in front of it to its end). When both positions lie in one symbol only its part between them
+  /// is taken. Empty for an empty block, a begin after the end, or a begin index that names no
+  /// symbol; an end index past the last symbol stops at the last.
+  static PString SequenceToString(const T_SymBlockBase& block, int32_t beginIndex, int32_t beginOffset,
+                                  int32_t endIndex, int32_t endOffset, const char* markerText,
+                                  const char* lineBreakText);
   /// Appends text to the block as symbols: with no protected piece in the first
   /// min(length, maximum) characters (cut as NewTextSymbol cuts), one text symbol exactly as
   /// NewTextSymbol (text, maximum) makes it (an empty text included); otherwise a text symbol for

@@ -4,12 +4,17 @@
 // to become its owner, hands it blocks of global memory (the clipboard then owns and frees them)
 // or reads the blocks it holds, and closes it again. Text is Windows-1252 with CR LF line breaks
 // and a terminating zero, in CF_TEXT; CF_OEMTEXT is the same text under a second number (either
-// one set makes both available, with the same bytes). Without a display the clipboard lives in
+// one set makes both available, with the same bytes). CF_UNICODETEXT holds text as UTF-16
+// (little-endian units, CR LF, a terminating zero unit) for characters Windows-1252 lacks; it is
+// a form of its own, set and read apart from CF_TEXT. Without a display the clipboard lives in
 // the process only; on the screen it meets the desktop's clipboard when it is opened (text
-// copied by another program comes in) and when it is closed after a change (our text goes out),
-// converted to UTF-8 with LF line breaks and back. Desktop text holding a character that has no
-// Windows-1252 byte is not taken in: the clipboard then holds no text, and reading text from it
-// beeps, so a paste is refused instead of silently changing a character.
+// copied by another program comes in) and when it is closed after a change (our text goes out,
+// from CF_UNICODETEXT when it was set, else from CF_TEXT), converted to UTF-8 with LF line breaks
+// and back. Desktop text comes in as CF_UNICODETEXT always and as CF_TEXT only when every
+// character has a Windows-1252 byte: otherwise reading CF_TEXT beeps, so a paste of the narrow
+// form is refused instead of silently changing a character. Text the desktop cannot take (a
+// byte Windows-1252 leaves undefined, half a surrogate pair) stays in the process, and stays
+// the clipboard's text until another program puts new text on the desktop's clipboard.
 #ifndef WIN32_CLIPBOARD_H
 #define WIN32_CLIPBOARD_H
 
@@ -56,8 +61,8 @@ PLAT_EXPORT HGLOBAL GlobalFree(HGLOBAL block);
 // The clipboard
 // ---------------------------------------------------------------------------------------------
 
-/// Clipboard formats: Windows-1252 text, and the same text under its "OEM" number. CF_UNICODETEXT
-/// is named for completeness and refused like every other number.
+/// Clipboard formats: Windows-1252 text, the same text under its "OEM" number, and UTF-16 text.
+/// Every other number is refused.
 inline constexpr UINT CF_TEXT = 1;
 inline constexpr UINT CF_OEMTEXT = 7;
 inline constexpr UINT CF_UNICODETEXT = 13;
@@ -76,10 +81,11 @@ PLAT_EXPORT BOOL EmptyClipboard();
 /// Hands block to the clipboard as the data of format, replacing (and freeing) what the format
 /// held; the clipboard owns the block from then on. The block's bytes are read up to its first
 /// zero byte (its whole size without one). Answers block; null, and the block still the caller's,
-/// when the clipboard is not open, the format is neither CF_TEXT nor CF_OEMTEXT, or block is null
+/// when the clipboard is not open, the format is none of the three text formats, or block is null
 /// or no block (data rendered later is not offered).
 PLAT_EXPORT HANDLE SetClipboardData(UINT format, HANDLE block);
-/// The block holding the data of format (CF_TEXT or CF_OEMTEXT: the same bytes), owned by the
+/// The block holding the data of format (CF_TEXT or CF_OEMTEXT: the same bytes; CF_UNICODETEXT
+/// its own block), owned by the
 /// clipboard: lock it to read it, never free it; it is valid until the clipboard is emptied or
 /// given new data. Null when the clipboard is not open or holds no such data (and a beep when
 /// text was asked for and the desktop's text could not be taken in).

@@ -6,7 +6,8 @@
 // with the Win32 names; it is drawn with cairo and measured with pango inside the library.
 // Every device context starts with the same default GUI font (DejaVu Sans, character height
 // 11 px), so measuring through one context and drawing through another agree. Text is
-// Windows-1252. All calls belong to the GUI thread. A handle that is null, deleted or of the wrong
+// Windows-1252; the three W calls take UTF-16 for characters the code page lacks. All calls
+// belong to the GUI thread. A handle that is null, deleted or of the wrong
 // kind makes a call fail with its documented failure value; nothing is drawn then.
 #ifndef WIN32_GDI_H
 #define WIN32_GDI_H
@@ -240,6 +241,29 @@ PLAT_EXPORT BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 /// selected font; no character is treated specially. 0 x tmHeight for length 0. FALSE for a bad
 /// handle, a negative length or a null size.
 PLAT_EXPORT BOOL GetTextExtentPointA(HDC dc, LPCSTR text, int length, SIZE* size);
+
+/// GetTextExtentPointA of wide text: length UTF-16 code units, a surrogate pair counting as one
+/// character, measured as the character it stands for (a lone surrogate as the replacement
+/// character). In the fixed-width metrics mode every character is one 7-pixel cell. FALSE for a
+/// bad handle, a negative length, null text with a length, or a null size.
+PLAT_EXPORT BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int length, SIZE* size);
+/// Draws length UTF-16 code units of text on one line with its top-left corner at x, y in the
+/// text colour (characters as for GetTextExtentPoint32W, so what is drawn is what was measured);
+/// in OPAQUE mode the text's extent is first filled with the background colour. The current
+/// position is neither used nor changed. FALSE for a bad handle, a negative length or null text
+/// with a length.
+PLAT_EXPORT BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int length);
+
+/// ExtTextOutW options: fill the rectangle with the background colour first; clip the text to it.
+inline constexpr UINT ETO_OPAQUE = 0x0002;
+inline constexpr UINT ETO_CLIPPED = 0x0004;
+/// TextOutW with options: ETO_OPAQUE fills *rect with the background colour (whatever the
+/// background mode) before the text is drawn without a cell background of its own; ETO_CLIPPED
+/// keeps the text inside *rect. Without options it is TextOutW, and rect may be null. Text may be
+/// null when length is 0 (only the rectangle is filled). FALSE for a bad handle, a rect missing for
+/// an option, another option, or per-character advances (dx must be null).
+PLAT_EXPORT BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text,
+                             UINT length, const INT* dx);
 
 /// DrawTextA formats.
 inline constexpr UINT DT_TOP = 0x0000;

@@ -49,6 +49,9 @@ PLAT_EXPORT void Headless_MouseWheel(int delta);
 /// Queues WM_CHAR with a Windows-1252 character for the focus window, as typed text arrives
 /// without a key of its own (characters no key makes through TranslateMessage).
 PLAT_EXPORT void Headless_Char(unsigned char c);
+/// Queues WM_UNICHAR with a code point for the focus window, as typed text whose character has
+/// no Windows-1252 byte arrives. Nothing for zero, a surrogate or a number beyond U+10FFFF.
+PLAT_EXPORT void Headless_UniChar(UINT codePoint);
 
 /// Called whenever a message loop would sleep with nothing to do (GetMessageA, WaitMessage): the
 /// hook may inject input, move the clock or post messages. When after the hook nothing can

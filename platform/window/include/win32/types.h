@@ -28,6 +28,9 @@ using LRESULT = intptr_t;
 using COLORREF = uint32_t;
 using LPSTR = char*;
 using LPCSTR = const char*;
+/// A UTF-16 code unit of wide text (the few calls that take characters Windows-1252 lacks).
+using WCHAR = char16_t;
+using LPCWSTR = const WCHAR*;
 
 // Macros, not constants: the display libraries define the same two names, and whichever header
 // comes first must leave the other compiling.

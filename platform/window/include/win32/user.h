@@ -63,6 +63,11 @@ inline constexpr UINT WM_CHAR = 0x0102;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
 inline constexpr UINT WM_SYSKEYUP = 0x0105;
 inline constexpr UINT WM_SYSCHAR = 0x0106;
+/// A typed character by its code point (wParam), for characters Windows-1252 has no byte for.
+/// A window that does not take it leaves it to DefWindowProcA, which beeps and answers FALSE;
+/// wParam UNICODE_NOCHAR asks whether the window takes it at all (TRUE from one that does).
+inline constexpr UINT WM_UNICHAR = 0x0109;
+inline constexpr WPARAM UNICODE_NOCHAR = 0xFFFF;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;

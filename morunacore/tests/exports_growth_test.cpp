@@ -1,0 +1,120 @@
+// exports_growth_test.cpp — making and loading dirs of many members takes time in proportion to
+// their number.
+//
+// Each case builds its dirs with a small generator in memory, saves them into the test's own
+// folder and compares, within one run, the time for 8n members with the time for n: a cost per
+// member that grows with the number of members shows as a ratio near 64 instead of 8.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "moruna.h"
+#include "testsupport/growth.h"
+#include "testsupport/scratch_folder.h"
+
+namespace {
+
+constexpr const char* kTop = "growth";
+
+class ExportsGrowthTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Moruna_Init(), 1);
+    ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, kTop), 1);
+  }
+  void TearDown() override {
+    Moruna_Remove_tpsi(nullptr, nullptr, kTop, 1);
+    Moruna_Cleanup();
+  }
+
+  // Makes kTop/<name> as a dir (or an anonymous dir) of n int members named m0, m1, ...; true
+  // when every make succeeded.
+  static bool MakeMembers(const std::string& name, int64_t n, bool anonymous) {
+    const std::string at = std::string(kTop) + "/" + name;
+    MorunaIterator* dir = anonymous ? Moruna_AllocMakeAnonymous_tpsi(nullptr, nullptr, at.c_str(), 1)
+                                    : Moruna_AllocMakeDir_tpsi(nullptr, nullptr, at.c_str(), 1);
+    if (dir == nullptr) return false;
+    bool made = true;
+    for (int64_t i = 0; i < n && made; ++i) {
+      const std::string member = "m" + std::to_string(i);
+      made = Moruna_Make32Bit_tpsi(dir, nullptr, member.c_str(), static_cast<int32_t>(i)) == 1;
+    }
+    Moruna_Free_t(dir);
+    return made;
+  }
+
+  vexa_testing::ScratchFolder folder_{"vexa-growth"};
+};
+
+TEST_F(ExportsGrowthTest, MakingADirOfManyMembersIsLinear) {
+  int64_t made = 0;
+  auto make = [&](int64_t n) {
+    const std::string name = "made" + std::to_string(made++);
+    EXPECT_TRUE(MakeMembers(name, n, false));
+    EXPECT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, (std::string(kTop) + "/" + name).c_str(), 1), 1);
+  };
+  EXPECT_TRUE(vexa_testing::GrowsLinearly(make, 5000));
+}
+
+// A saved dir of n members (plain or anonymous) loads in time proportional to n, and its members
+// are all there afterwards.
+TEST_F(ExportsGrowthTest, LoadingADirOfManyMembersIsLinear) {
+  for (bool anonymous : {false, true}) {
+    SCOPED_TRACE(anonymous ? "anonymous" : "plain");
+    std::map<int64_t, std::string> files;
+    auto file = [&](int64_t n) {
+      auto [it, fresh] = files.emplace(n, folder_.HostString((anonymous ? "anon" : "dir") + std::to_string(n)));
+      if (fresh) {
+        const std::string name = (anonymous ? "anon" : "dir") + std::to_string(n);
+        EXPECT_TRUE(MakeMembers(name, n, anonymous));
+        EXPECT_EQ(Moruna_Save_tpsss(nullptr, nullptr, (std::string(kTop) + "/" + name).c_str(), it->second.c_str(),
+                                    "growth"),
+                  1);
+      }
+      return it->second;
+    };
+    file(5000);
+    file(40000);
+    auto load = [&](int64_t n) {
+      const std::string at = std::string(kTop) + "/loaded";
+      ASSERT_EQ(Moruna_Load_tpsss(nullptr, nullptr, at.c_str(), file(n).c_str(), "growth"), 1);
+      EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, at.c_str()), n);
+      EXPECT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, at.c_str(), 1), 1);
+    };
+    EXPECT_TRUE(vexa_testing::GrowsLinearly(load, 5000));
+  }
+}
+
+// Names found through the index behave as before: a taken name is refused, a removed or renamed
+// member frees its old name, and lookups find exactly the members there are.
+TEST_F(ExportsGrowthTest, ManyMembersKeepTheirNamesUnique) {
+  ASSERT_TRUE(MakeMembers("names", 100, false));
+  const std::string dir = std::string(kTop) + "/names";
+  MorunaIterator* it = Moruna_AllocIterator_tps(nullptr, nullptr, dir.c_str());
+  ASSERT_NE(it, nullptr);
+  EXPECT_EQ(Moruna_Make32Bit_tpsi(it, nullptr, "m42", 1), 0);
+  EXPECT_EQ(Moruna_IsExists_tps(it, nullptr, "m99"), 1);
+  EXPECT_EQ(Moruna_IsExists_tps(it, nullptr, "m100"), 0);
+  ASSERT_EQ(Moruna_Remove_tpsi(it, nullptr, "m42", 1), 1);
+  EXPECT_EQ(Moruna_IsExists_tps(it, nullptr, "m42"), 0);
+  EXPECT_EQ(Moruna_Make32Bit_tpsi(it, nullptr, "m42", 2), 1);
+  int32_t value = 0;
+  EXPECT_EQ(Moruna_Read32Bit_tpsi(it, nullptr, "m42", &value), 1);
+  EXPECT_EQ(value, 2);
+  // A member moved to another name within the dir, with and without replacing a member.
+  ASSERT_EQ(Moruna_Move_tpstpsi(it, nullptr, "m7", it, nullptr, "moved", 0), 1);
+  EXPECT_EQ(Moruna_IsExists_tps(it, nullptr, "m7"), 0);
+  EXPECT_EQ(Moruna_Read32Bit_tpsi(it, nullptr, "moved", &value), 1);
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(Moruna_Move_tpstpsi(it, nullptr, "moved", it, nullptr, "m8", 0), 0);
+  ASSERT_EQ(Moruna_Move_tpstpsi(it, nullptr, "moved", it, nullptr, "m8", 1), 1);
+  EXPECT_EQ(Moruna_IsExists_tps(it, nullptr, "moved"), 0);
+  EXPECT_EQ(Moruna_Read32Bit_tpsi(it, nullptr, "m8", &value), 1);
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(Moruna_GetMembers_tps(it, nullptr, nullptr), 99);  // "m8" was replaced
+  Moruna_Free_t(it);
+}
+
+}  // namespace

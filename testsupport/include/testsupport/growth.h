@@ -1,0 +1,55 @@
+// growth.h — checks in one run that a piece of work grows about linearly with its input.
+//
+// A test builds an input of size n and one of size 8n with a small generator, times the work on
+// each and asserts the ratio: linear work takes about 8 times as long, work that grows with the
+// square about 64 times. Absolute times say nothing on a shared machine; a ratio measured within
+// one run does. Each size is timed as the best of a few runs taken in turns, and the comparison
+// is tried again before it fails, so that other work on the machine does not fail a linear
+// algorithm.
+#ifndef TESTSUPPORT_GROWTH_H
+#define TESTSUPPORT_GROWTH_H
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace vexa_testing {
+
+/// Seconds that work(n) takes, once.
+template <class Work>
+double Seconds(Work&& work, int64_t n) {
+  const auto start = std::chrono::steady_clock::now();
+  work(n);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// Success when work(8n) takes at most `factor` times as long as work(n) in one of three tries.
+/// Each try times both sizes five times, alternating, and compares the best times, so that both
+/// sizes see the same load of the machine.
+template <class Work>
+::testing::AssertionResult GrowsLinearly(Work&& work, int64_t n, double factor = 10.0) {
+  std::string seen;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    double small = 0;
+    double large = 0;
+    for (int run = 0; run < 5; ++run) {
+      const double s = Seconds(work, n);
+      const double l = Seconds(work, 8 * n);
+      small = run == 0 ? s : std::min(small, s);
+      large = run == 0 ? l : std::min(large, l);
+    }
+    // Below a tenth of a millisecond the clock measures the machine, not the work.
+    const double ratio = large / std::max(small, 1e-4);
+    if (ratio <= factor) return ::testing::AssertionSuccess();
+    seen += " " + std::to_string(small) + "s/" + std::to_string(large) + "s";
+  }
+  return ::testing::AssertionFailure() << "time for " << 8 * n << " is more than " << factor << " times the time for "
+                                       << n << ":" << seen;
+}
+
+}  // namespace vexa_testing
+
+#endif  // TESTSUPPORT_GROWTH_H
