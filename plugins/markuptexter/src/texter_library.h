@@ -10,6 +10,9 @@
 #include "engineframe/engine_frame.h"
 #include "texter_error.h"
 
+/// The trace channel of the texter's protocol lines.
+inline constexpr const char* TEXTER_TRACE_ID = "markuptexter";
+
 /// The texter's frame.
 EngineFrame& Texter_Frame();
 
