@@ -13,20 +13,19 @@ namespace {
 
 int32_t Library_InfoVersion() { return LIBRARY_VERSION; }
 
-constexpr int32_t kInfoSlotCount = 0
-#define LIBRARY_INFO_SLOT(fn) +1
-#include "common/library_info.def"
-#undef LIBRARY_INFO_SLOT
-    ;
-static_assert(kInfoSlotCount == LIBRARY_INFO_SLOTS, "an info block has 16 slots");
+#define SLOT_LIST_FILE "common/library_info.def"
+#define SLOT_LIST_PREFIX LibraryInfo
+#define SLOT_LIST_MODE SLOT_LIST_NAMES
+#include "common/slot_list.inc"
+static_assert(LibraryInfoSlot_Count == LIBRARY_INFO_SLOTS, "an info block has 16 slots");
 
 const LibraryBlock<LIBRARY_INFO_SLOTS> kStandardInfo = {
     LIBRARY_KIND_INFO,
     {},
     {
-#define LIBRARY_INFO_SLOT(fn) Library_SlotOf(&fn),
-#include "common/library_info.def"
-#undef LIBRARY_INFO_SLOT
+#define SLOT_LIST_FILE "common/library_info.def"
+#define SLOT_LIST_MODE SLOT_LIST_BLOCK
+#include "common/slot_list.inc"
     }};
 
 const char* Field(const AutoConfigEntry& e, int32_t query) {

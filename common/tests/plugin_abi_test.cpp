@@ -9,34 +9,31 @@
 namespace {
 
 // The test library's operations, declared and numbered from the one list.
-#define LIBRARY_OP(name, ret, params) ret name params;
-#include "test_block.def"
-#undef LIBRARY_OP
-
-enum TestSlot : int32_t {
-  TestSlot_Before = LIBRARY_SLOT_FIRST_OP - 1,
-#define LIBRARY_OP(name, ret, params) TestSlot_##name,
-#include "test_block.def"
-#undef LIBRARY_OP
-  TestSlot_End
-};
-constexpr size_t kTestSlots = TestSlot_End;
+#define SLOT_LIST_FILE "test_block.def"
+#define SLOT_LIST_MODE SLOT_LIST_EXPORTS
+#define SLOT_LIST_API
+#include "common/slot_list.inc"
+#define SLOT_LIST_FILE "test_block.def"
+#define SLOT_LIST_MODE SLOT_LIST_HIDDEN
+#include "common/slot_list.inc"
+#define SLOT_LIST_FILE "test_block.def"
+#define SLOT_LIST_PREFIX Test
+#define SLOT_LIST_MODE SLOT_LIST_NAMES
+#include "common/slot_list.inc"
+constexpr size_t kTestSlots = TestSlot_Count;
 
 int32_t Test_Add_ii(int32_t a, int32_t b) { return a + b; }
 int32_t Test_Neg_i(int32_t a) { return -a; }
 void Test_Debug() {}
 int32_t Test_LastError() { return 42; }
 
-#define Z Library_SlotOf(&Library_ReturnZero)
-const LibraryBlock<kTestSlots> kBase = {
-    LIBRARY_KIND_BASE,
-    {},
-    {Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Library_SlotOf(&Test_Debug), Library_SlotOf(&Test_LastError),
-#define LIBRARY_OP(name, ret, params) Library_SlotOf(&name),
-#include "test_block.def"
-#undef LIBRARY_OP
-    }};
-#undef Z
+const LibraryBlock<kTestSlots> kBase = {LIBRARY_KIND_BASE,
+                                        {},
+                                        {
+#define SLOT_LIST_FILE "test_block.def"
+#define SLOT_LIST_MODE SLOT_LIST_BLOCK
+#include "common/slot_list.inc"
+                                        }};
 static_assert(sizeof kBase.slots / sizeof(LibraryFn) == kTestSlots, "every listed operation has its slot");
 static_assert(TestSlot_Test_Add_ii == LIBRARY_SLOT_FIRST_OP, "own operations follow the fixed slots");
 

@@ -3,10 +3,10 @@
 // A plug-in is loaded by file name and reached through five exported C functions and two static
 // tables of function pointers, the library blocks. A block opens with an int32 kind word and 15
 // reserved int32 words (64 bytes); the function pointers follow, pointer-sized. Hosts reach slot k
-// by index (slot 0 is the first pointer), never by byte offset. A library declares its own
-// operations once, as an X-macro list in a .def file, and expands that list into the slot numbers,
-// the block initialiser, its exports and static_asserts on the slot count (see the tests for the
-// pattern). The automatic setup asks `autoconfig` about a static table of AutoConfigEntry rows;
+// by index (slot 0 is the first pointer), never by byte offset. A library declares its block once,
+// as a slot list in a .def file (SLOT, HIDDEN_SLOT, RESERVED), which common/slot_list.inc expands
+// into its export declarations, the slot numbers and function types, and the block initialiser.
+// The automatic setup asks `autoconfig` about a static table of AutoConfigEntry rows;
 // AutoConfig_Answer answers those queries from such a table.
 #ifndef COMMON_PLUGIN_ABI_H
 #define COMMON_PLUGIN_ABI_H

@@ -19,6 +19,7 @@
 
 #include "base/charclass.h"
 #include "ctl_listbox.h"
+#include "font_dc.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
 
@@ -85,26 +86,11 @@ class ComboBox {
   }
 
   bool Notify(WORD code) {
-    SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID(hwnd)), code),
-                 reinterpret_cast<LPARAM>(hwnd));
+    Ctl_NotifyParent(hwnd, code);
     return alive;
   }
 
-  int FontHeight() const {
-    HDC dc = GetDC(hwnd);
-    HWND from = hwnd;
-    if (dc == nullptr) {
-      dc = GetDC(nullptr);
-      from = nullptr;
-    }
-    if (dc == nullptr) return 13;
-    HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    if (old != nullptr) SelectObject(dc, old);
-    ReleaseDC(from, dc);
-    return std::clamp(int(tm.tmHeight), 1, kMaxItemHeight);
-  }
+  int FontHeight() const { return Ctl_FontHeight(hwnd, font, kMaxItemHeight); }
 
   /// The field's item height: the font's, or for owner-drawn boxes the owner's answer to
   /// WM_MEASUREITEM with itemID -1 (pre-filled with the font's).

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ctl_classes.h"
+#include "font_dc.h"
 #include "win32/gdi.h"
 #include "win32/listview.h"
 #include "win32/user.h"
@@ -62,13 +63,9 @@ class Header {
   }
 
   void MeasureFont() {
-    HDC dc = GetDC(hwnd);
-    if (dc == nullptr) return;
-    HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+    FontDC dc(hwnd, font);
     TEXTMETRICA tm{};
-    if (GetTextMetricsA(dc, &tm)) fontHeight = std::max(1, int(tm.tmHeight));
-    if (old != nullptr) SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
+    if (dc.Metrics(tm)) fontHeight = std::max(1, int(tm.tmHeight));
   }
 
   LRESULT Notify(UINT code, int item, HDITEMA* pitem) {

@@ -19,6 +19,7 @@
 
 #include "base/charclass.h"
 #include "ctl_classes.h"
+#include "font_dc.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
 #include "wm_wheel.h"
@@ -231,33 +232,16 @@ class ListBox {
   // Sends a notice to the parent; false when the list box did not survive it.
   bool Notify(WORD code) {
     if (!Notifies()) return alive;
-    HWND parent = GetParent(hwnd);
-    SendMessageA(parent, WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID(hwnd)), code),
-                 reinterpret_cast<LPARAM>(hwnd));
+    Ctl_NotifyParent(hwnd, code);
     return alive;
   }
   bool NotifyAlways(WORD code) {
     if (combo != nullptr) return alive;
-    SendMessageA(GetParent(hwnd), WM_COMMAND, MAKEWPARAM(WORD(GetDlgCtrlID(hwnd)), code),
-                 reinterpret_cast<LPARAM>(hwnd));
+    Ctl_NotifyParent(hwnd, code);
     return alive;
   }
 
-  int FontHeight() const {
-    HDC dc = GetDC(hwnd);
-    HWND from = hwnd;
-    if (dc == nullptr) {
-      dc = GetDC(nullptr);
-      from = nullptr;
-    }
-    if (dc == nullptr) return 13;
-    HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    if (old != nullptr) SelectObject(dc, old);
-    ReleaseDC(from, dc);
-    return std::clamp(int(tm.tmHeight), 1, kMaxItemHeight);
-  }
+  int FontHeight() const { return Ctl_FontHeight(hwnd, font, kMaxItemHeight); }
 
   /// Asks the owner for an item's height, the structure filled with the default for the font.
   int Measure(int index, ULONG_PTR data) {

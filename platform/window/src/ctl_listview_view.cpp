@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "font_dc.h"
 #include "win32/imagelist.h"
 
 namespace wm_ns {
@@ -43,21 +44,12 @@ int TextWidth(HDC dc, const std::string& s) {
 }  // namespace
 
 void ListView::MeasureFont() {
-  HDC dc = GetDC(hwnd);
-  HWND from = hwnd;
-  if (dc == nullptr) {
-    dc = GetDC(nullptr);
-    from = nullptr;
-  }
-  if (dc == nullptr) return;
-  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+  FontDC dc(hwnd, font);
   TEXTMETRICA tm{};
-  if (GetTextMetricsA(dc, &tm)) {
+  if (dc.Metrics(tm)) {
     fontHeight = std::max(1, int(tm.tmHeight));
     charWidth = std::max(1, int(tm.tmAveCharWidth));
   }
-  if (old != nullptr) SelectObject(dc, old);
-  ReleaseDC(from, dc);
 }
 
 SIZE ListView::ImageSize(WPARAM which) const {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ctl_classes.h"
+#include "font_dc.h"
 #include "win32/commctrl.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
@@ -78,20 +79,17 @@ class TabControl {
   Metrics Measure() const {
     Metrics m;
     m.textWidths.assign(tabs.size(), 0);
-    HDC dc = GetDC(hwnd);
-    if (dc == nullptr) return m;
-    HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+    FontDC dc(hwnd, font);
+    if (dc.get() == nullptr) return m;
     TEXTMETRICA tm{};
-    if (GetTextMetricsA(dc, &tm)) m.line = tm.tmHeight;
+    if (dc.Metrics(tm)) m.line = tm.tmHeight;
     for (size_t i = 0; i < tabs.size(); ++i) {
       SIZE size{0, 0};
       const std::string& text = tabs[i].text;
-      if (!text.empty() && GetTextExtentPointA(dc, text.data(), int(text.size()), &size)) {
+      if (!text.empty() && GetTextExtentPointA(dc.get(), text.data(), int(text.size()), &size)) {
         m.textWidths[i] = size.cx;
       }
     }
-    if (old != nullptr) SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
     return m;
   }
 
@@ -101,14 +99,9 @@ class TabControl {
   int RowHeight() const {
     // Only the line height matters here; the texts need not be measured.
     Metrics m;
-    HDC dc = GetDC(hwnd);
-    if (dc != nullptr) {
-      HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
-      TEXTMETRICA tm{};
-      if (GetTextMetricsA(dc, &tm)) m.line = tm.tmHeight;
-      if (old != nullptr) SelectObject(dc, old);
-      ReleaseDC(hwnd, dc);
-    }
+    FontDC dc(hwnd, font);
+    TEXTMETRICA tm{};
+    if (dc.Metrics(tm)) m.line = tm.tmHeight;
     return RowHeight(m);
   }
 

@@ -53,32 +53,20 @@ __attribute__((visibility("default"))) void Application_Cleanup(void);
 __attribute__((visibility("default"))) int32_t Application_Info_i(int32_t kind);
 
 // The operations of the base block, in slot order (appkit_slots.def): declarations.
-#define APPKIT_OP(name, ret, params) __attribute__((visibility("default"))) ret name params;
-#define APPKIT_ZERO_SLOT(k)
-#include "appkit_slots.def"
-#undef APPKIT_OP
-#undef APPKIT_ZERO_SLOT
+#define SLOT_LIST_FILE "appkit_slots.def"
+#define SLOT_LIST_MODE SLOT_LIST_EXPORTS
+#include "common/slot_list.inc"
 
 #ifdef __cplusplus
 }  // extern "C"
 
 /// Slot indexes of the base block: ApplicationSlot_<function name>; ApplicationSlot_Reserved<k>
-/// for the reserved slots that return 0. Slot k is the documented byte offset 0x40 + 4k.
-enum ApplicationSlot : int32_t {
-#define APPKIT_OP(name, ret, params) ApplicationSlot_##name,
-#define APPKIT_ZERO_SLOT(k) ApplicationSlot_Reserved##k,
-#include "appkit_slots.def"
-#undef APPKIT_OP
-#undef APPKIT_ZERO_SLOT
-  ApplicationSlot_Count
-};
-
-/// The function type of each slot: ApplicationFn_<function name>, for calls through the base block.
-#define APPKIT_OP(name, ret, params) using ApplicationFn_##name = ret(*) params;
-#define APPKIT_ZERO_SLOT(k)
-#include "appkit_slots.def"
-#undef APPKIT_OP
-#undef APPKIT_ZERO_SLOT
+/// for the reserved slots that return 0. Slot k is the documented byte offset 0x40 + 4k. The
+/// function type of each slot: ApplicationFn_<function name>, for calls through the base block.
+#define SLOT_LIST_FILE "appkit_slots.def"
+#define SLOT_LIST_PREFIX Application
+#define SLOT_LIST_MODE SLOT_LIST_NAMES
+#include "common/slot_list.inc"
 
 static_assert(ApplicationSlot_Application_Debug == 16, "Application_Debug sits at 0x80");
 static_assert(ApplicationSlot_Application_LastError == 17, "Application_LastError sits at 0x84");

@@ -22,9 +22,9 @@ T_ApplicationNodePayload** PayloadSlot(MorunaHandlerContext* h) {
 
 T_ApplicationNodePayload* T_ApplicationNodePayload::Clone() const { return AppPayload_New(); }
 
-T_ApplicationNodePayload* AppPayload_New() { return AppLibrary_Allocator()->New<T_ApplicationNodePayload>(); }
+T_ApplicationNodePayload* AppPayload_New() { return App_Frame().Allocator()->New<T_ApplicationNodePayload>(); }
 
-void AppPayload_Delete(T_ApplicationNodePayload* payload) { AppLibrary_Allocator()->Delete(payload); }
+void AppPayload_Delete(T_ApplicationNodePayload* payload) { App_Frame().Allocator()->Delete(payload); }
 
 int32_t AppDriver_Create(MorunaHandlerContext* h, MorunaHandlerContext* source) {
   try {
@@ -57,7 +57,7 @@ int32_t AppDriver_Read(MorunaHandlerContext* h, MorunaType* type, void* data, in
   try {
     T_ApplicationNodePayload** slot = PayloadSlot(h);
     if (slot == nullptr) return 0;
-    switch (AppLibrary_TypeId(type)) {
+    switch (App_Frame().IdOf(type)) {
       case AppType_Get:
         // A result word must hold a pointer; a smaller buffer would be overrun.
         if (data == nullptr || size < static_cast<int32_t>(sizeof(void*))) return 0;
@@ -86,6 +86,6 @@ int32_t AppDriver_Read(MorunaHandlerContext* h, MorunaType* type, void* data, in
   }
 }
 
-int32_t AppDriver_Fifth(MorunaHandlerContext*) { return 1; }
+int32_t AppDriver_Load(MorunaHandlerContext*) { return 1; }
 
-int32_t AppDriver_Sixth(MorunaHandlerContext*) { return 1; }
+int32_t AppDriver_Save(MorunaHandlerContext*) { return 1; }

@@ -33,7 +33,9 @@ int32_t AppDriver_Create(MorunaHandlerContext* h, MorunaHandlerContext* source);
 int32_t AppDriver_Free(MorunaHandlerContext* h);
 int32_t AppDriver_Write(MorunaHandlerContext* h, MorunaType* type, void* data, int32_t size);
 int32_t AppDriver_Read(MorunaHandlerContext* h, MorunaType* type, void* data, int32_t size);
-int32_t AppDriver_Fifth(MorunaHandlerContext* h);
-int32_t AppDriver_Sixth(MorunaHandlerContext* h);
+/// Loading and saving a node with its tree file: the payload holds nothing of its own to read or
+/// write (the node's members are stored by the framework), so both answer 1.
+int32_t AppDriver_Load(MorunaHandlerContext* h);
+int32_t AppDriver_Save(MorunaHandlerContext* h);
 
 #endif  // PLUGINS_APPKIT_SRC_APP_DRIVER_H

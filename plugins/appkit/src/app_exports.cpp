@@ -13,16 +13,7 @@ namespace {
 // Runs a handle operation; failure gives `failure`.
 template <class R, class Op>
 R HandleCall(R failure, Op&& op) {
-  try {
-    R result = op();
-    AppLibrary_SetLastError(APPLICATION_OK);
-    return result;
-  } catch (Application_Error_Enum code) {
-    AppLibrary_SetLastError(code);
-  } catch (...) {
-    AppLibrary_SetLastError(APPLICATION_ERR_FAILED);
-  }
-  return failure;
+  return App_Frame().Guard<AppErrors>(failure, static_cast<Op&&>(op));
 }
 
 // Runs a setting operation: 1 on return, 0 on failure.
@@ -40,31 +31,12 @@ int32_t HandleSet(Op&& op) {
 // Making nodes
 
 int32_t Application_Make_tps(MorunaIterator* t, const MorunaPath* p, const char* s) {
-  MorunaType* type = AppLibrary_Type(AppType_Node);
-  if (type == nullptr) return 0;
-  return Moruna_Make_tpsy(t, p, s, type) != 0 ? 1 : 0;
+  return App_Frame().MakeNode(t, p, s);
 }
 
 int32_t Application_MakeFrom_tpstps(MorunaIterator* t, const MorunaPath* p, const char* s, MorunaIterator* st,
                                     const MorunaPath* sp, const char* ss) {
-  MorunaType* nodeType = AppLibrary_Type(AppType_Node);
-  MorunaType* readType = AppLibrary_Type(AppType_ReadFromItr);
-  if (nodeType == nullptr || readType == nullptr) return 0;
-
-  IteratorHolder source(Moruna_AllocIterator_tps(st, sp, ss));
-  if (source.get() == nullptr) return 0;
-  MorunaObjectRequest args{reinterpret_cast<intptr_t>(source.get()), 0};
-
-  bool created = false;
-  if (Moruna_IsExists_tps(t, p, s) == 0) created = Moruna_Make_tpsy(t, p, s, nodeType) != 0;
-  const bool ours = created || Moruna_IsEqual_tpsiys(t, p, s, 0, nodeType, nullptr) != 0;
-
-  int32_t result = 0;
-  if (ours) result = Moruna_Read_tpsyssi(t, p, s, readType, nullptr, &args, sizeof args);
-  // Only a node this call made goes again: a node that was there before, of whatever type, is
-  // someone else's.
-  if (result == 0 && created) Moruna_Remove_tpsi(t, p, s, 1);
-  return result != 0 ? 1 : 0;
+  return App_Frame().MakeNodeFrom(t, p, s, st, sp, ss);
 }
 
 int32_t Application_MakeFrom_tpstpstps(MorunaIterator* t, const MorunaPath* p, const char* s, MorunaIterator* st,
@@ -77,15 +49,11 @@ int32_t Application_MakeFrom_tpstpstps(MorunaIterator* t, const MorunaPath* p, c
 // Handles
 
 ApplicationHandle* Application_AllocHandle_tps(MorunaIterator* t, const MorunaPath* p, const char* s) {
-  MorunaType* type = AppLibrary_Type(AppType_NewHandle);
-  if (type == nullptr) return nullptr;
-  ApplicationHandle* handle = nullptr;
-  if (Moruna_Read_tpsyssi(t, p, s, type, nullptr, &handle, sizeof handle) == 0) return nullptr;
-  return handle;
+  return static_cast<ApplicationHandle*>(App_Frame().RequestPointer(t, p, s, AppType_NewHandle));
 }
 
 void Application_Free_h(ApplicationHandle* h) {
-  AppLibrary_SetLastError(APPLICATION_OK);
+  App_Frame().SetLastError(APPLICATION_OK);
   AppHandle_Delete(h);
 }
 

@@ -1,15 +1,17 @@
-// app_library.h — the state of the application plug-in: use count, allocator, selector, types,
-// driver and last error.
+// app_library.h — the frame of the application plug-in as the rest of the library sees it.
 //
-// The state exists while the use count is at least 1 and the set-up succeeded. Everything the
-// library makes (payloads, handles) comes from its private small-object allocator; request types
-// and the node type are always taken from the selector's table, by id.
+// The library's state is its node-plug-in frame (common/node_plugin_frame.h): the use count, the
+// private allocator, the selector of the request and type names with one type object per id, the
+// directory driver of "object.application" and the last error. Everything the library makes
+// (payloads, handles) comes from the private allocator; request types and the node type are always
+// taken from the selector's table, by id.
 #ifndef PLUGINS_APPKIT_SRC_APP_LIBRARY_H
 #define PLUGINS_APPKIT_SRC_APP_LIBRARY_H
 
 #include <cstdint>
 
-#include "base/allocator.h"
+#include "appkit.h"
+#include "common/node_plugin_frame.h"
 #include "moruna.h"
 
 /// Selector ids of the library's names.
@@ -23,20 +25,11 @@ enum AppTypeId : int32_t {
 /// The trace channel of the library's protocol lines.
 inline constexpr const char* APPKIT_TRACE_ID = "application";
 
-/// Records that the library's attach succeeded (base library and framework started); without it
-/// no set-up is tried.
-void AppLibrary_SetAttached(bool attached);
-/// True when the set-up has run and the state exists.
-bool AppLibrary_HasState();
-/// The private allocator; only valid while the state exists.
-SmallAllocator* AppLibrary_Allocator();
-/// The type object of an id (1 to 4), or null without state.
-MorunaType* AppLibrary_Type(AppTypeId id);
-/// The selector id of a type object: 1 to 4, or -1 for a foreign type or without state.
-int32_t AppLibrary_TypeId(const MorunaType* type);
+/// The library's one frame.
+NodePluginFrame& App_Frame();
 
-/// The library's last error.
-int32_t AppLibrary_LastError();
-void AppLibrary_SetLastError(int32_t code);
+/// The error mapping of the handle exports: a thrown Application_Error_Enum is its own number,
+/// anything else 1 (APPLICATION_ERR_FAILED).
+using AppErrors = ErrorsAsNumbers<Application_Error_Enum>;
 
 #endif  // PLUGINS_APPKIT_SRC_APP_LIBRARY_H

@@ -52,7 +52,7 @@ T_ApplicationHandle::~T_ApplicationHandle() = default;
 ApplicationHandle* AppHandle_New(IteratorHolder&& node) {
   T_ApplicationHandleInterface* handle = nullptr;
   try {
-    handle = AppLibrary_Allocator()->New<T_ApplicationHandle>(static_cast<IteratorHolder&&>(node));
+    handle = App_Frame().Allocator()->New<T_ApplicationHandle>(static_cast<IteratorHolder&&>(node));
   } catch (Application_Error_Enum) {
     return nullptr;
   }
@@ -63,7 +63,7 @@ T_ApplicationHandleInterface* AppHandle_Unwrap(ApplicationHandle* h) {
   return reinterpret_cast<T_ApplicationHandleInterface*>(h);
 }
 
-void AppHandle_Delete(ApplicationHandle* h) { AppLibrary_Allocator()->Delete(AppHandle_Unwrap(h)); }
+void AppHandle_Delete(ApplicationHandle* h) { App_Frame().Allocator()->Delete(AppHandle_Unwrap(h)); }
 
 // ---------------------------------------------------------------------------------------------
 // The current project

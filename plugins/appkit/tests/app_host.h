@@ -47,12 +47,12 @@ class AppHostTest : public ::testing::Test {
   F Slot(int32_t k) const {
     return Library_SlotAs<F>(base_, k);
   }
-#define APPKIT_OP(name, ret, params) \
+#define SLOT(name, ret, params) \
   ApplicationFn_##name name() const { return Slot<ApplicationFn_##name>(ApplicationSlot_##name); }
-#define APPKIT_ZERO_SLOT(k)
+#define RESERVED(k)
 #include "appkit_slots.def"
-#undef APPKIT_OP
-#undef APPKIT_ZERO_SLOT
+#undef SLOT
+#undef RESERVED
 
   /// An export of the loaded application plug-in by name (through its module), or null.
   void* Export(const char* name) const;

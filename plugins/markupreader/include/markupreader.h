@@ -55,27 +55,25 @@ MARKUPREADER_API int32_t Reader_Info_i(int32_t query);
 //   is removed again, and the last error and the protocol line tell why. A node that already
 //   stands at the address is refused untouched (last error 1, protocol line "already exists: <file
 //   name>"). When the markup store cannot be opened or made to start, 0 with the last error 0.
-#define READER_OP(name, ret, params) MARKUPREADER_API ret name params;
-#define READER_MAKER
-#include "markupreader.def"
-#undef READER_MAKER
-#undef READER_OP
+#define SLOT_LIST_FILE "markupreader.def"
+#define SLOT_LIST_MODE SLOT_LIST_EXPORTS
+#define SLOT_LIST_API MARKUPREADER_API
+#include "common/slot_list.inc"
 
 #ifdef __cplusplus
 }  // extern "C"
 
-/// Slot indexes of a reader base block: ReaderSlot_<function name>, and ReaderSlot_Maker. Call
-/// through Library_SlotAs<decltype(&Reader_Clone_d)>(base, ReaderSlot_Reader_Clone_d).
-enum ReaderSlot : int32_t {
-  ReaderSlot_FirstObject = 0,
-  ReaderSlot_LastObject = 15,
-#define READER_OP(name, ret, params) ReaderSlot_##name,
-#define READER_MAKER ReaderSlot_Maker,
-#include "markupreader.def"
-#undef READER_MAKER
-#undef READER_OP
-  ReaderSlot_Count
-};
+/// Slot indexes of a reader base block: ReaderSlot_<function name> (enum ReaderSlot),
+/// ReaderSlot_Maker, ReaderSlot_Reserved<k> for the object slots and ReaderSlot_Count;
+/// ReaderFn_<function name> is each slot's function type. Call through
+/// Library_SlotAs<ReaderFn_Reader_Clone_d>(base, ReaderSlot_Reader_Clone_d).
+#define SLOT_LIST_FILE "markupreader.def"
+#define SLOT_LIST_PREFIX Reader
+#define SLOT_LIST_MODE SLOT_LIST_NAMES
+#include "common/slot_list.inc"
+/// The object slots, which answer 0 in every block.
+inline constexpr ReaderSlot ReaderSlot_FirstObject = ReaderSlot_Reserved0;
+inline constexpr ReaderSlot ReaderSlot_LastObject = ReaderSlot_Reserved15;
 static_assert(ReaderSlot_Reader_Debug == 16 && ReaderSlot_Reader_LastError == 17, "the fixed slots of every block");
 static_assert(ReaderSlot_Maker == (0x90 - 0x40) / 4, "the description maker sits at 0x90");
 static_assert(ReaderSlot_Count == 24, "the table ends at 0xa0: 24 function words");

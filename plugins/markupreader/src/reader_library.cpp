@@ -5,8 +5,6 @@
 // after the last-error slot but Reader_Free_d runs under the frame's failure guard.
 #include "reader_library.h"
 
-#include <type_traits>
-
 #include "base/allocator.h"
 #include "common/plugin_abi.h"
 #include "markupreader.h"
@@ -90,41 +88,20 @@ static_assert(kAutoConfigCount == 66, "entries 0 to 65");
 #undef READER_GROUP_HEAD
 #undef READER_PLUGIN
 
-// Every listed operation has the signature the list gives it.
-#define READER_OP(name, ret, params) \
-  static_assert(std::is_same_v<decltype(&name), ret(*) params>, "the list and the export of " #name " differ");
-#define READER_MAKER
-#include "markupreader.def"
-#undef READER_MAKER
-#undef READER_OP
-
 using ReaderBlock = LibraryBlock<ReaderSlot_Count>;
 
-// The object slots answer 0; the rest comes from the list, the maker of the block's kind in its slot.
-#define READER_ZERO16                                                                                   \
-  Library_SlotOf(&Library_ReturnZero), Library_SlotOf(&Library_ReturnZero),                             \
-      Library_SlotOf(&Library_ReturnZero), Library_SlotOf(&Library_ReturnZero),                         \
-      Library_SlotOf(&Library_ReturnZero), Library_SlotOf(&Library_ReturnZero),                         \
-      Library_SlotOf(&Library_ReturnZero), Library_SlotOf(&Library_ReturnZero),                         \
-      Library_SlotOf(&Library_ReturnZero), Library_SlotOf(&Library_ReturnZero),                         \
-      Library_SlotOf(&Library_ReturnZero), Library_SlotOf(&Library_ReturnZero),                         \
-      Library_SlotOf(&Library_ReturnZero), Library_SlotOf(&Library_ReturnZero),                         \
-      Library_SlotOf(&Library_ReturnZero), Library_SlotOf(&Library_ReturnZero)
-#define READER_OP(name, ret, params) Library_SlotOf(&name),
-
-#define READER_MAKER Library_SlotOf(&AllocDescription<kBlockKind>),
-
+// The blocks differ only in the maker, which names the block's kind of source.
 template <int32_t kBlockKind>
 ReaderBlock MakeBlock() {
+  constexpr ReaderMakerFn Maker = &AllocDescription<kBlockKind>;
   return ReaderBlock{LIBRARY_KIND_BASE,
                      {},
-                     {READER_ZERO16,
-#include "markupreader.def"
+                     {
+#define SLOT_LIST_FILE "markupreader.def"
+#define SLOT_LIST_MODE SLOT_LIST_BLOCK
+#include "common/slot_list.inc"
                      }};
 }
-#undef READER_MAKER
-#undef READER_OP
-#undef READER_ZERO16
 
 // One block per reader type, in selector order (index = id - 1).
 const ReaderBlock kBaseBlocks[READER_TYPE_COUNT] = {

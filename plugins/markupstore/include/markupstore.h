@@ -82,25 +82,22 @@ MARKUPSTORE_API int32_t Html_Info_i(int32_t query);
 // Handle (h), sequencer (z), line (l): see the store's page handle, sequencer and text line.
 // ---------------------------------------------------------------------------------------------
 
-#define HTML_OP(name, ret, params) MARKUPSTORE_API ret name params;
-#define HTML_ZERO(n)
-#include "../plugin/html_slots.def"
-#undef HTML_ZERO
-#undef HTML_OP
+#define SLOT_LIST_FILE "../plugin/html_slots.def"
+#define SLOT_LIST_MODE SLOT_LIST_EXPORTS
+#define SLOT_LIST_API MARKUPSTORE_API
+#include "common/slot_list.inc"
 
 #ifdef __cplusplus
 }  // extern "C"
 
-/// Slot indexes of the base block, from html_slots.def: HtmlSlot_<function name>. Call through
-/// Library_SlotAs<decltype(&Html_NumOf_z)>(base, HtmlSlot_Html_NumOf_z) (common/plugin_abi.h).
-enum HtmlSlot : int32_t {
-#define HTML_OP(name, ret, params) HtmlSlot_##name,
-#define HTML_ZERO(n) HtmlSlot_Zero##n,
-#include "../plugin/html_slots.def"
-#undef HTML_ZERO
-#undef HTML_OP
-  HtmlSlot_Count
-};
+/// Slot indexes of the base block, from html_slots.def: HtmlSlot_<function name> (enum HtmlSlot),
+/// HtmlSlot_Reserved<k> for the object slots and HtmlSlot_Count; HtmlFn_<function name> is each
+/// slot's function type. Call through
+/// Library_SlotAs<HtmlFn_Html_NumOf_z>(base, HtmlSlot_Html_NumOf_z) (common/plugin_abi.h).
+#define SLOT_LIST_FILE "../plugin/html_slots.def"
+#define SLOT_LIST_PREFIX Html
+#define SLOT_LIST_MODE SLOT_LIST_NAMES
+#include "common/slot_list.inc"
 static_assert(HtmlSlot_Html_Debug == 16 && HtmlSlot_Html_LastError == 17, "the fixed slots of every block");
 static_assert(HtmlSlot_Count == 65, "the table ends at 0x140: 65 function words");
 

@@ -7,7 +7,6 @@
 
 #include <cstdarg>
 #include <cstring>
-#include <exception>
 #include <string>
 
 #include "base/errnum.h"
@@ -67,27 +66,12 @@ class T_StringSource final : public T_ByteSource {
 
 class T_FileSink final : public T_ByteSink {
  public:
-  T_FileSink(Stream* file, const T_PageEncoding& encoding)
-      : file_(file), encoder_(encoding), unwinding_(std::uncaught_exceptions()) {}
+  T_FileSink(Stream* file, const T_PageEncoding& encoding) : file_(file), encoder_(encoding) {}
 
+  // The page goes in place only through Close, which reports the outcome: a sink released
+  // without it (its writer failed somewhere, or never finished) leaves the old page as it was.
   ~T_FileSink() override {
-    if (file_ == nullptr) return;
-    Stream* file = file_;
-    file_ = nullptr;
-    // Released while an exception travels (the page writer failed somewhere) or after a failed
-    // write: the old page stays.
-    if (failed_ || std::uncaught_exceptions() > unwinding_) {
-      SafeWrite_Abort(file);
-      return;
-    }
-    scratch_.clear();
-    encoder_.Finish(scratch_);
-    if (!scratch_.empty() && Stream_Write(scratch_.data(), static_cast<uint32_t>(scratch_.size()), 1, file) != 1) {
-      SafeWrite_Abort(file);
-      return;
-    }
-    // The outcome can only be reported by Close; a failed commit still leaves the old page.
-    (void)SafeWrite_Commit(file);
+    if (file_ != nullptr) SafeWrite_Abort(file_);
   }
 
   void Release() override { DeleteSmallObject(this); }
@@ -151,7 +135,6 @@ class T_FileSink final : public T_ByteSink {
 
   Stream* file_;
   T_PageTextEncoder encoder_;
-  int unwinding_;
   bool failed_ = false;
   bool closed_ = false;
   std::string scratch_;

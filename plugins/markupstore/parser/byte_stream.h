@@ -38,9 +38,8 @@ class T_ByteSource {
 class T_ByteSink {
  public:
   virtual ~T_ByteSink() = default;
-  /// Runs the destructor and gives the memory back. A file sink that was not closed with Close
-  /// puts its page in place only when it is released normally and no write failed; released while
-  /// an exception unwinds, or after a failure, it leaves the old page as it was.
+  /// Runs the destructor and gives the memory back. A file sink puts its page in place only in
+  /// Close: released without it, it leaves the old page as it was and its temporary file goes.
   virtual void Release() = 0;
   /// Writes one character; a file sink throws HTML_ERROR_WRITE when that fails.
   virtual void PutChar(char c) = 0;
@@ -67,7 +66,7 @@ Owned<T_ByteSource> OpenFileInput(const char* fileName, T_PageEncoding* encoding
 
 /// Opens the output for a page file that is written in the given encoding (a page with a
 /// byte-order mark begins with it). The page goes to a temporary file beside the target and
-/// replaces it only on Close (or a normal Release); a failed write leaves the old page. Throws
+/// replaces it only on Close; a failed write, or a release without Close, leaves the old page. Throws
 /// HTML_ERROR_ACCESS when the target cannot be written for lack of rights (a read-only target
 /// included), HTML_ERROR_ENCODING when the C library cannot convert the encoding, and
 /// HTML_ERROR_OPEN for any other failure (a directory, a missing folder). Null when the allocator

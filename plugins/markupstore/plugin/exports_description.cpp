@@ -68,13 +68,13 @@ int32_t Html_SetDatabase_di(HtmlDescription* d, int32_t kind) {
 }
 
 void Html_Clean_d(HtmlDescription* d) {
-  Html_SetLastError(HTML_ERR_NONE);
+  Html_Frame().SetLastError(HTML_ERR_NONE);
   if (d == nullptr) return;
   CleanDescription(*Html_Unwrap(d));
 }
 
 void Html_Free_d(HtmlDescription* d) {
-  Html_SetLastError(HTML_ERR_NONE);
+  Html_Frame().SetLastError(HTML_ERR_NONE);
   if (d == nullptr) return;
   Html_Unwrap(d)->Release();
 }

@@ -33,31 +33,12 @@ const T_HtmlDescription& DescriptionOf(HtmlDescription* d) {
 extern "C" {
 
 MARKUPSTORE_API int32_t Html_MakeHtml_tps(MorunaIterator* t, const MorunaPath* p, const char* s) {
-  MorunaType* type = Html_TypeOf_i(HtmlId_Store);
-  if (type == nullptr) return 0;
-  return Moruna_Make_tpsy(t, p, s, type) ? 1 : 0;
+  return Html_Frame().MakeNode(t, p, s);
 }
 
 MARKUPSTORE_API int32_t Html_MakeHtmlFrom_tpstps(MorunaIterator* t, const MorunaPath* p, const char* s,
                                                  MorunaIterator* t2, const MorunaPath* p2, const char* s2) {
-  MorunaType* storeType = Html_TypeOf_i(HtmlId_Store);
-  MorunaType* requestType = Html_TypeOf_i(HtmlId_ReadFromItr);
-  if (storeType == nullptr || requestType == nullptr) return 0;
-  MorunaIterator* source = Moruna_AllocIterator_tps(t2, p2, s2);
-  if (source == nullptr) return 0;
-
-  bool made = false;
-  if (!Moruna_IsExists_tps(t, p, s)) made = Moruna_Make_tpsy(t, p, s, storeType) != 0;
-  int32_t result = 0;
-  // A node of another type at the address is left as it stands.
-  if (Moruna_IsEqual_tpsiys(t, p, s, 0, storeType, nullptr)) {
-    // The request carries two pointer words: the source's iterator, then 0.
-    void* request[2] = {source, nullptr};
-    result = Moruna_Read_tpsyssi(t, p, s, requestType, nullptr, request, static_cast<int32_t>(sizeof request)) ? 1 : 0;
-  }
-  if (made && result == 0) Moruna_Remove_tpsi(t, p, s, 1);
-  Moruna_Free_t(source);
-  return result;
+  return Html_Frame().MakeNodeFrom(t, p, s, t2, p2, s2);
 }
 
 MARKUPSTORE_API int32_t Html_MakeHtmlFrom_tpstpstps(MorunaIterator* t, const MorunaPath* p, const char* s,
@@ -68,16 +49,12 @@ MARKUPSTORE_API int32_t Html_MakeHtmlFrom_tpstpstps(MorunaIterator* t, const Mor
 }
 
 MARKUPSTORE_API void Html_Free_h(HtmlHandle* h) {
-  Html_SetLastError(HTML_ERR_NONE);
+  Html_Frame().SetLastError(HTML_ERR_NONE);
   if (h != nullptr) Html_Unwrap(h)->Release();
 }
 
 MARKUPSTORE_API HtmlHandle* Html_AllocHandle_tps(MorunaIterator* t, const MorunaPath* p, const char* s) {
-  MorunaType* type = Html_TypeOf_i(HtmlId_NewHandle);
-  if (type == nullptr) return nullptr;
-  void* result[1] = {nullptr};
-  if (!Moruna_Read_tpsyssi(t, p, s, type, nullptr, result, static_cast<int32_t>(sizeof result))) return nullptr;
-  return Html_Wrap(static_cast<T_HtmlHandle*>(result[0]));
+  return Html_Wrap(static_cast<T_HtmlHandle*>(Html_Frame().RequestPointer(t, p, s, HtmlId_NewHandle)));
 }
 
 MARKUPSTORE_API int32_t Html_ReadFrom_hd(HtmlHandle* h, HtmlDescription* d) {

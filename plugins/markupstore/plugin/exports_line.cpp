@@ -12,7 +12,7 @@ using parser_sym_ns::T_HtmlLine;
 extern "C" {
 
 MARKUPSTORE_API void Html_Free_l(HtmlLine* l) {
-  Html_SetLastError(HTML_ERR_NONE);
+  Html_Frame().SetLastError(HTML_ERR_NONE);
   T_HtmlLine* line = Html_Unwrap(l);
   if (line != nullptr) line->Release();
 }

@@ -27,7 +27,7 @@ void ClearBuffer(char* buffer) {
 extern "C" {
 
 void Html_Free_z(HtmlSequencer* z) {
-  Html_SetLastError(HTML_ERR_NONE);
+  Html_Frame().SetLastError(HTML_ERR_NONE);
   if (z != nullptr) Html_Unwrap(z)->Release();
 }
 

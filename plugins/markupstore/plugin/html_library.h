@@ -1,9 +1,9 @@
-// html_library.h — the markup store library's state and the one frame every export runs in.
+// html_library.h — the markup store library's frame and the guard every export runs in.
 //
-// One state per loaded library: the use count, the last error, the selector of the three request
-// names and the node type with one type object per id, the directory driver of "object.html.store"
-// and the library's small-object allocator. The state is built by the first counted use
-// (`Html_LibInit`) and torn down when the count drops to 0 (`Html_LibExpunge`).
+// The library's state is its node-plug-in frame (common/node_plugin_frame.h): the use count, the
+// last error, the selector of the three request names and the node type with one type object per
+// id, the directory driver of "object.html.store" and the library's small-object allocator; the
+// frame also registers the store's page-handle factory with the driver.
 //
 // The export frame (`Html_Guard`) is the only place where the store's exceptions stop: the export
 // calls the object's operation inside it and gets back either the operation's result, with the
@@ -12,9 +12,8 @@
 #define PLUGINS_MARKUPSTORE_PLUGIN_HTML_LIBRARY_H
 
 #include <cstdint>
-#include <type_traits>
 
-#include "base/allocator.h"
+#include "common/node_plugin_frame.h"
 #include "html_error.h"
 #include "markupstore.h"
 #include "moruna.h"
@@ -36,34 +35,18 @@ enum HtmlTypeId : int32_t {
 };
 inline constexpr int32_t HTML_TYPE_IDS = 4;
 
-// ---------------------------------------------------------------------------------------------
-// State
-// ---------------------------------------------------------------------------------------------
+/// The library's one frame.
+NodePluginFrame& Html_Frame();
 
-/// The type object of selector id 1 to 4; null when the library has no state. (An id outside
-/// 1..4 is a programming error.)
-MorunaType* Html_TypeOf_i(int32_t id);
-/// The selector of the four names; null when the library has no state.
-MorunaSelector* Html_Selector();
-/// The selector's id of a type (1 to 4), or -1 when the type is none of the library's or the
-/// library has no state.
-int32_t Html_IdOf(const MorunaType* type);
-/// The library's own small-object allocator; null when the library has no state.
-SmallAllocator* Html_SmallAllocator();
-
-/// Sets the last error read by Html_LastError.
-void Html_SetLastError(int32_t code);
-/// Stores the last error for a page-file error of the parser: 3 gives 9 (file not found), 10
-/// gives 14 (permission denied), 11 gives 11 (read error), every other value 1.
-void Html_ExportError(parser_html_ns::html_error_type error);
-
-/// Builds the state: allocator, selector with its four names and type objects, driver
-/// registration, handle factory. False when a step fails; everything made so far is gone then.
-bool Html_LibInit();
-/// Tears the state down, each part only if it exists; safe to call on a partial or no state.
-void Html_LibExpunge();
-/// The current use count (0 in a library that was never initialised).
-int32_t Html_UseCount();
+/// The error mapping of the page-file exports: a parser error of the page file becomes the
+/// store's number for it (3 gives 9, file not found; 10 gives 14, permission denied; 11 gives 11,
+/// read error; an encoding error 13, wrong format; every other value 1), a store error its own
+/// value, anything else 1.
+struct HtmlPageFileErrors {
+  static int32_t Current() noexcept;
+};
+/// The error mapping of every other export: a store error gives its own value, anything else 1.
+using HtmlErrors = ErrorsAsNumbers<Html_Error_Enum>;
 
 // ---------------------------------------------------------------------------------------------
 // Handles: the C types of the exports and the store's classes are the same objects
@@ -92,40 +75,27 @@ inline HtmlSequencer* Html_Wrap(parser_sym_ns::T_HtmlSequencer* z) { return rein
 /// How an export treats the outcome of its operation.
 enum class HtmlFrame {
   Plain,           ///< success: last error 0; a parser error counts as 1
-  PageFile,        ///< as Plain, but a parser error is mapped by Html_ExportError (page-file exports)
+  PageFile,        ///< as Plain, but a parser error is mapped by HtmlPageFileErrors (page-file exports)
   KeepOnSuccess,   ///< success leaves the last error as it was (Html_AllocDescription)
 };
 
-/// Runs op() and turns its outcome into the export's result. On return: the last error becomes 0
-/// (unless KeepOnSuccess) and the result is op's value converted to R (a bool gives 1 or 0), or 1
-/// when op returns nothing. On `Html_Error_Enum` v the last error becomes v; on a
-/// `parser_html_ns::html_error_type` it becomes Html_ExportError's mapping (PageFile) or 1; on any
-/// other exception 1; each time `failure` is returned. Nothing escapes. Exports that fill a caller's
-/// buffer clear its first byte themselves when they get the failure value.
+/// Runs op() under the library's guard and turns its outcome into the export's result. On return:
+/// the last error becomes 0 (unless KeepOnSuccess) and the result is op's value converted to R (a
+/// bool gives 1 or 0), or 1 when op returns nothing. On `Html_Error_Enum` v the last error becomes
+/// v; on a `parser_html_ns::html_error_type` it becomes HtmlPageFileErrors' number (PageFile) or 1;
+/// on any other exception 1; each time `failure` is returned. Nothing escapes. Exports that fill a
+/// caller's buffer clear its first byte themselves when they get the failure value.
 template <class R, class Op>
 R Html_Guard(R failure, Op&& op, HtmlFrame frame = HtmlFrame::Plain) noexcept {
-  try {
-    if constexpr (std::is_void_v<std::invoke_result_t<Op&>>) {
-      op();
-      if (frame != HtmlFrame::KeepOnSuccess) Html_SetLastError(HTML_ERR_NONE);
-      return static_cast<R>(1);
-    } else {
-      R result = static_cast<R>(op());
-      if (frame != HtmlFrame::KeepOnSuccess) Html_SetLastError(HTML_ERR_NONE);
-      return result;
-    }
-  } catch (Html_Error_Enum error) {
-    Html_SetLastError(error);
-  } catch (parser_html_ns::html_error_type error) {
-    if (frame == HtmlFrame::PageFile) {
-      Html_ExportError(error);
-    } else {
-      Html_SetLastError(HTML_ERR_UNKNOWN);
-    }
-  } catch (...) {
-    Html_SetLastError(HTML_ERR_UNKNOWN);
+  switch (frame) {
+    case HtmlFrame::Plain:
+      break;
+    case HtmlFrame::PageFile:
+      return Html_Frame().Guard<HtmlPageFileErrors>(failure, static_cast<Op&&>(op));
+    case HtmlFrame::KeepOnSuccess:
+      return Html_Frame().Guard<HtmlErrors>(failure, static_cast<Op&&>(op), GuardSuccess::Keep);
   }
-  return failure;
+  return Html_Frame().Guard<HtmlErrors>(failure, static_cast<Op&&>(op));
 }
 
 #endif  // PLUGINS_MARKUPSTORE_PLUGIN_HTML_LIBRARY_H

@@ -1,13 +1,10 @@
 // library_frame.cpp — the attach and detach of markupstorageexp.so, and its version texts.
 //
 // The attach starts this library's own base library and the framework, then counts the load as
-// the library's first use (Html_Init), so a loaded library is initialised with a use count of 1.
-// Linux cannot refuse a load: when the attach fails the library has no state, and Html_Init and
-// Library_Open_y then answer 0. The detach undoes the attach in reverse order.
-#include "common/plugin_attach.h"
+// the library's first use, so a loaded library is initialised with a use count of 1. Linux cannot
+// refuse a load: when the attach fails the library has no state, and Html_Init and Library_Open_y
+// then answer 0. The detach undoes the attach in reverse order (common/node_plugin_frame.h).
 #include "html_library.h"
-#include "markupstore.h"
-#include "moruna.h"
 
 namespace {
 
@@ -17,18 +14,8 @@ __attribute__((used)) const char kVersions[2][80] = {
     "$VER: markupstore 1.2.2 (04.07.2001)",
 };
 
-PluginAttachment g_attachment;
+__attribute__((constructor)) void Attach() { Html_Frame().Attach(); }
 
-__attribute__((constructor)) void Attach() {
-  g_attachment.Attach([] { return Html_Init() != 0; });
-}
-
-__attribute__((destructor)) void Detach() {
-  g_attachment.Detach([] { Html_Cleanup(); },
-                      [] {
-        // Uses a host never gave back must not keep the driver registered.
-        if (Html_UseCount() > 0) Html_LibExpunge();
-      });
-}
+__attribute__((destructor)) void Detach() { Html_Frame().Detach(); }
 
 }  // namespace

@@ -298,7 +298,7 @@ TEST_F(ByteStreamFiles, FailedWriteKeepsTheOldPage) {
   EXPECT_EQ(entries, 1);
 }
 
-TEST_F(ByteStreamFiles, ReleaseWhileUnwindingKeepsTheOldPage) {
+TEST_F(ByteStreamFiles, ReleaseWithoutCloseKeepsTheOldPage) {
   std::string name = PathOf("page.html");
   WriteFile(name, "old page");
   try {
@@ -311,7 +311,17 @@ TEST_F(ByteStreamFiles, ReleaseWhileUnwindingKeepsTheOldPage) {
   {
     Owned<T_ByteSink> sink = OpenFileOutput(name.c_str());
     sink->Write("new page", 0xFFFFFFFFu);
-  }  // a normal release puts the page in place
+  }  // a release without Close has reported nothing, so it puts nothing in place
+  EXPECT_EQ(ReadFile(name), "old page");
+  // Nothing but the page is left in the folder.
+  int entries = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(entries, 1);
+  {
+    Owned<T_ByteSink> sink = OpenFileOutput(name.c_str());
+    sink->Write("new page", 0xFFFFFFFFu);
+    sink->Close();
+  }
   EXPECT_EQ(ReadFile(name), "new page");
 }
 

@@ -461,37 +461,66 @@ std::string Mutant(const Sample& sample, uint32_t round) {
 // sanitizers on.
 constexpr uint32_t kRoundsPerPage = 40;
 
-TEST(ParserMutation, DamagedPagesGiveAResultOrTheOverflowError) {
+// The sample pages by name, for one test case each: ctest runs the cases side by side.
+std::vector<std::string> SampleNames() {
+  std::vector<std::string> names;
+  for (const Sample& sample : Samples()) names.push_back(sample.name);
+  return names;
+}
+
+// A test name from a page's file name: letters and digits stay, anything else becomes '_'.
+std::string CaseName(const testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  for (char& c : name) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letter) c = '_';
+  }
+  return name;
+}
+
+// One sample page per case: ctest runs the pages side by side.
+class ParserMutationPage : public testing::TestWithParam<std::string> {};
+
+TEST_P(ParserMutationPage, DamagedPagesGiveAResultOrTheOverflowError) {
+  const Sample* sample = FindSample(GetParam().c_str());
+  ASSERT_NE(sample, nullptr);
   TempDrive drive;
   fs::path file = drive.Host("mutant.page");
   size_t finished = 0;
   size_t stopped = 0;
   size_t broken = 0;
   std::string report;  // the first few broken cases, each with what replays it
-  for (const Sample& sample : Samples()) {
-    for (uint32_t round = 0; round < kRoundsPerPage; ++round) {
-      std::string page = Mutant(sample, round);
-      WriteBytes(file, page);
-      std::string what = sample.name + " round " + std::to_string(round);
-      CountingSink sink(EventLimit(page.size()));
-      Outcome outcome;
-      std::string problem;
-      try {
-        outcome = ParseFile(file, sample.kind, sink);
-        problem = Problem(sink, outcome);
-      } catch (RunawayParse&) {
-        problem = "the parse did not end (" + std::to_string(sink.events) + " events)";
-      }
-      (outcome.finished ? finished : stopped)++;
-      if (!problem.empty() && ++broken <= 8) report += "\n  " + what + ": " + problem;
+  for (uint32_t round = 0; round < kRoundsPerPage; ++round) {
+    std::string page = Mutant(*sample, round);
+    WriteBytes(file, page);
+    std::string what = sample->name + " round " + std::to_string(round);
+    CountingSink sink(EventLimit(page.size()));
+    Outcome outcome;
+    std::string problem;
+    try {
+      outcome = ParseFile(file, sample->kind, sink);
+      problem = Problem(sink, outcome);
+    } catch (RunawayParse&) {
+      problem = "the parse did not end (" + std::to_string(sink.events) + " events)";
     }
+    (outcome.finished ? finished : stopped)++;
+    if (!problem.empty() && ++broken <= 8) report += "\n  " + what + ": " + problem;
   }
   EXPECT_EQ(broken, 0u) << broken << " damaged pages broke a rule, first ones:" << report;
-  // Most damage leaves a page readable; a test in which every parse stops tests little.
-  EXPECT_GT(finished, stopped);
+  // Most damage leaves a page readable; a test in which every parse stops tests little. Damage of
+  // odd length puts a UTF-16 page out of step, so that most of its copies are refused as not
+  // decodable: there it is enough that some parses finish.
+  const bool utf16 = sample->bytes.starts_with("\xFF\xFE") || sample->bytes.starts_with("\xFE\xFF");
+  if (utf16) {
+    EXPECT_GT(finished, 0u);
+  } else {
+    EXPECT_GT(finished, stopped);
+  }
   RecordProperty("finished", static_cast<int>(finished));
   RecordProperty("stopped", static_cast<int>(stopped));
 }
+
+INSTANTIATE_TEST_SUITE_P(SamplePages, ParserMutationPage, testing::ValuesIn(SampleNames()), CaseName);
 
 TEST(ParserMutation, SameSeedSameDamageSameEvents) {
   TempDrive drive;

@@ -467,38 +467,56 @@ int32_t KindOf(const fs::path& file) {
   return DATABASE_HTML;
 }
 
-TEST_F(RoundTripTest, SamplePagesShowWhatTheyShowedAndWriteStably) {
+// The sample pages, in name order.
+std::vector<fs::path> SampleFiles() {
   const fs::path folder = fs::path(MARKUPSTORE_TEST_DATA) / "pages";
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
-  ASSERT_GE(files.size(), 30u);
-
-  for (const fs::path& file : files) {
-    const std::string name = file.filename().string();
-    SCOPED_TRACE(name);
-    const int32_t kind = KindOf(file);
-    const std::string original = ReadBytes(file);
-    std::string once;
-    try {
-      once = Written(kind, original);
-    } catch (parser_html_ns::html_error_type e) {
-      // The broken sample pages may hold a value that never closes.
-      EXPECT_EQ(e, parser_html_ns::HTML_ERROR_OVERFLOW);
-      EXPECT_EQ(name.rfind("malformed_", 0), 0u) << "a page that is not broken must be read";
-      continue;
-    }
-    const fs::path written = scratch_.Host("written.page");
-    WriteBytes(written, once);
-    const Seen read = SeenIn(kind, file);
-    const Seen back = SeenIn(kind, written);
-    EXPECT_TRUE(read.shown == back.shown) << "shown text " << FirstDifference(read.shown, back.shown);
-    ExpectSameList(read.other, back.other, name);
-
-    const std::string twice = Written(kind, once);
-    EXPECT_TRUE(twice == once) << "second writing " << FirstDifference(once, twice);
-  }
+  return files;
 }
+
+// A test name from a page's file name: letters and digits stay, anything else becomes '_'.
+std::string CaseName(const testing::TestParamInfo<fs::path>& info) {
+  std::string name = info.param.filename().string();
+  for (char& c : name) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letter) c = '_';
+  }
+  return name;
+}
+
+TEST(RoundTripSamples, FolderHoldsTheSamplePages) { ASSERT_GE(SampleFiles().size(), 30u); }
+
+// One sample page per case: ctest runs the pages side by side.
+class RoundTripSample : public RoundTripTest, public testing::WithParamInterface<fs::path> {};
+
+TEST_P(RoundTripSample, SamplePagesShowWhatTheyShowedAndWriteStably) {
+  const fs::path& file = GetParam();
+  const std::string name = file.filename().string();
+  const int32_t kind = KindOf(file);
+  const std::string original = ReadBytes(file);
+  std::string once;
+  try {
+    once = Written(kind, original);
+  } catch (parser_html_ns::html_error_type e) {
+    // The broken sample pages may hold a value that never closes.
+    EXPECT_EQ(e, parser_html_ns::HTML_ERROR_OVERFLOW);
+    EXPECT_EQ(name.rfind("malformed_", 0), 0u) << "a page that is not broken must be read";
+    return;
+  }
+  const fs::path written = scratch_.Host("written.page");
+  WriteBytes(written, once);
+  const Seen read = SeenIn(kind, file);
+  const Seen back = SeenIn(kind, written);
+  EXPECT_TRUE(read.shown == back.shown) << "shown text " << FirstDifference(read.shown, back.shown);
+  ExpectSameList(read.other, back.other, name);
+
+  const std::string twice = Written(kind, once);
+  EXPECT_TRUE(twice == once) << "second writing " << FirstDifference(once, twice);
+}
+
+INSTANTIATE_TEST_SUITE_P(SamplePages, RoundTripSample, testing::ValuesIn(SampleFiles()), CaseName);
 
 }  // namespace
 }  // namespace multilevel_sym_ns

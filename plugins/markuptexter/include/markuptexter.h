@@ -49,25 +49,22 @@ MARKUPTEXTER_API void Texter_Cleanup(void);
 /// 1 for the queries 1 and 2, 0 for any other.
 MARKUPTEXTER_API int32_t Texter_Info_i(int32_t query);
 
-#define TEXTER_OP(name, ret, params) MARKUPTEXTER_API ret name params;
-#define TEXTER_ZERO_SLOT(k)
-#include "markuptexter_slots.def"
-#undef TEXTER_ZERO_SLOT
-#undef TEXTER_OP
+#define SLOT_LIST_FILE "markuptexter_slots.def"
+#define SLOT_LIST_MODE SLOT_LIST_EXPORTS
+#define SLOT_LIST_API MARKUPTEXTER_API
+#include "common/slot_list.inc"
 
 #ifdef __cplusplus
 }  // extern "C"
 
-/// Slot indexes of the base block: TexterSlot_<function name>. Call through
-/// Library_SlotAs<decltype(&Texter_NumOf_z)>(base, TexterSlot_Texter_NumOf_z) (common/plugin_abi.h).
-enum TexterSlot : int32_t {
-#define TEXTER_OP(name, ret, params) TexterSlot_##name,
-#define TEXTER_ZERO_SLOT(k) TexterSlot_Zero##k,
-#include "markuptexter_slots.def"
-#undef TEXTER_ZERO_SLOT
-#undef TEXTER_OP
-  TexterSlot_Count
-};
+/// Slot indexes of the base block: TexterSlot_<function name> (enum TexterSlot),
+/// TexterSlot_Reserved<k> for the object slots and TexterSlot_Count; TexterFn_<function name> is
+/// each slot's function type. Call through
+/// Library_SlotAs<TexterFn_Texter_NumOf_z>(base, TexterSlot_Texter_NumOf_z) (common/plugin_abi.h).
+#define SLOT_LIST_FILE "markuptexter_slots.def"
+#define SLOT_LIST_PREFIX Texter
+#define SLOT_LIST_MODE SLOT_LIST_NAMES
+#include "common/slot_list.inc"
 static_assert(TexterSlot_Texter_Debug == 16 && TexterSlot_Texter_LastError == 17, "the fixed slots of every block");
 static_assert(TexterSlot_Texter_GetTime_zi == 16 + 37, "the table ends at 0x114, its 38th function");
 static_assert(TexterSlot_Count == 54, "sixteen object slots and 38 functions");

@@ -13,15 +13,13 @@ constexpr const char* kTypeNames[] = {TEXTER_TYPE_NAME};
 constinit EngineFrame g_frame(kTypeNames, 1);
 
 // The base block, built from the slot list.
-#define TEXTER_OP(name, ret, params) Library_SlotOf(&name),
-#define TEXTER_ZERO_SLOT(k) Library_SlotOf(&Library_ReturnZero),
 const LibraryBlock<TexterSlot_Count> kBase = {LIBRARY_KIND_BASE,
                                               {},
                                               {
-#include "markuptexter_slots.def"
+#define SLOT_LIST_FILE "markuptexter_slots.def"
+#define SLOT_LIST_MODE SLOT_LIST_BLOCK
+#include "common/slot_list.inc"
                                               }};
-#undef TEXTER_OP
-#undef TEXTER_ZERO_SLOT
 static_assert(sizeof kBase.slots / sizeof(LibraryFn) == TexterSlot_Count, "every listed operation has its slot");
 
 const AutoConfigEntry kAutoConfig[] = {

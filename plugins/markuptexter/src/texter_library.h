@@ -6,10 +6,12 @@
 #define PLUGINS_MARKUPTEXTER_SRC_TEXTER_LIBRARY_H
 
 #include <cstdint>
-#include <type_traits>
 
 #include "engineframe/engine_frame.h"
 #include "texter_error.h"
+
+/// The trace channel of the texter's protocol lines.
+inline constexpr const char* TEXTER_TRACE_ID = "markuptexter";
 
 /// The texter's frame.
 EngineFrame& Texter_Frame();
@@ -20,30 +22,18 @@ enum class TexterSuccess {
   KeepError,   ///< leaves it as it was (the four sequencer makers)
 };
 
-/// Runs work(): on return its value converted to R (a bool gives 1 or 0; nothing gives 1). On a
-/// raised framework or markup-store number the last error becomes that number, on anything else
-/// 1, and `failure` is returned. Nothing escapes.
+/// The error mapping of the texter's exports: a raised framework or markup-store number is the
+/// last error itself, anything else 1.
+using TexterErrors = ErrorsAsNumbers<Moruna_Error_Enum, Html_Error_Enum>;
+
+/// Runs work() under the frame's guard: on return its value converted to R (a bool gives 1 or 0;
+/// nothing gives 1). On a raised framework or markup-store number the last error becomes that
+/// number, on anything else 1, and `failure` is returned. Nothing escapes.
 template <class R, class F>
 R Texter_Guard(R failure, F&& work, TexterSuccess success = TexterSuccess::ClearError) noexcept {
-  EngineFrame& frame = Texter_Frame();
-  try {
-    if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
-      work();
-      if (success == TexterSuccess::ClearError) frame.SetLastError(0);
-      return static_cast<R>(1);
-    } else {
-      R result = static_cast<R>(work());
-      if (success == TexterSuccess::ClearError) frame.SetLastError(0);
-      return result;
-    }
-  } catch (Moruna_Error_Enum number) {
-    frame.SetLastError(static_cast<int32_t>(number));
-  } catch (Html_Error_Enum number) {
-    frame.SetLastError(static_cast<int32_t>(number));
-  } catch (...) {
-    frame.SetLastError(1);
-  }
-  return failure;
+  return Texter_Frame().Guard<TexterErrors>(
+      failure, static_cast<F&&>(work),
+      success == TexterSuccess::ClearError ? GuardSuccess::ClearAfter : GuardSuccess::Keep);
 }
 
 #endif  // PLUGINS_MARKUPTEXTER_SRC_TEXTER_LIBRARY_H

@@ -6,7 +6,9 @@
 
 #include "base/allocator.h"
 #include "texter_error.h"
+#include "texter_library.h"
 #include "texter_store.h"
+#include "trace/trace.h"
 
 template <class MakeLine>
 T_TexterLine* T_TexterLine::MakeFor(MorunaIterator* node, MakeLine make) {
@@ -70,10 +72,17 @@ int32_t T_TexterLine::GetState(int32_t index) { return TEXTER_HTML(base_, Html_G
 int32_t T_TexterLine::GetIntID(int32_t index) { return TEXTER_HTML(base_, Html_GetIntID_li)(storeLine_, index); }
 
 void T_TexterLine::AppendText(const char* text) {
-  // The store's answer is not looked at: appending is reported as done.
-  (void)TEXTER_HTML(base_, Html_AppendText_ls)(storeLine_, text);
+  // Appending is reported to the host as done; a refusal of the store is not dropped silently but
+  // goes to the protocol, with the store's reason.
+  if (TEXTER_HTML(base_, Html_AppendText_ls)(storeLine_, text) == 0) {
+    Trace_Error(TEXTER_TRACE_ID, "Cannot append text to a line (error %d)\n",
+                static_cast<int>(TEXTER_HTML(base_, Html_LastError)()));
+  }
 }
 
 void T_TexterLine::Append(int32_t state, int32_t id) {
-  (void)TEXTER_HTML(base_, Html_Append_lii)(storeLine_, state, id);
+  if (TEXTER_HTML(base_, Html_Append_lii)(storeLine_, state, id) == 0) {
+    Trace_Error(TEXTER_TRACE_ID, "Cannot append piece %d to a line (error %d)\n", static_cast<int>(id),
+                static_cast<int>(TEXTER_HTML(base_, Html_LastError)()));
+  }
 }

@@ -62,24 +62,21 @@ MARKUPWRITER_API int32_t Writer_Info_i(int32_t query);
 // file name, the language or the fallback, or cannot write the page.
 // ---------------------------------------------------------------------------------------------
 
-#define WRITER_OP(name, ret, params) MARKUPWRITER_API ret name params;
-#define WRITER_ZERO(n)
-#include "markupwriter.def"
-#undef WRITER_ZERO
-#undef WRITER_OP
+#define SLOT_LIST_FILE "markupwriter.def"
+#define SLOT_LIST_MODE SLOT_LIST_EXPORTS
+#define SLOT_LIST_API MARKUPWRITER_API
+#include "common/slot_list.inc"
 
 #ifdef __cplusplus
 }  // extern "C"
 
-/// Slot indexes of the base block: WriterSlot_<function name>.
-enum WriterSlot : int32_t {
-#define WRITER_OP(name, ret, params) WriterSlot_##name,
-#define WRITER_ZERO(n) WriterSlot_Zero##n,
-#include "markupwriter.def"
-#undef WRITER_ZERO
-#undef WRITER_OP
-  WriterSlot_Count
-};
+/// Slot indexes of the base block: WriterSlot_<function name> (enum WriterSlot),
+/// WriterSlot_Reserved<k> for the object slots and WriterSlot_Count; WriterFn_<function name> is
+/// each slot's function type.
+#define SLOT_LIST_FILE "markupwriter.def"
+#define SLOT_LIST_PREFIX Writer
+#define SLOT_LIST_MODE SLOT_LIST_NAMES
+#include "common/slot_list.inc"
 static_assert(WriterSlot_Writer_Debug == 16 && WriterSlot_Writer_LastError == 17, "the fixed slots of every block");
 static_assert(WriterSlot_Writer_WriteObject_dtps == (0x98 - 0x40) / 4, "WriteObject sits at 0x98");
 static_assert(WriterSlot_Count == 24, "the table ends at 0xa0: 24 function words");

@@ -4,8 +4,6 @@
 // serves one library type; a type object that is not "object.writer.html" gets no block.
 #include "writer_library.h"
 
-#include <type_traits>
-
 #include "common/plugin_abi.h"
 #include "markupwriter.h"
 
@@ -25,22 +23,12 @@ constexpr int32_t kAutoConfigCount = sizeof kAutoConfig / sizeof kAutoConfig[0];
 
 bool IsOwnType(MorunaType* type) { return g_frame.IdOf(type) == 1; }
 
-// Every listed operation has the signature the list gives it.
-#define WRITER_OP(name, ret, params) \
-  static_assert(std::is_same_v<decltype(&name), ret(*) params>, "the list and the export of " #name " differ");
-#define WRITER_ZERO(n)
-#include "markupwriter.def"
-#undef WRITER_ZERO
-#undef WRITER_OP
-
 const LibraryBlock<WriterSlot_Count> kBaseBlock = {LIBRARY_KIND_BASE,
                                                    {},
                                                    {
-#define WRITER_OP(name, ret, params) Library_SlotOf(&name),
-#define WRITER_ZERO(n) Library_SlotOf(&Library_ReturnZero),
-#include "markupwriter.def"
-#undef WRITER_ZERO
-#undef WRITER_OP
+#define SLOT_LIST_FILE "markupwriter.def"
+#define SLOT_LIST_MODE SLOT_LIST_BLOCK
+#include "common/slot_list.inc"
                                                    }};
 static_assert(sizeof kBaseBlock.slots / sizeof(LibraryFn) == 24, "slots 0 to 23: the table ends at 0xa0");
 

@@ -147,16 +147,14 @@ OBJECTSTORE_API int32_t Store_CloneArgs_zss(StoreSequencer* z, const char* sourc
 #ifdef __cplusplus
 }  // extern "C"
 
-/// Slot indexes of the base block, from objectstore.def: StoreSlot_<function name>. Call through
-/// Library_SlotAs<decltype(&Store_NumOf_z)>(base, StoreSlot_Store_NumOf_z) (common/plugin_abi.h).
-enum StoreSlot : int32_t {
-#define STORE_OP(name, ret, params) StoreSlot_##name,
-#define STORE_ZERO(n) StoreSlot_Zero##n,
-#include "objectstore.def"
-#undef STORE_ZERO
-#undef STORE_OP
-  StoreSlot_Count
-};
+/// Slot indexes of the base block, from objectstore.def: StoreSlot_<function name> (enum
+/// StoreSlot), StoreSlot_Reserved<k> for the object slots and StoreSlot_Count; StoreFn_<function
+/// name> is each slot's function type. Call through
+/// Library_SlotAs<StoreFn_Store_NumOf_z>(base, StoreSlot_Store_NumOf_z) (common/plugin_abi.h).
+#define SLOT_LIST_FILE "objectstore.def"
+#define SLOT_LIST_PREFIX Store
+#define SLOT_LIST_MODE SLOT_LIST_NAMES
+#include "common/slot_list.inc"
 static_assert(StoreSlot_Store_Debug == 16 && StoreSlot_Store_LastError == 17, "the fixed slots of every block");
 static_assert(StoreSlot_Store_Free_z == 18 && StoreSlot_Store_CloneArgs_zss == 42, "the table ends at 0xe8");
 

@@ -2,10 +2,8 @@
 //
 // The attach starts this library's own base library and the framework, then counts the load as
 // the library's first use. Linux cannot refuse a load: when the attach fails the library has no
-// state, and Store_Init and Library_Open_y then answer 0.
-#include "common/plugin_attach.h"
-#include "moruna.h"
-#include "objectstore.h"
+// state, and Store_Init and Library_Open_y then answer 0 (common/node_plugin_frame.h).
+#include "store_library.h"
 
 namespace {
 
@@ -15,19 +13,8 @@ __attribute__((used)) const char kVersions[2][72] = {
     "$VER: store 1.1.1 (04.06.2001)",
 };
 
-PluginAttachment g_attachment;
+__attribute__((constructor)) void Attach() { Store_Frame().Attach(); }
 
-__attribute__((constructor)) void Attach() {
-  g_attachment.Attach([] {
-    // The store counts its first use whatever its set-up made of it: its cleanup always runs.
-    Store_Init();
-    return true;
-  });
-}
-
-__attribute__((destructor)) void Detach() {
-  g_attachment.Detach([] { Store_Cleanup(); },
-                      [] {});
-}
+__attribute__((destructor)) void Detach() { Store_Frame().Detach(); }
 
 }  // namespace

@@ -81,13 +81,13 @@ int32_t StoreDriver_Destroy(MorunaHandlerContext* h) {
 
 int32_t StoreDriver_Write(MorunaHandlerContext*, MorunaType* type, void*, int32_t) {
   // Looked up only to mirror the read side; no request is written to a store node.
-  (void)Store_IdOf(type);
+  (void)Store_Frame().IdOf(type);
   return 0;
 }
 
 int32_t StoreDriver_Read(MorunaHandlerContext* h, MorunaType* type, void* data, int32_t size) {
   try {
-    const int32_t id = Store_IdOf(type);
+    const int32_t id = Store_Frame().IdOf(type);
     switch (id) {
       case StoreId_Get: {
         T_NodePayload** word = PayloadWord(h);

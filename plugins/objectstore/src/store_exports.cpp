@@ -16,16 +16,7 @@ StoreSequencer* Wrap(T_StoreSequencer* z) { return reinterpret_cast<StoreSequenc
 // Runs an operation that answers a value.
 template <class R, class F>
 R Answer(F&& operation) {
-  try {
-    R result = operation();
-    Store_SetLastError(0);
-    return result;
-  } catch (int32_t code) {
-    Store_SetLastError(code);
-  } catch (...) {
-    Store_SetLastError(MORUNA_ERR_UNKNOWN);
-  }
-  return R{};
+  return Store_Frame().Guard<StoreErrors>(R{}, static_cast<F&&>(operation));
 }
 
 // Runs an operation whose success is 1.
@@ -39,11 +30,7 @@ int32_t Perform(F&& operation) {
 
 // A new sequencer from one of the node's typed requests; null when the request fails.
 T_StoreSequencer* Request(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t id) {
-  MorunaType* request = Store_TypeID(id);
-  if (request == nullptr) return nullptr;
-  void* result = nullptr;
-  if (Moruna_Read_tpsyssi(t, p, s, request, nullptr, &result, static_cast<int32_t>(sizeof result)) == 0) return nullptr;
-  return static_cast<T_StoreSequencer*>(result);
+  return static_cast<T_StoreSequencer*>(Store_Frame().RequestPointer(t, p, s, id));
 }
 
 }  // namespace
@@ -63,18 +50,14 @@ StoreSequencer* Store_AllocModifySequencer_tps(MorunaIterator* t, const MorunaPa
 StoreSequencer* Store_AllocLineReadSequencer_tps(MorunaIterator* t, const MorunaPath* p, const char* s) {
   T_StoreSequencer* inner = Request(t, p, s, StoreId_NewReadSeq);
   if (inner == nullptr) return nullptr;
-  try {
-    return Wrap(T_StoreLineReadSequencer::Wrap(inner));
-  } catch (int32_t code) {
-    Store_SetLastError(code);
-  } catch (...) {
-    Store_SetLastError(MORUNA_ERR_UNKNOWN);
-  }
-  return nullptr;
+  // A wrapper that cannot be made reports why; a made one leaves the last error alone.
+  return Store_Frame().Guard<StoreErrors>(
+      static_cast<StoreSequencer*>(nullptr), [inner] { return Wrap(T_StoreLineReadSequencer::Wrap(inner)); },
+      GuardSuccess::Keep);
 }
 
 void Store_Free_z(StoreSequencer* z) {
-  Store_SetLastError(0);
+  Store_Frame().SetLastError(0);
   Store_Delete(Unwrap(z));
 }
 

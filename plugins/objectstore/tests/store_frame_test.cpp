@@ -116,11 +116,11 @@ TEST_F(StoreFrame, BaseBlockSlotsAreTheNamedExports) {
     const char* name;  // null: an object slot that answers 0
   };
   const Slot slots[] = {
-#define STORE_OP(name, ret, params) {StoreSlot_##name, #name},
-#define STORE_ZERO(n) {StoreSlot_Zero##n, nullptr},
+#define SLOT(name, ret, params) {StoreSlot_##name, #name},
+#define RESERVED(n) {StoreSlot_Reserved##n, nullptr},
 #include "objectstore.def"
-#undef STORE_ZERO
-#undef STORE_OP
+#undef RESERVED
+#undef SLOT
   };
   ASSERT_EQ(sizeof slots / sizeof slots[0], 43u);
   for (int32_t k = 0; k < 43; ++k) {

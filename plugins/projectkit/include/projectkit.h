@@ -58,38 +58,20 @@ __attribute__((visibility("default"))) void Project_Cleanup(void);
 __attribute__((visibility("default"))) int32_t Project_Info_i(int32_t kind);
 
 // The operations of the base block, in slot order (projectkit_slots.def): declarations.
-#define PROJECT_OP(name, ret, params) __attribute__((visibility("default"))) ret name params;
-#define PROJECT_TABLE_OP(name, ret, params)
-#define PROJECT_ZERO_SLOT(k)
-#include "projectkit_slots.def"
-#undef PROJECT_OP
-#undef PROJECT_TABLE_OP
-#undef PROJECT_ZERO_SLOT
+#define SLOT_LIST_FILE "projectkit_slots.def"
+#define SLOT_LIST_MODE SLOT_LIST_EXPORTS
+#include "common/slot_list.inc"
 
 #ifdef __cplusplus
 }  // extern "C"
 
 /// Slot indexes of the base block: ProjectSlot_<function name>; ProjectSlot_Reserved<k> for the
-/// reserved slots that return 0. Slot k is the documented byte offset 0x40 + 4k.
-enum ProjectSlot : int32_t {
-#define PROJECT_OP(name, ret, params) ProjectSlot_##name,
-#define PROJECT_TABLE_OP(name, ret, params) ProjectSlot_##name,
-#define PROJECT_ZERO_SLOT(k) ProjectSlot_Reserved##k,
-#include "projectkit_slots.def"
-#undef PROJECT_OP
-#undef PROJECT_TABLE_OP
-#undef PROJECT_ZERO_SLOT
-  ProjectSlot_Count
-};
-
-/// The function type of each slot: ProjectFn_<function name>, for calls through the base block.
-#define PROJECT_OP(name, ret, params) using ProjectFn_##name = ret(*) params;
-#define PROJECT_TABLE_OP(name, ret, params) using ProjectFn_##name = ret(*) params;
-#define PROJECT_ZERO_SLOT(k)
-#include "projectkit_slots.def"
-#undef PROJECT_OP
-#undef PROJECT_TABLE_OP
-#undef PROJECT_ZERO_SLOT
+/// reserved slots that return 0. Slot k is the documented byte offset 0x40 + 4k. The function
+/// type of each slot: ProjectFn_<function name>, for calls through the base block.
+#define SLOT_LIST_FILE "projectkit_slots.def"
+#define SLOT_LIST_PREFIX Project
+#define SLOT_LIST_MODE SLOT_LIST_NAMES
+#include "common/slot_list.inc"
 
 static_assert(ProjectSlot_Project_Debug == 16, "Project_Debug sits at 0x80");
 static_assert(ProjectSlot_Project_LastError == 17, "Project_LastError sits at 0x84");

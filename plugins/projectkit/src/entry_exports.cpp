@@ -19,19 +19,12 @@ namespace {
 /// Runs op on the entry behind e with the export's error handling; R{} on failure.
 template <class R, class Op>
 R EntryCall(ProjectEntry* e, Op&& op) {
-  ProjectLibrary_SetLastError(PROJECT_OK);
   if (e == nullptr) {
-    ProjectLibrary_SetLastError(PROJECT_ERR_UNKNOWN);
+    Project_Frame().SetLastError(PROJECT_ERR_UNKNOWN);
     return R{};
   }
-  try {
-    return op(EntryObject_Of(e));
-  } catch (Project_Error_Enum code) {
-    ProjectLibrary_SetLastError(code);
-  } catch (...) {
-    ProjectLibrary_SetLastError(PROJECT_ERR_UNKNOWN);
-  }
-  return R{};
+  return Project_Frame().Guard<ProjectErrors>(
+      R{}, [&] { return op(EntryObject_Of(e)); }, GuardSuccess::ClearBefore);
 }
 
 /// As EntryCall for an operation that hands its result through a caller's pointer: a null
@@ -39,7 +32,7 @@ R EntryCall(ProjectEntry* e, Op&& op) {
 template <class Op>
 int32_t EntryCallOut(ProjectEntry* e, const void* out, Op&& op) {
   if (out == nullptr) {
-    ProjectLibrary_SetLastError(PROJECT_ERR_UNKNOWN);
+    Project_Frame().SetLastError(PROJECT_ERR_UNKNOWN);
     return 0;
   }
   return EntryCall<int32_t>(e, static_cast<Op&&>(op));
@@ -50,7 +43,7 @@ int32_t AsInt(bool value) { return value ? 1 : 0; }
 }  // namespace
 
 void Project_Free_e(ProjectEntry* e) {
-  ProjectLibrary_SetLastError(PROJECT_OK);
+  Project_Frame().SetLastError(PROJECT_OK);
   EntryObject_Delete(EntryObject_Of(e));
 }
 

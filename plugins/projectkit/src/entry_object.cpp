@@ -41,7 +41,7 @@ PlatIcon T_ProjectObject::HIcon() { throw PROJECT_ERR_NOT_SUPPORTED; }
 
 void EntryObject_Delete(T_ProjectObject* entry) {
   if (entry == nullptr) return;
-  SmallAllocator* alloc = ProjectLibrary_Allocator();
+  SmallAllocator* alloc = Project_Frame().Allocator();
   // Entry objects exist only while the library has its state, and so its allocator.
   assert(alloc != nullptr && "an entry object outlived the project library's state");
   alloc->Delete(entry);

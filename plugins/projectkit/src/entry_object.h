@@ -77,7 +77,7 @@ class T_ProjectObject {
 /// constructor throws (the memory is given back first).
 template <class T, class... Args>
 T* EntryObject_New(Args&&... args) {
-  SmallAllocator* alloc = ProjectLibrary_Allocator();
+  SmallAllocator* alloc = Project_Frame().Allocator();
   if (alloc == nullptr) throw PROJECT_ERR_UNKNOWN;
   return alloc->New<T>(std::forward<Args>(args)...);
 }

@@ -23,6 +23,7 @@
 #include "project_handle.h"
 #include "project_layout.h"
 #include "project_library.h"
+#include "trace/trace.h"
 
 namespace {
 
@@ -142,9 +143,13 @@ MorunaIterator* T_FileList::AllocEntryIterator() {
 
 void T_FileList::Append(const char* name, const char* value) {
   // An appender's fresh entry takes both; a refusal leaves the entry as it was, and the host sees
-  // the result by reading it back.
-  if (name != nullptr) static_cast<void>(STORE_FN(library_.base(), Store_WriteTag_zs)(sequencer_, name));
-  if (value != nullptr) static_cast<void>(STORE_FN(library_.base(), Store_WriteString_zss)(sequencer_, "", value));
+  // the result by reading it back. The refusal itself goes to the protocol.
+  if (name != nullptr && STORE_FN(library_.base(), Store_WriteTag_zs)(sequencer_, name) == 0) {
+    Trace_Error(PROJECT_TRACE_ID, "Cannot write entry name %#s\n", name);
+  }
+  if (value != nullptr && STORE_FN(library_.base(), Store_WriteString_zss)(sequencer_, "", value) == 0) {
+    Trace_Error(PROJECT_TRACE_ID, "Cannot write entry value %#s\n", value);
+  }
 }
 
 void T_FileList::Remove() {

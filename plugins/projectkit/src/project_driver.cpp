@@ -59,7 +59,7 @@ bool HoldsPointer(void* data, int32_t size) {
 
 int32_t Read(MorunaHandlerContext* h, MorunaType* type, void* data, int32_t size) {
   try {
-    switch (ProjectLibrary_IdOf(type)) {
+    switch (Project_Frame().IdOf(type)) {
       case ProjectType_Get: {
         if (!HoldsPointer(data, size)) return 0;
         *static_cast<void**>(data) = PayloadOf(h);
@@ -97,8 +97,9 @@ int32_t Read(MorunaHandlerContext* h, MorunaType* type, void* data, int32_t size
   }
 }
 
-// The load callback: the node's members are read; the project's own rules are checked.
-int32_t Fifth(MorunaHandlerContext* h) {
+// The load callback: the node's members are read by the framework; the project's own rules are
+// checked here.
+int32_t Load(MorunaHandlerContext* h) {
   try {
     MorunaIterator* node = Moruna_AllocIterator_h(h);
     if (node == nullptr) return 0;
@@ -111,11 +112,13 @@ int32_t Fifth(MorunaHandlerContext* h) {
     return 0;
   }
 }
-int32_t Sixth(MorunaHandlerContext*) { return 1; }
+// The payload holds nothing of its own to write with the tree file: the node's members are
+// stored by the framework.
+int32_t Save(MorunaHandlerContext*) { return 1; }
 
 }  // namespace
 
 MorunaDriver* ProjectDriver_Create(const MorunaType* type) {
   return Moruna_AllocDirDriver_ysi6(type, nullptr, static_cast<int32_t>(sizeof(MorunaObjectRequest)), &Create, &Free,
-                                    &Write, &Read, &Fifth, &Sixth);
+                                    &Write, &Read, &Load, &Save);
 }

@@ -17,19 +17,10 @@ template <class R, class Op>
 R CallHandle(ProjectHandle* h, Op op) {
   T_ProjectHandle* handle = ProjectHandle_Of(h);
   if (handle == nullptr) {
-    ProjectLibrary_SetLastError(PROJECT_ERR_UNKNOWN);
+    Project_Frame().SetLastError(PROJECT_ERR_UNKNOWN);
     return R{};
   }
-  try {
-    R result = op(*handle);
-    ProjectLibrary_SetLastError(PROJECT_OK);
-    return result;
-  } catch (Project_Error_Enum code) {
-    ProjectLibrary_SetLastError(code);
-  } catch (...) {
-    ProjectLibrary_SetLastError(PROJECT_ERR_UNKNOWN);
-  }
-  return R{};
+  return Project_Frame().Guard<ProjectErrors>(R{}, [&] { return op(*handle); });
 }
 
 // A setting: 1 once the text is kept.
@@ -50,7 +41,7 @@ ProjectEntry* MakeEntry(ProjectHandle* h) {
 }  // namespace
 
 void Project_Free_h(ProjectHandle* h) {
-  ProjectLibrary_SetLastError(PROJECT_OK);
+  Project_Frame().SetLastError(PROJECT_OK);
   ProjectHandle_Delete(ProjectHandle_Of(h));
 }
 

@@ -4,12 +4,8 @@
 
 #include "projectkit.h"
 
-#define PROJECT_OP(name, ret, params)
-#define PROJECT_TABLE_OP(name, ret, params) ret name params;
-#define PROJECT_ZERO_SLOT(k)
-#include "projectkit_slots.def"
-#undef PROJECT_OP
-#undef PROJECT_TABLE_OP
-#undef PROJECT_ZERO_SLOT
+#define SLOT_LIST_FILE "projectkit_slots.def"
+#define SLOT_LIST_MODE SLOT_LIST_HIDDEN
+#include "common/slot_list.inc"
 
 #endif  // PLUGINS_PROJECTKIT_SRC_PROJECT_HIDDEN_OPS_H

@@ -1,21 +1,20 @@
-// project_library.cpp — the set-up, teardown and use count of the project plug-in.
+// project_library.cpp — the project plug-in's frame, its file-icon cache, entry points and base
+// block.
 //
-// The set-up builds, in order: the allocator (through its holder word), the selector with one
-// type object per name, the driver record, the file-icon cache. A failure at any step tears down
-// what was built, so the library is either fully set up or has no state at all.
+// The frame builds, in order: the allocator, the selector with one type object per name, the
+// driver, then the file-icon cache. A failure at any step tears down what was built, so the
+// library is either fully set up or has no state at all. The base block is expanded from the one
+// slot list, so that the block and the exports cannot drift apart.
 #include "project_library.h"
 
 #include <new>
 
 #include "base/pool.h"
-#include "base/smallalloc.h"
 #include "icon_cache.h"
 #include "project_driver.h"
+#include "project_hidden_ops.h"
 
 namespace {
-
-/// Chunk size of the plug-in's small-object allocator.
-constexpr uint32_t kAllocatorChunk = 4096;
 
 /// The names of the selector, appended in this order with ids 1 to 4.
 constexpr const char* kTypeNames[PROJECT_TYPE_COUNT] = {
@@ -25,136 +24,60 @@ constexpr const char* kTypeNames[PROJECT_TYPE_COUNT] = {
     PROJECT_TYPE_NAME,
 };
 
-/// The node type's driver and the type object it was made for.
-struct DriverRecord {
-  MorunaType* type;
-  MorunaDriver* driver;
-};
+T_IconCache* g_icons = nullptr;
 
-struct LibraryState {
-  SmallAlloc** allocHolder = nullptr;  ///< a heap word holding the allocator
-  SmallAllocator allocator;
-  MorunaSelector* selector = nullptr;
-  MorunaType* types[PROJECT_TYPE_COUNT] = {};
-  DriverRecord* driver = nullptr;
-  T_IconCache* icons = nullptr;
-};
+MorunaDriver* RegisterDriver(MorunaType* type, MorunaSelector*) { return ProjectDriver_Create(type); }
+void UnregisterDriver(MorunaDriver* driver) { Moruna_Free_d(driver); }
 
-bool g_attached = false;
-bool g_setUp = false;
-int32_t g_uses = 0;
-int32_t g_lastError = 0;
-LibraryState g_state;
-
-void Teardown() {
-  LibraryState& s = g_state;
-  if (s.driver != nullptr) {
-    if (s.driver->type != nullptr) Moruna_Free_y(s.driver->type);
-    if (s.driver->driver != nullptr) Moruna_Free_d(s.driver->driver);
-    Heap_Free(s.driver);
-    s.driver = nullptr;
-  }
-  if (s.icons != nullptr) {
-    s.icons->~T_IconCache();
-    Heap_Free(s.icons);
-    s.icons = nullptr;
-  }
-  for (MorunaType*& type : s.types) {
-    if (type != nullptr) Moruna_Free_y(type);
-    type = nullptr;
-  }
-  if (s.selector != nullptr) Moruna_Free_l(s.selector);
-  s.selector = nullptr;
-  if (s.allocHolder != nullptr) {
-    SmallAlloc_Delete(*s.allocHolder);
-    Heap_Free(s.allocHolder);
-    s.allocHolder = nullptr;
-  }
-  s.allocator.set_small_alloc(nullptr);
-  g_setUp = false;
-}
-
-bool BuildState() {
-  LibraryState& s = g_state;
-  s.allocHolder = static_cast<SmallAlloc**>(Heap_Alloc(sizeof(SmallAlloc*), MEMF_CLEAR));
-  if (s.allocHolder == nullptr) return false;
-  *s.allocHolder = SmallAlloc_Create(kAllocatorChunk);
-  if (*s.allocHolder == nullptr) return false;
-  s.allocator.set_small_alloc(*s.allocHolder);
-
-  s.selector = Moruna_AllocSelector();
-  if (s.selector == nullptr) return false;
-  for (int32_t id = 1; id <= PROJECT_TYPE_COUNT; ++id) {
-    if (Moruna_Append_lysi(s.selector, nullptr, kTypeNames[id - 1], id) == 0) return false;
-    s.types[id - 1] = Moruna_AllocType_li(s.selector, id);
-    if (s.types[id - 1] == nullptr) return false;
-  }
-
-  s.driver = static_cast<DriverRecord*>(Heap_Alloc(sizeof(DriverRecord), MEMF_CLEAR));
-  if (s.driver == nullptr) return false;
-  s.driver->type = Moruna_AllocType_li(s.selector, ProjectType_Project);
-  if (s.driver->type == nullptr) return false;
-  s.driver->driver = ProjectDriver_Create(s.driver->type);
-  if (s.driver->driver == nullptr) return false;
-
+bool SetUpIcons(SmallAllocator* allocator) {
   void* cache = Heap_Alloc(sizeof(T_IconCache), 0);
   if (cache == nullptr) return false;
-  s.icons = ::new (cache) T_IconCache(&s.allocator);
+  g_icons = ::new (cache) T_IconCache(allocator);
   return true;
 }
 
-void Setup() {
-  if (!g_attached) return;
-  bool built = false;
-  try {
-    built = BuildState();
-  } catch (...) {
-    built = false;
-  }
-  if (built) {
-    g_setUp = true;
-  } else {
-    Teardown();
-  }
+void TearDownIcons() {
+  if (g_icons == nullptr) return;
+  g_icons->~T_IconCache();
+  Heap_Free(g_icons);
+  g_icons = nullptr;
 }
+
+/// The library's one registration entry for the automatic setup; it has no path, so the setup
+/// records the library's own file.
+const AutoConfigEntry kAutoConfig[] = {
+    {2, "object", "project", "project", nullptr, nullptr},
+};
+
+const LibraryBlock<ProjectSlot_Count> kBase = {LIBRARY_KIND_BASE,
+                                               {},
+                                               {
+#define SLOT_LIST_FILE "projectkit_slots.def"
+#define SLOT_LIST_MODE SLOT_LIST_BLOCK
+#include "common/slot_list.inc"
+                                               }};
+
+constexpr NodePluginSpec kSpec = {
+    kTypeNames,    PROJECT_TYPE_COUNT, ProjectType_Project, ProjectType_ReadFromItr, &RegisterDriver,
+    &UnregisterDriver, &SetUpIcons, &TearDownIcons, &kBase, kAutoConfig,
+    static_cast<int32_t>(sizeof kAutoConfig / sizeof kAutoConfig[0]),
+};
+constinit NodePluginFrame g_frame{kSpec};
 
 }  // namespace
 
-void ProjectLibrary_SetAttached(bool attached) { g_attached = attached; }
+NodePluginFrame& Project_Frame() { return g_frame; }
 
-bool ProjectLibrary_Use() {
-  if (g_uses++ <= 0) Setup();
-  return g_setUp;
-}
+T_IconCache* ProjectLibrary_IconCache() { return g_frame.HasState() ? g_icons : nullptr; }
 
-void ProjectLibrary_Unuse() {
-  if (g_uses-- == 1) Teardown();
-}
+PLUGIN_API int32_t Project_Init(void) { return g_frame.Init(); }
 
-int32_t ProjectLibrary_UseCount() { return g_uses; }
+PLUGIN_API void Project_Cleanup(void) { g_frame.Unuse(); }
 
-bool ProjectLibrary_IsSetUp() { return g_setUp; }
+PLUGIN_API int32_t Project_Info_i(int32_t kind) { return NodePluginFrame::Info(kind); }
 
-MorunaType* ProjectLibrary_Type(ProjectTypeId id) {
-  if (!g_setUp || id < 1 || id > PROJECT_TYPE_COUNT) return nullptr;
-  return g_state.types[id - 1];
-}
+void Project_Debug(void) {}
 
-int32_t ProjectLibrary_IdOf(const MorunaType* type) {
-  if (!g_setUp || type == nullptr) return -1;
-  const int32_t id = Moruna_SelectorID_lys(g_state.selector, type, nullptr);
-  return id >= 1 && id <= PROJECT_TYPE_COUNT ? id : -1;
-}
+int32_t Project_LastError(void) { return g_frame.LastError(); }
 
-SmallAllocator* ProjectLibrary_Allocator() { return g_setUp ? &g_state.allocator : nullptr; }
-
-T_IconCache* ProjectLibrary_IconCache() { return g_setUp ? g_state.icons : nullptr; }
-
-int32_t ProjectLibrary_LastError() { return g_lastError; }
-
-void ProjectLibrary_SetLastError(int32_t code) { g_lastError = code; }
-
-void ProjectLibrary_Shutdown() {
-  if (g_setUp || g_state.allocHolder != nullptr) Teardown();
-  g_uses = 0;
-}
+NODE_PLUGIN_ENTRY_POINTS(g_frame)

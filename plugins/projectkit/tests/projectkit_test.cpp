@@ -105,13 +105,13 @@ TEST_F(ProjectPluginTest, BaseBlockMatchesTheExports) {
     const char* name;  // null: not exported
   };
   const Row rows[] = {
-#define PROJECT_OP(name, ret, params) {ProjectSlot_##name, #name},
-#define PROJECT_TABLE_OP(name, ret, params) {ProjectSlot_##name, nullptr},
-#define PROJECT_ZERO_SLOT(k)
+#define SLOT(name, ret, params) {ProjectSlot_##name, #name},
+#define HIDDEN_SLOT(name, ret, params) {ProjectSlot_##name, nullptr},
+#define RESERVED(k)
 #include "projectkit_slots.def"
-#undef PROJECT_OP
-#undef PROJECT_TABLE_OP
-#undef PROJECT_ZERO_SLOT
+#undef SLOT
+#undef HIDDEN_SLOT
+#undef RESERVED
   };
   for (const Row& row : rows) {
     ASSERT_NE(Library_Slot(base_, row.slot), nullptr) << row.slot;

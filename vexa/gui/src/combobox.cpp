@@ -21,12 +21,6 @@ namespace {
 
 HINSTANCE ProgramInstance() { return InstanceFromModule(Plat_ProgramModule()); }
 
-// The native text of an entry: the control needs a string even for an entry without text.
-const char* NativeText(const IDC_ItemNode& node) {
-  const char* text = node.text.text();
-  return text != nullptr ? text : "";
-}
-
 // The measuring modes of the combo box, and the content mode in which the entries' texts count.
 constexpr int32_t kModeMinimum = 0;
 constexpr int32_t kModePreferred = 1;
@@ -47,6 +41,10 @@ const IDC_Color kButtonFace{IDC_COLOR_BTNFACE};
 // ---------------------------------------------------------------------------------------------
 // IDC_Win32ComboBoxGuiInterface
 // ---------------------------------------------------------------------------------------------
+
+const IDC_ItemMessages IDC_Win32ComboBoxGuiInterface::kItemMessages = {
+    &IDC_InsertStringRow<CB_INSERTSTRING, CB_ADDSTRING, CB_SETITEMDATA>, nullptr, CB_DELETESTRING, CB_RESETCONTENT, true,
+};
 
 IDC_Win32ComboBoxGuiInterface::IDC_Win32ComboBoxGuiInterface() : toolTip_(DefaultAllocator) {
   extraWidth = 2;
@@ -104,7 +102,7 @@ IDC_Size IDC_Win32ComboBoxGuiInterface::MeasureEntries(int32_t mode) {
   } else {
     for (IDC_ItemList::Position pos = list->Begin(); !IDC_ItemList::IsEnd(pos); pos = pos->succ) {
       IDC_ItemNode& node = IDC_ItemList::Node(pos);
-      const char* text = mode == kModeContent ? NativeText(node) : "";
+      const char* text = mode == kModeContent ? IDC_NativeItemText(node) : "";
       if (painter != nullptr) {
         painter->image = node.image;
         painter->font = node.font != nullptr ? node.font : font;
@@ -174,12 +172,7 @@ HWND IDC_Win32ComboBoxGuiInterface::CreateNative(HWND parent) {
   if (!IsEnabled()) EnableWindow(hwnd, FALSE);
   set_window(hwnd);
   IDC_ItemList* list = itemList();
-  WPARAM index = 0;
-  for (IDC_ItemList::Position pos = list->Begin(); !IDC_ItemList::IsEnd(pos); pos = pos->succ, ++index) {
-    IDC_ItemNode& node = IDC_ItemList::Node(pos);
-    SendMessageA(hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(NativeText(node)));
-    SendMessageA(hwnd, CB_SETITEMDATA, index, reinterpret_cast<LPARAM>(&node));
-  }
+  ItemFill();
   EnsureSelection(false);
   SendMessageA(hwnd, CB_SETCURSEL, static_cast<WPARAM>(list->IndexOf(list->current)), 0);
   if (!toolTip_.IsEmpty()) RegisterToolTip();
@@ -209,62 +202,6 @@ void IDC_Win32ComboBoxGuiInterface::EnsureSelection(bool push) {
   if (push) PushCurrent();
 }
 
-bool IDC_Win32ComboBoxGuiInterface::ComboInsertItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) {
-  IDC_ItemList* list = itemList();
-  IDC_ItemList::Position pos = list->InsertBefore(list->Find(position), record);
-  if (window() != nullptr) {
-    IDC_ItemNode& node = IDC_ItemList::Node(pos);
-    LRESULT index = SendMessageA(window(), CB_INSERTSTRING, static_cast<WPARAM>(list->IndexOf(pos)),
-                                 reinterpret_cast<LPARAM>(NativeText(node)));
-    if (index >= 0) SendMessageA(window(), CB_SETITEMDATA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&node));
-    EnsureSelection(true);
-  }
-  return true;
-}
-
-bool IDC_Win32ComboBoxGuiInterface::ComboSetItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) {
-  IDC_ItemList* list = itemList();
-  IDC_ItemList::Position pos = list->Find(position);
-  if (IDC_ItemList::IsEnd(pos)) {
-    // A new entry takes the record's values before it reaches the window, so that the native
-    // string is the entry's text.
-    pos = list->Append(record);
-    if (window() != nullptr) {
-      IDC_ItemNode& node = IDC_ItemList::Node(pos);
-      LRESULT index = SendMessageA(window(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(NativeText(node)));
-      if (index >= 0) SendMessageA(window(), CB_SETITEMDATA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&node));
-    }
-  } else {
-    IDC_ItemList::Apply(IDC_ItemList::Node(pos), record);
-    // The native string stays as it was; an owner-drawn box shows the new values on repaint.
-    if (window() != nullptr) InvalidateRect(window(), nullptr, FALSE);
-  }
-  if (window() != nullptr) EnsureSelection(true);
-  return true;
-}
-
-bool IDC_Win32ComboBoxGuiInterface::ComboRemoveItems(const IDC_ItemPosition& position, int32_t count) {
-  IDC_ItemList* list = itemList();
-  IDC_ItemList::Position pos = list->Find(position);
-  if (IDC_ItemList::IsEnd(pos)) return false;
-  WPARAM index = static_cast<WPARAM>(list->IndexOf(pos));
-  bool removedCurrent = false;
-  for (int32_t i = 0; i < count && !IDC_ItemList::IsEnd(pos); ++i) {
-    if (window() != nullptr) SendMessageA(window(), CB_DELETESTRING, index, 0);
-    removedCurrent |= pos == list->current;
-    pos = list->Remove(pos);
-  }
-  if (removedCurrent && window() != nullptr) EnsureSelection(true);
-  return removedCurrent;
-}
-
-IDC_ItemPosition IDC_Win32ComboBoxGuiInterface::ComboGetItemPosition(const IDC_ItemPosition& position) {
-  IDC_ItemList* list = itemList();
-  IDC_ItemList::Position pos = list->Find(position);
-  if (IDC_ItemList::IsEnd(pos)) return IDC_ItemPosition{-1, -1, nullptr};
-  return IDC_ItemPosition{list->IndexOf(pos), IDC_ItemList::Node(pos).key, nullptr};
-}
-
 bool IDC_Win32ComboBoxGuiInterface::SetSelection(const IDC_Selection& selection) {
   if (selection.key == -1 && selection.observer == nullptr) return true;
   if (!selection.state) return true;
@@ -279,10 +216,7 @@ bool IDC_Win32ComboBoxGuiInterface::SetSelection(const IDC_Selection& selection)
 
 const IDC_Selection* IDC_Win32ComboBoxGuiInterface::GetSelection() { return itemList()->FillSelection(); }
 
-void IDC_Win32ComboBoxGuiInterface::Clear() {
-  if (window() != nullptr) SendMessageA(window(), CB_RESETCONTENT, 0, 0);
-  itemList()->Clear();
-}
+void IDC_Win32ComboBoxGuiInterface::Clear() { ItemClear(); }
 
 bool IDC_Win32ComboBoxGuiInterface::IsEmpty() const { return itemList()->IsEmpty(); }
 
@@ -405,18 +339,7 @@ bool IDC_ComboBoxGuiInterface::RaiseSelect() {
   return RaiseSelect(&event);
 }
 
-
-
-
-
-
-
-
-
-
 bool IDC_ComboBoxGuiInterface::SetFont(const IDC_FontSpec* wish) { return SetTextAttribute(wish); }
-
-
 
 // ---------------------------------------------------------------------------------------------
 // IDC_ComboBox
@@ -433,22 +356,6 @@ IDC_ComboBox::IDC_ComboBox(IDC_GuiInterface* parent, IDC_Callback callback) {
   kind = IDC_COMBO_DROPDOWNLIST;
   select = callback;
   if (parent != nullptr) parent->AddChild(this);
-}
-
-bool IDC_ComboBox::InsertItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) {
-  return ComboInsertItem(position, record);
-}
-
-bool IDC_ComboBox::SetItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) {
-  return ComboSetItem(position, record);
-}
-
-bool IDC_ComboBox::RemoveItems(const IDC_ItemPosition& position, int32_t count) {
-  return ComboRemoveItems(position, count);
-}
-
-IDC_ItemPosition IDC_ComboBox::GetItemPosition(const IDC_ItemPosition& position) {
-  return ComboGetItemPosition(position);
 }
 
 bool IDC_ComboBox::HandleParentMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

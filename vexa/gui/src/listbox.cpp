@@ -18,17 +18,15 @@ namespace {
 
 HINSTANCE ProgramInstance() { return InstanceFromModule(Plat_ProgramModule()); }
 
-// The native text of an item: the list box needs a string even for an item without text.
-const char* NativeText(const IDC_ItemNode& node) {
-  const char* text = node.text.text();
-  return text != nullptr ? text : "";
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // IDC_Win32ListBoxGuiInterface
 // ---------------------------------------------------------------------------------------------
+
+const IDC_ItemMessages IDC_Win32ListBoxGuiInterface::kItemMessages = {
+    &IDC_InsertStringRow<LB_INSERTSTRING, LB_ADDSTRING, LB_SETITEMDATA>, nullptr, LB_DELETESTRING, LB_RESETCONTENT, false,
+};
 
 IDC_Win32ListBoxGuiInterface::IDC_Win32ListBoxGuiInterface() {
   extraWidth = 2;
@@ -75,12 +73,7 @@ HWND IDC_Win32ListBoxGuiInterface::CreateNative(HWND parent) {
   if (list->listFont != nullptr) SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(list->listFont), 0);
   if (!IsEnabled()) EnableWindow(hwnd, FALSE);
   set_window(hwnd);
-  WPARAM index = 0;
-  for (IDC_ItemList::Position pos = list->Begin(); !IDC_ItemList::IsEnd(pos); pos = pos->succ, ++index) {
-    IDC_ItemNode& node = IDC_ItemList::Node(pos);
-    SendMessageA(hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(NativeText(node)));
-    SendMessageA(hwnd, LB_SETITEMDATA, index, reinterpret_cast<LPARAM>(&node));
-  }
+  ItemFill();
   EnsureSelection(false);
   PushStates();
   return hwnd;
@@ -122,62 +115,6 @@ void IDC_Win32ListBoxGuiInterface::EnsureSelection(bool push) {
   if (push && window() != nullptr && !IDC_ItemList::IsEnd(list->current)) PushState(list->current);
 }
 
-bool IDC_Win32ListBoxGuiInterface::ListInsertItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) {
-  IDC_ItemList* list = itemList();
-  IDC_ItemList::Position fresh = list->InsertBefore(list->Find(position), record);
-  if (window() != nullptr) {
-    WPARAM index = static_cast<WPARAM>(list->IndexOf(fresh));
-    IDC_ItemNode& node = IDC_ItemList::Node(fresh);
-    SendMessageA(window(), LB_INSERTSTRING, index, reinterpret_cast<LPARAM>(NativeText(node)));
-    SendMessageA(window(), LB_SETITEMDATA, index, reinterpret_cast<LPARAM>(&node));
-    EnsureSelection(true);
-  }
-  return true;
-}
-
-bool IDC_Win32ListBoxGuiInterface::ListSetItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) {
-  IDC_ItemList* list = itemList();
-  IDC_ItemList::Position pos = list->Find(position);
-  if (IDC_ItemList::IsEnd(pos)) {
-    // A new item takes the record's values before it reaches the window, so that the native
-    // string is the item's text.
-    pos = list->Append(record);
-    if (window() != nullptr) {
-      IDC_ItemNode& node = IDC_ItemList::Node(pos);
-      LRESULT index = SendMessageA(window(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(NativeText(node)));
-      SendMessageA(window(), LB_SETITEMDATA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&node));
-    }
-  } else {
-    IDC_ItemList::Apply(IDC_ItemList::Node(pos), record);
-    // The native string stays as it was; an owner-drawn list shows the new values on repaint.
-    if (window() != nullptr) InvalidateRect(window(), nullptr, FALSE);
-  }
-  if (window() != nullptr) EnsureSelection(true);
-  return true;
-}
-
-bool IDC_Win32ListBoxGuiInterface::ListRemoveItems(const IDC_ItemPosition& position, int32_t count) {
-  IDC_ItemList* list = itemList();
-  IDC_ItemList::Position pos = list->Find(position);
-  if (IDC_ItemList::IsEnd(pos)) return false;
-  WPARAM index = static_cast<WPARAM>(list->IndexOf(pos));
-  bool removedCurrent = false;
-  for (int32_t i = 0; i < count && !IDC_ItemList::IsEnd(pos); ++i) {
-    if (window() != nullptr) SendMessageA(window(), LB_DELETESTRING, index, 0);
-    removedCurrent |= pos == list->current;
-    pos = list->Remove(pos);
-  }
-  if (removedCurrent && window() != nullptr) EnsureSelection(true);
-  return true;
-}
-
-IDC_ItemPosition IDC_Win32ListBoxGuiInterface::ListGetItemPosition(const IDC_ItemPosition& position) {
-  IDC_ItemList* list = itemList();
-  IDC_ItemList::Position pos = list->Find(position);
-  if (IDC_ItemList::IsEnd(pos)) return IDC_ItemPosition{-1, -1, nullptr};
-  return IDC_ItemPosition{list->IndexOf(pos), IDC_ItemList::Node(pos).key, nullptr};
-}
-
 bool IDC_Win32ListBoxGuiInterface::SetSelection(const IDC_Selection& selection) {
   IDC_ItemList* list = itemList();
   bool all = selection.key == -1 && selection.observer == nullptr;
@@ -208,10 +145,7 @@ bool IDC_Win32ListBoxGuiInterface::SetSelection(const IDC_Selection& selection) 
 
 const IDC_Selection* IDC_Win32ListBoxGuiInterface::GetSelection() { return itemList()->FillSelection(); }
 
-void IDC_Win32ListBoxGuiInterface::Clear() {
-  if (window() != nullptr) SendMessageA(window(), LB_RESETCONTENT, 0, 0);
-  itemList()->Clear();
-}
+void IDC_Win32ListBoxGuiInterface::Clear() { ItemClear(); }
 
 bool IDC_Win32ListBoxGuiInterface::IsEmpty() const { return itemList()->IsEmpty(); }
 
@@ -410,38 +344,11 @@ bool IDC_ListBoxGuiInterface::DefaultContext() {
   return build.Track(this, &offset);
 }
 
-
-
-
-
-
-
-
-
-
 bool IDC_ListBoxGuiInterface::SetFont(const IDC_FontSpec* font) { return SetTextAttribute(font); }
-
-
 
 // ---------------------------------------------------------------------------------------------
 // IDC_ListBoxBinding, IDC_ListBox
 // ---------------------------------------------------------------------------------------------
-
-bool IDC_ListBoxBinding::InsertItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) {
-  return ListInsertItem(position, record);
-}
-
-bool IDC_ListBoxBinding::SetItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) {
-  return ListSetItem(position, record);
-}
-
-bool IDC_ListBoxBinding::RemoveItems(const IDC_ItemPosition& position, int32_t count) {
-  return ListRemoveItems(position, count);
-}
-
-IDC_ItemPosition IDC_ListBoxBinding::GetItemPosition(const IDC_ItemPosition& position) {
-  return ListGetItemPosition(position);
-}
 
 bool IDC_ListBoxBinding::HandleParentMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (hwnd != nullptr && !IDC_Win32ListBoxGuiInterface::HandleParentMessage(hwnd, message, wParam, lParam)) return false;

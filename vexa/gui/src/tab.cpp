@@ -25,12 +25,35 @@ HINSTANCE ProgramInstance() { return InstanceFromModule(Plat_ProgramModule()); }
 // Toolkit controls carry 999 and above; the tab control itself has 998.
 constexpr int kFirstToolkitId = 999;
 
-const char* NativeText(const IDC_ItemNode& node) {
-  const char* text = node.text.text();
-  return text != nullptr ? text : "";
+bool HasImage(const IDC_ItemNode& node) { return node.image != nullptr && node.image->list != nullptr; }
+
+// A tab's index in the control names an image of the list given last, so a tab with an image
+// hands its own list over first.
+void ShowImageList(HWND window, const IDC_ItemNode& node) {
+  if (HasImage(node)) SendMessageA(window, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(node.image->list->handle));
 }
 
-bool HasImage(const IDC_ItemNode& node) { return node.image != nullptr && node.image->list != nullptr; }
+// The tab control's rows: a tab goes in at its index whether it is new in the middle or at the
+// end.
+void InsertTab(HWND window, WPARAM index, IDC_ItemNode& node, bool) {
+  ShowImageList(window, node);
+  TCITEMA item{};
+  item.mask = TCIF_TEXT | TCIF_IMAGE | TCIF_PARAM;
+  item.pszText = const_cast<char*>(IDC_NativeItemText(node));
+  item.iImage = HasImage(node) ? node.image->index : -1;
+  item.lParam = reinterpret_cast<LPARAM>(&node);
+  SendMessageA(window, TCM_INSERTITEM, index, reinterpret_cast<LPARAM>(&item));
+}
+
+// A tab that stays shows its new text and image.
+void UpdateTab(HWND window, WPARAM index, IDC_ItemNode& node) {
+  ShowImageList(window, node);
+  TCITEMA item{};
+  item.mask = TCIF_TEXT | TCIF_IMAGE;
+  item.pszText = const_cast<char*>(IDC_NativeItemText(node));
+  item.iImage = HasImage(node) ? node.image->index : -1;
+  SendMessageA(window, TCM_SETITEM, index, reinterpret_cast<LPARAM>(&item));
+}
 
 // Whether a control window belongs to the toolkit's numbering (and so to a page).
 bool IsToolkitControl(HWND control) {
@@ -76,6 +99,10 @@ LRESULT TabWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 // IDC_Win32TabGuiInterface
 // ---------------------------------------------------------------------------------------------
 
+const IDC_ItemMessages IDC_Win32TabGuiInterface::kItemMessages = {
+    &InsertTab, &UpdateTab, TCM_DELETEITEM, TCM_DELETEALLITEMS, true,
+};
+
 IDC_Win32TabGuiInterface::IDC_Win32TabGuiInterface() : list_(DefaultAllocator->New<IDC_ItemList>()) {}
 
 IDC_Win32TabGuiInterface::~IDC_Win32TabGuiInterface() {
@@ -100,19 +127,6 @@ bool IDC_Win32TabGuiInterface::SetTextAttribute(const IDC_FontSpec* wish) {
   return true;
 }
 
-void IDC_Win32TabGuiInterface::InsertNative(IDC_ItemList::Position pos) {
-  IDC_ItemNode& node = IDC_ItemList::Node(pos);
-  if (HasImage(node)) {
-    SendMessageA(window(), TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(node.image->list->handle));
-  }
-  TCITEMA item{};
-  item.mask = TCIF_TEXT | TCIF_IMAGE | TCIF_PARAM;
-  item.pszText = const_cast<char*>(NativeText(node));
-  item.iImage = HasImage(node) ? node.image->index : -1;
-  item.lParam = reinterpret_cast<LPARAM>(&node);
-  SendMessageA(window(), TCM_INSERTITEM, static_cast<WPARAM>(list_->IndexOf(pos)), reinterpret_cast<LPARAM>(&item));
-}
-
 HWND IDC_Win32TabGuiInterface::CreateNative(HWND parent) {
   IDC_InitCommonControls();
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
@@ -125,7 +139,7 @@ HWND IDC_Win32TabGuiInterface::CreateNative(HWND parent) {
   set_window(hwnd);
   previousProc_ = reinterpret_cast<WNDPROC>(SetWindowLongA(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&TabWindowProc)));
   if (font != nullptr) SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
-  for (IDC_ItemList::Position pos = list_->Begin(); !IDC_ItemList::IsEnd(pos); pos = pos->succ) InsertNative(pos);
+  ItemFill();
   EnsureSelection(false);
   PushCurrent();
   return hwnd;
@@ -146,60 +160,6 @@ void IDC_Win32TabGuiInterface::EnsureSelection(bool push) {
     IDC_ItemList::SetSelected(IDC_ItemList::Node(first), true);
   }
   if (push) PushCurrent();
-}
-
-bool IDC_Win32TabGuiInterface::TabInsertItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) {
-  IDC_ItemList::Position pos = list_->InsertBefore(list_->Find(position), record);
-  if (window() != nullptr) {
-    InsertNative(pos);
-    EnsureSelection(true);
-  }
-  return true;
-}
-
-bool IDC_Win32TabGuiInterface::TabSetItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) {
-  IDC_ItemList::Position pos = list_->Find(position);
-  if (IDC_ItemList::IsEnd(pos)) {
-    pos = list_->Append(record);
-    if (window() != nullptr) InsertNative(pos);
-  } else {
-    IDC_ItemNode& node = IDC_ItemList::Node(pos);
-    IDC_ItemList::Apply(node, record);
-    if (window() != nullptr) {
-      // The tab's index in the control still names the image of the list given last, so a tab
-      // with an image hands its own list over first.
-      if (HasImage(node)) {
-        SendMessageA(window(), TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(node.image->list->handle));
-      }
-      TCITEMA item{};
-      item.mask = TCIF_TEXT | TCIF_IMAGE;
-      item.pszText = const_cast<char*>(NativeText(node));
-      item.iImage = HasImage(node) ? node.image->index : -1;
-      SendMessageA(window(), TCM_SETITEM, static_cast<WPARAM>(list_->IndexOf(pos)), reinterpret_cast<LPARAM>(&item));
-    }
-  }
-  if (window() != nullptr) EnsureSelection(true);
-  return true;
-}
-
-bool IDC_Win32TabGuiInterface::TabRemoveItems(const IDC_ItemPosition& position, int32_t count) {
-  IDC_ItemList::Position pos = list_->Find(position);
-  if (IDC_ItemList::IsEnd(pos)) return false;
-  WPARAM index = static_cast<WPARAM>(list_->IndexOf(pos));
-  bool removedCurrent = false;
-  for (int32_t i = 0; i < count && !IDC_ItemList::IsEnd(pos); ++i) {
-    if (window() != nullptr) SendMessageA(window(), TCM_DELETEITEM, index, 0);
-    removedCurrent |= pos == list_->current;
-    pos = list_->Remove(pos);
-  }
-  if (removedCurrent && window() != nullptr) EnsureSelection(true);
-  return removedCurrent;
-}
-
-IDC_ItemPosition IDC_Win32TabGuiInterface::TabGetItemPosition(const IDC_ItemPosition& position) {
-  IDC_ItemList::Position pos = list_->Find(position);
-  if (IDC_ItemList::IsEnd(pos)) return IDC_ItemPosition{-1, -1, nullptr};
-  return IDC_ItemPosition{list_->IndexOf(pos), IDC_ItemList::Node(pos).key, nullptr};
 }
 
 bool IDC_Win32TabGuiInterface::SetSelection(const IDC_Selection& selection) {
@@ -231,10 +191,7 @@ bool IDC_Win32TabGuiInterface::HandleNotify(HWND hwnd, UINT message, WPARAM wPar
   return true;
 }
 
-void IDC_Win32TabGuiInterface::Clear() {
-  if (window() != nullptr) SendMessageA(window(), TCM_DELETEALLITEMS, 0, 0);
-  list_->Clear();
-}
+void IDC_Win32TabGuiInterface::Clear() { ItemClear(); }
 
 bool IDC_Win32TabGuiInterface::SelectKey(const IDC_KeyPair& key) {
   int32_t keys[1] = {key.key};
@@ -260,14 +217,6 @@ bool IDC_TabGuiInterface::RaisePageChange() {
   return RaisePageChange(&event);
 }
 
-
-
-
-
-
-
-
-
 // ---------------------------------------------------------------------------------------------
 // IDC_TabGroup
 // ---------------------------------------------------------------------------------------------
@@ -277,22 +226,6 @@ IDC_TabGroup::IDC_TabGroup(bool column) : IDC_LayoutGuiInterface<IDC_TabGuiInter
 IDC_TabGroup::IDC_TabGroup(IDC_GuiInterface* parent, bool column)
     : IDC_LayoutGuiInterface<IDC_TabGuiInterface>(column) {
   if (parent != nullptr) parent->AddChild(this);
-}
-
-bool IDC_TabGroup::InsertItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) {
-  return TabInsertItem(position, record);
-}
-
-bool IDC_TabGroup::SetItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) {
-  return TabSetItem(position, record);
-}
-
-bool IDC_TabGroup::RemoveItems(const IDC_ItemPosition& position, int32_t count) {
-  return TabRemoveItems(position, count);
-}
-
-IDC_ItemPosition IDC_TabGroup::GetItemPosition(const IDC_ItemPosition& position) {
-  return TabGetItemPosition(position);
 }
 
 bool IDC_TabGroup::HandleNotify(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

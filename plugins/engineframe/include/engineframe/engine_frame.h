@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "common/export_guard.h"
 #include "moruna.h"
 
 struct MCFCMD;
@@ -69,18 +70,12 @@ class EngineFrame {
   /// null file name is written as an empty text).
   void PrintError(EngineRole role, const char* traceId, int32_t storeNumber, const char* fileName);
 
-  /// Runs work() under the failure guard: its result on success; when it throws ErrorEnum the
-  /// last error becomes that value, on any other exception 1, and `failure` is returned.
-  template <class ErrorEnum, class R, class F>
-  R Guard(R failure, F&& work) {
-    try {
-      return work();
-    } catch (ErrorEnum e) {
-      lastError_ = static_cast<int32_t>(e);
-    } catch (...) {
-      lastError_ = 1;
-    }
-    return failure;
+  /// Runs work() under the failure guard with ErrorMap as the engine's error mapping, or an error
+  /// enumeration whose values are the numbers (see Export_Guard): its result on success, the last error as `success` says (by default left
+  /// alone); when it throws, the last error becomes ErrorMap's number and `failure` is returned.
+  template <class ErrorMap, class R, class F>
+  R Guard(R failure, F&& work, GuardSuccess success = GuardSuccess::Keep) noexcept {
+    return Export_Guard<ErrorMap>(lastError_, failure, static_cast<F&&>(work), success);
   }
 
   /// Fault injection for tests: the n-th framework call of the next set-up (1: making the

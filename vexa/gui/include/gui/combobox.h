@@ -7,8 +7,8 @@
 // painter and can carry a tool tip. For the drop-down kinds the rectangle it gives the native
 // window includes the dropped list, so the rows field says how many entries the open list shows.
 // The chain: IDC_Win32ComboBoxGuiInterface drives the window, IDC_ComboBoxGuiInterface adds the
-// select callback and the abstract item operations, IDC_ComboBox binds them and raises the
-// callback; the application builds IDC_ComboBox and derives its choosers from it.
+// select callback and the item operations (bound to the wrapper's item layer), IDC_ComboBox
+// raises the callback; the application builds IDC_ComboBox and derives its choosers from it.
 #ifndef VEXA_GUI_COMBOBOX_H
 #define VEXA_GUI_COMBOBOX_H
 
@@ -33,8 +33,12 @@ inline constexpr uint32_t IDC_COMBO_TEXT_CENTER = 0x04;
 
 /// The native combo box: window, item list, selection, owner-draw and tool tip. The item list is
 /// the control base's data record, created with the gadget and freed with it.
-class IDC_Win32ComboBoxGuiInterface : public IDC_Win32ControlGuiInterface {
+class IDC_Win32ComboBoxGuiInterface : public IDC_Win32ControlGuiInterface,
+                                      protected IDC_ItemLayer<IDC_Win32ComboBoxGuiInterface> {
  public:
+  /// The messages through which the window mirrors the item list.
+  static const IDC_ItemMessages kItemMessages;
+
   /// Padding 2 wide and 0 high, kind 0, no flags, font or painter, gap 4, 3 rows.
   IDC_Win32ComboBoxGuiInterface();
   /// Clears the entries (observers told), frees the tool-tip text and the item list with its
@@ -94,13 +98,7 @@ class IDC_Win32ComboBoxGuiInterface : public IDC_Win32ControlGuiInterface {
   int32_t rows = 3;
 
  protected:
-  /// The item operations that IDC_ComboBox exposes (see IDC_ComboBoxGuiInterface).
-  bool ComboInsertItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record);
-  bool ComboSetItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record);
-  /// Whether the current entry was among the removed ones (false also for a position naming
-  /// none).
-  bool ComboRemoveItems(const IDC_ItemPosition& position, int32_t count);
-  IDC_ItemPosition ComboGetItemPosition(const IDC_ItemPosition& position);
+  friend class IDC_ItemLayer<IDC_Win32ComboBoxGuiInterface>;
 
   /// A missing or unselected current entry gives way to the first entry; with push the control
   /// selects the current entry.
@@ -159,10 +157,6 @@ class IDC_ComboBox : public IDC_ComboBoxGuiInterface {
   explicit IDC_ComboBox(IDC_GuiInterface* parent);
   IDC_ComboBox(IDC_GuiInterface* parent, IDC_Callback select);
 
-  bool InsertItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) override;
-  bool SetItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) override;
-  bool RemoveItems(const IDC_ItemPosition& position, int32_t count) override;
-  IDC_ItemPosition GetItemPosition(const IDC_ItemPosition& position) override;
   /// The wrapper's handling first (a false answer ends it); then CBN_SELCHANGE raises the select
   /// callback with {current key, this, 0}. True for WM_COMMAND, false for other messages.
   bool HandleParentMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -4,8 +4,8 @@
 // view that CreateNative fills from the model and that every model change is pushed into. The
 // chain: IDC_Win32ListBoxGuiInterface drives the window (items, selection kinds, owner-drawn items
 // with images, the context menu), IDC_ListBoxGuiInterface adds the select and context callbacks
-// and the abstract item operations, IDC_ListBoxBinding binds those to the wrapper and turns the
-// control's notices into callbacks, and IDC_ListBox is what the application builds and derives
+// and the item operations (bound to the wrapper's item layer, item_operations.h),
+// IDC_ListBoxBinding turns the control's notices into callbacks, and IDC_ListBox is what the application builds and derives
 // from. Callbacks are raised for the user's changes only, never for the program's own.
 #ifndef VEXA_GUI_LISTBOX_H
 #define VEXA_GUI_LISTBOX_H
@@ -40,8 +40,12 @@ inline constexpr int32_t IDC_LIST_DETAIL_DBLCLK = 3;
 
 /// The native list box: window, item list, selection, owner-draw and context menu. The item list
 /// is the control base's data record, created with the gadget and freed with it.
-class IDC_Win32ListBoxGuiInterface : public IDC_Win32ControlGuiInterface {
+class IDC_Win32ListBoxGuiInterface : public IDC_Win32ControlGuiInterface,
+                                     protected IDC_ItemLayer<IDC_Win32ListBoxGuiInterface> {
  public:
+  /// The messages through which the window mirrors the item list.
+  static const IDC_ItemMessages kItemMessages;
+
   /// Padding 2 wide and 0 high, no flags, no painter, gap 4, three preferred rows.
   IDC_Win32ListBoxGuiInterface();
   /// Clears the items (observers told), then frees the item list with its pool.
@@ -88,11 +92,7 @@ class IDC_Win32ListBoxGuiInterface : public IDC_Win32ControlGuiInterface {
   int16_t preferredRows = 3;
 
  protected:
-  /// The item operations that the binding class exposes (see IDC_ListBoxGuiInterface).
-  bool ListInsertItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record);
-  bool ListSetItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record);
-  bool ListRemoveItems(const IDC_ItemPosition& position, int32_t count);
-  IDC_ItemPosition ListGetItemPosition(const IDC_ItemPosition& position);
+  friend class IDC_ItemLayer<IDC_Win32ListBoxGuiInterface>;
 
   /// With flag 0x8000: a missing or unselected current item gives way to the first item; with
   /// push the window learns the current item's state.
@@ -148,13 +148,9 @@ class IDC_ListBoxGuiInterface : public IDC_ItemOperations<IDC_Win32ListBoxGuiInt
   bool DefaultContext();
 };
 
-/// Binds the item operations to the wrapper and turns the control's notices into callbacks.
+/// Turns the control's notices into callbacks.
 class IDC_ListBoxBinding : public IDC_ListBoxGuiInterface {
  public:
-  bool InsertItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) override;
-  bool SetItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) override;
-  bool RemoveItems(const IDC_ItemPosition& position, int32_t count) override;
-  IDC_ItemPosition GetItemPosition(const IDC_ItemPosition& position) override;
   /// The wrapper's handling first when the message names a window (false ends it); then
   /// WM_CONTEXTMENU raises the context callback and the selection notices the select callback.
   /// True for WM_COMMAND and WM_CONTEXTMENU, false for others.

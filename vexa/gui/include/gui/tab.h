@@ -8,7 +8,7 @@
 // gadgets as usual. The group never shows or hides pages by itself: a click on a tab moves the
 // current tab and raises the page-change callback, and the application decides what to show.
 // The chain: IDC_Win32TabGuiInterface drives the window, IDC_TabGuiInterface adds the callback
-// and the abstract item operations, IDC_TabGroup binds them and adds the page layout.
+// and the item operations (bound to the wrapper's item layer), IDC_TabGroup adds the page layout.
 #ifndef VEXA_GUI_TAB_H
 #define VEXA_GUI_TAB_H
 
@@ -30,8 +30,11 @@ inline constexpr uint16_t IDC_TAB_CONTROL_ID = 998;
 inline constexpr uint32_t IDC_TAB_BOTTOM = 0x01;  ///< tabs at the bottom (TCS_BOTTOM)
 
 /// The native tab control: window, item list, current tab and the subclassed window procedure.
-class IDC_Win32TabGuiInterface : public IDC_Win32GuiInterface {
+class IDC_Win32TabGuiInterface : public IDC_Win32GuiInterface, protected IDC_ItemLayer<IDC_Win32TabGuiInterface> {
  public:
+  /// The messages through which the window mirrors the item list.
+  static const IDC_ItemMessages kItemMessages;
+
   /// No padding, no flags, no font; an empty item list with its own node pool.
   IDC_Win32TabGuiInterface();
   /// Puts the control's own window procedure back while the window exists, clears the tabs
@@ -78,19 +81,13 @@ class IDC_Win32TabGuiInterface : public IDC_Win32GuiInterface {
   HFONT font = nullptr;
 
  protected:
-  /// The item operations that IDC_TabGroup exposes (see IDC_TabGuiInterface).
-  bool TabInsertItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record);
-  bool TabSetItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record);
-  /// Whether the current tab was among the removed ones (false also for a position naming none).
-  bool TabRemoveItems(const IDC_ItemPosition& position, int32_t count);
-  IDC_ItemPosition TabGetItemPosition(const IDC_ItemPosition& position);
+  friend class IDC_ItemLayer<IDC_Win32TabGuiInterface>;
 
   /// A missing or unselected current tab gives way to the first tab; with push the control
   /// selects the current tab.
   void EnsureSelection(bool push);
 
  private:
-  void InsertNative(IDC_ItemList::Position pos);
   void PushCurrent();
 
   IDC_ItemList* list_;
@@ -126,10 +123,6 @@ class IDC_TabGroup : public IDC_LayoutGuiInterface<IDC_TabGuiInterface> {
   /// A group added to parent (its AddChild).
   explicit IDC_TabGroup(IDC_GuiInterface* parent, bool column = true);
 
-  bool InsertItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) override;
-  bool SetItem(const IDC_ItemPosition& position, const IDC_ItemRecord& record) override;
-  bool RemoveItems(const IDC_ItemPosition& position, int32_t count) override;
-  IDC_ItemPosition GetItemPosition(const IDC_ItemPosition& position) override;
   /// The wrapper's handling, then TCN_SELCHANGE raises the page-change callback with
   /// {current key, this, 0}. Every WM_NOTIFY counts as handled.
   bool HandleNotify(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
