@@ -4,8 +4,10 @@
 #include "app/application.h"
 #include "app/requester_functions.h"
 #include "app/text.h"
+#include "base/errnum.h"
 #include "base/file.h"
 #include "base/pstring.h"
+#include "base/safefile.h"
 #include "base/str.h"
 #include "base/time.h"
 #include "trace/trace.h"
@@ -103,6 +105,14 @@ bool WriteFiles(PString* result, T_View* ownerView, const char* outputFolder, co
       }
       break;
     }
+  }
+
+  // The page writer puts each page in place without waiting on the disk; the written site reaches
+  // the disk here, once, also when the job stopped half-way.
+  if (!dryRun && written > 0 && SafeWrite_SyncFolder(outputFolder) != 0) {
+    Trace_Error(kTrace, "Cannot sync %#s: %s\n", outputFolder, Errno_LastText());
+    if (ok) ShowErrorMessage(app.get(), "%s:\n\n%#s", Errno_LastText(), outputFolder);
+    ok = false;
   }
 
   if (result != nullptr) {

@@ -15,6 +15,7 @@
 
 #include "app/project_client.h"
 #include "app/text.h"
+#include "platform/fault.h"
 #include "projectkit.h"
 #include "support/workflow_fixture.h"
 #include "win32/dialogs.h"
@@ -167,6 +168,27 @@ TEST_F(WriteFilesTest, AFailedPageWriteKeepsThePreviousFileAndStops) {
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen()[0].text.substr(boxes.seen()[0].text.find(":\n\n")),
             ":\n\n\"" + SystemPath("out") + "\\b.html\"");
+}
+
+TEST_F(WriteFilesTest, TheWrittenSiteReachesTheDiskOnceAndAFailedSyncIsAnError) {
+  MakeSite();
+  PString report;
+  const int32_t before = Plat_CallCount(PlatCall::Fsync);
+  ASSERT_TRUE(Write(report, "all_files"));
+  EXPECT_EQ(Plat_CallCount(PlatCall::Fsync) - before, 1);
+  // A dry run writes nothing and has nothing to sync.
+  ASSERT_TRUE(Write(report, "all_files drymode"));
+  EXPECT_EQ(Plat_CallCount(PlatCall::Fsync) - before, 1);
+
+  BoxAnswerer boxes;
+  boxes.Answer(IDOK);
+  Plat_FailNth(PlatCall::Fsync, 1, PlatFault::Io);
+  const bool ok = Write(report, "all_files");
+  Plat_FaultReset();
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(Text(report), Report(3, 0, 0));
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].text.substr(boxes.seen()[0].text.find(":\n\n")), ":\n\n\"" + SystemPath("out") + "\"");
 }
 
 TEST_F(WriteFilesTest, OutputFoldersInTheSiteAreRefused) {

@@ -39,12 +39,14 @@ struct Block {
   LibraryBlock<TexterSlot_Count> block{};
   Block() {
     block.kind = LIBRARY_KIND_BASE;
-#define TEXTER_OP(name, ret, params) \
+#define SLOT(name, ret, params) \
   block.slots[TexterSlot_##name] = Library_SlotOf(&Forward<TexterSlot_##name, decltype(&name)>::Call);
-#define TEXTER_ZERO_SLOT(k) block.slots[k] = Library_SlotOf(&Library_ReturnZero);
+#define HIDDEN_SLOT(name, ret, params) SLOT(name, ret, params)
+#define RESERVED(k) block.slots[k] = Library_SlotOf(&Library_ReturnZero);
 #include "markuptexter_slots.def"
-#undef TEXTER_ZERO_SLOT
-#undef TEXTER_OP
+#undef RESERVED
+#undef HIDDEN_SLOT
+#undef SLOT
     block.slots[TexterSlot_Texter_Write_zl] = Library_SlotOf(&Write);
   }
 };
