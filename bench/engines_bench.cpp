@@ -4,23 +4,76 @@
 // (where this binary runs), as the program does. One iteration reads every page of the site by
 // its suffix into a fresh store node and writes it again through the node's "writer" engine,
 // repeating the site until about 10 MB of page files went through. Bytes processed are the page
-// files' sizes.
+// files' sizes. Written pages are not synced one by one: the iteration ends with one sync, as a
+// write job does. The same pages also go through the page parser alone (from their files, as the
+// store reads them) in the same run, and the whole path is stated as a multiple of that. Wall and
+// CPU time differ by the time spent waiting on the disk.
+//
+// The memory benchmark reads 1, 2, 4 and 8 copies of a site of about 2 MB (the tutorial site
+// repeated) into nodes that stay in the tree, as a project holds its pages, and states the growth
+// of the resident set per byte of page files read.
 #include <benchmark/benchmark.h>
+#include <cxxabi.h>
+#include <dlfcn.h>
 
+#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "autosetup.h"
+#include "base/safefile.h"
 #include "base/startup.h"
+#include "byte_stream.h"
 #include "common/plugin_abi.h"
+#include "html_error.h"
+#include "html_sink.h"
 #include "markupreader.h"
 #include "markupwriter.h"
 #include "moruna.h"
 #include "morunatandem.h"
+#include "support/parse_page.h"
+#include "testsupport/scratch_folder.h"
 #include "tracekit.h"
+
+// Every exception thrown in the process is counted on its way to the runtime: reading and writing a
+// valid page must throw none (exceptions are for failures). The benchmark exports this symbol, so
+// the libraries' throws come here first.
+namespace {
+int64_t g_throws = 0;
+
+// Processor time of the calling thread, in seconds.
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Seconds the calling thread was ready to run but waited for a processor (0 when the system does
+// not tell). On a busy machine this is wall time that no disk caused.
+double RunQueueSeconds() {
+  std::ifstream schedstat("/proc/thread-self/schedstat");
+  double running = 0;
+  double waiting = 0;
+  if (!(schedstat >> running >> waiting)) return 0;
+  return waiting * 1e-9;
+}
+}  // namespace
+
+namespace __cxxabiv1 {
+extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destroy)(void*)) {
+  using Throw = void (*)(void*, std::type_info*, void (*)(void*));
+  static const Throw real = reinterpret_cast<Throw>(dlsym(RTLD_NEXT, "__cxa_throw"));
+  ++g_throws;
+  real(object, type, destroy);
+  __builtin_unreachable();
+}
+}  // namespace __cxxabiv1
 
 namespace {
 
@@ -33,6 +86,34 @@ struct Page {
   std::string file;
   const LibraryBase* reader;  // the reader bound to the page's suffix
   int64_t bytes;
+  int32_t kind;  // the database kind the reader of the suffix reads the page as
+};
+
+// The database kind of each suffix, as the reader engine's types group them.
+int32_t KindOfSuffix(const std::string& suffix) {
+  static const struct {
+    const char* suffix;
+    int32_t kind;
+  } kKinds[] = {{"html", 0}, {"htm", 0}, {"shtml", 0}, {"php", 1}, {"php3", 1}, {"php4", 1}, {"phtml", 1},
+                {"wml", 2},  {"pl", 3},  {"js", 4},    {"wmls", 5}, {"jsp", 6},  {"las", 7},  {"lasso", 7},
+                {"java", 8}, {"asp", 9}};
+  for (const auto& k : kKinds) {
+    if (suffix == k.suffix) return k.kind;
+  }
+  return 0;
+}
+
+// Counts the parser's events, so that nothing of the parse can be left out.
+class CountingSink final : public parser_html_ns::T_HtmlSink {
+ public:
+  void PutChar(char c) override { events += c != 0; }
+  void PutText(const char* text) override { events += text != nullptr; }
+  void StartTag(OwnedObject* attributes, const char* name) override {
+    events += name != nullptr;
+    Drop(attributes);
+  }
+  void EndTag(const char* name) override { events += name != nullptr; }
+  int64_t events = 0;
 };
 
 const LibraryBase* BaseOf(MorunaLibrary* j) {
@@ -65,7 +146,7 @@ std::vector<Page> SitePages() {
     if (suffix.empty()) continue;
     const LibraryBase* reader = BaseOf(Moruna_OpenLibraryFromSuffix_ss(suffix.c_str() + 1, "read"));
     if (reader == nullptr) continue;
-    pages.push_back({entry.path().string(), reader, static_cast<int64_t>(entry.file_size())});
+    pages.push_back({entry.path().string(), reader, static_cast<int64_t>(entry.file_size()), KindOfSuffix(suffix.substr(1))});
   }
   return pages;
 }
@@ -109,10 +190,23 @@ void BM_ReadWriteTutorialSite(benchmark::State& state) {
     return;
   }
   const int64_t rounds = (kBytesPerIteration + siteBytes - 1) / siteBytes;
-  const std::string out = (fs::temp_directory_path() / "vexa_engines_bench.out").string();
+  const vexa_testing::ScratchFolder scratch("vexa-bench");
+  const std::string out = scratch.HostString("page.out");
   Moruna_Remove_tpsi(nullptr, nullptr, kNode, 1);
   int64_t bytes = 0;
+  double pathSeconds = 0;
+  double parseSeconds = 0;
+  CountingSink sink;
+  int64_t throws = 0;
+  int64_t pagesDone = 0;
+  double pathCpu = 0;
+  double parseCpu = 0;
+  double pathQueued = 0;
   for (auto _ : state) {
+    const double startCpu = ThreadCpuSeconds();
+    const double startQueued = RunQueueSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    const int64_t throwsBefore = g_throws;
     for (int64_t round = 0; round < rounds; ++round) {
       for (const Page& page : pages) {
         if (!RoundTrip(page, out)) {
@@ -120,13 +214,120 @@ void BM_ReadWriteTutorialSite(benchmark::State& state) {
           return;
         }
         bytes += page.bytes;
+        ++pagesDone;
       }
     }
+    throws += g_throws - throwsBefore;
+    // The written pages are not synced one by one: the job syncs once at its end.
+    if (SafeWrite_SyncFolder(scratch.HostString().c_str()) != 0) {
+      state.SkipWithError("the written pages cannot be synced");
+      return;
+    }
+    const auto parsed = std::chrono::steady_clock::now();
+    const double parsedCpu = ThreadCpuSeconds();
+    pathQueued += RunQueueSeconds() - startQueued;
+    // The parser alone over the same page files, as often.
+    for (int64_t round = 0; round < rounds; ++round) {
+      for (const Page& page : pages) {
+        try {
+          parser_html_ns::ParsePage(page.kind, parser_html_ns::OpenFileInput(page.file.c_str()), &sink);
+        } catch (parser_html_ns::html_error_type) {
+        }
+      }
+    }
+    const auto end = std::chrono::steady_clock::now();
+    pathSeconds += std::chrono::duration<double>(parsed - start).count();
+    parseSeconds += std::chrono::duration<double>(end - parsed).count();
+    pathCpu += parsedCpu - startCpu;
+    parseCpu += ThreadCpuSeconds() - parsedCpu;
   }
+  benchmark::DoNotOptimize(sink.events);
   state.SetBytesProcessed(bytes);
-  std::remove(out.c_str());
+  state.counters["path_MB/s"] = static_cast<double>(bytes) / pathSeconds / 1e6;
+  state.counters["parser_MB/s"] = static_cast<double>(bytes) / parseSeconds / 1e6;
+  // The goal: at most 4 (wall time, and processor time, which a busy machine disturbs less).
+  state.counters["path_vs_parser"] = pathSeconds / parseSeconds;
+  state.counters["path_vs_parser_cpu"] = pathCpu / parseCpu;
+  // The goal: wall time of the whole path within 1.3 times its processor time. The time spent
+  // waiting for a processor on a busy machine is stated apart: it is not waiting on the disk.
+  state.counters["path_wall_vs_cpu"] = pathSeconds / pathCpu;
+  state.counters["path_wall_less_queue_vs_cpu"] = (pathSeconds - pathQueued) / pathCpu;
+  // The goal: none.
+  state.counters["exceptions_per_page"] = static_cast<double>(throws) / static_cast<double>(pagesDone);
 }
 BENCHMARK(BM_ReadWriteTutorialSite)->Unit(benchmark::kMillisecond);
+
+// The resident set of the process in bytes (0 when it cannot be read).
+int64_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  int64_t size = 0;
+  int64_t resident = 0;
+  if (!(statm >> size >> resident)) return 0;
+  return resident * 4096;
+}
+
+void BM_MemoryOfReadCopies(benchmark::State& state) {
+  if (!Configure()) {
+    state.SkipWithError("the engines cannot be configured");
+    return;
+  }
+  const std::vector<Page> pages = SitePages();
+  int64_t siteBytes = 0;
+  for (const Page& page : pages) siteBytes += page.bytes;
+  if (siteBytes == 0) {
+    state.SkipWithError("the tutorial site has no pages");
+    return;
+  }
+  // One copy is the site repeated to about 2 MB of page files.
+  constexpr int64_t kCopyBytes = 2 * 1024 * 1024;
+  const int64_t repeats = (kCopyBytes + siteBytes - 1) / siteBytes;
+  double perByte = 0;
+  for (auto _ : state) {
+    Moruna_Remove_tpsi(nullptr, nullptr, "memorybench", 1);
+    Moruna_MakeDirTree_tps(nullptr, nullptr, "memorybench");
+    std::vector<std::pair<int64_t, int64_t>> points;  // bytes read, resident set
+    int64_t read = 0;
+    int32_t node = 0;
+    const int64_t before = ResidentBytes();
+    for (int copies = 1; copies <= 8; ++copies) {
+      for (int64_t r = 0; r < repeats; ++r) {
+        for (const Page& page : pages) {
+          // A few pages per folder: the measurement is about the pages, not about large folders.
+          const int32_t n = node++;
+          const std::string folder = "memorybench/f" + std::to_string(n / 16);
+          if (n % 16 == 0) Moruna_MakeDirTree_tps(nullptr, nullptr, folder.c_str());
+          const std::string at = folder + "/p" + std::to_string(n % 16);
+          ReaderDescription* d = Library_SlotAs<ReaderMakerFn>(page.reader, ReaderSlot_Maker)();
+          const bool ok =
+              d != nullptr &&
+              Library_SlotAs<decltype(&Reader_SetFileName_ds)>(page.reader, ReaderSlot_Reader_SetFileName_ds)(
+                  d, page.file.c_str()) == 1 &&
+              Library_SlotAs<decltype(&Reader_MakeObject_dtps)>(page.reader, ReaderSlot_Reader_MakeObject_dtps)(
+                  d, nullptr, nullptr, at.c_str()) == 1;
+          if (d != nullptr) Library_SlotAs<decltype(&Reader_Free_d)>(page.reader, ReaderSlot_Reader_Free_d)(d);
+          if (!ok) {
+            state.SkipWithError(("failed on " + page.file).c_str());
+            return;
+          }
+          read += page.bytes;
+        }
+      }
+      if (copies == 1 || copies == 2 || copies == 4 || copies == 8) points.emplace_back(read, ResidentBytes());
+    }
+    // Growth from one copy to eight, per byte of pages read; the first copy also pays for what
+    // the program keeps once (tables, caches), which is not what a project of many pages costs.
+    perByte = static_cast<double>(points.back().second - points.front().second) /
+              static_cast<double>(points.back().first - points.front().first);
+    for (const auto& p : points) {
+      state.counters["MiB_at_" + std::to_string(p.first / kCopyBytes) + "_copies"] =
+          static_cast<double>(p.second - before) / (1024.0 * 1024.0);
+    }
+    Moruna_Remove_tpsi(nullptr, nullptr, "memorybench", 1);
+  }
+  // The goal: at most 3.
+  state.counters["resident_per_page_byte"] = perByte;
+}
+BENCHMARK(BM_MemoryOfReadCopies)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

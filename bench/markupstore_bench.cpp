@@ -3,11 +3,18 @@
 // Each sample page is read into a new store node (parse, build, cut into text parts, the
 // original language's level made), then written again in that language to a file, through the
 // plug-in's base block as the engines call it. Bytes processed are the page files' sizes.
+//
+// Reading must take time in proportion to a page's size: the second benchmark reads generated
+// pages of 10 KB, 100 KB, 1 MB and 4 MB and states the time per byte of the largest as a multiple
+// of that of the smallest, measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +23,8 @@
 #include "markupstore.h"
 #include "moruna.h"
 #include "morunatandem.h"
+#include "support/page_generator.h"
+#include "testsupport/scratch_folder.h"
 #include "tracekit.h"
 
 namespace {
@@ -89,7 +98,8 @@ void BM_ReadStoreWriteSamplePages(benchmark::State& state) {
     return;
   }
   const std::vector<Page> pages = SamplePages();
-  const std::string out = (fs::temp_directory_path() / "vexa_bench_page.out").string();
+  const vexa_testing::ScratchFolder scratch("vexa-bench");
+  const std::string out = scratch.HostString("page.out");
   int64_t bytes = 0;
   for (auto _ : state) {
     for (const Page& page : pages) {
@@ -101,9 +111,74 @@ void BM_ReadStoreWriteSamplePages(benchmark::State& state) {
     }
   }
   state.SetBytesProcessed(bytes);
-  std::remove(out.c_str());
 }
 BENCHMARK(BM_ReadStoreWriteSamplePages)->Unit(benchmark::kMillisecond);
+
+// Reads one page file into a fresh node as the reader engine does; false when a step fails.
+bool ReadPage(const std::string& file, int32_t kind) {
+  Moruna_Remove_tpsi(nullptr, nullptr, "bench", 1);
+  if (HTML(Html_MakeHtml_tps)(nullptr, nullptr, "bench") == 0) return false;
+  HtmlHandle* h = HTML(Html_AllocHandle_tps)(nullptr, nullptr, "bench");
+  HtmlDescription* d = HTML(Html_AllocDescription)();
+  bool ok = h != nullptr && d != nullptr && HTML(Html_SetFileName_ds)(d, file.c_str()) != 0 &&
+            HTML(Html_SetLanguage_ds)(d, "german") != 0 && HTML(Html_SetDatabase_di)(d, kind) != 0 &&
+            HTML(Html_ReadFrom_hd)(h, d) != 0 && HTML(Html_MakeLanguage_hd)(h, d) != 0;
+  if (d != nullptr) HTML(Html_Free_d)(d);
+  if (h != nullptr) HTML(Html_Free_h)(h);
+  return ok;
+}
+
+void BM_ReadGeneratedPages(benchmark::State& state) {
+  if (!BindPlugin()) {
+    state.SkipWithError("the markup store plug-in cannot be bound");
+    return;
+  }
+  struct Size {
+    const char* label;
+    size_t bytes;
+    std::string file;
+    int64_t pageBytes = 0;
+    double seconds = 0;
+    int64_t readBytes = 0;
+  };
+  std::vector<Size> sizes = {{"10KB", 10 * 1024, {}}, {"100KB", 100 * 1024, {}}, {"1MB", 1024 * 1024, {}},
+                             {"4MB", 4 * 1024 * 1024, {}}};
+  const vexa_testing::ScratchFolder scratch("vexa-bench");
+  for (Size& size : sizes) {
+    const std::string page = markupstore_testing::GeneratePage(size.bytes);
+    size.file = scratch.HostString(std::string("page") + size.label + ".html");
+    std::ofstream(size.file, std::ios::binary) << page;
+    size.pageBytes = static_cast<int64_t>(page.size());
+  }
+  // Every size reads about as many bytes, so that the small pages are not measured on a few
+  // microseconds alone.
+  constexpr int64_t kBytesPerSize = 4 * 1024 * 1024;
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    for (Size& size : sizes) {
+      const int64_t reads = std::max<int64_t>(1, kBytesPerSize / size.pageBytes);
+      const auto start = std::chrono::steady_clock::now();
+      for (int64_t r = 0; r < reads; ++r) {
+        if (!ReadPage(size.file, 0)) {
+          state.SkipWithError(("failed on " + size.file).c_str());
+          return;
+        }
+      }
+      size.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      size.readBytes += reads * size.pageBytes;
+      bytes += reads * size.pageBytes;
+    }
+  }
+  Moruna_Remove_tpsi(nullptr, nullptr, "bench", 1);
+  state.SetBytesProcessed(bytes);
+  for (const Size& size : sizes) {
+    state.counters[std::string("MB/s_") + size.label] = static_cast<double>(size.readBytes) / size.seconds / 1e6;
+  }
+  const auto perByte = [](const Size& size) { return size.seconds / static_cast<double>(size.readBytes); };
+  // The goal: at most 1.5.
+  state.counters["per_byte_4MB_vs_10KB"] = perByte(sizes.back()) / perByte(sizes.front());
+}
+BENCHMARK(BM_ReadGeneratedPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

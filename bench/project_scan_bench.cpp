@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "autosetup.h"
@@ -21,6 +21,7 @@
 #include "moruna.h"
 #include "morunatandem.h"
 #include "projectkit.h"
+#include "testsupport/scratch_folder.h"
 #include "tracekit.h"
 
 namespace {
@@ -63,9 +64,8 @@ class GeneratedSite {
       }
     }
     if (pages.empty()) return;
-    root_ = fs::temp_directory_path() / "vexa_project_scan_bench";
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    scratch_.emplace("vexa_project_scan_bench");
+    root_ = scratch_->Path();
     for (int folder = 0; folder < kFolders; ++folder) {
       const fs::path dir = root_ / ("bereich" + std::to_string(folder));
       fs::create_directories(dir);
@@ -80,10 +80,7 @@ class GeneratedSite {
       if (c == '/') c = '\\';
     }
   }
-  ~GeneratedSite() {
-    std::error_code ignored;
-    if (!root_.empty()) fs::remove_all(root_, ignored);
-  }
+  ~GeneratedSite() = default;
   GeneratedSite(const GeneratedSite&) = delete;
   GeneratedSite& operator=(const GeneratedSite&) = delete;
 
@@ -91,6 +88,7 @@ class GeneratedSite {
   const std::string& path() const { return systemPath_; }
 
  private:
+  std::optional<vexa_testing::ScratchFolder> scratch_;
   fs::path root_;
   std::string systemPath_;
 };

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "moruna.h"
+#include "testsupport/scratch_folder.h"
 
 namespace {
 
@@ -18,7 +19,11 @@ constexpr int kDirs = 1000;
 constexpr int kPerDir = 99;  // 1,000 dirs + 99,000 values = 100,000 nodes
 constexpr int64_t kNodes = kDirs + static_cast<int64_t>(kDirs) * kPerDir;
 
-std::filesystem::path Folder() { return std::filesystem::temp_directory_path() / "vexa_tree_file_bench"; }
+// A private folder, so two runs on one machine never write the same files.
+std::filesystem::path& Folder() {
+  static std::filesystem::path folder;
+  return folder;
+}
 
 void BuildTree() {
   Moruna_MakeDir_tps(nullptr, nullptr, "bench");
@@ -84,13 +89,13 @@ BENCHMARK(BM_LoadTree)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (Moruna_Init() != 1) return 1;
-  std::filesystem::create_directories(Folder());
+  vexa_testing::ScratchFolder scratch("vexa_tree_file_bench");
+  Folder() = scratch.Path();
   BuildTree();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   Moruna_Remove_tpsi(nullptr, nullptr, "bench", 1);
   Moruna_Cleanup();
-  std::filesystem::remove_all(Folder());
   return 0;
 }

@@ -11,9 +11,14 @@
 //     translations over.
 // Each benchmark reports its own time and, measured in the same iteration, the time of the plain
 // walk it is compared with, and their ratio (goal: at most 3).
+// The write of the 2,000 pages (WriteFiles, dry and real) is compared with the writer engine
+// writing the same pages by itself (goal: the job adds at most 20 %), and the real run's wall
+// time with its CPU time (goal: at most 1.3 times, the pages are not synced one by one).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +46,8 @@
 #include "workflows/speculation.h"
 #include "workflows/text_cursor.h"
 #include "workflows/texter.h"
+#include "workflows/write_files.h"
+#include "workflows/write_job.h"
 
 namespace {
 
@@ -211,7 +218,7 @@ bool Setup() {
   Observer_EnableOutput_ii(1, 0);
   Observer_EnableOutput_ii(2, 0);
   for (const char* pattern : {"appkit*exp.so", "projectkit*exp.so", "objectstorage*exp.so", "markupreader*exp.so",
-                              "markupstorage*exp.so", "markuptexter*exp.so"}) {
+                              "markupstorage*exp.so", "markuptexter*exp.so", "markupwriter*exp.so"}) {
     if (MorunaConf_Engines_s(pattern) != 1) return false;
   }
   fs::current_path(world.folder.root());
@@ -342,6 +349,76 @@ void BM_MergeAgainstAPageRead(benchmark::State& state) {
   state.counters["ratio"] = read > 0.0 ? merge / read : 0.0;
 }
 BENCHMARK(BM_MergeAgainstAPageRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The process's CPU time (user and system) in seconds.
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+/// The writer engine by itself: every page of the project written into the folder in English with
+/// the original language as fallback, without the job's walk, tests and progress.
+int64_t WriteWithTheEngine(T_Application* app, const fs::path& out) {
+  T_ProjectFiles files;
+  files.Open(app, T_ProjectFiles::kRead);
+  T_Writer writer;
+  writer.SetLanguage("english");
+  writer.SetFallbackLanguage("Deutsch");
+  int64_t pages = 0;
+  for (bool on = files.Begin(); on; on = files.Next()) {
+    char relative[2048] = {};
+    files.ReadString(relative, int32_t(sizeof relative));
+    std::string path = RunFolder::SystemForm(out) + "\\" + relative;
+    IteratorHolder store = files.AllocStoreIterator();
+    writer.SetFileName(path.c_str());
+    writer.Open(store.get());
+    if (writer.Begin()) ++pages;
+  }
+  return pages;
+}
+
+void BM_WriteFilesAgainstTheEngine(benchmark::State& state) {
+  const bool dryRun = state.range(0) != 0;
+  if (!Setup() || !MakeSiteProject()) {
+    state.SkipWithError(TheWorld().problem.empty() ? "the project cannot be made" : TheWorld().problem.c_str());
+    return;
+  }
+  T_Application* app = TheWorld().app.get();
+  const fs::path engineOut = TheWorld().folder.root() / "engine-out";
+  const fs::path jobOut = TheWorld().folder.root() / "job-out";
+  for (int folder = 0; folder < kFolders; ++folder) fs::create_directories(engineOut / ("bereich" + std::to_string(folder)));
+  const std::string options = dryRun ? "all_files drymode " : "all_files ";
+  double engine = 0.0;
+  double job = 0.0;
+  double jobCpu = 0.0;
+  int64_t pages = 0;
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    if (WriteWithTheEngine(app, engineOut) != kFolders * kPagesPerFolder) {
+      state.SkipWithError("the engine did not write every page");
+      return;
+    }
+    engine += Seconds(start);
+    PString report;
+    const double cpu = CpuSeconds();
+    start = Clock::now();
+    if (!WriteFiles(&report, nullptr, RunFolder::SystemForm(jobOut).c_str(), "english", "", options.c_str())) {
+      state.SkipWithError("WriteFiles failed");
+      return;
+    }
+    job += Seconds(start);
+    jobCpu += CpuSeconds() - cpu;
+    pages += kFolders * kPagesPerFolder;
+  }
+  state.counters["pages"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
+  state.counters["engine_s"] = engine / double(state.iterations());
+  state.counters["job_s"] = job / double(state.iterations());
+  state.counters["ratio"] = engine > 0.0 ? job / engine : 0.0;
+  state.counters["wall_per_cpu"] = jobCpu > 0.0 ? job / jobCpu : 0.0;
+}
+BENCHMARK(BM_WriteFilesAgainstTheEngine)->Arg(1)->Arg(0)->ArgNames({"dry"})->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

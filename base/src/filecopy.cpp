@@ -10,6 +10,7 @@
 #include "base/file.h"
 #include "base/pool.h"
 #include "platform/files.h"
+#include "platform/lasterror.h"
 
 namespace {
 
@@ -72,4 +73,11 @@ int64_t File_Copy(const char* source, const char* target, uint32_t flags) {
     Errno_Set(number);
   }
   return result;
+}
+
+bool File_IsInFolder(const char* folder, const char* path) {
+  Plat_SetLastError(0);
+  const bool inside = Plat_IsInFolder(folder, path);
+  if (Plat_GetLastError() != 0) Errno_FromLastError();
+  return inside;
 }

@@ -23,9 +23,11 @@ struct PendingWrite {
   Stream* stream;
   char* target;
   char* temp;
+  bool sync;  // the temporary file is synced before the rename
 };
 
 PendingWrite* g_pending = nullptr;
+bool g_sync = true;
 
 // Keeps the error number (and its system code) across clean-up steps that would overwrite it.
 class KeepErrno {
@@ -124,6 +126,7 @@ Stream* SafeWrite_Begin(const char* target) {
     return nullptr;
   }
   record->stream = stream;
+  record->sync = g_sync;
   record->next = g_pending;
   g_pending = record;
   return stream;
@@ -141,7 +144,7 @@ int32_t SafeWrite_Commit(Stream* stream) {
     ok = false;
   }
   if (ok && Stream_Flush(stream) != 0) ok = false;
-  if (ok && !Plat_FlushFile(Fd_GetHandle(stream->handleIndex))) {
+  if (ok && record->sync && !Plat_FlushFile(Fd_GetHandle(stream->handleIndex))) {
     Errno_FromLastError();
     ok = false;
   }
@@ -167,4 +170,22 @@ void SafeWrite_Abort(Stream* stream) {
   Stream_Close(stream);
   File_Delete(record->temp);
   FreeRecord(record);
+}
+
+int32_t SafeWrite_SetSync(int32_t sync) {
+  const int32_t before = g_sync ? 1 : 0;
+  g_sync = sync != 0;
+  return before;
+}
+
+int32_t SafeWrite_SyncFolder(const char* folder) {
+  if (folder == nullptr) {
+    Errno_Set(ERRNUM_INVAL);
+    return -1;
+  }
+  if (!Plat_SyncFileSystem(folder)) {
+    Errno_FromLastError();
+    return -1;
+  }
+  return 0;
 }

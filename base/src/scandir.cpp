@@ -57,6 +57,7 @@ DirScanner::DirScanner(const char* folder, const char* filePattern, const char* 
       filePattern_(filePattern),
       folderPattern_(folderPattern),
       entry_(),
+      kind_(0),
       attributes_(0),
       date_(0),
       size_(0),
@@ -100,6 +101,7 @@ bool DirScanner::NextMatching() {
   attributesCached_ = dateCached_ = sizeCached_ = false;
   while (DirList_Next(listing_, &entry_)) {
     valid_ = true;
+    kind_ = DirList_Kind(listing_);
     const PString& pattern = entry_.directory != 0 ? folderPattern_ : filePattern_;
     if (pattern.IsEmpty() || Pattern_Match(pattern.text(), entry_.name, 0)) return true;
   }
@@ -157,10 +159,18 @@ uint32_t DirScanner::GetAttributes() {
     if ((summary & FILE_ATTR_DIRECTORY) != 0) word |= SCAN_ATTR_DIRECTORY;
     if ((summary & FILE_ATTR_ARCHIVE) != 0) word |= SCAN_ATTR_ARCHIVE;
     if ((summary & FILE_ATTR_WRITABLE) != 0) word |= SCAN_ATTR_WRITABLE;
+    if ((kind_ & DIRLIST_KIND_LINK) != 0) word |= SCAN_ATTR_LINK;
+    if ((summary & FILE_ATTR_DEVICE) != 0 || (kind_ & DIRLIST_KIND_DEVICE) != 0) word |= SCAN_ATTR_DEVICE;
     attributes_ = word;
     attributesCached_ = true;
   }
   return attributes_;
+}
+
+int32_t DirScanner::SkippedCount() { return listing_ != nullptr ? DirList_SkippedCount(listing_) : 0; }
+
+const char* DirScanner::SkippedName(int32_t i) {
+  return listing_ != nullptr ? DirList_SkippedName(listing_, i) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

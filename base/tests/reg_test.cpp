@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "platform/registry.h"
+#include "testsupport/scratch_folder.h"
 
 namespace {
 
@@ -26,16 +26,14 @@ class RegTest : public testing::Test {
  protected:
   void SetUp() override {
     if (const char* d = std::getenv("VEXA_REGISTRY_DIR")) saved_ = d;
-    std::random_device rd;
-    top_ = fs::temp_directory_path() / ("vexa-reg-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-    ASSERT_TRUE(fs::create_directory(top_));
+    scratch_.emplace("vexa-reg");
+    top_ = scratch_->Path();
     UseFolder((top_ / "store").string());
   }
   void TearDown() override {
     if (saved_) setenv("VEXA_REGISTRY_DIR", saved_->c_str(), 1);
     else unsetenv("VEXA_REGISTRY_DIR");
-    std::error_code ec;
-    fs::remove_all(top_, ec);
+    scratch_.reset();
   }
   static void UseFolder(const std::string& folder) { setenv("VEXA_REGISTRY_DIR", folder.c_str(), 1); }
 
@@ -56,6 +54,7 @@ class RegTest : public testing::Test {
     ASSERT_EQ(Plat_RegCloseKey(h), 0u);
   }
 
+  std::optional<vexa_testing::ScratchFolder> scratch_;
   fs::path top_;
 
  private:

@@ -124,6 +124,39 @@ TEST_F(SafeWriteTest, StreamInErrorIsNotCommitted) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"t.txt"});
 }
 
+// Derived output (written pages) is renamed into place without a sync of its own; the setting is
+// taken when the write begins, and the job syncs the file system once at its end.
+TEST_F(SafeWriteTest, UnsyncedWritesRenameWithoutSyncAndTheJobSyncsOnce) {
+  drive_.Write("a.html", "old");
+  Plat_FaultReset();
+  EXPECT_EQ(SafeWrite_SetSync(0), 1);
+  Stream* begunUnsynced = SafeWrite_Begin(Name("b.html").c_str());
+  ASSERT_NE(begunUnsynced, nullptr);
+  EXPECT_EQ(Save("a.html", "new"), 0);
+  EXPECT_EQ(SafeWrite_SetSync(1), 0);
+  EXPECT_EQ(Stream_Write("b", 1, 1, begunUnsynced), 1u);
+  EXPECT_EQ(SafeWrite_Commit(begunUnsynced), 0);
+  EXPECT_EQ(Plat_CallCount(PlatCall::Fsync), 0) << "neither page synced on its own";
+  EXPECT_EQ(drive_.Read("a.html"), "newtail42");
+  EXPECT_EQ(drive_.Read("b.html"), "b");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"a.html", "b.html"}));
+  // Synced again: a project file waits for its own sync.
+  EXPECT_EQ(Save("project.vpf", "data"), 0);
+  EXPECT_EQ(Plat_CallCount(PlatCall::Fsync), 1);
+  // The job's end: one sync for everything.
+  EXPECT_EQ(SafeWrite_SyncFolder(Name("").c_str()), 0);
+  EXPECT_EQ(Plat_CallCount(PlatCall::Fsync), 2);
+  // A failing sync is reported.
+  Plat_FailNth(PlatCall::Fsync, 1, PlatFault::Io);
+  Errno_Set(0);
+  EXPECT_EQ(SafeWrite_SyncFolder(Name("").c_str()), -1);
+  EXPECT_NE(Errno_Get(), 0);
+  Plat_FaultReset();
+  EXPECT_EQ(SafeWrite_SyncFolder(Name("missing/folder").c_str()), -1);
+  EXPECT_EQ(SafeWrite_SyncFolder(nullptr), -1);
+  EXPECT_EQ(Errno_Get(), ERRNUM_INVAL);
+}
+
 TEST_F(SafeWriteTest, UnknownStreamIsRefused) {
   drive_.Write("plain.txt", "x");
   Stream* plain = Stream_Open(Name("plain.txt").c_str(), "r");

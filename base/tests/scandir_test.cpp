@@ -2,10 +2,13 @@
 // data, stack errors and a recursive walk over a temporary tree.
 #include "base/scandir.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -243,6 +246,46 @@ TEST_F(ScanDirTest, EntryPathTooLongRaisesThreeInsteadOfTheOldValue) {
   EXPECT_EQ(ErrorOf([&] { scanner->GetSize(); }), 3);
   EXPECT_EQ(ErrorOf([&] { scanner->GetAttributes(); }), 3);
   EXPECT_EQ(ErrorOf([&] { scanner->GetDate(); }), 3);
+}
+
+// A copy must know links, pipes and the names it could not be given.
+TEST_F(ScanDirTest, LinksDevicesAndSkippedNamesAreReported) {
+  std::filesystem::create_directory(drive_.Host("k"));
+  std::filesystem::create_directory(drive_.Host("k/real"));
+  drive_.Write("k/page.htm", "<p>");
+  std::filesystem::create_directory_symlink(drive_.Host("k/real"), drive_.Host("k/tolink"));
+  std::filesystem::create_directory_symlink(drive_.Host(""), drive_.Host("k/toroot"));
+  std::filesystem::create_symlink(drive_.Host("k/page.htm"), drive_.Host("k/pagelink.htm"));
+  ASSERT_EQ(mkfifo(drive_.Host("k/pipe.htm").c_str(), 0600), 0);
+  drive_.Write("k/bad\\name.htm", "");
+  Owned<ScanSource> scanner = DirScanner::Create("t:\\k");
+  EXPECT_EQ(scanner->SkippedCount(), 0) << "nothing is known before the first entry";
+  struct Row {
+    const char* name;
+    bool directory;
+    uint32_t bits;  // of SCAN_ATTR_DIRECTORY, SCAN_ATTR_LINK and SCAN_ATTR_DEVICE
+  };
+  const Row rows[] = {{"page.htm", false, 0},
+                      {"pagelink.htm", false, SCAN_ATTR_LINK},
+                      {"pipe.htm", false, SCAN_ATTR_DEVICE},
+                      {"real", true, SCAN_ATTR_DIRECTORY},
+                      {"tolink", true, SCAN_ATTR_DIRECTORY | SCAN_ATTR_LINK},
+                      {"toroot", true, SCAN_ATTR_DIRECTORY | SCAN_ATTR_LINK}};
+  size_t i = 0;
+  for (bool more = scanner->First(); more; more = scanner->Next(), ++i) {
+    ASSERT_LT(i, std::size(rows));
+    char name[256];
+    scanner->GetName(name, sizeof name);
+    EXPECT_STREQ(name, rows[i].name);
+    EXPECT_EQ(scanner->IsDirectory(), rows[i].directory) << name;
+    EXPECT_EQ(scanner->GetAttributes() & (SCAN_ATTR_DIRECTORY | SCAN_ATTR_LINK | SCAN_ATTR_DEVICE), rows[i].bits)
+        << name;
+  }
+  EXPECT_EQ(i, std::size(rows));
+  ASSERT_EQ(scanner->SkippedCount(), 1);
+  EXPECT_STREQ(scanner->SkippedName(0), "bad\\name.htm");
+  EXPECT_EQ(scanner->SkippedName(1), nullptr);
+  EXPECT_EQ(scanner->SkippedName(-1), nullptr);
 }
 
 TEST_F(ScanDirTest, ScannersAreNotCloned) {

@@ -64,7 +64,65 @@ dir_type::dir_type() : members_(&FrameworkAllocator()), watch_(nullptr) {}
 dir_type::~dir_type() {
   DropIndex();
   members_.Clear();
+  count_ = 0;
+  DropPositions();
   watch_list::Destroy(&watch_);
+}
+
+namespace {
+
+// Positions closer to the front than this are walked to; the table is made only for dirs that are
+// addressed further in.
+constexpr uint32_t kWalkedPositions = 16;
+
+}  // namespace
+
+member_list::Position dir_type::MemberAt(uint32_t n) {
+  if (n >= count_) return members_.End();
+  if (!positioned_ && n < kWalkedPositions) return members_.At(n);
+  if (!positioned_) {
+    positions_.reserve(count_);
+    for (member_list::Position p = members_.Begin(); !member_list::IsEnd(p); p = p->succ) positions_.push_back(p);
+    positioned_ = true;
+  }
+  return positions_[n];
+}
+
+member_list::Position dir_type::LastMember() {
+  return count_ == 0 ? members_.End() : members_.End()->pred;
+}
+
+member_list::Position dir_type::AppendMember(const name_type& name) {
+  // Room first, so that a member once linked is also in the table.
+  if (positioned_ && positions_.size() == positions_.capacity()) positions_.reserve(positions_.size() * 2 + 16);
+  member_list::Position pos = members_.LinkBefore(members_.End(), members_.NewNode(nullptr, name));
+  ++count_;
+  if (positioned_) positions_.push_back(pos);
+  IndexAdded(pos);
+  return pos;
+}
+
+member_list::Position dir_type::EraseMember(member_list::Position pos) {
+  IndexRemoving(pos);
+  if (positioned_ && !positions_.empty() && positions_.back() == pos) {
+    positions_.pop_back();
+  } else {
+    DropPositions();
+  }
+  --count_;
+  return members_.EraseN(pos, 1);
+}
+
+void dir_type::MoveMember(member_list::Position pos, member_list::Position target) {
+  if (target == pos) return;
+  DropPositions();
+  List_Remove(pos);
+  List_InsertBefore(target, pos);
+}
+
+void dir_type::DropPositions() {
+  positioned_ = false;
+  std::vector<member_list::Position>().swap(positions_);
 }
 
 // Member positions by the text of their names. The keys point into the members' own names, so an
@@ -136,7 +194,7 @@ void dir_type::Save(tree_writer& writer) { SaveMembers(writer, true); }
 void dir_type::Load(tree_reader& reader) { LoadMembers(reader, true); }
 
 void dir_type::SaveMembers(tree_writer& writer, bool names) {
-  writer.out().WriteLong(static_cast<int32_t>(members_.Count()));
+  writer.out().WriteLong(static_cast<int32_t>(count_));
   tree_itr it(this);
   for (bool more = it.Begin(); more; more = it.Next()) {
     node_kind* node = it.Member().node;
@@ -219,7 +277,7 @@ bool tree_itr::IsEqual(iterator_type* other) {
 
 bool tree_itr::IsEmpty() { return dir_->members().IsEmpty(); }
 
-int32_t tree_itr::Count() { return static_cast<int32_t>(dir_->members().Count()); }
+int32_t tree_itr::Count() { return static_cast<int32_t>(dir_->MemberCount()); }
 
 node_kind* tree_itr::Dir() { return dir_; }
 
@@ -312,11 +370,9 @@ bool tree_itr::Begin() {
 }
 
 bool tree_itr::BeginAt(int32_t n) {
-  if (!Begin()) return false;
-  for (int32_t i = 0; i < n; ++i) {
-    if (!Next()) return false;
-  }
-  return true;
+  // Every index of 0 or less is the first member; one at or past the count leaves the end.
+  pos_ = dir_->MemberAt(n < 0 ? 0u : static_cast<uint32_t>(n));
+  return !AtEnd();
 }
 
 int32_t tree_itr::Index() {
@@ -327,13 +383,8 @@ int32_t tree_itr::Index() {
 }
 
 void tree_itr::MoveTo(int32_t n, bool notify) {
-  member_list& members = dir_->members();
   if (n < 0 || n > Count()) Throw(error_type::kPositionOutside);
-  member_list::Position target = members.At(static_cast<uint32_t>(n));
-  if (target != pos_) {
-    List_Remove(pos_);
-    List_InsertBefore(target, pos_);
-  }
+  dir_->MoveMember(pos_, dir_->MemberAt(static_cast<uint32_t>(n)));
   if (notify && suppress_ == 0) watch_list::RaiseNew(&Member().watch, this, Member().node);
 }
 
@@ -371,17 +422,14 @@ bool tree_itr::CanRemove(bool recursive) {
 
 void tree_itr::Remove(bool recursive, bool notify) {
   if (!recursive && HasMembers(Member().node)) Throw(error_type::kDirNotEmpty);
-  dir_->IndexRemoving(pos_);
-  pos_ = dir_->members().EraseN(pos_, 1);
+  pos_ = dir_->EraseMember(pos_);
   if (notify && suppress_ == 0) watch_list::RaiseRemoved(dir_->watch_slot(), this, dir_);
 }
 
 void tree_itr::Insert(name_type* name, node_kind* node, bool notify) {
   if (g_dirTable != nullptr) name->Intern(*g_dirTable);
   if (!member_list::IsEnd(FindName(*name))) Throw(error_type::kNameExists);
-  member_list& members = dir_->members();
-  pos_ = members.LinkBefore(members.End(), members.NewNode(nullptr, *name));
-  dir_->IndexAdded(pos_);
+  pos_ = dir_->AppendMember(*name);
   // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
   Member().node = node;
   if (node != nullptr) node->parent = dir_;

@@ -7,6 +7,7 @@
 #define MORUNACORE_SRC_DIR_H
 
 #include <cstdint>
+#include <vector>
 
 #include "base/plist.h"
 #include "iterator.h"
@@ -59,11 +60,27 @@ class dir_type : public node_kind {
   /// not fit the file (two members of one name in a plain dir) is internal error 10.
   void Load(tree_reader& reader) override;
 
+  /// The members, for walking; members come and go only through the four operations below, which
+  /// keep the count and the position table.
   member_list& members() { return members_; }
   watch_list** watch_slot() { return &watch_; }
   /// The member whose node is node, or the end.
   member_list::Position PositionOf(node_kind* node);
 
+  /// The number of members.
+  uint32_t MemberCount() const { return count_; }
+  /// The member at the 0-based position n, or the end for n at or beyond the count. Far positions
+  /// are found through the position table, made by the first such look-up and kept while members
+  /// are only appended or the last one removed.
+  member_list::Position MemberAt(uint32_t n);
+  /// The last member, or the end when there is none.
+  member_list::Position LastMember();
+  /// Links a new member entry holding no node at the end; returns it.
+  member_list::Position AppendMember(const name_type& name);
+  /// Destroys the member at pos (with its node); returns the position after it.
+  member_list::Position EraseMember(member_list::Position pos);
+  /// Moves the member at pos before target (a member or the end).
+  void MoveMember(member_list::Position pos, member_list::Position target);
   /// True when no two members may share a name (plain dirs and dir-driver objects); kinds with
   /// another naming rule answer false and never index their members' names.
   virtual bool HasUniqueNames() const { return true; }
@@ -91,12 +108,19 @@ class dir_type : public node_kind {
   void LoadMembers(tree_reader& reader, bool names);
 
  private:
+  // Forgets the position table (a member left or moved somewhere other than the end).
+  void DropPositions();
+
+  member_list members_;
+  watch_list* watch_;
+  uint32_t count_ = 0;
+  // Positions of all members in order while positioned_; empty otherwise.
+  std::vector<member_list::Position> positions_;
+  bool positioned_ = false;
   struct name_index;
   void BuildIndex() noexcept;
   void DropIndex() noexcept;
 
-  member_list members_;
-  watch_list* watch_;
   name_index* index_ = nullptr;  ///< null until the first long search by name
 };
 

@@ -34,6 +34,20 @@ R ExportFrame(R failure, Op&& op) {
   return failure;
 }
 
+/// As ExportFrame, for operations that meet an expected miss (asking for a member that is not
+/// there) on the normal path: op(database, miss) sets miss to an internal error instead of throwing
+/// it, and the frame stores it as the last error and returns failure exactly as for a thrown one.
+template <class R, class Op>
+R ExportFrameMiss(R failure, Op&& op) {
+  int32_t miss = 0;
+  R result = ExportFrame<R>(failure, [&](database_type& db) { return op(db, miss); });
+  if (miss != 0) {
+    SetLastError(error_type(miss));
+    return failure;
+  }
+  return result;
+}
+
 /// The frame of a void operation.
 template <class Op>
 void ExportFrameVoid(Op&& op) {

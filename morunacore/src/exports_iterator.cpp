@@ -17,16 +17,20 @@
 
 using namespace database;
 
+// Asking for an iterator on a member that may not be there is how callers find out whether it is;
+// the miss is an answer, not an exception.
 extern "C" MORUNA_API MorunaIterator* Moruna_AllocIterator_tps(MorunaIterator* t, const MorunaPath* p,
                                                                const char* s) {
-  return ExportFrame<MorunaIterator*>(
-      nullptr, [&](database_type& db) { return iterator_handle::Alloc(db, t, UnwrapPath(p), s, true); });
+  return ExportFrameMiss<MorunaIterator*>(nullptr, [&](database_type& db, int32_t& miss) {
+    return iterator_handle::TryAlloc(db, t, UnwrapPath(p), s, true, &miss);
+  });
 }
 
 extern "C" MORUNA_API MorunaIterator* Moruna_AllocIterator_tpsi(MorunaIterator* t, const MorunaPath* p,
                                                                 const char* s, int32_t enter) {
-  return ExportFrame<MorunaIterator*>(
-      nullptr, [&](database_type& db) { return iterator_handle::Alloc(db, t, UnwrapPath(p), s, enter != 0); });
+  return ExportFrameMiss<MorunaIterator*>(nullptr, [&](database_type& db, int32_t& miss) {
+    return iterator_handle::TryAlloc(db, t, UnwrapPath(p), s, enter != 0, &miss);
+  });
 }
 
 extern "C" MORUNA_API MorunaIterator* Moruna_AllocIterator_tpsiii(MorunaIterator* t, const MorunaPath* p,

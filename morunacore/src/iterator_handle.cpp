@@ -83,6 +83,16 @@ MorunaIterator* iterator_handle::Alloc(database_type& db, MorunaIterator* t, con
   return Adopt(it);
 }
 
+MorunaIterator* iterator_handle::TryAlloc(database_type& db, MorunaIterator* t, const path_type* p, const char* s,
+                                          bool enter, int32_t* miss) {
+  if (p == nullptr && (s == nullptr || *s == '\0')) return Alloc(db, t, p, s, enter);
+  iterator_holder it(TryResolve(db, IteratorOf(t), p, s, false, miss));
+  if (*miss != 0) return nullptr;
+  if (it.get() == nullptr) Throw(error_type::kNoNode);
+  if (enter) it.reset(EnterAll(it.release()));
+  return Adopt(it);
+}
+
 MorunaIterator* iterator_handle::AllocAt(database_type& db, MorunaIterator* t, const path_type* p, const char* s,
                                          int32_t offset, int32_t mode, bool enter) {
   iterator_holder it(LookupAt(db, IteratorOf(t), p, s, offset, mode));

@@ -35,6 +35,10 @@ struct iterator_handle {
   /// Internal error 4 when the address gives no node, 5 when entering fails; OutOfMemoryError
   /// when no cell can be had.
   static MorunaIterator* Alloc(database_type& db, MorunaIterator* t, const path_type* p, const char* s, bool enter);
+  /// Alloc that reports a member that is not there through *miss (the walk's error, null result)
+  /// instead of throwing.
+  static MorunaIterator* TryAlloc(database_type& db, MorunaIterator* t, const path_type* p, const char* s,
+                                  bool enter, int32_t* miss);
   /// As Alloc, at the positional address (offset and mode after the address).
   static MorunaIterator* AllocAt(database_type& db, MorunaIterator* t, const path_type* p, const char* s,
                                  int32_t offset, int32_t mode, bool enter);

@@ -57,7 +57,10 @@ bool anonymous_itr::Find(name_type* name) {
   if (n == 0) return false;
   const char* text = name->Text();
   if (std::strcmp(text, "#<") == 0) return Begin();
-  if (std::strcmp(text, ".") == 0 || std::strcmp(text, ">#") == 0) return BeginAt(n - 1);
+  if (std::strcmp(text, ".") == 0 || std::strcmp(text, ">#") == 0) {
+    pos_ = dir_->LastMember();
+    return !AtEnd();
+  }
   if (text[0] == '-') {
     // Counted back from the last member; BeginAt takes every index of 0 or less as the first.
     int64_t index = static_cast<int64_t>(n) - Str_ToInt(text + 1) - 1;
@@ -78,8 +81,7 @@ bool anonymous_itr::Match(const char*) {
 }
 
 void anonymous_itr::Insert(name_type*, node_kind* node, bool notify) {
-  member_list& members = dir_->members();
-  pos_ = members.LinkBefore(members.End(), members.NewNode(nullptr, name_type()));
+  pos_ = dir_->AppendMember(name_type());
   // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
   Member().node = node;
   if (node != nullptr) node->parent = dir_;

@@ -53,8 +53,7 @@ bool multiname_itr::Find(name_type* name) {
 
 void multiname_itr::Insert(name_type* name, node_kind* node, bool notify) {
   InternName(name);
-  member_list& members = dir_->members();
-  pos_ = members.LinkBefore(members.End(), members.NewNode(nullptr, *name));
+  pos_ = dir_->AppendMember(*name);
   // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
   Member().node = node;
   if (node != nullptr) node->parent = dir_;

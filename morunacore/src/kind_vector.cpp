@@ -1,12 +1,16 @@
 // kind_vector.cpp — the bin and intvec kinds and their range requests.
 //
-// Every change builds the new vector beside the old one and swaps it in, so a request that fails
-// (out of memory included) leaves the node as it was. Arithmetic on offsets and counts is done in
-// 64 bits: the words come from callers and may hold any 32-bit value.
+// A change that needs more room builds the grown array beside the old one before it lets the old
+// one go, so a request that fails (out of memory included) leaves the node as it was. Arithmetic on
+// offsets and counts is done in 64 bits: the words come from callers and may hold any 32-bit value.
 #include "kind_vector.h"
 
+#include <algorithm>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
+#include "base/pool.h"
 #include "error.h"
 #include "kind_driver.h"
 #include "request.h"
@@ -43,7 +47,7 @@ vector_range NormaliseRange(int64_t n, int64_t offset, int64_t count, bool withi
 }
 
 template <class T>
-vector_range RangeOf(const request_type& request, const PVector<T>& v, bool withinVector) {
+vector_range RangeOf(const request_type& request, const element_array<T>& v, bool withinVector) {
   return NormaliseRange(v.count(), WordInt(request.args->a), WordInt(request.args->c), withinVector);
 }
 
@@ -53,7 +57,123 @@ uint32_t CheckedCount(int64_t total) {
   return static_cast<uint32_t>(total);
 }
 
+// Room never grows below this many elements once a vector holds any.
+constexpr uint32_t kMinCapacity = 4;
+
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// element_array
+
+template <class T>
+void element_array<T>::Clear() {
+  Heap_Free(data_);
+  data_ = nullptr;
+  count_ = 0;
+  capacity_ = 0;
+}
+
+template <class T>
+void element_array<T>::Reserve(uint32_t n, bool exact) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  if (n <= capacity_ && !exact) return;
+  uint64_t room = n;
+  if (!exact) {
+    room = static_cast<uint64_t>(capacity_) + capacity_ / 2;
+    if (room < n) room = n;
+    if (room < kMinCapacity) room = kMinCapacity;
+    if (room > kMaxElements) room = n;
+  }
+  // The process heap resizes large blocks in place or by moving their pages, where a copy into a
+  // fresh block would touch every page twice; a refusal leaves the old block as it was.
+  void* grown = Heap_Realloc(data_, sizeof(T) * static_cast<size_t>(room), 0);
+  if (grown == nullptr) Allocator::Fail();
+  data_ = static_cast<T*>(grown);
+  capacity_ = static_cast<uint32_t>(room);
+}
+
+template <class T>
+void element_array<T>::Resize(uint32_t n) {
+  if (n == 0) {
+    Clear();
+    return;
+  }
+  if (n > count_) {
+    if (n > capacity_) Reserve(n, false);
+    std::memset(data_ + count_, 0, sizeof(T) * (n - count_));
+    count_ = n;
+  } else {
+    count_ = n;
+    if (n < capacity_ / 2) TryShrink();
+  }
+}
+
+template <class T>
+void element_array<T>::Insert(uint32_t index, const T* src, uint32_t n) {
+  if (n == 0) return;
+  if (src != nullptr && data_ != nullptr && src >= data_ && src < data_ + count_) {
+    // The source lies inside the vector: take a copy before the elements move under it.
+    element_array copy;
+    copy.Insert(0, src, n);
+    Insert(index, copy.data_, n);
+    return;
+  }
+  if (static_cast<uint64_t>(count_) + n > capacity_) Reserve(count_ + n, false);
+  if (index != count_) std::memmove(data_ + index + n, data_ + index, sizeof(T) * (count_ - index));
+  if (src != nullptr) std::memcpy(data_ + index, src, sizeof(T) * n);
+  else std::memset(data_ + index, 0, sizeof(T) * n);
+  count_ += n;
+}
+
+template <class T>
+void element_array<T>::Overwrite(uint32_t index, const T* src, const T* fill, uint32_t n) {
+  if (n == 0) return;
+  const uint64_t end = static_cast<uint64_t>(index) + n;
+  if (end > capacity_) {
+    if (src != nullptr && data_ != nullptr && src >= data_ && src < data_ + count_) {
+      element_array copy;
+      copy.Insert(0, src, n);
+      Overwrite(index, copy.data_, fill, n);
+      return;
+    }
+    Reserve(static_cast<uint32_t>(end), false);
+  }
+  if (src != nullptr) {
+    std::memmove(data_ + index, src, sizeof(T) * n);
+  } else {
+    for (uint32_t i = 0; i < n; ++i) data_[index + i] = *fill;
+  }
+  if (end > count_) count_ = static_cast<uint32_t>(end);
+}
+
+template <class T>
+void element_array<T>::Erase(uint32_t index, uint32_t n) {
+  if (n == 0) return;
+  if (index + n != count_) std::memmove(data_ + index, data_ + index + n, sizeof(T) * (count_ - index - n));
+  count_ -= n;
+  if (count_ == 0) Clear();
+  else if (count_ < capacity_ / 4) TryShrink();
+}
+
+template <class T>
+void element_array<T>::TryShrink() {
+  // Giving room back is a saving, not part of the request: without memory for the smaller block
+  // the vector keeps its room.
+  try {
+    Reserve(count_, true);
+  } catch (const OutOfMemoryError&) {
+  }
+}
+
+template <class T>
+void element_array<T>::Swap(element_array& other) {
+  std::swap(data_, other.data_);
+  std::swap(count_, other.count_);
+  std::swap(capacity_, other.capacity_);
+}
+
+template class element_array<uint8_t>;
+template class element_array<int32_t>;
 
 // ---------------------------------------------------------------------------------------------
 // vector_kind
@@ -61,11 +181,7 @@ uint32_t CheckedCount(int64_t total) {
 template <class T>
 vector_kind<T>::vector_kind(const T* data, uint32_t count) {
   if (count == 0) return;
-  if (data != nullptr) {
-    elements_.InsertRange(0, data, count);
-  } else {
-    elements_.InsertDefault(0, count);
-  }
+  elements_.Insert(0, data, count);
 }
 
 template <class T>
@@ -132,11 +248,7 @@ void vector_kind<T>::Write(request_type& request) {
     case kRequestSize: {
       int32_t n = WordInt(request.args->a);
       if (n < 0 || n > kMaxResizeElements) Throw(error_type::kRangeOutside);
-      if (n == 0) {
-        elements_.Clear();
-      } else {
-        elements_.Resize(static_cast<uint32_t>(n));
-      }
+      elements_.Resize(static_cast<uint32_t>(n));
       return;
     }
     case kRequestInsert: {
@@ -145,13 +257,7 @@ void vector_kind<T>::Write(request_type& request) {
       if (r.empty) return;
       CheckedCount(elements_.count() + r.count);
       const T* data = request.PointerB<const T>();
-      auto index = static_cast<uint32_t>(r.offset);
-      auto count = static_cast<uint32_t>(r.count);
-      if (data != nullptr) {
-        elements_.InsertRange(index, data, count);
-      } else {
-        elements_.InsertDefault(index, count);
-      }
+      elements_.Insert(static_cast<uint32_t>(r.offset), data, static_cast<uint32_t>(r.count));
       return;
     }
     case kRequestOverwrite: {
@@ -160,14 +266,8 @@ void vector_kind<T>::Write(request_type& request) {
       if (r.empty) return;
       CheckedCount(r.offset + r.count);
       const T* data = request.PointerB<const T>();
-      auto index = static_cast<uint32_t>(r.offset);
-      auto count = static_cast<uint32_t>(r.count);
-      if (data != nullptr) {
-        elements_.OverwriteRange(index, data, count);
-      } else {
-        const T zero{};
-        elements_.OverwriteN(index, &zero, count);
-      }
+      const T zero{};
+      elements_.Overwrite(static_cast<uint32_t>(r.offset), data, &zero, static_cast<uint32_t>(r.count));
       return;
     }
     case kRequestRemove: {
@@ -175,11 +275,7 @@ void vector_kind<T>::Write(request_type& request) {
       vector_range r = RangeOf(request, elements_, true);
       if (r.empty) return;
       // Removing everything leaves no storage behind, as a vector that was never filled.
-      if (r.count == static_cast<int64_t>(elements_.count())) {
-        elements_.Clear();
-      } else {
-        elements_.EraseN(static_cast<uint32_t>(r.offset), static_cast<uint32_t>(r.count));
-      }
+      elements_.Erase(static_cast<uint32_t>(r.offset), static_cast<uint32_t>(r.count));
       return;
     }
     case kRequestCheckout:
@@ -239,7 +335,7 @@ void bin_kind::WriteValue(request_type& request) {
   uint32_t count = CheckedCount(static_cast<int64_t>(request.args->b));
   // Built beside the old bytes, so a failure keeps them.
   bin_kind fresh(request.PointerA<const uint8_t>(), count);
-  elements_ = std::move(fresh.elements_);
+  elements_.Swap(fresh.elements_);
 }
 
 node_kind* bin_kind::Create() { return NewNode<bin_kind>(); }

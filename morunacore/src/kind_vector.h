@@ -1,17 +1,61 @@
 // kind_vector.h — the vector kinds: bin (a byte vector) and intvec (a vector of 32-bit integers).
 //
-// Both keep exactly as many elements as they hold (every change reallocates) and answer the range
-// requests: size and resize, insert, overwrite, remove, check out and find. Offsets and counts count
-// elements. A bin is also read and written whole; an intvec is not.
+// Both answer the range requests: size and resize, insert, overwrite, remove, check out and find.
+// Offsets and counts count elements. A bin is also read and written whole; an intvec is not. The
+// elements live in a growing array with room to spare, so a vector filled one element at a time
+// (a page's rows and records are appended that way) costs linear time, not a copy per append.
 #ifndef MORUNACORE_SRC_KIND_VECTOR_H
 #define MORUNACORE_SRC_KIND_VECTOR_H
 
 #include <cstdint>
 
-#include "base/pvector.h"
+#include "base/allocator.h"
 #include "node.h"
 
 namespace database {
+
+/// The elements of a vector kind: a block of the process heap with spare room behind the count.
+/// Only trivially copyable element types (bytes and ints). An empty vector holds no block (data
+/// null). Growth reserves half as much again, so a run of appends moves each element a bounded
+/// number of times; a failed allocation (OutOfMemoryError) leaves the elements as they were.
+template <class T>
+class element_array {
+ public:
+  element_array() = default;
+  element_array(const element_array&) = delete;
+  element_array& operator=(const element_array&) = delete;
+  ~element_array() { Clear(); }
+
+  T* data() const { return data_; }
+  uint32_t count() const { return count_; }
+  uint32_t capacity() const { return capacity_; }
+  T& operator[](uint32_t i) const { return data_[i]; }
+
+  /// No elements and no block.
+  void Clear();
+  /// Exactly n elements: zeros behind the old ones, or the tail cut. A vector left with fewer
+  /// elements than half its room gives the spare room back.
+  void Resize(uint32_t n);
+  /// n elements copied from src (zeros for a null src) before index (index <= count).
+  void Insert(uint32_t index, const T* src, uint32_t n);
+  /// n elements from index on become copies of src (or of *fill when src is null); the vector
+  /// grows when the range reaches past its end (index <= count).
+  void Overwrite(uint32_t index, const T* src, const T* fill, uint32_t n);
+  /// Removes n elements from index on (the range lies inside the vector).
+  void Erase(uint32_t index, uint32_t n);
+  /// Exchanges the contents of two arrays.
+  void Swap(element_array& other);
+
+ private:
+  // Room for at least n elements (exactly n when exact), keeping the first count_ ones.
+  void Reserve(uint32_t n, bool exact);
+  // Room for exactly the elements held, when memory allows.
+  void TryShrink();
+
+  T* data_ = nullptr;
+  uint32_t count_ = 0;
+  uint32_t capacity_ = 0;
+};
 
 /// The largest element count a resize accepts (4 × 1024 × 1024).
 inline constexpr int32_t kMaxResizeElements = 4 * 1024 * 1024;
@@ -38,14 +82,14 @@ class vector_kind : public node_kind {
   void Save(tree_writer& writer) override;
   void Load(tree_reader& reader) override;
 
-  const PVector<T>& elements() const { return elements_; }
+  const element_array<T>& elements() const { return elements_; }
 
  protected:
   /// The whole-value answers; the intvec keeps the refusal (internal error 13).
   virtual void ReadValue(request_type& request);
   virtual void WriteValue(request_type& request);
 
-  PVector<T> elements_;
+  element_array<T> elements_;
 };
 
 class bin_kind : public vector_kind<uint8_t> {
@@ -87,6 +131,8 @@ class intvec_kind : public vector_kind<int32_t> {
   static void Register(database_type& db);
 };
 
+extern template class element_array<uint8_t>;
+extern template class element_array<int32_t>;
 extern template class vector_kind<uint8_t>;
 extern template class vector_kind<int32_t>;
 

@@ -131,6 +131,9 @@ class resolver_type {
   /// Begin, then steps until one reports the walk done; throws the walk's error, otherwise the
   /// result is Current (a clone of start when the walk moved nowhere).
   void Run();
+  /// Run that hands the walk's own error back instead of throwing it: 0 with the result in
+  /// Current, else the error. Errors of the framework itself (memory, a broken iterator) still throw.
+  int32_t TryRun();
   /// Prepares the walk (interning, the member name, the count); true when it is done at once.
   bool Begin();
   /// The generic step from at (current or start); true when the walk is done.
@@ -199,6 +202,12 @@ class resolver_type {
 /// errors of the walk are thrown.
 iterator_type* Resolve(database_type& db, iterator_type* start, const path_type* path, const char* name,
                        bool parentMode);
+/// Resolve for the queries that expect a miss as a normal answer (is it there?): the walk's own
+/// error is handed back in *error with a null result instead of being thrown. Looking for members
+/// that are not there is part of the normal path of reading and writing pages, where exceptions
+/// are kept for failures.
+iterator_type* TryResolve(database_type& db, iterator_type* start, const path_type* path, const char* name,
+                          bool parentMode, int32_t* error);
 /// A link's target: the walk of path from start in container mode (the first step moves to the
 /// dir that holds the link), without name table. Links whose targets lead through more than 32
 /// links in a nest fail with internal error 4. The caller owns the result.

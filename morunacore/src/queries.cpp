@@ -14,6 +14,7 @@
 #include "lookup.h"
 #include "node.h"
 #include "node_ref.h"
+#include "path.h"
 
 namespace database {
 
@@ -86,7 +87,12 @@ iterator_type* PositionalAddress(database_type& db, iterator_type* start, const 
 
 bool IsExists(database_type& db, iterator_type* start, const path_type* p, const char* s) {
   try {
-    address_iterator it = AddressIterator(db, start, p, s, false);
+    if (IsHandleAlone(start, p, s)) return true;
+    // A member that is not there is the answer "no", not a failure: no exception on that path.
+    int32_t miss = 0;
+    iterator_holder it(TryResolve(db, start, p, s, false, &miss));
+    if (miss == error_type::kNoNode) return false;
+    if (miss != 0) Throw(miss);
     return it.get() != nullptr;
   } catch (const error_type& e) {
     if (e.number == error_type::kNoNode) return false;

@@ -134,10 +134,16 @@ bool resolver_type::Begin() {
 }
 
 void resolver_type::Run() {
+  const int32_t error = TryRun();
+  if (error != 0) Throw(error);
+}
+
+int32_t resolver_type::TryRun() {
   bool done = Begin();
   while (!done) done = At()->ResolveStep(*this);
-  ThrowIfError();
+  if (error_ != 0) return error_;
   FetchCurrent();
+  return 0;
 }
 
 iterator_type* resolver_type::GoToRoot(iterator_type* it, int32_t* error) {
@@ -398,6 +404,21 @@ iterator_type* Resolve(database_type& db, iterator_type* start, const path_type*
   resolver_type resolver(&db.names(), start, path, name, parentMode);
   resolver.Run();
   return resolver.TakeCurrent();
+}
+
+iterator_type* TryResolve(database_type& db, iterator_type* start, const path_type* path, const char* name,
+                          bool parentMode, int32_t* error) {
+  *error = 0;
+  iterator_holder root;
+  if (start == nullptr) {
+    root.reset(db.root()->AllocIterator(nullptr));
+    if (root.get() == nullptr) Throw(error_type::kNoNode);
+    start = root.get();
+  }
+  if (path == nullptr && name == nullptr) return root.get() != nullptr ? root.release() : start->Clone();
+  resolver_type resolver(&db.names(), start, path, name, parentMode);
+  *error = resolver.TryRun();
+  return *error != 0 ? nullptr : resolver.TakeCurrent();
 }
 
 iterator_type* ResolveFromContainer(iterator_type* start, const path_type* path) {

@@ -253,3 +253,53 @@ TEST_F(DirTest, CloneAndEqualityFollowThePosition) {
   EXPECT_TRUE(copy->IsEqual(it_.get()));
   EXPECT_FALSE(copy->BeginAt(2));
 }
+
+// Positions far into a dir are found through a table; every way members come, go or move must
+// leave BeginAt, Count and the walk in agreement.
+TEST_F(DirTest, PositionsAgreeWithTheWalkAfterAppendsRemovalsAndMoves) {
+  std::vector<std::string> expected;
+  const auto check = [&](const char* step) {
+    ASSERT_EQ(it_->Count(), static_cast<int32_t>(expected.size())) << step;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      iterator_holder at(it_->Clone());
+      ASSERT_TRUE(at->BeginAt(static_cast<int32_t>(i))) << step << " at " << i;
+      EXPECT_EQ(at->Name()->Text(), expected[i]) << step << " at " << i;
+    }
+    iterator_holder past(it_->Clone());
+    EXPECT_FALSE(past->BeginAt(static_cast<int32_t>(expected.size()))) << step;
+    EXPECT_TRUE(past->BeginAt(-5) == !expected.empty()) << step;
+  };
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "m" + std::to_string(i);
+    Add(name.c_str());
+    expected.push_back(name);
+  }
+  check("appended");
+  // The last member goes: the table stays; then more are appended behind it.
+  ASSERT_TRUE(FindName("m39"));
+  it_->Remove(true, false);
+  expected.pop_back();
+  Add("n1");
+  expected.push_back("n1");
+  check("last removed, one appended");
+  // A member from the middle goes and one moves to the front.
+  ASSERT_TRUE(FindName("m20"));
+  it_->Remove(true, false);
+  expected.erase(expected.begin() + 20);
+  check("middle removed");
+  ASSERT_TRUE(FindName("m30"));
+  it_->MoveTo(0, false);
+  expected.erase(expected.begin() + 29);
+  expected.insert(expected.begin(), "m30");
+  check("moved to the front");
+  Add("n2");
+  expected.push_back("n2");
+  check("appended after the move");
+  while (!expected.empty()) {
+    ASSERT_TRUE(it_->Begin());
+    it_->Remove(true, false);
+    expected.erase(expected.begin());
+  }
+  check("emptied");
+  EXPECT_TRUE(it_->IsEmpty());
+}

@@ -2,6 +2,7 @@
 // the part mount and the anonymous and multiname iterators.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -738,6 +739,96 @@ TEST_F(KindsTest, VectorRangesOnBin) {
   for (const range_row& r : kRangeRows) {
     SCOPED_TRACE(r.what);
     CheckRangeRow<bin_kind, uint8_t>(r, "bin");
+  }
+}
+
+// Vectors keep room to spare so that appends are cheap; a long run of mixed edits must still give
+// exactly the elements a plain model holds, and the room must shrink again when elements go.
+TEST_F(KindsTest, IntvecWithSpareRoomFollowsAModelThroughMixedEdits) {
+  node_holder n(intvec_kind::Make(nullptr, 0));
+  std::vector<int32_t> model;
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % bound;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    SCOPED_TRACE(step);
+    request_args args{};
+    std::vector<int32_t> data(1 + next(6));
+    for (int32_t& v : data) v = static_cast<int32_t>(next(1000));
+    const uint32_t size = static_cast<uint32_t>(model.size());
+    // Appends dominate, as when a page is built; every other edit comes in between.
+    switch (step < 2000 ? (next(4) == 0 ? next(4) : 0u) : next(4)) {
+      case 0: {
+        const uint32_t at = next(4) == 0 ? next(size + 1) : size;
+        args.a = at;
+        args.b = reinterpret_cast<intptr_t>(data.data());
+        args.c = static_cast<intptr_t>(data.size());
+        ASSERT_EQ(Send(n.node, true, kRequestInsert, "intvec", args), kOk);
+        model.insert(model.begin() + at, data.begin(), data.end());
+        break;
+      }
+      case 1: {
+        const uint32_t at = next(size + 1);
+        args.a = at;
+        args.b = reinterpret_cast<intptr_t>(data.data());
+        args.c = static_cast<intptr_t>(data.size());
+        ASSERT_EQ(Send(n.node, true, kRequestOverwrite, "intvec", args), kOk);
+        if (model.size() < at + data.size()) model.resize(at + data.size());
+        std::copy(data.begin(), data.end(), model.begin() + at);
+        break;
+      }
+      case 2: {
+        if (size == 0) break;
+        const uint32_t at = next(size);
+        const uint32_t count = 1 + next(std::min<uint32_t>(size - at, 40));
+        args.a = at;
+        args.c = count;
+        ASSERT_EQ(Send(n.node, true, kRequestRemove, "intvec", args), kOk);
+        model.erase(model.begin() + at, model.begin() + at + count);
+        break;
+      }
+      default: {
+        const uint32_t to = next(size + 8);
+        args.a = to;
+        ASSERT_EQ(Send(n.node, true, kRequestSize, "intvec", args), kOk);
+        model.resize(to);
+        break;
+      }
+    }
+    const auto& v = static_cast<intvec_kind*>(n.node)->elements();
+    ASSERT_EQ(v.count(), model.size());
+    for (uint32_t i = 0; i < v.count(); ++i) ASSERT_EQ(v[i], model[i]) << i;
+    EXPECT_LE(v.capacity(), 4u * v.count() + 8u) << "room left behind after elements went";
+    if (model.empty()) {
+      EXPECT_EQ(v.data(), nullptr);
+    }
+  }
+}
+
+// Inserting or overwriting from the vector's own elements reads them before anything moves.
+TEST_F(KindsTest, ElementArrayCopiesFromItsOwnElements) {
+  for (bool grow : {false, true}) {
+    SCOPED_TRACE(grow ? "with growth" : "within the room");
+    element_array<int32_t> a;
+    const int32_t start[] = {1, 2, 3, 4, 5, 6};
+    a.Insert(0, start, 6);
+    if (!grow) {
+      // Room for sixteen, six in use: the inserts below need no new block.
+      a.Insert(6, nullptr, 10);
+      a.Erase(6, 10);
+    }
+    ASSERT_EQ(a.count(), 6u);
+    a.Insert(1, a.data() + 3, 3);  // 1 4 5 6 2 3 4 5 6
+    const int32_t afterInsert[] = {1, 4, 5, 6, 2, 3, 4, 5, 6};
+    ASSERT_EQ(a.count(), 9u);
+    for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(a[i], afterInsert[i]) << i;
+    const int32_t zero = 0;
+    a.Overwrite(7, a.data(), &zero, 4);  // 1 4 5 6 2 3 4 1 4 5 6
+    const int32_t afterOverwrite[] = {1, 4, 5, 6, 2, 3, 4, 1, 4, 5, 6};
+    ASSERT_EQ(a.count(), 11u);
+    for (uint32_t i = 0; i < 11; ++i) EXPECT_EQ(a[i], afterOverwrite[i]) << i;
   }
 }
 

@@ -232,6 +232,27 @@ TEST_F(ResolveTest, WalksElementsParentsAndLinks) {
   }
 }
 
+// Asking whether a member is there is part of every page read: the walk's own misses come back as
+// a number, never as an exception; what the plain walk answers is the same.
+TEST_F(ResolveTest, TryResolveAnswersMissesWithoutThrowing) {
+  const struct {
+    const char* text;
+    int32_t error;  // 0: found
+  } rows[] = {{"a/b/c", 0}, {"a/b/none", error_type::kNoNode}, {"none/deeper", error_type::kNoNode},
+              {"l/y", 0},   {"q/r/s", error_type::kNotEnterable}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.text);
+    path_type p;
+    p.AddString(r.text);
+    int32_t error = -1;
+    iterator_holder it;
+    EXPECT_NO_THROW(it.reset(TryResolve(db(), nullptr, &p, nullptr, false, &error)));
+    EXPECT_EQ(error, r.error);
+    EXPECT_EQ(it.get() == nullptr, r.error != 0);
+    EXPECT_EQ(Walk(r.text), r.error == 0 ? Walk(r.text) : "!" + std::to_string(r.error));
+  }
+}
+
 TEST_F(ResolveTest, MemberNameJoinsThePath) {
   EXPECT_EQ(Walk("a/b", false, true), "/a/b");
   EXPECT_EQ(Walk("a/b/c", true, true), "/a/b");

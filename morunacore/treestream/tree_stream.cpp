@@ -492,34 +492,4 @@ void ReadString(PString& string, istreaminterface_type& in) {
   string = static_cast<PString&&>(fresh);
 }
 
-void WriteByteVector(const PVector<uint8_t>& vector, ostreaminterface_type& out) {
-  out.WriteULong(vector.count());
-  out.WriteBlock(vector.data(), static_cast<int32_t>(vector.count()));
-}
-
-void WriteIntVector(const PVector<int32_t>& vector, ostreaminterface_type& out) {
-  out.WriteULong(vector.count());
-  for (uint32_t i = 0; i < vector.count(); ++i) out.WriteLong(vector[i]);
-}
-
-void ReadByteVector(PVector<uint8_t>& vector, istreaminterface_type& in) {
-  vector.Clear();
-  uint32_t count;
-  in.ReadULong(&count);
-  if (!in.IsGood() || count == 0) return;
-  if (static_cast<int64_t>(count) > in.Available()) throw file_istream::int_exception{0};
-  vector.Resize(count);
-  in.ReadBlock(vector.data(), static_cast<int32_t>(count));
-}
-
-void ReadIntVector(PVector<int32_t>& vector, istreaminterface_type& in) {
-  vector.Clear();
-  uint32_t count;
-  in.ReadULong(&count);
-  if (!in.IsGood() || count == 0) return;
-  if (static_cast<int64_t>(count) * 4 > in.Available()) throw file_istream::int_exception{0};
-  vector.Resize(count);
-  for (uint32_t i = 0; i < count; ++i) in.ReadLong(&vector[i]);
-}
-
 }  // namespace database

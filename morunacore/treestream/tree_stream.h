@@ -275,12 +275,40 @@ void WriteText(const char* text, uint32_t n, ostreaminterface_type& out);
 void ReadString(PString& string, istreaminterface_type& in);
 /// Binary mode only: the bytes of a string into text (terminated), length checked first.
 void ReadText(std::vector<char>& text, istreaminterface_type& in);
-/// Count (big-endian uint32), then each element.
-void WriteByteVector(const PVector<uint8_t>& vector, ostreaminterface_type& out);
-void WriteIntVector(const PVector<int32_t>& vector, ostreaminterface_type& out);
-/// Empties the vector, reads the count (checked against what is left) and each element.
-void ReadByteVector(PVector<uint8_t>& vector, istreaminterface_type& in);
-void ReadIntVector(PVector<int32_t>& vector, istreaminterface_type& in);
+/// Count (big-endian uint32), then each element. V is any vector of bytes or ints with count(),
+/// data() and operator[] (a PVector, the framework's element arrays).
+template <class V>
+void WriteByteVector(const V& vector, ostreaminterface_type& out) {
+  out.WriteULong(vector.count());
+  out.WriteBlock(vector.data(), static_cast<int32_t>(vector.count()));
+}
+template <class V>
+void WriteIntVector(const V& vector, ostreaminterface_type& out) {
+  out.WriteULong(vector.count());
+  for (uint32_t i = 0; i < vector.count(); ++i) out.WriteLong(vector[i]);
+}
+/// Empties the vector, reads the count (checked against what is left) and each element. V also
+/// has Clear() and Resize(n).
+template <class V>
+void ReadByteVector(V& vector, istreaminterface_type& in) {
+  vector.Clear();
+  uint32_t count;
+  in.ReadULong(&count);
+  if (!in.IsGood() || count == 0) return;
+  if (static_cast<int64_t>(count) > in.Available()) throw file_istream::int_exception{0};
+  vector.Resize(count);
+  in.ReadBlock(vector.data(), static_cast<int32_t>(count));
+}
+template <class V>
+void ReadIntVector(V& vector, istreaminterface_type& in) {
+  vector.Clear();
+  uint32_t count;
+  in.ReadULong(&count);
+  if (!in.IsGood() || count == 0) return;
+  if (static_cast<int64_t>(count) * 4 > in.Available()) throw file_istream::int_exception{0};
+  vector.Resize(count);
+  for (uint32_t i = 0; i < count; ++i) in.ReadLong(&vector[i]);
+}
 
 }  // namespace database
 

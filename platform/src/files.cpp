@@ -242,6 +242,19 @@ bool Plat_FlushFile(PlatFile file) {
   return result == 0 || FailErrno();
 }
 
+bool Plat_SyncFileSystem(const char* path) {
+  std::string host;
+  if (!Host(path, host)) return false;
+  const int fd = Sys_Open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+  if (fd < 0) return FailErrno();
+  const int result = Sys_Syncfs(fd);
+  const int cause = errno;
+  Sys_Close(fd);
+  if (result == 0) return true;
+  errno = cause;
+  return FailErrno();
+}
+
 PlatFileKind Plat_GetFileKind(PlatFile file) {
   if (!ValidHandle(file)) return PlatFileKind::Unknown;
   struct stat st {};
@@ -374,6 +387,48 @@ bool Plat_SameFile(const char* first, const char* second) {
   if (Sys_Stat(hostFirst.c_str(), &a) != 0) return FailErrno();
   if (Sys_Stat(hostSecond.c_str(), &b) != 0) return FailErrno();
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool Plat_IsInFolder(const char* folder, const char* path) {
+  std::string hostFolder;
+  std::string hostPath;
+  if (!Host(folder, hostFolder) || !Host(path, hostPath)) return false;
+  struct stat target {};
+  if (Sys_Stat(hostFolder.c_str(), &target) != 0) return FailErrno();
+  if (hostPath.empty()) hostPath = ".";
+  // The nearest existing ancestor: drop the last element until the rest can be examined.
+  struct stat st {};
+  std::string at = hostPath;
+  while (Sys_Stat(at.c_str(), &st) != 0) {
+    const size_t end = at.find_last_not_of('/');
+    if (end == std::string::npos) return FailErrno();  // "/" itself cannot be examined
+    const size_t slash = at.find_last_of('/', end);
+    if (slash == std::string::npos) {
+      at = ".";
+    } else {
+      const size_t keep = at.find_last_not_of('/', slash);
+      at = keep == std::string::npos ? std::string("/") : at.substr(0, keep + 1);
+    }
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    // A file lies in the folder that holds it.
+    const size_t slash = at.find_last_of('/');
+    at = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : at.substr(0, slash);
+    if (Sys_Stat(at.c_str(), &st) != 0) return FailErrno();
+  }
+  // Climb through "..", which the system resolves physically (a linked folder's ".." is the parent
+  // of its target), until the root, whose ".." is itself.
+  for (int32_t depth = 0; depth < 4096; ++depth) {
+    if (st.st_dev == target.st_dev && st.st_ino == target.st_ino) return true;
+    at += "/..";
+    struct stat parent {};
+    // A climb that cannot go on cannot clear the path: it counts as inside, so that a caller that
+    // protects the folder refuses rather than writes.
+    if (Sys_Stat(at.c_str(), &parent) != 0) return !FailErrno();
+    if (parent.st_dev == st.st_dev && parent.st_ino == st.st_ino) return false;
+    st = parent;
+  }
+  return true;
 }
 
 bool Plat_CopyFileMode(const char* model, const char* name) {

@@ -4,13 +4,30 @@
 // platform call reports the same cause in the same way.
 #include "platform/lasterror.h"
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 
 #include "posix_error.h"
+#include "thread_value.h"
 
 namespace {
 
-thread_local uint32_t t_lastError = PLAT_ERROR_SUCCESS;
+using platform_detail::ThreadValue;
+
+// Constant-initialised, so that calls before the key exists see 0 (success).
+ThreadValue g_lastError{};
+
+// The key lives as long as this copy of the kernel part; the code is a plain integer, so nothing
+// is left to free when it goes.
+struct LastErrorKey {
+  LastErrorKey() { platform_detail::ThreadValue_Open(g_lastError, nullptr); }
+  ~LastErrorKey() { platform_detail::ThreadValue_Close(g_lastError); }
+} g_lastErrorKey;
+
+void StoreLastError(uint32_t code) {
+  platform_detail::ThreadValue_Set(g_lastError, std::bit_cast<void*>(static_cast<uintptr_t>(code)));
+}
 
 struct ErrnoRow {
   int code;
@@ -48,9 +65,11 @@ constexpr ErrnoRow kErrnoTable[] = {
 
 }  // namespace
 
-uint32_t Plat_GetLastError() { return t_lastError; }
+uint32_t Plat_GetLastError() {
+  return static_cast<uint32_t>(std::bit_cast<uintptr_t>(platform_detail::ThreadValue_Get(g_lastError)));
+}
 
-void Plat_SetLastError(uint32_t code) { t_lastError = code; }
+void Plat_SetLastError(uint32_t code) { StoreLastError(code); }
 
 uint32_t Plat_ErrorFromErrno(int code) {
   for (const ErrnoRow& row : kErrnoTable) {
@@ -59,4 +78,4 @@ uint32_t Plat_ErrorFromErrno(int code) {
   return PLAT_ERROR_GEN_FAILURE;
 }
 
-void Plat_SetLastErrorFromErrno(int code) { t_lastError = Plat_ErrorFromErrno(code); }
+void Plat_SetLastErrorFromErrno(int code) { StoreLastError(Plat_ErrorFromErrno(code)); }

@@ -24,10 +24,33 @@
 #include "platform/lasterror.h"
 #include "posix_error.h"
 #include "syscalls.h"
+#include "thread_value.h"
 
 namespace {
 
-thread_local std::string t_loadErrorText;
+// The loader's last failure text per thread (a std::string of the heap, made on first need).
+platform_detail::ThreadValue g_loadErrorText{};
+
+void DeleteText(void* text) { delete static_cast<std::string*>(text); }
+
+struct LoadErrorTextKey {
+  LoadErrorTextKey() { platform_detail::ThreadValue_Open(g_loadErrorText, DeleteText); }
+  ~LoadErrorTextKey() {
+    platform_detail::ThreadValue_Close(g_loadErrorText);
+    DeleteText(g_loadErrorText.fallback);
+    g_loadErrorText.fallback = nullptr;
+  }
+} g_loadErrorTextKey;
+
+// The calling thread's text, made empty on first use.
+std::string& LoadErrorText() {
+  auto* text = static_cast<std::string*>(platform_detail::ThreadValue_Get(g_loadErrorText));
+  if (text == nullptr) {
+    text = new std::string();
+    platform_detail::ThreadValue_Set(g_loadErrorText, text);
+  }
+  return *text;
+}
 
 void* Handle(PlatModule module) { return static_cast<void*>(module); }
 PlatModule Wrap(void* handle) { return static_cast<PlatModule>(handle); }
@@ -114,14 +137,15 @@ bool LibraryHostPath(const char* name, std::string& host) {
 // The loader's text in the system's code page; it names host paths, which may hold characters the
 // code page lacks.
 void KeepLoadErrorText(const char* text) {
-  t_loadErrorText.clear();
+  std::string& kept = LoadErrorText();
+  kept.clear();
   if (text == nullptr) return;
   std::string_view rest(text);
   while (!rest.empty()) {
     uint32_t codePoint = 0;
     size_t length = Plat_DecodeUtf8(rest.data(), rest.size(), &codePoint);
     int32_t byte = length == 0 ? -1 : Plat_UnicodeToCp1252(codePoint);
-    t_loadErrorText.push_back(byte < 0 ? '?' : static_cast<char>(byte));
+    kept.push_back(byte < 0 ? '?' : static_cast<char>(byte));
     rest.remove_prefix(length == 0 ? 1 : length);
   }
 }
@@ -191,7 +215,7 @@ PlatModule Plat_LoadLibrary(const char* name) {
   return Fail(LoadFailure(host, text), PlatModule{nullptr});
 }
 
-const char* Plat_LoadErrorText() { return t_loadErrorText.c_str(); }
+const char* Plat_LoadErrorText() { return LoadErrorText().c_str(); }
 
 void* Plat_GetProcAddress(PlatModule module, const char* symbol) {
   if (module == nullptr) return Fail(PLAT_ERROR_INVALID_HANDLE, static_cast<void*>(nullptr));

@@ -28,7 +28,7 @@ constexpr PlatSyscalls kRealSyscalls = {
     RealOpen,   ::close, ::read,  ::write,   ::lseek,    ::fsync,  ::ftruncate, RealSetFl,
     RealGetFd,  RealRenameat2,    ::rename,  ::unlink,   ::mkdir,  ::rmdir,     ::stat,
     ::lstat,    ::fstat, ::chmod, ::futimens, ::opendir, ::readdir, ::closedir, ::getcwd,
-    ::chdir,    ::flock, ::link,
+    ::chdir,    ::flock, ::link,   ::syncfs,
 };
 
 PlatSyscalls g_syscalls = kRealSyscalls;
@@ -121,6 +121,7 @@ off_t Sys_Lseek(int fd, off_t offset, int whence) {
   return Hit(PlatCall::Seek) ? -1 : g_syscalls.lseek(fd, offset, whence);
 }
 int Sys_Fsync(int fd) { return Hit(PlatCall::Fsync) ? -1 : g_syscalls.fsync(fd); }
+int Sys_Syncfs(int fd) { return Hit(PlatCall::Fsync) ? -1 : g_syscalls.syncfs(fd); }
 int Sys_Ftruncate(int fd, off_t length) {
   return Hit(PlatCall::Write) ? -1 : g_syscalls.ftruncate(fd, length);
 }

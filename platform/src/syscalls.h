@@ -39,6 +39,7 @@ struct PlatSyscalls {
   int (*chdir)(const char* path);
   int (*flock)(int fd, int operation);
   int (*link)(const char* from, const char* to);
+  int (*syncfs)(int fd);
 };
 
 /// The table in use; starts with the real system calls.
@@ -52,6 +53,8 @@ ssize_t Sys_Read(int fd, void* buffer, size_t size);
 ssize_t Sys_Write(int fd, const void* data, size_t size);
 off_t Sys_Lseek(int fd, off_t offset, int whence);
 int Sys_Fsync(int fd);
+/// Counted and failed as a Fsync: it is the sync of everything written to the file system of fd.
+int Sys_Syncfs(int fd);
 int Sys_Ftruncate(int fd, off_t length);
 int Sys_SetFl(int fd, int flags);
 int Sys_GetFd(int fd);

@@ -4,8 +4,9 @@
 // pages) are never rewritten in place: a failure halfway (a full disk, a crash) would leave a
 // partly written file where a good one was. The new content goes to a temporary file in the
 // target's folder, "<target>.~vx<8 hex digits>", created new and given the target's permissions;
-// only when it has been written out, synced to the disk and closed without error does it replace
-// the target in one rename. On any failure the temporary file is removed and the target stays as
+// only when it has been written out, synced to the disk (unless the writer said it needs no sync of
+// its own, see SafeWrite_SetSync) and closed without error does it replace the target in one
+// rename. On any failure the temporary file is removed and the target stays as
 // it was. This is the only place in the system that replaces a file by renaming.
 //
 // Use:  Stream* s = SafeWrite_Begin(name);  ... Stream_Write/Stream_Printf to s ...
@@ -32,5 +33,16 @@ int32_t SafeWrite_Commit(Stream* stream);
 /// Closes the stream and removes the temporary file; the target stays as it was. The error number
 /// is left as it was, so a caller can still report why it gave up. Unknown streams are ignored.
 void SafeWrite_Abort(Stream* stream);
+
+/// Whether the replacements begun from now on sync their temporary file before the rename (1, the
+/// setting at start) or only rename it into place (0); returns the setting before. Written pages
+/// are derived output: the page writer turns the sync off for its page and back on after it, so a
+/// job that writes a whole site waits on the disk once, at its end (SafeWrite_SyncFolder), instead
+/// of once per page. Every other file (tree and project files, settings, exchange files) keeps the
+/// sync. A setting of this library's copy of the base library only.
+int32_t SafeWrite_SetSync(int32_t sync);
+/// Writes everything written to the file system that holds folder through to the disk: the one
+/// sync of a job that wrote its files without syncing each. 0; or -1 with the error number.
+int32_t SafeWrite_SyncFolder(const char* folder);
 
 #endif  // BASE_SAFEFILE_H

@@ -33,6 +33,8 @@ enum : uint32_t {
   SCAN_ATTR_DIRECTORY = 0x1,
   SCAN_ATTR_ARCHIVE = 0x100,
   SCAN_ATTR_WRITABLE = 0x200,
+  SCAN_ATTR_LINK = 0x400,    ///< the entry is a symbolic link (the other bits are its target's)
+  SCAN_ATTR_DEVICE = 0x800,  ///< neither a file nor a folder: a pipe, a socket or a device
 };
 
 /// A walk over the entries of one folder.
@@ -62,10 +64,16 @@ class ScanSource {
   virtual uint64_t GetSize() = 0;
   /// The current entry's SCAN_ATTR_* word. Raises as GetDate.
   virtual uint32_t GetAttributes() = 0;
+  /// The names of the folder that the source cannot deliver (the platform cannot handle them),
+  /// known from the first First on: their count and name i as raw host bytes (null out of range).
+  /// A source without such names answers 0.
+  virtual int32_t SkippedCount() { return 0; }
+  virtual const char* SkippedName(int32_t) { return nullptr; }
 };
 
 /// The folder implementation of ScanSource. Date, size and attributes are read at most once per
-/// entry and cached until the next step.
+/// entry and cached until the next step. A symbolic link to a folder is a folder (IsDirectory) whose
+/// attributes carry SCAN_ATTR_LINK, so a walk can decide not to enter it.
 class DirScanner final : public ScanSource {
  public:
   /// A scanner of folder (brought into Windows form) that accepts every entry.
@@ -90,6 +98,8 @@ class DirScanner final : public ScanSource {
   double GetDate() override;
   uint64_t GetSize() override;
   uint32_t GetAttributes() override;
+  int32_t SkippedCount() override;
+  const char* SkippedName(int32_t i) override;
 
  private:
   bool NextMatching();
@@ -101,6 +111,7 @@ class DirScanner final : public ScanSource {
   PString filePattern_;
   PString folderPattern_;
   DirEntry entry_;
+  uint32_t kind_;  // DIRLIST_KIND_* of the current entry
   uint32_t attributes_;
   double date_;
   uint64_t size_;

@@ -188,6 +188,12 @@ enum : uint32_t {
 /// be opened (a read-only target fails, even for root, unless FILECOPY_CLEAR_READONLY), a read or
 /// write fails, or closing the target fails. A failed copy may leave a partial target.
 int64_t File_Copy(const char* source, const char* target, uint32_t flags);
+/// True when path is the folder or lies inside it, by identity (drive letters, relative paths and
+/// links do not fool it; a path that does not exist yet counts by its nearest existing ancestor).
+/// Writers and copies ask it before they write into a folder that must not receive their output.
+/// False when the folder cannot be examined (error number set); true when the path's ancestry
+/// cannot be followed to the end.
+bool File_IsInFolder(const char* folder, const char* path);
 /// Copies the rest of source to target in 32000-byte blocks; the bytes copied, or -1 when the block
 /// cannot be allocated (error number 12), a write falls short or a read fails.
 int64_t Stream_CopyData(Stream* source, Stream* target);

@@ -1,6 +1,6 @@
 // temp_drive.h — a fresh temporary folder for a test, reachable as the drive "t:".
 //
-// The folder is made under the system's temporary folder with a random name and VEXA_DRIVE_T
+// The folder is a private scratch folder (mkdtemp) and VEXA_DRIVE_T
 // points the drive at it, so tests speak the system's Windows-form paths. Everything in it is
 // removed afterwards; the current folder is restored.
 #ifndef BASE_TESTS_TEMP_DRIVE_H
@@ -9,24 +9,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 
+#include "testsupport/scratch_folder.h"
+
 class TempDrive {
  public:
-  TempDrive() : saved_(std::filesystem::current_path()) {
-    std::random_device random;
-    for (;;) {
-      folder_ = std::filesystem::temp_directory_path() / ("vexa-fs-" + std::to_string(random()));
-      if (std::filesystem::create_directory(folder_)) break;
-    }
+  TempDrive() : saved_(std::filesystem::current_path()), scratch_("vexa-fs"), folder_(scratch_.Path()) {
     setenv("VEXA_DRIVE_T", folder_.c_str(), 1);
   }
   ~TempDrive() {
+    // Leave the folder before the scratch holder removes it.
     std::error_code ignored;
     std::filesystem::current_path(saved_, ignored);
-    std::filesystem::remove_all(folder_, ignored);
     unsetenv("VEXA_DRIVE_T");
   }
   TempDrive(const TempDrive&) = delete;
@@ -54,6 +50,7 @@ class TempDrive {
 
  private:
   std::filesystem::path saved_;
+  vexa_testing::ScratchFolder scratch_;
   std::filesystem::path folder_;
 };
 

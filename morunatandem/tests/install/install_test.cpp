@@ -15,10 +15,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "testsupport/scratch_folder.h"
 
 extern char** environ;
 
@@ -67,10 +70,8 @@ struct HostRun {
 class InstallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int serial = 0;
-    base_ = fs::temp_directory_path() /
-            ("vexa-install-" + std::to_string(getpid()) + "-" + std::to_string(++serial));
-    fs::remove_all(base_);
+    scratch_.emplace("vexa-install");
+    base_ = scratch_->Path();
     install_ = base_ / "install";
     work_ = base_ / "work";
     fs::create_directories(install_);
@@ -79,8 +80,7 @@ class InstallTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(base_, ignored);
+    scratch_.reset();
   }
 
   void Install(const char* file) {
@@ -166,6 +166,7 @@ class InstallTest : public ::testing::Test {
     for (const char* part : kProgramParts) ASSERT_TRUE(fs::exists(work_ / part)) << part << "\n" << run.output;
   }
 
+  std::optional<vexa_testing::ScratchFolder> scratch_;
   fs::path base_;
   fs::path install_;
   fs::path work_;

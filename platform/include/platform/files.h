@@ -74,6 +74,9 @@ bool Plat_WriteFile(PlatFile file, const void* data, size_t size, size_t* done);
 bool Plat_SeekFile(PlatFile file, int64_t offset, PlatSeek origin, int64_t* position);
 /// Writes the file's data through to the disk. Succeeds at once for devices and pipes.
 bool Plat_FlushFile(PlatFile file);
+/// Writes everything written so far to the file system that holds path (a folder or a file)
+/// through to the disk, in one step: how a job that wrote many files without syncing each ends.
+bool Plat_SyncFileSystem(const char* path);
 /// The handle's file type; Unknown with the last error set when it cannot be queried.
 PlatFileKind Plat_GetFileKind(PlatFile file);
 /// The file's size in bytes.
@@ -110,6 +113,13 @@ bool Plat_SetCurrentDirectory(const char* name);
 /// file by identity (device and inode, so hard links and symbolic links count). False when they
 /// differ or either cannot be examined (a missing file: the last error is then set).
 bool Plat_SameFile(const char* first, const char* second);
+/// True when path is the folder or lies below it, decided by identity (device and inode) and not
+/// by spelling: drive letters, relative paths and symbolic links on either side lead to the same
+/// answer. A path that does not exist yet is judged by its nearest existing ancestor, and an
+/// existing path that is not a folder by the folder holding it. False when it lies elsewhere, or
+/// when the folder cannot be examined (the last error is then set); true, with the last error set,
+/// when the climb from the path cannot be completed, so that a caller protecting the folder refuses.
+bool Plat_IsInFolder(const char* folder, const char* path);
 /// Gives the file name the permission bits of the file model. False (last error set) when either
 /// cannot be examined or changed.
 bool Plat_CopyFileMode(const char* model, const char* name);

@@ -41,6 +41,7 @@ bool T_SymHandleTable::Open(MorunaIterator* t, const MorunaPath* p, const char* 
     Close();
     return false;
   }
+  free_.Reset();
   return true;
 }
 
@@ -52,10 +53,12 @@ bool T_SymHandleTable::Create(MorunaIterator* t, const MorunaPath* p, const char
     Close();
     return false;
   }
+  free_.LearnNone();
   return true;
 }
 
 void T_SymHandleTable::Close() {
+  free_.Reset();
   counts.Close();
   lists.Close();
   if (node != nullptr) Moruna_Free_t(node);
@@ -66,6 +69,7 @@ void T_SymHandleTable::Delete() {
   if (node == nullptr) return;
   MorunaIterator* inside = node;
   node = nullptr;
+  free_.Reset();
   counts.Close();
   lists.Close();
   MorunaIterator* parent = Moruna_AllocParent_ti(inside, 1);
@@ -85,13 +89,16 @@ int32_t T_SymHandleTable::OpenCount(int32_t handle) {
 int32_t T_SymHandleTable::New(const int32_t* values, int32_t n) {
   if (!IsOpen() || n < 0) return 0;
   const int32_t one = 1;
-  const int32_t free = counts.FindValue(0, 0, 0);
+  const int32_t free = TakeFreeElement(counts, free_);
   if (free >= 0) {
-    if (!counts.Write(free, &one, 1)) return 0;
+    if (!counts.Write(free, &one, 1)) {
+      free_.Note(free);
+      return 0;
+    }
     if (!lists.SetRow(free, values, n)) {
       // The caller holds no handle after a failure, so none stays counted as open.
       const int32_t zero = 0;
-      counts.Write(free, &zero, 1);
+      if (counts.Write(free, &zero, 1)) free_.Note(free);
       return 0;
     }
     return free + 1;
@@ -124,7 +131,7 @@ void T_SymHandleTable::Release(int32_t handle) {
     lists.Resize(handle - 1, 0);
   }
   --count;
-  counts.Write(handle - 1, &count, 1);
+  if (counts.Write(handle - 1, &count, 1) && count == 0) free_.Note(handle - 1);
 }
 
 void T_SymHandleTable::ReleaseAll() {
@@ -134,7 +141,7 @@ void T_SymHandleTable::ReleaseAll() {
     if (!counts.Read(handle - 1, &count, 1) || count < 1) continue;
     OnRelease(handle);
     lists.Resize(handle - 1, 0);
-    counts.Write(handle - 1, &zero, 1);
+    if (counts.Write(handle - 1, &zero, 1)) free_.Note(handle - 1);
   }
 }
 
@@ -193,6 +200,8 @@ DbgStream& T_SymHandleTable::Dump(DbgStream& stream) {
   }
   return stream;
 }
+
+bool T_SymHandleTable::Verify() { return IsOpen() && counts.Count() == lists.RowCount() && lists.Verify(); }
 
 void T_SymHandleTable::OnRelease(int32_t /*handle*/) {}
 

@@ -73,6 +73,10 @@ class T_SymHandleTable {
   /// The length of the handle's list; -1 for a handle below 1 or a list that cannot be read.
   int32_t Length(int32_t handle);
 
+  /// Whether the stored table is whole: one open count per list and every list fits what the
+  /// matrix holds (T_SymMatrix::Verify). False when closed.
+  bool Verify();
+
   /// Lists the table on the debug channel: "--empty--\n" without handles; otherwise a header
   /// line and one line per handle with its open count and values (4 to a line), "  free" for a
   /// free handle. Returns the stream.
@@ -86,6 +90,7 @@ class T_SymHandleTable {
   MorunaIterator* node;     // iterator inside the table's directory, null while closed
   T_SymIntVector counts;    // "cnt": one open count per handle
   T_SymMatrix lists;        // "mgn": row handle - 1 per handle
+  T_FreeSlots free_;        // the free handles seen since the table was opened
 };
 
 }  // namespace parser_sym_ns

@@ -75,6 +75,8 @@ bool T_HtmlLevel::Open(MorunaIterator* t, const MorunaPath* p, const char* s) {
   return true;
 }
 
+bool T_HtmlLevel::Verify() { return IsBound() && names_.Verify() && texts_.Verify() && lists_.Verify(); }
+
 void T_HtmlLevel::Remove() {
   if (node_ == nullptr) return;
   // The level's iterator stands inside the directory; one level up stands on the directory itself.

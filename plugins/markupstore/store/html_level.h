@@ -56,6 +56,10 @@ class T_HtmlLevel {
   /// Closes the containers and removes the level directory with everything in it. Nothing for an
   /// unbound level.
   void Remove();
+  /// Whether the opened level's stored counts fit what it holds: the string vectors have one count
+  /// per text, the attribute lists one count per list and every list fits its matrix. False for an
+  /// unbound level.
+  bool Verify();
   /// Closes the containers and frees the iterator; the tree stays.
   void Close();
 

@@ -14,6 +14,7 @@
 #include "base/time.h"
 #include "extraction.h"
 #include "multilevel_store.h"
+#include "store_error.h"
 #include "sym_cursor.h"
 
 namespace multilevel_sym_ns {
@@ -98,6 +99,12 @@ bool T_LanguageLevel::Open() {
     matrix_.Close();
     return false;
   }
+  // As the page's own matrices when the store was opened: a damaged level is refused as such.
+  if (!matrix_.Verify()) {
+    parts_.Close();
+    matrix_.Close();
+    throw HTML_ERR_FORMAT;
+  }
   return true;
 }
 
@@ -123,10 +130,12 @@ void T_LanguageLevel::SetTime(double t) {
   MorunaIterator* database = store_->Database();
   char name[LEVEL_MEMBER_NAME_SIZE];
   MemberName(LEVEL_MEMBER_TIME, name);
-  if (Moruna_WriteFloat_tpsf(database, nullptr, name, t) == 0) {
-    // A tree that refuses both leaves the time unknown; the next GetTime repairs it.
-    (void)Moruna_MakeFloat_tpsf(database, nullptr, name, t);
+  // Asked first, so that a new level's time is made without a refused write (no exception on the
+  // normal path); a tree that refuses both leaves the time unknown, and the next GetTime repairs it.
+  if (Moruna_IsExists_tps(database, nullptr, name) != 0 && Moruna_WriteFloat_tpsf(database, nullptr, name, t) != 0) {
+    return;
   }
+  (void)Moruna_MakeFloat_tpsf(database, nullptr, name, t);
 }
 
 double T_LanguageLevel::GetTime() {

@@ -50,7 +50,8 @@ class T_LanguageLevel {
   /// left alone.
   bool Create();
   /// Opens m-N as a matrix of width 1 and a-N as a text-part table (its "dtmtx" must have the
-  /// stored width 5). False, with both closed, when either is missing or refused.
+  /// stored width 5). False, with both closed, when either is missing or refused; throws
+  /// HTML_ERR_FORMAT (both closed) when the matrix's stored rows do not fit what it holds.
   bool Open();
   /// Removes mtm-N (a missing one is no error), then the rows of m-N (their cells, texts and
   /// arguments that no other matrix uses go back to the html level) and m-N itself, then a-N.

@@ -14,6 +14,7 @@
 #include "extraction.h"
 #include "front_end.h"
 #include "plain_writer.h"
+#include "store_error.h"
 
 namespace multilevel_sym_ns {
 
@@ -88,13 +89,24 @@ void T_MultiLevelStore::Open() {
   // Every page this system stores has a "type"; without one the page is taken as plain HTML.
   int32_t kind = 0;
   if (Moruna_Read32Bit_tpsi(database_, nullptr, STORED_PAGE_TYPE, &kind) != 0) kind_ = kind;
-  if (!html_.Open(database_, nullptr, STORED_PAGE_HTML)) throw MULTILEVEL_ERROR_FAILED;
+  if (!html_.Open(database_, nullptr, STORED_PAGE_HTML)) RefuseMember(STORED_PAGE_HTML);
   if (!basic_.Open(database_, nullptr, STORED_PAGE_BASIC_MATRIX, STORED_PAGE_MATRIX_COLUMNS)) {
-    throw MULTILEVEL_ERROR_FAILED;
+    RefuseMember(STORED_PAGE_BASIC_MATRIX);
   }
   if (!logic_.Open(database_, nullptr, STORED_PAGE_LOGIC_MATRIX, STORED_PAGE_MATRIX_COLUMNS)) {
-    throw MULTILEVEL_ERROR_FAILED;
+    RefuseMember(STORED_PAGE_LOGIC_MATRIX);
   }
+  // The page comes from a file: every count and length it holds is checked once, here, so that
+  // nothing later walks a length that is not there. A damaged page is refused as such; the rest
+  // of the project does not depend on it.
+  if (!IsDatabaseKind(kind_) || !html_.Verify() || !basic_.Verify() || !logic_.Verify()) throw HTML_ERR_FORMAT;
+}
+
+void T_MultiLevelStore::RefuseMember(const char* name) {
+  // A member that is there but does not open (a record width no table has, parts missing inside
+  // it) is a damaged page, not a missing one.
+  if (Moruna_IsExists_tps(database_, nullptr, name) != 0) throw HTML_ERR_FORMAT;
+  throw MULTILEVEL_ERROR_FAILED;
 }
 
 void T_MultiLevelStore::Build(Owned<parser_html_ns::T_ByteSource>&& input) {

@@ -54,7 +54,7 @@ class T_MultiLevelStore : public T_AbstractStore {
  public:
   /// Allocates a store over a copy of the "database" iterator and opens the stored page
   /// (`Open`). Throws MULTILEVEL_ERROR_FAILED when the store cannot be allocated or a member is
-  /// missing (the store is released first).
+  /// missing, HTML_ERR_FORMAT when the stored page is damaged (the store is released first).
   static Owned<T_MultiLevelStore> OpenStore(MorunaIterator* database);
   /// Allocates a store over a copy of the "database" iterator, makes the page's members for
   /// `kind` (`Create`) and fills them from `input` (`Build`), which is taken over. A kind outside
@@ -73,7 +73,8 @@ class T_MultiLevelStore : public T_AbstractStore {
   void Release() override;
   /// Throws MULTILEVEL_ERROR_FAILED when the level cannot be created; it is not added then.
   void MakeLanguage(int32_t index) override;
-  /// Throws MULTILEVEL_ERROR_FAILED when the level is not loaded and cannot be opened.
+  /// Throws MULTILEVEL_ERROR_FAILED when the level is not loaded and cannot be opened,
+  /// HTML_ERR_FORMAT when its stored matrix is damaged.
   void PrepareLanguage(int32_t index) override;
   void ReleaseLanguage(int32_t index) override;
   /// Throws MULTILEVEL_ERROR_FAILED when the level is not loaded and its members cannot be
@@ -89,8 +90,13 @@ class T_MultiLevelStore : public T_AbstractStore {
   /// failure).
   void Create(int32_t kind);
   /// Reads "type" into the kind (a missing "type" leaves kind 0) and opens "html", "basic-mtx"
-  /// and "logic-mtx"; throws MULTILEVEL_ERROR_FAILED when one of those cannot be opened.
+  /// and "logic-mtx"; throws MULTILEVEL_ERROR_FAILED when one of those cannot be opened, and
+  /// HTML_ERR_FORMAT when the kind is none of the page kinds or a stored count or length does not
+  /// fit what the page holds (T_HtmlLevel::Verify, T_SymMatrix::Verify).
   void Open();
+  /// Throws for a member of the page that did not open: HTML_ERR_FORMAT when it is there (a
+  /// damaged page), MULTILEVEL_ERROR_FAILED when it is missing.
+  [[noreturn]] void RefuseMember(const char* name);
   /// Parses `input` (taken over) into the basic matrix with the front end of the kind and derives
   /// the logic matrix with the kind's tag table. A kind outside 0..9 reads nothing. Throws what
   /// the front end throws.

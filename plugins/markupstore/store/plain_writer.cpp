@@ -16,6 +16,7 @@
 
 #include "base/allocator.h"
 #include "base/pool.h"
+#include "base/safefile.h"
 #include "base/str.h"
 #include "byte_stream.h"
 #include "entity_encoder.h"
@@ -36,7 +37,11 @@ using parser_html_ns::T_PageEncoding;
 namespace {
 
 bool WriteStringMember(MorunaIterator* database, const char* member, const char* text) {
-  if (Moruna_WriteString_tpssi(database, nullptr, member, text, -1) != 0) return true;
+  // Asked first, so that a new page's member is made without a refused write.
+  if (Moruna_IsExists_tps(database, nullptr, member) != 0 &&
+      Moruna_WriteString_tpssi(database, nullptr, member, text, -1) != 0) {
+    return true;
+  }
   return Moruna_MakeString_tpss(database, nullptr, member, text) != 0;
 }
 
@@ -135,6 +140,12 @@ void T_PlainWriter::Run() {
   Owned<parser_html_ns::T_ByteSink> sink;
   bool windowsReferences = false;
   if (toFile) {
+    // A written page is derived output: it replaces its file in one rename but without a sync of
+    // its own, so a job writing a whole site waits on the disk once, at its end, not per page.
+    struct T_UnsyncedWrite {
+      int32_t before = SafeWrite_SetSync(0);
+      ~T_UnsyncedWrite() { SafeWrite_SetSync(before); }
+    } unsynced;
     const T_PageEncoding encoding = ReadStoredEncoding(store_->Database());
     sink = parser_html_ns::OpenFileOutput(fileName_.text(), encoding);
     // A page that does not name its encoding is read by each browser in its own default: the

@@ -18,6 +18,10 @@ namespace {
 // The table grows by this many records at a time; the buffer holds as many.
 constexpr int32_t kGrowth = 8;
 
+// The widest record any table of this system stores (the page's tables hold 6, 4 and 5 ints); a
+// stored width beyond it comes from a damaged file and would size the buffer from it.
+constexpr int32_t kMaxWidth = 64;
+
 // One-shot colours of the dump.
 constexpr uint32_t kBlue = 0x200;
 constexpr uint32_t kYellow = 0x300;
@@ -37,7 +41,7 @@ bool T_SymRecordTable::Open(MorunaIterator* t, const MorunaPath* p, const char* 
   iterator_ = Moruna_AllocIterator_tps(t, p, s);
   int32_t width = 0;
   if (iterator_ == nullptr || Moruna_IsDir_tps(iterator_, nullptr, nullptr) == 0 ||
-      Moruna_Read32Bit_tpsi(iterator_, nullptr, "ipr", &width) == 0 || width < 1 ||
+      Moruna_Read32Bit_tpsi(iterator_, nullptr, "ipr", &width) == 0 || width < 1 || width > kMaxWidth ||
       !records.Open(iterator_, nullptr, "mtx", width)) {
     T_SymRecordTable::Close();
     return false;
@@ -104,6 +108,7 @@ void T_SymRecordCache::FreeBuffer() {
 bool T_SymRecordCache::Open(MorunaIterator* t, const MorunaPath* p, const char* s) {
   Close();
   if (!T_SymRecordTable::Open(t, p, s)) return false;
+  free_.Reset();
   if (AllocBuffer()) return true;
   Close();
   return false;
@@ -111,8 +116,9 @@ bool T_SymRecordCache::Open(MorunaIterator* t, const MorunaPath* p, const char* 
 
 bool T_SymRecordCache::Create(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t fields) {
   Close();
-  if (fields < 1 || fields >= INT32_MAX / kGrowth) return false;
+  if (fields < 1 || fields >= kMaxWidth) return false;
   if (!T_SymRecordTable::Create(t, p, s, fields + 1)) return false;
+  free_.LearnNone();
   if (AllocBuffer()) return true;
   Delete();
   return false;
@@ -122,12 +128,14 @@ void T_SymRecordCache::Close() {
   FreeBuffer();
   // A hint belongs to the table it was taken from.
   freeHint = -1;
+  free_.Reset();
   T_SymRecordTable::Close();
 }
 
 void T_SymRecordCache::Delete() {
   FreeBuffer();
   freeHint = -1;
+  free_.Reset();
   T_SymRecordTable::Delete();
 }
 
@@ -176,11 +184,13 @@ int32_t T_SymRecordCache::New(int32_t first, const int32_t* data, int32_t n) {
       slot = -1;
     }
   }
-  if (slot < 0) slot = records.FindValue(0, 0, 0);
+  if (slot < 0) slot = TakeFree();
 
   if (slot >= 0) {
     freeHint = -1;
-    return Store(slot + 1) ? slot + 1 : 0;
+    if (Store(slot + 1)) return slot + 1;
+    free_.Note(slot);
+    return 0;
   }
 
   if (!records.Insert(-1, buffer, kGrowth)) {
@@ -190,10 +200,13 @@ int32_t T_SymRecordCache::New(int32_t first, const int32_t* data, int32_t n) {
   }
   const int32_t record = RecordCount() - (kGrowth - 1);
   freeHint = record;  // the first spare record, 0-based
+  for (int32_t spare = record; spare < record + kGrowth - 1; ++spare) free_.Note(spare);
   buffered = record;
   dirty = 0;
   return record;
 }
+
+int32_t T_SymRecordCache::TakeFree() { return TakeFreeElement(records, free_); }
 
 int32_t T_SymRecordCache::AddRef(int32_t record) {
   if (record < 1) return 0;
@@ -212,7 +225,10 @@ void T_SymRecordCache::Release(int32_t record) {
     if (!Load(record) || buffer[0] < 1) return;
   }
   --buffer[0];
-  if (Store(record) && buffer[0] == 0) freeHint = record - 1;
+  if (Store(record) && buffer[0] == 0) {
+    freeHint = record - 1;
+    free_.Note(record - 1);
+  }
 }
 
 void T_SymRecordCache::ReleaseAll() {
@@ -221,7 +237,7 @@ void T_SymRecordCache::ReleaseAll() {
     OnRelease(record);
     if (Load(record)) {
       buffer[0] = 0;
-      Store(record);
+      if (Store(record)) free_.Note(record - 1);
     }
     freeHint = -1;
   }

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "base/debug.h"
+#include "free_slots.h"
 #include "moruna.h"
 #include "sym_vector.h"
 
@@ -32,7 +33,7 @@ class T_SymRecordTable {
 
   /// Closes first, then takes an iterator inside the table's directory at (t, p, s), reads "ipr"
   /// and opens "mtx" with that width. False (closed) when either is missing or the width is below
-  /// 1.
+  /// 1 or above 64 (no table of this system is wider; a larger number is a damaged file).
   bool Open(MorunaIterator* t, const MorunaPath* p, const char* s);
   /// Makes a new directory at (t, p, s) with an empty "mtx" and "ipr" holding width. False when a
   /// node of that name exists (it is left alone), width is below 1 or a part cannot be made (what
@@ -74,7 +75,8 @@ class T_SymRecordCache : public T_SymRecordTable {
   /// be opened or the buffer cannot be allocated.
   bool Open(MorunaIterator* t, const MorunaPath* p, const char* s);
   /// Creates the table with width fields + 1, then sets up the buffer. False when fields is below
-  /// 1, the table cannot be made, or the buffer cannot be allocated (the new node is removed).
+  /// 1 or above 63, the table cannot be made, or the buffer cannot be allocated (the new node is
+  /// removed).
   bool Create(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t fields);
   /// Frees the buffer, then closes the table. Nothing more when closed.
   void Close();
@@ -134,6 +136,11 @@ class T_SymRecordCache : public T_SymRecordTable {
   /// Allocates the zero-filled buffer for the current width; false when the heap refuses.
   bool AllocBuffer();
   void FreeBuffer();
+  /// The lowest record (0-based) known to be free whose stored use count is 0, taken out of the
+  /// free records; -1 when there is none.
+  int32_t TakeFree();
+
+  T_FreeSlots free_;
 };
 
 }  // namespace parser_sym_ns

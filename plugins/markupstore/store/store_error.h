@@ -20,7 +20,8 @@ enum Html_Error_Enum : int32_t {
   HTML_ERR_TOO_SMALL = 7,        ///< a caller's buffer is too small
   HTML_ERR_FILE_NOT_FOUND = 9,   ///< the page file cannot be opened
   HTML_ERR_READ = 11,            ///< reading the page file failed before its end
-  HTML_ERR_FORMAT = 13,          ///< the page's encoding is unknown, or its bytes are not valid in it
+  HTML_ERR_FORMAT = 13,          ///< the page's encoding is unknown, its bytes are not valid in it, or a
+                                 ///< stored page's counts and lengths do not fit what it holds
   HTML_ERR_PERMISSION = 14,      ///< the page file may not be opened
 };
 

@@ -58,6 +58,7 @@ bool T_SymBlockStore::Open(MorunaIterator* t, const MorunaPath* p, const char* s
     Close();
     return false;
   }
+  free_.Reset();
   return true;
 }
 
@@ -69,10 +70,12 @@ bool T_SymBlockStore::Create(MorunaIterator* t, const MorunaPath* p, const char*
     Close();
     return false;
   }
+  free_.LearnNone();
   return true;
 }
 
 void T_SymBlockStore::Close() {
+  free_.Reset();
   counts.Close();
   members.Close();
   FreeIterator(node);
@@ -82,6 +85,7 @@ void T_SymBlockStore::Delete() {
   if (node == nullptr) return;
   MorunaIterator* inside = node;
   node = nullptr;
+  free_.Reset();
   counts.Close();
   members.Close();
   RemoveDirectory(inside);
@@ -100,15 +104,17 @@ int32_t T_SymBlockStore::UseCount(int32_t block) {
 
 int32_t T_SymBlockStore::New(const int32_t* data, int32_t n) {
   if (!IsOpen() || n < 0) return 0;
-  const int32_t free = counts.FindValue(0, 0, 0);
+  const int32_t free = TakeFreeElement(counts, free_);
   if (free >= 0) {
     // The member gets its content before its count, so a failure leaves the block free.
-    if (!members.MoveTo(free)) return 0;
-    MorunaIterator* member = members.Cursor();
-    if (!Moruna_ResizeInt_tpsi(member, nullptr, nullptr, n)) return 0;
-    if (n > 0 && !Moruna_OverwriteInt_tpsisi(member, nullptr, nullptr, 0, data, n)) return 0;
+    MorunaIterator* member = members.MoveTo(free) ? members.Cursor() : nullptr;
     const int32_t one = 1;
-    if (!counts.Write(free, &one, 1)) return 0;
+    if (member == nullptr || !Moruna_ResizeInt_tpsi(member, nullptr, nullptr, n) ||
+        (n > 0 && !Moruna_OverwriteInt_tpsisi(member, nullptr, nullptr, 0, data, n)) ||
+        !counts.Write(free, &one, 1)) {
+      free_.Note(free);
+      return 0;
+    }
     return free + 1;
   }
   // Appending: the count comes first and is taken back when the member cannot be made, so that
@@ -128,7 +134,7 @@ void T_SymBlockStore::Discard(int32_t block) {
   if (!Seek(block)) return;
   Moruna_ResizeInt_tpsi(members.Cursor(), nullptr, nullptr, 0);
   const int32_t zero = 0;
-  counts.Write(block - 1, &zero, 1);
+  if (counts.Write(block - 1, &zero, 1)) free_.Note(block - 1);
 }
 
 int32_t T_SymBlockStore::NewCopy(int32_t source, int32_t first, int32_t n) {
@@ -160,7 +166,7 @@ void T_SymBlockStore::Release(int32_t block) {
     if (Seek(block)) Moruna_ResizeInt_tpsi(members.Cursor(), nullptr, nullptr, 0);
   }
   --count;
-  counts.Write(block - 1, &count, 1);
+  if (counts.Write(block - 1, &count, 1) && count == 0) free_.Note(block - 1);
 }
 
 void T_SymBlockStore::ReleaseAll() {
@@ -170,7 +176,7 @@ void T_SymBlockStore::ReleaseAll() {
     if (!counts.Read(block - 1, &count, 1) || count < 1) continue;
     OnRelease(block);
     if (Seek(block)) Moruna_ResizeInt_tpsi(members.Cursor(), nullptr, nullptr, 0);
-    counts.Write(block - 1, &zero, 1);
+    if (counts.Write(block - 1, &zero, 1)) free_.Note(block - 1);
   }
 }
 
@@ -206,12 +212,19 @@ bool T_SymBlockStore::Copy(int32_t source, int32_t sourceFirst, int32_t target, 
   return true;
 }
 
+bool T_SymBlockStore::Resize(int32_t block, int32_t n) {
+  if (n < 0 || !Seek(block)) return false;
+  return Moruna_ResizeInt_tpsi(members.Cursor(), nullptr, nullptr, n) != 0;
+}
+
 int32_t T_SymBlockStore::Size(int32_t block) {
   if (!Seek(block)) return -1;
   int32_t size = 0;
   if (!Moruna_ReadSize_tpsi(members.Cursor(), nullptr, nullptr, &size)) return -1;
   return size;
 }
+
+bool T_SymBlockStore::Verify() { return IsOpen() && counts.Count() == members.MemberCount(); }
 
 void T_SymBlockStore::OnRelease(int32_t /*block*/) {}
 
@@ -220,11 +233,28 @@ void T_SymBlockStore::OnRelease(int32_t /*block*/) {}
 // ---------------------------------------------------------------------------------------------
 
 struct T_SymMatrix::RowElement {
-  std::vector<int32_t> ints;  // block, length, then the inline cells
+  // Block, length, then the inline cells: on the stack for the page's matrices (1 or 4 columns).
+  static constexpr int32_t kSmall = 8;
 
-  int32_t& Block() { return ints[kBlockField]; }
-  int32_t& Length() { return ints[kLengthField]; }
-  int32_t* Cells() { return ints.data() + kFirstCell; }
+  void Assign(int32_t columns) {
+    const size_t n = static_cast<size_t>(columns) + kFirstCell;
+    if (n <= kSmall) {
+      data = small;
+    } else {
+      large.assign(n, 0);
+      data = large.data();
+    }
+    std::fill(data, data + n, 0);
+    grownFrom = -1;
+  }
+  int32_t& Block() { return data[kBlockField]; }
+  int32_t& Length() { return data[kLengthField]; }
+  int32_t* Cells() { return data + kFirstCell; }
+
+  int32_t small[kSmall];
+  std::vector<int32_t> large;
+  int32_t* data = small;
+  int32_t grownFrom = -1;  // the block's length before it grew in place; -1 when it did not
 };
 
 T_SymMatrix::T_SymMatrix() : node(nullptr), columns(0), level(nullptr) {}
@@ -277,8 +307,8 @@ void T_SymMatrix::Delete() {
 
 bool T_SymMatrix::ReadRow(int32_t row, RowElement& element) {
   if (!IsOpen() || row < 0 || row >= rows.Count()) return false;
-  element.ints.assign(static_cast<size_t>(columns) + kFirstCell, 0);
-  if (!rows.Read(row, element.ints.data(), 1)) return false;
+  element.Assign(columns);
+  if (!rows.Read(row, element.data, 1)) return false;
   // The element comes from the tree: an inline length beyond the inline cells, or negative
   // numbers, would send the cell accesses outside the element.
   const int32_t block = element.Block();
@@ -288,12 +318,12 @@ bool T_SymMatrix::ReadRow(int32_t row, RowElement& element) {
 }
 
 bool T_SymMatrix::StoreRow(int32_t row, const RowElement& element) {
-  return rows.Write(row, element.ints.data(), 1);
+  return rows.Write(row, element.data, 1);
 }
 
 bool T_SymMatrix::BuildRow(const int32_t* data, int32_t n, RowElement& element) {
   if (!IsOpen() || n < 0) return false;
-  element.ints.assign(static_cast<size_t>(columns) + kFirstCell, 0);
+  element.Assign(columns);
   element.Length() = n;
   if (n <= columns) {
     if (data != nullptr) std::copy(data, data + n, element.Cells());
@@ -307,14 +337,11 @@ bool T_SymMatrix::GrowRow(RowElement& element, int32_t n) {
   const int32_t length = element.Length();
   const int32_t block = element.Block();
   if (block > 0) {
-    // A block never grows in place: the row moves into a new one of the new length.
-    const int32_t grown = blocks.New(nullptr, n);
-    if (grown == 0) return false;
-    if (!blocks.Copy(block, 0, grown, 0, length)) {
-      blocks.Discard(grown);
-      return false;
-    }
-    element.Block() = grown;
+    // The block belongs to this row alone, so it grows where it is: a row that grows one cell at a
+    // time (a long logic row being filled) costs one step per cell, not a copy of the whole row.
+    // The new cells are zeros; Commit shrinks the block back when the row cannot be stored.
+    if (!blocks.Resize(block, n)) return false;
+    element.grownFrom = length;
   } else if (n > columns) {
     const int32_t grown = blocks.New(nullptr, n);
     if (grown == 0) return false;
@@ -357,11 +384,18 @@ bool T_SymMatrix::ChangeLength(RowElement& element, int32_t n, int32_t& oldBlock
   return true;
 }
 
+void T_SymMatrix::Undo(const RowElement& element, int32_t oldBlock) {
+  const int32_t newBlock = element.data[kBlockField];
+  if (newBlock > 0 && newBlock != oldBlock) blocks.Discard(newBlock);
+  if (newBlock > 0 && newBlock == oldBlock && element.grownFrom >= 0) blocks.Resize(newBlock, element.grownFrom);
+}
+
 bool T_SymMatrix::Commit(int32_t row, const RowElement& element, int32_t oldBlock) {
-  const int32_t newBlock = element.ints[kBlockField];
+  const int32_t newBlock = element.data[kBlockField];
   if (!StoreRow(row, element)) {
-    // The stored row still names its old block: only a block made for the change goes back.
-    if (newBlock > 0 && newBlock != oldBlock) blocks.Discard(newBlock);
+    // The stored row still names its old block as it was: only a block made for the change goes
+    // back, and a block grown in place shrinks to the stored length again.
+    Undo(element, oldBlock);
     return false;
   }
   if (oldBlock > 0 && oldBlock != newBlock) blocks.Release(oldBlock);
@@ -399,7 +433,7 @@ bool T_SymMatrix::SetCells(int32_t row, int32_t first, const int32_t* data, int3
   }
   if (element.Block() > 0) {
     if (!blocks.Write(element.Block(), first, data, n)) {
-      if (element.Block() != oldBlock) blocks.Discard(element.Block());
+      Undo(element, oldBlock);
       return false;
     }
   } else if (n > 0) {
@@ -433,9 +467,34 @@ bool T_SymMatrix::InsertRow(int32_t row, const int32_t* data, int32_t n) {
   if (!IsOpen() || row < 0 || row > rows.Count()) return false;
   RowElement element;
   if (!BuildRow(data, n, element)) return false;
-  if (!rows.Insert(row, element.ints.data(), 1)) {
+  if (!rows.Insert(row, element.data, 1)) {
     if (element.Block() > 0) blocks.Discard(element.Block());
     return false;
+  }
+  return true;
+}
+
+bool T_SymMatrix::Verify() {
+  if (!IsOpen() || !blocks.Verify()) return false;
+  const int32_t count = rows.Count();
+  if (count == 0) return true;
+  const size_t width = static_cast<size_t>(columns) + kFirstCell;
+  std::vector<int32_t> all(static_cast<size_t>(count) * width);
+  if (!rows.Read(0, all.data(), count)) return false;
+  const int32_t blockCount = blocks.BlockCount();
+  std::vector<uint8_t> owned(static_cast<size_t>(blockCount), 0);
+  for (int32_t row = 0; row < count; ++row) {
+    const int32_t* element = all.data() + static_cast<size_t>(row) * width;
+    const int32_t block = element[kBlockField];
+    const int32_t length = element[kLengthField];
+    if (block < 0 || length < 0) return false;
+    if (block == 0) {
+      if (length > columns) return false;
+      continue;
+    }
+    if (block > blockCount || owned[static_cast<size_t>(block - 1)] != 0) return false;
+    owned[static_cast<size_t>(block - 1)] = 1;
+    if (blocks.UseCount(block) < 1 || blocks.Size(block) != length) return false;
   }
   return true;
 }

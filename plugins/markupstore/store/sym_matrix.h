@@ -4,8 +4,8 @@
 // length. The page keeps its structure in such matrices (the basic matrix, the logic matrix, one
 // matrix per language; the cells are indices of markup records) and its attribute lists in the
 // matrix of the handle table. A row keeps up to `columns` cells inline in its element of "mtx";
-// a longer row lives in a block of its own in the block store "vct", which is made anew whenever
-// the row grows, so a block never grows in place and each block belongs to one row.
+// a longer row lives in a block of its own in the block store "vct", holding exactly its cells;
+// each block belongs to one row, so a growing row's block grows where it is.
 //
 // Tree layout of a matrix (a directory): "mtx", an int vector with one element of columns + 2
 // ints per row {block (1-based, 0 inline), length, inline cells ...}; "vct", a block store.
@@ -83,6 +83,11 @@ class T_SymBlockStore {
   bool Copy(int32_t source, int32_t sourceFirst, int32_t target, int32_t targetFirst, int32_t n);
   /// The block's number of ints; -1 for a block below 1 or one that cannot be read.
   int32_t Size(int32_t block);
+  /// Whether the stored store is whole: one use count per block member. False when closed.
+  bool Verify();
+  /// Sets the block's number of ints to n (n >= 0) where it stands: new ints are 0. False, the
+  /// block unchanged, for a block below 1, n below 0 or a refusal of the tree.
+  bool Resize(int32_t block, int32_t n);
 
  protected:
   /// Called with the block just before its last use is given back; does nothing here.
@@ -95,6 +100,7 @@ class T_SymBlockStore {
   MorunaIterator* node;     // iterator inside the store's directory, null while closed
   T_SymIntVector counts;    // "cnt": one use count per block
   T_SymStringDir members;   // "mgn": one int-vector member per block
+  T_FreeSlots free_;        // the free blocks seen since the store was opened
 };
 
 /// A list of rows of 32-bit cells, rows counted from 0. Rows up to `columns` cells long stay
@@ -157,6 +163,13 @@ class T_SymMatrix {
   /// row cannot be read or removed (the rows before it are gone).
   bool RemoveRows(int32_t row, int32_t n);
 
+  /// Whether every stored row fits what the matrix holds: block and length not negative, an inline
+  /// row no longer than the inline cells, a block row naming a block of the store that is in use,
+  /// belongs to no other row and holds exactly the row's length. A page read from a damaged file
+  /// must be refused before a length is walked cell by cell. Reads every row once; false when
+  /// closed.
+  bool Verify();
+
  private:
   // One element of "mtx" as read: block, length and the inline cells (columns ints).
   struct RowElement;
@@ -170,6 +183,9 @@ class T_SymMatrix {
   // Stores the changed element; then gives back the block it replaced, or on failure the block
   // made for the change.
   bool Commit(int32_t row, const RowElement& element, int32_t oldBlock);
+  // Takes back what a change that cannot be stored made: a new block goes back, a block grown in
+  // place shrinks to its stored length.
+  void Undo(const RowElement& element, int32_t oldBlock);
 
   MorunaIterator* node;     // iterator inside the matrix's directory, null while closed
   T_SymIntVector rows;      // "mtx": columns + 2 ints per row

@@ -5,7 +5,10 @@
 // still be walked, written and freed without an exception escaping the page store.
 #include "sym_vector.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "byte_stream.h"
 
@@ -164,6 +167,27 @@ int32_t T_SymIntVector::FindValue(int32_t start, int32_t value, int32_t column) 
   return found / width_;
 }
 
+int32_t TakeFreeElement(T_SymIntVector& counts, T_FreeSlots& slots) {
+  if (!counts.IsOpen()) return -1;
+  if (!slots.Known()) {
+    // Once per opening: every element in one read.
+    const int32_t count = counts.Count();
+    if (count == 0) {
+      slots.LearnNone();
+    } else {
+      std::vector<int32_t> all(static_cast<size_t>(count) * static_cast<size_t>(counts.Width()));
+      if (!counts.Read(0, all.data(), count)) return counts.FindValue(0, 0, 0);
+      slots.Learn(all.data(), count, counts.Width());
+    }
+  }
+  return slots.Take([&counts](int32_t element) {
+    int32_t used = 1;
+    return element < counts.Count() &&
+           Moruna_CheckoutInt_tpsisi(counts.Iterator(), nullptr, nullptr, element * counts.Width(), &used, 1) != 0 &&
+           used == 0;
+  });
+}
+
 // ---------------------------------------------------------------------------------------------
 // T_SymStringDir
 // ---------------------------------------------------------------------------------------------
@@ -245,6 +269,12 @@ T_SymVector::T_SymVector(MorunaIterator* t, const MorunaPath* p, const char* s) 
 
 T_SymVector::~T_SymVector() { Close(); }
 
+void T_SymVector::ForgetCaches() {
+  free_.Reset();
+  index_.clear();
+  indexKnown_ = false;
+}
+
 bool T_SymVector::Open(MorunaIterator* t, const MorunaPath* p, const char* s) {
   Close();
   iterator_ = Moruna_AllocIterator_tps(t, p, s);
@@ -265,6 +295,10 @@ bool T_SymVector::Create(MorunaIterator* t, const MorunaPath* p, const char* s) 
     Delete();
     return false;
   }
+  // A new vector has neither free slots nor texts to learn.
+  free_.LearnNone();
+  indexKnown_ = true;
+  indexedLength_ = maxShareLength;
   return true;
 }
 
@@ -274,6 +308,7 @@ void T_SymVector::Close() {
   if (iterator_ != nullptr) Moruna_Free_t(iterator_);
   iterator_ = nullptr;
   freeHint = -1;
+  ForgetCaches();
 }
 
 void T_SymVector::Delete() {
@@ -306,18 +341,26 @@ int32_t T_SymVector::Add(const char* text) {
   } else if (slot != slots) {
     slot = -1;
   }
-  if (slot < 0) slot = counts.FindValue(0, 0, 0);
+  if (slot < 0) slot = TakeFreeElement(counts, free_);
 
+  const size_t length = std::strlen(text);
   if (slot >= 0 && slot != slots) {
     const int32_t one = 1;
-    if (!counts.Write(slot, &one, 1)) return 0;
+    if (!counts.Write(slot, &one, 1)) {
+      free_.Note(slot);
+      return 0;
+    }
     freeHint = -1;
     if (!strings.MoveTo(slot) || Moruna_WriteString_tpssi(strings.Cursor(), nullptr, nullptr, text, -1) == 0) {
       // A slot whose text could not be written would hand out a stranger's old text.
       const int32_t zero = 0;
-      if (counts.Write(slot, &zero, 1)) freeHint = slot;
+      if (counts.Write(slot, &zero, 1)) {
+        freeHint = slot;
+        free_.Note(slot);
+      }
       return 0;
     }
+    IndexSlot(text, length, slot + 1);
     return slot + 1;
   }
 
@@ -333,6 +376,7 @@ int32_t T_SymVector::Add(const char* text) {
     return 0;
   }
   freeHint = index;
+  IndexSlot(text, length, index);
   return index;
 }
 
@@ -351,12 +395,77 @@ void T_SymVector::Remove(int32_t index) {
   if (left != 0) return;
   if (typed == 0 && strings.MoveTo(index - 1)) Moruna_WriteString_tpssi(strings.Cursor(), nullptr, nullptr, "", 0);
   freeHint = index - 1;
+  free_.Note(index - 1);
+}
+
+void T_SymVector::IndexSlot(const char* text, size_t length, int32_t index) {
+  if (!indexKnown_ || length > indexedLength_) return;
+  std::vector<int32_t>& slots = index_[std::string(text, length)];
+  // Slots are kept lowest first, as Find answers the first one.
+  auto at = std::lower_bound(slots.begin(), slots.end(), index);
+  if (at == slots.end() || *at != index) slots.insert(at, index);
+}
+
+bool T_SymVector::HoldsText(int32_t index, const char* text, size_t length) {
+  int32_t used = 0;
+  if (!HasSlot(index) || !counts.Read(index - 1, &used, 1) || used < 1 || !strings.MoveTo(index - 1)) return false;
+  // A buffer of exactly the length: a longer stored text does not fit and fails the read.
+  char small[kSmallText + 1];
+  PString large;
+  char* buffer = small;
+  if (length > static_cast<size_t>(kSmallText)) {
+    large = PString(PStringCapacity{static_cast<uint32_t>(length)});
+    buffer = large.text();
+  }
+  return Moruna_ReadString_tpssi(strings.Cursor(), nullptr, nullptr, buffer, static_cast<int32_t>(length) + 1) != 0 &&
+         std::strlen(buffer) == length && std::memcmp(buffer, text, length) == 0;
+}
+
+bool T_SymVector::LearnIndex() {
+  index_.clear();
+  const int32_t slots = counts.Count();
+  if (slots > 0) {
+    std::vector<int32_t> uses(static_cast<size_t>(slots));
+    if (!counts.Read(0, uses.data(), slots) || !strings.MoveTo(0)) return false;
+    MorunaIterator* cursor = strings.Cursor();
+    std::vector<char> buffer;
+    for (int32_t position = 0; position < slots; ++position) {
+      if (position > 0 && Moruna_Next_t(cursor) == 0) break;
+      if (uses[static_cast<size_t>(position)] < 1) continue;
+      int32_t size = -1;
+      if (Moruna_ReadSize_tpsi(cursor, nullptr, nullptr, &size) == 0 || size < 0) continue;
+      if (static_cast<uint32_t>(size) > maxShareLength) continue;
+      buffer.resize(static_cast<size_t>(size) + 1);
+      if (Moruna_ReadString_tpssi(cursor, nullptr, nullptr, buffer.data(), size + 1) == 0) continue;
+      index_[std::string(buffer.data(), static_cast<size_t>(size))].push_back(position + 1);
+    }
+  }
+  indexKnown_ = true;
+  indexedLength_ = maxShareLength;
+  return true;
 }
 
 int32_t T_SymVector::Find(const char* text) {
   if (iterator_ == nullptr || text == nullptr) return 0;
   const size_t length = std::strlen(text);
   if (length > maxShareLength) return 0;
+  // Texts are indexed up to the share length of the time; a longer one now needs a new index.
+  if ((!indexKnown_ || indexedLength_ < maxShareLength) && !LearnIndex()) return SearchStored(text, length);
+  auto found = index_.find(std::string(text, length));
+  if (found == index_.end()) return 0;
+  // The index says where the text was put; the stored slot has the last word, since another handle
+  // on the same page may have freed or refilled it since.
+  std::vector<int32_t>& slots = found->second;
+  while (!slots.empty()) {
+    const int32_t index = slots.front();
+    if (HoldsText(index, text, length)) return index;
+    slots.erase(slots.begin());
+  }
+  index_.erase(found);
+  return 0;
+}
+
+int32_t T_SymVector::SearchStored(const char* text, size_t length) {
   if (!strings.MoveTo(0)) return 0;
 
   char small[kSmallText + 1];

@@ -16,8 +16,13 @@
 
 #include <cstdint>
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "base/debug.h"
 #include "base/pstring.h"
+#include "free_slots.h"
 #include "moruna.h"
 
 namespace parser_sym_ns {
@@ -81,6 +86,11 @@ class T_SymIntVector {
   int32_t width_ = 0;
   int32_t count_ = 0;
 };
+
+/// The lowest element (0-based) of counts whose first int is 0 among the free elements that slots
+/// knows of, taken out of slots; -1 when there is none. After a Reset of slots the first call reads
+/// all of counts once to learn its free elements.
+int32_t TakeFreeElement(T_SymIntVector& counts, T_FreeSlots& slots);
 
 /// Positional access to the members of one directory node (usually an anonymous one).
 class T_SymStringDir {
@@ -188,6 +198,9 @@ class T_SymVector {
   /// else a header line and one line per slot) and returns the stream.
   DbgStream& Dump(DbgStream& stream);
 
+  /// Whether the stored vector is whole: one use count per text member. False when closed.
+  bool Verify() const { return IsOpen() && counts.Count() == strings.MemberCount(); }
+
   // The vector's state, as the page level and the tests see it.
   T_SymIntVector counts;       ///< on "cnt", width 1: one use count per slot
   T_SymStringDir strings;      ///< on "mgn": one member per slot
@@ -199,8 +212,25 @@ class T_SymVector {
  private:
   /// True when the vector's slot index (1-based) names a slot it has.
   bool HasSlot(int32_t index) const { return index >= 1 && index <= counts.Count(); }
+  /// Reads every shareable text in use into the index (once per opening); false when a text or
+  /// count cannot be read (the index then stays unknown and Find searches the stored texts).
+  bool LearnIndex();
+  /// Notes a slot (1-based) now holding text in the index, when the index is known.
+  void IndexSlot(const char* text, size_t length, int32_t index);
+  /// Whether the slot is in use and holds exactly the text, as stored.
+  bool HoldsText(int32_t index, const char* text, size_t length);
+  /// Find without the index: the walk over the stored texts.
+  int32_t SearchStored(const char* text, size_t length);
+  /// Forgets the index and the free slots (the vector was opened, made or closed).
+  void ForgetCaches();
 
   MorunaIterator* iterator_ = nullptr;
+  T_FreeSlots free_;
+  // The shareable texts and the slots (1-based, lowest first) that held them when last seen, known
+  // once indexKnown_. A slot freed since stays listed until a Find finds it changed.
+  std::unordered_map<std::string, std::vector<int32_t>> index_;
+  bool indexKnown_ = false;
+  uint16_t indexedLength_ = 0;  // texts up to this length are in the index
 };
 
 }  // namespace parser_sym_ns

@@ -15,12 +15,14 @@
 #include <string>
 
 #include "base/pstring.h"
+#include "base/safefile.h"
 #include "byte_stream.h"
 #include "html_error.h"
 #include "language_level.h"
 #include "multilevel_store.h"
 #include "page_records.h"
 #include "part_table.h"
+#include "platform/fault.h"
 #include "stored_page.h"
 #include "support/temp_drive.h"
 #include "support/tree_fixture.h"
@@ -287,6 +289,22 @@ TEST_F(PlainWriterTest, FileNameWinsOverOutputString) {
   writer->Run();
   EXPECT_EQ(drive_.Read("out.html"), kWritten);
   EXPECT_EQ(Str(out), "untouched");
+}
+
+// A written page is derived output: it replaces its file in one rename without a sync of its own
+// (the job writing the site syncs once at its end); the library's setting is back afterwards, so
+// every other file written through it is synced again.
+TEST_F(PlainWriterTest, APageIsWrittenWithoutASyncOfItsOwn) {
+  Load(0, kPage);
+  drive_.Write("page.html", "old page");
+  Plat_FaultReset();
+  Owned<T_PlainWriter> writer = store_->AllocPlainWriter();
+  writer->SetLanguage(1, 0);
+  writer->SetFileName((dir_ + "/page.html").c_str());
+  writer->Run();
+  EXPECT_EQ(drive_.Read("page.html"), kWritten);
+  EXPECT_EQ(Plat_CallCount(PlatCall::Fsync), 0);
+  EXPECT_EQ(SafeWrite_SetSync(1), 1) << "the setting is restored after the page";
 }
 
 TEST_F(PlainWriterTest, UnwritableTargetFailsAndKeepsTheOldPage) {

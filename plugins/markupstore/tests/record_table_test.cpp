@@ -145,6 +145,75 @@ TEST_F(T_SymRecordCacheTest, NewGrowsTheTableByEightRecords) {
   EXPECT_EQ(Stored("bgmtx", 16, 6), (Ints{0, 0, 0, 0, 0, 0}));
 }
 
+// The free records a cache knows of replace the search of the stored use counts; over a long
+// run of new and released records the choice is still "the hint, else the lowest free record,
+// else eight more", as a plain model computes it.
+TEST_F(T_SymRecordCacheTest, ReuseFollowsTheHintThenTheLowestFreeRecord) {
+  T_SymRecordCache c;
+  ASSERT_TRUE(c.Create(root, nullptr, "bgmtx", 5));
+  std::vector<int32_t> uses;  // the model: use count per record
+  int32_t hint = -1;
+  uint32_t seed = 99;
+  const auto next = [&seed](uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % bound;
+  };
+  for (int step = 0; step < 2000; ++step) {
+    SCOPED_TRACE(step);
+    if (uses.empty() || next(3) != 0) {
+      int32_t expected = -1;
+      if (hint >= 0 && hint < static_cast<int32_t>(uses.size()) && uses[static_cast<size_t>(hint)] == 0) {
+        expected = hint;
+      } else {
+        for (size_t r = 0; r < uses.size() && expected < 0; ++r) {
+          if (uses[r] == 0) expected = static_cast<int32_t>(r);
+        }
+      }
+      if (expected < 0) {
+        expected = static_cast<int32_t>(uses.size());
+        uses.resize(uses.size() + 8, 0);
+        hint = expected + 1;
+      } else {
+        hint = -1;
+      }
+      ASSERT_EQ(c.New(0, nullptr, 0), expected + 1);
+      uses[static_cast<size_t>(expected)] = 1;
+    } else {
+      const int32_t r = static_cast<int32_t>(next(static_cast<uint32_t>(uses.size())));
+      if (uses[static_cast<size_t>(r)] == 0) continue;
+      if (next(4) == 0) {
+        ASSERT_EQ(c.AddRef(r + 1), r + 1);
+        ++uses[static_cast<size_t>(r)];
+        continue;
+      }
+      c.Release(r + 1);
+      if (--uses[static_cast<size_t>(r)] == 0) hint = r;
+    }
+    ASSERT_EQ(c.RecordCount(), static_cast<int32_t>(uses.size()));
+  }
+  for (size_t r = 0; r < uses.size(); ++r) EXPECT_EQ(c.UseCount(static_cast<int32_t>(r) + 1), uses[r]) << r;
+}
+
+// Another cache on the same table may take or free records: a record in use is never handed out
+// again, and a table opened anew learns the records freed meanwhile.
+TEST_F(T_SymRecordCacheTest, RecordsTakenOrFreedThroughAnotherCacheAreRespected) {
+  T_SymRecordCache c;
+  ASSERT_TRUE(c.Create(root, nullptr, "argmtx", 3));
+  for (int32_t r = 1; r <= 8; ++r) ASSERT_EQ(c.New(0, nullptr, 0), r);
+  c.Release(3);
+  c.Release(5);
+  T_SymRecordCache other;
+  ASSERT_TRUE(other.Open(root, nullptr, "argmtx"));
+  EXPECT_EQ(other.New(0, nullptr, 0), 3) << "the other cache reads the free records when it needs one";
+  other.Release(7);
+  c.freeHint = -1;
+  EXPECT_EQ(c.New(0, nullptr, 0), 5) << "record 3 went to the other cache";
+  EXPECT_EQ(c.New(0, nullptr, 0), 9) << "record 7 was freed behind this cache's back";
+  EXPECT_EQ(c.UseCount(3), 1);
+  ASSERT_TRUE(c.Open(root, nullptr, "argmtx"));
+  EXPECT_EQ(c.New(0, nullptr, 0), 7);
+}
+
 TEST_F(T_SymRecordCacheTest, NewWithDataSetsTheGivenFieldsAndClearsTheRest) {
   T_SymRecordCache c;
   ASSERT_TRUE(c.Create(root, nullptr, "bgmtx", 5));

@@ -187,19 +187,28 @@ TEST_F(SymMatrixTest, FreedBlockIsReusedByTheNextRow) {
   EXPECT_EQ(ReadRows(m), (Rows{{7}, {1, 2, 3}}));
 }
 
-TEST_F(SymMatrixTest, GrowingABlockRowMovesItIntoANewBlock) {
+// A block belongs to one row, so a growing row keeps its block, which always holds exactly the
+// row's cells; a row filled one cell at a time stays in one block.
+TEST_F(SymMatrixTest, GrowingABlockRowKeepsItsBlock) {
   T_SymMatrix m;
   ASSERT_TRUE(m.Create(root, nullptr, "m", 1));
   const int32_t cells[] = {1, 2};
   ASSERT_TRUE(m.AppendRow(cells, 2));
-  const int32_t old = m.RowBlock(0);
+  const int32_t block = m.RowBlock(0);
   ASSERT_TRUE(m.Resize(0, 3));
-  const int32_t grown = m.RowBlock(0);
-  EXPECT_NE(grown, old);
-  EXPECT_EQ(m.Blocks().UseCount(old), 0);
-  EXPECT_EQ(m.Blocks().Size(old), 0);
-  EXPECT_EQ(m.Blocks().UseCount(grown), 1);
+  EXPECT_EQ(m.RowBlock(0), block);
+  EXPECT_EQ(m.Blocks().UseCount(block), 1);
+  EXPECT_EQ(m.Blocks().Size(block), 3);
   EXPECT_EQ(ReadRows(m), (Rows{{1, 2, 0}}));
+  for (int32_t v = 4; v <= 200; ++v) ASSERT_TRUE(m.SetCells(0, v - 1, &v, 1));
+  EXPECT_EQ(m.RowBlock(0), block);
+  EXPECT_EQ(m.Blocks().BlockCount(), 1);
+  EXPECT_EQ(m.Blocks().Size(block), 200);
+  EXPECT_EQ(m.RowLength(0), 200);
+  int32_t last = 0;
+  ASSERT_TRUE(m.GetCells(0, 199, &last, 1));
+  EXPECT_EQ(last, 200);
+  CheckConsistent(m, "after growing");
 }
 
 TEST_F(SymMatrixTest, ContentSurvivesTheHandleAndReopens) {

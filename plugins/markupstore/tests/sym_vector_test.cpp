@@ -355,24 +355,57 @@ TEST_F(T_SymVectorTest, FreeHintPicksTheNextSlot) {
   ASSERT_EQ(v.Add("a"), 1);
   ASSERT_EQ(v.Add("b"), 2);
   EXPECT_EQ(v.freeHint, 2) << "just appended";
-  // A slot freed behind the vector's back is not looked for while the hint says "append".
+  // A slot freed behind the vector's back (through another handle on the page) is not looked
+  // for: the vector knows the free slots it made itself, and appends.
   ASSERT_TRUE(v.counts.Write(0, nullptr, 1));
   EXPECT_EQ(v.Add("c"), 3);
   EXPECT_EQ(v.freeHint, 3);
-  // Without a hint the first free slot is searched.
   v.freeHint = -1;
-  EXPECT_EQ(v.Add("d"), 1);
+  EXPECT_EQ(v.Add("d"), 4);
+  // Opened again, it reads the stored counts and takes the lowest free slot.
+  ASSERT_TRUE(v.Open(root, nullptr, "text"));
   EXPECT_EQ(v.freeHint, -1);
-  // The slot freed last is taken next, not the lowest free one.
-  ASSERT_EQ(v.Add("e"), 4);
+  EXPECT_EQ(v.Add("x"), 1);
+  EXPECT_EQ(v.freeHint, -1);
+  // The slot freed last is taken next, then the lowest free one.
   v.Remove(2);
   v.Remove(4);
   EXPECT_EQ(v.Add("f"), 4);
-  EXPECT_EQ(v.Add("g"), 2) << "no hint: the search finds slot 2";
+  EXPECT_EQ(v.Add("g"), 2) << "no hint: the lowest free slot is 2";
   // A stale hint naming a slot in use is not trusted.
   v.freeHint = 0;
   EXPECT_EQ(v.Add("h"), 5);
-  EXPECT_EQ(Text(v.GetString(1, nullptr)), "d");
+  EXPECT_EQ(Text(v.GetString(1, nullptr)), "x");
+}
+
+// Sharing finds texts through an index of the vector's own; the stored slots keep the last word
+// when another handle on the page freed or refilled a slot since.
+TEST_F(T_SymVectorTest, SharingFollowsChangesMadeThroughAnotherHandle) {
+  T_SymVector v;
+  ASSERT_TRUE(v.Create(root, nullptr, "text"));
+  v.sharing = 1;
+  ASSERT_EQ(v.Add("eins"), 1);
+  ASSERT_EQ(v.Add("zwei"), 2);
+  EXPECT_EQ(v.Add("eins"), 1);
+  T_SymVector other(root, nullptr, "text");
+  ASSERT_TRUE(other.IsOpen());
+  other.sharing = 1;
+  // The other handle frees slot 1 twice and refills it with another text.
+  other.Remove(1);
+  other.Remove(1);
+  ASSERT_EQ(other.Add("drei"), 1);
+  EXPECT_EQ(v.Find("eins"), 0) << "slot 1 holds another text now";
+  EXPECT_EQ(v.Add("eins"), 3);
+  EXPECT_EQ(Text(v.GetString(1, nullptr)), "drei");
+  // A text the other handle added is not known to this one: it gets a slot of its own.
+  ASSERT_EQ(other.Add("vier"), 4);
+  EXPECT_EQ(v.Add("vier"), 5);
+  EXPECT_EQ(v.UseCount(4), 1);
+  // A text freed and then added again through this handle is found in its new slot.
+  v.Remove(2);
+  EXPECT_EQ(v.Find("zwei"), 0);
+  EXPECT_EQ(v.Add("zwei"), 2);
+  EXPECT_EQ(v.Find("zwei"), 2);
 }
 
 TEST_F(T_SymVectorTest, AReuseWhoseTextCannotBeWrittenGivesTheSlotBack) {

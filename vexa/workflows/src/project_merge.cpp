@@ -209,9 +209,20 @@ bool T_ProjectUpdate::WriteBack(MorunaIterator* oldStore, MorunaIterator* newSto
       // The old page never had this language: nothing of it to carry over.
       Trace_Error(kTrace, "Merge: the old page has no language %#s\n", id);
     }
+    // Pairs come mostly in page order: stepping on is cheaper for the engine than positioning.
+    int32_t newAt = -1;
+    int32_t oldAt = -1;
+    auto moveTo = [](T_Texter& page, int32_t& at, int32_t target) {
+      if (target == at) return true;
+      const bool moved = target == at + 1 && at >= 0 ? page.Next() : page.BeginAt(target);
+      at = moved ? target : -1;
+      return moved;
+    };
     for (const T_PartPair& pair : pairs) {
       if (carried) {
-        if (!newPage.BeginAt(pair.alternate->position) || !oldPage.BeginAt(pair.master->position)) return false;
+        if (!moveTo(newPage, newAt, pair.alternate->position) || !moveTo(oldPage, oldAt, pair.master->position)) {
+          return false;
+        }
         T_SymBlockPtr block = oldPage.NewSymBlock();
         int32_t state = oldPage.ReadCondition();
         if (state < 0) return false;

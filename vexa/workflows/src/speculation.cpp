@@ -1,8 +1,9 @@
 // speculation.cpp — the speculator, its map and lists, and the two drivers of a speculation run.
 //
-// The first translated part met with a text is kept in that text's map node, so a part finds its
-// reference in one map descent; the translated list keeps every translated part in walk order and
-// loses none, so the node's entry stays valid for the whole run.
+// The first translated part met with a text is kept in that text's map node, with its translation,
+// so a part finds its reference and the text to write in one map descent; the translated list
+// keeps every translated part in walk order and loses none, so the node's entry stays valid for
+// the whole run.
 #include "workflows/speculation.h"
 
 #include "app/application.h"
@@ -50,15 +51,12 @@ void T_Speculator::SetProject(T_Application* app) {
   pendingCount_ = 0;
   distributed_ = 0;
   walker_.SetSkipEmptyFiles(true);
-  reference_.SetOpenMode(T_Texter::kModify);
   walker_.Attach(app);
-  reference_.Attach(app);
 }
 
 bool T_Speculator::Begin() {
   if (!IsReady()) return false;
   walker_.texter().SetLanguage(source_.text());
-  reference_.texter().SetLanguage(target_.text());
   if (!walker_.First()) return false;
   secondPass_ = false;
   fileCount_ = walker_.NumOfFiles();
@@ -107,7 +105,7 @@ void T_Speculator::HandleCurrent() {
   Normalise(*key);
   T_TextMap::Node* node = map_.Find(key);
   if (node != nullptr && currentState_ != kConditionDone && node->value.reference != nullptr) {
-    Distribute(*node->value.reference);
+    Distribute(node->value);
     return;
   }
   T_PartEntry entry;
@@ -116,27 +114,34 @@ void T_Speculator::HandleCurrent() {
   entry.part = walker_.PartIndex();
   if (currentState_ >= kConditionDone) {
     const T_PartEntry* listed = translated_.Append(entry);
-    if (entry.node->value.reference == nullptr) entry.node->value.reference = listed;
+    if (entry.node->value.reference == nullptr) {
+      entry.node->value.reference = listed;
+      KeepReference(entry.node->value);
+    }
   } else {
     ++pendingCount_;
     pending_.Append(entry);
   }
 }
 
-void T_Speculator::Distribute(const T_PartEntry& from) {
-  if (!reference_.SelectFile(from.file) || !reference_.SelectPart(from.part)) return;
+void T_Speculator::KeepReference(T_TextMapEntry& entry) {
+  T_Texter& texter = walker_.texter();
+  texter.SetLanguage(target_.text());
+  entry.translation = texter.NewSymBlock();
+  entry.folded = texter.NewSymBlock();
+  T_SymBlock::Normalise(*entry.folded, true);
+  if (mode_ != kModeNone) T_SymBlock::Normalise(*entry.translation, false);
+}
+
+void T_Speculator::Distribute(const T_TextMapEntry& from) {
+  if (!from.translation || !from.folded) return;
   T_Texter& receiver = walker_.texter();
-  T_Texter& giver = reference_.texter();
   if (currentState_ > kConditionUntouched) {
     T_SymBlockPtr own = receiver.NewSymBlock();
-    T_SymBlockPtr theirs = giver.NewSymBlock();
     T_SymBlock::Normalise(*own, true);
-    T_SymBlock::Normalise(*theirs, true);
-    if (T_SymBlock::Equals(own.get(), theirs.get())) return;
+    if (T_SymBlock::Equals(own.get(), from.folded.get())) return;
   }
-  T_SymBlockPtr translation = giver.NewSymBlock();
-  if (mode_ != kModeNone) T_SymBlock::Normalise(*translation, false);
-  if (!receiver.Write(*translation)) return;
+  if (!receiver.Write(*from.translation)) return;
   receiver.SetCondition(kConditionSpeculative);
   ++distributed_;
 }
@@ -144,11 +149,10 @@ void T_Speculator::Distribute(const T_PartEntry& from) {
 void T_Speculator::ResolveFirstPending() {
   const T_PartEntry* first = pending_.First();
   if (first != nullptr && first->node->value.reference != nullptr) {
-    const T_PartEntry from = *first->node->value.reference;
     if (walker_.SelectFile(first->file) && walker_.SelectPart(first->part)) {
       walker_.texter().SetLanguage(target_.text());
       currentState_ = walker_.texter().ReadCondition();
-      Distribute(from);
+      Distribute(first->node->value);
     }
   }
   pending_.RemoveFirst();

@@ -28,10 +28,15 @@ class T_View;
 struct T_PartEntry;
 
 /// A node of the text map: the owned key, and the first translated part met with that text (the
-/// reference; null until one is met). The node's address stands for "this text".
+/// reference; null until one is met). The node's address stands for "this text". The speculator
+/// keeps the reference's translation with it, as it writes it and folded for the comparison: a
+/// reference is never written to during a run, so the copy stays exact and no part needs to be
+/// read twice.
 struct T_TextMapEntry {
   parser_sym_ns::T_SymBlockPtr key;
   const T_PartEntry* reference = nullptr;
+  parser_sym_ns::T_SymBlockPtr translation;
+  parser_sym_ns::T_SymBlockPtr folded;
 };
 
 /// The map's order: T_SymBlock::Compare of the two keys.
@@ -104,11 +109,11 @@ class T_Speculator {
   void SetMode(int32_t mode) { mode_ = mode; }
   void SetSourceLanguage(const char* id) { source_.Assign(id != nullptr ? id : ""); }
   void SetTargetLanguage(const char* id) { target_.Assign(id != nullptr ? id : ""); }
-  /// Counts to 0; attaches both cursors to the application's current project (the iterating one
-  /// skipping files without parts, the reference one in modify mode).
+  /// Counts to 0; attaches the cursor to the application's current project, skipping files without
+  /// parts.
   void SetProject(T_Application* app);
-  /// Whether both cursors' file lists are open.
-  bool IsReady() const { return walker_.IsAttached() && reference_.IsAttached(); }
+  /// Whether the cursor's file list is open.
+  bool IsReady() const { return walker_.IsAttached(); }
   /// Sets the cursors' languages and stands on the project's first part; false without one.
   bool Begin();
   /// One unit of work; false when the run is complete.
@@ -121,12 +126,14 @@ class T_Speculator {
 
  private:
   void HandleCurrent();
-  void Distribute(const T_PartEntry& from);
+  /// Keeps the translation of the part the cursor stands on as the text's reference.
+  void KeepReference(T_TextMapEntry& entry);
+  /// Writes the reference's translation into the part the cursor stands on.
+  void Distribute(const T_TextMapEntry& from);
   void ResolveFirstPending();
   void Normalise(parser_sym_ns::T_SymBlockBase& block) const;
 
-  T_TextCursor walker_;     // read mode, skips files without parts; speculated texts go through it
-  T_TextCursor reference_;  // modify mode, stands on the part whose translation is copied
+  T_TextCursor walker_;  // read mode, skips files without parts; speculated texts go through it
   PString source_;
   PString target_;
   T_TextMap map_;
