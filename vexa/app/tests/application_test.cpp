@@ -276,6 +276,11 @@ TEST_F(ApplicationTest, LaterOperationsAnswerAsIfTheirObjectsDidNotExist) {
   EXPECT_FALSE(app->IsModified());
   app->RemoveLanguage("english");
   EXPECT_FALSE(app->IsModified());
+  // The exchange formats are there from the start; a file that does not exist gives no stream.
+  EXPECT_EQ(app->NumImportFormats(), 1);
+  EXPECT_EQ(app->NumExportFormats(), 5);
+  EXPECT_STREQ(app->ImportFormatKey(0), "ascii");
+  EXPECT_EQ(app->ExportFormatImage(5), GetUiResources()->Small(kImageUnknown));
   EXPECT_FALSE(app->OpenReadStream("x"));
   EXPECT_TRUE(app->CreateUpdatePanel(0));  // the synchronisation panel
   EXPECT_FALSE(app->CreateUpdatePanel(7));

@@ -20,6 +20,8 @@ constexpr char kTrace[] = "main";
 constexpr int32_t kChunk = 2048;
 /// A marker line begins with at least this many stars.
 constexpr size_t kMarkerStars = 5;
+/// Ids are eight digits; a longer one matches no file or part of the project.
+constexpr int32_t kIdBuffer = 64;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -40,6 +42,11 @@ char FirstMark(std::string_view s) {
 }
 
 bool EqualsNoCase(const std::string& a, const char* b) { return Str_CompareNoCase(a.c_str(), b) == 0; }
+
+/// The bytes a trace line shows of a line, a command or an id read from the file: a damaged file
+/// may hold megabytes there, and the protocol needs only enough to find the place.
+constexpr size_t kTracedBytes = 256;
+std::string Traced(std::string_view text) { return std::string(text.substr(0, kTracedBytes)); }
 
 }  // namespace
 
@@ -222,7 +229,7 @@ std::string T_TextImport::ReadLogicalLine() {
     // The comment's closing '#' is not on this physical line: the next one continues it.
     if (joined >= kMaxJoinedLines) {
       ++problems_;
-      Trace_Warn(kTrace, "Open marker line taken as it stands [%d]: %#.50s\n", Line(), s.c_str());
+      Trace_Warn(kTrace, "Open marker line taken as it stands [%d]: %#.50s\n", Line(), Traced(s).c_str());
       return s;
     }
   }
@@ -264,7 +271,7 @@ std::string T_TextImport::ReadCodedLine() {
         if (j < s.size()) break;
         if (joined >= kMaxJoinedLines) {
           ++problems_;
-          Trace_Warn(kTrace, "Open marker line taken as it stands [%d]: %#.50s\n", Line(), s.c_str());
+          Trace_Warn(kTrace, "Open marker line taken as it stands [%d]: %#.50s\n", Line(), Traced(s).c_str());
           break;
         }
         if (!NextPhysical(piece)) break;
@@ -281,7 +288,7 @@ std::string T_TextImport::ReadCodedLine() {
     // Nothing but stars and marks so far: the coding is on the next physical line.
     if (joined >= kMaxJoinedLines) {
       ++problems_;
-      Trace_Warn(kTrace, "Open marker line taken as it stands [%d]: %#.50s\n", Line(), s.c_str());
+      Trace_Warn(kTrace, "Open marker line taken as it stands [%d]: %#.50s\n", Line(), Traced(s).c_str());
       return s;
     }
   }
@@ -328,12 +335,12 @@ bool T_TextImport::ExtractMarked(std::string_view line, char mark, std::string& 
   if (star != std::string_view::npos) {
     command.assign(rest.substr(0, star));
     ++problems_;
-    const std::string after(rest);
+    const std::string after = Traced(rest);
     Trace_Warn(kTrace, "extract problem, dont find end-mark, use next '*' [%d]: %#.50s\n", Line(), after.c_str());
     return true;
   }
   ++problems_;
-  const std::string from(line.substr(i));
+  const std::string from = Traced(line.substr(i));
   Trace_Warn(kTrace, "extracting fail [%d]: %#.50s\n", Line(), from.c_str());
   return false;
 }
@@ -395,21 +402,39 @@ bool T_TextImport::ReadFileHeader() {
 }
 
 bool T_TextImport::BeginFile() {
-  cursor_.CloseFile();
-  if (!ReadFileHeader()) return false;
+  // Files come back in the project's order: the file after the previous one is tried first, so
+  // an import does not search the whole file list for every file.
+  const int32_t previous = cursor_.FileIndex();
+  if (!ReadFileHeader()) {
+    cursor_.CloseFile();
+    return false;
+  }
   if (!fileIdFound_) {
+    cursor_.CloseFile();
     LineError("File-Header beinhaltet keine FileID.");
     return false;
   }
-  if (!cursor_.SelectFileByID(fileId_.c_str())) {
+  bool found = previous >= 0 && cursor_.SelectFile(previous + 1) && CurrentFileIs(fileId_);
+  if (!found) found = cursor_.SelectFileByID(fileId_.c_str());
+  if (!found) {
     // The file's texts find no place: the cursor has no valid file until the next header.
     cursor_.CloseFile();
     ++problems_;
-    Trace_Warn(kTrace, "Unexpected FileID [%d]: %#s\n", Line(), fileId_.c_str());
+    Trace_Warn(kTrace, "Unexpected FileID [%d]: %#s\n", Line(), Traced(fileId_).c_str());
   }
   inFile_ = true;
   ++files_;
   return true;
+}
+
+bool T_TextImport::CurrentFileIs(const std::string& id) {
+  char current[kIdBuffer];
+  return cursor_.IsFileValid() && cursor_.files().ReadID(current, int32_t(sizeof current)) && id == current;
+}
+
+bool T_TextImport::CurrentPartIs(const std::string& id) {
+  char current[kIdBuffer];
+  return cursor_.IsPartValid() && cursor_.texter().ReadID(current, int32_t(sizeof current)) && id == current;
 }
 
 bool T_TextImport::ReadBody() {
@@ -467,12 +492,12 @@ bool T_TextImport::ReadBody() {
       off_ = true;
     } else {
       ++problems_;
-      Trace_Warn(kTrace, "Unexpected command [%d]: %#s\n", Line(), command.c_str());
+      Trace_Warn(kTrace, "Unexpected command [%d]: %#s\n", Line(), Traced(command).c_str());
     }
   } else if (mark != '#') {
     if (!ended_ && !line.empty() && !off_) {
       ++problems_;
-      Trace_Warn(kTrace, "Unexpected [%d]: %#s\n", Line(), line.c_str());
+      Trace_Warn(kTrace, "Unexpected [%d]: %#s\n", Line(), Traced(line).c_str());
     }
   }
   return !ended_ && !failed_;
@@ -493,9 +518,12 @@ void T_TextImport::WriteText() {
     Trace_Warn(kTrace, "Missing ID [%d]\n", Line());
     return;
   }
-  if (!cursor_.SelectPartByID(partId_.c_str())) {
+  // Parts come back in the file's order too: the part after the previous one is tried first.
+  const int32_t previous = cursor_.PartIndex();
+  const bool next = previous >= 0 && cursor_.SelectPart(previous + 1) && CurrentPartIs(partId_);
+  if (!next && !cursor_.SelectPartByID(partId_.c_str())) {
     ++problems_;
-    Trace_Warn(kTrace, "Unexpected ID [%d]: %#s\n", Line(), partId_.c_str());
+    Trace_Warn(kTrace, "Unexpected ID [%d]: %#s\n", Line(), Traced(partId_).c_str());
     return;
   }
   T_Texter& texter = cursor_.texter();
@@ -506,6 +534,7 @@ void T_TextImport::WriteText() {
     ++set_;
   } else {
     ++problems_;
-    Trace_Warn(kTrace, "Cannot write text [%d]: FileID=%s ID=%s\n", Line(), fileId_.c_str(), partId_.c_str());
+    Trace_Warn(kTrace, "Cannot write text [%d]: FileID=%s ID=%s\n", Line(), Traced(fileId_).c_str(),
+               Traced(partId_).c_str());
   }
 }

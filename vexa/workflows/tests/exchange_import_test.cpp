@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exchange_fixture.h"
+#include "platform/fault.h"
 #include "workflows/exchange_import.h"
 
 namespace {
@@ -249,6 +250,35 @@ TEST_F(TextImportTest, AHeaderOfMoreThan255WordsKeepsItsFileId) {
                            Part(PartId(1, 1), "Zwei") + Cmd("END");
   ASSERT_TRUE(Run(file)) << module_->ResultText();
   EXPECT_EQ(Plain(1, 1, "english"), "Zwei");
+}
+
+TEST_F(TextImportTest, LinesOfMegabytesAndAFailingReadAreHandled) {
+  MakeSite();
+  // A text line of three megabytes outside every part, a marker line of one megabyte, and a text
+  // far beyond the reader's line piece: the import goes on and stores the long text whole.
+  const std::string huge(3 << 20, 'h');
+  const std::string longText(5000, 't');
+  const std::string file = Head() + FileHead(FileId(0)) + huge + "\r\n" + "*****%" + std::string(1 << 20, '7') +
+                           "\r\n" + Part(PartId(0, 1), longText) + Cmd("END");
+  ASSERT_TRUE(Run(file)) << module_->ResultText();
+  EXPECT_EQ(Plain(0, 1, "english"), longText);
+  EXPECT_EQ(text()->problems(), 1);
+  // A read that fails halfway ends the import with the stream's error.
+  const std::string again = Head() + FileHead(FileId(0)) + Part(PartId(0, 2), std::string(30000, 'x')) + Cmd("END");
+  WriteFile("fail.txt", again);
+  Owned<ImportModule> module = app_->MakeImportModule(0);
+  Owned<T_TextStream> stream = app_->OpenReadStream(SystemPath("fail.txt").c_str());
+  module->SetStream(stream);
+  module->SetLanguage("english");
+  ASSERT_TRUE(module->AttachProject());
+  Plat_FailNth(PlatCall::Read, 1, PlatFault::Io);
+  while (module->ReadStep()) {
+  }
+  Plat_FaultReset();
+  EXPECT_TRUE(module->Failed());
+  const std::string result = module->ResultText();
+  EXPECT_EQ(result.substr(0, 6), "Zeile ");
+  EXPECT_NE(result.find(": unknown error"), std::string::npos) << result;
 }
 
 TEST_F(TextImportTest, ProgressFollowsTheStream) {

@@ -89,6 +89,9 @@ class T_TextImport final : public ImportModule {
   bool ReadProjectHeader();
   bool ReadFileHeader();
   bool BeginFile();
+  /// Whether the cursor stands on the file (part) with this id.
+  bool CurrentFileIs(const std::string& id);
+  bool CurrentPartIs(const std::string& id);
   bool ReadBody();
   void EndText();
   void WriteText();
