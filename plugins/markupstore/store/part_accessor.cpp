@@ -418,8 +418,10 @@ PString T_LevelAccessor::ReadPlainText(int32_t i) {
   const T_PartRef record = RecordWithRow(level_, i);
   if (record.symbol != 0) return CollapseBlanks(ReadCellText(level_, record));
   T_HtmlLevel* html = level_->Matrix().Level();
-  PString text("");
-  if (html == nullptr) return text;
+  if (html == nullptr) return PString("");
+  // Gathered first and made a pooled string once, as in CollapseBlanks: a part of many tags would
+  // otherwise resize the pooled string once per tag.
+  std::string text;
   const Owned<parser_html_ns::T_TagTable> tagTable = TagTableForKind(level_->Kind());
   for (const int32_t cell : RowCells(level_->Matrix(), record.row)) {
     if (cell == 0) continue;
@@ -431,17 +433,17 @@ PString T_LevelAccessor::ReadPlainText(int32_t i) {
       const PString name = html->Names().GetString(markup.name, "");
       const char* tag = name.text() != nullptr ? name.text() : "";
       if (Str_CompareNoCase(tag, "br") == 0) {
-        text.AppendChars("\r\n");
+        text += "\r\n";
         continue;
       }
       const Owned<parser_html_ns::T_TagInfo> info = tagTable ? tagTable->Find(tag) : Owned<parser_html_ns::T_TagInfo>();
-      if (!(info && info->IsInline())) text.AppendChar(' ');
+      if (!(info && info->IsInline())) text += ' ';
     } else if (type == parser_sym_ns::RowText) {
       const PString stored = html->Texts().GetString(markup.text, "");
-      if (stored.text() != nullptr) text.AppendChars(stored.text());
+      if (stored.text() != nullptr) text += stored.text();
     }
   }
-  return CollapseBlanks(text);
+  return CollapseBlanks(PString(text.c_str()));
 }
 
 void T_LevelAccessor::WritePlainText(int32_t i, const char* text) {

@@ -1,8 +1,8 @@
 // page_growth_test.cpp — reading a page takes time in proportion to its size, its number of text
 // parts and its depth.
 //
-// Each case makes a page of one shape with a small generator (many paragraphs, deeply nested divs,
-// one long line, one long script string), reads it into a store node with its first
+// Each case makes a page of one shape with a small generator (many paragraphs, deeply nested divs
+// or JSP tags, one long line, one long script string), reads it into a store node with its first
 // language and reads every text part back. Within one run the time for 8n is compared with the
 // time for n: work that grows with the square of the page shows as a ratio near 64 instead of 8.
 #include <gtest/gtest.h>
@@ -37,6 +37,7 @@ class PageGrowth : public PageHandleFixture {
 
 TEST_F(PageGrowth, ReadingIsLinearInPartsDepthAndLength) {
   using markupstore_testing::GenerateDeepDivs;
+  using markupstore_testing::GenerateDeepJspTags;
   using markupstore_testing::GenerateLongLine;
   using markupstore_testing::GenerateLongScriptString;
   using markupstore_testing::GenerateManyParts;
@@ -49,6 +50,7 @@ TEST_F(PageGrowth, ReadingIsLinearInPartsDepthAndLength) {
   const Shape shapes[] = {
       {"text parts", GenerateManyParts, parser_html_ns::PAGE_HTML, 500},
       {"nested divs", GenerateDeepDivs, parser_html_ns::PAGE_HTML, 250},
+      {"nested JSP tags", GenerateDeepJspTags, parser_html_ns::PAGE_JSP, 4000},
       {"one long line", GenerateLongLine, parser_html_ns::PAGE_HTML, 16 * 1024},
       {"one long script string", GenerateLongScriptString, parser_html_ns::PAGE_HTML, 32 * 1024},
   };
