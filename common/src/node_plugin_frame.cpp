@@ -2,7 +2,7 @@
 //
 // The set-up builds, in order: the allocator (through a holder from the process heap), the
 // selector with one type object per name, the driver's own type object of the node type, the
-// driver, and whatever else the library's spec adds. The teardown undoes the parts that exist in
+// driver, and whatever else the library's traits add. The teardown undoes the parts that exist in
 // the reverse order, so it is safe on a partial or no state.
 #include "common/node_plugin_frame.h"
 
@@ -58,49 +58,49 @@ int32_t NodePluginFrame::Open(MorunaType* type) {
 }
 
 const LibraryBase* NodePluginFrame::Base(MorunaType* type) const {
-  if (!HasState() || IdOf(type) != spec_.nodeTypeId) return nullptr;
-  return static_cast<const LibraryBase*>(spec_.baseBlock);
+  if (!HasState() || IdOf(type) != traits_.nodeTypeId) return nullptr;
+  return static_cast<const LibraryBase*>(traits_.baseBlock);
 }
 
 const LibraryInfo* NodePluginFrame::InfoBlock(MorunaType* type) const {
-  if (!HasState() || IdOf(type) != spec_.nodeTypeId) return nullptr;
+  if (!HasState() || IdOf(type) != traits_.nodeTypeId) return nullptr;
   return Library_StandardInfo();
 }
 
 int32_t NodePluginFrame::AutoConfig(MCFCMD* cmd) const {
   if (cmd == nullptr) return -1;
-  return AutoConfig_Answer(spec_.autoConfig, spec_.autoConfigCount, cmd);
+  return AutoConfig_Answer(traits_.autoConfig, traits_.autoConfigCount, cmd);
 }
 
 MorunaType* NodePluginFrame::Type(int32_t id) const {
-  if (id < 1 || id > spec_.typeCount) return nullptr;
+  if (id < 1 || id > traits_.typeCount) return nullptr;
   return types_[id - 1];
 }
 
 int32_t NodePluginFrame::IdOf(const MorunaType* type) const {
   if (selector_ == nullptr || type == nullptr) return -1;
   const int32_t id = Moruna_SelectorID_lys(selector_, type, nullptr);
-  return id >= 1 && id <= spec_.typeCount ? id : -1;
+  return id >= 1 && id <= traits_.typeCount ? id : -1;
 }
 
 bool NodePluginFrame::IsNodeType(const MorunaType* type) const {
   if (type == nullptr) return false;
-  if (selector_ != nullptr) return IdOf(type) == spec_.nodeTypeId;
+  if (selector_ != nullptr) return IdOf(type) == traits_.nodeTypeId;
   // Without state the name decides; it is the same test, since the selector maps exactly that
   // name to the node type's id.
-  return Moruna_IsEqual_ys(type, spec_.typeNames[spec_.nodeTypeId - 1]) != 0;
+  return Moruna_IsEqual_ys(type, traits_.typeNames[traits_.nodeTypeId - 1]) != 0;
 }
 
 int32_t NodePluginFrame::MakeNode(MorunaIterator* t, const MorunaPath* p, const char* s) const {
-  MorunaType* type = Type(spec_.nodeTypeId);
+  MorunaType* type = Type(traits_.nodeTypeId);
   if (type == nullptr) return 0;
   return Moruna_Make_tpsy(t, p, s, type) != 0 ? 1 : 0;
 }
 
 int32_t NodePluginFrame::MakeNodeFrom(MorunaIterator* t, const MorunaPath* p, const char* s, MorunaIterator* st,
                                       const MorunaPath* sp, const char* ss) const {
-  MorunaType* nodeType = Type(spec_.nodeTypeId);
-  MorunaType* readType = Type(spec_.readFromItrId);
+  MorunaType* nodeType = Type(traits_.nodeTypeId);
+  MorunaType* readType = Type(traits_.readFromItrId);
   if (nodeType == nullptr || readType == nullptr) return 0;
   IteratorHolder source(Moruna_AllocIterator_tps(st, sp, ss));
   if (source.get() == nullptr) return 0;
@@ -139,8 +139,8 @@ bool NodePluginFrame::SetUp() {
 }
 
 bool NodePluginFrame::SetUpSteps() {
-  assert(spec_.typeCount >= 1 && spec_.typeCount <= NODE_PLUGIN_MAX_TYPES && "a selector of 1 to 8 names");
-  assert(spec_.nodeTypeId >= 1 && spec_.nodeTypeId <= spec_.typeCount && "the node type is one of the names");
+  assert(traits_.typeCount >= 1 && traits_.typeCount <= NODE_PLUGIN_MAX_TYPES && "a selector of 1 to 8 names");
+  assert(traits_.nodeTypeId >= 1 && traits_.nodeTypeId <= traits_.typeCount && "the node type is one of the names");
   void* holder = Heap_Alloc(sizeof(SmallAllocator), 0);
   if (holder == nullptr) return false;
   allocator_ = ::new (holder) SmallAllocator(SmallAlloc_Create(kChunkBytes));
@@ -148,20 +148,20 @@ bool NodePluginFrame::SetUpSteps() {
 
   selector_ = Moruna_AllocSelector();
   if (selector_ == nullptr) return false;
-  for (int32_t id = 1; id <= spec_.typeCount; ++id) {
-    if (Moruna_Append_lysi(selector_, nullptr, spec_.typeNames[id - 1], id) == 0) return false;
+  for (int32_t id = 1; id <= traits_.typeCount; ++id) {
+    if (Moruna_Append_lysi(selector_, nullptr, traits_.typeNames[id - 1], id) == 0) return false;
     types_[id - 1] = Moruna_AllocType_li(selector_, id);
     if (types_[id - 1] == nullptr) return false;
   }
 
-  driverType_ = Moruna_AllocType_li(selector_, spec_.nodeTypeId);
+  driverType_ = Moruna_AllocType_li(selector_, traits_.nodeTypeId);
   if (driverType_ == nullptr) return false;
-  driver_ = spec_.registerDriver(driverType_, selector_);
+  driver_ = traits_.registerDriver(driverType_, selector_);
   if (driver_ == nullptr) return false;
 
-  if (spec_.setUpMore != nullptr) {
+  if (traits_.setUpMore != nullptr) {
     moreSetUp_ = true;
-    if (!spec_.setUpMore(allocator_)) return false;
+    if (!traits_.setUpMore(allocator_)) return false;
   }
   complete_ = true;
   return true;
@@ -169,11 +169,11 @@ bool NodePluginFrame::SetUpSteps() {
 
 void NodePluginFrame::TearDown() {
   complete_ = false;
-  if (moreSetUp_ && spec_.tearDownMore != nullptr) spec_.tearDownMore();
+  if (moreSetUp_ && traits_.tearDownMore != nullptr) traits_.tearDownMore();
   moreSetUp_ = false;
   if (driverType_ != nullptr) Moruna_Free_y(driverType_);
   driverType_ = nullptr;
-  if (driver_ != nullptr) spec_.unregisterDriver(driver_);
+  if (driver_ != nullptr) traits_.unregisterDriver(driver_);
   driver_ = nullptr;
   for (MorunaType*& type : types_) {
     if (type != nullptr) Moruna_Free_y(type);

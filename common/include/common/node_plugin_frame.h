@@ -6,7 +6,7 @@
 // id, and the directory driver of their node type. The frame builds that state on the first
 // counted use and tears it down on the last; it answers the five entry points of the plug-in
 // contract for the node type; and it runs exports under the one failure guard (export_guard.h).
-// What differs from library to library is said once, in a NodePluginSpec: the names, the node
+// What differs from library to library is said once, in a NodePluginTraits: the names, the node
 // type's id, how the driver is registered, what else the state holds, the blocks and the
 // registration table.
 //
@@ -29,7 +29,7 @@ inline constexpr int32_t NODE_PLUGIN_MAX_TYPES = 8;
 
 /// What one node plug-in tells its frame. Constant data of the library, defined next to its
 /// blocks.
-struct NodePluginSpec {
+struct NodePluginTraits {
   /// The selector's names; typeNames[i] gets the id i + 1 (at most NODE_PLUGIN_MAX_TYPES).
   const char* const* typeNames;
   int32_t typeCount;
@@ -58,7 +58,7 @@ struct NodePluginSpec {
 /// library's attach runs; one instance per library.
 class NodePluginFrame {
  public:
-  constexpr explicit NodePluginFrame(const NodePluginSpec& spec) : spec_(spec) {}
+  constexpr explicit NodePluginFrame(const NodePluginTraits& traits) : traits_(traits) {}
   NodePluginFrame(const NodePluginFrame&) = delete;
   NodePluginFrame& operator=(const NodePluginFrame&) = delete;
 
@@ -143,7 +143,7 @@ class NodePluginFrame {
   bool SetUpSteps();
   void TearDown();
 
-  const NodePluginSpec& spec_;
+  const NodePluginTraits& traits_;
   PluginAttachment attachment_;
   bool attached_ = false;
   bool complete_ = false;

@@ -33,11 +33,11 @@ const LibraryBlock<ApplicationSlot_Count> kBase = {LIBRARY_KIND_BASE,
 #include "common/slot_list.inc"
                                                    }};
 
-constexpr NodePluginSpec kSpec = {
+constexpr NodePluginTraits kTraits = {
     kTypeNames, kTypeCount, AppType_Node, AppType_ReadFromItr, &RegisterDriver, &UnregisterDriver, nullptr,
     nullptr,    &kBase,     kAutoConfig,  1,
 };
-constinit NodePluginFrame g_frame{kSpec};
+constinit NodePluginFrame g_frame{kTraits};
 
 }  // namespace
 

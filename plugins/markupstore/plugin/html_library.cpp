@@ -57,11 +57,11 @@ static_assert(HtmlSlot_Html_Clean_d == (0xdc - 0x40) / 4, "Html_Clean_d sits at 
 static_assert(HtmlSlot_Html_Free_l == (0xfc - 0x40) / 4, "Html_Free_l sits at 0xfc");
 static_assert(HtmlSlot_Html_SetTime_zif == (0x140 - 0x40) / 4, "Html_SetTime_zif ends the table at 0x140");
 
-constexpr NodePluginSpec kSpec = {
+constexpr NodePluginTraits kTraits = {
     kTypeNames,       HTML_TYPE_IDS, HtmlId_Store, HtmlId_ReadFromItr, &RegisterDriver, &UnregisterDriver,
     &SetUpHandles,    &TearDownHandles, &kBaseBlock, kAutoConfig, 1,
 };
-constinit NodePluginFrame g_frame{kSpec};
+constinit NodePluginFrame g_frame{kTraits};
 
 }  // namespace
 

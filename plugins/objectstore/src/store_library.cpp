@@ -41,11 +41,11 @@ static_assert(StoreSlot_Store_AllocModifySequencer_tps == (0xe0 - 0x40) / 4, "th
 static_assert(StoreSlot_Store_AllocAppendSequencer_tps == (0x90 - 0x40) / 4, "the append factory sits at 0x90");
 static_assert(StoreSlot_Store_TagID_zl == (0xdc - 0x40) / 4, "TagID sits at 0xdc");
 
-constexpr NodePluginSpec kSpec = {
+constexpr NodePluginTraits kTraits = {
     kTypeNames, STORE_TYPE_IDS, StoreId_Html, StoreId_ReadFromItr, &RegisterDriver, &UnregisterDriver, nullptr,
     nullptr,    &kBaseBlock,    kAutoConfig,  1,
 };
-constinit NodePluginFrame g_frame{kSpec};
+constinit NodePluginFrame g_frame{kTraits};
 
 }  // namespace
 

@@ -57,12 +57,12 @@ const LibraryBlock<ProjectSlot_Count> kBase = {LIBRARY_KIND_BASE,
 #include "common/slot_list.inc"
                                                }};
 
-constexpr NodePluginSpec kSpec = {
+constexpr NodePluginTraits kTraits = {
     kTypeNames,    PROJECT_TYPE_COUNT, ProjectType_Project, ProjectType_ReadFromItr, &RegisterDriver,
     &UnregisterDriver, &SetUpIcons, &TearDownIcons, &kBase, kAutoConfig,
     static_cast<int32_t>(sizeof kAutoConfig / sizeof kAutoConfig[0]),
 };
-constinit NodePluginFrame g_frame{kSpec};
+constinit NodePluginFrame g_frame{kTraits};
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "base/allocator.h"
-#include "editor/piece_text.h"
+#include "editor/protected_text.h"
 #include "platform/charset.h"
 #include "symstream/protected_text.h"
 #include "win32/clipboard.h"

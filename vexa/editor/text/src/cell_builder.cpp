@@ -3,7 +3,7 @@
 #include "editor/editor_state.h"
 #include "editor/glyphs.h"
 #include "editor/layout_passes.h"
-#include "editor/piece_text.h"
+#include "editor/protected_text.h"
 #include "symstream/sym_text.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // back by cell index, since the cells are rebuilt. A protected piece's cell reaches over the
 // piece's whole length, so an edit takes the piece whole.
 #include "editor/editor_state.h"
-#include "editor/piece_text.h"
+#include "editor/protected_text.h"
 #include "symstream/sym_text.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include "editor/glyphs.h"
 
 #include "editor/editor_state.h"
-#include "editor/piece_text.h"
+#include "editor/protected_text.h"
 #include "ogs/shapes.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/glyphs.h"
-#include "editor/piece_text.h"
+#include "editor/protected_text.h"
 #include "support/editor_test_support.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// piece_text.cpp — the character a protected piece stands for.
-#include "editor/piece_text.h"
+// protected_text.cpp — the character a protected piece stands for.
+#include "editor/protected_text.h"
 
 #include <algorithm>
 #include <cstdio>

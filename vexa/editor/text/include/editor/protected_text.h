@@ -1,12 +1,12 @@
-// piece_text.h — what a protected piece shows in the editor.
+// protected_text.h — what a protected piece shows in the editor.
 //
 // A protected piece stands for a character that Windows-1252 lacks: kind 'U' names its code point
 // in hexadecimal ("U2192"), kind 'R' carries a character reference as the page wrote it, numeric
 // ("#8594", "#x2192") or named ("rarr"). The editor shows the character itself, so that the
 // translator reads the text as the page shows it; a reference whose name the table of HTML names
 // does not know (or that names no character) shows as the reference text, '&' body ';'.
-#ifndef VEXA_EDITOR_TEXT_EDITOR_PIECE_TEXT_H
-#define VEXA_EDITOR_TEXT_EDITOR_PIECE_TEXT_H
+#ifndef VEXA_EDITOR_TEXT_EDITOR_PROTECTED_TEXT_H
+#define VEXA_EDITOR_TEXT_EDITOR_PROTECTED_TEXT_H
 
 #include <cstddef>
 #include <cstdint>
@@ -29,4 +29,4 @@ int32_t EntityCodePoint(std::string_view name);
 /// no character (0, a surrogate, above 0x10FFFF).
 std::string CodePointPiece(uint32_t codePoint);
 
-#endif  // VEXA_EDITOR_TEXT_EDITOR_PIECE_TEXT_H
+#endif  // VEXA_EDITOR_TEXT_EDITOR_PROTECTED_TEXT_H
