@@ -7,4 +7,3 @@
 // Text entry and overview.
 Owned<T_View> T_Application::CreateTextEntryView() { return Owned<T_View>(); }
 Owned<T_View> T_Application::CreateFindDialog() { return Owned<T_View>(); }
-Owned<T_View> T_Application::CreateOverviewView() { return Owned<T_View>(); }
