@@ -320,3 +320,37 @@ TEST_F(TextEntryViewTest, ARefusedStoreKeepsTheEditForTheNextTryAndAMoveDropsIt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextEntryViewTest, PicturesOfBothLayouts) {
+  Make();
+  const int32_t file = FileWithParts(3);
+  Translate(file, 1, "english", "Welcome to the bicycle shop", kConditionInWork);
+  ShowView();
+  SetWindowPos(host()->GetHwnd(), nullptr, 0, 0, 760, 520, SWP_NOZORDER);
+  entry_->GoToFile(file);
+  entry_->GoToPart(1);
+  entry_->UpdateCommandStates();
+  Pump();
+  // Both editors laid out, the source above the target.
+  RECT source{};
+  RECT target{};
+  GetWindowRect(entry_->sourceBox().editor().GetHwnd(), &source);
+  GetWindowRect(entry_->targetBox().editor().GetHwnd(), &target);
+  EXPECT_LT(source.bottom, target.top);
+  EXPECT_GT(source.bottom - source.top, 20);
+  WritePicture("text_entry_view");
+  entry_->layoutBox().SetChecked(true);
+  T_TextEntryView::OnCommand(entry_, 14);
+  Pump();
+  GetWindowRect(entry_->sourceBox().editor().GetHwnd(), &source);
+  GetWindowRect(entry_->targetBox().editor().GetHwnd(), &target);
+  EXPECT_LE(source.right, target.left);
+  // The editors flush their drawing from the window's timer, which the test window lacks.
+  entry_->sourceBox().editor().UpdateNow();
+  entry_->targetBox().editor().UpdateNow();
+  WritePicture("text_entry_view_row");
+}
+
+}  // namespace
