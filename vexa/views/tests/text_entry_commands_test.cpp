@@ -379,3 +379,47 @@ TEST_F(TextEntryCommandsTest, ChoosingAPartByNumberDropsThePendingEdit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextEntryCommandsTest, TheWindowsTimerKeepsTheCommandStatesAndStopsWithTheView) {
+  Make();
+  OpenInMainWindow();
+  ASSERT_TRUE(entry_->timerRunning());
+  IDC_TextEditor& target = entry_->targetBox().editor();
+  Focus(target);
+  target.SelectAll();
+  // No update by hand: the 0.1 s tick of the window's scheduler brings the states.
+  window_->EnableCommand(7, false);
+  Headless_AdvanceClock(150);
+  Process();
+  EXPECT_EQ(window_->CommandState(7), 1);
+  EXPECT_EQ(entry_->activeEditor, 2);
+  target.SelectNone();
+  Headless_AdvanceClock(150);
+  Process();
+  EXPECT_EQ(window_->CommandState(7), 0);
+  // A tick inside a command's own modal loop (the number requester) is harmless: the view stands
+  // where it stood and the states are those of that moment.
+  const auto before = Position();
+  UserScript script;
+  script.Then([&] {
+    Headless_AdvanceClock(150);
+    entry_->UpdateCommandStates();
+    T_View* dialog = entry_->OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->EndWaitCancel();
+  });
+  EXPECT_FALSE(entry_->ChooseTextPart());
+  EXPECT_EQ(Position(), before);
+  // The view goes while its timer is scheduled: later ticks find nothing to call.
+  window_->SetView(Owned<T_View>());
+  view_.Detach();
+  entry_ = nullptr;
+  Headless_AdvanceClock(500);
+  Process();
+  Headless_AdvanceClock(500);
+  Process();
+}
+
+}  // namespace

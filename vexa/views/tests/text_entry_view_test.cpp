@@ -354,3 +354,55 @@ TEST_F(TextEntryViewTest, PicturesOfBothLayouts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextEntryViewTest, HiddenFilesAreNeitherListedNorVisited) {
+  MakeTutorialProject();
+  AddLanguages({"english"});
+  const std::vector<std::string> files = Files();
+  ASSERT_GE(files.size(), 3u);
+  {
+    T_ProjectFiles list;
+    list.Open(app_.get(), T_ProjectFiles::kModify);
+    ASSERT_TRUE(list.BeginAt(1));
+    ASSERT_TRUE(list.SetHideState(true));
+  }
+  MakeView();
+  ShowView();
+  std::vector<std::string> listed;
+  for (const EntrySeen& entry : Entries(entry_->fileList())) listed.push_back(entry.text);
+  std::vector<std::string> expected = files;
+  expected.erase(expected.begin() + 1);
+  EXPECT_EQ(listed, expected);
+  entry_->NextFile();
+  EXPECT_STREQ(entry_->GetText(2), files[2].c_str());
+  EXPECT_EQ(ButtonText(entry_->fileNumberButton()), "2");
+  EXPECT_EQ(ButtonText(entry_->fileCountLabel()), "von " + std::to_string(files.size() - 1));
+  // Selecting the hidden file by name takes the first listed one.
+  entry_->SetText(files[1].c_str(), 2);
+  EXPECT_STREQ(entry_->GetText(2), files[0].c_str());
+}
+
+TEST_F(TextEntryViewTest, WithoutAProjectTheViewShowsNothingToEdit) {
+  MakeView();
+  ShowView();
+  const std::vector<EntrySeen> entries = Entries(entry_->fileList());
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].text, "keine Dateien aktivierbar");
+  EXPECT_FALSE(entry_->fileList().IsEnabled());
+  EXPECT_TRUE(entry_->noDestination);
+  EXPECT_STREQ(entry_->messageLabel().holder.Text(), "Beinhaltet keine Texte");
+  EXPECT_EQ(entry_->GetText(2), nullptr);
+  EXPECT_STREQ(entry_->GetText(3), "");
+  for (const char* text : {">", "<", ">>", "<<", "|<", ">|", "5"}) entry_->SetText(text, 3);
+  entry_->SetText("a.html", 2);
+  for (int32_t number = 1; number <= 21; ++number) {
+    if (number == 20 || number == 21) continue;  // the requesters wait for the user
+    EXPECT_TRUE(T_TextEntryView::OnCommand(entry_, number)) << number;
+  }
+  entry_->UpdateCommandStates();
+  EXPECT_FALSE(app_->IsModified());
+}
+
+}  // namespace
