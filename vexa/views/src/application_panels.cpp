@@ -5,6 +5,7 @@
 #include "views/find_dialog.h"
 #include "views/languages_view.h"
 #include "views/new_project_panel.h"
+#include "views/text_entry_view.h"
 #include "views/update_panels.h"
 #include "views/write_options_panel.h"
 
@@ -30,3 +31,5 @@ Owned<T_View> T_Application::CreateImportDialog() { return T_ImportDialog::Creat
 Owned<T_View> T_Application::CreateExportDialog() { return T_ExportDialog::Create(this); }
 
 Owned<T_View> T_Application::CreateFindDialog() { return T_FindDialog::Create(this); }
+
+Owned<T_View> T_Application::CreateTextEntryView() { return T_TextEntryView::Create(this); }

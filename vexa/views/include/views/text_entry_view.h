@@ -42,7 +42,6 @@
 #include "workflows/text_search.h"
 
 class T_Application;
-class IDC_Menu;
 
 /// The file list: the paths of the project's files in project order, each keyed by its index.
 class T_FileCombo : public IDC_ComboBox {
@@ -145,8 +144,6 @@ class T_TextEntryView : public T_View, protected T_ShowListener {
   bool OnMenuCommand(int32_t id);
   void SourceContextMenu();
   void TargetContextMenu();
-  /// Builds the context menu of the source (box 1) or target (box 2) editor into the popup.
-  void BuildContextMenu(int32_t box, IDC_Menu& popup);
   /// The number requesters; true when confirmed.
   bool ChooseFile();
   bool ChooseTextPart();
@@ -206,6 +203,8 @@ class T_TextEntryView : public T_View, protected T_ShowListener {
   const parser_sym_ns::T_SymBlockBase* previousText() const { return previousText_.get(); }
   const char* filePath() const { return filePath_.text(); }
   bool timerRunning() const { return refreshTimer_.get() != nullptr; }
+  /// The number requester's frame while it waits for the user; null otherwise.
+  T_View* OpenDialog() const { return dialog_; }
 
   // The view's flags (those of the last UpdateCommandStates run).
   bool refreshPending = false;
@@ -301,6 +300,7 @@ class T_TextEntryView : public T_View, protected T_ShowListener {
   char scratch_[4096] = {};
   bool sourceShown_ = false;
   bool targetShown_ = false;
+  T_View* dialog_ = nullptr;
 };
 
 #endif  // VEXA_VIEWS_TEXT_ENTRY_VIEW_H
