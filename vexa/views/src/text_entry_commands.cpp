@@ -6,6 +6,7 @@
 #include "app/requester_functions.h"
 #include "app/text.h"
 #include "base/scan.h"
+#include "views/preview.h"
 #include "views/text_entry_menus.h"
 #include "views/text_entry_view.h"
 
@@ -78,6 +79,22 @@ bool T_TextEntryView::OnCommand(T_TextEntryView* view, int32_t number) {
     case 10:
       view->ClearTargetText();
       break;
+    case 11:
+      view->EditText();
+      view->PreviewText(view->targetBox_.chooser().SelectedId());
+      break;
+    case 12:
+      view->EditText();
+      view->PreviewText(view->sourceBox_.chooser().SelectedId());
+      break;
+    case 13:
+      view->EditText();
+      if (view->activeEditor == 1) {
+        view->PreviewText(view->sourceBox_.chooser().SelectedId());
+      } else if (view->activeEditor == 2) {
+        view->PreviewText(view->targetBox_.chooser().SelectedId());
+      }
+      break;
     case 14: {
       const bool row = view->layoutBox_.IsChecked();
       view->WriteLayoutSetting(row);
@@ -138,6 +155,20 @@ bool T_TextEntryView::OnMenuCommand(int32_t id) {
     if (command.id == id) return OnCommand(this, command.viewCommand);
   }
   return false;
+}
+
+void T_TextEntryView::PreviewText(const char* languageId) {
+  const PString language(languageId != nullptr ? languageId : sourceBox_.chooser().SelectedId());
+  T_Preview preview;
+  preview.Attach(app_);
+  if (!preview.files().IsOpen()) return;
+  // The file is found by its id: the preview's own list may hold files the view's list hides.
+  char id[64] = {};
+  if (!cursor_.IsFileValid() || !cursor_.files().ReadID(id, int32_t(sizeof id))) return;
+  if (!preview.SelectFileByID(id)) return;
+  preview.writer().SetLanguage(language.text());
+  preview.writer().SetFallbackFromOwner();
+  preview.Show();
 }
 
 // ---------------------------------------------------------------------------------------------
