@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "support/search_script.h"
 #include "support/text_entry_fixture.h"
+#include "views/replace_requester.h"
 #include "views/text_entry_view.h"
 #include "win32/headless.h"
 #include "win32/user.h"
@@ -24,6 +25,45 @@ std::string Page(std::initializer_list<const char*> paragraphs) {
   std::string page = "<html><body>";
   for (const char* p : paragraphs) page += std::string("<p>") + p + "</p>";
   return page + "</body></html>\n";
+}
+
+// The busy window a requester ends the wait of.
+class EndRecorder : public T_View {
+ public:
+  void Release() override {}
+  void EndWaitOk() override { ends += "ok "; }
+  void EndWaitCancel() override { ends += "cancel "; }
+  std::string ends;
+};
+
+TEST(ReplaceRequesterTest, EachButtonSetsTheWordAndEndsTheOwnersWait) {
+  const struct {
+    int32_t key;
+    const char* word;
+    const char* ends;
+  } rows[] = {
+      {T_ReplaceRequester::kKeyReplace, "replace", "ok "},
+      {T_ReplaceRequester::kKeySkip, "skip", "ok "},
+      {T_ReplaceRequester::kKeyAll, "all", "ok "},
+      {T_ReplaceRequester::kKeyCancel, "replace", "cancel "},
+      {7, "replace", "cancel "},
+      {-1, "replace", "cancel "},
+  };
+  for (const auto& row : rows) {
+    Owned<T_View> view = T_ReplaceRequester::Create(nullptr);
+    auto* requester = static_cast<T_ReplaceRequester*>(view.get());
+    EXPECT_STREQ(view->GetText(0), "replace");
+    EndRecorder owner;
+    view->SetOwner(&owner);
+    EXPECT_TRUE(requester->OnButton(row.key));
+    EXPECT_STREQ(view->GetText(0), row.word) << row.key;
+    EXPECT_STREQ(view->GetText(1), "");
+    EXPECT_EQ(owner.ends, row.ends) << row.key;
+  }
+  // Without an owner a click only sets the word.
+  Owned<T_View> view = T_ReplaceRequester::Create(nullptr);
+  EXPECT_TRUE(static_cast<T_ReplaceRequester*>(view.get())->OnButton(T_ReplaceRequester::kKeySkip));
+  EXPECT_STREQ(view->GetText(0), "skip");
 }
 
 class TextEntrySearchTest : public TextEntryTest {
