@@ -5,4 +5,3 @@
 #include "app/ui_resources.h"
 
 // Text entry and overview.
-Owned<T_View> T_Application::CreateFindDialog() { return Owned<T_View>(); }

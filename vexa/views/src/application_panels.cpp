@@ -2,6 +2,7 @@
 // dialogs that this library holds.
 #include "app/application.h"
 #include "views/exchange_dialogs.h"
+#include "views/find_dialog.h"
 #include "views/languages_view.h"
 #include "views/new_project_panel.h"
 #include "views/overview_view.h"
@@ -31,5 +32,7 @@ Owned<T_View> T_Application::CreateOverviewView() { return T_OverviewView::Creat
 Owned<T_View> T_Application::CreateImportDialog() { return T_ImportDialog::Create(this); }
 
 Owned<T_View> T_Application::CreateExportDialog() { return T_ExportDialog::Create(this); }
+
+Owned<T_View> T_Application::CreateFindDialog() { return T_FindDialog::Create(this); }
 
 Owned<T_View> T_Application::CreateTextEntryView() { return T_TextEntryView::Create(this); }

@@ -123,6 +123,21 @@ bool T_TextEntryView::OnCommand(T_TextEntryView* view, int32_t number) {
     case 21:
       view->ChooseTextPart();
       break;
+    case 22:
+      view->FindCommand();
+      break;
+    case 23:
+      view->FindText(false);
+      break;
+    case 24:
+      view->FindAndReplace();
+      break;
+    case 25:
+      view->ReplaceIdenticalTexts();
+      break;
+    case 26:
+      view->SpeculativeSearch();
+      break;
     default:
       break;
   }

@@ -59,6 +59,10 @@ class T_TextSearch : public T_TextCursor {
   bool Advance();
 
   bool HasTextPattern() const { return hasPatternText_; }
+  /// The pattern text; the empty text while a block pattern is active.
+  const char* PatternText() const {
+    return hasPatternText_ && patternText_.text() != nullptr ? patternText_.text() : "";
+  }
   bool BlockPatternReady() const { return true; }
   bool Found() const { return found_; }
   bool FoundSimilar() const { return foundSimilar_; }
