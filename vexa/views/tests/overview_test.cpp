@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/project_client.h"
+#include "workflows/texter.h"
 
 #include "app/text.h"
 #include "support/overview_fixture.h"
@@ -132,6 +133,28 @@ TEST_F(OverviewViewTest, FilesCompleteInEveryLanguageCountAsComplete) {
   EXPECT_EQ(s.FindFile(d_)->state, 2);
   EXPECT_EQ(Summary(), VEXA_TEXT("Insgesamt 3 Dateien vorhanden, davon 1 (33%) komplett fertig und 0 sind verborgen.\n"
                                  "Insgesamt 6 Textteile vorhanden, davon 2 (33%) komplett fertig."));
+}
+
+TEST_F(OverviewViewTest, APageThatLacksALanguageKeepsZeroCountsFromThere) {
+  TranslateSome();
+  // c loses English, the first destination language: French is not counted either.
+  T_Texter manager;
+  ASSERT_TRUE(OpenFile(manager, c_, T_Texter::kManage));
+  ASSERT_TRUE(manager.RemoveLanguage("English"));
+  manager.Close();
+  OpenOverview();
+  const FileStatistics& c = *overview_->statistics().FindFile(c_);
+  EXPECT_EQ(c.TextParts(), 1);
+  for (int32_t k = 1; k <= 2; ++k) {
+    for (int32_t condition = 0; condition < 5; ++condition) EXPECT_EQ(c.blocks[k].count[condition], 0);
+  }
+  EXPECT_EQ(c.state, 2);
+  EXPECT_EQ(Cell(RowOf(c_), 5), "wurde noch nicht bearbeitet");
+  // The other files are counted as before.
+  EXPECT_EQ(overview_->statistics().FindFile(d_)->blocks[2].count[2], 1);
+  overview_->SetViewMode(4);
+  EXPECT_EQ(Cell(RowOf(c_), 2), VEXA_TEXT("lückenhaft"));
+  EXPECT_EQ(Cell(RowOf(c_), 7), "0");
 }
 
 TEST_F(OverviewViewTest, TheRowsAfterAPageWithoutTextPartsActOnTheirOwnFiles) {
