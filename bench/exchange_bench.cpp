@@ -39,91 +39,19 @@
 #include "workflows/exchange_drivers.h"
 #include "workflows/text_cursor.h"
 #include "workflows/texter.h"
+#include "support/bench_project.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kFolders = 20;
-constexpr int kPagesPerFolder = 100;
+using bench_project::kFolders;
+using bench_project::kPagesPerFolder;
+using bench_project::RunFolder;
+using bench_project::ScanFolder;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-/// A private folder for the run: the current folder while the run lasts, removed at the end.
-class RunFolder {
- public:
-  RunFolder() {
-    std::string pattern = (fs::temp_directory_path() / "vexa-exchange-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    root_ = pattern;
-    previous_ = fs::current_path();
-  }
-  ~RunFolder() {
-    std::error_code ignored;
-    if (!previous_.empty()) fs::current_path(previous_, ignored);
-    if (!root_.empty()) fs::remove_all(root_, ignored);
-  }
-  RunFolder(const RunFolder&) = delete;
-  RunFolder& operator=(const RunFolder&) = delete;
-
-  const fs::path& root() const { return root_; }
-  /// The system's own form of a host path.
-  static std::string SystemForm(const fs::path& host) {
-    std::string text = host.string();
-    for (char& c : text) {
-      if (c == '/') c = '\\';
-    }
-    return text;
-  }
-
- private:
-  fs::path root_;
-  fs::path previous_;
-};
-
-/// Scans the folder into a new current project of the application with the original language
-/// "Deutsch"; the number of files entered (-1 on failure).
-int32_t ScanFolder(T_Application* app, const fs::path& folder) {
-  IteratorHolder appNode(app->AllocAppIterator());
-  MorunaLibrary* appLibrary = Moruna_OpenLibrary_tps(appNode.get(), nullptr, nullptr);
-  const LibraryBase* appBase = appLibrary != nullptr ? Moruna_LibraryBase_j(appLibrary) : nullptr;
-  if (appBase == nullptr) return -1;
-#define APP(fn) Library_SlotAs<ApplicationFn_##fn>(appBase, ApplicationSlot_##fn)
-#define PRJ(fn) Library_SlotAs<ProjectFn_##fn>(base, ProjectSlot_##fn)
-  ApplicationHandle* handle = APP(Application_AllocHandle_tps)(appNode.get(), nullptr, nullptr);
-  if (handle == nullptr) return -1;
-  int32_t entered = -1;
-  if (APP(Application_NewProject_h)(handle) != 0) {
-    APP(Application_SetProjectVersion_his)(handle, 1, Version_Long() + 6);
-    IteratorHolder project(APP(Application_CurrentProject_h)(handle));
-    MorunaLibrary* projectLibrary = Moruna_OpenLibrary_tps(project.get(), nullptr, nullptr);
-    const LibraryBase* base = projectLibrary != nullptr ? Moruna_LibraryBase_j(projectLibrary) : nullptr;
-    ProjectHandle* h = base != nullptr ? PRJ(Project_AllocHandle_tps)(project.get(), nullptr, nullptr) : nullptr;
-    if (h != nullptr) {
-      PRJ(Project_SetScanPath_hs)(h, RunFolder::SystemForm(folder).c_str());
-      PRJ(Project_SetSourceLanguage_hs)(h, "Deutsch");
-      ProjectEntry* scanner = PRJ(Project_AllocScanner_h)(h);
-      PRJ(Project_Free_h)(h);
-      if (scanner != nullptr) {
-        entered = 0;
-        if (PRJ(Project_Begin_e)(scanner) == 1) {
-          while (PRJ(Project_Next_e)(scanner) == 1) {
-          }
-          for (bool more = PRJ(Project_Begin_e)(scanner) == 1; more; more = PRJ(Project_Next_e)(scanner) == 1) {
-            if (PRJ(Project_Append_ess)(scanner, nullptr, nullptr) == 1) ++entered;
-          }
-        }
-        PRJ(Project_Free_e)(scanner);
-      }
-    }
-  }
-  APP(Application_Free_h)(handle);
-#undef APP
-#undef PRJ
-  if (entered > 0 && (!app->AppendLanguage("Deutsch") || !app->AppendLanguage("english"))) return -1;
-  return entered;
-}
 
 /// Writes "<original> (en)" as the English text of every part of every page, in work.
 bool TranslateProject(T_Application* app) {
@@ -183,65 +111,27 @@ int64_t StoreWalk(T_Application* app) {
   return parts;
 }
 
-struct World {
-  bool ready = false;
-  bool project = false;
-  RunFolder folder;
-  Owned<T_Application> app;
-  std::string problem;
-};
-
-World& TheWorld() {
-  static World world;
+bench_project::World& TheWorld() {
+  static bench_project::World world("exchange");
   return world;
-}
-
-void ReleaseWorld() {
-  World& world = TheWorld();
-  world.app = Owned<T_Application>();
-  Application_EndGuard();
-  FreeUiResources();
 }
 
 /// Configures the plug-ins, makes the application object and the project once; false with a
 /// problem text.
 bool Setup() {
-  World& world = TheWorld();
+  bench_project::World& world = TheWorld();
   if (world.ready) return true;
-  if (!world.problem.empty()) return false;
-  world.problem = "the set-up failed";
-  if (world.folder.root().empty() || !Base_Startup() || Moruna_Init() == 0) return false;
-  Observer_Filename_s(nullptr);
-  Observer_EnableOutput_ii(1, 0);
-  Observer_EnableOutput_ii(2, 0);
-  for (const char* pattern : {"appkit*exp.so", "projectkit*exp.so", "objectstorage*exp.so", "markupreader*exp.so",
-                              "markupstorage*exp.so", "markuptexter*exp.so"}) {
-    if (MorunaConf_Engines_s(pattern) != 1) return false;
+  if (world.started || !bench_project::Start(world, {"appkit*exp.so", "projectkit*exp.so", "objectstorage*exp.so",
+                                                     "markupreader*exp.so", "markupstorage*exp.so",
+                                                     "markuptexter*exp.so"})) {
+    return false;
   }
-  fs::current_path(world.folder.root());
-  world.app = GetApplication();
-  if (!world.app) return false;
+  // Ready once the project is made too.
+  world.ready = false;
   T_Application* app = world.app.get();
   const fs::path site = world.folder.root() / "site";
-  std::vector<fs::path> pages;
-  for (const auto& entry : fs::directory_iterator(VEXA_TUTORIAL_SITE)) {
-    const std::string suffix = entry.path().extension().string();
-    if (entry.is_regular_file() && (suffix == ".html" || suffix == ".php" || suffix == ".jsp")) {
-      pages.push_back(entry.path());
-    }
-  }
-  if (pages.empty()) return false;
-  std::sort(pages.begin(), pages.end());
-  for (int folder = 0; folder < kFolders; ++folder) {
-    const fs::path dir = site / ("bereich" + std::to_string(folder));
-    fs::create_directories(dir);
-    for (int page = 0; page < kPagesPerFolder; ++page) {
-      const fs::path& source = pages[size_t(folder * kPagesPerFolder + page) % pages.size()];
-      fs::copy_file(source, dir / ("seite" + std::to_string(page) + source.extension().string()),
-                    fs::copy_options::overwrite_existing);
-    }
-  }
   world.problem = "the project cannot be made";
+  if (bench_project::CopyTutorialSite(site).empty()) return false;
   if (ScanFolder(app, site) != kFolders * kPagesPerFolder || !TranslateProject(app)) return false;
   world.problem.clear();
   world.ready = true;
@@ -348,11 +238,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (TheWorld().ready) {
-    ReleaseWorld();
-    Moruna_InitPlugins();
-    Moruna_CleanupPlugins();
-    Moruna_Cleanup();
-  }
+  bench_project::End(TheWorld());
   return 0;
 }

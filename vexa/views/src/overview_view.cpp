@@ -12,6 +12,7 @@
 #include "base/fmt.h"
 #include "base/path.h"
 #include "base/scan.h"
+#include "morunatandem.h"
 #include "symstream/sym_block.h"
 #include "symstream/symbol.h"
 #include "trace/trace.h"
@@ -50,6 +51,18 @@ bool IsSeparator(unsigned char c) {
     default:
       return false;
   }
+}
+
+/// The icon of the file's type, copied into the set under the project's icon index. It is asked
+/// of the registry by the file's suffix at this moment: an icon handle kept from an earlier
+/// configuration can point into a library that has been unloaded since.
+void AddFileIcon(T_FileIconSet& icons, const char* path, int32_t index) {
+  const char* dot = std::strrchr(Path_FilePart(path), '.');
+  if (dot == nullptr) return;
+  MorunaIconResource* resource = Moruna_AllocIconResourceFromSuffix_s(dot + 1);
+  if (resource == nullptr) return;
+  icons.AddIcon(LoadPlatIcon(Moruna_HIcon_e(resource)), index);
+  Moruna_Free_e(resource);
 }
 
 /// The last destination language block a file's counts may fill.
@@ -226,9 +239,7 @@ void T_OverviewView::CountTexts(int32_t fileIndex) {
   if (files_.ReadString(path, int32_t(sizeof path))) record.path = path;
   record.iconIndex = files_.IconIndex();
   T_FileIconSet& icons = statistics_->icons();
-  if (record.iconIndex >= 0 && icons.IconAt(record.iconIndex) == nullptr) {
-    icons.AddIcon(LoadPlatIcon(files_.HIcon()), record.iconIndex);
-  }
+  if (record.iconIndex >= 0 && icons.IconAt(record.iconIndex) == nullptr) AddFileIcon(icons, path, record.iconIndex);
   record.blocks[0].count[1] = parts;
   record.blocks[0].time = files_.ReadTime();
 

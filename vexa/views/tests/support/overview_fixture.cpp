@@ -1,6 +1,7 @@
 // overview_fixture.cpp — the small site, the overview in its host and the list readers.
 #include "support/overview_fixture.h"
 
+#include "gui/window.h"
 #include "win32/commctrl.h"
 #include "win32/headless.h"
 #include "win32/listview.h"
@@ -29,8 +30,15 @@ void ClickAt(POINT p, int button, int times) {
 
 }  // namespace
 
+void OverviewTest::SetUp() {
+  ViewsTest::SetUp();
+  frame_ = std::make_unique<IDC_LayoutWindow>(T_MainWindow::kTimerMicroseconds);
+}
+
 void OverviewTest::TearDown() {
   if (view_) CloseOverview();
+  if (frame_) frame_->Close();
+  frame_.reset();
   ViewsTest::TearDown();
 }
 
@@ -59,13 +67,33 @@ void OverviewTest::OpenOverview() {
   ASSERT_TRUE(view_);
   overview_ = static_cast<T_OverviewView*>(view_.get());
   overview_->SetOwner(mainWindow());
-  Show(overview_);
+  frame_->AddChild(overview_->GetGadget());
+  ASSERT_TRUE(frame_->Open());
+  overview_->OnShow();
 }
 
 void OverviewTest::CloseOverview() {
-  Hide(overview_);
+  if (overview_ != nullptr) {
+    overview_->OnHide();
+    frame_->SetVisible(false);
+    frame_->Close();
+    frame_->RemoveChild(overview_->GetGadget());
+  }
   view_.Reset();
   overview_ = nullptr;
+}
+
+void OverviewTest::Tick(uint32_t ms) {
+  Headless_AdvanceClock(ms);
+  IDC_LoopControl once{nullptr, false};
+  frame_->RunLoop(once);
+}
+
+void OverviewTest::WriteFramePicture(const char* name) {
+  const std::string path = std::string(VEXA_VIEWS_TEST_OUTPUT) + "/" + name + ".png";
+  RedrawWindow(frame_->GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  EXPECT_TRUE(Headless_WritePng(frame_->GetHwnd(), path.c_str()));
 }
 
 int OverviewTest::RowCount() {

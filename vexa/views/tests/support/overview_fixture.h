@@ -5,6 +5,7 @@
 #ifndef VEXA_VIEWS_TESTS_SUPPORT_OVERVIEW_FIXTURE_H
 #define VEXA_VIEWS_TESTS_SUPPORT_OVERVIEW_FIXTURE_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 class OverviewTest : public ViewsTest {
  protected:
+  void SetUp() override;
   void TearDown() override;
 
   /// a.html (2 parts), b.html (no text part), c.html (1 part), sub/d.html (3 parts); languages
@@ -21,10 +23,16 @@ class OverviewTest : public ViewsTest {
   void MakeSmallSite();
   /// The project index of a file by its relative path (-1 when the project has none).
   int32_t FileIndex(const std::string& path);
-  /// The overview from the application object, owned by the main window, shown in the host.
+  /// The overview from the application object, owned by the main window, shown in a window
+  /// that runs timers as the main window does.
   void OpenOverview();
-  /// Hides and releases it (the mode and widths are stored).
+  /// Hides the window as the main window hides, then releases the view (the mode and widths are
+  /// stored).
   void CloseOverview();
+  /// Lets the clock run on and the window's message loop take what is due (timers included).
+  void Tick(uint32_t ms);
+  /// Writes the window as <build>/<name>.png.
+  void WriteFramePicture(const char* name);
 
   T_OverviewView* overview() const { return overview_; }
   T_MainWindow* mainWindow() const;
@@ -45,6 +53,7 @@ class OverviewTest : public ViewsTest {
   void ClickHeader(int column);
   std::string Summary();
 
+  std::unique_ptr<IDC_LayoutWindow> frame_;
   Owned<T_View> view_;
   T_OverviewView* overview_ = nullptr;
 };

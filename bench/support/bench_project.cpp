@@ -1,0 +1,139 @@
+// bench_project.cpp — the run folder, the set-up and the generated site of the benchmarks over a
+// project.
+#include "support/bench_project.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "app/project_client.h"
+#include "app/ui_resources.h"
+#include "app/version.h"
+#include "appkit.h"
+#include "autosetup.h"
+#include "base/startup.h"
+#include "common/holders.h"
+#include "morunatandem.h"
+#include "projectkit.h"
+#include "tracekit.h"
+
+namespace bench_project {
+
+RunFolder::RunFolder(const char* name) {
+  std::string pattern = (fs::temp_directory_path() / ("vexa-" + std::string(name) + "-bench-XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) return;
+  root_ = pattern;
+  previous_ = fs::current_path();
+}
+
+RunFolder::~RunFolder() {
+  std::error_code ignored;
+  if (!previous_.empty()) fs::current_path(previous_, ignored);
+  if (!root_.empty()) fs::remove_all(root_, ignored);
+}
+
+std::string RunFolder::SystemForm(const fs::path& host) {
+  std::string text = host.string();
+  for (char& c : text) {
+    if (c == '/') c = '\\';
+  }
+  return text;
+}
+
+bool Start(World& world, std::initializer_list<const char*> patterns) {
+  if (world.started) return true;
+  if (!world.problem.empty()) return false;
+  world.problem = "the set-up failed";
+  if (world.folder.root().empty() || !Base_Startup() || Moruna_Init() == 0) return false;
+  Observer_Filename_s(nullptr);
+  Observer_EnableOutput_ii(1, 0);
+  Observer_EnableOutput_ii(2, 0);
+  for (const char* pattern : patterns) {
+    if (MorunaConf_Engines_s(pattern) != 1) return false;
+  }
+  fs::current_path(world.folder.root());
+  world.app = GetApplication();
+  if (!world.app) return false;
+  world.problem.clear();
+  world.started = true;
+  world.ready = true;
+  return true;
+}
+
+void End(World& world) {
+  if (!world.started) return;
+  world.app = Owned<T_Application>();
+  Application_EndGuard();
+  FreeUiResources();
+  Moruna_InitPlugins();
+  Moruna_CleanupPlugins();
+  Moruna_Cleanup();
+  world.started = false;
+  world.ready = false;
+}
+
+int32_t ScanFolder(T_Application* app, const fs::path& folder) {
+  IteratorHolder appNode(app->AllocAppIterator());
+  MorunaLibrary* appLibrary = Moruna_OpenLibrary_tps(appNode.get(), nullptr, nullptr);
+  const LibraryBase* appBase = appLibrary != nullptr ? Moruna_LibraryBase_j(appLibrary) : nullptr;
+  if (appBase == nullptr) return -1;
+#define APP(fn) Library_SlotAs<ApplicationFn_##fn>(appBase, ApplicationSlot_##fn)
+#define PRJ(fn) Library_SlotAs<ProjectFn_##fn>(base, ProjectSlot_##fn)
+  ApplicationHandle* handle = APP(Application_AllocHandle_tps)(appNode.get(), nullptr, nullptr);
+  if (handle == nullptr) return -1;
+  int32_t entered = -1;
+  if (APP(Application_NewProject_h)(handle) != 0) {
+    APP(Application_SetProjectVersion_his)(handle, 1, Version_Long() + 6);
+    IteratorHolder project(APP(Application_CurrentProject_h)(handle));
+    MorunaLibrary* projectLibrary = Moruna_OpenLibrary_tps(project.get(), nullptr, nullptr);
+    const LibraryBase* base = projectLibrary != nullptr ? Moruna_LibraryBase_j(projectLibrary) : nullptr;
+    ProjectHandle* h = base != nullptr ? PRJ(Project_AllocHandle_tps)(project.get(), nullptr, nullptr) : nullptr;
+    if (h != nullptr) {
+      PRJ(Project_SetScanPath_hs)(h, RunFolder::SystemForm(folder).c_str());
+      PRJ(Project_SetSourceLanguage_hs)(h, "Deutsch");
+      ProjectEntry* scanner = PRJ(Project_AllocScanner_h)(h);
+      PRJ(Project_Free_h)(h);
+      if (scanner != nullptr) {
+        entered = 0;
+        if (PRJ(Project_Begin_e)(scanner) == 1) {
+          while (PRJ(Project_Next_e)(scanner) == 1) {
+          }
+          for (bool more = PRJ(Project_Begin_e)(scanner) == 1; more; more = PRJ(Project_Next_e)(scanner) == 1) {
+            if (PRJ(Project_Append_ess)(scanner, nullptr, nullptr) == 1) ++entered;
+          }
+        }
+        PRJ(Project_Free_e)(scanner);
+      }
+    }
+  }
+  APP(Application_Free_h)(handle);
+#undef APP
+#undef PRJ
+  if (entered > 0 && (!app->AppendLanguage("Deutsch") || !app->AppendLanguage("english"))) return -1;
+  return entered;
+}
+
+std::vector<fs::path> CopyTutorialSite(const fs::path& site) {
+  std::vector<fs::path> pages;
+  for (const auto& entry : fs::directory_iterator(VEXA_TUTORIAL_SITE)) {
+    const std::string suffix = entry.path().extension().string();
+    if (entry.is_regular_file() && (suffix == ".html" || suffix == ".php" || suffix == ".jsp")) {
+      pages.push_back(entry.path());
+    }
+  }
+  if (pages.empty()) return pages;
+  std::sort(pages.begin(), pages.end());
+  for (int folder = 0; folder < kFolders; ++folder) {
+    const fs::path dir = site / ("bereich" + std::to_string(folder));
+    fs::create_directories(dir);
+    for (int page = 0; page < kPagesPerFolder; ++page) {
+      const fs::path& source = pages[size_t(folder * kPagesPerFolder + page) % pages.size()];
+      fs::copy_file(source, dir / ("seite" + std::to_string(page) + source.extension().string()),
+                    fs::copy_options::overwrite_existing);
+    }
+  }
+  return pages;
+}
+
+}  // namespace bench_project
