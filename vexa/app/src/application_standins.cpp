@@ -5,6 +5,5 @@
 #include "app/ui_resources.h"
 
 // Text entry and overview.
-Owned<T_View> T_Application::CreateTextEntryView() { return Owned<T_View>(); }
 Owned<T_View> T_Application::CreateFindDialog() { return Owned<T_View>(); }
 Owned<T_View> T_Application::CreateOverviewView() { return Owned<T_View>(); }

@@ -4,6 +4,7 @@
 #include "views/exchange_dialogs.h"
 #include "views/languages_view.h"
 #include "views/new_project_panel.h"
+#include "views/text_entry_view.h"
 #include "views/update_panels.h"
 #include "views/write_options_panel.h"
 
@@ -27,3 +28,5 @@ Owned<T_View> T_Application::CreateUpdatePanel(int32_t kind) {
 Owned<T_View> T_Application::CreateImportDialog() { return T_ImportDialog::Create(this); }
 
 Owned<T_View> T_Application::CreateExportDialog() { return T_ExportDialog::Create(this); }
+
+Owned<T_View> T_Application::CreateTextEntryView() { return T_TextEntryView::Create(this); }
