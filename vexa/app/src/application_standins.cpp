@@ -6,4 +6,3 @@
 
 // Text entry and overview.
 Owned<T_View> T_Application::CreateFindDialog() { return Owned<T_View>(); }
-Owned<T_View> T_Application::CreateOverviewView() { return Owned<T_View>(); }

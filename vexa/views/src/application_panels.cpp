@@ -5,6 +5,7 @@
 #include "views/languages_view.h"
 #include "views/new_project_panel.h"
 #include "views/text_entry_view.h"
+#include "views/overview_view.h"
 #include "views/update_panels.h"
 #include "views/write_options_panel.h"
 
@@ -24,6 +25,8 @@ Owned<T_View> T_Application::CreateUpdatePanel(int32_t kind) {
       return Owned<T_View>();
   }
 }
+
+Owned<T_View> T_Application::CreateOverviewView() { return T_OverviewView::Create(this); }
 
 Owned<T_View> T_Application::CreateImportDialog() { return T_ImportDialog::Create(this); }
 
