@@ -172,6 +172,52 @@ void SafeWrite_Abort(Stream* stream) {
   FreeRecord(record);
 }
 
+int32_t SafeWrite_SyncFile(const char* name) {
+  if (name == nullptr) {
+    Errno_Set(ERRNUM_INVAL);
+    return -1;
+  }
+  PlatFile file = Plat_OpenFile(name, PlatAccess::Write, PlatCreate::OpenExisting);
+  if (file == nullptr) {
+    Errno_FromLastError();
+    return -1;
+  }
+  if (!Plat_FlushFile(file)) {
+    Errno_FromLastError();
+    KeepErrno keep;
+    Plat_CloseFile(file);
+    return -1;
+  }
+  if (!Plat_CloseFile(file)) {
+    Errno_FromLastError();
+    return -1;
+  }
+  return 0;
+}
+
+int32_t SafeWrite_ReplaceWith(const char* finished, const char* target) {
+  if (finished == nullptr || target == nullptr) {
+    Errno_Set(ERRNUM_INVAL);
+    return -1;
+  }
+  const int32_t attributes = File_GetAttributes(target);
+  if (attributes != -1 && ((attributes & FILE_ATTR_DIRECTORY) != 0 || (attributes & FILE_ATTR_WRITABLE) == 0)) {
+    Errno_FromWin32(PLAT_ERROR_ACCESS_DENIED);
+    RemoveTemp(finished);
+    return -1;
+  }
+  if (SafeWrite_SyncFile(finished) != 0) {
+    RemoveTemp(finished);
+    return -1;
+  }
+  if (!Plat_ReplaceFile(finished, target)) {
+    Errno_FromLastError();
+    RemoveTemp(finished);
+    return -1;
+  }
+  return 0;
+}
+
 int32_t SafeWrite_SetSync(int32_t sync) {
   const int32_t before = g_sync ? 1 : 0;
   g_sync = sync != 0;

@@ -201,4 +201,51 @@ TEST_F(SafeWriteTest, CountdownFaultsNeverDamageTheTarget) {
   }
 }
 
+// A file finished by another writer (here the test) takes the target's place only after its sync;
+// whichever step fails, the target keeps its content and the finished file is gone.
+TEST_F(SafeWriteTest, FinishedFileReplacesTheTargetOrIsRemoved) {
+  drive_.Write("site.prj", "old");
+  drive_.Write("site.prj.~new", "new");
+  const int32_t syncs = Plat_CallCount(PlatCall::Fsync);
+  EXPECT_EQ(SafeWrite_ReplaceWith(Name("site.prj.~new").c_str(), Name("site.prj").c_str()), 0);
+  EXPECT_EQ(Plat_CallCount(PlatCall::Fsync) - syncs, 1);
+  EXPECT_EQ(drive_.Read("site.prj"), "new");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"site.prj"});
+  // A missing target is created.
+  drive_.Write("other.~new", "fresh");
+  EXPECT_EQ(SafeWrite_ReplaceWith(Name("other.~new").c_str(), Name("other").c_str()), 0);
+  EXPECT_EQ(drive_.Read("other"), "fresh");
+
+  for (PlatCall kind : {PlatCall::Open, PlatCall::Fsync, PlatCall::Close, PlatCall::Rename}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    drive_.Write("site.prj.~new", "newer");
+    Plat_FaultReset();
+    Plat_FailNth(kind, 1, PlatFault::Io);
+    Errno_Set(0);
+    EXPECT_EQ(SafeWrite_ReplaceWith(Name("site.prj.~new").c_str(), Name("site.prj").c_str()), -1);
+    Plat_FaultReset();
+    EXPECT_NE(Errno_Get(), 0);
+    EXPECT_EQ(drive_.Read("site.prj"), "new");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"other", "site.prj"}));
+  }
+  // A read-only target is refused as a stream's commit refuses it.
+  drive_.Write("site.prj.~new", "newer");
+  fs::permissions(drive_.Host("site.prj"), fs::perms::owner_read);
+  EXPECT_EQ(SafeWrite_ReplaceWith(Name("site.prj.~new").c_str(), Name("site.prj").c_str()), -1);
+  EXPECT_EQ(Errno_Get(), ERRNUM_ACCES);
+  EXPECT_EQ(drive_.Read("site.prj"), "new");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"other", "site.prj"}));
+}
+
+TEST_F(SafeWriteTest, SyncOfAFinishedFileReportsItsFailure) {
+  drive_.Write("done.txt", "content");
+  EXPECT_EQ(SafeWrite_SyncFile(Name("done.txt").c_str()), 0);
+  Plat_FailNth(PlatCall::Fsync, 1, PlatFault::Io);
+  EXPECT_EQ(SafeWrite_SyncFile(Name("done.txt").c_str()), -1);
+  Plat_FaultReset();
+  EXPECT_EQ(drive_.Read("done.txt"), "content");
+  EXPECT_EQ(SafeWrite_SyncFile(Name("missing.txt").c_str()), -1);
+  EXPECT_EQ(Errno_Get(), ERRNUM_NOENT);
+}
+
 }  // namespace

@@ -34,6 +34,15 @@ int32_t SafeWrite_Commit(Stream* stream);
 /// is left as it was, so a caller can still report why it gave up. Unknown streams are ignored.
 void SafeWrite_Abort(Stream* stream);
 
+/// Writes a file that someone else finished writing (and closed) through to the disk: opens it,
+/// syncs it and closes it again. 0; or -1 with the error number. The file stays either way.
+int32_t SafeWrite_SyncFile(const char* name);
+/// Puts a finished file in the place of target: syncs it (SafeWrite_SyncFile), then renames it over
+/// target in one step, for content that was written to a temporary file of the target's folder
+/// by other means than a stream of SafeWrite_Begin. 0; or -1 with the error number, finished
+/// removed and the target untouched. A target that is read-only or a directory fails with 13.
+int32_t SafeWrite_ReplaceWith(const char* finished, const char* target);
+
 /// Whether the replacements begun from now on sync their temporary file before the rename (1, the
 /// setting at start) or only rename it into place (0); returns the setting before. Written pages
 /// are derived output: the page writer turns the sync off for its page and back on after it, so a

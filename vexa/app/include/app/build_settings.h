@@ -36,4 +36,20 @@
   "Benutzerverwaltung und Downloads finden Sie unter https://www.example.org/vexa/"
 #endif
 
+/// The addresses of the "?" menu's four link commands: the maker's mail address (a mailto
+/// address), the program's homepage, its page for program updates and its news page. A build sets
+/// its own; the defaults lie under the reserved domain example.org.
+#ifndef VEXA_MAIL_ADDRESS
+#define VEXA_MAIL_ADDRESS "mailto:vexa@example.org"
+#endif
+#ifndef VEXA_HOMEPAGE_ADDRESS
+#define VEXA_HOMEPAGE_ADDRESS "https://www.example.org/vexa/"
+#endif
+#ifndef VEXA_UPDATE_ADDRESS
+#define VEXA_UPDATE_ADDRESS "https://www.example.org/vexa/update/"
+#endif
+#ifndef VEXA_NEWS_ADDRESS
+#define VEXA_NEWS_ADDRESS "https://www.example.org/vexa/news/"
+#endif
+
 #endif  // VEXA_APP_BUILD_SETTINGS_H

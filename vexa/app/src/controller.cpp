@@ -1,0 +1,269 @@
+// controller.cpp — RunApplication and the page state machine.
+#include "app/controller.h"
+
+#include "app/application.h"
+#include "app/default_settings.h"
+#include "app/project_commands.h"
+#include "app/requester_functions.h"
+#include "app/text.h"
+#include "app/ui_resources.h"
+#include "base/dir.h"
+#include "base/file.h"
+#include "base/fmt.h"
+#include "base/path.h"
+#include "gui/gadget.h"
+#include "trace/trace.h"
+
+namespace {
+
+constexpr char kTrace[] = "main";
+
+const PageFunctions* g_pages = nullptr;
+
+const PageFunctions& Pages() { return g_pages != nullptr ? *g_pages : ProgramPages(); }
+
+// The commands a page view answers itself; every page builder enables its own.
+constexpr int32_t kPageCommands[] = {7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+// Close, save, save as.
+constexpr int32_t kProjectCommands[] = {3, 4, 5};
+
+bool HasProject(T_Application* app) {
+  IteratorHolder project(app->CurrentProject());
+  return project.get() != nullptr;
+}
+
+void BuildCurrentPage(T_View* mainWindow) {
+  if (CurrentPage < 0 || CurrentPage >= kPageCount) return;
+  if (auto build = Pages().build[CurrentPage]; build != nullptr) build(mainWindow);
+}
+
+bool RunPage(int32_t page, T_View* mainWindow) {
+  auto run = Pages().run[page];
+  return run != nullptr && run(mainWindow);
+}
+
+// "help/de/index.htm" below the current folder, as an absolute path, so the browser gets a
+// complete file address whatever folder it starts in.
+void HelpCommand() {
+  char folder[kPathBufferSize];
+  if (!Dir_GetCurrent(folder, int32_t(sizeof folder))) return;
+  char help[kPathBufferSize];
+  if (Str_NPrintf(help, sizeof help, "%s", folder) >= int32_t(sizeof help)) return;
+  if (!Path_Join(help, "help\\de\\index.htm", sizeof help)) return;
+  T_UrlLauncher launcher;
+  launcher.OpenUrl(help);
+}
+
+// Whether the path names a file (not a folder) that exists.
+bool IsExistingFile(const char* path) {
+  if (path[0] == '\0') return false;
+  const int32_t attributes = File_GetAttributes(path);
+  return attributes != -1 && (attributes & FILE_ATTR_DIRECTORY) == 0;
+}
+
+// The turns of the page state machine, until the user quits and no question holds the program.
+void Turn(T_Application* app, T_View* mainWindow) {
+  for (;;) {
+    UpdateProjectCommands(app, mainWindow);
+    app->ReadSetting("prj", "path", PathBuffer, kPathBufferSize, "[Neu]", kScopeProject);
+    mainWindow->SetTitle(PathBuffer);
+    ComputePageEnables(app);
+    SyncPageTabs(app, mainWindow);
+    if (PageBuilt == CurrentPage) {
+      mainWindow->Open();
+    } else {
+      ResetPageCommands(app, mainWindow);
+      PageBuilt = CurrentPage;
+      BuildCurrentPage(mainWindow);
+    }
+    HandlePageAction(app, mainWindow);
+    if (!mainWindow->IsQuitRequested()) continue;
+    if (app->IsModified() && !SaveFirstQuestion(app)) continue;
+    return;
+  }
+}
+
+}  // namespace
+
+void SetPageFunctions(const PageFunctions* pages) { g_pages = pages; }
+
+void InitPageTable() {
+  static const char* const kNames[kPageCount] = {
+      "Einlesen", "Texteingabe", "Schreiben", "Sprachen", VEXA_TEXT("Übersicht"), "Export", "Import", "Aktualisierung",
+  };
+  T_UiResources* resources = GetUiResources();
+  for (int32_t i = 0; i < kPageCount; ++i) {
+    PageTable[i].name = kNames[i];
+    PageTable[i].image = resources->Medium(kPageImages[i]);
+    PageTable[i].enabled = false;
+    PageTable[i].wanted = false;
+  }
+}
+
+void ComputePageEnables(T_Application* app) {
+  const bool project = HasProject(app);
+  for (int32_t i = 0; i < kPageCount; ++i) PageTable[i].wanted = project || i == 0;
+}
+
+void SyncPageTabs(T_Application*, T_View* mainWindow) {
+  bool differs = false;
+  for (const PageEntry& entry : PageTable) differs = differs || entry.enabled != entry.wanted;
+  if (differs) {
+    mainWindow->ClearTabs(-1);
+    for (int32_t i = 0; i < kPageCount; ++i) {
+      PageTable[i].enabled = PageTable[i].wanted;
+      if (!PageTable[i].enabled) continue;
+      mainWindow->SetTabImage(PageTable[i].image, i);
+      mainWindow->SetText(PageTable[i].name, i);
+    }
+  }
+  if (CurrentPage < 0 || CurrentPage >= kPageCount || !PageTable[CurrentPage].enabled) CurrentPage = 0;
+  mainWindow->SetCurrentPage(CurrentPage);
+}
+
+void ResetPageCommands(T_Application*, T_View* mainWindow) {
+  for (int32_t id : kPageCommands) mainWindow->EnableCommand(id, false);
+  for (int32_t panel = 1; panel <= 3; ++panel) mainWindow->ShowPanel(panel, false);
+}
+
+void UpdateProjectCommands(T_Application* app, T_View* mainWindow) {
+  const bool project = HasProject(app);
+  for (int32_t id : kProjectCommands) mainWindow->EnableCommand(id, project);
+}
+
+void HandlePageAction(T_Application* app, T_View* mainWindow) {
+  bool finished = false;
+  switch (CurrentPage) {
+    case 0: {
+      const bool started = RunPage(0, mainWindow);
+      const bool goOn = started && SaveFirstQuestion(app);
+      if (Pages().storeNewProjectSettings != nullptr) Pages().storeNewProjectSettings(mainWindow);
+      if (goOn) {
+        PageBuilt = kNoPageBuilt;
+        if (Pages().readNewProject != nullptr && Pages().readNewProject(mainWindow)) {
+          app->SetModified(true);
+          CurrentPage = 3;
+        } else {
+          finished = true;
+        }
+      } else {
+        finished = true;
+      }
+      break;
+    }
+    case 1:
+    case 3:
+      RunPage(CurrentPage, mainWindow);
+      finished = true;
+      break;
+    case 2:
+    case 5:
+    case 6:
+    case 7:
+      if (RunPage(CurrentPage, mainWindow)) PageBuilt = kNoPageBuilt;
+      finished = true;
+      break;
+    case 4:
+      if (RunPage(4, mainWindow)) {
+        CurrentPage = 1;
+      } else {
+        finished = true;
+      }
+      break;
+    default:
+      break;
+  }
+  if (!HandleMenuCommand(app, mainWindow) && finished) CurrentPage = mainWindow->GetCurrentPage();
+  mainWindow->OnHide();
+}
+
+bool HandleMenuCommand(T_Application* app, T_View* mainWindow) {
+  mainWindow->OnHide();
+  mainWindow->Refresh();
+  const int32_t command = mainWindow->GetCommand();
+  switch (command) {
+    case 1:
+    case 3:
+      if (!SaveFirstQuestion(app)) break;
+      Trace_Printf(kTrace, command == 1 ? "New Project\n" : "Close Project\n");
+      CloseProjectCommand(app);
+      CurrentPage = 0;
+      break;
+    case 2:
+      if (OpenProjectCommand(app, true) == 1) mainWindow->OnShow();
+      break;
+    case 4:
+      SaveProjectCommand(app, false);
+      break;
+    case 5:
+      SaveProjectCommand(app, true);
+      break;
+    case 11:
+      AboutCommand(app);
+      break;
+    case 26:
+      MailCommand(app);
+      break;
+    case 27:
+      HomepageCommand(app);
+      break;
+    case 28:
+      HelpCommand();
+      break;
+    case 29:
+      OnlineUpdateCommand(app);
+      break;
+    case 30:
+      OnlineNewsCommand(app);
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+void AboutCommand(T_Application* app) {
+  Owned<T_View> window = app->CreateBusyWindow();
+  window->ShowOkButton(true);
+  window->SetOption(true);
+  window->SetTitle(VEXA_TEXT("Über ..."));
+  window->SetView(app->CreateInfoPanel());
+  window->Open();
+  window->WaitOk();
+}
+
+void RunApplication(const char* projectFile) {
+  Owned<T_Application> app = GetApplication();
+  if (!app) return;
+  T_View* mainWindow = app->GetMainWindow();
+  if (mainWindow == nullptr) return;
+  // The whole run sits in the one handler: a settings failure in the first steps ends the program
+  // as cleanly as one in a page.
+  try {
+    WriteDefaultSettings(app.get());
+    InitPageTable();
+    if (projectFile != nullptr) {
+      char native[kPathBufferSize];
+      Path_ToNative(projectFile, native, sizeof native);
+      app->WriteSetting("prj", "path", native, kScopeArchive);
+    }
+    CurrentPage = 0;
+    PageBuilt = kNoPageBuilt;
+    mainWindow->Open();
+    mainWindow->OnShow();
+    ResetPageCommands(app.get(), mainWindow);
+    if (!IDC_IsShiftDown() && app->ReadSetting("prj", "path", PathBuffer, kPathBufferSize, nullptr, kScopeArchive) &&
+        IsExistingFile(PathBuffer)) {
+      OpenProjectCommand(app.get(), false);
+    }
+    Turn(app.get(), mainWindow);
+  } catch (main_ns::error_type error) {
+    Trace_Error(kTrace, "Fatal error=%d\n", static_cast<int>(error));
+    ShowErrorWithCode(app.get(), error, "*** FATAL ***");
+  } catch (...) {
+    Trace_Error(kTrace, "Fatal\n");
+    ShowErrorMessage(app.get(), "*** FATAL ***");
+  }
+  mainWindow->SetView(Owned<T_View>());
+  app.Reset();
+}

@@ -1,0 +1,277 @@
+// project_commands.cpp — open, save and close of the current project, and the backup rotation.
+#include "app/project_commands.h"
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/controller.h"
+#include "app/requester_functions.h"
+#include "app/text.h"
+#include "base/file.h"
+#include "base/fmt.h"
+#include "base/safefile.h"
+#include "trace/trace.h"
+
+namespace {
+
+constexpr char kTrace[] = "main";
+constexpr int32_t kGenerations = 10;  // B.01.bak to B.10.bak, beside B.bak
+
+// Where the file part of a path begins: after its last "\", "/" or ":".
+size_t FilePartStart(const std::string& path) {
+  const size_t separator = path.find_last_of("\\/:");
+  return separator == std::string::npos ? 0 : separator + 1;
+}
+
+// The name without its extension; a dot in a folder name is no extension.
+std::string WithoutExtension(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot < FilePartStart(name)) return name;
+  return name.substr(0, dot);
+}
+
+std::string BackupName(const std::string& base, int32_t generation) {
+  char suffix[16];
+  if (generation == 0) {
+    std::snprintf(suffix, sizeof suffix, ".bak");
+  } else {
+    std::snprintf(suffix, sizeof suffix, ".%02d.bak", static_cast<int>(generation));
+  }
+  return base + suffix;
+}
+
+// A name beside target that nothing uses: target, ".~vs" and eight hex digits.
+std::string FreeNameBeside(const std::string& target) {
+  static std::mt19937 tags{std::random_device{}()};
+  for (;;) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".~vs%08x", static_cast<unsigned>(tags()));
+    std::string name = target + suffix;
+    if (!File_Exists(name.c_str())) return name;
+  }
+}
+
+// What one rotation did, so that a save which fails after it can put everything back.
+struct RotationJournal {
+  std::vector<std::pair<std::string, std::string>> moves;  // from, to; in the order done
+  std::string oldest;  // the oldest generation's name, when it was set aside
+  std::string parked;  // where it was set aside
+};
+
+// The rotation; with a journal, the oldest generation is set aside under a free name instead of
+// being deleted at once, and every move is recorded.
+void Rotate(const std::string& name, RotationJournal* journal) {
+  const std::string base = WithoutExtension(name);
+  const std::string oldest = BackupName(base, kGenerations);
+  if (File_Exists(oldest.c_str())) {
+    bool parked = false;
+    if (journal != nullptr) {
+      std::string aside = FreeNameBeside(oldest);
+      if (File_Rename(oldest.c_str(), aside.c_str()) == 0) {
+        journal->oldest = oldest;
+        journal->parked = std::move(aside);
+        parked = true;
+      }
+    }
+    if (!parked) File_Delete(oldest.c_str());
+  }
+  auto move = [journal](const std::string& from, const std::string& to) {
+    if (!File_Exists(from.c_str())) return;
+    if (File_Rename(from.c_str(), to.c_str()) == 0 && journal != nullptr) journal->moves.emplace_back(from, to);
+  };
+  for (int32_t n = kGenerations - 1; n >= 1; --n) move(BackupName(base, n), BackupName(base, n + 1));
+  move(BackupName(base, 0), BackupName(base, 1));
+  move(name, BackupName(base, 0));
+}
+
+void Undo(const RotationJournal& journal) {
+  for (auto it = journal.moves.rbegin(); it != journal.moves.rend(); ++it) {
+    File_Rename(it->second.c_str(), it->first.c_str());
+  }
+  if (!journal.parked.empty()) File_Rename(journal.parked.c_str(), journal.oldest.c_str());
+}
+
+// The save itself: a complete, synced temporary file first, then the rotation, then the one rename
+// into place; whatever fails, the rotation is undone and the temporary file removed.
+bool SaveWithBackups(T_Application* app, const std::string& name) {
+  const std::string temp = FreeNameBeside(name);
+  if (!app->SaveProject(temp.c_str())) {
+    File_Delete(temp.c_str());
+    return false;
+  }
+  if (SafeWrite_SyncFile(temp.c_str()) != 0) {
+    File_Delete(temp.c_str());
+    LastProjectError = 3;
+    return false;
+  }
+  RotationJournal journal;
+  Rotate(name, &journal);
+  if (SafeWrite_ReplaceWith(temp.c_str(), name.c_str()) != 0) {
+    Undo(journal);
+    LastProjectError = 3;
+    return false;
+  }
+  if (!journal.parked.empty()) File_Delete(journal.parked.c_str());
+  return true;
+}
+
+// The proposal cut to its folder, "\" appended: at the last separator, else just after the last
+// ":", else nothing.
+void CutToFolder(char* path) {
+  std::string text = path;
+  const size_t separator = text.find_last_of("\\/");
+  if (separator != std::string::npos) {
+    text.erase(separator);
+  } else if (const size_t colon = text.rfind(':'); colon != std::string::npos) {
+    text.erase(colon + 1);
+  } else {
+    text.clear();
+  }
+  text += '\\';
+  Str_NPrintf(path, kPathBufferSize, "%s", text.c_str());
+}
+
+void AddProjectFilters(T_View* requester) {
+  requester->SetText("*.prj", 2);
+  requester->SetText("Project", 3);
+  requester->SetText("*.*", 2);
+  requester->SetText("all", 3);
+}
+
+std::string Quoted(const char* format, const std::string& file) {
+  char text[kPathBufferSize + 64];
+  Str_NPrintf(text, sizeof text, format, file.c_str());
+  return text;
+}
+
+}  // namespace
+
+std::string NormaliseProjectName(const char* chosen) {
+  std::string name = WithoutExtension(chosen != nullptr ? chosen : "");
+  const size_t filePart = FilePartStart(name);
+  const size_t n = name.size();
+  if (n >= 3 && n - 3 >= filePart && name[n - 3] == '.' && name[n - 2] >= '0' && name[n - 2] <= '9' &&
+      name[n - 1] >= '0' && name[n - 1] <= '9') {
+    name.erase(n - 3);
+  }
+  if (FilePartStart(name) == name.size()) name = "anonyoumus";
+  return name + ".prj";
+}
+
+void MakeBackup(const char* name) { Rotate(name != nullptr ? name : "", nullptr); }
+
+bool SaveFirstQuestion(T_Application* app) {
+  if (!app->IsModified()) return true;
+  const int32_t answer = AskYesNoCancel2(app, "%s", VEXA_TEXT("Projekt wurde verändert,\n Zuvor speichern ?"));
+  if (answer == 1) return SaveProjectCommand(app, true);
+  return answer == 0;
+}
+
+void CloseProjectCommand(T_Application* app) {
+  if (T_View* mainWindow = app->GetMainWindow(); mainWindow != nullptr) mainWindow->SetView(Owned<T_View>());
+  PageBuilt = kNoPageBuilt;
+  app->CloseProject();
+}
+
+int32_t OpenProjectCommand(T_Application* app, bool interactive) {
+  if (!SaveFirstQuestion(app)) return 0;
+  Trace_Printf(kTrace, "Close Project\n");
+  CloseProjectCommand(app);
+  CurrentPage = 0;
+
+  Owned<T_View> requester = app->CreateOpenFileRequester();
+  T_View* mainWindow = app->GetMainWindow();
+  if (!app->ReadSetting("prj", "path", PathBuffer, kPathBufferSize, nullptr, kScopeArchive)) {
+    app->ReadSetting("prj", "default.path", PathBuffer, kPathBufferSize, nullptr, kScopeArchive);
+  }
+  requester->SetText(PathBuffer, 0);
+  requester->SetText(VEXA_TEXT("Projekt öffnen ..."), 1);
+  AddProjectFilters(requester.get());
+  if (interactive) {
+    requester->Open();
+    if (!requester->WaitOk()) return 0;
+  }
+  const char* chosen = interactive ? requester->GetText(0) : PathBuffer;
+  const std::string file = chosen != nullptr ? chosen : "";
+  requester.Reset();
+  app->WriteSetting("prj", "path", file.c_str(), kScopeArchive);
+  Trace_Info(kTrace, "Load: FileName=%#s\n", file.c_str());
+
+  bool loaded = false;
+  {
+    T_BusyStatus busy(app, mainWindow, VEXA_TEXT("Projekt öffnen ..."), Quoted("Lade Datei\n%#s", file).c_str(),
+                      false);
+    loaded = app->LoadProject(file.c_str());
+  }
+  if (loaded) {
+    app->WriteSetting("prj", "path", file.c_str(), kScopeProject);
+    CurrentPage = 1;
+    return 1;
+  }
+  app->WriteSetting("prj", "path", PathBuffer, kScopeArchive);
+  const int32_t error = LastProjectError;
+  Trace_Error(kTrace, "Cannot load project Error=%d\n", error);
+  switch (error) {
+    case 5:
+      ShowErrorMessage(app, "Datei oder Objekt nicht gefunden.\n%s", file.c_str());
+      break;
+    case 6:
+      ShowErrorMessage(app, "Datei oder Objekt vom falschen Typ.\n%s", file.c_str());
+      break;
+    case 8:
+      app->GetProjectVersionText(PathBuffer, kPathBufferSize);
+      ShowErrorMessage(app,
+                       VEXA_TEXT("Datei %s\nwurde von einer anderen Programm-Version erstellt\nund benötigt zur "
+                                 "Bearbeitung:\n%s"),
+                       file.c_str(), PathBuffer);
+      break;
+    default:
+      ShowErrorWithCode(app, error, "%s", file.c_str());
+      break;
+  }
+  app->CloseProject();
+  return -1;
+}
+
+bool SaveProjectCommand(T_Application* app, bool withDialog) {
+  Owned<T_View> requester = app->CreateSaveFileRequester();
+  T_View* mainWindow = app->GetMainWindow();
+  if (!app->ReadSetting("prj", "path", PathBuffer, kPathBufferSize, nullptr, kScopeProject)) {
+    if (!app->ReadSetting("prj", "path", PathBuffer, kPathBufferSize, nullptr, kScopeArchive)) {
+      app->ReadSetting("prj", "default.path", PathBuffer, kPathBufferSize, nullptr, kScopeArchive);
+    }
+    CutToFolder(PathBuffer);
+  }
+  requester->SetText(PathBuffer, 0);
+  const char* chosen = PathBuffer;
+  if (withDialog) {
+    requester->SetText("Projekt sichern ...", 1);
+    AddProjectFilters(requester.get());
+    requester->Open();
+    if (!requester->WaitOk()) return false;
+    chosen = requester->GetText(0);
+  }
+  const std::string name = NormaliseProjectName(chosen);
+  requester.Reset();
+  app->WriteSetting("prj", "path", name.c_str(), kScopeBoth);
+  Trace_Info(kTrace, "Save: FileName=%#s\n", name.c_str());
+
+  const bool wasModified = app->IsModified();
+  bool saved = false;
+  {
+    T_BusyStatus busy(app, mainWindow, "Projekt sichern ...", Quoted("Schreibe Datei\n%#s", name).c_str(), false);
+    saved = SaveWithBackups(app, name);
+  }
+  if (saved) {
+    app->SetModified(false);
+    return true;
+  }
+  app->SetModified(wasModified);
+  const int32_t error = LastProjectError;
+  Trace_Error(kTrace, "Cannot save project Error=%d\n", error);
+  ShowErrorWithCode(app, error, "%s", name.c_str());
+  return false;
+}

@@ -1,0 +1,455 @@
+// controller_test.cpp — the page state machine and the controller's run, over pages of the test's
+// own whose answers each case chooses, on the real main window and application object.
+//
+// A test page's action does what a user would have done during its wait (choose a page, give a
+// command) and answers as the case says; every builder and action leaves a line in the call log.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/commands.h"
+#include "app/controller.h"
+#include "app/main_window.h"
+#include "app/project_commands.h"
+#include "app/text.h"
+#include "platform/hostpath.h"
+#include "support/app_fixture.h"
+#include "win32/dialogs.h"
+#include "win32/headless.h"
+#include "win32/headless_dialogs.h"
+#include "win32/headless_shell.h"
+#include "win32/user.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the user does while one page action waits, and what the action answers.
+struct UserStep {
+  bool result = false;
+  int32_t command = 0;   // a command given through the main window (0: none)
+  int32_t chosen = -1;   // a page chosen in the tabs (-1: none)
+  bool modify = false;   // the user changed the project
+  int thrown = 0;        // 1: a settings failure escapes, 2: any other failure
+};
+
+std::deque<UserStep> g_steps;
+std::vector<std::string> g_calls;
+bool g_readSucceeds = true;
+class ControllerTest* g_test = nullptr;
+
+T_MainWindow* Window(T_View* view) { return dynamic_cast<T_MainWindow*>(view); }
+
+bool Build(int page, T_View* mainWindow) {
+  g_calls.push_back("build " + std::to_string(page));
+  mainWindow->Open();
+  return true;
+}
+
+bool Run(int page, T_View* mainWindow) {
+  g_calls.push_back("run " + std::to_string(page));
+  UserStep step;
+  if (g_steps.empty()) {
+    step.command = kCmdQuit;  // a case that ran out of steps ends the program
+  } else {
+    step = g_steps.front();
+    g_steps.pop_front();
+  }
+  if (step.thrown == 1) throw main_ns::kDoesNotFit;
+  if (step.thrown == 2) throw std::runtime_error("broken page");
+  if (step.modify) {
+    Owned<T_Application> app = GetApplication();
+    app->SetModified(true);
+  }
+  if (step.chosen >= 0) Window(mainWindow)->SelectPage(step.chosen);
+  if (step.command != 0) Window(mainWindow)->ExecuteCommand(step.command);
+  return step.result;
+}
+
+void Store(T_View*) { g_calls.push_back("store"); }
+bool Read(T_View*);
+
+template <int N>
+bool BuildPage(T_View* w) {
+  return Build(N, w);
+}
+template <int N>
+bool RunPage(T_View* w) {
+  return Run(N, w);
+}
+
+constexpr PageFunctions kTestPages = {
+    {&BuildPage<0>, &BuildPage<1>, &BuildPage<2>, &BuildPage<3>, &BuildPage<4>, &BuildPage<5>, &BuildPage<6>,
+     &BuildPage<7>},
+    {&RunPage<0>, &RunPage<1>, &RunPage<2>, &RunPage<3>, &RunPage<4>, &RunPage<5>, &RunPage<6>, &RunPage<7>},
+    &Store,
+    &Read,
+};
+
+class ControllerTest : public AppTest {
+ public:
+  bool MakeProject() {
+    Owned<T_Application> app = GetApplication();
+    return ScanTutorial(app.get()) > 0;
+  }
+
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    g_test = this;
+    g_steps.clear();
+    g_calls.clear();
+    g_readSucceeds = true;
+    CurrentPage = 0;
+    PageBuilt = kNoPageBuilt;
+    SetPageFunctions(&kTestPages);
+    setenv("BROWSER", "testbrowser", 1);
+  }
+  void TearDown() override {
+    unsetenv("BROWSER");
+    SetPageFunctions(nullptr);
+    Headless_Key(VK_SHIFT, FALSE);
+    Headless_ClearDialogScript();
+    g_test = nullptr;
+    AppTest::TearDown();
+  }
+  // A project saved as "site.prj" of the test's folder and remembered as the last project.
+  void SavedProject() {
+    Owned<T_Application> app = GetApplication();
+    ASSERT_GT(ScanTutorial(app.get()), 0);
+    ASSERT_TRUE(app->SaveProject(SystemPath("site.prj").c_str()));
+    app->WriteSetting("prj", "path", SystemPath("site.prj").c_str(), kScopeArchive);
+    app->CloseProject();
+  }
+  static std::string Title(T_View* mainWindow) {
+    char text[512] = {};
+    GetWindowTextA(mainWindow->GetHwnd(), text, int(sizeof text));
+    return text;
+  }
+  static std::vector<std::string> Calls(std::initializer_list<const char*> calls) {
+    return std::vector<std::string>(calls.begin(), calls.end());
+  }
+};
+
+bool Read(T_View*) {
+  g_calls.push_back("read");
+  return g_readSucceeds && g_test->MakeProject();
+}
+
+// ---------------------------------------------------------------------------------------------
+// One turn's decision
+// ---------------------------------------------------------------------------------------------
+
+struct Situation {
+  const char* what;
+  int32_t page;
+  bool project;
+  bool modified;
+  UserStep step;
+  int box;  // the answer to the save-first question; 0 when none may come
+  bool readSucceeds;
+  int32_t next;
+  bool rebuilt;  // the page is built afresh at the next turn
+  bool projectAfter;
+};
+
+TEST_F(ControllerTest, EachSituationLeadsToItsNextPage) {
+  const Situation situations[] = {
+      {"page 0 reads a new project", 0, false, false, {true}, 0, true, 3, true, true},
+      {"page 0 fails to read", 0, false, false, {true}, 0, false, 0, true, false},
+      {"page 0 left without starting", 0, false, false, {false}, 0, true, 0, false, false},
+      {"page 0 over a modified project, question cancelled", 0, true, true, {true}, IDCANCEL, true, 0, false, true},
+      {"page 0 over a modified project, not saved", 0, true, true, {true}, IDNO, true, 3, true, true},
+      {"text entry, the user chose the overview", 1, true, false, {true, 0, 4}, 0, true, 4, false, true},
+      {"overview chose a text part", 4, true, false, {true}, 0, true, 1, false, true},
+      {"overview left for the export page", 4, true, false, {false, 0, 5}, 0, true, 5, false, true},
+      {"write job ran", 2, true, false, {true}, 0, true, 2, true, true},
+      {"write page left without a job", 2, true, false, {false}, 0, true, 2, false, true},
+      {"export job ran, then import chosen", 5, true, false, {true, 0, 6}, 0, true, 6, true, true},
+      {"import job ran", 6, true, false, {true}, 0, true, 6, true, true},
+      {"update ran", 7, true, false, {true}, 0, true, 7, true, true},
+      {"languages, close", 3, true, false, {false, kCmdClose}, 0, true, 0, true, false},
+      {"languages, close of a modified project cancelled", 3, true, true, {false, kCmdClose}, IDCANCEL, true, 3, false,
+       true},
+      {"new over an unmodified project", 5, true, false, {false, kCmdNew}, 0, true, 0, true, false},
+      {"new over a modified project, not saved", 5, true, true, {false, kCmdNew}, IDNO, true, 0, true, false},
+      {"a page-specific command reached the controller", 6, true, false, {false, kCmdProperties}, 0, true, 6, false,
+       true},
+      {"quit asked on the text entry page", 1, true, false, {true, kCmdQuit}, 0, true, 1, false, true},
+  };
+  for (const Situation& s : situations) {
+    SCOPED_TRACE(s.what);
+    Owned<T_Application> app = GetApplication();
+    ASSERT_TRUE(app);
+    app->CloseProject();
+    if (s.project) {
+      ASSERT_TRUE(MakeProject());
+    }
+    app->SetModified(s.modified);
+    T_View* mainWindow = app->GetMainWindow();
+    InitPageTable();
+    CurrentPage = s.page;
+    ComputePageEnables(app.get());
+    SyncPageTabs(app.get(), mainWindow);
+    PageBuilt = s.page;
+    mainWindow->Open();
+    g_steps = {s.step};
+    g_calls.clear();
+    g_readSucceeds = s.readSucceeds;
+    BoxAnswerer boxes;
+    if (s.box != 0) boxes.Answer(s.box);
+
+    HandlePageAction(app.get(), mainWindow);
+
+    EXPECT_EQ(CurrentPage, s.next);
+    EXPECT_EQ(PageBuilt == kNoPageBuilt, s.rebuilt);
+    IteratorHolder project(app->CurrentProject());
+    EXPECT_EQ(project.get() != nullptr, s.projectAfter);
+    EXPECT_EQ(boxes.seen().size(), s.box != 0 ? 1u : 0u);
+    EXPECT_EQ(mainWindow->IsQuitRequested(), s.step.command == kCmdQuit);
+    if (s.page == 0) {
+      // The panel's fields are stored whatever the answer; a read follows only when it may.
+      EXPECT_EQ(g_calls.at(1), "store");
+      const bool readCalled = g_calls.size() > 2 && g_calls[2] == "read";
+      EXPECT_EQ(readCalled, s.step.result && s.box != IDCANCEL);
+      if (readCalled && s.readSucceeds) {
+        EXPECT_TRUE(app->IsModified());
+      }
+    }
+  }
+}
+
+TEST_F(ControllerTest, PagesWithoutAProjectHaveNoEntry) {
+  Owned<T_Application> app = GetApplication();
+  T_MainWindow* window = Window(app->GetMainWindow());
+  InitPageTable();
+  CurrentPage = 4;
+  ComputePageEnables(app.get());
+  SyncPageTabs(app.get(), window);
+  EXPECT_EQ(CurrentPage, 0);  // the overview has no entry without a project
+  EXPECT_EQ(window->tabs().KeyAt(0), 0);
+  EXPECT_EQ(window->tabs().KeyAt(1), -1);
+  EXPECT_EQ(window->GetCurrentPage(), 0);
+  ASSERT_TRUE(MakeProject());
+  CurrentPage = 4;
+  ComputePageEnables(app.get());
+  SyncPageTabs(app.get(), window);
+  EXPECT_EQ(CurrentPage, 4);
+  for (int32_t i = 0; i < kPageCount; ++i) {
+    EXPECT_EQ(window->tabs().KeyAt(i), i);
+  }
+  EXPECT_STREQ(PageTable[4].name, VEXA_TEXT("Übersicht"));
+  EXPECT_EQ(window->GetCurrentPage(), 4);
+  // Closing takes the entries of pages 1 to 7 away again.
+  CloseProjectCommand(app.get());
+  ComputePageEnables(app.get());
+  SyncPageTabs(app.get(), window);
+  EXPECT_EQ(CurrentPage, 0);
+  EXPECT_EQ(window->tabs().KeyAt(1), -1);
+}
+
+TEST_F(ControllerTest, ProjectCommandsFollowTheProjectAndPageCommandsStartOff) {
+  Owned<T_Application> app = GetApplication();
+  T_MainWindow* window = Window(app->GetMainWindow());
+  UpdateProjectCommands(app.get(), window);
+  for (int32_t id : {3, 4, 5}) EXPECT_EQ(window->CommandState(id), 0) << id;
+  ASSERT_TRUE(MakeProject());
+  UpdateProjectCommands(app.get(), window);
+  for (int32_t id : {3, 4, 5}) EXPECT_EQ(window->CommandState(id), 1) << id;
+  for (int32_t id = 7; id <= 22; ++id) window->EnableCommand(id, true);
+  ResetPageCommands(app.get(), window);
+  for (int32_t id = 7; id <= 22; ++id) EXPECT_EQ(window->CommandState(id), id == 11 ? 1 : 0) << id;
+}
+
+TEST_F(ControllerTest, HelpAndLinkCommandsOpenTheirAddresses) {
+  WriteFile("help/de/index.htm", "<html><body>Hilfe</body></html>");
+  Owned<T_Application> app = GetApplication();
+  T_MainWindow* window = Window(app->GetMainWindow());
+  for (int32_t id : {kCmdHelp, kCmdHomepage}) {
+    window->Open();
+    window->ExecuteCommand(id);
+    EXPECT_TRUE(HandleMenuCommand(app.get(), window));
+  }
+  ASSERT_EQ(Headless_ShellLaunchCount(), 2);
+  EXPECT_STREQ(Headless_ShellLaunchArg(0, 0), "testbrowser");
+  const std::string help = Headless_ShellLaunchArg(0, 1);
+  EXPECT_EQ(help, "file://" + (folder_.Path() / "help/de/index.htm").string());
+  EXPECT_STREQ(Headless_ShellLaunchArg(1, 1), "https://www.example.org/vexa/");
+  // No command, or none of the controller's own: nothing is done.
+  window->Open();
+  EXPECT_FALSE(HandleMenuCommand(app.get(), window));
+  window->ExecuteCommand(kCmdEdit);
+  EXPECT_FALSE(HandleMenuCommand(app.get(), window));
+  EXPECT_EQ(Headless_ShellLaunchCount(), 2);
+}
+
+std::string g_aboutTitle;
+
+void CloseTheAboutWindow(void*) {
+  HWND active = GetActiveWindow();
+  if (active == nullptr) return;
+  char title[64] = {};
+  GetWindowTextA(active, title, int(sizeof title));
+  if (std::string(title) != VEXA_TEXT("Über ...")) return;
+  g_aboutTitle = title;
+  PostMessageA(active, WM_CLOSE, 0, 0);
+}
+
+TEST_F(ControllerTest, AboutShowsItsWindowUntilTheUserClosesIt) {
+  Owned<T_Application> app = GetApplication();
+  T_MainWindow* window = Window(app->GetMainWindow());
+  g_aboutTitle.clear();
+  Headless_SetIdleHook(&CloseTheAboutWindow, nullptr);
+  window->Open();
+  window->ExecuteCommand(kCmdAbout);
+  EXPECT_TRUE(HandleMenuCommand(app.get(), window));
+  Headless_SetIdleHook(nullptr, nullptr);
+  EXPECT_EQ(g_aboutTitle, VEXA_TEXT("Über ..."));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The whole run
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(ControllerTest, AFirstStartShowsPageZeroAndEndsOnQuit) {
+  g_steps = {UserStep{false, kCmdQuit}};
+  RunApplication(nullptr);
+  EXPECT_EQ(g_calls, Calls({"build 0", "run 0", "store"}));
+  EXPECT_EQ(Application_UseCount(), 0);
+  EXPECT_TRUE(fs::exists(Host("vexa-env.dat")));
+  // The defaults were written and saved with the archive.
+  Owned<T_Application> app = GetApplication();
+  char value[64] = {};
+  EXPECT_TRUE(app->ReadSetting("newprj", "path", value, int32_t(sizeof value), nullptr, kScopeArchive));
+  EXPECT_STREQ(value, "tutorial\\Sitorama\\de");
+}
+
+TEST_F(ControllerTest, TheLastProjectIsReopenedOnPageOne) {
+  SavedProject();
+  UserStep quit{false, kCmdQuit};
+  g_steps = {quit};
+  RunApplication(nullptr);
+  EXPECT_EQ(g_calls, Calls({"build 1", "run 1"}));
+}
+
+TEST_F(ControllerTest, ShiftHeldAtStartOpensNothingButTheFileArgumentIsRemembered) {
+  SavedProject();
+  WriteFile("other.prj", "x");
+  std::string stored;
+  ASSERT_TRUE(Plat_FromHostPath(Host("other.prj").string(), stored));
+  Headless_Key(VK_SHIFT, TRUE);
+  g_steps = {UserStep{false, kCmdQuit}};
+  RunApplication(stored.c_str());
+  Headless_Key(VK_SHIFT, FALSE);
+  EXPECT_EQ(g_calls, Calls({"build 0", "run 0", "store"}));
+  Owned<T_Application> app = GetApplication();
+  char value[512] = {};
+  ASSERT_TRUE(app->ReadSetting("prj", "path", value, int32_t(sizeof value), nullptr, kScopeArchive));
+  EXPECT_EQ(std::string(value), stored);
+}
+
+TEST_F(ControllerTest, AFileArgumentIsOpenedAtStart) {
+  SavedProject();
+  fs::rename(Host("site.prj"), Host("moved.prj"));
+  std::string stored;
+  ASSERT_TRUE(Plat_FromHostPath(Host("moved.prj").string(), stored));
+  g_steps = {UserStep{false, kCmdQuit}};
+  RunApplication(stored.c_str());
+  EXPECT_EQ(g_calls, Calls({"build 1", "run 1"}));
+  // A remembered file that is gone, or a folder, is not opened.
+  fs::remove(Host("moved.prj"));
+  g_calls.clear();
+  g_steps = {UserStep{false, kCmdQuit}};
+  RunApplication(nullptr);
+  EXPECT_EQ(g_calls.front(), "build 0");
+  fs::create_directories(Host("folder.prj"));
+  ASSERT_TRUE(Plat_FromHostPath(Host("folder.prj").string(), stored));
+  g_calls.clear();
+  g_steps = {UserStep{false, kCmdQuit}};
+  RunApplication(stored.c_str());
+  EXPECT_EQ(g_calls.front(), "build 0");
+}
+
+TEST_F(ControllerTest, QuittingWithAModifiedProjectAsksAndCancelKeepsThePage) {
+  SavedProject();
+  BoxAnswerer boxes;
+  boxes.Answer(IDCANCEL);
+  boxes.Answer(IDNO);
+  g_steps = {UserStep{false, kCmdQuit, -1, true}, UserStep{false, kCmdQuit}};
+  RunApplication(nullptr);
+  // The same page runs again with the same view.
+  EXPECT_EQ(g_calls, Calls({"build 1", "run 1", "run 1"}));
+  ASSERT_EQ(boxes.seen().size(), 2u);
+  EXPECT_EQ(boxes.seen()[0].text, VEXA_TEXT("Projekt wurde verändert,\n Zuvor speichern ?"));
+}
+
+TEST_F(ControllerTest, AnActionThatChoseNothingRunsAgainWithoutARebuild) {
+  SavedProject();
+  g_steps = {UserStep{false, 0, 3}, UserStep{false}, UserStep{true}, UserStep{false, kCmdQuit}};
+  RunApplication(nullptr);
+  EXPECT_EQ(g_calls, Calls({"build 1", "run 1", "build 3", "run 3", "run 3", "run 3"}));
+}
+
+TEST_F(ControllerTest, ReadingANewProjectMovesToTheLanguagesAndTheTitleFollowsTheSaves) {
+  g_steps = {UserStep{true},                              // page 0 starts the read
+             UserStep{false, kCmdSaveAs},                 // on page 3: "Sichern als ..."
+             UserStep{false, kCmdQuit}};
+  const char* names[] = {"mine.prj"};
+  Headless_ScriptFileDialog(SystemPath("").c_str(), names, 1);
+  RunApplication(nullptr);
+  EXPECT_EQ(g_calls, Calls({"build 0", "run 0", "store", "read", "build 3", "run 3", "run 3"}));
+  EXPECT_TRUE(fs::exists(Host("mine.prj")));
+  Owned<T_Application> app = GetApplication();
+  char value[512] = {};
+  ASSERT_TRUE(app->ReadSetting("prj", "path", value, int32_t(sizeof value), nullptr, kScopeArchive));
+  EXPECT_EQ(std::string(value), SystemPath("mine.prj"));
+}
+
+std::vector<std::string> g_titles;
+
+bool RunRecordingTheTitle(T_View* mainWindow) {
+  char text[512] = {};
+  GetWindowTextA(mainWindow->GetHwnd(), text, int(sizeof text));
+  g_titles.push_back(text);
+  return Run(CurrentPage, mainWindow);
+}
+
+TEST_F(ControllerTest, TheTitleShowsNewThePathAndTheModifiedMark) {
+  PageFunctions pages = kTestPages;
+  for (auto& run : pages.run) run = &RunRecordingTheTitle;
+  SetPageFunctions(&pages);
+  g_titles.clear();
+  g_steps = {UserStep{true}, UserStep{false, kCmdSave}, UserStep{false, kCmdQuit}};
+  RunApplication(nullptr);
+  // No project; a new, modified project never saved; the same after a plain save.
+  EXPECT_EQ(g_titles, Calls({"Vexa - [Neu] ", "Vexa - [Neu]*", "Vexa - anonyoumus.prj "}));
+  EXPECT_TRUE(fs::exists(Host("anonyoumus.prj")));
+}
+
+TEST_F(ControllerTest, AFailureEscapingAPageEndsTheRunWithOneMessage) {
+  struct Case {
+    int thrown;
+    const char* line;
+  };
+  for (const Case& c : {Case{1, "[error]Fatal error=2\n"}, Case{2, "[error]Fatal\n"}}) {
+    SCOPED_TRACE(c.line);
+    ClearLines();
+    BoxAnswerer boxes;
+    UserStep step;
+    step.thrown = c.thrown;
+    g_steps = {step};
+    RunApplication(nullptr);
+    EXPECT_EQ(Application_UseCount(), 0);
+    const auto lines = Lines("main");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(c.line)), 1);
+    ASSERT_EQ(boxes.seen().size(), 1u);
+    EXPECT_NE(boxes.seen()[0].text.find("*** FATAL ***"), std::string::npos) << boxes.seen()[0].text;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// pages_fixture.cpp — the main window with its page entries, the user's script, clicks and texts.
+#include "support/pages_fixture.h"
+
+#include <cstring>
+
+#include "app/text.h"
+#include "app/ui_resources.h"
+#include "win32/headless.h"
+#include "win32/user.h"
+
+PageScript::PageScript() { Headless_SetIdleHook(&Idle, this); }
+
+PageScript::~PageScript() { Headless_SetIdleHook(nullptr, nullptr); }
+
+void PageScript::Idle(void* data) {
+  auto* self = static_cast<PageScript*>(data);
+  HWND active = GetActiveWindow();
+  char caption[64] = {};
+  if (active != nullptr) GetWindowTextA(active, caption, int(sizeof caption));
+  if (std::strcmp(caption, "Vexa - Meldung") == 0) {
+    if (active == self->lastBox_) return;
+    self->lastBox_ = active;
+    std::string text;
+    for (HWND child = GetWindow(active, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      char cls[32] = {};
+      GetClassNameA(child, cls, int(sizeof cls));
+      if (std::strcmp(cls, "STATIC") == 0) {
+        char buffer[512] = {};
+        GetWindowTextA(child, buffer, int(sizeof buffer));
+        if (buffer[0] != '\0') text = buffer;
+      }
+    }
+    self->boxes_.push_back(text);
+    const int id = self->answers_.empty() ? 0 : self->answers_.front();
+    if (!self->answers_.empty()) self->answers_.pop_front();
+    HWND button = id != 0 ? GetDlgItem(active, id) : nullptr;
+    if (button != nullptr) {
+      PostMessageA(active, WM_COMMAND, MAKEWPARAM(WORD(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    } else {
+      PostMessageA(active, WM_CLOSE, 0, 0);
+    }
+    return;
+  }
+  if (self->steps_.empty()) return;
+  if (self->steps_.front().condition && !self->steps_.front().condition()) return;
+  std::function<void()> action = std::move(self->steps_.front().action);
+  self->steps_.pop_front();
+  action();
+}
+
+void PagesTest::SetUp() {
+  WorkflowTest::SetUp();
+  if (!app_) return;
+  window_ = static_cast<T_MainWindow*>(app_->GetMainWindow());
+  ASSERT_NE(window_, nullptr);
+  const char* names[8] = {"Einlesen", "Texteingabe", "Schreiben", "Sprachen",
+                          VEXA_TEXT("Übersicht"), "Export", "Import", "Aktualisierung"};
+  for (int32_t page = 0; page < 8; ++page) {
+    window_->SetTabImage(GetUiResources()->Medium(kPageImages[page]), 0);
+    window_->SetText(names[page], page);
+  }
+  window_->Open();
+  SetWindowPos(window_->GetHwnd(), nullptr, 0, 0, 900, 700, SWP_NOZORDER);
+}
+
+void PagesTest::TearDown() {
+  Headless_SetIdleHook(nullptr, nullptr);
+  if (window_ != nullptr) window_->SetView(Owned<T_View>());
+  window_ = nullptr;
+  WorkflowTest::TearDown();
+}
+
+void PagesTest::Click(IDC_Win32GuiInterface& button) {
+  RECT r{};
+  GetWindowRect(button.GetHwnd(), &r);
+  Headless_MouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  Headless_MouseButton(HEADLESS_LEFT, TRUE);
+  Headless_MouseButton(HEADLESS_LEFT, FALSE);
+}
+
+std::string PagesTest::WindowText(IDC_Win32GuiInterface& gadget) {
+  char text[512] = {};
+  if (gadget.GetHwnd() != nullptr) GetWindowTextA(gadget.GetHwnd(), text, int(sizeof text));
+  return text;
+}
+
+bool PagesTest::OkShown() {
+  HWND hwnd = window_->okButton().GetHwnd();
+  return hwnd != nullptr && IsWindowVisible(hwnd);
+}
+
+bool PagesTest::CancelShown() {
+  HWND hwnd = window_->cancelButton().GetHwnd();
+  return hwnd != nullptr && IsWindowVisible(hwnd);
+}
+
+std::string PagesTest::Setting(const char* section, const char* key, int32_t scope) {
+  char buffer[2048] = {};
+  if (!app_->ReadSetting(section, key, buffer, int32_t(sizeof buffer), nullptr, scope)) return "<none>";
+  return buffer;
+}
