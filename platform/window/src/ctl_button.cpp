@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ctl_label.h"
+#include "font_dc.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
 #include "wm_edge.h"
@@ -104,12 +105,9 @@ void SendDrawItem(HWND hwnd, const Button& b, HDC dc, UINT action) {
 void DrawChangeNow(HWND hwnd, UINT action) {
   Button* b = Find(hwnd);
   if (b == nullptr || !IsWindowVisible(hwnd)) return;
-  HDC dc = GetDC(hwnd);
-  if (dc == nullptr) return;
-  HGDIOBJ old = b->font != nullptr ? SelectObject(dc, b->font) : nullptr;
-  SendDrawItem(hwnd, *b, dc, action);
-  if (old != nullptr) SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
+  FontDC dc(hwnd, b->font, DcSource::WindowOnly);
+  if (dc.get() == nullptr) return;
+  SendDrawItem(hwnd, *b, dc.get(), action);
 }
 
 void SetPushed(HWND hwnd, Button& b, bool pushed) {

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "ctl_classes.h"
+#include "font_dc.h"
 #include "shell_clipboard.h"
 #include "wm_wheel.h"
 
@@ -588,13 +589,7 @@ LRESULT Field::EditMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!e_->multiline) return FALSE;
       if (e_->ScrollsSideways() && int(wParam) != 0) {
         TEXTMETRICA tm{};
-        HDC dc = CreateCompatibleDC(nullptr);
-        if (dc != nullptr) {
-          HGDIOBJ old = e_->font != nullptr ? SelectObject(dc, e_->font) : nullptr;
-          GetTextMetricsA(dc, &tm);
-          if (old != nullptr) SelectObject(dc, old);
-          DeleteDC(dc);
-        }
+        FontDC(nullptr, e_->font, DcSource::Memory).Metrics(tm);
         e_->xScroll = std::max(0, e_->xScroll + int(intptr_t(wParam)) * int(tm.tmAveCharWidth));
         Invalidate();
       }

@@ -9,39 +9,31 @@
 
 #include <algorithm>
 
+#include "font_dc.h"
+
 namespace wm_ns {
 
 namespace {
 
-// A device context with the field's font for the measurements of one operation.
+// A memory device context with the field's font for the measurements of one operation.
 class Meter {
  public:
-  explicit Meter(HFONT font) : dc_(CreateCompatibleDC(nullptr)) {
-    if (dc_ != nullptr && font != nullptr) old_ = SelectObject(dc_, font);
-  }
-  ~Meter() {
-    if (dc_ == nullptr) return;
-    if (old_ != nullptr) SelectObject(dc_, old_);
-    DeleteDC(dc_);
-  }
-  Meter(const Meter&) = delete;
-  Meter& operator=(const Meter&) = delete;
+  explicit Meter(HFONT font) : dc_(nullptr, font, DcSource::Memory) {}
 
   int Width(std::string_view s) const {
     SIZE size{0, 0};
-    if (dc_ == nullptr || s.empty()) return 0;
-    if (!GetTextExtentPointA(dc_, s.data(), int(s.size()), &size)) return 0;
+    if (dc_.get() == nullptr || s.empty()) return 0;
+    if (!GetTextExtentPointA(dc_.get(), s.data(), int(s.size()), &size)) return 0;
     return size.cx;
   }
   int Height() const {
     TEXTMETRICA tm{};
-    if (dc_ == nullptr || !GetTextMetricsA(dc_, &tm)) return 13;
+    if (!dc_.Metrics(tm)) return 13;
     return std::max(1, int(tm.tmHeight));
   }
 
  private:
-  HDC dc_;
-  HGDIOBJ old_ = nullptr;
+  FontDC dc_;
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }

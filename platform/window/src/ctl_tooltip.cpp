@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "ctl_classes.h"
+#include "font_dc.h"
 #include "win32/commctrl.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
@@ -335,13 +336,9 @@ void ToolTip::Show(const Tool& t) {
     return;
   }
   shownText = std::move(text);
-  HDC dc = GetDC(hwnd);
   SIZE extent{0, 13};
-  if (dc != nullptr) {
-    HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
-    GetTextExtentPointA(dc, shownText.data(), int(shownText.size()), &extent);
-    if (old != nullptr) SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
+  if (FontDC measure(hwnd, font, DcSource::WindowOnly); measure.get() != nullptr) {
+    GetTextExtentPointA(measure.get(), shownText.data(), int(shownText.size()), &extent);
   }
   const int width = extent.cx + 2 * kPadX + 2, height = extent.cy + 2 * kPadY + 2;
   POINT p{};

@@ -17,11 +17,13 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "font_dc.h"
 #include "win32/commctrl.h"
 #include "win32/gdi.h"
 #include "win32/imagelist.h"
@@ -80,31 +82,16 @@ bool IsAncestor(const Item* a, const Item* b) {
   return false;
 }
 
-// A device context for measuring text in the control's font, opened on first use.
+// Measures text in the control's font; the device context is taken on first use only, since
+// many measuring paths end before they measure anything.
 class Measurer {
  public:
   Measurer(HWND hwnd, HFONT font) : hwnd_(hwnd), font_(font) {}
   Measurer(const Measurer&) = delete;
   Measurer& operator=(const Measurer&) = delete;
-  ~Measurer() {
-    if (dc_ == nullptr) return;
-    if (old_ != nullptr) SelectObject(dc_, old_);
-    ReleaseDC(from_, dc_);
-  }
   HDC Dc() {
-    if (dc_ != nullptr || failed_) return dc_;
-    dc_ = GetDC(hwnd_);
-    from_ = hwnd_;
-    if (dc_ == nullptr) {
-      dc_ = GetDC(nullptr);
-      from_ = nullptr;
-    }
-    if (dc_ == nullptr) {
-      failed_ = true;
-      return nullptr;
-    }
-    if (font_ != nullptr) old_ = SelectObject(dc_, font_);
-    return dc_;
+    if (!dc_) dc_.emplace(hwnd_, font_);
+    return dc_->get();
   }
   int TextWidth(const std::string& text) {
     HDC dc = Dc();
@@ -115,19 +102,16 @@ class Measurer {
     return size.cx;
   }
   int TextHeight() {
-    HDC dc = Dc();
+    Dc();
     TEXTMETRICA tm{};
-    if (dc == nullptr || !GetTextMetricsA(dc, &tm)) return 13;
+    if (!dc_->Metrics(tm)) return 13;
     return tm.tmHeight;
   }
 
  private:
   HWND hwnd_;
   HFONT font_;
-  HDC dc_ = nullptr;
-  HWND from_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  bool failed_ = false;
+  std::optional<FontDC> dc_;  // a failed attempt stays empty inside and is not repeated
 };
 
 HBRUSH SysBrush(int index) { return reinterpret_cast<HBRUSH>(uintptr_t(index + 1)); }

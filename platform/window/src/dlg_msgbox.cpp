@@ -17,6 +17,7 @@
 
 #include "base/charclass.h"
 #include "ctl_label.h"
+#include "font_dc.h"
 #include "win32/dialogs.h"
 #include "win32/gdi.h"
 #include "win32/headless.h"
@@ -274,20 +275,18 @@ bool BoxKey(Box& box, const MSG& m) {
 // Places the text, the icon and the buttons, and sizes and centres the box.
 void Layout(Box& box, HWND text, const std::string& shown, const char* caption, HWND owner) {
   // A memory DC measures as the screen draws; the box has no pixels before it is shown.
-  HDC dc = CreateCompatibleDC(nullptr);
   int textWidth = 0;
   int textHeight = 0;
   SIZE captionSize{0, 0};
-  if (dc != nullptr) {
-    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  if (FontDC measure(nullptr, reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), DcSource::Memory);
+      measure.get() != nullptr) {
+    HDC dc = measure.get();
     TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
+    measure.Metrics(tm);
     std::vector<std::string_view> lines = Ctl_LabelLines(dc, shown, true, kMaxTextWidth);
     for (std::string_view line : lines) textWidth = std::max(textWidth, Ctl_LabelWidth(dc, line));
     textHeight = int(lines.size()) * int(tm.tmHeight);
     GetTextExtentPointA(dc, caption, int(std::string_view(caption).size()), &captionSize);
-    SelectObject(dc, old);
-    DeleteDC(dc);
   }
 
   const int textLeft = kMargin + (box.icon != nullptr ? kIconSize + kIconGap : 0);

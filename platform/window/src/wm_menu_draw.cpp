@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "font_dc.h"
 #include "gdi_surface.h"
 #include "win32/gdi.h"
 
@@ -134,7 +135,8 @@ std::vector<RECT> Menu_LayoutBar(const WindowRef& w) {
   Menu* menu = Menu_Lookup(w->menu);
   RECT band = Menu_BarBand(*w);
   if (menu == nullptr || IsRectEmpty(&band)) return out;
-  HDC dc = GetDC(nullptr);
+  FontDC screen(nullptr, nullptr);
+  HDC dc = screen.get();
   int x = band.left;
   HWND hwnd = w->handle;
   // Measuring sends messages; the menu may change meanwhile, so it is looked up per entry.
@@ -151,7 +153,6 @@ std::vector<RECT> Menu_LayoutBar(const WindowRef& w) {
     out.push_back(RECT{x, band.top, x + width, band.bottom});
     x += width;
   }
-  if (dc != nullptr) ReleaseDC(nullptr, dc);
   return out;
 }
 
@@ -201,9 +202,10 @@ PopupLayout Menu_LayoutPopup(const Menu& source, HWND owner) {
   // A copy: measuring sends messages, and the owner may change the menu meanwhile.
   Menu menu = source;
   PopupLayout layout;
-  HDC dc = GetDC(nullptr);
+  FontDC screen(nullptr, nullptr);
+  HDC dc = screen.get();
   TEXTMETRICA tm{};
-  if (dc != nullptr) GetTextMetricsA(dc, &tm);
+  screen.Metrics(tm);
   int rowHeight = std::max(GetSystemMetrics(SM_CYMENU), int(tm.tmHeight) + 4);
   int labelWidth = 0;
   int keyWidth = 0;
@@ -223,7 +225,6 @@ PopupLayout Menu_LayoutPopup(const Menu& source, HWND owner) {
     }
     heights.push_back(height);
   }
-  if (dc != nullptr) ReleaseDC(nullptr, dc);
   // The arrow column is always kept, so a menu is as wide whether or not it holds a submenu.
   int inner = kCheckColumn + labelWidth + (keyWidth > 0 ? kKeyGap + keyWidth : 0) + kArrowColumn;
   inner = std::max(inner, ownerWidth);

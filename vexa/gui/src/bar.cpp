@@ -7,8 +7,8 @@
 // pressed, in the parent window's client coordinates, through its parent's numbered passes.
 #include "gui/bar.h"
 
+#include "custom_window.h"
 #include "gui/layout.h"
-#include "platform/module.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
 
@@ -18,19 +18,7 @@ constexpr IDC_Color kButtonFace{IDC_COLOR_BTNFACE};
 constexpr IDC_Color kWindowColor{IDC_COLOR_WINDOW};
 constexpr uintptr_t kBarControlId = 999;
 
-bool barClassRegistered = false;
-
-HINSTANCE ProgramInstance() { return InstanceFromModule(Plat_ProgramModule()); }
-
-bool RegisterBarClass() {
-  WNDCLASSA wc{};
-  wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = &IDC_Win32BarGuiInterface::WindowProc;
-  wc.hInstance = ProgramInstance();
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1));
-  wc.lpszClassName = IDC_BAR_CLASS;
-  return RegisterClassA(&wc) != 0;
-}
+IDC_CustomWindowClass barClass{IDC_BAR_CLASS, &IDC_Win32BarGuiInterface::WindowProc, CS_HREDRAW | CS_VREDRAW};
 
 void Line(HDC dc, HPEN pen, int x1, int y1, int x2, int y2) {
   SelectObject(dc, pen);
@@ -56,21 +44,7 @@ IDC_Win32BarGuiInterface::~IDC_Win32BarGuiInterface() {
 // ---------------------------------------------------------------------------------------------
 
 bool IDC_Win32BarGuiInterface::MeasureSize(uint8_t mode, IDC_Size& out) {
-  IDC_TextMeasure measure;
-  measure.window = GetHwnd();
-  measure.font = holder.attribute;
-  measure.SetHints(hints());
-  measure.mode = mode;
-  if (holder.painter != nullptr) {
-    IDC_ItemPainter& painter = *holder.painter;
-    painter.InitMeasure();
-    painter.window = GetHwnd();
-    painter.SetFromHolder(holder);
-    measure.content = &painter;
-  } else {
-    measure.text = holder.Text();
-  }
-  out = measure.Measure().size;
+  out = IDC_MeasureLabel(GetHwnd(), holder, hints(), mode, 0);
   out.width += 2 * extraWidth + 10;
   out.height += 2 * extraHeight + 10;
   return true;
@@ -94,17 +68,9 @@ bool IDC_Win32BarGuiInterface::InColumn() { return parent() == nullptr || parent
 // ---------------------------------------------------------------------------------------------
 
 HWND IDC_Win32BarGuiInterface::CreateNative(HWND parentWindow) {
-  // The class is registered on first use; should it have gone since (the window system was reset
-  // underneath), it is registered once more before giving up.
-  HWND hwnd = nullptr;
-  for (int attempt = 0; attempt < 2 && hwnd == nullptr; ++attempt) {
-    if (!barClassRegistered || attempt > 0) barClassRegistered = RegisterBarClass() || barClassRegistered;
-    hwnd = CreateWindowExA(0, IDC_BAR_CLASS, nullptr, WS_CHILD, 0, 0, 0, 0, parentWindow,
-                           reinterpret_cast<HMENU>(kBarControlId), ProgramInstance(), nullptr);
-  }
+  HWND hwnd = IDC_CreateCustomWindow(barClass, 0, WS_CHILD, parentWindow, kBarControlId);
   if (hwnd == nullptr) return nullptr;
-  SetWindowLongA(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<IDC_Win32GuiInterface*>(this)));
-  if (holder.attribute != nullptr) SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(holder.attribute), 0);
+  IDC_AdoptWindow(hwnd, this, holder.attribute);
   return hwnd;
 }
 

@@ -13,6 +13,7 @@
 #include "gui/draw.h"
 #include "gui/label.h"
 #include "gui/window.h"
+#include "owner_item.h"
 #include "platform/module.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
@@ -259,17 +260,8 @@ bool IDC_Win32ComboBoxGuiInterface::HandleMeasureItem(LPARAM lParam) {
   // The field's request names index -1, which is no entry: it is answered without measuring.
   IDC_ItemList::Position pos = list->AtIndex(static_cast<int32_t>(request->itemID));
   if (IDC_ItemList::IsEnd(pos)) return true;
-  IDC_ItemNode& node = IDC_ItemList::Node(pos);
-  painter->InitMeasure();
-  painter->window = window();
-  painter->font = node.font != nullptr ? node.font : font;
-  painter->gap = painterGap;
-  painter->image = node.image;
-  painter->text = node.text.text();
-  IDC_Size size;
-  painter->Measure(size);
-  request->itemWidth = static_cast<UINT>(size.width);
-  request->itemHeight = static_cast<UINT>(size.height);
+  IDC_MeasureOwnerItem(*painter, window(), IDC_ItemList::Node(pos), IDC_OwnerItemLook{font, painterGap, IDC_Size{}, 0},
+                       *request);
   return true;
 }
 
@@ -279,24 +271,13 @@ bool IDC_Win32ComboBoxGuiInterface::HandleDrawItem(LPARAM lParam) {
   LRESULT itemData = SendMessageA(window(), CB_GETITEMDATA, request->itemID, 0);
   if (itemData == CB_ERR || itemData == 0) return true;
   auto* node = reinterpret_cast<IDC_ItemNode*>(itemData);
-  const RECT& r = request->rcItem;
-  painter->InitDraw();
-  painter->window = window();
-  painter->dc = request->hDC;
-  painter->font = node->font != nullptr ? node->font : font;
-  painter->SetPadding(IDC_Size{extraWidth, extraHeight});
-  painter->gap = painterGap;
-  if ((flags & IDC_COMBO_TEXT_CENTER) != 0) painter->layoutFlags = IDC_PAINT_CENTER;
-  else if ((flags & IDC_COMBO_TEXT_RIGHT) != 0) painter->layoutFlags = IDC_PAINT_RIGHT;
-  painter->image = node->image;
-  painter->text = node->text.text();
-  if ((request->itemState & ODS_SELECTED) != 0) painter->stateFlags |= IDC_PAINT_SELECTED;
-  if (!IsEnabled()) {
-    painter->stateFlags |= IDC_PAINT_DISABLED;
-    painter->backgroundColor = &kButtonFace;
-  }
-  painter->Draw(IDC_Rect{r.left, r.top, r.right - 1, r.bottom - 1});
-  if ((request->itemState & ODS_FOCUS) != 0) DrawFocusRect(request->hDC, &request->rcItem);
+  uint8_t alignment = 0;
+  if ((flags & IDC_COMBO_TEXT_CENTER) != 0) alignment = IDC_PAINT_CENTER;
+  else if ((flags & IDC_COMBO_TEXT_RIGHT) != 0) alignment = IDC_PAINT_RIGHT;
+  const bool enabled = IsEnabled();
+  IDC_DrawOwnerItem(*painter, window(), *node,
+                    IDC_OwnerItemLook{font, painterGap, IDC_Size{extraWidth, extraHeight}, alignment}, *request,
+                    enabled ? 0 : IDC_PAINT_DISABLED, enabled ? nullptr : &kButtonFace);
   return true;
 }
 

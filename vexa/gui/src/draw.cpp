@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "font_dc.h"
 #include "gui/label.h"
 #include "win32/gdi.h"
 #include "win32/imagelist.h"
@@ -55,46 +56,6 @@ void IDC_TextHolder::SetText(const char* value) {
 
 namespace {
 
-// A device context for the duration of one measurement or drawing: the given one, else one of
-// the window that is given back on destruction.
-class ScopedDC {
- public:
-  ScopedDC(HWND window, HDC dc) : window_(window), dc_(dc) {
-    if (dc_ == nullptr && window_ != nullptr) {
-      dc_ = GetDC(window_);
-      owned_ = dc_ != nullptr;
-    }
-  }
-  ~ScopedDC() {
-    if (owned_) ReleaseDC(window_, dc_);
-  }
-  ScopedDC(const ScopedDC&) = delete;
-  ScopedDC& operator=(const ScopedDC&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-  bool owned_ = false;
-};
-
-// Selects a font (when one is given) for a scope and restores the previous one.
-class ScopedFont {
- public:
-  ScopedFont(HDC dc, HFONT font) : dc_(dc) {
-    if (dc_ != nullptr && font != nullptr) previous_ = SelectObject(dc_, font);
-  }
-  ~ScopedFont() {
-    if (previous_ != nullptr) SelectObject(dc_, previous_);
-  }
-  ScopedFont(const ScopedFont&) = delete;
-  ScopedFont& operator=(const ScopedFont&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ previous_ = nullptr;
-};
-
 // One axis of the hint rules: value starts as the measured extent; unit is the character width
 // or the line height.
 int32_t ApplyAxisHints(int32_t value, uint8_t mode, int32_t unit, int32_t minUnits, int32_t minPixels,
@@ -135,29 +96,28 @@ void IDC_TextMeasure::Init() { *this = IDC_TextMeasure{}; }
 
 IDC_TextMeasure& IDC_TextMeasure::Measure() {
   size = IDC_Size{};
-  if (dc == nullptr && window != nullptr) {
-    dc = GetDC(window);
-    release = dc != nullptr;
-  }
   int32_t lineHeight = 0;
   int32_t charWidth = 0;
   {
-    ScopedFont selected(dc, font);
+    // A context taken from the window here goes back at the end of this block; one handed in
+    // with release set goes back below.
+    IDC_FontDC context(window, dc, font);
+    HDC measuring = context.get();
     TEXTMETRICA metrics{};
-    if (dc != nullptr && GetTextMetricsA(dc, &metrics)) {
+    if (context.Metrics(metrics)) {
       lineHeight = metrics.tmHeight;
       charWidth = metrics.tmAveCharWidth;
     }
     if (content != nullptr) {
       content->Measure(size);
-    } else if (text != nullptr && dc != nullptr) {
+    } else if (text != nullptr && measuring != nullptr) {
       // Lines end at each CR or LF (a CR LF pair thus adds an empty line) and at the NUL.
       int32_t lines = 0;
       const char* start = text;
       for (const char* p = text;; ++p) {
         if (*p == '\0' || *p == '\n' || *p == '\r') {
           SIZE extent{};
-          if (GetTextExtentPointA(dc, start, static_cast<int>(p - start), &extent) && extent.cx > size.width)
+          if (GetTextExtentPointA(measuring, start, static_cast<int>(p - start), &extent) && extent.cx > size.width)
             size.width = extent.cx;
           ++lines;
           if (*p == '\0') break;
@@ -312,8 +272,7 @@ void DrawDisabledImage(HDC target, const IDC_ImageRef& image, int32_t x, int32_t
 }  // namespace
 
 bool IDC_ItemPainter::Measure(IDC_Size& out) {
-  ScopedDC context(window, dc);
-  ScopedFont selected(context.get(), font);
+  IDC_FontDC context(window, dc, font);
   HDC given = dc;
   dc = context.get();  // MeasureText measures through the same context
   ItemLayout layout = LayoutItem(*this);
@@ -331,10 +290,9 @@ bool IDC_ItemPainter::Measure(IDC_Size& out) {
 }
 
 bool IDC_ItemPainter::Draw(const IDC_Rect& rect) {
-  ScopedDC context(window, dc);
+  IDC_FontDC context(window, dc, font);
   HDC target = context.get();
   if (target == nullptr) return true;
-  ScopedFont selected(target, font);
   HDC given = dc;
   dc = target;
   ItemLayout layout = LayoutItem(*this);

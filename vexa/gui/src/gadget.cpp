@@ -9,6 +9,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "font_dc.h"
 #include "win32/commctrl.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
@@ -319,10 +320,7 @@ void IDC_Win32GuiInterface::EndUpdate() {
 
 int32_t IDC_Win32GuiInterface::GetTextHeight() {
   if (window_ == nullptr) return 0;
-  HDC dc = GetDC(window_);
-  if (dc == nullptr) return 0;
+  IDC_FontDC context(window_, nullptr, nullptr);
   TEXTMETRICA metrics{};
-  int32_t height = GetTextMetricsA(dc, &metrics) ? metrics.tmHeight : 0;
-  ReleaseDC(window_, dc);
-  return height;
+  return context.Metrics(metrics) ? metrics.tmHeight : 0;
 }

@@ -6,6 +6,7 @@
 // a static with a font and colours of its own that it takes once its window exists.
 #include "gui/label.h"
 
+#include "custom_window.h"
 #include "platform/module.h"
 #include "win32/buttons.h"
 #include "win32/gdi.h"
@@ -99,22 +100,7 @@ uint8_t StaticArrangement(uint32_t flags) {
 }  // namespace
 
 bool IDC_Win32StaticGuiInterface::MeasureSize(uint8_t mode, IDC_Size& out) {
-  IDC_TextMeasure measure;
-  measure.window = GetHwnd();
-  measure.font = holder.attribute;
-  measure.SetHints(hints());
-  measure.mode = mode;
-  if (holder.painter != nullptr) {
-    IDC_ItemPainter& painter = *holder.painter;
-    painter.InitMeasure();
-    painter.window = GetHwnd();
-    painter.SetFromHolder(holder);
-    painter.layoutFlags = StaticArrangement(flags);
-    measure.content = &painter;
-  } else {
-    measure.text = holder.Text();
-  }
-  out = measure.Measure().size;
+  out = IDC_MeasureLabel(GetHwnd(), holder, hints(), mode, StaticArrangement(flags));
   out.width += extraWidth;
   out.height += extraHeight;
   return true;
@@ -133,9 +119,8 @@ HWND IDC_Win32StaticGuiInterface::CreateNative(HWND parent) {
   HWND hwnd = CreateWindowExA(0, "STATIC", nullptr, StyleWord() | WS_CHILD, 0, 0, 0, 0, parent,
                               reinterpret_cast<HMENU>(uintptr_t{999}), ProgramInstance(), nullptr);
   if (hwnd == nullptr) return nullptr;
-  SetWindowLongA(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  IDC_AdoptWindow(hwnd, this, holder.attribute);
   SetWindowTextA(hwnd, holder.Text());
-  if (holder.attribute != nullptr) SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(holder.attribute), 0);
   return hwnd;
 }
 

@@ -10,6 +10,7 @@
 
 #include "gui/draw.h"
 #include "gui/menu.h"
+#include "owner_item.h"
 #include "platform/module.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
@@ -258,19 +259,10 @@ bool IDC_Win32ListBoxGuiInterface::HandleMeasureItem(LPARAM lParam) {
   IDC_ItemList* list = itemList();
   IDC_ItemList::Position pos = list->AtIndex(static_cast<int32_t>(request->itemID));
   if (IDC_ItemList::IsEnd(pos)) return true;
-  IDC_ItemNode& node = IDC_ItemList::Node(pos);
-  painter->InitMeasure();
-  painter->window = window();
-  painter->font = node.font != nullptr ? node.font : list->listFont;
-  painter->SetPadding(IDC_Size{extraWidth, extraHeight});
-  painter->gap = painterGap;
-  painter->layoutFlags = ArrangementFlags(flags);
-  painter->image = node.image;
-  painter->text = node.text.text();
-  IDC_Size size;
-  painter->Measure(size);
-  request->itemWidth = static_cast<UINT>(size.width);
-  request->itemHeight = static_cast<UINT>(size.height);
+  IDC_MeasureOwnerItem(*painter, window(), IDC_ItemList::Node(pos),
+                       IDC_OwnerItemLook{list->listFont, painterGap, IDC_Size{extraWidth, extraHeight},
+                                         ArrangementFlags(flags)},
+                       *request);
   return true;
 }
 
@@ -280,21 +272,10 @@ bool IDC_Win32ListBoxGuiInterface::HandleDrawItem(LPARAM lParam) {
   LRESULT itemData = SendMessageA(window(), LB_GETITEMDATA, request->itemID, 0);
   if (itemData == LB_ERR || itemData == 0) return true;
   auto* node = reinterpret_cast<IDC_ItemNode*>(itemData);
-  IDC_ItemList* list = itemList();
-  const RECT& r = request->rcItem;
-  painter->InitDraw();
-  painter->window = window();
-  painter->dc = request->hDC;
-  painter->font = node->font != nullptr ? node->font : list->listFont;
-  painter->SetPadding(IDC_Size{extraWidth, extraHeight});
-  painter->gap = painterGap;
-  painter->layoutFlags = static_cast<uint8_t>(AlignmentFlags(flags) | ArrangementFlags(flags));
-  painter->image = node->image;
-  painter->text = node->text.text();
-  // The window's own state: it repaints a clicked item before the model hears of the click.
-  painter->stateFlags = (request->itemState & ODS_SELECTED) != 0 ? IDC_PAINT_SELECTED : 0;
-  painter->Draw(IDC_Rect{r.left, r.top, r.right - 1, r.bottom - 1});
-  if ((request->itemState & ODS_FOCUS) != 0) DrawFocusRect(request->hDC, &request->rcItem);
+  IDC_DrawOwnerItem(*painter, window(), *node,
+                    IDC_OwnerItemLook{itemList()->listFont, painterGap, IDC_Size{extraWidth, extraHeight},
+                                      static_cast<uint8_t>(AlignmentFlags(flags) | ArrangementFlags(flags))},
+                    *request, 0, nullptr);
   return true;
 }
 

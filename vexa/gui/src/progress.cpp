@@ -7,9 +7,9 @@
 // into one repaint per tick.
 #include "gui/progress.h"
 
+#include "custom_window.h"
 #include "gui/layout.h"
 #include "gui/timer.h"
-#include "platform/module.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
 
@@ -18,18 +18,7 @@ namespace {
 constexpr uintptr_t kProgressControlId = 999;
 constexpr int32_t kFrameSize = 4;
 
-bool progressClassRegistered = false;
-
-HINSTANCE ProgramInstance() { return InstanceFromModule(Plat_ProgramModule()); }
-
-bool RegisterProgressClass() {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = &IDC_Win32ProcGuiInterface::WindowProc;
-  wc.hInstance = ProgramInstance();
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNFACE + 1));
-  wc.lpszClassName = IDC_PROGRESS_CLASS;
-  return RegisterClassA(&wc) != 0;
-}
+IDC_CustomWindowClass progressClass{IDC_PROGRESS_CLASS, &IDC_Win32ProcGuiInterface::WindowProc, 0};
 
 DWORD FrameExStyle(int32_t kind) {
   switch (kind) {
@@ -104,21 +93,7 @@ IDC_Size IDC_Win32ProcGuiInterface::FrameSize() const {
 }
 
 bool IDC_Win32ProcGuiInterface::MeasureSize(uint8_t mode, IDC_Size& out) {
-  IDC_TextMeasure measure;
-  measure.window = GetHwnd();
-  measure.font = holder.attribute;
-  measure.SetHints(hints());
-  measure.mode = mode;
-  if (holder.painter != nullptr) {
-    IDC_ItemPainter& painter = *holder.painter;
-    painter.InitMeasure();
-    painter.window = GetHwnd();
-    painter.SetFromHolder(holder);
-    measure.content = &painter;
-  } else {
-    measure.text = holder.Text();
-  }
-  out = measure.Measure().size;
+  out = IDC_MeasureLabel(GetHwnd(), holder, hints(), mode, 0);
   const IDC_Size frame = FrameSize();
   out.width += extraWidth + frame.width;
   out.height += extraHeight + frame.height;
@@ -135,20 +110,10 @@ bool IDC_Win32ProcGuiInterface::SetTextAttribute(const IDC_FontSpec* font) {
 }
 
 HWND IDC_Win32ProcGuiInterface::CreateNative(HWND parentWindow) {
-  // Registered on first use, and once more should the class have gone with a reset of the
-  // window system.
-  HWND hwnd = nullptr;
-  for (int attempt = 0; attempt < 2 && hwnd == nullptr; ++attempt) {
-    if (!progressClassRegistered || attempt > 0) {
-      progressClassRegistered = RegisterProgressClass() || progressClassRegistered;
-    }
-    hwnd = CreateWindowExA(FrameExStyle(frameKind), IDC_PROGRESS_CLASS, nullptr, WS_CHILD | WS_CLIPSIBLINGS, 0, 0,
-                           0, 0, parentWindow, reinterpret_cast<HMENU>(kProgressControlId), ProgramInstance(),
-                           nullptr);
-  }
+  HWND hwnd = IDC_CreateCustomWindow(progressClass, FrameExStyle(frameKind), WS_CHILD | WS_CLIPSIBLINGS, parentWindow,
+                                     kProgressControlId);
   if (hwnd == nullptr) return nullptr;
-  SetWindowLongA(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<IDC_Win32GuiInterface*>(this)));
-  if (holder.attribute != nullptr) SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(holder.attribute), 0);
+  IDC_AdoptWindow(hwnd, this, holder.attribute);
   return hwnd;
 }
 

@@ -11,6 +11,7 @@
 
 #include "gui/bar.h"
 #include "gui/layout.h"
+#include "support/gui_test_support.h"
 #include "win32/gdi.h"
 #include "win32/headless.h"
 #include "win32/headless_gdi.h"
@@ -18,13 +19,8 @@
 
 namespace {
 
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
+using gui_testing::Pump;
+using gui_testing::RecordingPainter;
 
 int Width(const IDC_Rect& r) { return r.right - r.left + 1; }
 
@@ -57,21 +53,6 @@ class Pane : public IDC_GroupGuiInterface {
   explicit Pane(IDC_GuiInterface* parent) : IDC_GroupGuiInterface(parent, true) {
     set_sizeFlags(IDC_SIZE_MAX_WIDTH_UNBOUNDED | IDC_SIZE_MAX_HEIGHT_UNBOUNDED);
   }
-};
-
-// Records what it is asked to draw, then draws it.
-struct RecordingPainter : IDC_ItemPainter {
-  bool Draw(const IDC_Rect& rect) override {
-    drawn.push_back(text != nullptr ? text : "(null)");
-    rects.push_back(rect);
-    textKinds.push_back(textColor != nullptr ? textColor->kind : -1);
-    backgroundKinds.push_back(backgroundColor != nullptr ? backgroundColor->kind : -1);
-    return IDC_ItemPainter::Draw(rect);
-  }
-  std::vector<std::string> drawn;
-  std::vector<IDC_Rect> rects;
-  std::vector<int32_t> textKinds;
-  std::vector<int32_t> backgroundKinds;
 };
 
 class BarTest : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include "gui/draw.h"
 #include "gui/layout.h"
 #include "gui/window.h"
+#include "support/gui_test_support.h"
 #include "win32/buttons.h"
 #include "win32/gdi.h"
 #include "win32/headless.h"
@@ -20,6 +21,8 @@
 #include "win32/user.h"
 
 namespace {
+
+using gui_testing::Pump;
 
 class RecordingServices : public IDC_WindowServices {
  public:
@@ -103,14 +106,6 @@ bool LogClick(void* context, const IDC_Event* event) {
   log->events.push_back(*event);
   if (log->watched != nullptr) log->watchedRealized.push_back(log->watched->GetHwnd() != nullptr);
   return log->answer;
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
 }
 
 // A click as the native control reports it to the host.

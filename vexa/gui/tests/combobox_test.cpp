@@ -20,6 +20,7 @@
 #include "gui/label.h"
 #include "gui/layout.h"
 #include "gui/window.h"
+#include "support/gui_test_support.h"
 #include "win32/gdi.h"
 #include "win32/headless.h"
 #include "win32/headless_gdi.h"
@@ -28,6 +29,9 @@
 #include "win32/user.h"
 
 namespace {
+
+using gui_testing::Images;
+using gui_testing::Pump;
 
 // Fixed metrics: a line is 13 pixels high, a character 7 wide.
 constexpr int32_t kLine = 13;
@@ -59,14 +63,6 @@ struct Journal {
 bool OnSelect(void* context, const IDC_Event* event) {
   static_cast<Journal*>(context)->events.push_back(*event);
   return true;
-}
-
-void Pump() {
-  MSG msg;
-  for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
 }
 
 std::vector<std::string> NativeTexts(HWND combo) {
@@ -132,39 +128,6 @@ int32_t VisibleRows(IDC_ComboBox& combo) {
   Pump();
   return itemHeight > 0 ? static_cast<int32_t>((client.bottom - client.top) / itemHeight) : -1;
 }
-
-// An image list of one plain red image of the given size.
-class Images {
- public:
-  Images(int32_t width, int32_t height) {
-    images.handle = IDC_ImageList::Create(width, height, 1, 1);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap != nullptr) {
-      auto* pixels = static_cast<uint8_t*>(bits);
-      for (int32_t i = 0; i < width * height; ++i) {
-        pixels[4 * i + 0] = 0;
-        pixels[4 * i + 1] = 0;
-        pixels[4 * i + 2] = 255;
-      }
-      ImageList_AddMasked(images.handle, bitmap, RGB(0, 255, 0));
-      DeleteObject(bitmap);
-    }
-    image = IDC_ImageRef{&images, 0};
-  }
-  ~Images() { IDC_ImageList::Destroy(images.handle); }
-  Images(const Images&) = delete;
-  Images& operator=(const Images&) = delete;
-
-  IDC_ImageList images;
-  IDC_ImageRef image{nullptr, 0};
-};
 
 class ComboBoxTest : public testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include "gui/draw.h"
 #include "gui/label.h"
 #include "gui/layout.h"
+#include "support/gui_test_support.h"
 #include "win32/buttons.h"
 #include "win32/gdi.h"
 #include "win32/headless.h"
@@ -20,6 +21,8 @@
 #include "win32/user.h"
 
 namespace {
+
+using gui_testing::Images;
 
 constexpr COLORREF kPaper = RGB(200, 180, 160);
 constexpr int kCanvasWidth = 240;
@@ -80,30 +83,6 @@ class Canvas {
   HDC dc_ = nullptr;
   HBITMAP bitmap_ = nullptr;
   HGDIOBJ old_ = nullptr;
-};
-
-// A solid, fully opaque square image of the given colour in a new list.
-class SolidImages {
- public:
-  SolidImages(int size, COLORREF color) {
-    list.handle = IDC_ImageList::Create(size, size, 2, 2);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = size;
-    info.bmiHeader.biHeight = -size;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    auto* pixels = static_cast<uint32_t*>(bits);
-    uint32_t bgr = GetBValue(color) | uint32_t(GetGValue(color)) << 8 | uint32_t(GetRValue(color)) << 16;
-    for (int i = 0; i < size * size; ++i) pixels[i] = bgr;
-    ref = IDC_ImageRef{&list, ImageList_Add(list.handle, bitmap, nullptr)};
-    DeleteObject(bitmap);
-  }
-  ~SolidImages() { IDC_ImageList::Destroy(list.handle); }
-  IDC_ImageList list;
-  IDC_ImageRef ref{};
 };
 
 class DrawTest : public testing::Test {
@@ -322,7 +301,7 @@ TEST_F(DrawTest, TextMeasureTakesAndGivesBackTheWindowContext) {
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(DrawTest, PainterMeasuresImageGapTextAndPadding) {
-  SolidImages images(16, RGB(0, 0, 255));
+  Images images(16, 16, RGB(0, 0, 255));
   struct Row {
     const char* name;
     bool image;
@@ -347,7 +326,7 @@ TEST_F(DrawTest, PainterMeasuresImageGapTextAndPadding) {
     painter.InitMeasure();
     painter.dc = dc;
     painter.font = nullptr;
-    painter.image = row.image ? &images.ref : nullptr;
+    painter.image = row.image ? &images.image : nullptr;
     painter.text = row.text;
     painter.layoutFlags = row.layout;
     painter.SetPadding(row.padding);
@@ -359,12 +338,12 @@ TEST_F(DrawTest, PainterMeasuresImageGapTextAndPadding) {
 }
 
 TEST_F(DrawTest, MeasuringContextMeasuresAPainterUnderHints) {
-  SolidImages images(16, RGB(0, 0, 255));
+  Images images(16, 16, RGB(0, 0, 255));
   HDC dc = CreateCompatibleDC(nullptr);
   IDC_ItemPainter& painter = IDC_DefaultPainter;
   painter.InitMeasure();
   painter.dc = dc;
-  painter.image = &images.ref;
+  painter.image = &images.image;
   painter.text = "abc";
   IDC_TextMeasure measure;
   measure.dc = dc;
@@ -499,9 +478,9 @@ TEST_F(PainterDrawTest, TabPartEndsAtTheRightEdgeLessHalfThePadding) {
 }
 
 TEST_F(PainterDrawTest, CentredImageWithEmptyTextSitsInTheMiddle) {
-  SolidImages images(16, RGB(0, 0, 255));
+  Images images(16, 16, RGB(0, 0, 255));
   // W = 61: the image sits at left + (61 - 16) / 2 = left + 22; H = 31: top + (31 - 16) / 2.
-  Painter("", &images.ref, IDC_PAINT_CENTER, {}).Draw(IDC_Rect{40, 10, 100, 40});
+  Painter("", &images.image, IDC_PAINT_CENTER, {}).Draw(IDC_Rect{40, 10, 100, 40});
   RECT ink = canvas.Ink(ground.ToColorRef(), RECT{40, 10, 101, 41});
   EXPECT_EQ(ink.left, 62);
   EXPECT_EQ(ink.right, 62 + 15);
@@ -510,7 +489,7 @@ TEST_F(PainterDrawTest, CentredImageWithEmptyTextSitsInTheMiddle) {
 }
 
 TEST_F(PainterDrawTest, ImagePlacementFollowsTheLayoutFlags) {
-  SolidImages images(16, RGB(0, 0, 255));
+  Images images(16, 16, RGB(0, 0, 255));
   COLORREF blue = RGB(0, 0, 255);
   struct Row {
     const char* name;
@@ -529,7 +508,7 @@ TEST_F(PainterDrawTest, ImagePlacementFollowsTheLayoutFlags) {
   };
   for (const Row& row : rows) {
     canvas.Clear();
-    Painter("abc", &images.ref, row.layout, row.padding).Draw(IDC_Rect{10, 10, 109, 59});
+    Painter("abc", &images.image, row.layout, row.padding).Draw(IDC_Rect{10, 10, 109, 59});
     // The image is the only blue on the canvas.
     bool found = false;
     for (int y = 0; y < kCanvasHeight && !found; ++y)
@@ -544,20 +523,20 @@ TEST_F(PainterDrawTest, ImagePlacementFollowsTheLayoutFlags) {
 }
 
 TEST_F(PainterDrawTest, TextFollowsTheImageWithTheGap) {
-  SolidImages images(16, RGB(0, 0, 255));
+  Images images(16, 16, RGB(0, 0, 255));
   RECT reference = ReferenceInk("abc", 0);
-  Painter("abc", &images.ref, 0, {6, 0}).Draw(IDC_Rect{10, 10, 109, 59});
+  Painter("abc", &images.image, 0, {6, 0}).Draw(IDC_Rect{10, 10, 109, 59});
   // Ink right of the image: text left = image left + 16 + gap 4.
   RECT ink = canvas.Ink(ground.ToColorRef(), RECT{13 + 16, 10, 110, 60});
   EXPECT_EQ(ink.left, reference.left + 13 + 16 + 4);
 }
 
 TEST_F(PainterDrawTest, DisabledItemIsEtched) {
-  SolidImages images(16, RGB(0, 0, 255));
+  Images images(16, 16, RGB(0, 0, 255));
   COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
   COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
   ASSERT_NE(shadow, light);
-  IDC_ItemPainter& painter = Painter("abc", &images.ref, 0, {});
+  IDC_ItemPainter& painter = Painter("abc", &images.image, 0, {});
   painter.stateFlags = IDC_PAINT_DISABLED;
   painter.Draw(IDC_Rect{10, 10, 109, 59});
   // The image shape: shadow at its place, highlight one pixel right and down; no blue.
@@ -572,7 +551,7 @@ TEST_F(PainterDrawTest, DisabledItemIsEtched) {
   RECT textArea{left + 16 + 1, 10, 110, 60};
   RECT disabledInk = canvas.Ink(ground.ToColorRef(), textArea);
   canvas.Clear();
-  Painter("abc", &images.ref, 0, {}).Draw(IDC_Rect{10, 10, 109, 59});
+  Painter("abc", &images.image, 0, {}).Draw(IDC_Rect{10, 10, 109, 59});
   RECT enabledInk = canvas.Ink(ground.ToColorRef(), textArea);
   EXPECT_EQ(disabledInk.left, enabledInk.left - 1);
   EXPECT_EQ(disabledInk.top, enabledInk.top - 1);
@@ -792,11 +771,11 @@ TEST_F(DrawTest, StaticSizesMeasureTheTextAndAddThePadding) {
 }
 
 TEST_F(DrawTest, OwnerDrawnStaticMeasuresThroughThePainter) {
-  SolidImages images(16, RGB(0, 0, 255));
+  Images images(16, 16, RGB(0, 0, 255));
   LabelHost host;
   IDC_Label label(&host, "abc");
   label.holder.painter = &IDC_DefaultPainter;
-  label.holder.image = &images.ref;
+  label.holder.image = &images.image;
   label.flags = IDC_STATIC_IMAGE_ABOVE | IDC_STATIC_TEXT_ABOVE;
   label.extraWidth = 8;
   label.extraHeight = 8;

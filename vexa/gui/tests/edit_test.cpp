@@ -15,6 +15,7 @@
 #include "gui/layout.h"
 #include "gui/text_list.h"
 #include "gui/window.h"
+#include "support/gui_test_support.h"
 #include "win32/edit.h"
 #include "win32/headless.h"
 #include "win32/headless_gdi.h"
@@ -24,6 +25,8 @@
 #include "win32/user.h"
 
 namespace {
+
+using gui_testing::Pump;
 
 // What a callback saw: the event and the field's text at that moment.
 struct Seen {
@@ -88,11 +91,6 @@ class EditTest : public ::testing::Test {
     Headless_Reset();
   }
 
-  static void Pump(IDC_Win32WindowGuiInterface& window) {
-    IDC_LoopControl control;
-    control.wait = false;
-    window.RunLoop(control);
-  }
   static void Type(IDC_Win32WindowGuiInterface& window, const char* text) {
     for (const char* p = text; *p != '\0'; ++p) Headless_Char(static_cast<unsigned char>(*p));
     Pump(window);

@@ -14,12 +14,15 @@
 
 #include "gui/gadgets.h"
 #include "gui/menubutton.h"
+#include "support/gui_test_support.h"
 #include "win32/buttons.h"
 #include "win32/headless.h"
 #include "win32/headless_gdi.h"
 #include "win32/user.h"
 
 namespace {
+
+using gui_testing::Pump;
 
 struct Raised {
   int32_t key;
@@ -44,14 +47,6 @@ class NullObserver : public IDC_StateObserver {
  public:
   bool StateChanging(bool*) override { return true; }
 };
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
 
 // A left click in the middle of a window, delivered as the user makes it.
 void ClickWindow(HWND hwnd) {

@@ -10,10 +10,13 @@
 #include "gui/input.h"
 #include "gui/layout.h"
 #include "gui/window.h"
+#include "support/gui_test_support.h"
 #include "win32/headless.h"
 #include "win32/user.h"
 
 namespace {
+
+using gui_testing::Pump;
 
 HWND const kWindowA = reinterpret_cast<HWND>(0x1000);
 HWND const kWindowB = reinterpret_cast<HWND>(0x2000);
@@ -587,11 +590,6 @@ class InputRoutingTest : public ::testing::Test {
   void SetUp() override { Headless_Reset(); }
   void TearDown() override { Headless_Reset(); }
 
-  static void Pump(IDC_Win32WindowGuiInterface& window) {
-    IDC_LoopControl control;
-    control.wait = false;
-    window.RunLoop(control);
-  }
 };
 
 struct RouteRecord {

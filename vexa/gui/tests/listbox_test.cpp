@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "gui/item_list.h"
 #include "gui/label.h"
 #include "gui/menu.h"
+#include "support/gui_test_support.h"
 #include "win32/gdi.h"
 #include "win32/headless.h"
 #include "win32/headless_gdi.h"
@@ -26,6 +28,14 @@
 #include "win32/user.h"
 
 namespace {
+
+using gui_testing::Images;
+using gui_testing::Journal;
+using gui_testing::OnContext;
+using gui_testing::OnMenuCommand;
+using gui_testing::OnMenuOpenClose;
+using gui_testing::OnSelect;
+using gui_testing::Pump;
 
 // ---------------------------------------------------------------------------------------------
 // Helpers
@@ -43,40 +53,6 @@ class RecordingObserver : public IDC_StateObserver {
   std::vector<bool> storedWhenTold;
   const IDC_ItemNode* node = nullptr;
 };
-
-// One journal for callbacks of several kinds, so that their order can be checked.
-struct Journal {
-  std::vector<std::string> entries;
-  std::vector<IDC_Event> selects;
-  std::vector<IDC_Event> contexts;
-  bool contextAnswer = false;
-};
-
-bool OnSelect(void* context, const IDC_Event* event) {
-  auto* journal = static_cast<Journal*>(context);
-  journal->selects.push_back(*event);
-  journal->entries.push_back("select " + std::to_string(event->key) + "/" + std::to_string(event->detail));
-  return true;
-}
-
-bool OnContext(void* context, const IDC_Event* event) {
-  auto* journal = static_cast<Journal*>(context);
-  journal->contexts.push_back(*event);
-  journal->entries.push_back("context");
-  return journal->contextAnswer;
-}
-
-bool OnMenuOpenClose(void* context, const IDC_Event* event) {
-  auto* journal = static_cast<Journal*>(context);
-  journal->entries.push_back(event->detail == 2 ? "menu open" : "menu close");
-  return true;
-}
-
-bool OnMenuCommand(void* context, const IDC_Event* event) {
-  auto* journal = static_cast<Journal*>(context);
-  journal->entries.push_back("command " + std::to_string(event->key));
-  return true;
-}
 
 IDC_ItemRecord TextRecord(const char* text, int32_t key) {
   IDC_ItemRecord record;
@@ -150,14 +126,6 @@ class TestHost : public IDC_Win32GuiInterface {
                            nullptr, nullptr);
   }
 };
-
-void Pump() {
-  MSG msg;
-  for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
 
 class ListBoxTest : public testing::Test {
  protected:
@@ -919,30 +887,14 @@ class OwnerDrawnListBoxTest : public ListBoxTest {
  protected:
   void SetUp() override {
     ListBoxTest::SetUp();
-    images.handle = IDC_ImageList::Create(16, 16, 1, 1);
-    ASSERT_NE(images.handle, nullptr);
     // A 16 x 16 image of plain red.
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 16;
-    info.bmiHeader.biHeight = -16;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    ASSERT_NE(bitmap, nullptr);
-    auto* pixels = static_cast<uint8_t*>(bits);
-    for (int i = 0; i < 16 * 16; ++i) {
-      pixels[4 * i + 0] = 0;    // blue
-      pixels[4 * i + 1] = 0;    // green
-      pixels[4 * i + 2] = 255;  // red
-    }
-    ASSERT_EQ(ImageList_AddMasked(images.handle, bitmap, RGB(0, 255, 0)), 0);
-    DeleteObject(bitmap);
-    image = IDC_ImageRef{&images, 0};
+    red.emplace(16, 16);
+    ASSERT_NE(red->images.handle, nullptr);
+    ASSERT_EQ(red->added, 0);
+    image = red->image;
   }
   void TearDown() override {
-    IDC_ImageList::Destroy(images.handle);
+    red.reset();
     ListBoxTest::TearDown();
   }
 
@@ -960,7 +912,7 @@ class OwnerDrawnListBoxTest : public ListBoxTest {
     Pump();
   }
 
-  IDC_ImageList images;
+  std::optional<Images> red;
   IDC_ImageRef image{nullptr, 0};
 };
 

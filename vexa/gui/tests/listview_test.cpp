@@ -19,6 +19,7 @@
 #include "gui/draw.h"
 #include "gui/label.h"
 #include "gui/menu.h"
+#include "support/gui_test_support.h"
 #include "win32/commctrl.h"
 #include "win32/headless.h"
 #include "win32/headless_gdi.h"
@@ -28,35 +29,15 @@
 
 namespace {
 
+using gui_testing::Journal;
+using gui_testing::OnContext;
+using gui_testing::OnMenuCommand;
+using gui_testing::OnSelect;
+using gui_testing::Pump;
+
 // ---------------------------------------------------------------------------------------------
 // Helpers
 // ---------------------------------------------------------------------------------------------
-
-struct Journal {
-  std::vector<std::string> entries;
-  std::vector<IDC_Event> selects;
-  std::vector<IDC_Event> contexts;
-  bool contextAnswer = false;
-};
-
-bool OnSelect(void* context, const IDC_Event* event) {
-  auto* journal = static_cast<Journal*>(context);
-  journal->selects.push_back(*event);
-  journal->entries.push_back("select " + std::to_string(event->key) + "/" + std::to_string(event->detail));
-  return true;
-}
-
-bool OnContext(void* context, const IDC_Event* event) {
-  auto* journal = static_cast<Journal*>(context);
-  journal->contexts.push_back(*event);
-  journal->entries.push_back("context");
-  return journal->contextAnswer;
-}
-
-bool OnMenuCommand(void* context, const IDC_Event* event) {
-  static_cast<Journal*>(context)->entries.push_back("command " + std::to_string(event->key));
-  return true;
-}
 
 const char kHostClass[] = "listview.test.host";
 
@@ -95,14 +76,6 @@ class TestHost : public IDC_Win32GuiInterface {
                            nullptr);
   }
 };
-
-void Pump() {
-  MSG msg;
-  for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
 
 std::string CellText(HWND hwnd, int row, int column) {
   char buffer[256] = {};

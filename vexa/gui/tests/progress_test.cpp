@@ -14,6 +14,7 @@
 #include "gui/layout.h"
 #include "gui/progress.h"
 #include "gui/timer.h"
+#include "support/gui_test_support.h"
 #include "win32/gdi.h"
 #include "win32/headless.h"
 #include "win32/headless_gdi.h"
@@ -21,23 +22,8 @@
 
 namespace {
 
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
-
-struct RecordingPainter : IDC_ItemPainter {
-  bool Draw(const IDC_Rect& rect) override {
-    drawn.push_back(text != nullptr ? text : "(null)");
-    rects.push_back(rect);
-    return IDC_ItemPainter::Draw(rect);
-  }
-  std::vector<std::string> drawn;
-  std::vector<IDC_Rect> rects;
-};
+using gui_testing::Pump;
+using gui_testing::RecordingPainter;
 
 // Whether the display's window has anything left to paint.
 bool NeedsPaint(IDC_Win32GuiInterface& gadget) { return GetUpdateRect(gadget.GetHwnd(), nullptr, FALSE) != 0; }

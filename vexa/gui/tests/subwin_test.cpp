@@ -15,6 +15,7 @@
 
 #include "gui/layout.h"
 #include "gui/window.h"
+#include "support/gui_test_support.h"
 #include "win32/buttons.h"
 #include "win32/commctrl.h"
 #include "win32/headless.h"
@@ -22,6 +23,8 @@
 #include "win32/user.h"
 
 namespace {
+
+using gui_testing::Pump;
 
 constexpr uint32_t kScrolledBoth = IDC_SUBWIN_SCROLLED | IDC_SUBWIN_HSCROLL | IDC_SUBWIN_VSCROLL;
 
@@ -93,11 +96,6 @@ class SubWinTest : public ::testing::Test {
     Headless_Reset();
   }
 
-  static void Pump(IDC_Win32WindowGuiInterface& window) {
-    IDC_LoopControl control;
-    control.wait = false;
-    window.RunLoop(control);
-  }
 
   // Opens the window and places the sub-window at 0, 0 with the given size and content.
   static void Place(IDC_LayoutWindow& window, TestSubWin& sub, IDC_Size view, IDC_Size content) {

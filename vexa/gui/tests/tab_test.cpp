@@ -20,6 +20,7 @@
 #include "gui/label.h"
 #include "gui/layout.h"
 #include "gui/window.h"
+#include "support/gui_test_support.h"
 #include "win32/commctrl.h"
 #include "win32/gdi.h"
 #include "win32/headless.h"
@@ -29,6 +30,9 @@
 #include "win32/user.h"
 
 namespace {
+
+using gui_testing::Images;
+using gui_testing::Pump;
 
 constexpr int32_t U = IDC_UNBOUNDED;
 // The fixed-metrics geometry of a tab control without images: the tab row is 21 pixels high
@@ -113,14 +117,6 @@ bool OnPageChange(void* context, const IDC_Event* event) {
   return true;
 }
 
-void Pump() {
-  MSG msg;
-  for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
-
 // The text of a native tab.
 std::string NativeTabText(HWND tab, int index) {
   char buffer[64] = {};
@@ -188,39 +184,6 @@ IDC_Rect NativeRect(HWND hwnd) {
   MapWindowPoints(nullptr, GetParent(hwnd), pts, 2);
   return IDC_Rect{pts[0].x, pts[0].y, pts[1].x - 1, pts[1].y - 1};
 }
-
-// An image list of one plain image of the given size.
-class Images {
- public:
-  Images(int32_t width, int32_t height) {
-    images.handle = IDC_ImageList::Create(width, height, 1, 1);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap != nullptr) {
-      auto* pixels = static_cast<uint8_t*>(bits);
-      for (int32_t i = 0; i < width * height; ++i) {
-        pixels[4 * i + 0] = 0;
-        pixels[4 * i + 1] = 0;
-        pixels[4 * i + 2] = 255;
-      }
-      ImageList_AddMasked(images.handle, bitmap, RGB(0, 255, 0));
-      DeleteObject(bitmap);
-    }
-    image = IDC_ImageRef{&images, 0};
-  }
-  ~Images() { IDC_ImageList::Destroy(images.handle); }
-  Images(const Images&) = delete;
-  Images& operator=(const Images&) = delete;
-
-  IDC_ImageList images;
-  IDC_ImageRef image{nullptr, 0};
-};
 
 class TabGroupTest : public testing::Test {
  protected:

@@ -17,12 +17,15 @@
 #include "gui/layout.h"
 #include "gui/menu.h"
 #include "gui/window.h"
+#include "support/gui_test_support.h"
 #include "win32/headless.h"
 #include "win32/headless_gdi.h"
 #include "win32/treeview.h"
 #include "win32/user.h"
 
 namespace {
+
+using gui_testing::Pump;
 
 // ---------------------------------------------------------------------------------------------
 // Helpers
@@ -172,11 +175,6 @@ class TreeViewTest : public ::testing::Test {
     Pump(window);
   }
 
-  static void Pump(IDC_Win32WindowGuiInterface& window) {
-    IDC_LoopControl control;
-    control.wait = false;
-    window.RunLoop(control);
-  }
 
   // The screen point in the middle of the item's label.
   static POINT LabelPoint(IDC_TreeView& tree, IDC_TreeItemHandle item) {

@@ -11,6 +11,7 @@
 #include "gui/input.h"
 #include "gui/timer.h"
 #include "gui/window.h"
+#include "support/gui_test_support.h"
 #include "win32/commctrl.h"
 #include "win32/headless.h"
 #include "win32/user.h"
@@ -98,10 +99,7 @@ class WindowTest : public testing::Test {
   }
   void TearDown() override { Headless_SetIdleHook(nullptr, nullptr); }
 
-  void Pump() {
-    IDC_LoopControl control{nullptr, false};
-    window.RunLoop(control);
-  }
+  void Pump() { gui_testing::Pump(window); }
 
   TestWindow window;
 };
