@@ -307,6 +307,8 @@ TEST_F(TextEntryCommandsTest, TheNumberRequestersCheckTheRange) {
       {"", true, -1, 0},
       {"0", true, -1, 1},
       {"abc", true, -1, 1},
+      {"-1", true, -1, 1},
+      {"99999999999999999999", true, -1, 1},
       {nullptr, false, -1, 0},  // cancelled
   };
   std::string prompt;
