@@ -351,8 +351,10 @@ TEST_F(TextEntryViewTest, PicturesOfBothLayouts) {
   GetWindowRect(entry_->targetBox().editor().GetHwnd(), &target);
   EXPECT_LE(source.right, target.left);
   // The editors flush their drawing from the window's timer, which the test window lacks.
-  entry_->sourceBox().editor().UpdateNow();
-  entry_->targetBox().editor().UpdateNow();
+  for (T_TextEditBox* box : {&entry_->sourceBox(), &entry_->targetBox()}) {
+    box->editor().SyncCanvas(true);
+    box->editor().Flush();
+  }
   WritePicture("text_entry_view_row");
 }
 
