@@ -411,3 +411,36 @@ TEST_F(TextEntryViewTest, WithoutAProjectTheViewShowsNothingToEdit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextEntryViewTest, TheBoxesLanguageChoosersReloadTheirTexts) {
+  MakeTutorialProject();
+  AddLanguages({"english", "francais"});
+  const int32_t file = FileWithParts(2);
+  Translate(file, 0, "english", "One", kConditionInWork);
+  Translate(file, 0, "francais", "Un", kConditionDone);
+  MakeView();
+  ShowView();
+  entry_->SetText("english", 1);
+  entry_->GoToFile(file);
+  EXPECT_EQ(TargetShown(), "One");
+  // The target list leaves the original out; the source list marks it.
+  EXPECT_EQ(Entries(entry_->targetBox().chooser()).size(), 2u);
+  EXPECT_EQ(Entries(entry_->sourceBox().chooser()).size(), 3u);
+  // Another target language chosen by the user: the edit is dropped, the state list follows.
+  EditTarget("Pending");
+  entry_->speculationState = 1;
+  ASSERT_TRUE(ChooseEntry(entry_->targetBox().chooser(), 2));
+  EXPECT_STREQ(entry_->GetText(1), "francais");
+  EXPECT_EQ(TargetShown(), "Un");
+  EXPECT_EQ(entry_->stateList().Selected(), kConditionDone);
+  EXPECT_EQ(entry_->speculationState, 0);
+  EXPECT_EQ(Text(file, 0, "english"), "One");
+  // The source list shows a translation as the source.
+  ASSERT_TRUE(ChooseEntry(entry_->sourceBox().chooser(), 1));
+  EXPECT_STREQ(entry_->GetText(0), "english");
+  EXPECT_EQ(SourceShown(), "One");
+}
+
+}  // namespace
