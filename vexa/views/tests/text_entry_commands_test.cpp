@@ -307,6 +307,8 @@ TEST_F(TextEntryCommandsTest, TheNumberRequestersCheckTheRange) {
       {"", true, -1, 0},
       {"0", true, -1, 1},
       {"abc", true, -1, 1},
+      {"-1", true, -1, 1},
+      {"99999999999999999999", true, -1, 1},
       {nullptr, false, -1, 0},  // cancelled
   };
   std::string prompt;
@@ -420,6 +422,46 @@ TEST_F(TextEntryCommandsTest, TheWindowsTimerKeepsTheCommandStatesAndStopsWithTh
   Process();
   Headless_AdvanceClock(500);
   Process();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextEntryCommandsTest, TheWindowsCtrlKeysDriveTheView) {
+  Make();
+  const int32_t file = FileWithParts(3);
+  OpenInMainWindow();
+  entry_->GoToFile(file);
+  entry_->GoToPart(1);
+  IDC_TextEditor& target = entry_->targetBox().editor();
+  Focus(target);
+  const std::string loaded = TargetShown();
+  EditTarget("neu");
+  target.SetSelection(0, 0);
+  entry_->UpdateCommandStates();
+  const int beeps = Headless_BeepCount();
+  // Ctrl+A selects the whole text, Ctrl+Z takes the loaded text back, Ctrl+Right and Ctrl+Left move.
+  CtrlKey('A');
+  EXPECT_TRUE(target.IsAllSelected());
+  entry_->UpdateCommandStates();
+  CtrlKey('Z');
+  EXPECT_EQ(TargetShown(), loaded);
+  entry_->UpdateCommandStates();
+  CtrlKey(VK_RIGHT);
+  EXPECT_EQ(Position(), std::make_pair(file, 2));
+  entry_->UpdateCommandStates();
+  CtrlKey(VK_LEFT);
+  EXPECT_EQ(Position(), std::make_pair(file, 1));
+  EXPECT_EQ(Headless_BeepCount(), beeps);
+  // Ctrl+X in the read-only source editor is a disabled command: a beep, nothing cut.
+  Focus(entry_->sourceBox().editor());
+  entry_->sourceBox().editor().SelectAll();
+  entry_->UpdateCommandStates();
+  const std::string source = SourceShown();
+  CtrlKey('X');
+  EXPECT_EQ(SourceShown(), source);
+  EXPECT_EQ(Headless_BeepCount(), beeps + 1);
 }
 
 }  // namespace

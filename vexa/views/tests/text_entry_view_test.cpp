@@ -70,6 +70,9 @@ TEST_F(TextEntryViewTest, TheTypedPositionSyntax) {
       {"0x3", -1, 3},
       {"04", -1, 4},
       {"99999999", -1, parts - 1},
+      {"99999999999999999999", -1, parts - 1},
+      {"0", -1, 0},
+      {"0xFFFFFFFF", -1, parts - 1},
       {"12abc", -1, parts - 1 < 12 ? parts - 1 : 12},
       {"abc", -1, 1},
       {"", -1, 1},
@@ -348,8 +351,10 @@ TEST_F(TextEntryViewTest, PicturesOfBothLayouts) {
   GetWindowRect(entry_->targetBox().editor().GetHwnd(), &target);
   EXPECT_LE(source.right, target.left);
   // The editors flush their drawing from the window's timer, which the test window lacks.
-  entry_->sourceBox().editor().UpdateNow();
-  entry_->targetBox().editor().UpdateNow();
+  for (T_TextEditBox* box : {&entry_->sourceBox(), &entry_->targetBox()}) {
+    box->editor().SyncCanvas(true);
+    box->editor().Flush();
+  }
   WritePicture("text_entry_view_row");
 }
 
@@ -403,6 +408,39 @@ TEST_F(TextEntryViewTest, WithoutAProjectTheViewShowsNothingToEdit) {
   }
   entry_->UpdateCommandStates();
   EXPECT_FALSE(app_->IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextEntryViewTest, TheBoxesLanguageChoosersReloadTheirTexts) {
+  MakeTutorialProject();
+  AddLanguages({"english", "francais"});
+  const int32_t file = FileWithParts(2);
+  Translate(file, 0, "english", "One", kConditionInWork);
+  Translate(file, 0, "francais", "Un", kConditionDone);
+  MakeView();
+  ShowView();
+  entry_->SetText("english", 1);
+  entry_->GoToFile(file);
+  EXPECT_EQ(TargetShown(), "One");
+  // The target list leaves the original out; the source list marks it.
+  EXPECT_EQ(Entries(entry_->targetBox().chooser()).size(), 2u);
+  EXPECT_EQ(Entries(entry_->sourceBox().chooser()).size(), 3u);
+  // Another target language chosen by the user: the edit is dropped, the state list follows.
+  EditTarget("Pending");
+  entry_->speculationState = 1;
+  ASSERT_TRUE(ChooseEntry(entry_->targetBox().chooser(), 2));
+  EXPECT_STREQ(entry_->GetText(1), "francais");
+  EXPECT_EQ(TargetShown(), "Un");
+  EXPECT_EQ(entry_->stateList().Selected(), kConditionDone);
+  EXPECT_EQ(entry_->speculationState, 0);
+  EXPECT_EQ(Text(file, 0, "english"), "One");
+  // The source list shows a translation as the source.
+  ASSERT_TRUE(ChooseEntry(entry_->sourceBox().chooser(), 1));
+  EXPECT_STREQ(entry_->GetText(0), "english");
+  EXPECT_EQ(SourceShown(), "One");
 }
 
 }  // namespace
