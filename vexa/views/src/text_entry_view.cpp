@@ -239,6 +239,16 @@ T_TextEntryView::T_TextEntryView(T_Application* app)
     FixWeight(fileRow_, child, 0.0f);
   }
   fileList_.hints().flags |= IDC_HINT_MAX_WIDTH_UNBOUNDED;
+  for (IDC_Win32ControlGuiInterface* control :
+       {static_cast<IDC_Win32ControlGuiInterface*>(&fileLabel_), static_cast<IDC_Win32ControlGuiInterface*>(&fileNumber_),
+        static_cast<IDC_Win32ControlGuiInterface*>(&fileCount_), static_cast<IDC_Win32ControlGuiInterface*>(&partLabel_),
+        static_cast<IDC_Win32ControlGuiInterface*>(&partNumber_),
+        static_cast<IDC_Win32ControlGuiInterface*>(&partCount_)}) {
+    control->extraWidth = 4;
+    control->extraHeight = 0;
+  }
+  prevPartButton_.extraWidth = 8;
+  prevPartButton_.extraHeight = 4;
   for (IDC_GuiInterface* child :
        {static_cast<IDC_GuiInterface*>(&partLabel_), static_cast<IDC_GuiInterface*>(&partNumber_),
         static_cast<IDC_GuiInterface*>(&partCount_), static_cast<IDC_GuiInterface*>(&partBar_),

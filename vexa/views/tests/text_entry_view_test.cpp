@@ -70,6 +70,9 @@ TEST_F(TextEntryViewTest, TheTypedPositionSyntax) {
       {"0x3", -1, 3},
       {"04", -1, 4},
       {"99999999", -1, parts - 1},
+      {"99999999999999999999", -1, parts - 1},
+      {"0", -1, 0},
+      {"0xFFFFFFFF", -1, parts - 1},
       {"12abc", -1, parts - 1 < 12 ? parts - 1 : 12},
       {"abc", -1, 1},
       {"", -1, 1},
@@ -317,6 +320,127 @@ TEST_F(TextEntryViewTest, ARefusedStoreKeepsTheEditForTheNextTryAndAMoveDropsIt)
   EXPECT_EQ(Text(file, 0, "english"), "Refused text");
   entry_->PrevPart();
   EXPECT_EQ(TargetShown(), "Refused text");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextEntryViewTest, PicturesOfBothLayouts) {
+  Make();
+  const int32_t file = FileWithParts(3);
+  Translate(file, 1, "english", "Welcome to the bicycle shop", kConditionInWork);
+  ShowView();
+  SetWindowPos(host()->GetHwnd(), nullptr, 0, 0, 760, 520, SWP_NOZORDER);
+  entry_->GoToFile(file);
+  entry_->GoToPart(1);
+  entry_->UpdateCommandStates();
+  Pump();
+  // Both editors laid out, the source above the target.
+  RECT source{};
+  RECT target{};
+  GetWindowRect(entry_->sourceBox().editor().GetHwnd(), &source);
+  GetWindowRect(entry_->targetBox().editor().GetHwnd(), &target);
+  EXPECT_LT(source.bottom, target.top);
+  EXPECT_GT(source.bottom - source.top, 20);
+  WritePicture("text_entry_view");
+  entry_->layoutBox().SetChecked(true);
+  T_TextEntryView::OnCommand(entry_, 14);
+  Pump();
+  GetWindowRect(entry_->sourceBox().editor().GetHwnd(), &source);
+  GetWindowRect(entry_->targetBox().editor().GetHwnd(), &target);
+  EXPECT_LE(source.right, target.left);
+  // The editors flush their drawing from the window's timer, which the test window lacks.
+  for (T_TextEditBox* box : {&entry_->sourceBox(), &entry_->targetBox()}) {
+    box->editor().SyncCanvas(true);
+    box->editor().Flush();
+  }
+  WritePicture("text_entry_view_row");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextEntryViewTest, HiddenFilesAreNeitherListedNorVisited) {
+  MakeTutorialProject();
+  AddLanguages({"english"});
+  const std::vector<std::string> files = Files();
+  ASSERT_GE(files.size(), 3u);
+  {
+    T_ProjectFiles list;
+    list.Open(app_.get(), T_ProjectFiles::kModify);
+    ASSERT_TRUE(list.BeginAt(1));
+    ASSERT_TRUE(list.SetHideState(true));
+  }
+  MakeView();
+  ShowView();
+  std::vector<std::string> listed;
+  for (const EntrySeen& entry : Entries(entry_->fileList())) listed.push_back(entry.text);
+  std::vector<std::string> expected = files;
+  expected.erase(expected.begin() + 1);
+  EXPECT_EQ(listed, expected);
+  entry_->NextFile();
+  EXPECT_STREQ(entry_->GetText(2), files[2].c_str());
+  EXPECT_EQ(ButtonText(entry_->fileNumberButton()), "2");
+  EXPECT_EQ(ButtonText(entry_->fileCountLabel()), "von " + std::to_string(files.size() - 1));
+  // Selecting the hidden file by name takes the first listed one.
+  entry_->SetText(files[1].c_str(), 2);
+  EXPECT_STREQ(entry_->GetText(2), files[0].c_str());
+}
+
+TEST_F(TextEntryViewTest, WithoutAProjectTheViewShowsNothingToEdit) {
+  MakeView();
+  ShowView();
+  const std::vector<EntrySeen> entries = Entries(entry_->fileList());
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].text, "keine Dateien aktivierbar");
+  EXPECT_FALSE(entry_->fileList().IsEnabled());
+  EXPECT_TRUE(entry_->noDestination);
+  EXPECT_STREQ(entry_->messageLabel().holder.Text(), "Beinhaltet keine Texte");
+  EXPECT_EQ(entry_->GetText(2), nullptr);
+  EXPECT_STREQ(entry_->GetText(3), "");
+  for (const char* text : {">", "<", ">>", "<<", "|<", ">|", "5"}) entry_->SetText(text, 3);
+  entry_->SetText("a.html", 2);
+  for (int32_t number = 1; number <= 21; ++number) {
+    if (number == 20 || number == 21) continue;  // the requesters wait for the user
+    EXPECT_TRUE(T_TextEntryView::OnCommand(entry_, number)) << number;
+  }
+  entry_->UpdateCommandStates();
+  EXPECT_FALSE(app_->IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextEntryViewTest, TheBoxesLanguageChoosersReloadTheirTexts) {
+  MakeTutorialProject();
+  AddLanguages({"english", "francais"});
+  const int32_t file = FileWithParts(2);
+  Translate(file, 0, "english", "One", kConditionInWork);
+  Translate(file, 0, "francais", "Un", kConditionDone);
+  MakeView();
+  ShowView();
+  entry_->SetText("english", 1);
+  entry_->GoToFile(file);
+  EXPECT_EQ(TargetShown(), "One");
+  // The target list leaves the original out; the source list marks it.
+  EXPECT_EQ(Entries(entry_->targetBox().chooser()).size(), 2u);
+  EXPECT_EQ(Entries(entry_->sourceBox().chooser()).size(), 3u);
+  // Another target language chosen by the user: the edit is dropped, the state list follows.
+  EditTarget("Pending");
+  entry_->speculationState = 1;
+  ASSERT_TRUE(ChooseEntry(entry_->targetBox().chooser(), 2));
+  EXPECT_STREQ(entry_->GetText(1), "francais");
+  EXPECT_EQ(TargetShown(), "Un");
+  EXPECT_EQ(entry_->stateList().Selected(), kConditionDone);
+  EXPECT_EQ(entry_->speculationState, 0);
+  EXPECT_EQ(Text(file, 0, "english"), "One");
+  // The source list shows a translation as the source.
+  ASSERT_TRUE(ChooseEntry(entry_->sourceBox().chooser(), 1));
+  EXPECT_STREQ(entry_->GetText(0), "english");
+  EXPECT_EQ(SourceShown(), "One");
 }
 
 }  // namespace
