@@ -696,10 +696,10 @@ TEST_F(OverviewEmptyTest, EachLayoutOfTheTutorialIsDrawn) {
   OpenOverview();
   EXPECT_GT(RowCount(), 0);
   WriteFramePicture("overview_overall");
-  overview_->SetViewMode(2);
+  ASSERT_TRUE(ChooseEntry(overview_->chooser(), 2));
   EXPECT_EQ(overview_->fileView().layout(), T_FileView::kWordStatistics);
   WriteFramePicture("overview_wordstat");
-  overview_->SetViewMode(4);
+  ASSERT_TRUE(ChooseEntry(overview_->chooser(), 4));
   EXPECT_EQ(overview_->fileView().layout(), T_FileView::kLanguage);
   WriteFramePicture("overview_language");
   for (const char* name : {"overview_overall", "overview_wordstat", "overview_language"}) {
