@@ -638,6 +638,23 @@ TEST_F(OverviewEmptyTest, AProjectWithoutTextPartsHasNoRecordAndSummariesOfZero)
   EXPECT_FALSE(overview_->OnCommand(12));
 }
 
+TEST_F(OverviewEmptyTest, WithoutAProjectTheOverviewIsEmptyAndItsCommandsDoNothing) {
+  app_->WriteSetting("overview", "viewmode", "4", kScopeArchive);
+  OpenOverview();
+  EXPECT_EQ(overview_->statistics().Count(), 0);
+  EXPECT_EQ(Entries(overview_->chooser()).size(), 1u);
+  EXPECT_EQ(overview_->viewMode(), 3);
+  EXPECT_EQ(RowCount(), 0);
+  EXPECT_FALSE(overview_->PreviewSelection());
+  EXPECT_FALSE(overview_->ShowProperties(nullptr, 0));
+  EXPECT_FALSE(overview_->SetFileAttributes(nullptr, 0, true, true));
+  for (int32_t number = 0; number <= 7; ++number) EXPECT_TRUE(overview_->OnContextCommand(number));
+  EXPECT_FALSE(overview_->ComputeWordStatistics());
+  overview_->SetViewMode(2);
+  EXPECT_EQ(overview_->viewMode(), 3);  // refused: nothing to count
+  EXPECT_FALSE(app_->IsModified());
+}
+
 TEST_F(OverviewEmptyTest, AProjectWithOnlyTheOriginalLanguageIsCompleteEverywhere) {
   WriteFile("site/a.html", "<html><body><p>Haus</p></body></html>\n");
   WriteFile("site/b.html", "<html><body><p>Baum</p><p>Wald</p></body></html>\n");
