@@ -427,7 +427,6 @@ TEST_F(OverviewViewTest, PropertiesChangeTheFileAndItsRecordOnlyOnOk) {
   OpenOverview();
   overview_->SetViewMode(4);
   app_->SetModified(false);
-  std::vector<std::string> titles;
   auto answer = [&](UserScript& script, const char* options, bool ok) {
     script.Then([this, options, ok] {
       T_View* dialog = overview_->OpenDialog();
@@ -442,7 +441,7 @@ TEST_F(OverviewViewTest, PropertiesChangeTheFileAndItsRecordOnlyOnOk) {
       }
     });
   };
-  const bool publishedBefore = PublishedInProject(d_, "English");
+  ASSERT_TRUE(PublishedInProject(d_, "English"));
   {
     UserScript script;
     answer(script, "view_publish view_hide hide ", false);
@@ -469,7 +468,6 @@ TEST_F(OverviewViewTest, PropertiesChangeTheFileAndItsRecordOnlyOnOk) {
   EXPECT_EQ(CellImage(RowOf(d_), 3), ImageIndex(overview_->statistics().hidden));
   // The other files keep theirs.
   EXPECT_FALSE(HiddenInProject(c_));
-  (void)publishedBefore;
   // Overall mode: no language, the hide switch only.
   overview_->SetViewMode(1);
   {
