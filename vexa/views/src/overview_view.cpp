@@ -91,6 +91,8 @@ T_OverviewView::T_OverviewView(T_Application* app)
   font_.Create();
   group_.SetTextAttribute(&font_);
   chooser_.kind = IDC_COMBO_DROPDOWNLIST;
+  // Drawn through the painter, so that the language entries show their flags.
+  chooser_.painter = &IDC_DefaultPainter;
   chooser_.rows = kChooserRows;
   // Title, chooser and summary keep their height; the list takes the room.
   for (IDC_GuiInterface* fixed : {static_cast<IDC_GuiInterface*>(&title_), static_cast<IDC_GuiInterface*>(&chooser_),
@@ -98,6 +100,9 @@ T_OverviewView::T_OverviewView(T_Application* app)
     if (IDC_LayoutEntry* entry = group_.layout().Find(fixed)) entry->weight = 0.0f;
   }
   if (IDC_LayoutEntry* entry = group_.layout().Find(&chooser_)) entry->flags = IDC_ALIGN_LEFT;
+  chooser_.hints().prefWidthChars = 32;
+  // The summary runs over the whole width, its lines from the left.
+  summary_.hints().flags |= IDC_HINT_MAX_WIDTH_UNBOUNDED;
   fileView_.hints().prefHeightLines = 12;
   fileView_.hints().prefWidthChars = 80;
   fileView_.hints().flags |= IDC_HINT_MAX_WIDTH_UNBOUNDED | IDC_HINT_MAX_HEIGHT_UNBOUNDED;

@@ -427,7 +427,6 @@ TEST_F(OverviewViewTest, PropertiesChangeTheFileAndItsRecordOnlyOnOk) {
   OpenOverview();
   overview_->SetViewMode(4);
   app_->SetModified(false);
-  std::vector<std::string> titles;
   auto answer = [&](UserScript& script, const char* options, bool ok) {
     script.Then([this, options, ok] {
       T_View* dialog = overview_->OpenDialog();
@@ -442,7 +441,7 @@ TEST_F(OverviewViewTest, PropertiesChangeTheFileAndItsRecordOnlyOnOk) {
       }
     });
   };
-  const bool publishedBefore = PublishedInProject(d_, "English");
+  ASSERT_TRUE(PublishedInProject(d_, "English"));
   {
     UserScript script;
     answer(script, "view_publish view_hide hide ", false);
@@ -469,7 +468,6 @@ TEST_F(OverviewViewTest, PropertiesChangeTheFileAndItsRecordOnlyOnOk) {
   EXPECT_EQ(CellImage(RowOf(d_), 3), ImageIndex(overview_->statistics().hidden));
   // The other files keep theirs.
   EXPECT_FALSE(HiddenInProject(c_));
-  (void)publishedBefore;
   // Overall mode: no language, the hide switch only.
   overview_->SetViewMode(1);
   {
@@ -638,6 +636,23 @@ TEST_F(OverviewEmptyTest, AProjectWithoutTextPartsHasNoRecordAndSummariesOfZero)
   EXPECT_FALSE(overview_->OnCommand(12));
 }
 
+TEST_F(OverviewEmptyTest, WithoutAProjectTheOverviewIsEmptyAndItsCommandsDoNothing) {
+  app_->WriteSetting("overview", "viewmode", "4", kScopeArchive);
+  OpenOverview();
+  EXPECT_EQ(overview_->statistics().Count(), 0);
+  EXPECT_EQ(Entries(overview_->chooser()).size(), 1u);
+  EXPECT_EQ(overview_->viewMode(), 3);
+  EXPECT_EQ(RowCount(), 0);
+  EXPECT_FALSE(overview_->PreviewSelection());
+  EXPECT_FALSE(overview_->ShowProperties(nullptr, 0));
+  EXPECT_FALSE(overview_->SetFileAttributes(nullptr, 0, true, true));
+  for (int32_t number = 0; number <= 7; ++number) EXPECT_TRUE(overview_->OnContextCommand(number));
+  EXPECT_FALSE(overview_->ComputeWordStatistics());
+  overview_->SetViewMode(2);
+  EXPECT_EQ(overview_->viewMode(), 3);  // refused: nothing to count
+  EXPECT_FALSE(app_->IsModified());
+}
+
 TEST_F(OverviewEmptyTest, AProjectWithOnlyTheOriginalLanguageIsCompleteEverywhere) {
   WriteFile("site/a.html", "<html><body><p>Haus</p></body></html>\n");
   WriteFile("site/b.html", "<html><body><p>Baum</p><p>Wald</p></body></html>\n");
@@ -696,10 +711,10 @@ TEST_F(OverviewEmptyTest, EachLayoutOfTheTutorialIsDrawn) {
   OpenOverview();
   EXPECT_GT(RowCount(), 0);
   WriteFramePicture("overview_overall");
-  overview_->SetViewMode(2);
+  ASSERT_TRUE(ChooseEntry(overview_->chooser(), 2));
   EXPECT_EQ(overview_->fileView().layout(), T_FileView::kWordStatistics);
   WriteFramePicture("overview_wordstat");
-  overview_->SetViewMode(4);
+  ASSERT_TRUE(ChooseEntry(overview_->chooser(), 4));
   EXPECT_EQ(overview_->fileView().layout(), T_FileView::kLanguage);
   WriteFramePicture("overview_language");
   for (const char* name : {"overview_overall", "overview_wordstat", "overview_language"}) {
