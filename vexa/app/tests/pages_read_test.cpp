@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
+#include "app/controller.h"
 #include "app/message_view.h"
 #include "app/pages.h"
 #include "common/holders.h"
 #include "page_support.h"
 #include "support/pages_fixture.h"
+#include "views/languages_view.h"
 #include "views/new_project_panel.h"
+#include "win32/dialogs.h"
 #include "win32/user.h"
 
 namespace fs = std::filesystem;
@@ -207,6 +211,53 @@ TEST_F(NewProjectPageTest, AFailedReadStoresNothing) {
   EXPECT_FALSE(HasProject());
   EXPECT_EQ(Setting("newprj", "path", kScopeArchive), "<none>");
   EXPECT_EQ(Setting("prj", "preview.dir", kScopeArchive), "<none>");
+}
+
+TEST_F(NewProjectPageTest, AtTheFirstStartTheDefaultsAreShownAndTheReadLeadsToSprachen) {
+  // The installation folder as ./run.sh leaves it: the sample site below the current folder.
+  fs::create_directories(Host("tutorial/Sitorama"));
+  fs::copy(VEXA_TUTORIAL_SITE, Host("tutorial/Sitorama/de"), fs::copy_options::recursive);
+  PageScript script;
+  std::string site;
+  std::string language;
+  std::string code;
+  std::string workRoot;
+  std::string caption;
+  int32_t pageAfterRead = -1;
+  script.When([this] { return PageAs<T_NewProjectPanel>() != nullptr && OkShown(); },
+              [&] {
+                T_View* panel = Panel();
+                site = panel->GetText(0);
+                language = panel->GetText(1);
+                code = panel->GetText(3);
+                workRoot = panel->GetText(5);
+                caption = WindowText(window_->okButton());
+                Click(PageAs<T_NewProjectPanel>()->copyBox());
+              });
+  script.Then([this] { Click(window_->okButton()); });
+  script.When([this] { return PageAs<T_LanguagesView>() != nullptr; },
+              [&] {
+                pageAfterRead = window_->GetCurrentPage();
+                window_->ExecuteCommand(kCmdQuit);
+              });
+  // Quitting asks whether the new project should be saved first: no.
+  script.AnswerBox(IDNO);
+  RunApplication(nullptr);
+  EXPECT_EQ(script.pendingSteps(), 0u);
+  EXPECT_EQ(site, "tutorial\\Sitorama\\de");
+  EXPECT_EQ(language, "Deutsch");
+  EXPECT_EQ(code, "49");
+  EXPECT_EQ(workRoot, "c:\\Temp\\Vexa-view");
+  EXPECT_EQ(caption, "Leseprozess starten ...");
+  EXPECT_EQ(pageAfterRead, 3);
+  EXPECT_EQ(script.boxes().size(), 1u);
+  // The project read from the site is there, with its original language only.
+  ASSERT_TRUE(HasProject());
+  EXPECT_EQ(app_->NumLanguages(), 1);
+  EXPECT_EQ(Setting("newprj", "path", kScopeProject), "tutorial\\Sitorama\\de");
+  EXPECT_EQ(Setting("prj", "preview.dir", kScopeProject), "c:\\Temp\\Vexa-view\\de");
+  // The working copy was switched off: nothing below the work folder.
+  EXPECT_FALSE(fs::exists(DriveC() / "Temp"));
 }
 
 TEST(NewProjectWorkFolder, TheSitesLastElementBelowTheWorkRoot) {

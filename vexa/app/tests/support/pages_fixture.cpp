@@ -1,6 +1,7 @@
 // pages_fixture.cpp — the main window with its page entries, the user's script, clicks and texts.
 #include "support/pages_fixture.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "app/text.h"
@@ -49,6 +50,11 @@ void PageScript::Idle(void* data) {
 }
 
 void PagesTest::SetUp() {
+  if (const char* old = std::getenv("VEXA_DRIVE_C"); old != nullptr) {
+    hadDriveC_ = true;
+    previousDriveC_ = old;
+  }
+  setenv("VEXA_DRIVE_C", Host("drive-c").c_str(), 1);
   WorkflowTest::SetUp();
   if (!app_) return;
   window_ = static_cast<T_MainWindow*>(app_->GetMainWindow());
@@ -68,6 +74,11 @@ void PagesTest::TearDown() {
   if (window_ != nullptr) window_->SetView(Owned<T_View>());
   window_ = nullptr;
   WorkflowTest::TearDown();
+  if (hadDriveC_) {
+    setenv("VEXA_DRIVE_C", previousDriveC_.c_str(), 1);
+  } else {
+    unsetenv("VEXA_DRIVE_C");
+  }
 }
 
 void PagesTest::Click(IDC_Win32GuiInterface& button) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,10 +66,18 @@ class PagesTest : public WorkflowTest {
   V* PageAs() {
     return dynamic_cast<V*>(window_->GetView());
   }
+  /// The host folder that drive c: stands for during the test.
+  std::filesystem::path DriveC() const { return Host("drive-c"); }
   /// A setting as text; "<none>" when it is not found.
   std::string Setting(const char* section, const char* key, int32_t scope);
 
   T_MainWindow* window_ = nullptr;
+
+ private:
+  // Drive c: (the home folder by default) lies inside the test's folder while a test runs, so
+  // the pages' defaults ("c:\temp\xo", "c:\Temp\Vexa-view") never reach the real home folder.
+  std::string previousDriveC_;
+  bool hadDriveC_ = false;
 };
 
 #endif  // VEXA_APP_TESTS_SUPPORT_PAGES_FIXTURE_H
