@@ -9,6 +9,7 @@
 #include "ctl_listview.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "font_dc.h"
 #include "win32/imagelist.h"
@@ -130,14 +131,13 @@ LvParts ListView::PartsOf(int i, HDC dc) const {
   LvParts p;
   const SIZE st = ImageSize(LVSIL_STATE);
   const std::string& text = items[size_t(i)].cells[0].text;
-  HDC own = nullptr;
-  HGDIOBJ oldFont = nullptr;
+  // The window's context is taken only when a label is measured without one given.
+  std::optional<FontDC> own;
   auto measure = [&]() {
     if (dc == nullptr) {
-      own = GetDC(hwnd);
-      if (own == nullptr) return 0;
-      if (font != nullptr) oldFont = SelectObject(own, font);
-      dc = own;
+      own.emplace(hwnd, font, DcSource::WindowOnly);
+      if (own->get() == nullptr) return 0;
+      dc = own->get();
     }
     return TextWidth(dc, text);
   };
@@ -178,10 +178,6 @@ LvParts ListView::PartsOf(int i, HDC dc) const {
     const int lx = std::min(x, right);
     p.label = Rect(lx, o.y, std::min(right, lx + measure() + 2 * kLabelIndent), o.y + cell.cy);
     p.bounds = Rect(o.x, o.y, right, o.y + cell.cy);
-  }
-  if (own != nullptr) {
-    if (oldFont != nullptr) SelectObject(own, oldFont);
-    ReleaseDC(hwnd, own);
   }
   return p;
 }
