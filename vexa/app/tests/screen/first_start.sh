@@ -29,8 +29,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+window=
 fail() {
   echo "first_start: $*" >&2
+  # What the screen showed, for the one who looks into it.
+  if [ -n "$window" ]; then "$tool" shot "$window" "$picture" 2>/dev/null || true; fi
   if [ -f "$install/vexa-protocol.txt" ]; then
     echo "--- protocol ---" >&2
     tail -n 40 "$install/vexa-protocol.txt" >&2
@@ -54,14 +57,15 @@ VEXA_DISPLAY=sdl ./vexa tutorial/Sitorama.prj &
 pid=$!
 
 # The main window's title begins with "Vexa - " (the splash has another).
-window=
-for _ in $(seq 1 240); do
+# A loaded machine (and a sanitizer build) may take long to configure and start.
+deadline=$((SECONDS + 180))
+while [ $SECONDS -lt $deadline ]; do
   window=$(xdotool search --onlyvisible --name '^Vexa - ' 2>/dev/null | head -n 1 || true)
   [ -n "$window" ] && break
   kill -0 "$pid" 2>/dev/null || fail "the program ended before its main window came"
   sleep 0.25
 done
-[ -n "$window" ] || fail "no main window after 60 seconds"
+[ -n "$window" ] || fail "no main window after 180 seconds"
 title=$(xdotool getwindowname "$window")
 case "$title" in
   "Vexa - tutorial\\Sitorama.prj"*) ;;
@@ -94,7 +98,8 @@ cmp -s "$work/overview.png" "$picture" && fail "page \"Texteingabe\" did not com
 
 "$tool" close "$window" || fail "the close request was not sent"
 status=
-for _ in $(seq 1 120); do
+deadline=$((SECONDS + 90))
+while [ $SECONDS -lt $deadline ]; do
   if ! kill -0 "$pid" 2>/dev/null; then
     set +e
     wait "$pid"
