@@ -18,6 +18,7 @@ dpkg -s libsdl2-dev >/dev/null 2>&1 || need+=(libsdl2-dev)
 dpkg -s libx11-dev >/dev/null 2>&1 || need+=(libx11-dev)
 command -v xvfb-run >/dev/null || need+=(xvfb)
 command -v xauth >/dev/null || need+=(xauth)
+command -v xdotool >/dev/null || need+=(xdotool)
 if [ ${#need[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
