@@ -61,13 +61,35 @@ member_entry::~member_entry() {
 
 dir_type::dir_type() : members_(&FrameworkAllocator()), watch_(nullptr) {}
 
+// Member positions by the text of their names. The keys point into the members' own names, so an
+// entry goes before its member or its member's name does.
+struct dir_type::name_index {
+  std::unordered_map<std::string_view, member_list::Position> positions;
+};
+
+struct dir_type::side_tables {
+  // Positions of all members in order while positioned; empty otherwise.
+  std::vector<member_list::Position> positions;
+  bool positioned = false;
+  name_index* index = nullptr;  ///< null until the first long search by name
+};
+
 dir_type::~dir_type() {
   DropIndex();
   members_.Clear();
   count_ = 0;
   DropPositions();
+  delete tables_;
+  tables_ = nullptr;
   watch_list::Destroy(&watch_);
 }
+
+dir_type::side_tables* dir_type::Tables() noexcept {
+  if (tables_ == nullptr) tables_ = new (std::nothrow) side_tables;
+  return tables_;
+}
+
+bool dir_type::Positioned() const noexcept { return tables_ != nullptr && tables_->positioned; }
 
 namespace {
 
@@ -79,13 +101,16 @@ constexpr uint32_t kWalkedPositions = 16;
 
 member_list::Position dir_type::MemberAt(uint32_t n) {
   if (n >= count_) return members_.End();
-  if (!positioned_ && n < kWalkedPositions) return members_.At(n);
-  if (!positioned_) {
-    positions_.reserve(count_);
-    for (member_list::Position p = members_.Begin(); !member_list::IsEnd(p); p = p->succ) positions_.push_back(p);
-    positioned_ = true;
+  if (!Positioned() && n < kWalkedPositions) return members_.At(n);
+  if (!Positioned()) {
+    side_tables* tables = Tables();
+    // Without memory for the table the list is walked as before.
+    if (tables == nullptr) return members_.At(n);
+    tables->positions.reserve(count_);
+    for (member_list::Position p = members_.Begin(); !member_list::IsEnd(p); p = p->succ) tables->positions.push_back(p);
+    tables->positioned = true;
   }
-  return positions_[n];
+  return tables_->positions[n];
 }
 
 member_list::Position dir_type::LastMember() {
@@ -94,18 +119,21 @@ member_list::Position dir_type::LastMember() {
 
 member_list::Position dir_type::AppendMember(const name_type& name) {
   // Room first, so that a member once linked is also in the table.
-  if (positioned_ && positions_.size() == positions_.capacity()) positions_.reserve(positions_.size() * 2 + 16);
+  const bool positioned = Positioned();
+  if (positioned && tables_->positions.size() == tables_->positions.capacity()) {
+    tables_->positions.reserve(tables_->positions.size() * 2 + 16);
+  }
   member_list::Position pos = members_.LinkBefore(members_.End(), members_.NewNode(nullptr, name));
   ++count_;
-  if (positioned_) positions_.push_back(pos);
+  if (positioned) tables_->positions.push_back(pos);
   IndexAdded(pos);
   return pos;
 }
 
 member_list::Position dir_type::EraseMember(member_list::Position pos) {
   IndexRemoving(pos);
-  if (positioned_ && !positions_.empty() && positions_.back() == pos) {
-    positions_.pop_back();
+  if (Positioned() && !tables_->positions.empty() && tables_->positions.back() == pos) {
+    tables_->positions.pop_back();
   } else {
     DropPositions();
   }
@@ -121,20 +149,16 @@ void dir_type::MoveMember(member_list::Position pos, member_list::Position targe
 }
 
 void dir_type::DropPositions() {
-  positioned_ = false;
-  std::vector<member_list::Position>().swap(positions_);
+  if (tables_ == nullptr) return;
+  tables_->positioned = false;
+  std::vector<member_list::Position>().swap(tables_->positions);
 }
 
-// Member positions by the text of their names. The keys point into the members' own names, so an
-// entry goes before its member or its member's name does.
-struct dir_type::name_index {
-  std::unordered_map<std::string_view, member_list::Position> positions;
-};
-
 member_list::Position dir_type::FindMember(const name_type& name) {
-  if (index_ != nullptr) {
-    auto it = index_->positions.find(std::string_view(name.Text()));
-    return it == index_->positions.end() ? members_.End() : it->second;
+  if (tables_ != nullptr && tables_->index != nullptr) {
+    name_index* index = tables_->index;
+    auto it = index->positions.find(std::string_view(name.Text()));
+    return it == index->positions.end() ? members_.End() : it->second;
   }
   uint32_t walked = 0;
   member_list::Position p = members_.Begin();
@@ -147,6 +171,8 @@ member_list::Position dir_type::FindMember(const name_type& name) {
 }
 
 void dir_type::BuildIndex() noexcept {
+  side_tables* tables = Tables();
+  if (tables == nullptr) return;
   auto* index = new (std::nothrow) name_index;
   if (index == nullptr) return;
   try {
@@ -158,27 +184,29 @@ void dir_type::BuildIndex() noexcept {
     delete index;
     return;
   }
-  index_ = index;
+  tables->index = index;
 }
 
 void dir_type::DropIndex() noexcept {
-  delete index_;
-  index_ = nullptr;
+  if (tables_ == nullptr) return;
+  delete tables_->index;
+  tables_->index = nullptr;
 }
 
 void dir_type::IndexAdded(member_list::Position pos) noexcept {
-  if (index_ == nullptr) return;
+  if (tables_ == nullptr || tables_->index == nullptr) return;
   try {
-    index_->positions.emplace(std::string_view(member_list::Value(pos).name.Text()), pos);
+    tables_->index->positions.emplace(std::string_view(member_list::Value(pos).name.Text()), pos);
   } catch (...) {
     DropIndex();
   }
 }
 
 void dir_type::IndexRemoving(member_list::Position pos) noexcept {
-  if (index_ == nullptr) return;
-  auto it = index_->positions.find(std::string_view(member_list::Value(pos).name.Text()));
-  if (it != index_->positions.end() && it->second == pos) index_->positions.erase(it);
+  if (tables_ == nullptr || tables_->index == nullptr) return;
+  name_index* index = tables_->index;
+  auto it = index->positions.find(std::string_view(member_list::Value(pos).name.Text()));
+  if (it != index->positions.end() && it->second == pos) index->positions.erase(it);
 }
 
 node_kind* dir_type::Clone() const { return NewNode<dir_type>(); }

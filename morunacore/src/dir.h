@@ -114,14 +114,17 @@ class dir_type : public node_kind {
   member_list members_;
   watch_list* watch_;
   uint32_t count_ = 0;
-  // Positions of all members in order while positioned_; empty otherwise.
-  std::vector<member_list::Position> positions_;
-  bool positioned_ = false;
+  // The position table and the name index live apart, made for the few dirs that are addressed
+  // far in or searched long: a project holds very many small dirs, which need neither.
   struct name_index;
+  struct side_tables;
+  // The side tables, made when missing (null when there is no memory for them).
+  side_tables* Tables() noexcept;
+  bool Positioned() const noexcept;
   void BuildIndex() noexcept;
   void DropIndex() noexcept;
 
-  name_index* index_ = nullptr;  ///< null until the first long search by name
+  side_tables* tables_ = nullptr;  ///< null until a far position or a long search by name
 };
 
 /// The dir's iterator: a dir, a position (a member or the end) and a suppression count.

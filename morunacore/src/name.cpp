@@ -116,25 +116,35 @@ name_entry* name_table::Intern(const char* text) {
 // ---------------------------------------------------------------------------------------------
 // name_type
 
+namespace {
+
+// Private texts come from the library's default allocator, which outlives every database; a
+// name let go after the library shut its allocator down has no pool left to give its text to.
+// The allocator is not kept per name: a tree holds very many names.
+void FreeText(PStrBuf* text) {
+  if (text != nullptr && DefaultAllocator != nullptr) PStrBuf_Free(DefaultAllocator, text);
+}
+
+}  // namespace
+
 name_type::name_type(const char* text)
-    : refCount_(0), entry_(nullptr), alloc_(DefaultAllocator), text_(PStrBuf_Dup(DefaultAllocator, text)) {}
+    : refCount_(0), entry_(nullptr), text_(PStrBuf_Dup(DefaultAllocator, text)) {}
 
 name_type::name_type(const name_type& other)
     : refCount_(0),
       entry_(other.entry_),
-      alloc_(DefaultAllocator),
       text_(other.text_ != nullptr ? PStrBuf_Dup(DefaultAllocator, other.text_->text()) : nullptr) {}
 
 name_type::name_type(name_type&& other) noexcept
-    : refCount_(0), entry_(other.entry_), alloc_(other.alloc_), text_(other.text_) {
+    : refCount_(0), entry_(other.entry_), text_(other.text_) {
   other.text_ = nullptr;
   other.entry_ = nullptr;
 }
 
 name_type& name_type::operator=(const name_type& other) {
   if (this == &other) return *this;
-  PStrBuf* copy = other.text_ != nullptr ? PStrBuf_Dup(alloc_, other.text_->text()) : nullptr;
-  PStrBuf_Free(alloc_, text_);
+  PStrBuf* copy = other.text_ != nullptr ? PStrBuf_Dup(DefaultAllocator, other.text_->text()) : nullptr;
+  FreeText(text_);
   text_ = copy;
   entry_ = other.entry_;
   return *this;
@@ -147,7 +157,7 @@ const char* name_type::Text() const {
 }
 
 void name_type::Clear() {
-  PStrBuf_Free(alloc_, text_);
+  FreeText(text_);
   text_ = nullptr;
   entry_ = nullptr;
 }
@@ -155,7 +165,7 @@ void name_type::Clear() {
 void name_type::Intern(name_table& table) {
   if (text_ == nullptr || HasSpecialChars(text_->text())) return;
   entry_ = table.Intern(text_->text());
-  PStrBuf_Free(alloc_, text_);
+  FreeText(text_);
   text_ = nullptr;
 }
 
@@ -175,12 +185,12 @@ void name_type::InternLookup(name_table& table) {
   name_entry* e = table.Find(text_->text());
   if (e == nullptr) return;
   entry_ = e;
-  PStrBuf_Free(alloc_, text_);
+  FreeText(text_);
   text_ = nullptr;
 }
 
 void name_type::SetEntry(name_entry* entry) {
-  PStrBuf_Free(alloc_, text_);
+  FreeText(text_);
   text_ = nullptr;
   entry_ = entry;
 }
@@ -197,7 +207,7 @@ bool name_type::HasSpecialChars(const char* text) {
 name_type* name_type::FromString(const char* text) {
   name_type* n = RefAlloc(NameCache());
   try {
-    n->text_ = PStrBuf_Dup(n->alloc_, text);
+    n->text_ = PStrBuf_Dup(DefaultAllocator, text);
   } catch (...) {
     RefRelease(NameCache(), n);
     throw;

@@ -90,12 +90,12 @@ class tree_reader;
 class name_type {
  public:
   /// An empty name (text "").
-  name_type() : refCount_(0), entry_(nullptr), alloc_(DefaultAllocator), text_(nullptr) {}
+  name_type() : refCount_(0), entry_(nullptr), text_(nullptr) {}
   /// A private copy of text (null gives the empty name).
   explicit name_type(const char* text);
   /// An interned name without private text.
   explicit name_type(name_entry* entry)
-      : refCount_(0), entry_(entry), alloc_(DefaultAllocator), text_(nullptr) {}
+      : refCount_(0), entry_(entry), text_(nullptr) {}
   /// The same entry and a copy of the private text; the count starts at 0.
   name_type(const name_type& other);
   /// Takes over the other's private text.
@@ -145,7 +145,6 @@ class name_type {
   friend void RefRelease(cell_cache* cache, name_type* name);
   int32_t refCount_;
   name_entry* entry_;
-  Allocator* alloc_;
   PStrBuf* text_;
 };
 

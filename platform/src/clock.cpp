@@ -8,7 +8,9 @@
 
 #include <time.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -26,12 +28,29 @@ uint64_t FileTimeFromLocalSeconds(int64_t localSeconds1601, uint32_t ticks) {
   return s * PLAT_FILETIME_TICKS_PER_SECOND + ticks;
 }
 
+// Has the C library read the zone as TZ now names it. With TZ set, tzset only compares it with
+// the value it read last. Without TZ it asks the file system each time whether the system's zone
+// file changed: a scan converting one time stamp per file would pay a file-status call per file,
+// so the system's zone is read once, and again only after TZ was set and unset.
+void ReadZoneWhenChanged() {
+  // 0: the system's zone not read yet (or TZ was set since); 1: read.
+  static std::atomic<int> systemZoneRead{0};
+  if (std::getenv("TZ") != nullptr) {
+    systemZoneRead.store(0, std::memory_order_relaxed);
+    tzset();
+    return;
+  }
+  if (systemZoneRead.load(std::memory_order_relaxed) == 1) return;
+  tzset();
+  systemZoneRead.store(1, std::memory_order_relaxed);
+}
+
 }  // namespace
 
 int64_t Plat_UtcOffsetAt(int64_t unixSeconds) {
   if (unixSeconds > kUnixLimit || unixSeconds < -kUnixLimit) return 0;
-  // localtime_r need not look at TZ again; tzset does, and is cheap while TZ is unchanged.
-  tzset();
+  // localtime_r need not look at TZ again: the zone is read again whenever TZ changed.
+  ReadZoneWhenChanged();
   const time_t t = static_cast<time_t>(unixSeconds);
   struct tm local {};
   if (localtime_r(&t, &local) == nullptr) return 0;

@@ -3,8 +3,9 @@
 // The system keeps every time as a local wall-clock reading counted in 100-ns ticks since
 // 1601-01-01 (a file time): (unix seconds + the UTC offset in force at that instant
 // + 11644473600) * 10^7. "Now" and file dates follow the same rule, so differences between them
-// stay meaningful. The zone is the process's TZ setting, read again on every call, so a change of
-// TZ (followed by tzset) takes effect at once.
+// stay meaningful. The zone is the process's TZ setting: a change of TZ takes effect with the next
+// call. Without TZ the system's zone is read once (and again after TZ was set and unset), so a
+// replaced zone file of the system is seen by programs started after it.
 #ifndef PLATFORM_CLOCK_H
 #define PLATFORM_CLOCK_H
 

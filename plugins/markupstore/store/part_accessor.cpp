@@ -128,24 +128,24 @@ PString Script_Unescape(const char* text) {
 }
 
 PString Script_Escape(const char* text) {
-  PString result("");
-  if (text == nullptr) return result;
+  if (text == nullptr) return PString("");
+  std::string result;  // made a pooled string once: growing one per character is quadratic
   for (const char* p = text; *p != 0; ++p) {
     if (*p == '"') {
-      result.AppendChars("\\\"");
+      result += "\\\"";
     } else if (*p == '\\') {
       if (IsKeptEscape(p[1])) {
-        result.AppendChar('\\');
-        result.AppendChar(p[1]);
+        result += '\\';
+        result += p[1];
         ++p;
       } else {
-        result.AppendChars("\\\\");
+        result += "\\\\";
       }
     } else {
-      result.AppendChar(*p);
+      result += *p;
     }
   }
-  return result;
+  return PString(result.c_str());
 }
 
 // ---------------------------------------------------------------------------------------------
