@@ -1,6 +1,7 @@
 // main_window.cpp — the main window's layout, menu tree and view operations.
 #include "app/main_window.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <utility>
@@ -199,6 +200,7 @@ void T_MainWindow::BuildCommands() {
 void T_MainWindow::Open() {
   if (!opened_) {
     opened_ = frame_.Open();
+    if (opened_) TakeDesktopShare();
     IDC_WindowServices* services = frame_.GetWindowServices();
     if (services != nullptr && keyBinding_ == nullptr) {
       IDC_CallbackHandler* handler = services->MakeCallbackHandler();
@@ -345,6 +347,24 @@ IDC_CheckMenuItem* T_MainWindow::WindowEntry(int32_t page) const {
 // ---------------------------------------------------------------------------------------------
 // Placement
 // ---------------------------------------------------------------------------------------------
+
+void T_MainWindow::TakeDesktopShare() {
+  // A frame opens at the size its first layout asks for, which leaves the text entry's editors no
+  // height at all. Where nothing is stored yet, the window is placed as the desktop places a new
+  // main window: three quarters of the desktop, never smaller than the layout needs. A stored
+  // placement (RestoreRect) replaces this afterwards.
+  RECT desktop{};
+  if (!GetWindowRect(GetDesktopWindow(), &desktop)) return;
+  const int32_t desktopWidth = desktop.right - desktop.left;
+  const int32_t desktopHeight = desktop.bottom - desktop.top;
+  if (desktopWidth <= 0 || desktopHeight <= 0) return;
+  const IDC_Size size = frame_.GetSize();
+  const int32_t width = std::max(size.width, desktopWidth * 3 / 4);
+  const int32_t height = std::max(size.height, desktopHeight * 3 / 4);
+  if (width == size.width && height == size.height) return;
+  frame_.SetPosition(IDC_Point{desktop.left + desktopWidth / 8, desktop.top + desktopHeight / 8});
+  frame_.SetSize(IDC_Size{width, height});
+}
 
 void T_MainWindow::SaveRect() {
   const PString placement = frame_.GetPlacementText();

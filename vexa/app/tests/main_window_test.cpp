@@ -493,6 +493,28 @@ TEST_F(MainWindowTest, PlacementIsSavedOnHideAndRestoredOnShow) {
   EXPECT_EQ(r.left, 40);
 }
 
+TEST_F(MainWindowTest, TheFirstOpeningTakesThreeQuartersOfTheDesktop) {
+  // A frame opens at the size its first layout asks for, far too small for the text entry's
+  // editors; the first opening grows it, a stored placement then replaces that.
+  window_->SetView(Owned<T_View>(new PageView(&commands_)));
+  window_->Open();
+  RECT desktop{};
+  ASSERT_TRUE(GetWindowRect(GetDesktopWindow(), &desktop));
+  RECT r{};
+  GetWindowRect(window_->GetHwnd(), &r);
+  EXPECT_GE(r.right - r.left, (desktop.right - desktop.left) * 3 / 4);
+  EXPECT_GE(r.bottom - r.top, (desktop.bottom - desktop.top) * 3 / 4);
+  EXPECT_LE(r.right, desktop.right);
+  EXPECT_LE(r.bottom, desktop.bottom);
+
+  // Opened again (every page turn opens it), the frame keeps the size the user gave it.
+  SetWindowPos(window_->GetHwnd(), nullptr, 10, 10, 500, 400, SWP_NOZORDER);
+  window_->Open();
+  GetWindowRect(window_->GetHwnd(), &r);
+  EXPECT_EQ(r.right - r.left, 500);
+  EXPECT_EQ(r.bottom - r.top, 400);
+}
+
 TEST_F(MainWindowTest, PictureWithMenusToolbarAndPages) {
   OpenWithPages();
   window_->SetTitle("tutorial\\Sitorama.prj");

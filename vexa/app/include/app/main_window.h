@@ -115,6 +115,8 @@ class T_MainWindow : public T_View {
   bool TranslateEvent(IDC_KeyState* state);
   /// The placement text of the frame into the settings ("mainwin"/"rect", both scopes).
   void SaveRect();
+  /// Grows the frame, on its first opening, to the share of the desktop a new main window gets.
+  void TakeDesktopShare();
   /// The placement text from the settings applied to the frame, when it is one the desktop can
   /// show (five numbers, a size of 1 to 32767, a rectangle meeting the desktop).
   void RestoreRect();
