@@ -190,6 +190,38 @@ int32_t AppTest::ScanTutorial(T_Application* app, int32_t version) {
 // Message boxes
 // ---------------------------------------------------------------------------------------------
 
+bool IsProgramMessageBox(HWND window) {
+  if (window == nullptr) return false;
+  char caption[64] = {};
+  GetWindowTextA(window, caption, int(sizeof caption));
+  return std::strcmp(caption, "Vexa - Meldung") == 0;
+}
+
+std::string MessageBoxText(HWND box) {
+  std::string text;
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    char cls[32] = {};
+    GetClassNameA(child, cls, int(sizeof cls));
+    if (std::strcmp(cls, "STATIC") == 0) {
+      char buffer[512] = {};
+      GetWindowTextA(child, buffer, int(sizeof buffer));
+      if (buffer[0] != '\0') text = buffer;
+    }
+  }
+  return text;
+}
+
+void AnswerMessageBox(HWND box, std::deque<int>& answers) {
+  const int id = answers.empty() ? 0 : answers.front();
+  if (!answers.empty()) answers.pop_front();
+  HWND button = id != 0 ? GetDlgItem(box, id) : nullptr;
+  if (button != nullptr) {
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(WORD(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+  } else {
+    PostMessageA(box, WM_CLOSE, 0, 0);
+  }
+}
+
 BoxAnswerer::BoxAnswerer() {
   witness_ = CreateWindowExA(0, "STATIC", "witness", WS_POPUP | WS_VISIBLE, 600, 10, 40, 20, nullptr, nullptr,
                              nullptr, nullptr);
@@ -205,19 +237,10 @@ void BoxAnswerer::Idle(void* data) {
   auto* self = static_cast<BoxAnswerer*>(data);
   HWND box = GetActiveWindow();
   if (box == nullptr || box == self->lastBox_) return;
-  char caption[64] = {};
-  GetWindowTextA(box, caption, int(sizeof caption));
-  if (std::strcmp(caption, "Vexa - Meldung") != 0) return;
+  if (!IsProgramMessageBox(box)) return;
   self->lastBox_ = box;
   self->Inspect(box);
-  const int id = self->answers_.empty() ? 0 : self->answers_.front();
-  if (!self->answers_.empty()) self->answers_.pop_front();
-  HWND button = id != 0 ? GetDlgItem(box, id) : nullptr;
-  if (button != nullptr) {
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(WORD(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
-  } else {
-    PostMessageA(box, WM_CLOSE, 0, 0);
-  }
+  AnswerMessageBox(box, self->answers_);
 }
 
 void BoxAnswerer::Inspect(HWND box) {

@@ -18,6 +18,14 @@
 #include "testsupport/scratch_folder.h"
 #include "win32/types.h"
 
+/// Whether the window is one of the program's message boxes (caption "Vexa - Meldung").
+bool IsProgramMessageBox(HWND window);
+/// The message of a box: the text of its last static control that has one.
+std::string MessageBoxText(HWND box);
+/// Answers a box with the next of answers (taken from the front): that button is clicked; no
+/// answer, 0 or a button the box lacks closes the box through its frame.
+void AnswerMessageBox(HWND box, std::deque<int>& answers);
+
 /// What a message box showed while it was up.
 struct BoxSeen {
   std::string caption;

@@ -1,7 +1,6 @@
 // views_fixture.cpp — the user script, the host window and the readers of list-like gadgets.
 #include "support/views_fixture.h"
 
-#include <cstring>
 #include <filesystem>
 
 #include "gui/item_list.h"
@@ -70,30 +69,11 @@ UserScript::~UserScript() { Headless_SetIdleHook(nullptr, nullptr); }
 void UserScript::Idle(void* data) {
   auto* self = static_cast<UserScript*>(data);
   HWND active = GetActiveWindow();
-  char caption[64] = {};
-  if (active != nullptr) GetWindowTextA(active, caption, int(sizeof caption));
-  if (std::strcmp(caption, "Vexa - Meldung") == 0) {
+  if (IsProgramMessageBox(active)) {
     if (active == self->lastBox_) return;
     self->lastBox_ = active;
-    std::string text;
-    for (HWND child = GetWindow(active, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-      char cls[32] = {};
-      GetClassNameA(child, cls, int(sizeof cls));
-      if (std::strcmp(cls, "STATIC") == 0) {
-        char buffer[512] = {};
-        GetWindowTextA(child, buffer, int(sizeof buffer));
-        if (buffer[0] != '\0') text = buffer;
-      }
-    }
-    self->boxes_.push_back(text);
-    const int id = self->answers_.empty() ? 0 : self->answers_.front();
-    if (!self->answers_.empty()) self->answers_.pop_front();
-    HWND button = id != 0 ? GetDlgItem(active, id) : nullptr;
-    if (button != nullptr) {
-      PostMessageA(active, WM_COMMAND, MAKEWPARAM(WORD(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
-    } else {
-      PostMessageA(active, WM_CLOSE, 0, 0);
-    }
+    self->boxes_.push_back(MessageBoxText(active));
+    AnswerMessageBox(active, self->answers_);
     return;
   }
   if (self->steps_.empty()) return;
