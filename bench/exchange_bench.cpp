@@ -232,12 +232,4 @@ BENCHMARK(BM_ImportAgainstAWalk)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("VEXA_DISPLAY", "headless", 1);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  bench_project::End(TheWorld());
-  return 0;
-}
+int main(int argc, char** argv) { return bench_project::Main(argc, argv, TheWorld()); }

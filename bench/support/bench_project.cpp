@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include <benchmark/benchmark.h>
+
 #include "app/project_client.h"
 #include "app/ui_resources.h"
 #include "app/version.h"
@@ -59,6 +61,17 @@ bool Start(World& world, std::initializer_list<const char*> patterns) {
   world.started = true;
   world.ready = true;
   return true;
+}
+
+int Main(int argc, char** argv, World& world) {
+  // The display is chosen on the window system's first use: headless, before anything else.
+  setenv("VEXA_DISPLAY", "headless", 1);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  End(world);
+  return 0;
 }
 
 void End(World& world) {

@@ -58,6 +58,9 @@ struct World {
 bool Start(World& world, std::initializer_list<const char*> patterns);
 /// Releases the application object and the plug-ins (after the last benchmark).
 void End(World& world);
+/// The benchmarks' main: the headless display chosen, the benchmarks of the program run, then
+/// End (world); 1 for an argument the benchmark library does not know.
+int Main(int argc, char** argv, World& world);
 
 /// Scans the folder into a new current project of the application with the original language
 /// "Deutsch" and the destination language "english"; the number of files entered (-1 on
