@@ -124,7 +124,7 @@ void T_ScannedBlockHandler::Handle(const char* name, bool open) {
       sink_->BeginBracketBlock();
       break;
   }
-  sink_->Hook6();
+  sink_->BeginRawBody();
   tokenizer_->SetRawHandler(0, true);
   body_ = PString();
 }
@@ -175,7 +175,7 @@ void T_ScannedBlockHandler::Feed(char c) {
   for (int32_t i = 0; i < terminatorLength; ++i) input_->Get();
 
   if (body_.text() != nullptr) sink_->PutText(body_.text());
-  sink_->Hook7();
+  sink_->EndRawBody();
   switch (kind_) {
     case Kind::Percent:
       sink_->EndPercentBlock();
@@ -255,14 +255,14 @@ void T_ElementBodyHandler::Handle(const char* name, bool open) {
     Owned<T_Attributes> attributes = tokenizer_->ReadAttributes();
     if (kind_ == Kind::Style) sink_->BeginStyle(&attributes);
     else sink_->BeginRawElement(&attributes, ElementName());
-    sink_->Hook6();
+    sink_->BeginRawBody();
     // The tokenizer reads the tag's '>' and then feeds the first character after it.
     tokenizer_->SetRawHandler(0, true);
     body_ = PString();
     return;
   }
   if (body_.text() != nullptr) sink_->PutText(body_.text());
-  sink_->Hook7();
+  sink_->EndRawBody();
   if (kind_ == Kind::Style) sink_->EndStyle();
   else sink_->EndRawElement(ElementName());
   body_ = PString();
@@ -296,7 +296,7 @@ void T_ElementBodyHandler::Feed(char c) {
   // Only the element's own end tag reports the content. When the search stopped anywhere else
   // (another end tag in a style, "</server-x>"), that end tag may never come, or a second start tag
   // would replace the content first: the element ends here instead, so that its content is never
-  // lost. A later end tag of the element then raises only Hook7 and the end event.
+  // lost. A later end tag of the element then raises only EndRawBody and the end event.
   if (endTagFollows) return;
   if (!input_->IsEnd()) {
     Handle(ElementName(), false);
@@ -313,7 +313,7 @@ void T_ElementBodyHandler::Feed(char c) {
     if (length > 0 && body_.text()[length - 1] == '\n') body_.text()[length - 1] = 0;
     sink_->PutText(body_.text());
   }
-  sink_->Hook7();
+  sink_->EndRawBody();
   sink_->EndScriptText();
   body_ = PString();
 }

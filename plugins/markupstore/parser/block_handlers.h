@@ -54,8 +54,8 @@ class T_ElementHandler final : public T_BlockHandler {
 /// and /* */ comments) so that a terminator inside them does not end the block. The code is
 /// trimmed of blanks at its end (a server block keeps one blank in front where blanks stood there;
 /// a bracket block loses them) and reaches the sink as PutText between the begin event (and
-/// Hook6) and Hook7 and the end event; the terminator is dropped. A block that is never closed
-/// takes the rest of the page.
+/// BeginRawBody) and EndRawBody and the end event; the terminator is dropped. A block that is
+/// never closed takes the rest of the page.
 class T_ScannedBlockHandler : public T_BlockHandler {
  public:
   /// Raises the begin event and asks the tokenizer for raw mode; nothing for open false.
@@ -104,11 +104,11 @@ class T_BracketBlockHandler final : public T_ScannedBlockHandler {
 };
 
 /// Elements whose content is not markup (script, server, style): the start tag raises the begin
-/// event with its attribute list and Hook6 and asks for raw mode; the content is then searched
-/// in one go up to the element's end (the search leaves that end tag in the input), and when the
-/// end tag comes back through the tokenizer it raises PutText with the trimmed content (only when
-/// a content was taken), Hook7 and the end event. An end tag without a start tag raises only Hook7
-/// and the end event. When the search stops anywhere but at the element's own end tag (the end of
+/// event with its attribute list and BeginRawBody and asks for raw mode; the content is then
+/// searched in one go up to the element's end (the search leaves that end tag in the input), and
+/// when the end tag comes back through the tokenizer it raises PutText with the trimmed content
+/// (only when a content was taken), EndRawBody and the end event. An end tag without a start tag
+/// raises only EndRawBody and the end event. When the search stops anywhere but at the element's own end tag (the end of
 /// the page, another end tag that ends a style, "</server-x>"), the content and end events are
 /// raised at once, as if the end tag stood there, so that no content is ever lost.
 class T_ElementBodyHandler : public T_BlockHandler {

@@ -144,16 +144,16 @@ TEST(T_ElementHandler, PreAndTextareaKeepLineFeeds) {
 TEST(T_RawTextElementHandler, TakesTheContentAsItStands) {
   const PageRow rows[] = {
       {PAGE_HTML, "<xmp>a <b>&amp;\n\tc  </xmp>d",
-       "BeginRawElement xmp [] | Hook6 | PutText \"a <b>&amp;\\n\\tc  \" | Hook7 | EndRawElement xmp | "
+       "BeginRawElement xmp [] | BeginRawBody | PutText \"a <b>&amp;\\n\\tc  \" | EndRawBody | EndRawElement xmp | "
        "PutChar \"d \" | EndOfInput"},
-      {PAGE_HTML, "<LISTING> x </Listing >", "BeginRawElement listing [] | Hook6 | PutText \" x \" | Hook7 | "
-                                              "EndRawElement listing | PutChar \" \" | EndOfInput"},
+      {PAGE_HTML, "<LISTING> x </Listing >", "BeginRawElement listing [] | BeginRawBody | PutText \" x \" | "
+       "EndRawBody | EndRawElement listing | PutChar \" \" | EndOfInput"},
       // The content ends at the element's own end tag only.
-      {PAGE_PHP, "<xmp></p></xmpx></xmp>", "BeginRawElement xmp [] | Hook6 | PutText \"</p></xmpx>\" | Hook7 | "
-                                           "EndRawElement xmp | PutChar \" \" | EndOfInput"},
+      {PAGE_PHP, "<xmp></p></xmpx></xmp>", "BeginRawElement xmp [] | BeginRawBody | PutText \"</p></xmpx>\" | "
+       "EndRawBody | EndRawElement xmp | PutChar \" \" | EndOfInput"},
       // `plaintext` has no end tag: everything after it is its content.
-      {PAGE_HTML, "<plaintext>a</plaintext><p>\n", "BeginRawElement plaintext [] | Hook6 | PutText \"a</plaintext><p>\\n\" | "
-                                                  "Hook7 | EndScriptText | EndOfInput"},
+      {PAGE_HTML, "<plaintext>a</plaintext><p>\n", "BeginRawElement plaintext [] | BeginRawBody | "
+       "PutText \"a</plaintext><p>\\n\" | EndRawBody | EndScriptText | EndOfInput"},
   };
   CheckRows(rows);
 }
@@ -161,14 +161,15 @@ TEST(T_RawTextElementHandler, TakesTheContentAsItStands) {
 TEST(T_JspCodeElementHandler, TakesTheCodeUpToItsOwnEndTag) {
   const PageRow rows[] = {
       {PAGE_JSP, "<jsp:scriptlet>\n  int i = 0; // a comment </jsp:scriptlet>\n  i++;\n</jsp:scriptlet>x",
-       "BeginRawElement jsp:scriptlet [] | Hook6 | PutText \"\\n  int i = 0; // a comment </jsp:scriptlet>\\n  i++;\\n\" | "
-       "Hook7 | EndRawElement jsp:scriptlet | PutChar \"x \" | EndOfInput"},
+       "BeginRawElement jsp:scriptlet [] | BeginRawBody | "
+       "PutText \"\\n  int i = 0; // a comment </jsp:scriptlet>\\n  i++;\\n\" | "
+       "EndRawBody | EndRawElement jsp:scriptlet | PutChar \"x \" | EndOfInput"},
       {PAGE_JSP, "<jsp:expression>a < \"</b>\"</jsp:expression>",
-       "BeginRawElement jsp:expression [] | Hook6 | PutText \"a < \\\"</b>\\\"\" | Hook7 | "
+       "BeginRawElement jsp:expression [] | BeginRawBody | PutText \"a < \\\"</b>\\\"\" | EndRawBody | "
        "EndRawElement jsp:expression | PutChar \" \" | EndOfInput"},
       {PAGE_ASP, "<jsp:declaration>int\tj;</jsp:declaration>",
-       "BeginRawElement jsp:declaration [] | Hook6 | PutText \"int\\tj;\" | Hook7 | EndRawElement jsp:declaration | "
-       "PutChar \" \" | EndOfInput"},
+       "BeginRawElement jsp:declaration [] | BeginRawBody | PutText \"int\\tj;\" | EndRawBody | "
+       "EndRawElement jsp:declaration | PutChar \" \" | EndOfInput"},
       // Other pages read such an element as any other.
       {PAGE_HTML, "<jsp:scriptlet>a // b</jsp:scriptlet>",
        "StartTag jsp:scriptlet [] | PutChar \"a // b\" | EndTag jsp:scriptlet | PutChar \" \" | EndOfInput"},
@@ -220,37 +221,40 @@ TEST(T_BangBlockHandler, ReportsTheBodyUpToTheNextGreaterThan) {
 TEST(T_ScriptElementHandler, TakesTheCodeUpToItsEndTag) {
   const PageRow rows[] = {
       {PAGE_HTML, "<script type=text/javascript>var s = \"</b>\";</script>x",
-       "BeginRawElement script [type=text/javascript] | Hook6 | PutText \"var s = \\\"</b>\\\";\" | Hook7 | "
-       "EndRawElement script | PutChar \"x \" | EndOfInput"},
+       "BeginRawElement script [type=text/javascript] | BeginRawBody | PutText \"var s = \\\"</b>\\\";\" | "
+       "EndRawBody | EndRawElement script | PutChar \"x \" | EndOfInput"},
       // Line feeds stay in the code, blanks around it go; markup and references are not read.
       {PAGE_HTML, "<SCRIPT>  \nif (a < b && c) { d('&amp;'); }\n  </SCRIPT>",
-       "BeginRawElement script [] | Hook6 | PutText \"\\nif (a < b && c) { d('&amp;'); }\\n\" | Hook7 | "
+       "BeginRawElement script [] | BeginRawBody | PutText \"\\nif (a < b && c) { d('&amp;'); }\\n\" | EndRawBody | "
        "EndRawElement script | PutChar \" \" | EndOfInput"},
       // An end tag inside a comment or a string does not end the code.
       {PAGE_HTML, "<script>// </script>\nf('</script>');</script>",
-       "BeginRawElement script [] | Hook6 | PutText \"// </script>\\nf('</script>');\" | Hook7 | "
+       "BeginRawElement script [] | BeginRawBody | PutText \"// </script>\\nf('</script>');\" | EndRawBody | "
        "EndRawElement script | PutChar \" \" | EndOfInput"},
       {PAGE_HTML, "<script></script>",
-       "BeginRawElement script [] | Hook6 | PutText \"\" | Hook7 | EndRawElement script | PutChar \" \" | EndOfInput"},
-      // An end tag without a start tag raises only Hook7 and the end event.
-      {PAGE_HTML, "</script>x", "Hook7 | EndRawElement script | PutChar \"x \" | EndOfInput"},
+       "BeginRawElement script [] | BeginRawBody | PutText \"\" | EndRawBody | EndRawElement script | PutChar \" \" | "
+       "EndOfInput"},
+      // An end tag without a start tag raises only EndRawBody and the end event.
+      {PAGE_HTML, "</script>x", "EndRawBody | EndRawElement script | PutChar \"x \" | EndOfInput"},
       {PAGE_HTML, "<script>a</scripts>b</script>",
-       "BeginRawElement script [] | Hook6 | PutText \"a\" | Hook7 | EndRawElement script | EndTag scripts | "
-       "PutChar \"b\" | Hook7 | EndRawElement script | PutChar \" \" | EndOfInput"},
-      {PAGE_HTML, "<script>a</SCRIPT\n>", "BeginRawElement script [] | Hook6 | PutText \"a\" | Hook7 | "
+       "BeginRawElement script [] | BeginRawBody | PutText \"a\" | EndRawBody | EndRawElement script | "
+       "EndTag scripts | PutChar \"b\" | EndRawBody | EndRawElement script | PutChar \" \" | EndOfInput"},
+      {PAGE_HTML, "<script>a</SCRIPT\n>", "BeginRawElement script [] | BeginRawBody | PutText \"a\" | EndRawBody | "
                                            "EndRawElement script | PutChar \" \" | EndOfInput"},
       // A script left open at the end of the page keeps its code and stays open: the code is the
       // page's last script text, so that no end tag is written back that the page never had.
       {PAGE_HTML, "<script>a(1);",
-       "BeginRawElement script [] | Hook6 | PutText \"a(1);\" | Hook7 | EndScriptText | EndOfInput"},
+       "BeginRawElement script [] | BeginRawBody | PutText \"a(1);\" | EndRawBody | EndScriptText | EndOfInput"},
       // ... also when it opens a comment that never ends, in which an end tag would not count. The
       // line end the source adds after the page is not part of the code; the page's own stays.
-      {PAGE_HTML, "<script>a(1);\n", "BeginRawElement script [] | Hook6 | PutText \"a(1);\\n\" | Hook7 | EndScriptText | EndOfInput"},
+      {PAGE_HTML, "<script>a(1);\n", "BeginRawElement script [] | BeginRawBody | PutText \"a(1);\\n\" | EndRawBody | "
+       "EndScriptText | EndOfInput"},
       {PAGE_HTML, "<script>x();\n<!-- y",
-       "BeginRawElement script [] | Hook6 | PutText \"x();\\n<!-- y\" | Hook7 | EndScriptText | EndOfInput"},
-      {PAGE_WAP, "<script>w()</script>",
-       "BeginRawElement script [] | Hook6 | PutText \"w()\" | Hook7 | EndRawElement script | PutChar \" \" | "
+       "BeginRawElement script [] | BeginRawBody | PutText \"x();\\n<!-- y\" | EndRawBody | EndScriptText | "
        "EndOfInput"},
+      {PAGE_WAP, "<script>w()</script>",
+       "BeginRawElement script [] | BeginRawBody | PutText \"w()\" | EndRawBody | EndRawElement script | "
+       "PutChar \" \" | EndOfInput"},
   };
   CheckRows(rows);
 }
@@ -258,21 +262,23 @@ TEST(T_ScriptElementHandler, TakesTheCodeUpToItsEndTag) {
 TEST(T_StyleElementHandler, TakesTheContentUpToItsOwnEndTag) {
   const PageRow rows[] = {
       {PAGE_HTML, "<style type=\"text/css\"> p { color: red } </style>",
-       "BeginStyle [type=text/css] | Hook6 | PutText \"p { color: red }\" | Hook7 | EndStyle | PutChar \" \" | "
-       "EndOfInput"},
+       "BeginStyle [type=text/css] | BeginRawBody | PutText \"p { color: red }\" | EndRawBody | EndStyle | "
+       "PutChar \" \" | EndOfInput"},
       {PAGE_HTML, "<style><!-- a</style> --></style>",
-       "BeginStyle [] | Hook6 | PutText \"<!-- a</style> -->\" | Hook7 | EndStyle | PutChar \" \" | EndOfInput"},
+       "BeginStyle [] | BeginRawBody | PutText \"<!-- a</style> -->\" | EndRawBody | EndStyle | PutChar \" \" | "
+       "EndOfInput"},
       // Other end tags are part of the sheet, as browsers read it ("</p>" in a comment of the
       // sheet does not end it).
       {PAGE_HTML, "<style>a</b>c /* </p> */</style>",
-       "BeginStyle [] | Hook6 | PutText \"a</b>c /* </p> */\" | Hook7 | EndStyle | PutChar \" \" | EndOfInput"},
-      {PAGE_HTML, "<style>a</STYLE >", "BeginStyle [] | Hook6 | PutText \"a\" | Hook7 | EndStyle | PutChar \" \" | "
-                                      "EndOfInput"},
+       "BeginStyle [] | BeginRawBody | PutText \"a</b>c /* </p> */\" | EndRawBody | EndStyle | PutChar \" \" | "
+       "EndOfInput"},
+      {PAGE_HTML, "<style>a</STYLE >", "BeginStyle [] | BeginRawBody | PutText \"a\" | EndRawBody | EndStyle | "
+       "PutChar \" \" | EndOfInput"},
       // "</ style" is no end tag: the sheet runs on, here to the end of the page.
       {PAGE_HTML, "<style>a</ style>",
-       "BeginStyle [] | Hook6 | PutText \"a</ style>\" | Hook7 | EndScriptText | EndOfInput"},
+       "BeginStyle [] | BeginRawBody | PutText \"a</ style>\" | EndRawBody | EndScriptText | EndOfInput"},
       {PAGE_HTML, "<style>a {}",
-       "BeginStyle [] | Hook6 | PutText \"a {}\" | Hook7 | EndScriptText | EndOfInput"},
+       "BeginStyle [] | BeginRawBody | PutText \"a {}\" | EndRawBody | EndScriptText | EndOfInput"},
   };
   CheckRows(rows);
 }
@@ -280,18 +286,19 @@ TEST(T_StyleElementHandler, TakesTheContentUpToItsOwnEndTag) {
 TEST(T_ServerElementHandler, EndsAtItsOwnEndTagInLassoPages) {
   const PageRow rows[] = {
       {PAGE_LASSO, "<server>x = '</server>'; </script></server><script>y</script>",
-       "BeginRawElement server [] | Hook6 | PutText \"x = '</server>'; </script>\" | Hook7 | EndRawElement server | "
-       "BeginRawElement script [] | Hook6 | PutText \"y\" | Hook7 | EndRawElement script | PutChar \" \" | "
+       "BeginRawElement server [] | BeginRawBody | PutText \"x = '</server>'; </script>\" | EndRawBody | "
+       "EndRawElement server | "
+       "BeginRawElement script [] | BeginRawBody | PutText \"y\" | EndRawBody | EndRawElement script | PutChar \" \" | "
        "EndOfInput"},
       // A longer name behind "</server" is another tag: the element ends before it.
       {PAGE_LASSO, "<server>s</server-x>",
-       "BeginRawElement server [] | Hook6 | PutText \"s\" | Hook7 | EndRawElement server | EndTag server-x | "
-       "PutChar \" \" | EndOfInput"},
+       "BeginRawElement server [] | BeginRawBody | PutText \"s\" | EndRawBody | EndRawElement server | "
+       "EndTag server-x | PutChar \" \" | EndOfInput"},
       {PAGE_LASSO, "<server>s = 1;",
-       "BeginRawElement server [] | Hook6 | PutText \"s = 1;\" | Hook7 | EndScriptText | EndOfInput"},
+       "BeginRawElement server [] | BeginRawBody | PutText \"s = 1;\" | EndRawBody | EndScriptText | EndOfInput"},
       // An end tag cut off by the end of the page still ends the element.
       {PAGE_LASSO, "<server>s</server",
-       "BeginRawElement server [] | Hook6 | PutText \"s\" | Hook7 | EndRawElement server | EndOfInput"},
+       "BeginRawElement server [] | BeginRawBody | PutText \"s\" | EndRawBody | EndRawElement server | EndOfInput"},
       // Only Lasso pages know the server element.
       {PAGE_HTML, "<server>x</server>",
        "StartTag server [] | PutChar \"x\" | EndTag server | PutChar \" \" | EndOfInput"},
@@ -304,22 +311,23 @@ TEST(T_ServerElementHandler, EndsAtItsOwnEndTagInLassoPages) {
 TEST(T_QuestionBlockHandler, TakesTheCodeUpToItsEnd) {
   const PageRow rows[] = {
       {PAGE_PHP, "<?php echo \"?>\"; ?>after",
-       "BeginQuestionBlock \"php\" | Hook6 | PutText \" echo \\\"?>\\\";\" | Hook7 | EndQuestionBlock | "
+       "BeginQuestionBlock \"php\" | BeginRawBody | PutText \" echo \\\"?>\\\";\" | EndRawBody | EndQuestionBlock | "
        "PutChar \"after \" | EndOfInput"},
       {PAGE_PHP, "<?PHP\n// ?> in a comment\n$a = '?>'; /* ?> */ ?>.",
-       "BeginQuestionBlock \"PHP\" | Hook6 | PutText \"\\n// ?> in a comment\\n$a = '?>'; /* ?> */\" | Hook7 | "
-       "EndQuestionBlock | PutChar \". \" | EndOfInput"},
+       "BeginQuestionBlock \"PHP\" | BeginRawBody | PutText \"\\n// ?> in a comment\\n$a = '?>'; /* ?> */\" | "
+       "EndRawBody | EndQuestionBlock | PutChar \". \" | EndOfInput"},
       {PAGE_PHP, "<?php echo \"\"; ?>x",
-       "BeginQuestionBlock \"php\" | Hook6 | PutText \" echo \\\"\\\";\" | Hook7 | EndQuestionBlock | "
+       "BeginQuestionBlock \"php\" | BeginRawBody | PutText \" echo \\\"\\\";\" | EndRawBody | EndQuestionBlock | "
        "PutChar \"x \" | EndOfInput"},
       {PAGE_HTML, "<? x ?>",
-       "BeginQuestionBlock \"\" | Hook6 | PutText \" x\" | Hook7 | EndQuestionBlock | PutChar \" \" | EndOfInput"},
+       "BeginQuestionBlock \"\" | BeginRawBody | PutText \" x\" | EndRawBody | EndQuestionBlock | PutChar \" \" | "
+       "EndOfInput"},
       {PAGE_WAP, "<?xml version=\"1.0\"?><wml/>",
-       "BeginQuestionBlock \"xml\" | Hook6 | PutText \" version=\\\"1.0\\\"\" | Hook7 | EndQuestionBlock | "
+       "BeginQuestionBlock \"xml\" | BeginRawBody | PutText \" version=\\\"1.0\\\"\" | EndRawBody | EndQuestionBlock | "
        "StartTag wml [/] | PutChar \" \" | EndOfInput"},
       // A block never closed takes the rest of the page.
       {PAGE_PHP, "<?php echo 1; <p>x</p>",
-       "BeginQuestionBlock \"php\" | Hook6 | PutText \" echo 1; <p>x</p>\\n\" | Hook7 | EndQuestionBlock | "
+       "BeginQuestionBlock \"php\" | BeginRawBody | PutText \" echo 1; <p>x</p>\\n\" | EndRawBody | EndQuestionBlock | "
        "EndOfInput"},
   };
   CheckRows(rows);
@@ -327,33 +335,33 @@ TEST(T_QuestionBlockHandler, TakesTheCodeUpToItsEnd) {
 
 TEST(T_PercentBlockHandler, TakesTheCodeUpToItsEnd) {
   const PageRow rows[] = {
-      {PAGE_ASP, "<%= x %>", "BeginPercentBlock \"\" | Hook6 | PutText \"= x\" | Hook7 | EndPercentBlock | "
+      {PAGE_ASP, "<%= x %>", "BeginPercentBlock \"\" | BeginRawBody | PutText \"= x\" | EndRawBody | EndPercentBlock | "
                              "PutChar \" \" | EndOfInput"},
       {PAGE_JSP, "<%@ page import=\"a.%>\" %>b",
-       "BeginPercentBlock \"\" | Hook6 | PutText \"@ page import=\\\"a.%>\\\"\" | Hook7 | EndPercentBlock | "
-       "PutChar \"b \" | EndOfInput"},
+       "BeginPercentBlock \"\" | BeginRawBody | PutText \"@ page import=\\\"a.%>\\\"\" | EndRawBody | "
+       "EndPercentBlock | PutChar \"b \" | EndOfInput"},
       // After "<%" everything is code, its first word and its case included.
       {PAGE_ASP, "<%If x Then%>y",
-       "BeginPercentBlock \"\" | Hook6 | PutText \"If x Then\" | Hook7 | EndPercentBlock | PutChar \"y \" | "
-       "EndOfInput"},
+       "BeginPercentBlock \"\" | BeginRawBody | PutText \"If x Then\" | EndRawBody | EndPercentBlock | "
+       "PutChar \"y \" | EndOfInput"},
       {PAGE_JSP, "<%Integer.parseInt(\"1\");%>",
-       "BeginPercentBlock \"\" | Hook6 | PutText \"Integer.parseInt(\\\"1\\\");\" | Hook7 | EndPercentBlock | "
-       "PutChar \" \" | EndOfInput"},
+       "BeginPercentBlock \"\" | BeginRawBody | PutText \"Integer.parseInt(\\\"1\\\");\" | EndRawBody | "
+       "EndPercentBlock | PutChar \" \" | EndOfInput"},
       // Blanks between the opening and the code leave one blank; a tab or a line end there is code.
-      {PAGE_JSP, "<%   x %>", "BeginPercentBlock \"\" | Hook6 | PutText \" x\" | Hook7 | EndPercentBlock | "
+      {PAGE_JSP, "<%   x %>", "BeginPercentBlock \"\" | BeginRawBody | PutText \" x\" | EndRawBody | EndPercentBlock | "
                               "PutChar \" \" | EndOfInput"},
       {PAGE_JSP, "<%\tsep = \"a\tb\";\n%>",
-       "BeginPercentBlock \"\" | Hook6 | PutText \"\\tsep = \\\"a\\tb\\\";\\n\" | Hook7 | EndPercentBlock | "
-       "PutChar \" \" | EndOfInput"},
+       "BeginPercentBlock \"\" | BeginRawBody | PutText \"\\tsep = \\\"a\\tb\\\";\\n\" | EndRawBody | "
+       "EndPercentBlock | PutChar \" \" | EndOfInput"},
       {PAGE_JSP, "<% %><%%>",
-       "BeginPercentBlock \"\" | Hook6 | PutText \" \" | Hook7 | EndPercentBlock | BeginPercentBlock \"\" | Hook6 | "
-       "Hook7 | EndPercentBlock | PutChar \" \" | EndOfInput"},
-      {PAGE_HTML, "<%= x %>", "BeginPercentBlock \"\" | Hook6 | PutText \"= x\" | Hook7 | EndPercentBlock | "
-                              "PutChar \" \" | EndOfInput"},
+       "BeginPercentBlock \"\" | BeginRawBody | PutText \" \" | EndRawBody | EndPercentBlock | "
+       "BeginPercentBlock \"\" | BeginRawBody | EndRawBody | EndPercentBlock | PutChar \" \" | EndOfInput"},
+      {PAGE_HTML, "<%= x %>", "BeginPercentBlock \"\" | BeginRawBody | PutText \"= x\" | EndRawBody | "
+       "EndPercentBlock | PutChar \" \" | EndOfInput"},
       // WAP pages have no percent-block handler: the block is skipped up to its '>'.
       {PAGE_WAP, "<%= x %>y", "PutChar \"y \" | EndOfInput"},
       {PAGE_JSP, "a<% open",
-       "PutChar \"a\" | BeginPercentBlock \"\" | Hook6 | PutText \" open\\n\" | Hook7 | EndPercentBlock | "
+       "PutChar \"a\" | BeginPercentBlock \"\" | BeginRawBody | PutText \" open\\n\" | EndRawBody | EndPercentBlock | "
        "EndOfInput"},
   };
   CheckRows(rows);
@@ -361,16 +369,16 @@ TEST(T_PercentBlockHandler, TakesTheCodeUpToItsEnd) {
 
 TEST(T_BracketBlockHandler, TakesLassoCodeUpToTheBracket) {
   const PageRow rows[] = {
-      {PAGE_LASSO, "[var:x]", "BeginBracketBlock | Hook6 | PutText \"var:x\" | Hook7 | EndBracketBlock | "
+      {PAGE_LASSO, "[var:x]", "BeginBracketBlock | BeginRawBody | PutText \"var:x\" | EndRawBody | EndBracketBlock | "
                               "PutChar \" \" | EndOfInput"},
       {PAGE_LASSO, "a[output:'x]y']b",
-       "PutChar \"a\" | BeginBracketBlock | Hook6 | PutText \"output:'x]y'\" | Hook7 | EndBracketBlock | "
+       "PutChar \"a\" | BeginBracketBlock | BeginRawBody | PutText \"output:'x]y'\" | EndRawBody | EndBracketBlock | "
        "PutChar \"b \" | EndOfInput"},
       // Lasso server blocks of the other kinds still work.
       {PAGE_LASSO, "<?lassoscript x ?>",
-       "BeginQuestionBlock \"lassoscript\" | Hook6 | PutText \" x\" | Hook7 | EndQuestionBlock | PutChar \" \" | "
-       "EndOfInput"},
-      {PAGE_LASSO, "[if: a", "BeginBracketBlock | Hook6 | PutText \"if: a\\n\" | Hook7 | EndBracketBlock | "
+       "BeginQuestionBlock \"lassoscript\" | BeginRawBody | PutText \" x\" | EndRawBody | EndQuestionBlock | "
+       "PutChar \" \" | EndOfInput"},
+      {PAGE_LASSO, "[if: a", "BeginBracketBlock | BeginRawBody | PutText \"if: a\\n\" | EndRawBody | EndBracketBlock | "
                              "EndOfInput"},
       // Other kinds read '[' as text.
       {PAGE_HTML, "[var:x]", "PutChar \"[var:x] \" | EndOfInput"},
@@ -458,9 +466,10 @@ TEST(ParsePage, LongBodiesAreTakenWhole) {
   } rows[] = {
       {PAGE_HTML, "<!--", "-->", "BeginComment", "EndComment"},
       {PAGE_HTML, "<!", ">", "BeginBangBlock", "EndBangBlock"},
-      {PAGE_HTML, "<script>", "</script>", "BeginRawElement script [] | Hook6", "Hook7 | EndRawElement script"},
-      {PAGE_PHP, "<?php\t", "?>", "BeginQuestionBlock \"php\" | Hook6", "Hook7 | EndQuestionBlock"},
-      {PAGE_LASSO, "[", "]", "BeginBracketBlock | Hook6", "Hook7 | EndBracketBlock"},
+      {PAGE_HTML, "<script>", "</script>", "BeginRawElement script [] | BeginRawBody",
+       "EndRawBody | EndRawElement script"},
+      {PAGE_PHP, "<?php\t", "?>", "BeginQuestionBlock \"php\" | BeginRawBody", "EndRawBody | EndQuestionBlock"},
+      {PAGE_LASSO, "[", "]", "BeginBracketBlock | BeginRawBody", "EndRawBody | EndBracketBlock"},
   };
   for (const auto& row : rows) {
     const std::string page = row.open + code + row.close;
@@ -469,7 +478,8 @@ TEST(ParsePage, LongBodiesAreTakenWhole) {
     // The tab behind "<?php" is the code's own.
     const std::string body = row.open == "<?php\t" ? "\\t" + code : code;
     // Compared as a flag: a failure would otherwise print the whole megabyte twice.
-    const std::string expected = row.begin + " | PutText \"" + body + "\" | " + row.end + " | PutChar \" \" | EndOfInput";
+    const std::string expected = row.begin + " | PutText \"" + body + "\" | " + row.end + " | PutChar \" \" | "
+       "EndOfInput";
     const std::string actual = sink.Joined();
     EXPECT_TRUE(actual == expected) << row.open << ": " << actual.substr(0, 80) << " ... "
                                     << actual.substr(actual.size() > 80 ? actual.size() - 80 : 0);

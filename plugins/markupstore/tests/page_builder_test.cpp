@@ -470,9 +470,9 @@ TEST_F(PageBuilderTest, RawElementsStyleAndScriptText) {
   T_HtmlSink::OwnedObject holder = std::move(list);
   builder->BeginRawElement(&holder, "script");
   EXPECT_FALSE(holder);
-  builder->Hook6();
+  builder->BeginRawBody();
   builder->PutText("if (a < b) x();");
-  builder->Hook7();
+  builder->EndRawBody();
   builder->EndRawElement("script");
   builder->BeginStyle(nullptr);
   builder->PutText(nullptr);

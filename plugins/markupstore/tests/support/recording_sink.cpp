@@ -100,8 +100,8 @@ void RecordingSink::EndOfInput() {
   Add("EndOfInput");
 }
 void RecordingSink::PutText(const char* text) { Add("PutText " + Quote(text)); }
-void RecordingSink::Hook6() { Add("Hook6"); }
-void RecordingSink::Hook7() { Add("Hook7"); }
+void RecordingSink::BeginRawBody() { Add("BeginRawBody"); }
+void RecordingSink::EndRawBody() { Add("EndRawBody"); }
 void RecordingSink::BeginRawElement(OwnedObject* attributes, const char* name) {
   Add(std::string("BeginRawElement ") + name + Describe(attributes));
 }

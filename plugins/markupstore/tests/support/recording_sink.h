@@ -28,8 +28,8 @@ class RecordingSink : public T_HtmlSink {
   void PutChar(char c) override;
   void EndOfInput() override;
   void PutText(const char* text) override;
-  void Hook6() override;
-  void Hook7() override;
+  void BeginRawBody() override;
+  void EndRawBody() override;
   void BeginRawElement(OwnedObject* attributes, const char* name) override;
   void EndRawElement(const char* name) override;
   void BeginStyle(OwnedObject* attributes) override;
