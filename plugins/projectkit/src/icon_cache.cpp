@@ -1,14 +1,32 @@
 // icon_cache.cpp — the file-type icon cache: lookup by suffix, appending, lookup by index.
 #include "icon_cache.h"
 
+#include <cstring>
+#include <new>
+
+#include "base/pool.h"
 #include "base/str.h"
+
+namespace {
+
+// A copy of the icon in one heap block: the entry first, its bytes right behind it. Null when the
+// heap has no block left.
+PlatResourceEntry* CopyIcon(PlatIcon icon) {
+  void* block = Heap_Alloc(sizeof(PlatResourceEntry) + icon->size, 0);
+  if (block == nullptr) return nullptr;
+  unsigned char* bytes = static_cast<unsigned char*>(block) + sizeof(PlatResourceEntry);
+  if (icon->size != 0) std::memcpy(bytes, icon->data, icon->size);
+  return ::new (block) PlatResourceEntry{icon->type, icon->number, bytes, icon->size};
+}
+
+}  // namespace
 
 T_IconCache::T_IconCache(SmallAllocator* alloc) : entries_(alloc) {}
 
 T_IconCache::~T_IconCache() {
   using List = PList<IconCacheEntry, SmallAllocatorNodes>;
   for (List::Position p = entries_.Begin(); !List::IsEnd(p); p = p->succ) {
-    Moruna_Free_e(List::Value(p).resource);
+    Heap_Free(List::Value(p).icon);
   }
   // The list's own destructor returns the nodes.
 }
@@ -29,9 +47,13 @@ const IconCacheEntry* T_IconCache::Add(const char* suffix) {
   if (suffix == nullptr) return nullptr;
   MorunaIconResource* resource = Moruna_AllocIconResourceFromSuffix_s(suffix);
   if (resource == nullptr) return nullptr;
+  PlatIcon icon = Moruna_HIcon_e(resource);
+  PlatResourceEntry* copy = icon != nullptr ? CopyIcon(icon) : nullptr;
+  Moruna_Free_e(resource);
+  if (icon == nullptr) return nullptr;
+  if (copy == nullptr) Allocator::Fail();
   IconCacheEntry entry{};
-  entry.resource = resource;
-  entry.icon = Moruna_HIcon_e(resource);
+  entry.icon = copy;
   entry.index = Count();
   int32_t n = 0;
   while (n < ICON_SUFFIX_CHARS && suffix[n] != '\0') {
@@ -42,7 +64,7 @@ const IconCacheEntry* T_IconCache::Add(const char* suffix) {
   try {
     entries_.AppendN(1, entry);
   } catch (...) {
-    Moruna_Free_e(resource);
+    Heap_Free(copy);
     throw;
   }
   return &PList<IconCacheEntry, SmallAllocatorNodes>::Value(entries_.End()->pred);

@@ -137,4 +137,24 @@ TEST_F(IconCacheTest, SuffixWithoutIconIsAskedAgain) {
   EXPECT_EQ(cache_->Count(), 1);
 }
 
+// The cache lives as long as the project plug-in, which a host may keep set up across a cleanup of
+// the plug-ins; the library that carried the icons is unloaded by that cleanup, so the cached
+// icons must not point into it.
+TEST_F(IconCacheTest, IconsOutliveTheLibraryThatCarriedThem) {
+  ASSERT_EQ(cache_->IndexOfPath("run.phpscript"), 0);
+  ASSERT_EQ(cache_->IndexOfPath("index.html"), 1);
+  // The last end of the plug-in use count closes every record and unloads prjiconexp.so.
+  Moruna_InitPlugins();
+  Moruna_CleanupPlugins();
+  EXPECT_EQ(Bytes(cache_->IconAt(0)), kScriptIcon);
+  EXPECT_EQ(Bytes(cache_->IconAt(1)), kPageIcon);
+  ASSERT_NE(cache_->IconAt(1), nullptr);
+  EXPECT_EQ(cache_->IconAt(1)->type, PLAT_RES_ICON);
+  // Asked again after the cleanup, a known suffix keeps its index and a new one loads the
+  // library afresh.
+  EXPECT_EQ(cache_->IndexOfPath("other.HTML"), 1);
+  EXPECT_EQ(cache_->IndexOfPath("old.htm"), 2);
+  EXPECT_EQ(Bytes(cache_->IconAt(2)), kPageIcon);
+}
+
 }  // namespace
