@@ -1,6 +1,6 @@
 // sym_test_support.h — helpers shared by the symbol-stream tests.
 //
-// Blocks are written and read as short specs so that test tables stay readable:
+// Blocks are written and read as short layout texts so that test tables stay readable:
 //   "T:text"  text symbol          "G<kind>:<id>"  tag symbol        "N"  line break
 //   "B+" "B-" bold markers          "I+" "I-"       italic markers    "P:<payload>"  protected piece
 // separated by commas ("T:ab,G1:7,N,P:U2192"). An empty layout is an empty block.

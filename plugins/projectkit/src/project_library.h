@@ -2,7 +2,7 @@
 //
 // The library's state is its node-plug-in frame (common/node_plugin_frame.h): the use count, the
 // last error, the private small-object allocator, the selector of the type and request names with
-// one type object per id and the directory driver of "object.project" nodes; the frame's spec adds
+// one type object per id and the directory driver of "object.project" nodes; the frame's traits add
 // the file-icon cache. The state exists while the use count is at least 1; a failed attach or
 // set-up leaves the library without state, and then it serves no type.
 #ifndef PLUGINS_PROJECTKIT_SRC_PROJECT_LIBRARY_H
