@@ -11,13 +11,10 @@
 
 #include "app/project_client.h"
 #include "app/ui_resources.h"
-#include "app/version.h"
-#include "appkit.h"
 #include "autosetup.h"
 #include "base/startup.h"
-#include "common/holders.h"
 #include "morunatandem.h"
-#include "projectkit.h"
+#include "support/scan_project.h"
 #include "tracekit.h"
 
 namespace bench_project {
@@ -87,42 +84,7 @@ void End(World& world) {
 }
 
 int32_t ScanFolder(T_Application* app, const fs::path& folder) {
-  IteratorHolder appNode(app->AllocAppIterator());
-  MorunaLibrary* appLibrary = Moruna_OpenLibrary_tps(appNode.get(), nullptr, nullptr);
-  const LibraryBase* appBase = appLibrary != nullptr ? Moruna_LibraryBase_j(appLibrary) : nullptr;
-  if (appBase == nullptr) return -1;
-#define APP(fn) Library_SlotAs<ApplicationFn_##fn>(appBase, ApplicationSlot_##fn)
-#define PRJ(fn) Library_SlotAs<ProjectFn_##fn>(base, ProjectSlot_##fn)
-  ApplicationHandle* handle = APP(Application_AllocHandle_tps)(appNode.get(), nullptr, nullptr);
-  if (handle == nullptr) return -1;
-  int32_t entered = -1;
-  if (APP(Application_NewProject_h)(handle) != 0) {
-    APP(Application_SetProjectVersion_his)(handle, 1, Version_Long() + 6);
-    IteratorHolder project(APP(Application_CurrentProject_h)(handle));
-    MorunaLibrary* projectLibrary = Moruna_OpenLibrary_tps(project.get(), nullptr, nullptr);
-    const LibraryBase* base = projectLibrary != nullptr ? Moruna_LibraryBase_j(projectLibrary) : nullptr;
-    ProjectHandle* h = base != nullptr ? PRJ(Project_AllocHandle_tps)(project.get(), nullptr, nullptr) : nullptr;
-    if (h != nullptr) {
-      PRJ(Project_SetScanPath_hs)(h, RunFolder::SystemForm(folder).c_str());
-      PRJ(Project_SetSourceLanguage_hs)(h, "Deutsch");
-      ProjectEntry* scanner = PRJ(Project_AllocScanner_h)(h);
-      PRJ(Project_Free_h)(h);
-      if (scanner != nullptr) {
-        entered = 0;
-        if (PRJ(Project_Begin_e)(scanner) == 1) {
-          while (PRJ(Project_Next_e)(scanner) == 1) {
-          }
-          for (bool more = PRJ(Project_Begin_e)(scanner) == 1; more; more = PRJ(Project_Next_e)(scanner) == 1) {
-            if (PRJ(Project_Append_ess)(scanner, nullptr, nullptr) == 1) ++entered;
-          }
-        }
-        PRJ(Project_Free_e)(scanner);
-      }
-    }
-  }
-  APP(Application_Free_h)(handle);
-#undef APP
-#undef PRJ
+  const int32_t entered = ScanFolderIntoNewProject(app, RunFolder::SystemForm(folder).c_str());
   if (entered > 0 && (!app->AppendLanguage("Deutsch") || !app->AppendLanguage("english"))) return -1;
   return entered;
 }

@@ -3,11 +3,8 @@
 #include "support/workflow_fixture.h"
 
 #include "app/project_client.h"
-#include "app/version.h"
-#include "appkit.h"
 #include "autosetup.h"
-#include "common/holders.h"
-#include "projectkit.h"
+#include "support/scan_project.h"
 #include "symstream/sym_block.h"
 #include "symstream/sym_text.h"
 
@@ -38,43 +35,7 @@ void WorkflowTest::MakeTutorialProject() {
 }
 
 int32_t WorkflowTest::ScanFolder(const std::string& name) {
-  using LibraryHolder = HandleHolder<MorunaLibrary, &Moruna_Free_j>;
-  IteratorHolder appNode(app_->AllocAppIterator());
-  LibraryHolder appLibrary(Moruna_OpenLibrary_tps(appNode.get(), nullptr, nullptr));
-  const LibraryBase* appBase = appLibrary.get() != nullptr ? Moruna_LibraryBase_j(appLibrary.get()) : nullptr;
-  if (appBase == nullptr) return -1;
-#define APP(fn) Library_SlotAs<ApplicationFn_##fn>(appBase, ApplicationSlot_##fn)
-#define PRJ(fn) Library_SlotAs<ProjectFn_##fn>(base, ProjectSlot_##fn)
-  ApplicationHandle* handle = APP(Application_AllocHandle_tps)(appNode.get(), nullptr, nullptr);
-  if (handle == nullptr) return -1;
-  int32_t entered = -1;
-  if (APP(Application_NewProject_h)(handle) != 0) {
-    APP(Application_SetProjectVersion_his)(handle, 1, Version_Long() + 6);
-    IteratorHolder project(APP(Application_CurrentProject_h)(handle));
-    LibraryHolder projectLibrary(Moruna_OpenLibrary_tps(project.get(), nullptr, nullptr));
-    const LibraryBase* base = projectLibrary.get() != nullptr ? Moruna_LibraryBase_j(projectLibrary.get()) : nullptr;
-    ProjectHandle* h = base != nullptr ? PRJ(Project_AllocHandle_tps)(project.get(), nullptr, nullptr) : nullptr;
-    if (h != nullptr) {
-      PRJ(Project_SetScanPath_hs)(h, SystemPath(name).c_str());
-      PRJ(Project_SetSourceLanguage_hs)(h, "Deutsch");
-      ProjectEntry* scanner = PRJ(Project_AllocScanner_h)(h);
-      PRJ(Project_Free_h)(h);
-      if (scanner != nullptr) {
-        entered = 0;
-        if (PRJ(Project_Begin_e)(scanner) == 1) {
-          while (PRJ(Project_Next_e)(scanner) == 1) {
-          }
-          for (bool more = PRJ(Project_Begin_e)(scanner) == 1; more; more = PRJ(Project_Next_e)(scanner) == 1) {
-            if (PRJ(Project_Append_ess)(scanner, nullptr, nullptr) == 1) ++entered;
-          }
-        }
-        PRJ(Project_Free_e)(scanner);
-      }
-    }
-  }
-  APP(Application_Free_h)(handle);
-#undef APP
-#undef PRJ
+  const int32_t entered = ScanFolderIntoNewProject(app_.get(), SystemPath(name).c_str());
   if (entered >= 0) app_->AppendLanguage("Deutsch");
   return entered;
 }
