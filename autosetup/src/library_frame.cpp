@@ -2,7 +2,7 @@
 //
 // The attach starts this library's own base library, the file mutex, the standard streams and
 // the framework (one more use of the process's database); the detach undoes them in reverse. The
-// library keeps no state of its own beyond whether its attach succeeded.
+// library keeps no state of its own beyond how far its attach came (AutoSetupState).
 #include "library_frame.h"
 
 #include "base/startup.h"
@@ -15,27 +15,31 @@ namespace {
 // shows it when it reads the file.
 __attribute__((used)) const char kVersion[] = "$VER: moruna1 1.1.1 (03.06.2001)";
 
-bool g_baseStarted = false;
-bool g_frameworkStarted = false;
+constinit AutoSetupState g_state;
 
 __attribute__((constructor)) void Attach() {
-  g_baseStarted = Base_Startup();
-  if (!g_baseStarted) return;
+  g_state.baseStarted = Base_Startup();
+  if (!g_state.baseStarted) return;
   IoMutex_Create();
   StdStreams_Init();
-  g_frameworkStarted = Moruna_Init() != 0;
+  g_state.frameworkStarted = Moruna_Init() != 0;
 }
 
 __attribute__((destructor)) void Detach() {
-  if (g_frameworkStarted) Moruna_Cleanup();
-  g_frameworkStarted = false;
-  if (!g_baseStarted) return;
+  if (g_state.frameworkStarted) Moruna_Cleanup();
+  g_state.frameworkStarted = false;
+  if (!g_state.baseStarted) return;
   StdStreams_Exit();
   IoMutex_Close();
   Base_Shutdown();
-  g_baseStarted = false;
+  g_state.baseStarted = false;
 }
 
 }  // namespace
 
-bool AutoSetup_IsReady() { return g_baseStarted && g_frameworkStarted; }
+AutoSetupState& AutoSetup_State() { return g_state; }
+
+bool AutoSetup_IsReady() {
+  const AutoSetupState& state = AutoSetup_State();
+  return state.baseStarted && state.frameworkStarted;
+}

@@ -5,6 +5,17 @@
 #ifndef AUTOSETUP_SRC_LIBRARY_FRAME_H
 #define AUTOSETUP_SRC_LIBRARY_FRAME_H
 
+/// Everything the setup library keeps: how far its attach came. Set by the attach, cleared by the
+/// detach as it undoes each step; constant-initialised, so a detach after an attach that never ran
+/// undoes nothing.
+struct AutoSetupState {
+  bool baseStarted = false;       ///< Base_Startup succeeded (the I/O mutex and standard streams follow it)
+  bool frameworkStarted = false;  ///< Moruna_Init succeeded
+};
+
+/// The one way to the setup library's state.
+AutoSetupState& AutoSetup_State();
+
 /// True when the attach started the base library, the standard streams and the framework.
 bool AutoSetup_IsReady();
 

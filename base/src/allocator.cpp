@@ -5,11 +5,14 @@
 // into its failure result and which otherwise ends the process (see startup.cpp).
 #include "base/allocator.h"
 
+#include "base_state.h"
+
 namespace {
 
-// Constant-initialised, so that no dynamic initialiser runs before the deliverable's attach step.
-constinit Allocator g_defaultAllocator;
-constinit SmallAllocator g_defaultSmallAllocator;
+// In the base state, which is constant-initialised, so that no dynamic initialiser runs before the
+// deliverable's attach step.
+Allocator& TheAllocator() { return base_detail::Base_State().defaultAllocator; }
+SmallAllocator& TheSmallAllocator() { return base_detail::Base_State().defaultSmallAllocator; }
 
 }  // namespace
 
@@ -44,28 +47,28 @@ void* SmallAllocator::Alloc(size_t size, uint32_t flags) {
 
 void GlobalPool_StaticInit(int start) {
   if (start != 0) {
-    if (g_defaultAllocator.pool() != nullptr) return;
+    if (TheAllocator().pool() != nullptr) return;
     Pool* pool = Pool_Create(nullptr, POOL_GLOBAL_PUDDLE_SIZE, POOL_GLOBAL_FLAGS);
     if (pool == nullptr) return;
-    g_defaultAllocator.set_pool(pool);
-    DefaultAllocator = &g_defaultAllocator;
+    TheAllocator().set_pool(pool);
+    DefaultAllocator = &TheAllocator();
     return;
   }
-  if (g_defaultAllocator.pool() != nullptr) Pool_Delete(g_defaultAllocator.pool());
-  g_defaultAllocator.set_pool(nullptr);
+  if (TheAllocator().pool() != nullptr) Pool_Delete(TheAllocator().pool());
+  TheAllocator().set_pool(nullptr);
   DefaultAllocator = nullptr;
 }
 
 void GlobalSmallAlloc_StaticInit(int start) {
   if (start != 0) {
-    if (g_defaultSmallAllocator.small_alloc() != nullptr) return;
+    if (TheSmallAllocator().small_alloc() != nullptr) return;
     SmallAlloc* sa = SmallAlloc_Create(SMALLALLOC_GLOBAL_BLOCK_BYTES);
     if (sa == nullptr) return;
-    g_defaultSmallAllocator.set_small_alloc(sa);
-    DefaultSmallAllocator = &g_defaultSmallAllocator;
+    TheSmallAllocator().set_small_alloc(sa);
+    DefaultSmallAllocator = &TheSmallAllocator();
     return;
   }
-  if (g_defaultSmallAllocator.small_alloc() != nullptr) SmallAlloc_Delete(g_defaultSmallAllocator.small_alloc());
-  g_defaultSmallAllocator.set_small_alloc(nullptr);
+  if (TheSmallAllocator().small_alloc() != nullptr) SmallAlloc_Delete(TheSmallAllocator().small_alloc());
+  TheSmallAllocator().set_small_alloc(nullptr);
   DefaultSmallAllocator = nullptr;
 }

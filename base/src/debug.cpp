@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/serial.h"
+#include "base_state.h"
 
 int32_t Debug_DumpLevel = 2;
 
@@ -21,14 +22,7 @@ constexpr char kEscape = 27;
 // The protocol files, tried in this order.
 constexpr const char* kProtocolFiles[] = {"c:\\tmp\\kprintf.txt", "c:\\kprintf.txt", "kprintf.txt"};
 
-struct DebugState {
-  uint32_t mode;
-  PlatFile target;  // the open serial port or protocol file, or null
-  bool copy;        // standard error is the copy target
-  bool escape;      // inside a colour sequence on the way to the target
-};
-
-DebugState g_debug = {DEBUG_MODE_STDERR, nullptr, false, false};
+base_detail::DebugState& Debug() { return base_detail::Base_State().debug; }
 
 PlatFile OpenProtocolFile() {
   for (const char* name : kProtocolFiles) {
@@ -42,27 +36,27 @@ PlatFile OpenProtocolFile() {
 }
 
 void OpenTarget() {
-  if (g_debug.target != nullptr) return;
+  if (Debug().target != nullptr) return;
   const bool haveStdErr = Plat_StdErrAvailable();
-  switch (g_debug.mode & DEBUG_MODE_TARGET_MASK) {
+  switch (Debug().mode & DEBUG_MODE_TARGET_MASK) {
     case DEBUG_MODE_SERIAL:
-      g_debug.target = Plat_OpenSerialForWrite("COM2:");
+      Debug().target = Plat_OpenSerialForWrite("COM2:");
       // Without the port the output is not lost: it falls through to standard error.
-      g_debug.copy = g_debug.target == nullptr && haveStdErr;
+      Debug().copy = Debug().target == nullptr && haveStdErr;
       return;
     case DEBUG_MODE_FILE:
     case DEBUG_MODE_FILE_STDERR:
-      g_debug.target = OpenProtocolFile();
-      if (g_debug.target == nullptr) {
-        g_debug.copy = haveStdErr;
+      Debug().target = OpenProtocolFile();
+      if (Debug().target == nullptr) {
+        Debug().copy = haveStdErr;
         static constexpr char kNoFile[] = "Cannot open protocol-file\n";
         if (haveStdErr) Plat_WriteStdErr(kNoFile, sizeof kNoFile - 1);
         return;
       }
-      g_debug.copy = (g_debug.mode & DEBUG_MODE_TARGET_MASK) == DEBUG_MODE_FILE_STDERR && haveStdErr;
+      Debug().copy = (Debug().mode & DEBUG_MODE_TARGET_MASK) == DEBUG_MODE_FILE_STDERR && haveStdErr;
       return;
     default:
-      g_debug.copy = haveStdErr;
+      Debug().copy = haveStdErr;
       return;
   }
 }
@@ -95,23 +89,23 @@ void PutNumber(DbgStream& stream, uint32_t bits, const char* decimalOnly, const 
 }  // namespace
 
 void Debug_PutChar(char c) {
-  if (g_debug.target != nullptr) {
-    if (g_debug.escape) {
-      if (c == 'm') g_debug.escape = false;
+  if (Debug().target != nullptr) {
+    if (Debug().escape) {
+      if (c == 'm') Debug().escape = false;
     } else if (c == kEscape) {
-      g_debug.escape = true;
+      Debug().escape = true;
     } else {
       size_t done = 0;
-      Plat_WriteFile(g_debug.target, &c, 1, &done);  // a lost debug character is not worth a report
+      Plat_WriteFile(Debug().target, &c, 1, &done);  // a lost debug character is not worth a report
     }
   }
-  if (g_debug.copy) Plat_WriteStdErr(&c, 1);
+  if (Debug().copy) Plat_WriteStdErr(&c, 1);
 }
 
 void Debug_CloseIfFile() {
-  if ((g_debug.mode & DEBUG_MODE_CLOSE_EACH) == 0 || g_debug.target == nullptr) return;
-  Plat_CloseFile(g_debug.target);
-  g_debug.target = nullptr;
+  if ((Debug().mode & DEBUG_MODE_CLOSE_EACH) == 0 || Debug().target == nullptr) return;
+  Plat_CloseFile(Debug().target);
+  Debug().target = nullptr;
 }
 
 void vkprintf(const char* format, va_list args) {
@@ -128,11 +122,11 @@ void kprintf(const char* format, ...) {
 }
 
 void Debug_SetMode(uint32_t mode) {
-  if (g_debug.target != nullptr) Plat_CloseFile(g_debug.target);
-  g_debug = {mode, nullptr, false, false};
+  if (Debug().target != nullptr) Plat_CloseFile(Debug().target);
+  Debug() = {mode, nullptr, false, false};
 }
 
-uint32_t Debug_GetMode() { return g_debug.mode; }
+uint32_t Debug_GetMode() { return Debug().mode; }
 
 // ---------------------------------------------------------------------------------------------
 // The coloured debug stream

@@ -5,11 +5,11 @@
 #include "base/errnum.h"
 
 #include "platform/lasterror.h"
+#include "base_state.h"
 
 namespace {
 
-int32_t g_errnum = ERRNUM_NONE;
-uint32_t g_systemCode = 0;
+base_detail::BaseState& State() { return base_detail::Base_State(); }
 
 int32_t NumberOfSystemCode(uint32_t code) {
   switch (code) {
@@ -28,20 +28,20 @@ int32_t NumberOfSystemCode(uint32_t code) {
 
 }  // namespace
 
-void Errno_Set(int32_t number) { g_errnum = number; }
+void Errno_Set(int32_t number) { State().errnum = number; }
 
-int32_t Errno_Get() { return g_errnum; }
+int32_t Errno_Get() { return State().errnum; }
 
 void Errno_FromWin32(uint32_t code) {
-  g_systemCode = code;
-  g_errnum = NumberOfSystemCode(code);
+  State().systemCode = code;
+  State().errnum = NumberOfSystemCode(code);
 }
 
 void Errno_FromLastError() { Errno_FromWin32(Plat_GetLastError()); }
 
 void Errno_Clear() { Errno_FromWin32(0); }
 
-uint32_t Errno_GetWin32() { return g_systemCode; }
+uint32_t Errno_GetWin32() { return State().systemCode; }
 
 const char* Errno_Text(int32_t number) {
   switch (number) {
@@ -55,4 +55,4 @@ const char* Errno_Text(int32_t number) {
   }
 }
 
-const char* Errno_LastText() { return Errno_Text(g_errnum); }
+const char* Errno_LastText() { return Errno_Text(State().errnum); }

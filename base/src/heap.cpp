@@ -8,17 +8,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base_state.h"
+
 namespace {
 
 constexpr size_t kHeader = 16;
 
 // Allocations left until one fails; 0 means the countdown is off.
-int32_t g_failCountdown = 0;
+int32_t& FailCountdown() { return base_detail::Base_State().heapFailCountdown; }
 
 // Counts one allocation against the countdown; true when this one is to fail.
 bool CountdownFires() {
-  if (g_failCountdown <= 0) return false;
-  return --g_failCountdown == 0;
+  if (FailCountdown() <= 0) return false;
+  return --FailCountdown() == 0;
 }
 
 unsigned char* HeaderOf(void* block) { return static_cast<unsigned char*>(block) - kHeader; }
@@ -36,9 +38,9 @@ void* Finish(void* raw, size_t size) {
 
 }  // namespace
 
-void Heap_SetFailCountdown(int32_t n) { g_failCountdown = n > 0 ? n : 0; }
+void Heap_SetFailCountdown(int32_t n) { FailCountdown() = n > 0 ? n : 0; }
 
-int32_t Heap_GetFailCountdown() { return g_failCountdown; }
+int32_t Heap_GetFailCountdown() { return FailCountdown(); }
 
 void* Heap_Alloc(size_t size, uint32_t flags) {
   if (CountdownFires()) return nullptr;

@@ -7,22 +7,23 @@
 
 #include <cstring>
 
+#include "base_state.h"
+
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// Callers hand Path_ToNative their own buffer as the source too ("convert in place"), and the
-// result may be longer than the source (':' becomes ":\"), so the conversion works in a scratch
-// buffer and copies the finished result.
-char g_nativeBuffer[PATH_NATIVE_STATIC];
 
 }  // namespace
 
 char* Path_ToNative(const char* path, char* out, size_t size) {
   if (out == nullptr) {
-    out = g_nativeBuffer;
-    size = sizeof g_nativeBuffer;
+    // The state's buffer, valid until the next call without one (so not reentrant).
+    out = base_detail::Base_State().nativeBuffer;
+    size = sizeof base_detail::Base_State().nativeBuffer;
   }
+  // Callers hand Path_ToNative their own buffer as the source too ("convert in place"), and the
+  // result may be longer than the source (':' becomes ":\"), so the conversion works in a scratch
+  // buffer and copies the finished result.
   // At most PATH_NATIVE_LIMIT characters stand before the last input character, which adds at
   // most two more; the drive prefix only happens at the start.
   char work[PATH_NATIVE_LIMIT + 4];

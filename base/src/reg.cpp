@@ -9,11 +9,12 @@
 
 #include "base/fmt.h"
 #include "platform/registry.h"
+#include "base_state.h"
 
 namespace {
 
-std::atomic<int32_t> g_stage{REG_STAGE_NONE};
-std::atomic<int32_t> g_code{0};
+std::atomic<int32_t>& Stage() { return base_detail::Base_State().regStage; }
+std::atomic<int32_t>& Code() { return base_detail::Base_State().regCode; }
 
 const char* const kStageTexts[] = {
     "",
@@ -30,13 +31,13 @@ const char* const kStageTexts[] = {
     "RegDeleteKey() fails",
 };
 
-void BeginOperation() { g_stage.store(REG_STAGE_NONE); }
+void BeginOperation() { Stage().store(REG_STAGE_NONE); }
 
 // Records the failure unless an earlier call of the operation failed already; false for chaining.
 bool Fail(int32_t stage, uint32_t code) {
-  if (g_stage.load() == REG_STAGE_NONE) {
-    g_code.store(static_cast<int32_t>(code));
-    g_stage.store(stage);
+  if (Stage().load() == REG_STAGE_NONE) {
+    Code().store(static_cast<int32_t>(code));
+    Stage().store(stage);
   }
   return false;
 }
@@ -141,12 +142,12 @@ bool Reg_ReadValue(int32_t root, const char* subKey, const char* valueName, int3
 }
 
 bool Reg_LastErrorText(char* buffer) {
-  int32_t stage = g_stage.load();
+  int32_t stage = Stage().load();
   if (stage == REG_STAGE_NONE) {
     buffer[0] = '\0';
     return false;
   }
   if (stage < 0 || stage > REG_STAGE_DELETE_KEY) stage = REG_STAGE_UNKNOWN;
-  Str_NPrintf(buffer, REG_ERROR_TEXT_SIZE, "%.140s win32-error=%d", kStageTexts[stage], g_code.load());
+  Str_NPrintf(buffer, REG_ERROR_TEXT_SIZE, "%.140s win32-error=%d", kStageTexts[stage], Code().load());
   return true;
 }

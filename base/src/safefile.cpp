@@ -14,11 +14,16 @@
 #include "base/stream.h"
 #include "platform/files.h"
 #include "platform/lasterror.h"
+#include "base_state.h"
 #include "stream_private.h"
 
 namespace {
 
-struct PendingWrite {
+base_detail::BaseState& State() { return base_detail::Base_State(); }
+
+}  // namespace
+
+struct base_detail::PendingWrite {
   PendingWrite* next;
   Stream* stream;
   char* target;
@@ -26,8 +31,9 @@ struct PendingWrite {
   bool sync;  // the temporary file is synced before the rename
 };
 
-PendingWrite* g_pending = nullptr;
-bool g_sync = true;
+namespace {
+
+using base_detail::PendingWrite;
 
 // Keeps the error number (and its system code) across clean-up steps that would overwrite it.
 class KeepErrno {
@@ -60,7 +66,7 @@ void FreeRecord(PendingWrite* record) {
 
 // Unlinks and returns the record of the stream; null when it has none.
 PendingWrite* TakeRecord(Stream* stream) {
-  for (PendingWrite** link = &g_pending; *link != nullptr; link = &(*link)->next) {
+  for (PendingWrite** link = &State().pending; *link != nullptr; link = &(*link)->next) {
     PendingWrite* record = *link;
     if (record->stream == stream) {
       *link = record->next;
@@ -74,8 +80,7 @@ uint32_t RandomTag() {
   // Opening the system's random source costs more than a small page write; one seed per process
   // and a counter keep the tags apart.
   static const uint32_t seed = static_cast<uint32_t>(std::random_device{}());
-  static uint32_t counter = 0;
-  return seed ^ (++counter * 0x9E3779B9u);
+  return seed ^ (++State().tempCounter * 0x9E3779B9u);
 }
 
 void RemoveTemp(const char* temp) {
@@ -126,9 +131,9 @@ Stream* SafeWrite_Begin(const char* target) {
     return nullptr;
   }
   record->stream = stream;
-  record->sync = g_sync;
-  record->next = g_pending;
-  g_pending = record;
+  record->sync = State().sync;
+  record->next = State().pending;
+  State().pending = record;
   return stream;
 }
 
@@ -219,8 +224,8 @@ int32_t SafeWrite_ReplaceWith(const char* finished, const char* target) {
 }
 
 int32_t SafeWrite_SetSync(int32_t sync) {
-  const int32_t before = g_sync ? 1 : 0;
-  g_sync = sync != 0;
+  const int32_t before = State().sync ? 1 : 0;
+  State().sync = sync != 0;
   return before;
 }
 

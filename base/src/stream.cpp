@@ -18,19 +18,14 @@
 #include "platform/files.h"
 #include "platform/lasterror.h"
 #include "platform/mutex.h"
+#include "base_state.h"
 #include "stream_private.h"
 
 Stream* StdStreams[3] = {nullptr, nullptr, nullptr};
 
 namespace {
 
-struct FdSlot {
-  PlatFile handle;
-  bool inUse;
-};
-
-FdSlot g_fds[FD_TABLE_SIZE];
-PlatMutex g_ioMutex = nullptr;
+base_detail::BaseState& State() { return base_detail::Base_State(); }
 
 // A stream lives behind the two links of the stream list in one heap block.
 struct StreamRecord {
@@ -38,15 +33,13 @@ struct StreamRecord {
   Stream stream;
 };
 
-ListHeader g_streams;
-bool g_streamsReady = false;
-
 ListHeader* StreamList() {
-  if (!g_streamsReady) {
-    List_Init(&g_streams);
-    g_streamsReady = true;
+  base_detail::BaseState& state = State();
+  if (!state.streamsReady) {
+    List_Init(&state.streams);
+    state.streamsReady = true;
   }
-  return &g_streams;
+  return &state.streams;
 }
 
 StreamRecord* RecordOf(Stream* stream) {
@@ -57,7 +50,7 @@ StreamRecord* RecordOf(Stream* stream) {
 // starting thread, which needs no lock.
 class IoLock {
  public:
-  IoLock() : mutex_(g_ioMutex) {
+  IoLock() : mutex_(State().ioMutex) {
     if (mutex_ != nullptr) Plat_LockMutex(mutex_);
   }
   ~IoLock() {
@@ -72,8 +65,8 @@ class IoLock {
 
 PlatFile HandleOf(const Stream* stream) {
   int32_t index = stream->handleIndex;
-  if (index < 0 || index >= FD_TABLE_SIZE || !g_fds[index].inUse) return nullptr;
-  return g_fds[index].handle;
+  if (index < 0 || index >= FD_TABLE_SIZE || !State().fds[index].inUse) return nullptr;
+  return State().fds[index].handle;
 }
 
 bool Has(const Stream* stream, uint16_t flag) { return (stream->flags & flag) != 0; }
@@ -219,14 +212,14 @@ void Stream_PutCharCb(FmtState* state) {
 // Module start and end
 
 int32_t IoMutex_Create() {
-  if (g_ioMutex == nullptr) g_ioMutex = Plat_CreateMutex();
-  return g_ioMutex != nullptr ? 1 : 0;
+  if (State().ioMutex == nullptr) State().ioMutex = Plat_CreateMutex();
+  return State().ioMutex != nullptr ? 1 : 0;
 }
 
 void IoMutex_Close() {
-  if (g_ioMutex == nullptr) return;
-  Plat_CloseMutex(g_ioMutex);
-  g_ioMutex = nullptr;
+  if (State().ioMutex == nullptr) return;
+  Plat_CloseMutex(State().ioMutex);
+  State().ioMutex = nullptr;
 }
 
 int32_t StdStreams_Init() {
@@ -237,9 +230,9 @@ int32_t StdStreams_Init() {
   if (error == nullptr) error = output;
   {
     IoLock lock;
-    g_fds[0] = {input, true};
-    g_fds[1] = {output, true};
-    g_fds[2] = {error, true};
+    State().fds[0] = {input, true};
+    State().fds[1] = {output, true};
+    State().fds[2] = {error, true};
   }
   for (int i = 0; i < 3; ++i) {
     StdStreams[i] = Stream_Open(reinterpret_cast<const char*>(static_cast<intptr_t>(i + 1)), nullptr);
@@ -286,7 +279,7 @@ int32_t Fd_Open(const char* name, int32_t flags, int32_t permission) {
   IoLock lock;
   int32_t index = -1;
   for (int32_t i = 3; i < FD_TABLE_SIZE; ++i) {
-    if (!g_fds[i].inUse) {
+    if (!State().fds[i].inUse) {
       index = i;
       break;
     }
@@ -300,23 +293,23 @@ int32_t Fd_Open(const char* name, int32_t flags, int32_t permission) {
     Errno_FromLastError();
     return -1;
   }
-  g_fds[index] = {handle, true};
+  State().fds[index] = {handle, true};
   return index;
 }
 
 int32_t Fd_Close(int32_t index) {
   if (index < 3 || index >= FD_TABLE_SIZE) return 0;
   IoLock lock;
-  if (!g_fds[index].inUse) return 0;
-  bool closed = Plat_CloseFile(g_fds[index].handle);
+  if (!State().fds[index].inUse) return 0;
+  bool closed = Plat_CloseFile(State().fds[index].handle);
   Errno_FromLastError();
-  g_fds[index] = {nullptr, false};
+  State().fds[index] = {nullptr, false};
   return closed ? 0 : -1;
 }
 
 PlatFile Fd_GetHandle(int32_t index) {
-  if (index < 0 || index >= FD_TABLE_SIZE || !g_fds[index].inUse) return nullptr;
-  return g_fds[index].handle;
+  if (index < 0 || index >= FD_TABLE_SIZE || !State().fds[index].inUse) return nullptr;
+  return State().fds[index].handle;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "platform/clock.h"
+#include "base_state.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ const char* const kMonthAbbrevs[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 constexpr int32_t kDaysBeforeMonth[12] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
 
 bool IsLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-TimeFields g_fields;
 
 // Collects the output of Time_Format; characters that do not fit (with room left for the
 // terminator) are dropped and mark the result as failed.
@@ -155,7 +154,8 @@ TimeFields* Time_ToFields(const uint64_t* fileTime) {
   const uint64_t secondOfDay = seconds % kDaySeconds;
   uint64_t days = seconds / kDaySeconds;  // since 1 January 1601, a Monday
 
-  TimeFields& f = g_fields;
+  // The state's fields, valid until the next call (so not reentrant).
+  TimeFields& f = base_detail::Base_State().fields;
   f.sec = static_cast<int32_t>(secondOfDay % 60);
   f.min = static_cast<int32_t>(secondOfDay / 60 % 60);
   f.hour = static_cast<int32_t>(secondOfDay / 3600);

@@ -71,35 +71,35 @@ database_type::~database_type() = default;
 // ---------------------------------------------------------------------------------------------
 
 database_type& Db() {
-  assert(g_framework.db != nullptr && "the database exists between Moruna_Init and Moruna_Cleanup");
-  return *g_framework.db;
+  assert(Framework().db != nullptr && "the database exists between Moruna_Init and Moruna_Cleanup");
+  return *Framework().db;
 }
 
 SmallAllocator& FrameworkAllocator() {
-  assert(g_framework.alloc != nullptr && "the framework allocator exists while the database does");
-  return *g_framework.alloc;
+  assert(Framework().alloc != nullptr && "the framework allocator exists while the database does");
+  return *Framework().alloc;
 }
 
 cell_cache* NameCache() {
-  assert(g_framework.nameCache != nullptr && "the name cache exists while the database does");
-  return g_framework.nameCache;
+  assert(Framework().nameCache != nullptr && "the name cache exists while the database does");
+  return Framework().nameCache;
 }
 
 cell_cache* CellCache() {
-  assert(g_framework.cellCache != nullptr && "the cell cache exists while the database does");
-  return g_framework.cellCache;
+  assert(Framework().cellCache != nullptr && "the cell cache exists while the database does");
+  return Framework().cellCache;
 }
 
 bool CreateObjectPool() {
-  if (g_framework.objectPool.pool() != nullptr) return true;
+  if (Framework().objectPool.pool() != nullptr) return true;
   Pool* pool = Pool_Create(nullptr, kObjectPoolPuddleSize, kObjectPoolFlags);
-  g_framework.objectPool.set_pool(pool);
+  Framework().objectPool.set_pool(pool);
   return pool != nullptr;
 }
 
 void DeleteObjectPool() {
-  Pool* pool = g_framework.objectPool.pool();
-  g_framework.objectPool.set_pool(nullptr);
+  Pool* pool = Framework().objectPool.pool();
+  Framework().objectPool.set_pool(nullptr);
   if (pool != nullptr) Pool_Delete(pool);
 }
 
@@ -108,17 +108,17 @@ void InitDatabase() {
     SmallAlloc* sa = SmallAlloc_Create(kFrameworkBlockBytes);
     if (sa == nullptr) Allocator::Fail();
     try {
-      g_framework.alloc = HeapNew<SmallAllocator>(sa);
+      Framework().alloc = HeapNew<SmallAllocator>(sa);
     } catch (...) {
       SmallAlloc_Delete(sa);
       throw;
     }
-    g_framework.nameCache = HeapNew<cell_cache>(g_framework.alloc, sizeof(name_type), kCacheCapacity);
-    g_framework.cellCache = HeapNew<cell_cache>(g_framework.alloc, sizeof(void*), kCacheCapacity);
-    if (g_framework.objectPool.pool() == nullptr) Allocator::Fail();
-    g_framework.db = g_framework.objectPool.New<database_type>();
+    Framework().nameCache = HeapNew<cell_cache>(Framework().alloc, sizeof(name_type), kCacheCapacity);
+    Framework().cellCache = HeapNew<cell_cache>(Framework().alloc, sizeof(void*), kCacheCapacity);
+    if (Framework().objectPool.pool() == nullptr) Allocator::Fail();
+    Framework().db = Framework().objectPool.New<database_type>();
     // The dir driver's Create; the dir kind registers itself only after the database exists.
-    g_framework.db->store().SetRoot(NewNode<dir_type>());
+    Framework().db->store().SetRoot(NewNode<dir_type>());
   } catch (...) {
     CleanupDatabase();
     throw;
@@ -126,24 +126,24 @@ void InitDatabase() {
 }
 
 void CleanupDatabase() {
-  if (g_framework.globalNotifyPool != nullptr && g_framework.freeNotifyPool != nullptr) {
-    g_framework.freeNotifyPool(g_framework.globalNotifyPool);
+  if (Framework().globalNotifyPool != nullptr && Framework().freeNotifyPool != nullptr) {
+    Framework().freeNotifyPool(Framework().globalNotifyPool);
   }
-  g_framework.globalNotifyPool = nullptr;
-  g_framework.freeNotifyPool = nullptr;
-  if (g_framework.db != nullptr) {
-    database_type* db = g_framework.db;
-    g_framework.db = nullptr;
-    g_framework.objectPool.Delete(db);
+  Framework().globalNotifyPool = nullptr;
+  Framework().freeNotifyPool = nullptr;
+  if (Framework().db != nullptr) {
+    database_type* db = Framework().db;
+    Framework().db = nullptr;
+    Framework().objectPool.Delete(db);
   }
-  HeapDelete(g_framework.nameCache);
-  g_framework.nameCache = nullptr;
-  HeapDelete(g_framework.cellCache);
-  g_framework.cellCache = nullptr;
-  if (g_framework.alloc != nullptr) {
-    SmallAlloc_Delete(g_framework.alloc->small_alloc());
-    HeapDelete(g_framework.alloc);
-    g_framework.alloc = nullptr;
+  HeapDelete(Framework().nameCache);
+  Framework().nameCache = nullptr;
+  HeapDelete(Framework().cellCache);
+  Framework().cellCache = nullptr;
+  if (Framework().alloc != nullptr) {
+    SmallAlloc_Delete(Framework().alloc->small_alloc());
+    HeapDelete(Framework().alloc);
+    Framework().alloc = nullptr;
   }
 }
 

@@ -1,9 +1,10 @@
 // database.h — the database object and the framework's process-wide state.
 //
 // The library holds one database for the whole process: the name table with its two private
-// allocators, the driver list and the root holder. Around it lives the process-wide state: the
-// last error, the use count of Moruna_Init, the framework's small-object allocator with its two
-// caches, the object pool and the module handle. Everything here is used from one thread.
+// allocators, the driver list and the root holder. Around it lives the process-wide state, all in
+// framework_state: the last error, the use count of Moruna_Init, the framework's small-object
+// allocator with its two caches, the object pool, the kinds' words, the module handle. Everything
+// here is used from one thread.
 #ifndef MORUNACORE_SRC_DATABASE_H
 #define MORUNACORE_SRC_DATABASE_H
 
@@ -11,7 +12,9 @@
 
 #include "base/allocator.h"
 #include "base/pstring.h"
+#include "base/time.h"
 #include "driver.h"
+#include "kind_driver.h"
 #include "name.h"
 
 namespace database {
@@ -72,37 +75,75 @@ class database_type {
   file_store store_;
 };
 
-/// The process-wide words of the library.
+/// The words each built-in kind keeps of the current database (see kind_driver.h): written by the
+/// kind's Register each time InitDatabase builds a database, read by its TypeObject and makers.
+struct kind_state {
+  kind_words anonymousKind;
+  kind_words floatKind;
+  kind_words intKind;
+  kind_words linkKind;
+  kind_words multinameKind;
+  kind_words partKind;
+  kind_words stringKind;
+  kind_words typeKind;
+  kind_words binKind;
+  kind_words intvecKind;
+  driver_type* dirDriver = nullptr;       ///< the dir kind's driver
+  name_table* dirTable = nullptr;         ///< the table the members' names of dirs are interned in
+  database_type* multinameDb = nullptr;   ///< the database whose table multinames intern in
+  database_type* typeDb = nullptr;        ///< the database whose table type names intern in
+};
+
+/// Everything the library keeps between calls, in one place. Constant-initialised: the library's
+/// attach (a constructor) and other libraries' attach steps use it before any dynamic initialiser.
 struct framework_state {
+  // The public error number: set by every export that fails, read by Moruna_LastError.
   int32_t lastError = 0;
+  // The debug word of Moruna_Debug.
   int32_t debug = 0;
+  // Moruna_Init and Moruna_Cleanup: the first use builds the database (InitDatabase), the last
+  // one takes it down (CleanupDatabase) with the allocator, the caches and the global notify pool.
   int32_t useCount = 0;
   database_type* db = nullptr;
   SmallAllocator* alloc = nullptr;      ///< the framework allocator's holder (from the heap), or null
   cell_cache* nameCache = nullptr;      ///< blocks of counted names
   cell_cache* cellCache = nullptr;      ///< one-word cells of iterator handles
+  // Made by the attach (CreateObjectPool), deleted by the detach (DeleteObjectPool).
   Allocator objectPool{nullptr};        ///< database, base objects, free-standing type objects
   notify_pool* globalNotifyPool = nullptr;
   /// Set by the notification code when it makes the global pool: destroys it at clean-up.
   void (*freeNotifyPool)(notify_pool* pool) = nullptr;
-  void* module = nullptr;               ///< the library's own module handle
+  // Set by the attach: the library's own module handle, and whether the attach failed.
+  void* module = nullptr;
   bool attachFailed = false;
+  // The kinds' words of the current database.
+  kind_state kinds;
+  // The clock notification records are stamped with: Time_NowSeconds unless a test set another
+  // (SetNotifyClock).
+  double (*notifyClock)() = &Time_NowSeconds;
+  // Nesting of link-target walks while a path is resolved (resolve.cpp): a chain too deep is
+  // taken for a cycle.
+  int32_t containerDepth = 0;
 };
 
-/// The one state of the library (constant-initialised: no dynamic initialiser).
-extern framework_state g_framework;
+/// The one state of the library (constant-initialised: no dynamic initialiser; defined in
+/// database.cpp).
+extern constinit framework_state g_framework;
+
+/// The one way to the library's state.
+inline framework_state& Framework() { return g_framework; }
 
 /// The database; asserts that it exists.
 database_type& Db();
 /// The database, or null before the first Moruna_Init and after the last Moruna_Cleanup.
-inline database_type* DbOrNull() { return g_framework.db; }
+inline database_type* DbOrNull() { return Framework().db; }
 /// The framework's small-object allocator; asserts that it exists.
 SmallAllocator& FrameworkAllocator();
 /// The two caches; assert that they exist.
 cell_cache* NameCache();
 cell_cache* CellCache();
 /// The object pool's allocator.
-inline Allocator& ObjectPool() { return g_framework.objectPool; }
+inline Allocator& ObjectPool() { return Framework().objectPool; }
 
 /// Creates the object pool (Pool_Create (null, 4096, 0x8000)) unless it exists; false when it
 /// cannot be made.

@@ -22,8 +22,8 @@ namespace database {
 namespace {
 
 // The kind's process-wide words.
-driver_type* g_dirDriver = nullptr;
-name_table* g_dirTable = nullptr;
+driver_type*& DirDriver() { return Framework().kinds.dirDriver; }
+name_table*& DirTable() { return Framework().kinds.dirTable; }
 
 node_kind* CreateDir() { return NewNode<dir_type>(); }
 
@@ -278,13 +278,13 @@ void dir_type::Register(database_type& db) {
   counted_name name(name_type::FromString("dir"));
   driver_type* driver = DefaultAllocator->New<function_driver>(name.get(), CreateDir);
   db.drivers().Add(driver);
-  g_dirDriver = driver;
-  g_dirTable = &db.names();
+  DirDriver() = driver;
+  DirTable() = &db.names();
 }
 
-type_object dir_type::TypeObject() { return g_dirDriver != nullptr ? g_dirDriver->TypeObject() : nullptr; }
+type_object dir_type::TypeObject() { return DirDriver() != nullptr ? DirDriver()->TypeObject() : nullptr; }
 
-name_table* dir_type::Table() { return g_dirTable; }
+name_table* dir_type::Table() { return DirTable(); }
 
 void RegisterDirKind(database_type& db) { dir_type::Register(db); }
 
@@ -455,7 +455,7 @@ void tree_itr::Remove(bool recursive, bool notify) {
 }
 
 void tree_itr::Insert(name_type* name, node_kind* node, bool notify) {
-  if (g_dirTable != nullptr) name->Intern(*g_dirTable);
+  if (DirTable() != nullptr) name->Intern(*DirTable());
   if (!member_list::IsEnd(FindName(*name))) Throw(error_type::kNameExists);
   pos_ = dir_->AppendMember(*name);
   // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
@@ -486,7 +486,7 @@ bool tree_itr::CanRename(name_type* name) {
 
 void tree_itr::Rename(name_type* name) {
   if (AtEnd()) return;
-  if (g_dirTable != nullptr) name->Intern(*g_dirTable);
+  if (DirTable() != nullptr) name->Intern(*DirTable());
   member_list::Position p = FindName(*name);
   if (p == pos_) return;
   if (!member_list::IsEnd(p)) Throw(error_type::kNameExists);

@@ -30,11 +30,11 @@ void Throw(int32_t internal) { throw error_type(internal); }
 
 void SetLastError(const error_type& error) {
   int32_t p = error_type::ToPublic(error.number);
-  g_framework.lastError = p == 0 ? 1 : p;
+  Framework().lastError = p == 0 ? 1 : p;
 }
 
-void SetPublicError(int32_t publicNumber) { g_framework.lastError = publicNumber; }
+void SetPublicError(int32_t publicNumber) { Framework().lastError = publicNumber; }
 
-int32_t LastError() { return g_framework.lastError; }
+int32_t LastError() { return Framework().lastError; }
 
 }  // namespace database

@@ -9,8 +9,8 @@ using namespace database;
 
 extern "C" MORUNA_API int32_t Moruna_Init(void) {
   // A library whose attach failed has no state to build on.
-  if (g_framework.attachFailed) return 0;
-  if (g_framework.useCount++ > 0) return g_framework.db != nullptr ? 1 : 0;
+  if (Framework().attachFailed) return 0;
+  if (Framework().useCount++ > 0) return Framework().db != nullptr ? 1 : 0;
   try {
     InitDatabase();
     for (kind_registration reg : kBuiltinKinds) reg(Db());
@@ -24,8 +24,8 @@ extern "C" MORUNA_API int32_t Moruna_Init(void) {
 
 extern "C" MORUNA_API void Moruna_Cleanup(void) {
   // An unmatched call is a caller error; it must not drive the count below 0.
-  if (g_framework.useCount <= 0) return;
-  if (--g_framework.useCount == 0) CleanupDatabase();
+  if (Framework().useCount <= 0) return;
+  if (--Framework().useCount == 0) CleanupDatabase();
 }
 
 extern "C" MORUNA_API int32_t Moruna_Info_i(int32_t query) {
@@ -34,6 +34,6 @@ extern "C" MORUNA_API int32_t Moruna_Info_i(int32_t query) {
   return 0;
 }
 
-extern "C" MORUNA_API int32_t Moruna_LastError(void) { return g_framework.lastError; }
+extern "C" MORUNA_API int32_t Moruna_LastError(void) { return Framework().lastError; }
 
-extern "C" MORUNA_API void Moruna_Debug(int32_t flag) { g_framework.debug = flag; }
+extern "C" MORUNA_API void Moruna_Debug(int32_t flag) { Framework().debug = flag; }

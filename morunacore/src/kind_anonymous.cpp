@@ -15,7 +15,7 @@ namespace database {
 
 namespace {
 
-kind_words g_anonymous;
+kind_words& Words() { return Framework().kinds.anonymousKind; }
 
 }  // namespace
 
@@ -34,10 +34,10 @@ void anonymous_kind::Load(tree_reader& reader) { LoadMembers(reader, false); }
 
 node_kind* anonymous_kind::Create() { return NewNode<anonymous_kind>(); }
 
-type_object anonymous_kind::TypeObject() { return g_anonymous.type; }
+type_object anonymous_kind::TypeObject() { return Words().type; }
 
 void anonymous_kind::Register(database_type& db) {
-  RegisterFunctionKind(db, "anonymous", Create, g_anonymous);
+  RegisterFunctionKind(db, "anonymous", Create, Words());
 }
 
 void RegisterAnonymousKind(database_type& db) { anonymous_kind::Register(db); }

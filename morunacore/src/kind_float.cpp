@@ -13,7 +13,7 @@ namespace database {
 
 namespace {
 
-kind_words g_float;
+kind_words& Words() { return Framework().kinds.floatKind; }
 
 // The size of a float value in bytes, as the size request answers it.
 constexpr intptr_t kFloatSize = 8;
@@ -70,9 +70,9 @@ node_kind* float_kind::Create() { return NewNode<float_kind>(0.0); }
 
 float_kind* float_kind::Make(double value) { return NewNode<float_kind>(value); }
 
-type_object float_kind::TypeObject() { return g_float.type; }
+type_object float_kind::TypeObject() { return Words().type; }
 
-void float_kind::Register(database_type& db) { RegisterFunctionKind(db, "float", Create, g_float); }
+void float_kind::Register(database_type& db) { RegisterFunctionKind(db, "float", Create, Words()); }
 
 void RegisterFloatKind(database_type& db) { float_kind::Register(db); }
 

@@ -13,7 +13,7 @@ namespace database {
 
 namespace {
 
-kind_words g_int;
+kind_words& Words() { return Framework().kinds.intKind; }
 
 // The size of an int value in bytes, as the size request answers it.
 constexpr intptr_t kIntSize = 4;
@@ -72,9 +72,9 @@ int_kind* int_kind::Make(int32_t value) { return NewNode<int_kind>(value); }
 
 int_kind* int_kind::MakeFlag(int32_t flag) { return NewNode<int_kind>(flag != 0 ? 1 : 0); }
 
-type_object int_kind::TypeObject() { return g_int.type; }
+type_object int_kind::TypeObject() { return Words().type; }
 
-void int_kind::Register(database_type& db) { RegisterFunctionKind(db, "int", Create, g_int); }
+void int_kind::Register(database_type& db) { RegisterFunctionKind(db, "int", Create, Words()); }
 
 void RegisterIntKind(database_type& db) { int_kind::Register(db); }
 

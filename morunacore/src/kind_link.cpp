@@ -15,7 +15,7 @@ namespace database {
 
 namespace {
 
-kind_words g_link;
+kind_words& Words() { return Framework().kinds.linkKind; }
 
 }  // namespace
 
@@ -72,9 +72,9 @@ node_kind* link_kind::Create() { return NewNode<link_kind>(); }
 
 link_kind* link_kind::Make(const path_type& target) { return NewNode<link_kind>(target); }
 
-type_object link_kind::TypeObject() { return g_link.type; }
+type_object link_kind::TypeObject() { return Words().type; }
 
-void link_kind::Register(database_type& db) { RegisterFunctionKind(db, "link", Create, g_link); }
+void link_kind::Register(database_type& db) { RegisterFunctionKind(db, "link", Create, Words()); }
 
 void RegisterLinkKind(database_type& db) { link_kind::Register(db); }
 

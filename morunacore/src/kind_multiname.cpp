@@ -9,12 +9,12 @@ namespace database {
 
 namespace {
 
-kind_words g_multiname;
+kind_words& Words() { return Framework().kinds.multinameKind; }
 // The database whose name table member names are interned into.
-database_type* g_multinameDb = nullptr;
+database_type*& NamesDb() { return Framework().kinds.multinameDb; }
 
 void InternName(name_type* name) {
-  if (g_multinameDb != nullptr) name->Intern(g_multinameDb->names());
+  if (NamesDb() != nullptr) name->Intern(NamesDb()->names());
 }
 
 }  // namespace
@@ -30,11 +30,11 @@ iterator_type* multiname_kind::AllocIterator(iterator_type*) {
 
 node_kind* multiname_kind::Create() { return NewNode<multiname_kind>(); }
 
-type_object multiname_kind::TypeObject() { return g_multiname.type; }
+type_object multiname_kind::TypeObject() { return Words().type; }
 
 void multiname_kind::Register(database_type& db) {
-  g_multinameDb = &db;
-  RegisterFunctionKind(db, "multiname", Create, g_multiname);
+  NamesDb() = &db;
+  RegisterFunctionKind(db, "multiname", Create, Words());
 }
 
 void RegisterMultiNameKind(database_type& db) { multiname_kind::Register(db); }

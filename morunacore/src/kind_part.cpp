@@ -8,7 +8,7 @@ namespace database {
 
 namespace {
 
-kind_words g_part;
+kind_words& Words() { return Framework().kinds.partKind; }
 
 }  // namespace
 
@@ -51,9 +51,9 @@ part_kind* part_kind::Make(database_type& db, node_kind* root) {
   return part;
 }
 
-type_object part_kind::TypeObject() { return g_part.type; }
+type_object part_kind::TypeObject() { return Words().type; }
 
-void part_kind::Register(database_type& db) { RegisterFunctionKind(db, "part", Create, g_part); }
+void part_kind::Register(database_type& db) { RegisterFunctionKind(db, "part", Create, Words()); }
 
 void RegisterPartKind(database_type& db) { part_kind::Register(db); }
 

@@ -16,7 +16,7 @@ namespace database {
 
 namespace {
 
-kind_words g_string;
+kind_words& Words() { return Framework().kinds.stringKind; }
 
 }  // namespace
 
@@ -69,9 +69,9 @@ node_kind* string_kind::Create() { return NewNode<string_kind>(); }
 
 string_kind* string_kind::Make(const char* text) { return NewNode<string_kind>(text); }
 
-type_object string_kind::TypeObject() { return g_string.type; }
+type_object string_kind::TypeObject() { return Words().type; }
 
-void string_kind::Register(database_type& db) { RegisterFunctionKind(db, "string", Create, g_string); }
+void string_kind::Register(database_type& db) { RegisterFunctionKind(db, "string", Create, Words()); }
 
 void RegisterStringKind(database_type& db) { string_kind::Register(db); }
 

@@ -30,9 +30,9 @@ class type_driver : public function_driver {
   type_slot string_;
 };
 
-kind_words g_type;
+kind_words& Words() { return Framework().kinds.typeKind; }
 // The database whose name table the kind interns into.
-database_type* g_typeDb = nullptr;
+database_type*& NamesDb() { return Framework().kinds.typeDb; }
 
 }  // namespace
 
@@ -68,7 +68,7 @@ void type_kind::Write(request_type& request) {
   if (request.code() != kRequestValue) Throw(error_type::kNotSupported);
   if (!RequestIsName(request, StringName())) Throw(error_type::kTypeNotAccepted);
   const char* text = RequestText(request);
-  counted_name fresh(InternedName(*g_typeDb, text != nullptr ? text : ""));
+  counted_name fresh(InternedName(*NamesDb(), text != nullptr ? text : ""));
   name_->Release();
   name_ = fresh.Detach();
 }
@@ -89,23 +89,23 @@ node_kind* type_kind::Create() {
 }
 
 type_kind* type_kind::Make(const char* text) {
-  assert(g_typeDb != nullptr && "the type kind is registered");
-  counted_name name(InternedName(*g_typeDb, text != nullptr ? text : ""));
+  assert(NamesDb() != nullptr && "the type kind is registered");
+  counted_name name(InternedName(*NamesDb(), text != nullptr ? text : ""));
   return NewNode<type_kind>(name.get());
 }
 
-type_object type_kind::TypeObject() { return g_type.type; }
+type_object type_kind::TypeObject() { return Words().type; }
 
 const name_type* type_kind::StringName() {
-  return g_type.driver != nullptr ? static_cast<type_driver*>(g_type.driver)->string_name() : nullptr;
+  return Words().driver != nullptr ? static_cast<type_driver*>(Words().driver)->string_name() : nullptr;
 }
 
 void type_kind::Register(database_type& db) {
-  g_typeDb = &db;
+  NamesDb() = &db;
   counted_name name(InternedName(db, "type"));
   counted_name stringName(InternedName(db, "string"));
   driver_type* driver = DefaultAllocator->New<type_driver>(name.get(), stringName.get(), Create);
-  AddKindDriver(db, driver, g_type);
+  AddKindDriver(db, driver, Words());
 }
 
 void RegisterTypeKind(database_type& db) { type_kind::Register(db); }

@@ -21,8 +21,8 @@ namespace database {
 
 namespace {
 
-kind_words g_bin;
-kind_words g_intvec;
+kind_words& BinWords() { return Framework().kinds.binKind; }
+kind_words& IntvecWords() { return Framework().kinds.intvecKind; }
 
 // The largest element count a vector may reach by any request: counts are answered as i32.
 constexpr int64_t kMaxElements = INT32_MAX;
@@ -344,9 +344,9 @@ bin_kind* bin_kind::Make(const void* data, uint32_t count) {
   return NewNode<bin_kind>(static_cast<const uint8_t*>(data), count);
 }
 
-type_object bin_kind::TypeObject() { return g_bin.type; }
+type_object bin_kind::TypeObject() { return BinWords().type; }
 
-void bin_kind::Register(database_type& db) { RegisterFunctionKind(db, "bin", Create, g_bin); }
+void bin_kind::Register(database_type& db) { RegisterFunctionKind(db, "bin", Create, BinWords()); }
 
 void RegisterBinKind(database_type& db) { bin_kind::Register(db); }
 
@@ -359,9 +359,9 @@ node_kind* intvec_kind::Create() { return NewNode<intvec_kind>(); }
 
 intvec_kind* intvec_kind::Make(const int32_t* data, uint32_t count) { return NewNode<intvec_kind>(data, count); }
 
-type_object intvec_kind::TypeObject() { return g_intvec.type; }
+type_object intvec_kind::TypeObject() { return IntvecWords().type; }
 
-void intvec_kind::Register(database_type& db) { RegisterFunctionKind(db, "intvec", Create, g_intvec); }
+void intvec_kind::Register(database_type& db) { RegisterFunctionKind(db, "intvec", Create, IntvecWords()); }
 
 void RegisterIntVecKind(database_type& db) { intvec_kind::Register(db); }
 

@@ -14,19 +14,19 @@ namespace {
 __attribute__((used)) const char kVersion[] = "$VER: moruna1 1.2.2 (04.06.2001)";
 
 __attribute__((constructor)) void Attach() {
-  using database::g_framework;
-  g_framework.module = Plat_ModuleOfAddress(reinterpret_cast<const void*>(&Attach));
+  database::framework_state& state = database::Framework();
+  state.module = Plat_ModuleOfAddress(reinterpret_cast<const void*>(&Attach));
   try {
     bool based = Base_Startup();
     IoMutex_Create();
     StdStreams_Init();
     if (!based || !database::CreateObjectPool()) {
-      g_framework.attachFailed = true;
+      state.attachFailed = true;
       return;
     }
-    if (Moruna_Init() == 0) g_framework.attachFailed = true;
+    if (Moruna_Init() == 0) state.attachFailed = true;
   } catch (...) {
-    g_framework.attachFailed = true;
+    state.attachFailed = true;
   }
 }
 

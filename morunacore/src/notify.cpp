@@ -26,9 +26,7 @@ namespace database {
 
 namespace {
 
-constinit notify_clock g_clock = &Time_NowSeconds;
-
-double CurrentTime() { return g_clock(); }
+double CurrentTime() { return Framework().notifyClock(); }
 
 void DeleteRecord(notify_record* record) {
   if (record != nullptr) FrameworkAllocator().Delete(record);
@@ -57,8 +55,8 @@ notify_type* MakeSubscribed(MorunaNotifyFn callback, void* argument, Attach&& at
 }  // namespace
 
 notify_clock SetNotifyClock(notify_clock clock) {
-  notify_clock old = g_clock;
-  g_clock = clock != nullptr ? clock : &Time_NowSeconds;
+  notify_clock old = Framework().notifyClock;
+  Framework().notifyClock = clock != nullptr ? clock : &Time_NowSeconds;
   return old;
 }
 
@@ -223,7 +221,7 @@ void notify_pool::Shutdown() {
 notify_pool* notify_pool::Alloc() { return FrameworkAllocator().New<notify_pool>(); }
 
 void notify_pool::Free(notify_pool* pool) {
-  if (pool == nullptr || pool == g_framework.globalNotifyPool) return;
+  if (pool == nullptr || pool == Framework().globalNotifyPool) return;
   if (pool->processing_ != 0) {
     // A callback of this pool is running: the pool lets its objects go and drops its records now,
     // and its memory goes when the processing ends.
@@ -237,14 +235,14 @@ void notify_pool::Free(notify_pool* pool) {
 void notify_pool::FreeGlobal(notify_pool* pool) { FrameworkAllocator().Delete(pool); }
 
 notify_pool* notify_pool::Global() {
-  if (g_framework.globalNotifyPool == nullptr) {
-    g_framework.globalNotifyPool = Alloc();
-    g_framework.freeNotifyPool = &FreeGlobal;
+  if (Framework().globalNotifyPool == nullptr) {
+    Framework().globalNotifyPool = Alloc();
+    Framework().freeNotifyPool = &FreeGlobal;
   }
-  return g_framework.globalNotifyPool;
+  return Framework().globalNotifyPool;
 }
 
-notify_pool* notify_pool::GlobalOrNull() { return g_framework.globalNotifyPool; }
+notify_pool* notify_pool::GlobalOrNull() { return Framework().globalNotifyPool; }
 
 notify_pool::queue* notify_pool::Queue(int32_t i) {
   switch (i) {

@@ -30,11 +30,11 @@ constexpr int32_t kMaxLinkChain = 32;
 constexpr size_t kExpansionReserve = 1024;
 
 // Nesting of link-target walks (a link whose target path leads through another link).
-int32_t g_containerDepth = 0;
+int32_t& ContainerDepth() { return Framework().containerDepth; }
 
 struct depth_guard {
-  depth_guard() { ++g_containerDepth; }
-  ~depth_guard() { --g_containerDepth; }
+  depth_guard() { ++ContainerDepth(); }
+  ~depth_guard() { --ContainerDepth(); }
   depth_guard(const depth_guard&) = delete;
   depth_guard& operator=(const depth_guard&) = delete;
 };
@@ -423,7 +423,7 @@ iterator_type* TryResolve(database_type& db, iterator_type* start, const path_ty
 
 iterator_type* ResolveFromContainer(iterator_type* start, const path_type* path) {
   depth_guard depth;
-  if (g_containerDepth > kMaxLinkChain) Throw(error_type::kNoNode);
+  if (ContainerDepth() > kMaxLinkChain) Throw(error_type::kNoNode);
   resolver_type resolver(nullptr, start, path, nullptr, false, true);
   resolver.Run();
   return resolver.TakeCurrent();

@@ -16,35 +16,33 @@ __attribute__((used)) const char kVersion[] = "$VER: morunatandem 1.1.1 (03.06.2
 
 constexpr uint32_t kPoolPuddle = 4096;
 
-Pool* g_pool = nullptr;
-Allocator g_alloc;
-bool g_frameworkStarted = false;
-
 __attribute__((constructor)) void Attach() {
+  TandemState& state = Tandem_State();
   try {
     if (!Base_Startup()) return;
     IoMutex_Create();
     StdStreams_Init();
-    g_pool = Pool_Create(nullptr, kPoolPuddle, 0);
-    if (g_pool == nullptr) return;
-    g_alloc.set_pool(g_pool);
-    g_frameworkStarted = Moruna_Init() != 0;
-    if (!g_frameworkStarted) return;
-    SetTandemConfig(g_alloc.New<T_TandemConfig>(&g_alloc));
+    state.pool = Pool_Create(nullptr, kPoolPuddle, 0);
+    if (state.pool == nullptr) return;
+    state.alloc.set_pool(state.pool);
+    state.frameworkStarted = Moruna_Init() != 0;
+    if (!state.frameworkStarted) return;
+    SetTandemConfig(state.alloc.New<T_TandemConfig>(&state.alloc));
   } catch (...) {
     SetTandemConfig(nullptr);
   }
 }
 
 __attribute__((destructor)) void Detach() {
+  TandemState& state = Tandem_State();
   if (T_TandemConfig* config = TandemConfig()) {
     SetTandemConfig(nullptr);
-    g_alloc.Delete(config);
+    state.alloc.Delete(config);
   }
-  if (g_frameworkStarted) Moruna_Cleanup();
-  g_frameworkStarted = false;
-  if (g_pool != nullptr) Pool_Delete(g_pool);
-  g_pool = nullptr;
+  if (state.frameworkStarted) Moruna_Cleanup();
+  state.frameworkStarted = false;
+  if (state.pool != nullptr) Pool_Delete(state.pool);
+  state.pool = nullptr;
   StdStreams_Exit();
   IoMutex_Close();
   Base_Shutdown();

@@ -7,7 +7,7 @@
 
 namespace {
 
-T_TandemConfig* g_config = nullptr;
+constinit TandemState g_state;
 
 // Root names, in the order of TandemRoot.
 constexpr const char* kRootNames[ROOT_COUNT] = {
@@ -20,8 +20,10 @@ struct ConfigBuildError {};
 
 }  // namespace
 
-T_TandemConfig* TandemConfig() { return g_config; }
-void SetTandemConfig(T_TandemConfig* config) { g_config = config; }
+TandemState& Tandem_State() { return g_state; }
+
+T_TandemConfig* TandemConfig() { return Tandem_State().config; }
+void SetTandemConfig(T_TandemConfig* config) { Tandem_State().config = config; }
 
 namespace {
 
@@ -41,7 +43,7 @@ void CloseLibrariesAtExit() {
 // so the libraries still held are closed while they are whole. A host that called
 // Moruna_CleanupPlugins leaves nothing for it to do.
 void TandemConfig_CloseLibrariesAtExit() {
-  static bool registered = false;
+  bool& registered = Tandem_State().exitHandlerRegistered;
   if (registered) return;
   registered = std::atexit(&CloseLibrariesAtExit) == 0;
 }

@@ -84,6 +84,26 @@ class T_TandemConfig {
   int32_t pluginUses_ = 0;
 };
 
+/// Everything the registry library keeps between calls, in one place. Constant-initialised: a
+/// detach after an attach that stopped early finds each part empty and undoes nothing of it.
+struct TandemState {
+  // The library's own pool and the allocator over it: made by the attach after the base library
+  // started, deleted by the detach after the context is gone.
+  Pool* pool = nullptr;
+  Allocator alloc;
+  // Moruna_Init succeeded at attach; the detach calls Moruna_Cleanup only then.
+  bool frameworkStarted = false;
+  // The configuration context, made in the pool by the attach once the framework runs, deleted
+  // by the detach first (SetTandemConfig, TandemConfig).
+  T_TandemConfig* config = nullptr;
+  // The exit handler that closes the libraries still held is registered (once per process, by
+  // TandemConfig_CloseLibrariesAtExit when the first library is bound).
+  bool exitHandlerRegistered = false;
+};
+
+/// The one way to the registry library's state.
+TandemState& Tandem_State();
+
 /// The process's context, null before attach and after detach.
 T_TandemConfig* TandemConfig();
 void SetTandemConfig(T_TandemConfig* config);

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform_state.h"
+
 namespace {
 
 constexpr int64_t kDaySeconds = 86400;
@@ -34,7 +36,7 @@ uint64_t FileTimeFromLocalSeconds(int64_t localSeconds1601, uint32_t ticks) {
 // so the system's zone is read once, and again only after TZ was set and unset.
 void ReadZoneWhenChanged() {
   // 0: the system's zone not read yet (or TZ was set since); 1: read.
-  static std::atomic<int> systemZoneRead{0};
+  std::atomic<int>& systemZoneRead = platform_detail::Platform_State().systemZoneRead;
   if (std::getenv("TZ") != nullptr) {
     systemZoneRead.store(0, std::memory_order_relaxed);
     tzset();

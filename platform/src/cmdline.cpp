@@ -13,21 +13,34 @@
 
 #include "platform/charset.h"
 #include "platform/lasterror.h"
+#include "platform_state.h"
 #include "posix_error.h"
 #include "syscalls.h"
 
-namespace {
-
-struct CommandLineState {
+struct platform_detail::CommandLineText {
   bool built = false;
   std::string line;
   int32_t dropped = 0;
 };
 
+namespace {
+
+using CommandLineState = platform_detail::CommandLineText;
+
+// Made on first use, so that the platform state needs no dynamic initialiser; given back when the
+// module unloads.
 CommandLineState& State() {
-  static CommandLineState state;
-  return state;
+  platform_detail::PlatformState& platform = platform_detail::Platform_State();
+  if (platform.commandLine == nullptr) platform.commandLine = new CommandLineState();
+  return *platform.commandLine;
 }
+
+struct CommandLineRelease {
+  ~CommandLineRelease() {
+    delete platform_detail::Platform_State().commandLine;
+    platform_detail::Platform_State().commandLine = nullptr;
+  }
+} g_commandLineRelease;
 
 /// UTF-8 to Windows-1252 replacing what has no byte by '?': only for the program name, which the
 /// reader skips anyway and which must not vanish.

@@ -20,17 +20,11 @@
 #include "platform/clock.h"
 #include "platform/hostpath.h"
 #include "platform/lasterror.h"
+#include "platform_state.h"
 #include "posix_error.h"
 #include "syscalls.h"
 
-struct PlatFileObject {
-  int fd;
-  bool standard;  // one of the process's standard descriptors: never closed by us
-};
-
 namespace {
-
-PlatFileObject g_standard[3] = {{0, true}, {1, true}, {2, true}};
 
 // Linux moves at most this much in one read or write.
 constexpr size_t kMaxTransfer = 0x7FFFF000;
@@ -166,7 +160,7 @@ PlatFile Plat_StdHandle(PlatStd which) {
     FailWith(PLAT_ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  return &g_standard[index];
+  return &platform_detail::Platform_State().standard[index];
 }
 
 bool Plat_CloseFile(PlatFile file) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform_state.h"
 #include "posix_error.h"
 #include "thread_value.h"
 
@@ -15,18 +16,18 @@ namespace {
 
 using platform_detail::ThreadValue;
 
-// Constant-initialised, so that calls before the key exists see 0 (success).
-ThreadValue g_lastError{};
+// In the platform state, constant-initialised, so that calls before the key exists see 0 (success).
+ThreadValue& LastError() { return platform_detail::Platform_State().lastError; }
 
 // The key lives as long as this copy of the kernel part; the code is a plain integer, so nothing
 // is left to free when it goes.
 struct LastErrorKey {
-  LastErrorKey() { platform_detail::ThreadValue_Open(g_lastError, nullptr); }
-  ~LastErrorKey() { platform_detail::ThreadValue_Close(g_lastError); }
+  LastErrorKey() { platform_detail::ThreadValue_Open(LastError(), nullptr); }
+  ~LastErrorKey() { platform_detail::ThreadValue_Close(LastError()); }
 } g_lastErrorKey;
 
 void StoreLastError(uint32_t code) {
-  platform_detail::ThreadValue_Set(g_lastError, std::bit_cast<void*>(static_cast<uintptr_t>(code)));
+  platform_detail::ThreadValue_Set(LastError(), std::bit_cast<void*>(static_cast<uintptr_t>(code)));
 }
 
 struct ErrnoRow {
@@ -66,7 +67,7 @@ constexpr ErrnoRow kErrnoTable[] = {
 }  // namespace
 
 uint32_t Plat_GetLastError() {
-  return static_cast<uint32_t>(std::bit_cast<uintptr_t>(platform_detail::ThreadValue_Get(g_lastError)));
+  return static_cast<uint32_t>(std::bit_cast<uintptr_t>(platform_detail::ThreadValue_Get(LastError())));
 }
 
 void Plat_SetLastError(uint32_t code) { StoreLastError(code); }

@@ -22,32 +22,34 @@
 #include "platform/charset.h"
 #include "platform/hostpath.h"
 #include "platform/lasterror.h"
+#include "platform_state.h"
 #include "posix_error.h"
 #include "syscalls.h"
 #include "thread_value.h"
 
 namespace {
 
-// The loader's last failure text per thread (a std::string of the heap, made on first need).
-platform_detail::ThreadValue g_loadErrorText{};
+// The loader's last failure text per thread (a std::string of the heap, made on first need), in
+// the platform state.
+platform_detail::ThreadValue& LoadErrorTextValue() { return platform_detail::Platform_State().loadErrorText; }
 
 void DeleteText(void* text) { delete static_cast<std::string*>(text); }
 
 struct LoadErrorTextKey {
-  LoadErrorTextKey() { platform_detail::ThreadValue_Open(g_loadErrorText, DeleteText); }
+  LoadErrorTextKey() { platform_detail::ThreadValue_Open(LoadErrorTextValue(), DeleteText); }
   ~LoadErrorTextKey() {
-    platform_detail::ThreadValue_Close(g_loadErrorText);
-    DeleteText(g_loadErrorText.fallback);
-    g_loadErrorText.fallback = nullptr;
+    platform_detail::ThreadValue_Close(LoadErrorTextValue());
+    DeleteText(LoadErrorTextValue().fallback);
+    LoadErrorTextValue().fallback = nullptr;
   }
 } g_loadErrorTextKey;
 
 // The calling thread's text, made empty on first use.
 std::string& LoadErrorText() {
-  auto* text = static_cast<std::string*>(platform_detail::ThreadValue_Get(g_loadErrorText));
+  auto* text = static_cast<std::string*>(platform_detail::ThreadValue_Get(LoadErrorTextValue()));
   if (text == nullptr) {
     text = new std::string();
-    platform_detail::ThreadValue_Set(g_loadErrorText, text);
+    platform_detail::ThreadValue_Set(LoadErrorTextValue(), text);
   }
   return *text;
 }

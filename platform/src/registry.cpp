@@ -31,6 +31,7 @@
 
 #include "platform/console.h"
 #include "platform/lasterror.h"
+#include "platform_state.h"
 #include "syscalls.h"
 
 namespace {
@@ -453,7 +454,7 @@ uint32_t Save(PlatRegKey root, const Store& store, bool keepOld) {
   const std::string text = Serialise(store);
   if (static_cast<int64_t>(text.size()) > kMaxStoreBytes) return PLAT_ERROR_FILE_TOO_LARGE;
   const std::string file = StoreFile(root);
-  static unsigned counter = 0;
+  unsigned& counter = platform_detail::Platform_State().registrySaveCounter;
 
   std::string temp;
   int fd = -1;
@@ -547,9 +548,24 @@ struct OpenKey {
   PlatRegAccess access;
 };
 
-std::mutex g_mutex;
-std::map<PlatRegKey, OpenKey> g_handles;
-PlatRegKey g_nextHandle = 1;
+}  // namespace
+
+struct platform_detail::RegistryOpenKeys {
+  std::map<PlatRegKey, OpenKey> byHandle;
+};
+
+namespace {
+
+platform_detail::PlatformState& State() { return platform_detail::Platform_State(); }
+
+// The open keys live on the heap, made with the first handle, so that the state needs no dynamic
+// initialiser; they go when the module unloads.
+struct OpenKeysRelease {
+  ~OpenKeysRelease() {
+    delete State().registryKeys;
+    State().registryKeys = nullptr;
+  }
+} g_openKeysRelease;
 
 bool IsRoot(PlatRegKey key) { return key >= kFirstRoot && key <= kLastRoot; }
 
@@ -559,15 +575,19 @@ bool Resolve(PlatRegKey key, OpenKey& out) {
     out = OpenKey{key, std::string(), PlatRegAccess::AllAccess};
     return true;
   }
-  auto it = g_handles.find(key);
-  if (it == g_handles.end()) return false;
+  if (State().registryKeys == nullptr) return false;
+  const std::map<PlatRegKey, OpenKey>& handles = State().registryKeys->byHandle;
+  auto it = handles.find(key);
+  if (it == handles.end()) return false;
   out = it->second;
   return true;
 }
 
 PlatRegKey NewHandle(PlatRegKey root, const std::string& path, PlatRegAccess access) {
-  const PlatRegKey handle = g_nextHandle++;
-  g_handles.emplace(handle, OpenKey{root, path, access});
+  platform_detail::PlatformState& state = State();
+  if (state.registryKeys == nullptr) state.registryKeys = new platform_detail::RegistryOpenKeys();
+  const PlatRegKey handle = state.registryNextHandle++;
+  state.registryKeys->byHandle.emplace(handle, OpenKey{root, path, access});
   return handle;
 }
 
@@ -600,7 +620,7 @@ uint32_t Plat_RegOpenKey(PlatRegKey parent, const char* subKey, PlatRegAccess ac
   return Guarded([&]() -> uint32_t {
     if (out == nullptr) return Finish(PLAT_ERROR_INVALID_PARAMETER);
     *out = 0;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(State().registryMutex);
     OpenKey base;
     if (!Resolve(parent, base)) return Finish(PLAT_ERROR_INVALID_HANDLE);
     std::string joined;
@@ -619,7 +639,7 @@ uint32_t Plat_RegCreateKey(PlatRegKey parent, const char* subKey, PlatRegKey* ou
     if (created != nullptr) *created = false;
     if (out == nullptr) return Finish(PLAT_ERROR_INVALID_PARAMETER);
     *out = 0;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(State().registryMutex);
     OpenKey base;
     if (!Resolve(parent, base)) return Finish(PLAT_ERROR_INVALID_HANDLE);
     std::string joined;
@@ -651,15 +671,17 @@ uint32_t Plat_RegCreateKey(PlatRegKey parent, const char* subKey, PlatRegKey* ou
 
 uint32_t Plat_RegCloseKey(PlatRegKey key) {
   if (IsRoot(key)) return PLAT_ERROR_SUCCESS;
-  std::lock_guard<std::mutex> lock(g_mutex);
-  if (g_handles.erase(key) == 0) return Finish(PLAT_ERROR_INVALID_HANDLE);
+  std::lock_guard<std::mutex> lock(State().registryMutex);
+  if (State().registryKeys == nullptr || State().registryKeys->byHandle.erase(key) == 0) {
+    return Finish(PLAT_ERROR_INVALID_HANDLE);
+  }
   return PLAT_ERROR_SUCCESS;
 }
 
 uint32_t Plat_RegQueryValue(PlatRegKey key, const char* name, uint32_t* type, void* data, uint32_t* size) {
   return Guarded([&]() -> uint32_t {
     if (data != nullptr && size == nullptr) return Finish(PLAT_ERROR_INVALID_PARAMETER);
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(State().registryMutex);
     OpenKey open;
     if (!Resolve(key, open)) return Finish(PLAT_ERROR_INVALID_HANDLE);
     std::string joined;
@@ -687,7 +709,7 @@ uint32_t Plat_RegQueryValue(PlatRegKey key, const char* name, uint32_t* type, vo
 uint32_t Plat_RegSetValue(PlatRegKey key, const char* name, uint32_t type, const void* data, uint32_t size) {
   return Guarded([&]() -> uint32_t {
     if (data == nullptr && size != 0) return Finish(PLAT_ERROR_INVALID_PARAMETER);
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(State().registryMutex);
     OpenKey open;
     if (!Resolve(key, open)) return Finish(PLAT_ERROR_INVALID_HANDLE);
     if (open.access != PlatRegAccess::AllAccess) return Finish(PLAT_ERROR_ACCESS_DENIED);

@@ -12,8 +12,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <type_traits>
 
 #include "platform/fault.h"
+#include "platform_state.h"
 
 namespace {
 
@@ -31,7 +33,20 @@ constexpr PlatSyscalls kRealSyscalls = {
     ::chdir,    ::flock, ::link,   ::syncfs,
 };
 
-PlatSyscalls g_syscalls = kRealSyscalls;
+}  // namespace
+
+namespace platform_detail {
+
+constinit PlatformState g_platformState{.syscalls = kRealSyscalls};
+
+// Detach steps of other libraries use the state after the static destructors ran.
+static_assert(std::is_trivially_destructible_v<PlatformState>);
+
+}  // namespace platform_detail
+
+namespace {
+
+PlatSyscalls& Syscalls() { return platform_detail::Platform_State().syscalls; }
 
 // A process started with a standard stream closed (by a desktop launcher, a service manager or
 // `vexa >&-`) would hand that descriptor to the next file it opens, and console and debug output
@@ -48,13 +63,9 @@ __attribute__((constructor(101))) void GuardStandardStreams() {
   }
 }
 
-struct FaultSlot {
-  std::atomic<int32_t> count{0};
-  std::atomic<int32_t> failAt{0};  // the count at which the armed failure falls; 0 = none
-  std::atomic<int> error{0};
-};
+using platform_detail::FaultSlot;
 
-FaultSlot g_faults[PLAT_CALL_KINDS];
+FaultSlot* Faults() { return platform_detail::Platform_State().faults; }
 
 int ErrnoOf(PlatFault fault) {
   switch (fault) {
@@ -67,7 +78,7 @@ int ErrnoOf(PlatFault fault) {
 
 // Counts the call; true (errno set) when an armed failure falls on it.
 bool Hit(PlatCall call) {
-  FaultSlot& slot = g_faults[static_cast<int>(call)];
+  FaultSlot& slot = Faults()[static_cast<int>(call)];
   int32_t n = slot.count.fetch_add(1) + 1;
   int32_t at = slot.failAt.load();
   if (at == 0 || n != at) return false;
@@ -78,99 +89,99 @@ bool Hit(PlatCall call) {
 
 }  // namespace
 
-PlatSyscalls& Plat_Syscalls() { return g_syscalls; }
+PlatSyscalls& Plat_Syscalls() { return Syscalls(); }
 
-void Plat_RestoreSyscalls() { g_syscalls = kRealSyscalls; }
+void Plat_RestoreSyscalls() { Syscalls() = kRealSyscalls; }
 
 void Plat_FailNth(PlatCall call, int32_t nth, PlatFault fault) {
-  FaultSlot& slot = g_faults[static_cast<int>(call)];
+  FaultSlot& slot = Faults()[static_cast<int>(call)];
   slot.error.store(ErrnoOf(fault));
   slot.failAt.store(nth < 1 ? 0 : slot.count.load() + nth);
 }
 
 void Plat_FaultReset() {
-  for (FaultSlot& slot : g_faults) {
+  for (FaultSlot& slot : platform_detail::Platform_State().faults) {
     slot.failAt.store(0);
     slot.count.store(0);
   }
 }
 
-int32_t Plat_CallCount(PlatCall call) { return g_faults[static_cast<int>(call)].count.load(); }
+int32_t Plat_CallCount(PlatCall call) { return Faults()[static_cast<int>(call)].count.load(); }
 
 int Sys_Open(const char* path, int flags, mode_t mode) {
-  return Hit(PlatCall::Open) ? -1 : g_syscalls.open(path, flags, mode);
+  return Hit(PlatCall::Open) ? -1 : Syscalls().open(path, flags, mode);
 }
 int Sys_Close(int fd) {
   // Linux releases the descriptor even when close reports an error; an injected failure does too,
   // so that failure tests leak nothing.
   if (Hit(PlatCall::Close)) {
     int saved = errno;
-    g_syscalls.close(fd);
+    Syscalls().close(fd);
     errno = saved;
     return -1;
   }
-  return g_syscalls.close(fd);
+  return Syscalls().close(fd);
 }
 ssize_t Sys_Read(int fd, void* buffer, size_t size) {
-  return Hit(PlatCall::Read) ? -1 : g_syscalls.read(fd, buffer, size);
+  return Hit(PlatCall::Read) ? -1 : Syscalls().read(fd, buffer, size);
 }
 ssize_t Sys_Write(int fd, const void* data, size_t size) {
-  return Hit(PlatCall::Write) ? -1 : g_syscalls.write(fd, data, size);
+  return Hit(PlatCall::Write) ? -1 : Syscalls().write(fd, data, size);
 }
 off_t Sys_Lseek(int fd, off_t offset, int whence) {
-  return Hit(PlatCall::Seek) ? -1 : g_syscalls.lseek(fd, offset, whence);
+  return Hit(PlatCall::Seek) ? -1 : Syscalls().lseek(fd, offset, whence);
 }
-int Sys_Fsync(int fd) { return Hit(PlatCall::Fsync) ? -1 : g_syscalls.fsync(fd); }
-int Sys_Syncfs(int fd) { return Hit(PlatCall::Fsync) ? -1 : g_syscalls.syncfs(fd); }
+int Sys_Fsync(int fd) { return Hit(PlatCall::Fsync) ? -1 : Syscalls().fsync(fd); }
+int Sys_Syncfs(int fd) { return Hit(PlatCall::Fsync) ? -1 : Syscalls().syncfs(fd); }
 int Sys_Ftruncate(int fd, off_t length) {
-  return Hit(PlatCall::Write) ? -1 : g_syscalls.ftruncate(fd, length);
+  return Hit(PlatCall::Write) ? -1 : Syscalls().ftruncate(fd, length);
 }
-int Sys_SetFl(int fd, int flags) { return Hit(PlatCall::Open) ? -1 : g_syscalls.setfl(fd, flags); }
+int Sys_SetFl(int fd, int flags) { return Hit(PlatCall::Open) ? -1 : Syscalls().setfl(fd, flags); }
 // Asking whether a descriptor is open is no operation a test wants to fail; it is not counted.
-int Sys_GetFd(int fd) { return g_syscalls.getfd(fd); }
+int Sys_GetFd(int fd) { return Syscalls().getfd(fd); }
 int Sys_Renameat2(const char* from, const char* to, unsigned int flags) {
-  return Hit(PlatCall::Rename) ? -1 : g_syscalls.renameat2(from, to, flags);
+  return Hit(PlatCall::Rename) ? -1 : Syscalls().renameat2(from, to, flags);
 }
 int Sys_Rename(const char* from, const char* to) {
-  return Hit(PlatCall::Rename) ? -1 : g_syscalls.rename(from, to);
+  return Hit(PlatCall::Rename) ? -1 : Syscalls().rename(from, to);
 }
-int Sys_Unlink(const char* path) { return Hit(PlatCall::Unlink) ? -1 : g_syscalls.unlink(path); }
+int Sys_Unlink(const char* path) { return Hit(PlatCall::Unlink) ? -1 : Syscalls().unlink(path); }
 int Sys_Mkdir(const char* path, mode_t mode) {
-  return Hit(PlatCall::Mkdir) ? -1 : g_syscalls.mkdir(path, mode);
+  return Hit(PlatCall::Mkdir) ? -1 : Syscalls().mkdir(path, mode);
 }
-int Sys_Rmdir(const char* path) { return Hit(PlatCall::Rmdir) ? -1 : g_syscalls.rmdir(path); }
+int Sys_Rmdir(const char* path) { return Hit(PlatCall::Rmdir) ? -1 : Syscalls().rmdir(path); }
 int Sys_Stat(const char* path, struct stat* st) {
-  return Hit(PlatCall::Stat) ? -1 : g_syscalls.stat(path, st);
+  return Hit(PlatCall::Stat) ? -1 : Syscalls().stat(path, st);
 }
 int Sys_Lstat(const char* path, struct stat* st) {
-  return Hit(PlatCall::Stat) ? -1 : g_syscalls.lstat(path, st);
+  return Hit(PlatCall::Stat) ? -1 : Syscalls().lstat(path, st);
 }
-int Sys_Fstat(int fd, struct stat* st) { return Hit(PlatCall::Stat) ? -1 : g_syscalls.fstat(fd, st); }
+int Sys_Fstat(int fd, struct stat* st) { return Hit(PlatCall::Stat) ? -1 : Syscalls().fstat(fd, st); }
 int Sys_Chmod(const char* path, mode_t mode) {
-  return Hit(PlatCall::Chmod) ? -1 : g_syscalls.chmod(path, mode);
+  return Hit(PlatCall::Chmod) ? -1 : Syscalls().chmod(path, mode);
 }
 int Sys_Futimens(int fd, const struct timespec times[2]) {
-  return Hit(PlatCall::SetTime) ? -1 : g_syscalls.futimens(fd, times);
+  return Hit(PlatCall::SetTime) ? -1 : Syscalls().futimens(fd, times);
 }
 DIR* Sys_Opendir(const char* path) {
-  return Hit(PlatCall::OpenDir) ? nullptr : g_syscalls.opendir(path);
+  return Hit(PlatCall::OpenDir) ? nullptr : Syscalls().opendir(path);
 }
 struct dirent* Sys_Readdir(DIR* dir) {
-  return Hit(PlatCall::ReadDir) ? nullptr : g_syscalls.readdir(dir);
+  return Hit(PlatCall::ReadDir) ? nullptr : Syscalls().readdir(dir);
 }
 int Sys_Closedir(DIR* dir) {
   // The listing must be released even when a failure is injected, or the test would leak it.
   if (Hit(PlatCall::Close)) {
     int saved = errno;
-    g_syscalls.closedir(dir);
+    Syscalls().closedir(dir);
     errno = saved;
     return -1;
   }
-  return g_syscalls.closedir(dir);
+  return Syscalls().closedir(dir);
 }
 char* Sys_Getcwd(char* buffer, size_t size) {
-  return Hit(PlatCall::GetCwd) ? nullptr : g_syscalls.getcwd(buffer, size);
+  return Hit(PlatCall::GetCwd) ? nullptr : Syscalls().getcwd(buffer, size);
 }
-int Sys_Chdir(const char* path) { return Hit(PlatCall::ChDir) ? -1 : g_syscalls.chdir(path); }
-int Sys_Flock(int fd, int operation) { return Hit(PlatCall::Lock) ? -1 : g_syscalls.flock(fd, operation); }
-int Sys_Link(const char* from, const char* to) { return Hit(PlatCall::Rename) ? -1 : g_syscalls.link(from, to); }
+int Sys_Chdir(const char* path) { return Hit(PlatCall::ChDir) ? -1 : Syscalls().chdir(path); }
+int Sys_Flock(int fd, int operation) { return Hit(PlatCall::Lock) ? -1 : Syscalls().flock(fd, operation); }
+int Sys_Link(const char* from, const char* to) { return Hit(PlatCall::Rename) ? -1 : Syscalls().link(from, to); }

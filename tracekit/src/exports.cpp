@@ -2,10 +2,14 @@
 #include "tracekit.h"
 
 #include "base/time.h"
-#include "observer_filter.h"
-#include "observer_output.h"
+#include "trace_state.h"
+
+constinit TraceState g_traceState;
 
 namespace {
+
+T_ObserverFilter& Filter() { return Trace_State().filter; }
+T_ObserverOutput& Output() { return Trace_State().output; }
 
 // The longest time text; the time is formatted into a buffer of one more.
 constexpr size_t kTimeTextMax = 127;
@@ -20,7 +24,7 @@ int32_t Swap(int32_t& field, int32_t on) {
 void Emit(const char* levels, const char* channel, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  g_observerOutput.Message(g_observerFilter, levels, channel, format, args);
+  Output().Message(Filter(), levels, channel, format, args);
   va_end(args);
 }
 
@@ -29,44 +33,44 @@ void Emit(const char* levels, const char* channel, const char* format, ...) {
 extern "C" {
 
 int32_t Observer_Filename_s(const char* name) {
-  g_observerOutput.SetFileName(name);
+  Output().SetFileName(name);
   return 1;
 }
 
 int32_t Observer_FileOpenMode_s(const char* mode) {
-  g_observerOutput.SetOpenMode(mode);
+  Output().SetOpenMode(mode);
   return 1;
 }
 
-int32_t Observer_WarnState_i(int32_t on) { return Swap(g_observerFilter.warn, on); }
+int32_t Observer_WarnState_i(int32_t on) { return Swap(Filter().warn, on); }
 
-int32_t Observer_ErrorState_i(int32_t on) { return Swap(g_observerFilter.error, on); }
+int32_t Observer_ErrorState_i(int32_t on) { return Swap(Filter().error, on); }
 
-int32_t Observer_InitState_i(int32_t on) { return Swap(g_observerFilter.init, on); }
+int32_t Observer_InitState_i(int32_t on) { return Swap(Filter().init, on); }
 
-void Observer_IncludeID_s(const char* list) { g_observerFilter.SetInclude(list); }
+void Observer_IncludeID_s(const char* list) { Filter().SetInclude(list); }
 
-void Observer_ExcludeID_s(const char* list) { g_observerFilter.SetExclude(list); }
+void Observer_ExcludeID_s(const char* list) { Filter().SetExclude(list); }
 
 int32_t Observer_EnableOutput_ii(int32_t channel, int32_t on) {
   if (channel == 1) {
-    g_observerOutput.debugOn = on != 0;
+    Output().debugOn = on != 0;
     return 1;
   }
   if (channel == 2) {
-    g_observerOutput.fileOn = on != 0;
+    Output().fileOn = on != 0;
     return 1;
   }
   return 0;
 }
 
 int32_t Observer_Func_i(ObserverCallback callback) {
-  g_observerOutput.callback = callback;
+  Output().callback = callback;
   return 1;
 }
 
 void Observer_VPrintf_ssss(const char* levels, const char* channel, const char* format, va_list args) {
-  g_observerOutput.Message(g_observerFilter, levels, channel, format, args);
+  Output().Message(Filter(), levels, channel, format, args);
 }
 
 void Observer_PrintTime_sss(const char* levels, const char* channel, const char* timeFormat) {
@@ -79,7 +83,7 @@ void Observer_PrintTime_sss(const char* levels, const char* channel, const char*
   // A time without a line break of its own leaves the line open for the message behind it.
   size_t length = 0;
   while (timeFormat[length] != '\0') ++length;
-  g_observerOutput.continueLine = length > 0 && timeFormat[length - 1] != '\n';
+  Output().continueLine = length > 0 && timeFormat[length - 1] != '\n';
 }
 
 void Observer_Init(void) {}

@@ -1,7 +1,7 @@
 // library_frame.cpp — the attach and detach of tracekitexp.so, and its version stamp.
 //
 // The attach starts this library's own copy of the base library, the file mutex and the standard
-// streams; the filter and the output are made with their defaults by static initialisation before
+// streams; the library's state (trace_state.h) is constant-initialised with its defaults before
 // it. Nothing of the trace library needs tearing down: the detach ends the base library only.
 #include "base/startup.h"
 #include "base/stream.h"

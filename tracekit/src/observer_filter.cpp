@@ -3,8 +3,6 @@
 
 #include "base/pattern.h"
 
-T_ObserverFilter g_observerFilter;
-
 namespace {
 
 // Copies at most kObserverListMax characters; the lists are settings from the host and a longer

@@ -34,7 +34,4 @@ class T_ObserverFilter {
   char exclude_[kObserverListMax + 1] = {};
 };
 
-/// The one filter of the process.
-extern T_ObserverFilter g_observerFilter;
-
 #endif  // TRACEKIT_SRC_OBSERVER_FILTER_H

@@ -9,8 +9,6 @@
 #include "base/fmt.h"
 #include "observer_filter.h"
 
-T_ObserverOutput g_observerOutput;
-
 namespace {
 
 // Level names indexed by the highest level among the letters.

@@ -50,7 +50,4 @@ class T_ObserverOutput {
   bool openedOnce_ = false;
 };
 
-/// The one output of the process.
-extern T_ObserverOutput g_observerOutput;
-
 #endif  // TRACEKIT_SRC_OBSERVER_OUTPUT_H
