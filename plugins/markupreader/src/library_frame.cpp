@@ -15,15 +15,13 @@ __attribute__((used)) const char kVersions[1][40] = {
     "$VER: markupreader 1.1.1 (04.06.2001)",
 };
 
-PluginAttachment g_attachment;
-
 __attribute__((constructor)) void Attach() {
-  g_attachment.Attach([] { return Reader_Init() != 0; });
+  Reader_State().attachment.Attach([] { return Reader_Init() != 0; });
 }
 
 __attribute__((destructor)) void Detach() {
-  g_attachment.Detach([] { Reader_Cleanup(); },
-                      [] {
+  Reader_State().attachment.Detach([] { Reader_Cleanup(); },
+                                   [] {
         // Opens a host never closed must not leave the selector in the framework once this code is gone.
         Reader_Frame().Shutdown();
       });

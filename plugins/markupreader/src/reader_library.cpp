@@ -21,7 +21,7 @@ constexpr const char* kTypeNames[READER_TYPE_COUNT] = {
     "object.reader.java", "object.reader.asp",
 };
 
-constinit EngineFrame g_frame{kTypeNames, READER_TYPE_COUNT};
+constinit T_ReaderState g_state{PluginAttachment{}, EngineFrame{kTypeNames, READER_TYPE_COUNT}};
 
 // One handle type crosses the boundary: the opaque description is the C++ object.
 ReaderDescription* Wrap(T_ReaderDescriptionInterface* d) { return reinterpret_cast<ReaderDescription*>(d); }
@@ -30,7 +30,7 @@ T_ReaderDescriptionInterface* Unwrap(ReaderDescription* d) { return reinterpret_
 // The description maker of one kind of source; a success leaves the last error alone.
 template <int32_t Database>
 ReaderDescription* AllocDescription() {
-  return g_frame.Guard<Reader_Error_Enum>(static_cast<ReaderDescription*>(nullptr), [] {
+  return g_state.frame.Guard<Reader_Error_Enum>(static_cast<ReaderDescription*>(nullptr), [] {
     return Wrap(DefaultAllocator->New<T_ReaderDescription>(Database));
   });
 }
@@ -111,31 +111,31 @@ const ReaderBlock kBaseBlocks[READER_TYPE_COUNT] = {
 
 }  // namespace
 
-EngineFrame& Reader_Frame() { return g_frame; }
+T_ReaderState& Reader_State() { return g_state; }
 
 // ---------------------------------------------------------------------------------------------
 // Exports of the frame
 
-int32_t Reader_Init(void) { return g_frame.Init(); }
+int32_t Reader_Init(void) { return g_state.frame.Init(); }
 
-void Reader_Cleanup(void) { g_frame.Cleanup(); }
+void Reader_Cleanup(void) { g_state.frame.Cleanup(); }
 
 int32_t Reader_Info_i(int32_t query) { return query == 1 || query == 2 ? 1 : 0; }
 
 void Reader_Debug(void) {}
 
-int32_t Reader_LastError(void) { return g_frame.LastError(); }
+int32_t Reader_LastError(void) { return g_state.frame.LastError(); }
 
-PLUGIN_API int32_t Library_Open_y(MorunaType* type) { return g_frame.Open(type); }
+PLUGIN_API int32_t Library_Open_y(MorunaType* type) { return g_state.frame.Open(type); }
 
-PLUGIN_API void Library_Close_y(MorunaType*) { g_frame.Close(); }
+PLUGIN_API void Library_Close_y(MorunaType*) { g_state.frame.Close(); }
 
 PLUGIN_API const LibraryInfo* Library_Info_y(MorunaType* type) {
-  return g_frame.IdOf(type) > 0 ? Library_StandardInfo() : nullptr;
+  return g_state.frame.IdOf(type) > 0 ? Library_StandardInfo() : nullptr;
 }
 
 PLUGIN_API const LibraryBase* Library_Base_y(MorunaType* type) {
-  const int32_t id = g_frame.IdOf(type);
+  const int32_t id = g_state.frame.IdOf(type);
   return id > 0 ? LibraryBase_Of(&kBaseBlocks[id - 1]) : nullptr;
 }
 
@@ -145,38 +145,38 @@ PLUGIN_API int32_t autoconfig(MCFCMD* cmd) { return Engine_AutoConfig(kAutoConfi
 // Operations of the base blocks
 
 void Reader_Free_d(ReaderDescription* d) {
-  g_frame.SetLastError(0);
+  g_state.frame.SetLastError(0);
   if (d != nullptr) DefaultAllocator->Delete(Unwrap(d));
 }
 
 ReaderDescription* Reader_Clone_d(ReaderDescription* d) {
-  return g_frame.Guard<Reader_Error_Enum>(static_cast<ReaderDescription*>(nullptr), [d] {
+  return g_state.frame.Guard<Reader_Error_Enum>(static_cast<ReaderDescription*>(nullptr), [d] {
     ReaderDescription* copy = Wrap(Unwrap(d)->Clone());
-    g_frame.SetLastError(0);
+    g_state.frame.SetLastError(0);
     return copy;
   });
 }
 
 int32_t Reader_SetFileName_ds(ReaderDescription* d, const char* text) {
-  return g_frame.Guard<Reader_Error_Enum>(int32_t{0}, [d, text] {
+  return g_state.frame.Guard<Reader_Error_Enum>(int32_t{0}, [d, text] {
     Unwrap(d)->SetFileName(text);
-    g_frame.SetLastError(0);
+    g_state.frame.SetLastError(0);
     return int32_t{1};
   });
 }
 
 int32_t Reader_SetLanguage_ds(ReaderDescription* d, const char* text) {
-  return g_frame.Guard<Reader_Error_Enum>(int32_t{0}, [d, text] {
+  return g_state.frame.Guard<Reader_Error_Enum>(int32_t{0}, [d, text] {
     Unwrap(d)->SetLanguage(text);
-    g_frame.SetLastError(0);
+    g_state.frame.SetLastError(0);
     return int32_t{1};
   });
 }
 
 int32_t Reader_MakeObject_dtps(ReaderDescription* d, MorunaIterator* t, const MorunaPath* p, const char* s) {
-  return g_frame.Guard<Reader_Error_Enum>(int32_t{0}, [d, t, p, s] {
+  return g_state.frame.Guard<Reader_Error_Enum>(int32_t{0}, [d, t, p, s] {
     // Cleared first, so that the number of a failure reported during the read survives.
-    g_frame.SetLastError(0);
+    g_state.frame.SetLastError(0);
     return Unwrap(d)->MakeObject(t, p, s) ? int32_t{1} : int32_t{0};
   });
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "common/plugin_attach.h"
 #include "engineframe/engine_frame.h"
 
 /// The reader's own error numbers; a failure raised with one becomes the last-error number.
@@ -24,7 +25,20 @@ enum class Reader_Error_Enum : int32_t {
 /// The number of reader types (selector ids 1 to 10, database kinds 0 to 9).
 constexpr int32_t READER_TYPE_COUNT = 10;
 
-/// The reader library's frame.
-EngineFrame& Reader_Frame();
+/// The library's state: one instance, constant-initialised, so that it exists before the attach
+/// runs, and alive until the process ends.
+struct T_ReaderState {
+  /// How far the attach got (base library, framework, first use): set by the attach, undone by
+  /// the detach (library_frame.cpp).
+  PluginAttachment attachment;
+  /// The frame: the use count, and from the first use to the last the selector with its type
+  /// objects; the last error of the exports (engineframe/engine_frame.h).
+  EngineFrame frame;
+};
+
+/// The library's state.
+T_ReaderState& Reader_State();
+/// The library's frame (use count, selector, last error), a part of the state.
+inline EngineFrame& Reader_Frame() { return Reader_State().frame; }
 
 #endif  // PLUGINS_MARKUPREADER_SRC_READER_LIBRARY_H

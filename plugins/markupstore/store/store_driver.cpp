@@ -14,9 +14,16 @@ namespace parser_sym_ns {
 
 namespace {
 
-MorunaSelector* g_selector = nullptr;
-MorunaDriver* g_driver = nullptr;
-T_HtmlHandleFactory g_handleFactory = nullptr;
+// The store layer's state: what the plug-in registered, one of each per process. The selector
+// and the driver are set by StoreDriver_Register and cleared by StoreDriver_Unregister (the
+// plug-in's set-up and tear-down); the handle factory is set and cleared by
+// StoreDriver_SetHandleFactory (the same two steps).
+struct DriverRegistration {
+  MorunaSelector* selector = nullptr;
+  MorunaDriver* driver = nullptr;
+  T_HtmlHandleFactory handleFactory = nullptr;
+};
+constinit DriverRegistration g_registration;
 
 // The payload class has no data beyond its table; this one is what Make builds.
 class T_PlainNodePayload final : public T_HtmlNodePayload {};
@@ -24,8 +31,8 @@ class T_PlainNodePayload final : public T_HtmlNodePayload {};
 T_HtmlNodeData* NodeData(MorunaHandlerContext* h) { return static_cast<T_HtmlNodeData*>(Moruna_GetObject_h(h)); }
 
 int32_t RequestId(MorunaType* type) {
-  if (g_selector == nullptr || type == nullptr) return -1;
-  return Moruna_SelectorID_lys(g_selector, type, nullptr);
+  if (g_registration.selector == nullptr || type == nullptr) return -1;
+  return Moruna_SelectorID_lys(g_registration.selector, type, nullptr);
 }
 
 bool FitsPointer(const void* data, int32_t size) {
@@ -54,8 +61,8 @@ int32_t ServeRead(MorunaHandlerContext* h, MorunaType* type, void* data, int32_t
       MorunaIterator* iterator = Moruna_AllocIterator_h(h);
       T_HtmlHandle* handle = nullptr;
       if (iterator != nullptr) {
-        if (g_handleFactory != nullptr) {
-          handle = g_handleFactory(node->payload, iterator);
+        if (g_registration.handleFactory != nullptr) {
+          handle = g_registration.handleFactory(node->payload, iterator);
         } else {
           Moruna_Free_t(iterator);
         }
@@ -97,8 +104,8 @@ T_HtmlNodePayload* T_HtmlNodePayload::Clone() const { return Make(); }
 // ---------------------------------------------------------------------------------------------
 
 T_HtmlHandleFactory StoreDriver_SetHandleFactory(T_HtmlHandleFactory factory) {
-  T_HtmlHandleFactory previous = g_handleFactory;
-  g_handleFactory = factory;
+  T_HtmlHandleFactory previous = g_registration.handleFactory;
+  g_registration.handleFactory = factory;
   return previous;
 }
 
@@ -122,7 +129,7 @@ MorunaSelector* StoreDriver_NewSelector() {
 }
 
 MorunaDriver* StoreDriver_Register(MorunaSelector* selector) {
-  if (selector == nullptr || g_driver != nullptr) return nullptr;
+  if (selector == nullptr || g_registration.driver != nullptr) return nullptr;
   MorunaType* type = Moruna_AllocType_li(selector, STORE_NODE_TYPE);
   if (type == nullptr) return nullptr;
   MorunaDriver* driver =
@@ -130,16 +137,16 @@ MorunaDriver* StoreDriver_Register(MorunaSelector* selector) {
                                  StoreDriver_Write, StoreDriver_Read, StoreDriver_Load, StoreDriver_Save);
   Moruna_Free_y(type);
   if (driver == nullptr) return nullptr;
-  g_selector = selector;
-  g_driver = driver;
+  g_registration.selector = selector;
+  g_registration.driver = driver;
   return driver;
 }
 
 void StoreDriver_Unregister() {
-  if (g_driver == nullptr) return;
-  Moruna_Free_d(g_driver);
-  g_driver = nullptr;
-  g_selector = nullptr;
+  if (g_registration.driver == nullptr) return;
+  Moruna_Free_d(g_registration.driver);
+  g_registration.driver = nullptr;
+  g_registration.selector = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "common/plugin_attach.h"
 #include "markuptexter.h"
 #include "moruna.h"
+#include "texter_library.h"
 
 namespace {
 
@@ -13,15 +14,13 @@ __attribute__((used)) const char kVersions[1][40] = {
     "$VER: markuptexter 1.1.1 (04.06.2001)",
 };
 
-PluginAttachment g_attachment;
-
 __attribute__((constructor)) void Attach() {
-  g_attachment.Attach([] { return Texter_Init() != 0; });
+  Texter_State().attachment.Attach([] { return Texter_Init() != 0; });
 }
 
 __attribute__((destructor)) void Detach() {
-  g_attachment.Detach([] { Texter_Cleanup(); },
-                      [] {});
+  Texter_State().attachment.Detach([] { Texter_Cleanup(); },
+                                   [] {});
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr const char* kTypeNames[] = {TEXTER_TYPE_NAME};
-constinit EngineFrame g_frame(kTypeNames, 1);
+constinit T_TexterState g_state{PluginAttachment{}, EngineFrame{kTypeNames, 1}};
 
 // The base block, built from the slot list.
 const LibraryBlock<TexterSlot_Count> kBase = {LIBRARY_KIND_BASE,
@@ -30,28 +30,28 @@ constexpr int32_t kAutoConfigCount = static_cast<int32_t>(sizeof kAutoConfig / s
 
 }  // namespace
 
-EngineFrame& Texter_Frame() { return g_frame; }
+T_TexterState& Texter_State() { return g_state; }
 
-int32_t Texter_Init() { return g_frame.Init(); }
+int32_t Texter_Init() { return g_state.frame.Init(); }
 
-void Texter_Cleanup() { g_frame.Cleanup(); }
+void Texter_Cleanup() { g_state.frame.Cleanup(); }
 
 int32_t Texter_Info_i(int32_t query) { return query == 1 || query == 2 ? 1 : 0; }
 
 void Texter_Debug() {}
 
-int32_t Texter_LastError() { return g_frame.LastError(); }
+int32_t Texter_LastError() { return g_state.frame.LastError(); }
 
-PLUGIN_API int32_t Library_Open_y(MorunaType* type) { return g_frame.Open(type); }
+PLUGIN_API int32_t Library_Open_y(MorunaType* type) { return g_state.frame.Open(type); }
 
-PLUGIN_API void Library_Close_y(MorunaType* /*type*/) { g_frame.Close(); }
+PLUGIN_API void Library_Close_y(MorunaType* /*type*/) { g_state.frame.Close(); }
 
 PLUGIN_API const LibraryInfo* Library_Info_y(MorunaType* type) {
-  return g_frame.IdOf(type) == 1 ? Library_StandardInfo() : nullptr;
+  return g_state.frame.IdOf(type) == 1 ? Library_StandardInfo() : nullptr;
 }
 
 PLUGIN_API const LibraryBase* Library_Base_y(MorunaType* type) {
-  return g_frame.IdOf(type) == 1 ? LibraryBase_Of(&kBase) : nullptr;
+  return g_state.frame.IdOf(type) == 1 ? LibraryBase_Of(&kBase) : nullptr;
 }
 
 PLUGIN_API int32_t autoconfig(MCFCMD* cmd) { return Engine_AutoConfig(kAutoConfig, kAutoConfigCount, cmd); }

@@ -7,14 +7,28 @@
 
 #include <cstdint>
 
+#include "common/plugin_attach.h"
 #include "engineframe/engine_frame.h"
 #include "texter_error.h"
 
 /// The trace channel of the texter's protocol lines.
 inline constexpr const char* TEXTER_TRACE_ID = "markuptexter";
 
-/// The texter's frame.
-EngineFrame& Texter_Frame();
+/// The library's state: one instance, constant-initialised, so that it exists before the attach
+/// runs, and alive until the process ends.
+struct T_TexterState {
+  /// How far the attach got (base library, framework, first use): set by the attach, undone by
+  /// the detach (library_frame.cpp).
+  PluginAttachment attachment;
+  /// The frame: the use count, and from the first use to the last the selector with its type
+  /// objects; the last error of the exports (engineframe/engine_frame.h).
+  EngineFrame frame;
+};
+
+/// The library's state.
+T_TexterState& Texter_State();
+/// The library's frame (use count, selector, last error), a part of the state.
+inline EngineFrame& Texter_Frame() { return Texter_State().frame; }
 
 /// What a successful export does with the last error.
 enum class TexterSuccess {

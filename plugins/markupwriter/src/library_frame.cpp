@@ -7,6 +7,7 @@
 #include "common/plugin_attach.h"
 #include "markupwriter.h"
 #include "moruna.h"
+#include "writer_library.h"
 
 namespace {
 
@@ -14,15 +15,13 @@ __attribute__((used)) const char kVersions[1][40] = {
     "$VER: markupwriter 1.1.1 (04.06.2001)",
 };
 
-PluginAttachment g_attachment;
-
 __attribute__((constructor)) void Attach() {
-  g_attachment.Attach([] { return Writer_Init() != 0; });
+  Writer_State().attachment.Attach([] { return Writer_Init() != 0; });
 }
 
 __attribute__((destructor)) void Detach() {
-  g_attachment.Detach([] { Writer_Cleanup(); },
-                      [] {});
+  Writer_State().attachment.Detach([] { Writer_Cleanup(); },
+                                   [] {});
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kTypeNames[] = {WRITER_TYPE_NAME};
 
-constinit EngineFrame g_frame{kTypeNames, 1};
+constinit T_WriterState g_state{PluginAttachment{}, EngineFrame{kTypeNames, 1}};
 
 // The plug-in "object.writer.html" of the type "writer", and the engine "writer" of the object
 // class "html.store", served by the library type "object.writer.html".
@@ -21,7 +21,7 @@ const AutoConfigEntry kAutoConfig[] = {
 };
 constexpr int32_t kAutoConfigCount = sizeof kAutoConfig / sizeof kAutoConfig[0];
 
-bool IsOwnType(MorunaType* type) { return g_frame.IdOf(type) == 1; }
+bool IsOwnType(MorunaType* type) { return g_state.frame.IdOf(type) == 1; }
 
 const LibraryBlock<WriterSlot_Count> kBaseBlock = {LIBRARY_KIND_BASE,
                                                    {},
@@ -34,21 +34,21 @@ static_assert(sizeof kBaseBlock.slots / sizeof(LibraryFn) == 24, "slots 0 to 23:
 
 }  // namespace
 
-EngineFrame& Writer_Frame() { return g_frame; }
+T_WriterState& Writer_State() { return g_state; }
 
-int32_t Writer_Init(void) { return g_frame.Init(); }
+int32_t Writer_Init(void) { return g_state.frame.Init(); }
 
-void Writer_Cleanup(void) { g_frame.Cleanup(); }
+void Writer_Cleanup(void) { g_state.frame.Cleanup(); }
 
 int32_t Writer_Info_i(int32_t query) { return query == 1 || query == 2 ? 1 : 0; }
 
 void Writer_Debug(void) {}
 
-int32_t Writer_LastError(void) { return g_frame.LastError(); }
+int32_t Writer_LastError(void) { return g_state.frame.LastError(); }
 
-PLUGIN_API int32_t Library_Open_y(MorunaType* type) { return g_frame.Open(type); }
+PLUGIN_API int32_t Library_Open_y(MorunaType* type) { return g_state.frame.Open(type); }
 
-PLUGIN_API void Library_Close_y(MorunaType*) { g_frame.Close(); }
+PLUGIN_API void Library_Close_y(MorunaType*) { g_state.frame.Close(); }
 
 PLUGIN_API const LibraryInfo* Library_Info_y(MorunaType* type) {
   return IsOwnType(type) ? Library_StandardInfo() : nullptr;

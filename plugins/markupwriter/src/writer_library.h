@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "common/plugin_attach.h"
 #include "engineframe/engine_frame.h"
 
 /// The writer's own error numbers; a failure raised with one is stored unchanged as last error.
@@ -23,7 +24,20 @@ enum Writer_Error_Enum : int32_t {
 /// The trace ID of the writer's protocol lines.
 inline constexpr const char* WRITER_TRACE_ID = "markupwriter";
 
-/// The library's frame (use count, selector, last error).
-EngineFrame& Writer_Frame();
+/// The library's state: one instance, constant-initialised, so that it exists before the attach
+/// runs, and alive until the process ends.
+struct T_WriterState {
+  /// How far the attach got (base library, framework, first use): set by the attach, undone by
+  /// the detach (library_frame.cpp).
+  PluginAttachment attachment;
+  /// The frame: the use count, and from the first use to the last the selector with its type
+  /// objects; the last error of the exports (engineframe/engine_frame.h).
+  EngineFrame frame;
+};
+
+/// The library's state.
+T_WriterState& Writer_State();
+/// The library's frame (use count, selector, last error), a part of the state.
+inline EngineFrame& Writer_Frame() { return Writer_State().frame; }
 
 #endif  // PLUGINS_MARKUPWRITER_SRC_WRITER_LIBRARY_H

@@ -45,11 +45,11 @@ constexpr NodePluginTraits kTraits = {
     kTypeNames, STORE_TYPE_IDS, StoreId_Html, StoreId_ReadFromItr, &RegisterDriver, &UnregisterDriver, nullptr,
     nullptr,    &kBaseBlock,    kAutoConfig,  1,
 };
-constinit NodePluginFrame g_frame{kTraits};
+constinit T_StoreState g_state{NodePluginFrame{kTraits}};
 
 }  // namespace
 
-NodePluginFrame& Store_Frame() { return g_frame; }
+T_StoreState& Store_State() { return g_state; }
 
 void Store_Throw(int32_t code) { throw code; }
 
@@ -61,14 +61,14 @@ void Store_ThrowFramework() {
 // ---------------------------------------------------------------------------------------------
 // Exports of the frame
 
-int32_t Store_Init(void) { return g_frame.Init(); }
+int32_t Store_Init(void) { return g_state.frame.Init(); }
 
-void Store_Cleanup(void) { g_frame.Unuse(); }
+void Store_Cleanup(void) { g_state.frame.Unuse(); }
 
 int32_t Store_Info_i(int32_t kind) { return NodePluginFrame::Info(kind); }
 
 void Store_Debug(void) {}
 
-int32_t Store_LastError(void) { return g_frame.LastError(); }
+int32_t Store_LastError(void) { return g_state.frame.LastError(); }
 
-NODE_PLUGIN_ENTRY_POINTS(g_frame)
+NODE_PLUGIN_ENTRY_POINTS(g_state.frame)

@@ -1,10 +1,11 @@
 // store_library.h — the object store's frame as the rest of the library sees it.
 //
-// The library's state is its node-plug-in frame (common/node_plugin_frame.h): the use count, the
-// small-object allocator every payload and sequencer comes from, the selector of the request and
-// type names with one type object per id, the directory driver, and the last error of the
-// sequencer exports. The state exists from the first counted use to the last; without it (a
-// failed setup) nothing of the type is recognised.
+// The library's state (T_StoreState) is its node-plug-in frame (common/node_plugin_frame.h): the
+// use count, the small-object allocator every payload and sequencer comes from, the selector of
+// the request and type names with one type object per id, the directory driver, and the last
+// error of the sequencer exports; beside it the two member-name buffers. The frame's state exists
+// from the first counted use to the last; without it (a failed setup) nothing of the type is
+// recognised.
 #ifndef PLUGINS_OBJECTSTORE_SRC_STORE_LIBRARY_H
 #define PLUGINS_OBJECTSTORE_SRC_STORE_LIBRARY_H
 
@@ -16,6 +17,7 @@
 #include "base/smallalloc.h"
 #include "common/node_plugin_frame.h"
 #include "moruna.h"
+#include "store_member_names.h"
 
 /// The ids of the library's selector.
 enum StoreTypeId : int32_t {
@@ -28,8 +30,24 @@ enum StoreTypeId : int32_t {
 };
 constexpr int32_t STORE_TYPE_IDS = 6;
 
-/// The library's one frame.
-NodePluginFrame& Store_Frame();
+/// The library's state: one instance, constant-initialised, so that it exists before the attach
+/// runs, and alive until the process ends. The library runs on one thread.
+struct T_StoreState {
+  /// The frame: the attach and detach (library_frame.cpp), the use count, and from the first
+  /// counted use to the last the allocator, selector, type objects, driver; the last error of the
+  /// exports (common/node_plugin_frame.h).
+  NodePluginFrame frame;
+  /// The member names of a tag's strings (".L.") and argument sets (".A."): written by
+  /// Store_StringName and Store_ArgsName at each call, read by the sequencer that asked until its
+  /// next call; shared by every sequencer.
+  char stringName[STORE_NAME_BUFFER] = {};
+  char argsName[STORE_NAME_BUFFER] = {};
+};
+
+/// The library's state.
+T_StoreState& Store_State();
+/// The library's frame, the state's first part.
+inline NodePluginFrame& Store_Frame() { return Store_State().frame; }
 
 /// The error mapping of the exports: a thrown int32_t is the number itself, anything else 1.
 using StoreErrors = ErrorsAsNumbers<int32_t>;

@@ -3,13 +3,7 @@
 
 #include <cstring>
 
-namespace {
-
-// The library runs on one thread; the two buffers are shared by every sequencer.
-char g_stringName[STORE_NAME_BUFFER];
-char g_argsName[STORE_NAME_BUFFER];
-
-}  // namespace
+#include "store_library.h"
 
 const char* Store_BuildName(char (&buffer)[STORE_NAME_BUFFER], const char* prefix, const char* name) {
   const size_t prefixLength = std::strlen(prefix);
@@ -23,6 +17,6 @@ const char* Store_BuildName(char (&buffer)[STORE_NAME_BUFFER], const char* prefi
   return buffer;
 }
 
-const char* Store_StringName(const char* name) { return Store_BuildName(g_stringName, ".L.", name); }
+const char* Store_StringName(const char* name) { return Store_BuildName(Store_State().stringName, ".L.", name); }
 
-const char* Store_ArgsName(const char* name) { return Store_BuildName(g_argsName, ".A.", name); }
+const char* Store_ArgsName(const char* name) { return Store_BuildName(Store_State().argsName, ".A.", name); }

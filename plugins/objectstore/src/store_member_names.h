@@ -15,9 +15,9 @@ constexpr size_t STORE_NAME_KEPT = 60;
 
 /// Writes prefix + the first 60 characters of name (null: the empty name) into buffer; returns it.
 const char* Store_BuildName(char (&buffer)[STORE_NAME_BUFFER], const char* prefix, const char* name);
-/// ".L."+name in the process-wide buffer of string names, valid until the next call.
+/// ".L."+name in the library's buffer of string names (T_StoreState), valid until the next call.
 const char* Store_StringName(const char* name);
-/// ".A."+name in the process-wide buffer of argument-set names, valid until the next call.
+/// ".A."+name in the library's buffer of argument-set names (T_StoreState), valid until the next call.
 const char* Store_ArgsName(const char* name);
 
 #endif  // PLUGINS_OBJECTSTORE_SRC_STORE_MEMBER_NAMES_H

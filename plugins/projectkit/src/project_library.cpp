@@ -24,23 +24,22 @@ constexpr const char* kTypeNames[PROJECT_TYPE_COUNT] = {
     PROJECT_TYPE_NAME,
 };
 
-T_IconCache* g_icons = nullptr;
-
 MorunaDriver* RegisterDriver(MorunaType* type, MorunaSelector*) { return ProjectDriver_Create(type); }
 void UnregisterDriver(MorunaDriver* driver) { Moruna_Free_d(driver); }
 
 bool SetUpIcons(SmallAllocator* allocator) {
   void* cache = Heap_Alloc(sizeof(T_IconCache), 0);
   if (cache == nullptr) return false;
-  g_icons = ::new (cache) T_IconCache(allocator);
+  Project_State().icons = ::new (cache) T_IconCache(allocator);
   return true;
 }
 
 void TearDownIcons() {
-  if (g_icons == nullptr) return;
-  g_icons->~T_IconCache();
-  Heap_Free(g_icons);
-  g_icons = nullptr;
+  T_IconCache*& icons = Project_State().icons;
+  if (icons == nullptr) return;
+  icons->~T_IconCache();
+  Heap_Free(icons);
+  icons = nullptr;
 }
 
 /// The library's one registration entry for the automatic setup; it has no path, so the setup
@@ -62,22 +61,22 @@ constexpr NodePluginTraits kTraits = {
     &UnregisterDriver, &SetUpIcons, &TearDownIcons, &kBase, kAutoConfig,
     static_cast<int32_t>(sizeof kAutoConfig / sizeof kAutoConfig[0]),
 };
-constinit NodePluginFrame g_frame{kTraits};
+constinit T_ProjectState g_state{NodePluginFrame{kTraits}};
 
 }  // namespace
 
-NodePluginFrame& Project_Frame() { return g_frame; }
+T_ProjectState& Project_State() { return g_state; }
 
-T_IconCache* ProjectLibrary_IconCache() { return g_frame.HasState() ? g_icons : nullptr; }
+T_IconCache* ProjectLibrary_IconCache() { return g_state.frame.HasState() ? g_state.icons : nullptr; }
 
-PLUGIN_API int32_t Project_Init(void) { return g_frame.Init(); }
+PLUGIN_API int32_t Project_Init(void) { return g_state.frame.Init(); }
 
-PLUGIN_API void Project_Cleanup(void) { g_frame.Unuse(); }
+PLUGIN_API void Project_Cleanup(void) { g_state.frame.Unuse(); }
 
 PLUGIN_API int32_t Project_Info_i(int32_t kind) { return NodePluginFrame::Info(kind); }
 
 void Project_Debug(void) {}
 
-int32_t Project_LastError(void) { return g_frame.LastError(); }
+int32_t Project_LastError(void) { return g_state.frame.LastError(); }
 
-NODE_PLUGIN_ENTRY_POINTS(g_frame)
+NODE_PLUGIN_ENTRY_POINTS(g_state.frame)

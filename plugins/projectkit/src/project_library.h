@@ -1,6 +1,6 @@
 // project_library.h — the frame of the project plug-in as the rest of the library sees it.
 //
-// The library's state is its node-plug-in frame (common/node_plugin_frame.h): the use count, the
+// The library's state (T_ProjectState) is its node-plug-in frame (common/node_plugin_frame.h): the use count, the
 // last error, the private small-object allocator, the selector of the type and request names with
 // one type object per id and the directory driver of "object.project" nodes; the frame's traits add
 // the file-icon cache. The state exists while the use count is at least 1; a failed attach or
@@ -28,8 +28,22 @@ inline constexpr int32_t PROJECT_TYPE_COUNT = 4;
 /// The trace channel of the library's protocol lines.
 inline constexpr char PROJECT_TRACE_ID[] = "project";
 
-/// The library's one frame.
-NodePluginFrame& Project_Frame();
+/// The library's state: one instance, constant-initialised, so that it exists before the attach
+/// runs, and alive until the process ends.
+struct T_ProjectState {
+  /// The frame: the attach and detach (library_frame.cpp), the use count, and from the first
+  /// counted use to the last the allocator, selector, type objects, driver; the last error of the
+  /// exports (common/node_plugin_frame.h).
+  NodePluginFrame frame;
+  /// The file-icon cache: made by the frame's set-up after the driver (its traits' setUpMore),
+  /// dropped by the tear-down; null without state.
+  T_IconCache* icons = nullptr;
+};
+
+/// The library's state.
+T_ProjectState& Project_State();
+/// The library's frame, the state's first part.
+inline NodePluginFrame& Project_Frame() { return Project_State().frame; }
 /// The file-icon cache; null without state.
 T_IconCache* ProjectLibrary_IconCache();
 

@@ -56,6 +56,11 @@ void ParsePage(int32_t kind, Owned<T_ByteSource> source, T_HtmlSink* sink) {
     return;
   }
 
+  Owned<T_Tokenizer> tokenizer = StartMarkupPage(kind, std::move(reader), sink);
+  while (tokenizer->HasMore()) tokenizer->Step();
+}
+
+Owned<T_Tokenizer> StartMarkupPage(int32_t kind, Owned<T_CharInput> reader, T_HtmlSink* sink) {
   Owned<T_Tokenizer> tokenizer = TokenizerForKind(kind, std::move(reader));
   if (!tokenizer) throw OutOfMemoryError{};
   tokenizer->SetSink(sink);
@@ -72,8 +77,7 @@ void ParsePage(int32_t kind, Owned<T_ByteSource> source, T_HtmlSink* sink) {
   Add(tokenizer.get(), NewQuestionBlockHandler());
   if (kind != PAGE_WAP) Add(tokenizer.get(), NewPercentBlockHandler());
   Add(tokenizer.get(), NewElementHandler());
-
-  while (tokenizer->HasMore()) tokenizer->Step();
+  return tokenizer;
 }
 
 }  // namespace parser_html_ns

@@ -11,7 +11,9 @@
 
 #include "base/owned.h"
 #include "byte_stream.h"
+#include "char_reader.h"
 #include "html_sink.h"
+#include "tokenizer.h"
 
 namespace parser_html_ns {
 
@@ -37,6 +39,12 @@ enum : int32_t {
 /// OutOfMemoryError also when a reader, tokenizer or handler cannot be made); everything made is
 /// released on every way out.
 void ParsePage(int32_t kind, Owned<T_ByteSource> source, T_HtmlSink* sink);
+
+/// The tokenizer ParsePage runs for a markup kind (any kind that is not a markup kind is read as
+/// HTML): over `reader` (taken out of the caller's holder), with the kind's handlers in their
+/// order and `sink` (not owned) set. The caller steps it while HasMore, so that a test can hold
+/// several parses at once. Throws OutOfMemoryError when the tokenizer or a handler cannot be made.
+Owned<T_Tokenizer> StartMarkupPage(int32_t kind, Owned<T_CharInput> reader, T_HtmlSink* sink);
 
 }  // namespace parser_html_ns
 
