@@ -6,6 +6,7 @@
 // byte per Get like any other text.
 #include "char_reader.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -32,6 +33,14 @@ bool IsAsciiAlnum(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 char Lower(char c) { return static_cast<char>(Latin1_FoldLower[static_cast<unsigned char>(c)]); }
+
+// The bytes whose reading depends on the flags or on what follows: line ends, blanks, tabs and
+// the start of a reference. Every other byte is read as it stands.
+constexpr auto kTreatedApart = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {'\n', '\r', '\t', ' ', '&'}) table[c] = true;
+  return table;
+}();
 
 struct Delimiters {
   const char* open;
@@ -60,7 +69,23 @@ void T_CharReader::Release() { DeleteSmallObject(this); }
 
 char T_CharReader::Take() {
   if (pushed_ > 0) return pushback_[--pushed_];
-  return source_->Get();
+  if (next_ != last_) return *next_++;
+  return Refill();
+}
+
+// The source's next block, or its end: from then on every byte reads as a line feed.
+char T_CharReader::Refill() {
+  if (!sourceEnd_) {
+    const char* data = nullptr;
+    const size_t n = source_->GetBlock(&data);
+    if (n > 0) {
+      next_ = data;
+      last_ = data + n;
+      return *next_++;
+    }
+    sourceEnd_ = true;
+  }
+  return '\n';
 }
 
 void T_CharReader::Unget(char c) {
@@ -68,11 +93,11 @@ void T_CharReader::Unget(char c) {
   pushback_[pushed_++] = c;
 }
 
-bool T_CharReader::IsEnd() { return pushed_ == 0 && source_->IsEnd(); }
+bool T_CharReader::IsEnd() { return pushed_ == 0 && sourceEnd_; }
 
 char T_CharReader::ReadRaw() {
   char c = Take();
-  bool lineEnd = pushed_ == 0 && source_->IsEnd();
+  bool lineEnd = pushed_ == 0 && sourceEnd_;
   if (!lineEnd && (c == '\n' || c == '\r')) {
     char next = Take();
     if (next != (c == '\n' ? '\r' : '\n')) Unget(next);
@@ -88,6 +113,11 @@ char T_CharReader::ReadRaw() {
 }
 
 char T_CharReader::Get() {
+  // A character of the block at hand that is none of the ones Get treats apart is taken at once.
+  if (pushed_ == 0 && next_ != last_ && !kTreatedApart[static_cast<unsigned char>(*next_)]) {
+    ++column_;
+    return *next_++;
+  }
   for (;;) {
     if (IsEnd()) return 0;
     char c = ReadRaw();
@@ -401,6 +431,33 @@ void T_CharReader::SkipSpace() {
       return;
     }
   }
+}
+
+int32_t T_CharReader::ReadRun(char* buffer, int32_t size, const uint8_t* stops) {
+  if (pushed_ > 0) return 0;
+  int32_t n = 0;
+  const char* p = next_;
+  while (n < size && p != last_) {
+    const char c = *p;
+    const auto u = static_cast<unsigned char>(c);
+    if (stops[u] != 0 || c == 0) break;
+    if (kTreatedApart[u]) {
+      if (c == ' ' || c == '\t') {
+        if (skipBlanks_) break;
+        buffer[n++] = c == '\t' && keepTabs_ ? '\t' : ' ';
+      } else if (c == '&' && !decodeEntities_) {
+        buffer[n++] = c;
+      } else {
+        break;  // a line end
+      }
+    } else {
+      buffer[n++] = c;
+    }
+    ++p;
+  }
+  next_ = p;
+  column_ += n;
+  return n;
 }
 
 int32_t T_CharReader::Column() { return column_ - pushed_; }
