@@ -50,8 +50,9 @@ constexpr Delimiters kServerDelimiters[4] = {{nullptr, nullptr}, {"[", "]"}, {"<
 
 // Whether text ends with tail within its characters from `from` on.
 bool EndsWith(const std::string& text, size_t from, const char* tail) {
+  // Asked after every character: most end with none of the tails' last characters.
   const size_t t = std::strlen(tail);
-  return text.size() >= from + t && text.compare(text.size() - t, t, tail) == 0;
+  return text.size() >= from + t && (t == 0 || text.back() == tail[t - 1]) && text.compare(text.size() - t, t, tail) == 0;
 }
 
 

@@ -51,7 +51,9 @@ constexpr auto kLassoTextStops = [] {
 constexpr int32_t kRunSize = 256;
 
 // Elements whose text keeps its line ends: the browser shows them as written.
-bool KeepsLineEnds(const char* name) { return std::strcmp(name, "pre") == 0 || std::strcmp(name, "textarea") == 0; }
+bool KeepsLineEnds(const char* name) {
+  return (name[0] == 'p' && std::strcmp(name, "pre") == 0) || (name[0] == 't' && std::strcmp(name, "textarea") == 0);
+}
 
 struct ServerDelimiters {
   const char* open;
@@ -62,8 +64,9 @@ constexpr int32_t kValueKinds[4] = {READ_VALUE, READ_VALUE_LASSO, READ_VALUE_PHP
 
 // Whether text ends with tail within its characters from `from` on.
 bool EndsWith(const std::string& text, size_t from, const char* tail) {
+  // Asked after every character: most end with none of the tails' last characters.
   const size_t t = std::strlen(tail);
-  return text.size() >= from + t && text.compare(text.size() - t, t, tail) == 0;
+  return text.size() >= from + t && (t == 0 || text.back() == tail[t - 1]) && text.compare(text.size() - t, t, tail) == 0;
 }
 
 }  // namespace
