@@ -136,13 +136,19 @@ class T_CharReader final : public T_CharInput {
   void ReadNamePart(std::string& text, size_t limit, bool lower);
   bool ReadValue(std::string& text, size_t limit, int32_t set);
   void PushPiece(const char* piece, int32_t n);
+  int32_t Pending() const;
 
   Owned<T_ByteSource> source_;
   // The bytes of the source's current block not yet read; the source has met its end once
   // sourceEnd_ is set (it then reads as line feeds, as the source's Get does).
+  const char* first_ = nullptr;
   const char* next_ = nullptr;
   const char* last_ = nullptr;
   bool sourceEnd_ = false;
+  // A character given back that is the byte just read goes back into the block instead of onto the
+  // stack: the block's bytes from next_ up to reread_ are such characters (none when next_ is at or
+  // behind it). They count as pushed back, for the stack's bound and the column.
+  const char* reread_ = nullptr;
   char pushback_[CHAR_PUSHBACK_SIZE];
   int32_t pushed_ = 0;
   int32_t column_ = 1;

@@ -47,6 +47,15 @@ constexpr auto kLassoTextStops = [] {
   for (unsigned char c : {'\0', '&', '<', '"', '[', '\n', '\r'}) table[c] = 1;
   return table;
 }();
+// Every character but those of a name ends a run of a name.
+const uint8_t* NotNameStops() {
+  static const std::array<uint8_t, 256> table = [] {
+    std::array<uint8_t, 256> t{};
+    for (int32_t c = 0; c < 256; ++c) t[c] = IsNameChar(static_cast<char>(c)) ? 0 : 1;
+    return t;
+  }();
+  return table.data();
+}
 // Characters handed to the sink per text step at most.
 constexpr int32_t kRunSize = 256;
 
@@ -278,6 +287,10 @@ bool T_HtmlTokenizer::ReadTagName() {
   tagName_.clear();
   if (c != 0) {
     tagName_.push_back(lower(c));
+    char run[kRunSize];
+    for (int32_t n; (n = input_->ReadRun(run, kRunSize, NotNameStops())) > 0;) {
+      for (int32_t i = 0; i < n; ++i) tagName_.push_back(lower(run[i]));
+    }
     for (c = input_->Get(); IsNameChar(c); c = input_->Get()) tagName_.push_back(lower(c));
   }
   if (c == ' ') {
