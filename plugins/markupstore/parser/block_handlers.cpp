@@ -200,7 +200,9 @@ bool T_QuestionBlockHandler::Match(const char* name) { return name != nullptr &&
 
 void T_BracketBlockHandler::Release() { DeleteSmallObject(this); }
 
-bool T_BracketBlockHandler::Match(const char* name) { return name != nullptr && std::strcmp(name, "[lasso]") == 0; }
+bool T_BracketBlockHandler::Match(const char* name) {
+  return name != nullptr && name[0] == '[' && std::strcmp(name, "[lasso]") == 0;
+}
 
 // --- script, server and style elements ----------------------------------------------------------
 
@@ -222,6 +224,21 @@ const char* T_ElementBodyHandler::ElementName() const {
 
 bool T_ElementBodyHandler::Match(const char* name) {
   if (name == nullptr) return false;
+  // Every tag is offered here; most are none of these, which their first letter tells.
+  const char first = name[0];
+  switch (kind_) {
+    case Kind::Script:
+    case Kind::Server:
+    case Kind::Style:
+      if (first != 's') return false;
+      break;
+    case Kind::JspCode:
+      if (first != 'j') return false;
+      break;
+    case Kind::RawText:
+      if (first != 'x' && first != 'l' && first != 'p') return false;
+      break;
+  }
   switch (kind_) {
     case Kind::JspCode:
       return std::strcmp(name, "jsp:scriptlet") == 0 || std::strcmp(name, "jsp:declaration") == 0 ||
@@ -354,11 +371,11 @@ void T_BodyCollector::Feed(char c) {
 
 void T_CommentHandler::Release() { DeleteSmallObject(this); }
 
-bool T_CommentHandler::Match(const char* name) { return name != nullptr && std::strcmp(name, "-") == 0; }
+bool T_CommentHandler::Match(const char* name) { return name != nullptr && name[0] == '-' && name[1] == '\0'; }
 
 void T_BangBlockHandler::Release() { DeleteSmallObject(this); }
 
-bool T_BangBlockHandler::Match(const char* name) { return name != nullptr && std::strcmp(name, "!") == 0; }
+bool T_BangBlockHandler::Match(const char* name) { return name != nullptr && name[0] == '!' && name[1] == '\0'; }
 
 // --- factories ----------------------------------------------------------------------------------
 

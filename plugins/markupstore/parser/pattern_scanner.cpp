@@ -7,10 +7,12 @@
 // such as "[!\]'" need.
 #include "pattern_scanner.h"
 
+#include <array>
 #include <cassert>
 #include <cstring>
 
 #include "base/allocator.h"
+#include "base/charclass.h"
 #include "base/patternparse.h"
 
 namespace parser_html_ns {
@@ -53,10 +55,13 @@ void T_PatternScanner::SetPair(int32_t index, const char* start, const char* end
   assert(index >= 0 && index < kPairs && "pair index out of range");
   assert((start == nullptr || end != nullptr) && "a protected stretch needs an end list");
   pairs_[index] = Pair{start, end};
+  pairStarts_[index] = Compile(start);
+  pairEnds_[index] = Compile(start != nullptr ? end : nullptr);
 }
 
 void T_PatternScanner::SetTerminator(const char* list) {
   terminator_ = list;
+  terminatorList_ = Compile(list);
   // The characters an alternative matches: a class "[...]" stands for one.
   int32_t longest = 0;
   int32_t length = 0;
@@ -107,8 +112,15 @@ PString T_PatternScanner::TakeResult() {
 }
 
 bool T_PatternScanner::Step() {
+  // Nothing stops a run here but what the reader treats apart itself; those come through Get.
+  static constexpr std::array<uint8_t, 256> kNoStops{};
   chunkLength_ = 0;
   while (chunkLength_ < kChunk) {
+    const int32_t n = input_->ReadRun(chunk_ + 1 + chunkLength_, kChunk - chunkLength_, kNoStops.data());
+    if (n > 0) {
+      chunkLength_ += n;
+      continue;
+    }
     if (input_->IsEnd()) {
       atEnd_ = true;
       break;
@@ -129,7 +141,7 @@ bool T_PatternScanner::Step() {
 void T_PatternScanner::FindFirst() {
   Match terminator{0, 0};
   const bool haveTerminator =
-      terminator_ != nullptr && FindList(terminator_, 0, chunkLength_ - 1, &terminator);
+      terminator_ != nullptr && FindListAnyhow(terminatorList_, 0, chunkLength_ - 1, &terminator);
 
   Match best{0, 0};
   int32_t bestPair = -1;
@@ -139,7 +151,7 @@ void T_PatternScanner::FindFirst() {
     for (int32_t p = 0; p < kPairs && limit > 0; ++p) {
       if (pairs_[p].start == nullptr) continue;
       Match m{0, 0};
-      if (!FindList(pairs_[p].start, 0, limit - 1, &m)) continue;
+      if (!FindListAnyhow(pairStarts_[p], 0, limit - 1, &m)) continue;
       best = m;
       bestPair = p;
       limit = m.pos;
@@ -161,7 +173,7 @@ void T_PatternScanner::FindFirst() {
 
 void T_PatternScanner::FindEnd() {
   Match m{0, 0};
-  if (FindList(pairs_[active_].end, -1, chunkLength_ - 1, &m)) {
+  if (FindListAnyhow(pairEnds_[active_], -1, chunkLength_ - 1, &m)) {
     const int32_t end = m.end > 0 ? m.end : 0;
     Append(end);
     PushBackFrom(end);
@@ -220,6 +232,93 @@ bool T_PatternScanner::FindList(const char* list, int32_t first, int32_t last, M
     if (altEnd == nullptr) return false;
     alt = altEnd + 1;
   }
+}
+
+// Splits the list as FindList does and keeps its alternatives with their probes. A list with more
+// alternatives than are left is kept as written (count -1) and matched by FindList.
+T_PatternScanner::CompiledList T_PatternScanner::Compile(const char* list) {
+  CompiledList compiled;
+  compiled.list = list;
+  compiled.first = alternativeCount_;
+  if (list == nullptr) return compiled;
+  const char* alt = list;
+  while (true) {
+    const char* altEnd = std::strchr(alt, ';');
+    const size_t fullLength = altEnd != nullptr ? static_cast<size_t>(altEnd - alt) : std::strlen(alt);
+    const size_t length = fullLength < static_cast<size_t>(kAlternativeMax) ? fullLength : kAlternativeMax;
+    if (length > 0) {
+      if (alternativeCount_ == kCompiledMax) {
+        alternativeCount_ = compiled.first;
+        compiled.count = -1;
+        return compiled;
+      }
+      Alternative& a = alternatives_[alternativeCount_++];
+      std::memcpy(a.pattern, alt, length);
+      a.pattern[length] = '\0';
+      a.probe = -1;
+      a.folded = 0;
+      // The first plain character of the part in front of any '*' (a class of one character, such
+      // as "[*]", is one too). The items in front of it take one character each. A class that is
+      // not closed makes the pattern match nothing, so its probe cannot matter.
+      int32_t index = 0;
+      for (const char* p = a.pattern; *p != '\0' && *p != '*'; ++index) {
+        if (*p == '[') {
+          if (p[1] != '\0' && p[1] != '!' && p[1] != '^' && p[2] == ']') {
+            a.probe = index;
+            a.folded = Latin1_FoldLower[static_cast<unsigned char>(p[1])];
+            break;
+          }
+          const char* q = p + 1;
+          if (*q == '!' || *q == '^') ++q;
+          bool firstMember = true;
+          while (*q != '\0' && (*q != ']' || firstMember)) {
+            firstMember = false;
+            ++q;
+            if (q[0] == '-' && q[1] != ']' && q[1] != '\0') q += 2;
+          }
+          if (*q == '\0') break;
+          p = q + 1;
+          continue;
+        }
+        if (*p != '?') {
+          a.probe = index;
+          a.folded = Latin1_FoldLower[static_cast<unsigned char>(*p)];
+          break;
+        }
+        ++p;
+      }
+      ++compiled.count;
+    }
+    if (altEnd == nullptr) return compiled;
+    alt = altEnd + 1;
+  }
+}
+
+bool T_PatternScanner::FindListAnyhow(const CompiledList& list, int32_t first, int32_t last, Match* found) const {
+  if (list.count < 0) return FindList(list.list, first, last, found);
+  return FindCompiled(list, first, last, found);
+}
+
+// As FindList, with each alternative tried only where the text holds its probe character.
+bool T_PatternScanner::FindCompiled(const CompiledList& list, int32_t first, int32_t last, Match* found) const {
+  const char* chunkStart = chunk_ + 1;
+  for (int32_t i = list.first; i < list.first + list.count; ++i) {
+    const Alternative& a = alternatives_[i];
+    for (int32_t pos = first; pos <= last; ++pos) {
+      if (a.probe >= 0) {
+        // Behind the chunk's end no pattern that long fits.
+        if (pos + a.probe >= chunkLength_) break;
+        if (Latin1_FoldLower[static_cast<unsigned char>(chunkStart[pos + a.probe])] != a.folded) continue;
+      }
+      const char* matchEnd = nullptr;
+      if (Pattern_Parse(a.pattern, chunkStart + pos, &matchEnd, PATTERN_PARSE_PREFIX)) {
+        found->pos = pos;
+        found->end = static_cast<int32_t>(matchEnd - chunkStart);
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 PString ScanScriptStrings(T_CharInput* input) {

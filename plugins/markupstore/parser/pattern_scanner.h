@@ -67,6 +67,22 @@ class T_PatternScanner {
     int32_t pos;  // where the match begins, from -1 (the blank in front of the chunk)
     int32_t end;  // position behind the match
   };
+  // One alternative of a list, cut and terminated, with a character the text must hold for it
+  // to match: the one at `probe` characters from the start of the match, compared folded. Only
+  // places that hold it are handed to the matcher. A probe of -1 filters nothing.
+  struct Alternative {
+    char pattern[kAlternativeMax + 1];
+    int32_t probe;
+    unsigned char folded;
+  };
+  // The alternatives of one list, in list order, in alternatives_[first .. first + count).
+  struct CompiledList {
+    const char* list = nullptr;
+    int32_t first = 0;
+    int32_t count = 0;
+  };
+  // Alternatives kept for all lists of a scanner; a list beyond them is matched as written.
+  static constexpr int32_t kCompiledMax = 24;
 
   bool Step();
   void FindFirst();
@@ -76,8 +92,16 @@ class T_PatternScanner {
   void PushBackFrom(int32_t from);
   // Finds a list at the positions first .. last (both inclusive, relative to the chunk).
   bool FindList(const char* list, int32_t first, int32_t last, Match* found) const;
+  bool FindCompiled(const CompiledList& list, int32_t first, int32_t last, Match* found) const;
+  bool FindListAnyhow(const CompiledList& list, int32_t first, int32_t last, Match* found) const;
+  CompiledList Compile(const char* list);
 
   Pair pairs_[kPairs];
+  CompiledList pairStarts_[kPairs];
+  CompiledList pairEnds_[kPairs];
+  CompiledList terminatorList_;
+  Alternative alternatives_[kCompiledMax];
+  int32_t alternativeCount_ = 0;
   int32_t active_;
   std::string result_;  // grows in place; PString appends would copy the whole text each time
   bool hasResult_;

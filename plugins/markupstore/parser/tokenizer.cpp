@@ -7,6 +7,7 @@
 // input, so no page, however malformed, keeps the driver loop running.
 #include "tokenizer.h"
 
+#include <array>
 #include <cassert>
 #include <cstring>
 #include <string>
@@ -34,8 +35,34 @@ bool IsNameChar(char c) {
   return Chr_IsAlpha(u) || Chr_IsDigit(u) || c == '-' || c == '.' || c == '_';
 }
 
+// Characters that end a run of plain text: the text states read them one by one.
+constexpr auto kTextStops = [] {
+  std::array<uint8_t, 256> table{};
+  for (unsigned char c : {'\0', '&', '<'}) table[c] = 1;
+  return table;
+}();
+// Lasso text also watches double quotes (which open and close stretches), '[' and line ends.
+constexpr auto kLassoTextStops = [] {
+  std::array<uint8_t, 256> table{};
+  for (unsigned char c : {'\0', '&', '<', '"', '[', '\n', '\r'}) table[c] = 1;
+  return table;
+}();
+// Every character but those of a name ends a run of a name.
+const uint8_t* NotNameStops() {
+  static const std::array<uint8_t, 256> table = [] {
+    std::array<uint8_t, 256> t{};
+    for (int32_t c = 0; c < 256; ++c) t[c] = IsNameChar(static_cast<char>(c)) ? 0 : 1;
+    return t;
+  }();
+  return table.data();
+}
+// Characters handed to the sink per text step at most.
+constexpr int32_t kRunSize = 256;
+
 // Elements whose text keeps its line ends: the browser shows them as written.
-bool KeepsLineEnds(const char* name) { return std::strcmp(name, "pre") == 0 || std::strcmp(name, "textarea") == 0; }
+bool KeepsLineEnds(const char* name) {
+  return (name[0] == 'p' && std::strcmp(name, "pre") == 0) || (name[0] == 't' && std::strcmp(name, "textarea") == 0);
+}
 
 struct ServerDelimiters {
   const char* open;
@@ -46,8 +73,9 @@ constexpr int32_t kValueKinds[4] = {READ_VALUE, READ_VALUE_LASSO, READ_VALUE_PHP
 
 // Whether text ends with tail within its characters from `from` on.
 bool EndsWith(const std::string& text, size_t from, const char* tail) {
+  // Asked after every character: most end with none of the tails' last characters.
   const size_t t = std::strlen(tail);
-  return text.size() >= from + t && text.compare(text.size() - t, t, tail) == 0;
+  return text.size() >= from + t && (t == 0 || text.back() == tail[t - 1]) && text.compare(text.size() - t, t, tail) == 0;
 }
 
 }  // namespace
@@ -96,6 +124,7 @@ class T_HtmlTokenizer final : public T_Tokenizer {
   // Helpers.
   bool AtInputEnd();
   void Put(char c);
+  bool PutRun(const uint8_t* stops);
   void PushBack(char c);
   char Peek();
   bool Offer(const char* name, bool open);
@@ -181,6 +210,18 @@ void T_HtmlTokenizer::Put(char c) {
   if (sink_ != nullptr) sink_->PutChar(c);
 }
 
+// Hands the plain characters that follow to the sink in one go; false when the next character
+// needs the text state's own reading (markup, a reference, a line end, a NUL).
+bool T_HtmlTokenizer::PutRun(const uint8_t* stops) {
+  char run[kRunSize];
+  const int32_t n = input_->ReadRun(run, kRunSize, stops);
+  if (n == 0) return false;
+  if (sink_ != nullptr) {
+    for (int32_t i = 0; i < n; ++i) sink_->PutChar(run[i]);
+  }
+  return true;
+}
+
 // Gives a character back, except the 0 that Get returns at the end: nothing is left to re-read.
 void T_HtmlTokenizer::PushBack(char c) {
   if (c == 0 && input_->IsEnd()) return;
@@ -246,6 +287,10 @@ bool T_HtmlTokenizer::ReadTagName() {
   tagName_.clear();
   if (c != 0) {
     tagName_.push_back(lower(c));
+    char run[kRunSize];
+    for (int32_t n; (n = input_->ReadRun(run, kRunSize, NotNameStops())) > 0;) {
+      for (int32_t i = 0; i < n; ++i) tagName_.push_back(lower(run[i]));
+    }
     for (c = input_->Get(); IsNameChar(c); c = input_->Get()) tagName_.push_back(lower(c));
   }
   if (c == ' ') {
@@ -302,6 +347,7 @@ void T_HtmlTokenizer::ReadText() {
   }
   // Inside `pre` and `textarea` line ends and tabs are content; elsewhere both are blanks.
   input_->SetFlags(keepLineEnds_ == 0 ? CHAR_NEWLINE_AS_BLANK : CHAR_KEEP_TABS);
+  if (PutRun(kTextStops.data())) return;
   char c = input_->Get();
   if (c == '&') {
     input_->Unget(c);
@@ -329,6 +375,7 @@ void T_HtmlTokenizer::ReadLassoText() {
   }
   // Line ends are seen here: they end a double-quoted stretch.
   input_->SetFlags(keepLineEnds_ == 0 ? 0 : CHAR_KEEP_TABS);
+  if (PutRun(kLassoTextStops.data())) return;
   char c = input_->Get();
   switch (c) {
     case '&':

@@ -39,6 +39,17 @@ class T_FileSource final : public T_ByteSource {
 
   bool IsEnd() override { return atEnd_; }
 
+  size_t GetBlock(const char** data) override {
+    if (position_ >= text_.size()) {
+      atEnd_ = true;
+      return 0;
+    }
+    *data = text_.data() + position_;
+    const size_t n = text_.size() - position_;
+    position_ = text_.size();
+    return n;
+  }
+
  private:
   std::string text_;
   size_t position_ = 0;
@@ -55,6 +66,16 @@ class T_StringSource final : public T_ByteSource {
     return '\n';
   }
   bool IsEnd() override { return atEnd_; }
+  size_t GetBlock(const char** data) override {
+    const size_t n = std::strlen(position_);
+    if (n == 0) {
+      atEnd_ = true;
+      return 0;
+    }
+    *data = position_;
+    position_ += n;
+    return n;
+  }
 
  private:
   const char* position_;

@@ -32,6 +32,11 @@ class T_ByteSource {
   virtual char Get() = 0;
   /// The end flag: true only once Get has met the end.
   virtual bool IsEnd() = 0;
+  /// The bytes from here on, as many as the source holds in one piece: *data points to them and
+  /// they stay valid while the source lives; they count as read. 0 when none is left: the end
+  /// flag is raised then, as by Get. The reader takes its bytes this way, so that a page is not
+  /// fetched one call per byte.
+  virtual size_t GetBlock(const char** data) = 0;
 };
 
 /// Where the entity-encoding output filter delivers its bytes.

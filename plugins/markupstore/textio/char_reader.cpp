@@ -6,6 +6,7 @@
 // byte per Get like any other text.
 #include "char_reader.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -33,6 +34,29 @@ bool IsAsciiAlnum(char c) {
 }
 char Lower(char c) { return static_cast<char>(Latin1_FoldLower[static_cast<unsigned char>(c)]); }
 
+// The bytes whose reading depends on the flags or on what follows: line ends, blanks, tabs and
+// the start of a reference. Every other byte is read as it stands.
+constexpr auto kTreatedApart = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {'\n', '\r', '\t', ' ', '&'}) table[c] = true;
+  return table;
+}();
+
+// Bytes a name continues with; Get reads none of them apart.
+bool IsNameByte(char c) { return IsLetter(c) || IsDigit(c) || c == '-' || c == '.' || c == '_'; }
+
+// The bytes a value's run stops at: what Get reads apart, NUL, '&', the value's end, and the
+// characters that may complete the opening of server code or of an expression.
+constexpr std::array<uint8_t, 256> ValueStops(const char* ends) {
+  std::array<uint8_t, 256> table{};
+  for (unsigned char c : {'\0', '\n', '\r', '\t', '&', '[', '?', '%', '{'}) table[c] = 1;
+  for (const char* p = ends; *p != '\0'; ++p) table[static_cast<unsigned char>(*p)] = 1;
+  return table;
+}
+constexpr auto kDoubleQuotedStops = ValueStops("\"");
+constexpr auto kSingleQuotedStops = ValueStops("'");
+constexpr auto kBareValueStops = ValueStops(" ;>");
+
 struct Delimiters {
   const char* open;
   const char* close;
@@ -41,8 +65,9 @@ constexpr Delimiters kServerDelimiters[4] = {{nullptr, nullptr}, {"[", "]"}, {"<
 
 // Whether text ends with tail within its characters from `from` on.
 bool EndsWith(const std::string& text, size_t from, const char* tail) {
+  // Asked after every character: most end with none of the tails' last characters.
   const size_t t = std::strlen(tail);
-  return text.size() >= from + t && text.compare(text.size() - t, t, tail) == 0;
+  return text.size() >= from + t && (t == 0 || text.back() == tail[t - 1]) && text.compare(text.size() - t, t, tail) == 0;
 }
 
 
@@ -60,19 +85,49 @@ void T_CharReader::Release() { DeleteSmallObject(this); }
 
 char T_CharReader::Take() {
   if (pushed_ > 0) return pushback_[--pushed_];
-  return source_->Get();
+  if (next_ != last_) return *next_++;
+  return Refill();
+}
+
+// The source's next block, or its end: from then on every byte reads as a line feed.
+char T_CharReader::Refill() {
+  if (!sourceEnd_) {
+    const char* data = nullptr;
+    const size_t n = source_->GetBlock(&data);
+    if (n > 0) {
+      first_ = data;
+      next_ = data;
+      last_ = data + n;
+      reread_ = nullptr;
+      return *next_++;
+    }
+    sourceEnd_ = true;
+  }
+  return '\n';
+}
+
+// Characters given back and not yet read again: on the stack and in the block.
+int32_t T_CharReader::Pending() const {
+  return pushed_ + (next_ < reread_ ? static_cast<int32_t>(reread_ - next_) : 0);
 }
 
 void T_CharReader::Unget(char c) {
-  if (pushed_ >= CHAR_PUSHBACK_SIZE) throw HTML_ERROR_OVERFLOW;
+  if (Pending() >= CHAR_PUSHBACK_SIZE) throw HTML_ERROR_OVERFLOW;
+  // Read again from the block, the byte is read exactly as from the stack: nothing waits on the
+  // stack in front of it, and the source has not met its end.
+  if (pushed_ == 0 && !sourceEnd_ && next_ != first_ && next_[-1] == c) {
+    if (next_ > reread_) reread_ = next_;
+    --next_;
+    return;
+  }
   pushback_[pushed_++] = c;
 }
 
-bool T_CharReader::IsEnd() { return pushed_ == 0 && source_->IsEnd(); }
+bool T_CharReader::IsEnd() { return pushed_ == 0 && sourceEnd_; }
 
 char T_CharReader::ReadRaw() {
   char c = Take();
-  bool lineEnd = pushed_ == 0 && source_->IsEnd();
+  bool lineEnd = pushed_ == 0 && sourceEnd_;
   if (!lineEnd && (c == '\n' || c == '\r')) {
     char next = Take();
     if (next != (c == '\n' ? '\r' : '\n')) Unget(next);
@@ -88,6 +143,11 @@ char T_CharReader::ReadRaw() {
 }
 
 char T_CharReader::Get() {
+  // A character of the block at hand that is none of the ones Get treats apart is taken at once.
+  if (pushed_ == 0 && next_ != last_ && !kTreatedApart[static_cast<unsigned char>(*next_)]) {
+    ++column_;
+    return *next_++;
+  }
   for (;;) {
     if (IsEnd()) return 0;
     char c = ReadRaw();
@@ -216,6 +276,23 @@ void T_CharReader::ReadNamePart(std::string& text, size_t limit, bool lower) {
   }
   store(c);
   for (;;) {
+    // The name characters at hand are taken in one go (none of them is read apart by Get).
+    if (pushed_ == 0) {
+      const char* p = next_;
+      const size_t room = limit > text.size() ? limit - text.size() : 0;
+      const char* stop = static_cast<size_t>(last_ - p) < room ? last_ : p + room;
+      while (p != stop && IsNameByte(*p)) ++p;
+      if (p != next_) {
+        const size_t n = static_cast<size_t>(p - next_);
+        if (lower) {
+          for (const char* q = next_; q != p; ++q) text.push_back(Lower(*q));
+        } else {
+          text.append(next_, n);
+        }
+        column_ += static_cast<int32_t>(n);
+        next_ = p;
+      }
+    }
     c = Get();
     if (c == ' ' || c == '\t') {
       skipBlanks_ = true;
@@ -286,7 +363,24 @@ bool T_CharReader::ReadValue(std::string& text, size_t limit, int32_t set) {
   size_t segmentStart = 0;
   bool first = !quoted;  // a bare value begins with the character already read
   for (;;) {
-    if (!first) c = Get();
+    if (!first) {
+      // Plain characters of the value at hand are copied in one go: none of them ends the value,
+      // begins a reference or server code, or is read apart by Get.
+      if (pushed_ == 0) {
+        const uint8_t* stops = quoted ? (quote == '"' ? kDoubleQuotedStops.data() : kSingleQuotedStops.data())
+                                      : kBareValueStops.data();
+        const char* p = next_;
+        const size_t room = limit > text.size() ? limit - text.size() : 0;
+        const char* stop = static_cast<size_t>(last_ - p) < room ? last_ : p + room;
+        while (p != stop && stops[static_cast<unsigned char>(*p)] == 0) ++p;
+        if (p != next_) {
+          text.append(next_, static_cast<size_t>(p - next_));
+          column_ += static_cast<int32_t>(p - next_);
+          next_ = p;
+        }
+      }
+      c = Get();
+    }
     first = false;
     if (atEnd(c)) overflow();
     if (c == '&') {
@@ -403,7 +497,34 @@ void T_CharReader::SkipSpace() {
   }
 }
 
-int32_t T_CharReader::Column() { return column_ - pushed_; }
+int32_t T_CharReader::ReadRun(char* buffer, int32_t size, const uint8_t* stops) {
+  if (pushed_ > 0) return 0;
+  int32_t n = 0;
+  const char* p = next_;
+  while (n < size && p != last_) {
+    const char c = *p;
+    const auto u = static_cast<unsigned char>(c);
+    if (stops[u] != 0 || c == 0) break;
+    if (kTreatedApart[u]) {
+      if (c == ' ' || c == '\t') {
+        if (skipBlanks_) break;
+        buffer[n++] = c == '\t' && keepTabs_ ? '\t' : ' ';
+      } else if (c == '&' && !decodeEntities_) {
+        buffer[n++] = c;
+      } else {
+        break;  // a line end
+      }
+    } else {
+      buffer[n++] = c;
+    }
+    ++p;
+  }
+  next_ = p;
+  column_ += n;
+  return n;
+}
+
+int32_t T_CharReader::Column() { return column_ - Pending(); }
 int32_t T_CharReader::Line() { return line_; }
 
 bool T_CharReader::SetNewlineAsBlank(bool on) {

@@ -84,6 +84,18 @@ class T_CharInput {
   virtual int32_t GetFlags() = 0;
   /// Sets all flags from the word.
   virtual void SetFlags(const int32_t& flags) = 0;
+  /// Reads up to size characters into buffer, each exactly as Get would return it, and stops in
+  /// front of the first one that Get treats apart (a line end, a reference while references are
+  /// decoded, a blank or tab while blanks are skipped), a NUL, a character c with stops[c] not 0
+  /// (stops has 256 entries), or when the bytes at hand run out. Returns how many were read; 0
+  /// means "take the next character with Get". Running text is handed over this way a stretch at
+  /// a time; an input that reads nothing in runs (the default) is read with Get alone.
+  virtual int32_t ReadRun(char* buffer, int32_t size, const uint8_t* stops) {
+    (void)buffer;
+    (void)size;
+    (void)stops;
+    return 0;
+  }
 };
 
 /// The character reader over a byte source.
@@ -113,17 +125,30 @@ class T_CharReader final : public T_CharInput {
   bool SetDecodeEntities(bool on) override;
   int32_t GetFlags() override;
   void SetFlags(const int32_t& flags) override;
+  int32_t ReadRun(char* buffer, int32_t size, const uint8_t* stops) override;
 
  private:
   char Take();
+  char Refill();
   char ReadRaw();
   char ReadEntity(bool inValue);
   bool ReadTyped(std::string& text, size_t limit, int32_t kind);
   void ReadNamePart(std::string& text, size_t limit, bool lower);
   bool ReadValue(std::string& text, size_t limit, int32_t set);
   void PushPiece(const char* piece, int32_t n);
+  int32_t Pending() const;
 
   Owned<T_ByteSource> source_;
+  // The bytes of the source's current block not yet read; the source has met its end once
+  // sourceEnd_ is set (it then reads as line feeds, as the source's Get does).
+  const char* first_ = nullptr;
+  const char* next_ = nullptr;
+  const char* last_ = nullptr;
+  bool sourceEnd_ = false;
+  // A character given back that is the byte just read goes back into the block instead of onto the
+  // stack: the block's bytes from next_ up to reread_ are such characters (none when next_ is at or
+  // behind it). They count as pushed back, for the stack's bound and the column.
+  const char* reread_ = nullptr;
   char pushback_[CHAR_PUSHBACK_SIZE];
   int32_t pushed_ = 0;
   int32_t column_ = 1;

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "base/charclass.h"
 #include "platform/charset.h"
@@ -127,8 +130,26 @@ bool IsPlainLabel(std::string_view label) {
   return true;
 }
 
-bool LibraryKnows(const std::string& name) {
+// The C library loads the module of a conversion when the first one of its kind opens and drops
+// it a little after the last one closed, so pages read one after the other would each map and
+// unmap the module again (a shared library: costly system calls). One conversion per name stays
+// open for the process's life instead; the set only grows, by the names of encodings that pages
+// declared and the library knows.
+PlatCodec* OpenConverter(const std::string& name) {
   PlatCodec* codec = Plat_OpenCodec(name.c_str());
+  if (codec == nullptr) return nullptr;
+  static std::mutex mutex;
+  // Never freed, as the conversions it holds: the process's end releases them.
+  static auto* kept = new std::map<std::string, PlatCodec*>();
+  std::lock_guard<std::mutex> lock(mutex);
+  if (kept->count(name) == 0) {
+    if (PlatCodec* keeper = Plat_OpenCodec(name.c_str())) kept->emplace(name, keeper);
+  }
+  return codec;
+}
+
+bool LibraryKnows(const std::string& name) {
+  PlatCodec* codec = OpenConverter(name);
   if (codec == nullptr) return false;
   Plat_CloseCodec(codec);
   return true;
@@ -487,7 +508,7 @@ bool DecodePageBytes(std::string_view bytes, const T_PageEncoding& encoding, std
       }
       return true;
     case T_EncodingForm::Library: {
-      PlatCodec* codec = Plat_OpenCodec(encoding.Converter().c_str());
+      PlatCodec* codec = OpenConverter(encoding.Converter());
       if (codec == nullptr) return fail(0);
       std::u32string characters;
       size_t bad = 0;
@@ -521,7 +542,7 @@ std::string DecodePageBytes(std::string_view bytes, const T_PageEncoding& encodi
 // Internal text to page bytes
 
 T_PageTextEncoder::T_PageTextEncoder(const T_PageEncoding& encoding) : encoding_(encoding) {
-  if (encoding_.Form() == T_EncodingForm::Library) codec_ = Plat_OpenCodec(encoding_.Converter().c_str());
+  if (encoding_.Form() == T_EncodingForm::Library) codec_ = OpenConverter(encoding_.Converter());
   // An encoding the library cannot convert (it was known when the page was read, but the library
   // of this machine lacks it) is written as Windows-1252 would be; the file output refuses such an
   // encoding before anything is written (IsReady).
