@@ -7,7 +7,9 @@
 // files' sizes. Written pages are not synced one by one: the iteration ends with one sync, as a
 // write job does. The same pages also go through the page parser alone (from their files, as the
 // store reads them) in the same run, and the whole path is stated as a multiple of that. Wall and
-// CPU time differ by the time spent waiting on the disk.
+// CPU time differ by the time spent waiting on the disk. What the store and the engines cost on
+// their own is stated as processor time per MB beyond the parser's, with the file system's share
+// (system time) apart.
 //
 // The memory benchmark reads 1, 2, 4 and 8 copies of a site of about 2 MB (the tutorial site
 // repeated) into nodes that stay in the tree, as a project holds its pages, and states the growth
@@ -15,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <cxxabi.h>
 #include <dlfcn.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <ctime>
@@ -52,6 +55,21 @@ double ThreadCpuSeconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// User and system processor time of the calling thread, in seconds: the system part of the path
+// is the file system's (opening, writing and replacing files), not the store's or the engines'.
+struct CpuSplit {
+  double user = 0;
+  double system = 0;
+};
+CpuSplit ThreadCpuSplit() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 
 // Seconds the calling thread was ready to run but waited for a processor (0 when the system does
@@ -202,7 +220,10 @@ void BM_ReadWriteTutorialSite(benchmark::State& state) {
   double pathCpu = 0;
   double parseCpu = 0;
   double pathQueued = 0;
+  CpuSplit pathSplit;
+  CpuSplit parseSplit;
   for (auto _ : state) {
+    const CpuSplit startSplit = ThreadCpuSplit();
     const double startCpu = ThreadCpuSeconds();
     const double startQueued = RunQueueSeconds();
     const auto start = std::chrono::steady_clock::now();
@@ -225,6 +246,7 @@ void BM_ReadWriteTutorialSite(benchmark::State& state) {
     }
     const auto parsed = std::chrono::steady_clock::now();
     const double parsedCpu = ThreadCpuSeconds();
+    const CpuSplit parsedSplit = ThreadCpuSplit();
     pathQueued += RunQueueSeconds() - startQueued;
     // The parser alone over the same page files, as often.
     for (int64_t round = 0; round < rounds; ++round) {
@@ -240,6 +262,11 @@ void BM_ReadWriteTutorialSite(benchmark::State& state) {
     parseSeconds += std::chrono::duration<double>(end - parsed).count();
     pathCpu += parsedCpu - startCpu;
     parseCpu += ThreadCpuSeconds() - parsedCpu;
+    const CpuSplit endSplit = ThreadCpuSplit();
+    pathSplit.user += parsedSplit.user - startSplit.user;
+    pathSplit.system += parsedSplit.system - startSplit.system;
+    parseSplit.user += endSplit.user - parsedSplit.user;
+    parseSplit.system += endSplit.system - parsedSplit.system;
   }
   benchmark::DoNotOptimize(sink.events);
   state.SetBytesProcessed(bytes);
@@ -248,6 +275,16 @@ void BM_ReadWriteTutorialSite(benchmark::State& state) {
   // The goal: at most 4 (wall time, and processor time, which a busy machine disturbs less).
   state.counters["path_vs_parser"] = pathSeconds / parseSeconds;
   state.counters["path_vs_parser_cpu"] = pathCpu / parseCpu;
+  // What the store and the engines add to the parser, in processor milliseconds per MB of pages:
+  // the path's processor time less the parser's on the same pages, in all and in user time alone
+  // (the system time is the file system's work of reading and writing the files).
+  const double megabytes = static_cast<double>(bytes) / 1e6;
+  state.counters["store_engines_cpu_ms_per_MB"] = (pathCpu - parseCpu) * 1e3 / megabytes;
+  state.counters["store_engines_user_ms_per_MB"] = (pathSplit.user - parseSplit.user) * 1e3 / megabytes;
+  state.counters["path_user_ms_per_MB"] = pathSplit.user * 1e3 / megabytes;
+  state.counters["path_system_ms_per_MB"] = pathSplit.system * 1e3 / megabytes;
+  state.counters["parser_user_ms_per_MB"] = parseSplit.user * 1e3 / megabytes;
+  state.counters["path_vs_parser_user"] = pathSplit.user / parseSplit.user;
   // The goal: wall time of the whole path within 1.3 times its processor time. The time spent
   // waiting for a processor on a busy machine is stated apart: it is not waiting on the disk.
   state.counters["path_wall_vs_cpu"] = pathSeconds / pathCpu;
