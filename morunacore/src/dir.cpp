@@ -43,13 +43,11 @@ bool HasMembers(node_kind* node) {
 // member_entry
 
 member_entry::member_entry(member_entry&& other) noexcept
-    : node(other.node), name(static_cast<name_type&&>(other.name)), watch(other.watch) {
+    : node(other.node), name(static_cast<name_type&&>(other.name)) {
   other.node = nullptr;
-  other.watch = nullptr;
 }
 
 member_entry::~member_entry() {
-  watch_list::Destroy(&watch);
   name.Clear();
   node_kind* n = node;
   node = nullptr;
@@ -72,10 +70,16 @@ struct dir_type::side_tables {
   std::vector<member_list::Position> positions;
   bool positioned = false;
   name_index* index = nullptr;  ///< null until the first long search by name
+  // The watch lists of watched members, by member position (a member keeps its list node while
+  // it lives, whatever moves or renames it).
+  std::unordered_map<const ListNode*, watch_list*> watches;
 };
 
 dir_type::~dir_type() {
   DropIndex();
+  if (tables_ != nullptr && !tables_->watches.empty()) {
+    for (member_list::Position p = members_.Begin(); !member_list::IsEnd(p); p = p->succ) DestroyMemberWatch(p);
+  }
   members_.Clear();
   count_ = 0;
   DropPositions();
@@ -131,6 +135,7 @@ member_list::Position dir_type::AppendMember(const name_type& name) {
 }
 
 member_list::Position dir_type::EraseMember(member_list::Position pos) {
+  DestroyMemberWatch(pos);
   IndexRemoving(pos);
   if (Positioned() && !tables_->positions.empty() && tables_->positions.back() == pos) {
     tables_->positions.pop_back();
@@ -146,6 +151,31 @@ void dir_type::MoveMember(member_list::Position pos, member_list::Position targe
   DropPositions();
   List_Remove(pos);
   List_InsertBefore(target, pos);
+}
+
+watch_list** dir_type::MemberWatchSlot(member_list::Position pos) {
+  side_tables* tables = Tables();
+  if (tables == nullptr) Allocator::Fail();
+  try {
+    return &tables->watches.try_emplace(pos, nullptr).first->second;
+  } catch (const std::bad_alloc&) {
+    Allocator::Fail();
+  }
+}
+
+watch_list* dir_type::MemberWatch(member_list::Position pos) const noexcept {
+  if (tables_ == nullptr || tables_->watches.empty()) return nullptr;
+  auto it = tables_->watches.find(pos);
+  return it == tables_->watches.end() ? nullptr : it->second;
+}
+
+void dir_type::DestroyMemberWatch(member_list::Position pos) noexcept {
+  if (tables_ == nullptr || tables_->watches.empty()) return;
+  auto it = tables_->watches.find(pos);
+  if (it == tables_->watches.end()) return;
+  watch_list* list = it->second;
+  tables_->watches.erase(it);
+  watch_list::Destroy(&list);
 }
 
 void dir_type::DropPositions() {
@@ -413,7 +443,10 @@ int32_t tree_itr::Index() {
 void tree_itr::MoveTo(int32_t n, bool notify) {
   if (n < 0 || n > Count()) Throw(error_type::kPositionOutside);
   dir_->MoveMember(pos_, dir_->MemberAt(static_cast<uint32_t>(n)));
-  if (notify && suppress_ == 0) watch_list::RaiseNew(&Member().watch, this, Member().node);
+  if (notify && suppress_ == 0) {
+    watch_list* list;
+    watch_list::RaiseNew(MemberRaiseSlot(list), this, Member().node);
+  }
 }
 
 bool tree_itr::Next() {
@@ -423,6 +456,11 @@ bool tree_itr::Next() {
 }
 
 member_list::Position tree_itr::FindName(const name_type& name) { return dir_->FindMember(name); }
+
+watch_list** tree_itr::MemberRaiseSlot(watch_list*& none) const {
+  none = dir_->MemberWatch(pos_);
+  return &none;
+}
 
 bool tree_itr::Find(name_type* name) {
   pos_ = FindName(*name);
@@ -470,7 +508,8 @@ void tree_itr::Write(request_type& request, bool notify) {
   node_kind* n = Designated();
   n->Write(request);
   if (notify && suppress_ == 0) {
-    watch_list** slot = AtEnd() ? dir_->watch_slot() : &Member().watch;
+    watch_list* list;
+    watch_list** slot = AtEnd() ? dir_->watch_slot() : MemberRaiseSlot(list);
     watch_list::RaiseSet(slot, this, n);
   }
 }
@@ -501,7 +540,7 @@ void tree_itr::Rename(name_type* name) {
 }
 
 watcher_record* tree_itr::WatchMember(watch_subscriber* subscriber) {
-  return watch_list::Add(&Member().watch, subscriber);
+  return watch_list::Add(dir_->MemberWatchSlot(pos_), subscriber);
 }
 
 node_kind* tree_itr::Replace(node_kind* node) {
@@ -517,7 +556,8 @@ void tree_itr::NotifyChanged() {
   if (AtEnd()) {
     watch_list::RaiseNew(dir_->watch_slot(), this, dir_);
   } else {
-    watch_list::RaiseSet(&Member().watch, this, Member().node);
+    watch_list* list;
+    watch_list::RaiseSet(MemberRaiseSlot(list), this, Member().node);
   }
 }
 

@@ -19,20 +19,19 @@ namespace database {
 
 class name_table;
 
-/// One member of a dir: it owns its node.
+/// One member of a dir: it owns its node. A member's watch list is kept by its dir (see
+/// dir_type::MemberWatchSlot): few members are watched, and a project holds very many members.
 struct member_entry {
-  member_entry() : node(nullptr), watch(nullptr) {}
-  member_entry(node_kind* n, const name_type& nm) : node(n), name(nm), watch(nullptr) {}
+  member_entry() : node(nullptr) {}
+  member_entry(node_kind* n, const name_type& nm) : node(n), name(nm) {}
   member_entry(member_entry&& other) noexcept;
   member_entry(const member_entry&) = delete;
   member_entry& operator=(const member_entry&) = delete;
-  /// The watch list (subscribers told the node is gone), the name, then the node with its
-  /// subtree.
+  /// The name, then the node with its subtree (the dir destroys the member's watch list first).
   ~member_entry();
 
   node_kind* node;
   name_type name;
-  watch_list* watch;
 };
 
 /// The member list: member entries from the framework's small-object allocator.
@@ -77,8 +76,14 @@ class dir_type : public node_kind {
   member_list::Position LastMember();
   /// Links a new member entry holding no node at the end; returns it.
   member_list::Position AppendMember(const name_type& name);
-  /// Destroys the member at pos (with its node); returns the position after it.
+  /// Destroys the member at pos (its watch list, telling the subscribers, then the member with
+  /// its node); returns the position after it.
   member_list::Position EraseMember(member_list::Position pos);
+  /// The slot of the watch list of the member at pos, made when missing (OutOfMemoryError when
+  /// there is no memory for it). The slot stays where it is while the member lives.
+  watch_list** MemberWatchSlot(member_list::Position pos);
+  /// The watch list of the member at pos, or null when nobody subscribed to it.
+  watch_list* MemberWatch(member_list::Position pos) const noexcept;
   /// Moves the member at pos before target (a member or the end).
   void MoveMember(member_list::Position pos, member_list::Position target);
   /// True when no two members may share a name (plain dirs and dir-driver objects); kinds with
@@ -123,6 +128,8 @@ class dir_type : public node_kind {
   bool Positioned() const noexcept;
   void BuildIndex() noexcept;
   void DropIndex() noexcept;
+  // Destroys the watch list of the member at pos, if it has one (its subscribers are told).
+  void DestroyMemberWatch(member_list::Position pos) noexcept;
 
   side_tables* tables_ = nullptr;  ///< null until a far position or a long search by name
 };
@@ -189,6 +196,9 @@ class tree_itr : public iterator_type {
  protected:
   /// The member list position holding a member named name, or the end.
   member_list::Position FindName(const name_type& name);
+  /// The slot to raise a change of the member it stands on: its watch list's, or none when the
+  /// member has no list (the change then climbs to the dir).
+  watch_list** MemberRaiseSlot(watch_list*& none) const;
 
   dir_type* dir_;
   member_list::Position pos_;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "base/pool.h"
 #include "error.h"
@@ -46,8 +47,8 @@ vector_range NormaliseRange(int64_t n, int64_t offset, int64_t count, bool withi
   return vector_range{offset, count, false};
 }
 
-template <class T>
-vector_range RangeOf(const request_type& request, const element_array<T>& v, bool withinVector) {
+template <class V>
+vector_range RangeOf(const request_type& request, const V& v, bool withinVector) {
   return NormaliseRange(v.count(), WordInt(request.args->a), WordInt(request.args->c), withinVector);
 }
 
@@ -172,8 +173,260 @@ void element_array<T>::Swap(element_array& other) {
   std::swap(capacity_, other.capacity_);
 }
 
+template <class T>
+void element_array<T>::CopyOut(uint32_t index, uint32_t n, T* out) const {
+  if (n != 0) std::memcpy(out, data_ + index, sizeof(T) * n);
+}
+
+template <class T>
+int64_t element_array<T>::Find(int64_t start, int64_t positions, int64_t step, const T* pattern, uint32_t n) const {
+  for (int64_t i = 0; i < positions; ++i) {
+    const int64_t at = start + i * step;
+    // A candidate whose comparison would reach past the end does not match, nor do later ones.
+    if (at + n > count_) break;
+    if (std::memcmp(data_ + at, pattern, sizeof(T) * n) == 0) return at;
+  }
+  return -1;
+}
+
 template class element_array<uint8_t>;
 template class element_array<int32_t>;
+
+// ---------------------------------------------------------------------------------------------
+// packed_int_array
+
+namespace {
+
+// The smallest shift whose width holds v.
+uint32_t ShiftFor(int32_t v) {
+  if (v >= INT8_MIN && v <= INT8_MAX) return 0;
+  if (v >= INT16_MIN && v <= INT16_MAX) return 1;
+  return 2;
+}
+
+// The smallest shift, not below s, whose width holds all n values at src.
+uint32_t ShiftForRun(const int32_t* src, uint32_t n, uint32_t s) {
+  for (uint32_t i = 0; i < n && s < 2; ++i) s = std::max(s, ShiftFor(src[i]));
+  return s;
+}
+
+template <class E>
+[[gnu::always_inline]] inline void StoreRunAs(unsigned char* dst, const int32_t* src, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) {
+    const E e = static_cast<E>(src[i]);
+    std::memcpy(dst + sizeof(E) * i, &e, sizeof(E));
+  }
+}
+
+template <class E>
+[[gnu::always_inline]] inline void LoadRunAs(const unsigned char* src, int32_t* dst, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) {
+    E e;
+    std::memcpy(&e, src + sizeof(E) * i, sizeof(E));
+    dst[i] = e;
+  }
+}
+
+// n values from src stored at dst, each 1 << s bytes wide (every value fits that width).
+[[gnu::always_inline]] inline void StoreRun(unsigned char* dst, uint32_t s, const int32_t* src, uint32_t n) {
+  switch (s) {
+    case 0: StoreRunAs<int8_t>(dst, src, n); return;
+    case 1: StoreRunAs<int16_t>(dst, src, n); return;
+    default: StoreRunAs<int32_t>(dst, src, n); return;
+  }
+}
+
+// n elements 1 << s bytes wide at src, as int32 into dst.
+[[gnu::always_inline]] inline void LoadRun(const unsigned char* src, uint32_t s, int32_t* dst, uint32_t n) {
+  switch (s) {
+    case 0: LoadRunAs<int8_t>(src, dst, n); return;
+    case 1: LoadRunAs<int16_t>(src, dst, n); return;
+    default: LoadRunAs<int32_t>(src, dst, n); return;
+  }
+}
+
+[[gnu::always_inline]] inline int32_t LoadOne(const unsigned char* src, uint32_t s) {
+  int32_t v;
+  LoadRun(src, s, &v, 1);
+  return v;
+}
+
+}  // namespace
+
+int32_t packed_int_array::operator[](uint32_t i) const {
+  const uint32_t s = shift();
+  return LoadOne(data_ + (static_cast<size_t>(i) << s), s);
+}
+
+void packed_int_array::Clear() {
+  Heap_Free(data_);
+  data_ = nullptr;
+  countWord_ = 0;
+  capacityWord_ = 0;
+}
+
+void packed_int_array::Grow(uint32_t n, uint32_t s, bool exact) {
+  const uint32_t old = shift();
+  const uint32_t capacity = this->capacity();
+  if (!exact && n <= capacity && s == old) return;
+  uint64_t room = capacity;
+  if (exact) {
+    room = n;
+  } else if (n > capacity) {
+    room = static_cast<uint64_t>(capacity) + capacity / 2;
+    if (room < n) room = n;
+    if (room < kMinCapacity) room = kMinCapacity;
+    if (room > kMaxElements) room = n;
+  }
+  void* grown = Heap_Realloc(data_, static_cast<size_t>(room) << s, 0);
+  if (grown == nullptr) Allocator::Fail();
+  data_ = static_cast<unsigned char*>(grown);
+  if (s != old) {
+    // Widened in place from the last element down: each one moves to a place at or behind its
+    // old one, so nothing is overwritten before it was read.
+    for (uint32_t i = count(); i-- > 0;) {
+      const int32_t v = LoadOne(data_ + (static_cast<size_t>(i) << old), old);
+      StoreRun(data_ + (static_cast<size_t>(i) << s), s, &v, 1);
+    }
+  }
+  SetRoom(static_cast<uint32_t>(room), s);
+}
+
+void packed_int_array::Reserve(uint32_t n) {
+  if (n > capacity()) Grow(n, shift(), capacity() == 0);
+}
+
+void packed_int_array::TryShrink() {
+  try {
+    Grow(count(), shift(), true);
+  } catch (const OutOfMemoryError&) {
+  }
+}
+
+bool packed_int_array::Overlaps(const int32_t* p) const {
+  if (data_ == nullptr || p == nullptr) return false;
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  const auto begin = reinterpret_cast<uintptr_t>(data_);
+  return at >= begin && at < begin + (static_cast<uintptr_t>(capacity()) << shift());
+}
+
+void packed_int_array::Resize(uint32_t n) {
+  if (n == 0) {
+    Clear();
+    return;
+  }
+  const uint32_t count = this->count();
+  if (n > count) {
+    if (n > capacity()) Grow(n, shift(), false);
+    const uint32_t s = shift();
+    std::memset(data_ + (static_cast<size_t>(count) << s), 0, static_cast<size_t>(n - count) << s);
+    SetCount(n);
+  } else {
+    SetCount(n);
+    if (n < capacity() / 2) TryShrink();
+  }
+}
+
+void packed_int_array::Insert(uint32_t index, const int32_t* src, uint32_t n) {
+  if (n == 0) return;
+  if (Overlaps(src)) {
+    // Values read from this array's own block: copied out before anything moves under them.
+    std::vector<int32_t> copy(n);
+    std::memcpy(copy.data(), src, sizeof(int32_t) * n);
+    Insert(index, copy.data(), n);
+    return;
+  }
+  const uint32_t count = this->count();
+  const uint32_t s = src != nullptr ? ShiftForRun(src, n, shift()) : shift();
+  Grow(count + n, s, false);
+  const size_t at = static_cast<size_t>(index) << s;
+  const size_t bytes = static_cast<size_t>(n) << s;
+  if (index != count) std::memmove(data_ + at + bytes, data_ + at, static_cast<size_t>(count - index) << s);
+  if (src != nullptr) StoreRun(data_ + at, s, src, n);
+  else std::memset(data_ + at, 0, bytes);
+  SetCount(count + n);
+}
+
+void packed_int_array::Overwrite(uint32_t index, const int32_t* src, const int32_t* fill, uint32_t n) {
+  if (n == 0) return;
+  if (Overlaps(src)) {
+    std::vector<int32_t> copy(n);
+    std::memcpy(copy.data(), src, sizeof(int32_t) * n);
+    Overwrite(index, copy.data(), fill, n);
+    return;
+  }
+  const uint64_t end = static_cast<uint64_t>(index) + n;
+  const uint32_t s = src != nullptr ? ShiftForRun(src, n, shift()) : std::max(shift(), ShiftFor(*fill));
+  Grow(static_cast<uint32_t>(end), s, false);
+  unsigned char* at = data_ + (static_cast<size_t>(index) << s);
+  if (src != nullptr) {
+    StoreRun(at, s, src, n);
+  } else {
+    for (uint32_t i = 0; i < n; ++i) StoreRun(at + (static_cast<size_t>(i) << s), s, fill, 1);
+  }
+  if (end > count()) SetCount(static_cast<uint32_t>(end));
+}
+
+void packed_int_array::Erase(uint32_t index, uint32_t n) {
+  if (n == 0) return;
+  const uint32_t count = this->count();
+  const uint32_t s = shift();
+  if (index + n != count) {
+    std::memmove(data_ + (static_cast<size_t>(index) << s), data_ + (static_cast<size_t>(index + n) << s),
+                 static_cast<size_t>(count - index - n) << s);
+  }
+  SetCount(count - n);
+  if (count - n == 0) Clear();
+  else if (count - n < capacity() / 4) TryShrink();
+}
+
+void packed_int_array::Swap(packed_int_array& other) {
+  std::swap(data_, other.data_);
+  std::swap(countWord_, other.countWord_);
+  std::swap(capacityWord_, other.capacityWord_);
+}
+
+void packed_int_array::CopyOut(uint32_t index, uint32_t n, int32_t* out) const {
+  if (n == 0) return;
+  const uint32_t s = shift();
+  LoadRun(data_ + (static_cast<size_t>(index) << s), s, out, n);
+}
+
+int64_t packed_int_array::Find(int64_t start, int64_t positions, int64_t step, const int32_t* pattern,
+                               uint32_t n) const {
+  const int64_t count = this->count();
+  // No candidate fits: the pattern is not read at all.
+  if (positions <= 0 || start + n > count) return -1;
+  const uint32_t s = shift();
+  // A pattern value wider than the elements matches none of them; otherwise the pattern is packed
+  // once and compared byte for byte.
+  if (ShiftForRun(pattern, n, 0) > s) return -1;
+  std::vector<unsigned char> packed(static_cast<size_t>(n) << s);
+  StoreRun(packed.data(), s, pattern, n);
+  for (int64_t i = 0; i < positions; ++i) {
+    const int64_t at = start + i * step;
+    if (at + n > count) break;
+    if (std::memcmp(data_ + (static_cast<size_t>(at) << s), packed.data(), packed.size()) == 0) return at;
+  }
+  return -1;
+}
+
+void packed_int_array::Assign(const packed_int_array& other) {
+  if (&other == this) return;
+  const uint32_t n = other.count();
+  if (n == 0) {
+    Clear();
+    return;
+  }
+  const size_t bytes = static_cast<size_t>(n) << other.shift();
+  void* block = Heap_Alloc(bytes, 0);
+  if (block == nullptr) Allocator::Fail();
+  std::memcpy(block, other.data_, bytes);
+  Clear();
+  data_ = static_cast<unsigned char*>(block);
+  SetRoom(n, other.shift());
+  SetCount(n);
+}
 
 // ---------------------------------------------------------------------------------------------
 // vector_kind
@@ -199,7 +452,7 @@ void vector_kind<T>::Read(request_type& request) {
       if (r.empty) return;
       T* destination = request.PointerB<T>();
       if (destination == nullptr) Throw(error_type::kBadArgument);
-      std::memcpy(destination, elements_.data() + r.offset, sizeof(T) * static_cast<size_t>(r.count));
+      elements_.CopyOut(static_cast<uint32_t>(r.offset), static_cast<uint32_t>(r.count), destination);
       return;
     }
     case kRequestFind: {
@@ -220,15 +473,8 @@ void vector_kind<T>::Read(request_type& request) {
       }
       const T* pattern = request.PointerB<const T>();
       if (pattern == nullptr) Throw(error_type::kBadArgument);
-      for (int64_t i = 0; i < positions; ++i) {
-        int64_t at = start + i * step;
-        // A candidate whose comparison would reach past the end does not match, nor do later ones.
-        if (at + length > n) break;
-        if (std::memcmp(elements_.data() + at, pattern, sizeof(T) * static_cast<size_t>(length)) == 0) {
-          request.args->f = static_cast<intptr_t>(at);
-          return;
-        }
-      }
+      request.args->f =
+          static_cast<intptr_t>(elements_.Find(start, positions, step, pattern, static_cast<uint32_t>(length)));
       return;
     }
     case kRequestInsert:
@@ -299,7 +545,24 @@ void vector_kind<T>::Load(tree_reader& reader) {
   if constexpr (sizeof(T) == 1) {
     ReadByteVector(elements_, reader.in());
   } else {
-    ReadIntVector(elements_, reader.in());
+    // The stored form of ReadIntVector, read a run at a time into the packed elements.
+    istreaminterface_type& in = reader.in();
+    elements_.Clear();
+    uint32_t count;
+    in.ReadULong(&count);
+    if (!in.IsGood() || count == 0) return;
+    if (static_cast<int64_t>(count) * 4 > in.Available()) throw file_istream::int_exception{0};
+    elements_.Reserve(count);
+    int32_t run[256];
+    for (uint32_t done = 0; done < count;) {
+      const uint32_t n = std::min<uint32_t>(count - done, 256);
+      for (uint32_t i = 0; i < n; ++i) {
+        run[i] = 0;
+        in.ReadLong(&run[i]);
+      }
+      elements_.Insert(done, run, n);
+      done += n;
+    }
   }
 }
 
@@ -353,7 +616,7 @@ void RegisterBinKind(database_type& db) { bin_kind::Register(db); }
 // ---------------------------------------------------------------------------------------------
 // intvec_kind
 
-node_kind* intvec_kind::Clone() const { return NewNode<intvec_kind>(elements_.data(), elements_.count()); }
+node_kind* intvec_kind::Clone() const { return NewNode<intvec_kind>(elements_); }
 
 node_kind* intvec_kind::Create() { return NewNode<intvec_kind>(); }
 

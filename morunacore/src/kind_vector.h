@@ -3,7 +3,9 @@
 // Both answer the range requests: size and resize, insert, overwrite, remove, check out and find.
 // Offsets and counts count elements. A bin is also read and written whole; an intvec is not. The
 // elements live in a growing array with room to spare, so a vector filled one element at a time
-// (a page's rows and records are appended that way) costs linear time, not a copy per append.
+// (a page's rows and records are appended that way) costs linear time, not a copy per append. An
+// intvec keeps its integers as narrow as they allow (see packed_int_array): the record tables of
+// a stored page hold mostly small numbers, and a project holds very many such tables.
 #ifndef MORUNACORE_SRC_KIND_VECTOR_H
 #define MORUNACORE_SRC_KIND_VECTOR_H
 
@@ -45,6 +47,11 @@ class element_array {
   void Erase(uint32_t index, uint32_t n);
   /// Exchanges the contents of two arrays.
   void Swap(element_array& other);
+  /// Copies the n elements from index on to out (the range lies inside the vector).
+  void CopyOut(uint32_t index, uint32_t n, T* out) const;
+  /// The first of positions start, start + step, ... (count of them) where the n elements of
+  /// pattern follow, or -1; a candidate reaching past the end ends the search.
+  int64_t Find(int64_t start, int64_t positions, int64_t step, const T* pattern, uint32_t n) const;
 
  private:
   // Room for at least n elements (exactly n when exact), keeping the first count_ ones.
@@ -55,6 +62,85 @@ class element_array {
   T* data_ = nullptr;
   uint32_t count_ = 0;
   uint32_t capacity_ = 0;
+};
+
+/// The elements of an intvec: 32-bit integers kept 1, 2 or 4 bytes wide. An array starts one byte
+/// wide and widens, all its elements at once, on the first value that does not fit (-128..127 for
+/// one byte, -32768..32767 for two); it narrows again only when it is emptied. Every operation reads
+/// and writes int32 values and grows, gives room back and fails as element_array does: a failed
+/// allocation (OutOfMemoryError) leaves the elements and their width as they were.
+class packed_int_array {
+ public:
+  packed_int_array() = default;
+  packed_int_array(const packed_int_array&) = delete;
+  packed_int_array& operator=(const packed_int_array&) = delete;
+  ~packed_int_array() { Clear(); }
+
+  /// The block of the elements, null when there is none (an empty array holds no block).
+  const void* data() const { return data_; }
+  uint32_t count() const { return countWord_ & kLow31; }
+  uint32_t capacity() const { return capacityWord_ & kLow31; }
+  /// Bytes per element: 1, 2 or 4.
+  uint32_t width() const { return 1u << shift(); }
+  /// The element at i (i < count).
+  int32_t operator[](uint32_t i) const;
+
+  /// No elements and no block; the width is 1 again.
+  void Clear();
+  /// Exactly n elements: zeros behind the old ones, or the tail cut. An array left with fewer
+  /// elements than half its room gives the spare room back.
+  void Resize(uint32_t n);
+  /// n elements copied from src (zeros for a null src) before index (index <= count).
+  void Insert(uint32_t index, const int32_t* src, uint32_t n);
+  /// n elements from index on become copies of src (or of *fill when src is null); the array grows
+  /// when the range reaches past its end (index <= count).
+  void Overwrite(uint32_t index, const int32_t* src, const int32_t* fill, uint32_t n);
+  /// Removes n elements from index on (the range lies inside the array).
+  void Erase(uint32_t index, uint32_t n);
+  /// Exchanges the contents of two arrays.
+  void Swap(packed_int_array& other);
+  /// Copies the n elements from index on to out (the range lies inside the array).
+  void CopyOut(uint32_t index, uint32_t n, int32_t* out) const;
+  /// The same search as element_array::Find.
+  int64_t Find(int64_t start, int64_t positions, int64_t step, const int32_t* pattern, uint32_t n) const;
+  /// Becomes a copy of other (same elements and width, room for exactly its elements); on failure
+  /// the array keeps its own elements.
+  void Assign(const packed_int_array& other);
+  /// Room for at least n elements at the present width, exactly n when there is no room yet (a
+  /// loaded vector knows its count); never gives room back.
+  void Reserve(uint32_t n);
+
+ private:
+  static constexpr uint32_t kLow31 = 0x7fffffffu;
+  // The width is 1 << shift (shift 0, 1 or 2). Its two bits ride in the top bits of the count and
+  // capacity words, which never exceed INT32_MAX: the array stays as small as a plain one.
+  uint32_t shift() const { return (countWord_ >> 31) | ((capacityWord_ >> 31) << 1); }
+  void SetCount(uint32_t n) { countWord_ = (countWord_ & ~kLow31) | n; }
+  void SetRoom(uint32_t capacity, uint32_t shift) {
+    countWord_ = (countWord_ & kLow31) | ((shift & 1u) << 31);
+    capacityWord_ = capacity | ((shift >> 1) << 31);
+  }
+  // Room for at least n elements at width 1 << s (s not below the present shift; exactly n when
+  // exact), keeping and widening the elements held.
+  void Grow(uint32_t n, uint32_t s, bool exact);
+  // Room for exactly the elements held, when memory allows.
+  void TryShrink();
+  // True when the n int32 at p lie inside this array's block.
+  bool Overlaps(const int32_t* p) const;
+
+  unsigned char* data_ = nullptr;
+  uint32_t countWord_ = 0;
+  uint32_t capacityWord_ = 0;
+};
+
+/// The element storage of a vector kind of elements T.
+template <class T>
+struct vector_storage {
+  using type = element_array<T>;
+};
+template <>
+struct vector_storage<int32_t> {
+  using type = packed_int_array;
 };
 
 /// The largest element count a resize accepts (4 × 1024 × 1024).
@@ -82,14 +168,15 @@ class vector_kind : public node_kind {
   void Save(tree_writer& writer) override;
   void Load(tree_reader& reader) override;
 
-  const element_array<T>& elements() const { return elements_; }
+  using storage_type = typename vector_storage<T>::type;
+  const storage_type& elements() const { return elements_; }
 
  protected:
   /// The whole-value answers; the intvec keeps the refusal (internal error 13).
   virtual void ReadValue(request_type& request);
   virtual void WriteValue(request_type& request);
 
-  element_array<T> elements_;
+  storage_type elements_;
 };
 
 class bin_kind : public vector_kind<uint8_t> {
@@ -120,6 +207,8 @@ class intvec_kind : public vector_kind<int32_t> {
  public:
   intvec_kind() = default;
   intvec_kind(const int32_t* data, uint32_t count) : vector_kind(data, count) {}
+  /// A copy of other's elements.
+  explicit intvec_kind(const packed_int_array& other) { elements_.Assign(other); }
 
   /// A new intvec with a copy of the integers.
   node_kind* Clone() const override;

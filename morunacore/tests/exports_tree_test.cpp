@@ -6,6 +6,7 @@
 // second file must equal the first byte for byte, which checks every kind's body both ways.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -472,3 +473,62 @@ TEST_F(ExportsTreeTest, CarriesRawBytesOfDriverObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stored bytes of an intvec body: the big-endian count, then each big-endian int32.
+Bytes IntvecBody(const std::vector<int32_t>& values) {
+  Bytes b;
+  Be32(b, static_cast<uint32_t>(values.size()));
+  for (int32_t v : values) Be32(b, static_cast<uint32_t>(v));
+  return b;
+}
+
+}  // namespace
+
+// Intvecs are held one, two or four bytes wide in memory; the file keeps four bytes per element
+// whatever the width, and a loaded vector answers every element, widens on a later wide value and
+// saves to the same bytes. The values sit on each side of every width's bounds.
+TEST_F(ExportsTreeTest, IntvecsOfEveryWidthSaveAndLoadTheirElements) {
+  const std::vector<std::vector<int32_t>> vectors = {
+      {0, 1, -1, 127, -128},
+      {128, -129, 32767, -32768, 5},
+      {32768, -32769, INT32_MAX, INT32_MIN, 0},
+      {7},
+      std::vector<int32_t>(700, -3),
+  };
+  ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, At("x").c_str()), 1);
+  for (size_t i = 0; i < vectors.size(); ++i) {
+    const std::string at = At("x/v" + std::to_string(i));
+    ASSERT_EQ(Moruna_MakeIntVec_tpssi(nullptr, nullptr, at.c_str(), vectors[i].data(),
+                                      static_cast<int32_t>(vectors[i].size())),
+              1);
+  }
+  ASSERT_EQ(Save("x", "x.tree"), 1);
+  const Bytes file = ReadFile(File("x.tree"));
+  for (const auto& values : vectors) {
+    const Bytes body = IntvecBody(values);
+    EXPECT_NE(std::search(file.begin(), file.end(), body.begin(), body.end()), file.end())
+        << "the four-byte elements of a vector of " << values.size();
+  }
+  ASSERT_EQ(Load("m", "x.tree"), 1);
+  for (size_t i = 0; i < vectors.size(); ++i) {
+    const std::string at = At("m/v" + std::to_string(i));
+    std::vector<int32_t> out(vectors[i].size());
+    ASSERT_EQ(Moruna_CheckoutInt_tpsisi(nullptr, nullptr, at.c_str(), 0, out.data(), static_cast<int32_t>(out.size())),
+              1);
+    EXPECT_EQ(out, vectors[i]) << i;
+    int32_t found = 0;
+    const int32_t last = vectors[i].back();
+    ASSERT_EQ(Moruna_FindInt_tpsiiisii(nullptr, nullptr, at.c_str(), 0, -1, 1, &last, 1, &found), 1);
+    EXPECT_EQ(found, std::find(vectors[i].begin(), vectors[i].end(), last) - vectors[i].begin());
+  }
+  ASSERT_EQ(Save("m", "again.tree"), 1);
+  EXPECT_EQ(ReadFile(File("again.tree")), file);
+  // A loaded narrow vector takes a wide value: it widens and keeps its elements.
+  const int32_t wide[] = {-70000, 70000};
+  ASSERT_EQ(Moruna_InsertInt_tpsisi(nullptr, nullptr, At("m/v0").c_str(), 2, wide, 2), 1);
+  std::vector<int32_t> out(7);
+  ASSERT_EQ(Moruna_CheckoutInt_tpsisi(nullptr, nullptr, At("m/v0").c_str(), 0, out.data(), 7), 1);
+  EXPECT_EQ(out, (std::vector<int32_t>{0, 1, -70000, 70000, -1, 127, -128}));
+}

@@ -1213,3 +1213,284 @@ TEST_F(KindsTest, MultinameCloneIsEmpty) {
   iterator_holder copy(it->Clone());
   EXPECT_TRUE(copy->IsEqual(it.get()));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Packed intvec elements: one, two or four bytes wide
+
+namespace {
+
+// The width the values need: 1 for -128..127, 2 for -32768..32767, else 4.
+uint32_t WidthFor(const std::vector<int32_t>& values) {
+  uint32_t w = 1;
+  for (int32_t v : values) {
+    if (v < INT16_MIN || v > INT16_MAX) return 4;
+    if (v < INT8_MIN || v > INT8_MAX) w = 2;
+  }
+  return w;
+}
+
+std::vector<int32_t> ValuesOf(const packed_int_array& a) {
+  std::vector<int32_t> out(a.count());
+  a.CopyOut(0, a.count(), out.data());
+  for (uint32_t i = 0; i < a.count(); ++i) EXPECT_EQ(a[i], out[i]) << i;
+  return out;
+}
+
+}  // namespace
+
+// Each boundary value arrives by every way a value can enter: the array widens exactly when the
+// value does not fit, and the elements held before keep their values, ahead of and behind it.
+TEST(PackedIntArray, WidensAtTheBoundaryValues) {
+  struct row {
+    int32_t value;
+    uint32_t width;
+  };
+  const row rows[] = {
+      {0, 1},          {127, 1},        {-128, 1},        {128, 2},          {-129, 2},      {32767, 2},
+      {-32768, 2},     {32768, 4},      {-32769, 4},      {INT32_MAX, 4},    {INT32_MIN, 4}, {255, 2},
+      {65535, 4},      {-1, 1},
+  };
+  enum class way { insert_front, insert_middle, append, overwrite_inside, overwrite_past_end, fill };
+  for (const row& r : rows) {
+    for (way w : {way::insert_front, way::insert_middle, way::append, way::overwrite_inside,
+                  way::overwrite_past_end, way::fill}) {
+      SCOPED_TRACE(testing::Message() << "value " << r.value << " way " << static_cast<int>(w));
+      packed_int_array a;
+      std::vector<int32_t> model = {5, -7, 100, -100, 0, 127};
+      a.Insert(0, model.data(), static_cast<uint32_t>(model.size()));
+      ASSERT_EQ(a.width(), 1u);
+      const int32_t two[] = {r.value, r.value};
+      switch (w) {
+        case way::insert_front:
+          a.Insert(0, two, 1);
+          model.insert(model.begin(), r.value);
+          break;
+        case way::insert_middle:
+          a.Insert(3, two, 2);
+          model.insert(model.begin() + 3, 2, r.value);
+          break;
+        case way::append:
+          a.Insert(a.count(), two, 1);
+          model.push_back(r.value);
+          break;
+        case way::overwrite_inside:
+          a.Overwrite(2, two, nullptr, 2);
+          model[2] = model[3] = r.value;
+          break;
+        case way::overwrite_past_end:
+          a.Overwrite(5, two, nullptr, 2);
+          model[5] = r.value;
+          model.push_back(r.value);
+          break;
+        case way::fill:
+          a.Overwrite(1, nullptr, &r.value, 3);
+          model[1] = model[2] = model[3] = r.value;
+          break;
+      }
+      EXPECT_EQ(a.width(), r.width);
+      EXPECT_EQ(ValuesOf(a), model);
+    }
+  }
+}
+
+// Shrinking keeps the width and the values and gives the room back; only an emptied array starts
+// narrow again. Zeros from a resize or a null insert fit any width.
+TEST(PackedIntArray, KeepsItsWidthUntilEmptied) {
+  packed_int_array a;
+  std::vector<int32_t> values(400);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int32_t>(i) - 200;
+  values[399] = 70000;
+  a.Insert(0, values.data(), 400);
+  ASSERT_EQ(a.width(), 4u);
+  a.Erase(10, 380);  // 10 left of the front, 10 of the back (the wide one last)
+  values.erase(values.begin() + 10, values.begin() + 390);
+  EXPECT_EQ(a.width(), 4u);
+  EXPECT_EQ(ValuesOf(a), values);
+  EXPECT_LE(a.capacity(), 4u * a.count()) << "room given back";
+  a.Resize(5);
+  values.resize(5);
+  EXPECT_EQ(ValuesOf(a), values);
+  a.Resize(9);
+  values.resize(9);
+  a.Insert(2, nullptr, 3);
+  values.insert(values.begin() + 2, 3, 0);
+  EXPECT_EQ(ValuesOf(a), values);
+  EXPECT_EQ(a.width(), 4u);
+  a.Erase(0, a.count());
+  EXPECT_EQ(a.count(), 0u);
+  EXPECT_EQ(a.data(), nullptr);
+  const int32_t small[] = {1, 2};
+  a.Insert(0, small, 2);
+  EXPECT_EQ(a.width(), 1u);
+  a.Resize(0);
+  EXPECT_EQ(a.data(), nullptr);
+  a.Resize(3);
+  EXPECT_EQ(a.width(), 1u);
+  EXPECT_EQ(ValuesOf(a), (std::vector<int32_t>{0, 0, 0}));
+}
+
+// A copy has the same elements and width and its own block; Swap exchanges widths too.
+TEST(PackedIntArray, AssignAndSwapCarryTheWidth) {
+  packed_int_array wide;
+  const int32_t w[] = {1, 40000, -3};
+  wide.Insert(0, w, 3);
+  packed_int_array copy;
+  const int32_t old[] = {9};
+  copy.Insert(0, old, 1);
+  copy.Assign(wide);
+  EXPECT_EQ(copy.width(), 4u);
+  EXPECT_EQ(ValuesOf(copy), (std::vector<int32_t>{1, 40000, -3}));
+  EXPECT_NE(copy.data(), wide.data());
+  packed_int_array narrow;
+  const int32_t n[] = {300, -300};
+  narrow.Insert(0, n, 2);
+  narrow.Swap(copy);
+  EXPECT_EQ(narrow.width(), 4u);
+  EXPECT_EQ(copy.width(), 2u);
+  EXPECT_EQ(ValuesOf(copy), (std::vector<int32_t>{300, -300}));
+  EXPECT_EQ(ValuesOf(narrow), (std::vector<int32_t>{1, 40000, -3}));
+  packed_int_array empty;
+  narrow.Assign(empty);
+  EXPECT_EQ(narrow.count(), 0u);
+  EXPECT_EQ(narrow.data(), nullptr);
+}
+
+// Values read from the array's own block (a caller holding its address) are read before anything
+// moves or widens under them.
+TEST(PackedIntArray, CopiesFromItsOwnBlock) {
+  packed_int_array a;
+  const int32_t start[] = {1, 2, 3, 4, 5, 6, 7, 8};
+  a.Insert(0, start, 8);
+  // Eight one-byte elements: two int32 of the block hold them all.
+  int32_t words[2];
+  std::memcpy(words, a.data(), sizeof words);
+  const auto* own = static_cast<const int32_t*>(a.data());
+  a.Insert(1, own, 2);
+  std::vector<int32_t> expected = {1, words[0], words[1], 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(ValuesOf(a), expected);
+  EXPECT_EQ(a.width(), 4u);  // the words of four packed bytes do not fit one byte
+}
+
+// The requests through an intvec node over a long run of edits whose values cross every width:
+// the checked-out elements, the answers of find and the width always follow a plain model.
+TEST_F(KindsTest, PackedIntvecFollowsAModelAcrossWidths) {
+  node_holder n(intvec_kind::Make(nullptr, 0));
+  std::vector<int32_t> model;
+  uint32_t seed = 777;
+  const auto next = [&seed](uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % bound;
+  };
+  // Mostly small values, now and then one of two or four bytes, as in a page's record tables.
+  const auto value = [&next]() -> int32_t {
+    switch (next(40)) {
+      case 0: return static_cast<int32_t>(next(60000)) - 30000;
+      case 1: return next(2) == 0 ? INT32_MIN + static_cast<int32_t>(next(5)) : 100000 + static_cast<int32_t>(next(9));
+      default: return static_cast<int32_t>(next(256)) - 128;
+    }
+  };
+  uint32_t emptied = 0;
+  uint32_t widthsSeen[5] = {};
+  for (int step = 0; step < 4000; ++step) {
+    SCOPED_TRACE(step);
+    request_args args{};
+    std::vector<int32_t> data(1 + next(5));
+    for (int32_t& v : data) v = value();
+    const uint32_t size = static_cast<uint32_t>(model.size());
+    switch (next(10)) {
+      case 0: case 1: case 2: case 3: {
+        const uint32_t at = next(3) == 0 ? next(size + 1) : size;
+        args.a = at;
+        args.b = reinterpret_cast<intptr_t>(data.data());
+        args.c = static_cast<intptr_t>(data.size());
+        ASSERT_EQ(Send(n.node, true, kRequestInsert, "intvec", args), kOk);
+        model.insert(model.begin() + at, data.begin(), data.end());
+        break;
+      }
+      case 4: case 5: {
+        const uint32_t at = next(size + 1);
+        args.a = at;
+        args.b = reinterpret_cast<intptr_t>(data.data());
+        args.c = static_cast<intptr_t>(data.size());
+        ASSERT_EQ(Send(n.node, true, kRequestOverwrite, "intvec", args), kOk);
+        if (model.size() < at + data.size()) model.resize(at + data.size());
+        std::copy(data.begin(), data.end(), model.begin() + at);
+        break;
+      }
+      case 6: case 7: {
+        if (size == 0) break;
+        const uint32_t at = next(size);
+        const uint32_t count = next(8) == 0 ? size - at : 1 + next(std::min<uint32_t>(size - at, 10));
+        args.a = at;
+        args.c = count;
+        ASSERT_EQ(Send(n.node, true, kRequestRemove, "intvec", args), kOk);
+        model.erase(model.begin() + at, model.begin() + at + count);
+        if (model.empty()) ++emptied;
+        break;
+      }
+      case 8: {
+        const uint32_t to = next(size + 4);
+        args.a = to;
+        ASSERT_EQ(Send(n.node, true, kRequestSize, "intvec", args), kOk);
+        model.resize(to);
+        if (model.empty()) ++emptied;
+        break;
+      }
+      default: {
+        // Find a run taken from the model (or a value it cannot hold at its width) at step 1.
+        if (size == 0) break;
+        const uint32_t at = next(size);
+        const uint32_t length = 1 + next(std::min<uint32_t>(size - at, 3));
+        std::vector<int32_t> pattern(model.begin() + at, model.begin() + at + length);
+        if (next(3) == 0) pattern.back() = INT32_MAX;
+        args.a = 0;
+        args.b = reinterpret_cast<intptr_t>(pattern.data());
+        args.c = length;
+        args.d = -1;
+        args.e = 1;
+        ASSERT_EQ(Send(n.node, false, kRequestFind, "intvec", args), kOk);
+        const auto found = std::search(model.begin(), model.end(), pattern.begin(), pattern.end());
+        EXPECT_EQ(args.f, found == model.end() ? -1 : static_cast<intptr_t>(found - model.begin()));
+        break;
+      }
+    }
+    const auto& v = static_cast<intvec_kind*>(n.node)->elements();
+    ASSERT_EQ(v.count(), model.size());
+    if (!model.empty()) {
+      std::vector<int32_t> out(model.size() + 1, 4242);
+      request_args get{};
+      get.a = 0;
+      get.b = reinterpret_cast<intptr_t>(out.data());
+      get.c = static_cast<intptr_t>(model.size());
+      ASSERT_EQ(Send(n.node, false, kRequestCheckout, "intvec", get), kOk);
+      ASSERT_EQ(out.back(), 4242);
+      out.pop_back();
+      ASSERT_EQ(out, model);
+      // Never narrower than the values need (a wide value that left keeps the width).
+      ASSERT_GE(v.width(), WidthFor(model));
+    } else {
+      EXPECT_EQ(v.data(), nullptr);
+      EXPECT_EQ(v.width(), 1u);
+    }
+    ++widthsSeen[v.width()];
+  }
+  EXPECT_GT(emptied, 0u);
+  EXPECT_GT(widthsSeen[1], 0u);
+  EXPECT_GT(widthsSeen[2], 0u);
+  EXPECT_GT(widthsSeen[4], 0u);
+}
+
+// A clone keeps the elements at their width.
+TEST_F(KindsTest, PackedIntvecCloneKeepsValuesAndWidth) {
+  for (const std::vector<int32_t>& values :
+       {std::vector<int32_t>{}, std::vector<int32_t>{1, -1}, std::vector<int32_t>{1, 200, -1},
+        std::vector<int32_t>{INT32_MIN, 0, INT32_MAX}}) {
+    node_holder n(intvec_kind::Make(values.data(), static_cast<uint32_t>(values.size())));
+    node_holder c(n->Clone());
+    const auto& from = static_cast<intvec_kind*>(n.node)->elements();
+    const auto& copy = static_cast<intvec_kind*>(c.node)->elements();
+    EXPECT_EQ(copy.width(), from.width());
+    EXPECT_EQ(copy.width(), WidthFor(values));
+    EXPECT_EQ(ValuesOf(copy), values);
+  }
+}

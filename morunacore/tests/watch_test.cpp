@@ -1,6 +1,7 @@
 // watch_test.cpp — change records climbing the tree through watch lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,4 +116,76 @@ TEST_F(WatchTest, RemovingAMemberTellsItsWatchersAndRaisesOnTheDir) {
   inner_->Remove(false, true);
   EXPECT_EQ(log_, (std::vector<std::string>{"x:gone", "d:4"}));
   EXPECT_EQ(onX.record_, nullptr);
+}
+
+// Member watch lists are kept by the dir beside its members: each list stays with its member
+// through moves, renames, replaced nodes and the removal of other members; a removed member's
+// watchers are told, and so are the watchers left when the dir itself goes.
+TEST_F(WatchTest, MemberWatchersStayWithTheirMembers) {
+  iterator_holder x(inner_->Enter());  // in d/x
+  for (const char* n : {"a", "b", "c"}) {
+    counted_name name(name_type::FromString(n));
+    x->Insert(name.get(), NewNode<dir_type>(), false);
+  }
+  auto& onA = Watcher("a", 1);
+  auto& onB = Watcher("b", 1);
+  auto& onB2 = Watcher("b2", 1);
+  auto& onC = Watcher("c", 1);
+  auto& onX = Watcher("x", 1);
+  const auto at = [&x](const char* n) {
+    counted_name name(name_type::FromString(n));
+    EXPECT_TRUE(x->Find(name.get())) << n;
+  };
+  at("a");
+  onA.record_ = x->WatchMember(&onA);
+  at("b");
+  onB.record_ = x->WatchMember(&onB);
+  onB2.record_ = x->WatchMember(&onB2);
+  at("c");
+  onC.record_ = x->WatchMember(&onC);
+  inner_->WatchDir(&onX);
+  // Unwatched members raise on the dir.
+  counted_name d(name_type::FromString("d"));
+  x->Insert(d.get(), NewNode<dir_type>(), false);
+  x->NotifyChanged();
+  EXPECT_EQ(log_, (std::vector<std::string>{"x:1"}));
+  log_.clear();
+  // b moves to the front and is renamed: its two watchers follow it.
+  at("b");
+  x->MoveTo(0, true);
+  counted_name bee(name_type::FromString("bee"));
+  x->Rename(bee.get());
+  x->NotifyChanged();
+  EXPECT_EQ(log_, (std::vector<std::string>{"b:2", "b2:2", "b:1", "b2:1"}));
+  log_.clear();
+  // a goes: only its watcher is told; c's list is untouched.
+  at("a");
+  x->Remove(false, false);
+  EXPECT_EQ(log_, (std::vector<std::string>{"a:gone"}));
+  EXPECT_EQ(onA.record_, nullptr);
+  log_.clear();
+  at("c");
+  node_kind* old = x->Replace(NewNode<dir_type>());
+  DeleteNode(old);
+  x->NotifyChanged();
+  EXPECT_EQ(log_, (std::vector<std::string>{"c:1"}));
+  log_.clear();
+  // A detached watcher is not called again; the other one on the member still is.
+  onB2.record_->Detach();
+  watcher_record::Destroy(onB2.record_);
+  onB2.record_ = nullptr;
+  at("bee");
+  x->NotifyChanged();
+  EXPECT_EQ(log_, (std::vector<std::string>{"b:1"}));
+  log_.clear();
+  // The dir goes with its watched members: each remaining watcher is told.
+  x.reset(nullptr);
+  root_->Begin();
+  root_->Remove(true, false);
+  inner_.reset(nullptr);
+  std::vector<std::string> gone = log_;
+  std::sort(gone.begin(), gone.end());
+  EXPECT_EQ(gone, (std::vector<std::string>{"b:gone", "c:gone", "x:gone"}));
+  EXPECT_EQ(onB.record_, nullptr);
+  EXPECT_EQ(onC.record_, nullptr);
 }
