@@ -57,7 +57,7 @@ member_entry::~member_entry() {
 // ---------------------------------------------------------------------------------------------
 // dir_type
 
-dir_type::dir_type() : members_(&FrameworkAllocator()), watch_(nullptr) {}
+dir_type::dir_type() : members_(&FrameworkAllocator()) {}
 
 // Member positions by the text of their names. The keys point into the members' own names, so an
 // entry goes before its member or its member's name does.
@@ -73,6 +73,7 @@ struct dir_type::side_tables {
   // The watch lists of watched members, by member position (a member keeps its list node while
   // it lives, whatever moves or renames it).
   std::unordered_map<const ListNode*, watch_list*> watches;
+  watch_list* dirWatch = nullptr;  ///< the dir's own watch list
 };
 
 dir_type::~dir_type() {
@@ -83,9 +84,10 @@ dir_type::~dir_type() {
   members_.Clear();
   count_ = 0;
   DropPositions();
+  watch_list* watch = tables_ != nullptr ? tables_->dirWatch : nullptr;
   delete tables_;
   tables_ = nullptr;
-  watch_list::Destroy(&watch_);
+  watch_list::Destroy(&watch);
 }
 
 dir_type::side_tables* dir_type::Tables() noexcept {
@@ -152,6 +154,14 @@ void dir_type::MoveMember(member_list::Position pos, member_list::Position targe
   List_Remove(pos);
   List_InsertBefore(target, pos);
 }
+
+watch_list** dir_type::watch_slot() {
+  side_tables* tables = Tables();
+  if (tables == nullptr) Allocator::Fail();
+  return &tables->dirWatch;
+}
+
+watch_list* dir_type::Watch() const noexcept { return tables_ != nullptr ? tables_->dirWatch : nullptr; }
 
 watch_list** dir_type::MemberWatchSlot(member_list::Position pos) {
   side_tables* tables = Tables();
@@ -245,7 +255,10 @@ type_object dir_type::Type() const { return TypeObject(); }
 
 iterator_type* dir_type::AllocIterator(iterator_type*) { return FrameworkAllocator().New<tree_itr>(this); }
 
-bool dir_type::Notify(change_record& record) { return watch_list::Raise(&watch_, this, record); }
+bool dir_type::Notify(change_record& record) {
+  watch_list* list = Watch();
+  return watch_list::Raise(&list, this, record);
+}
 
 void dir_type::Save(tree_writer& writer) { SaveMembers(writer, true); }
 
@@ -462,6 +475,11 @@ watch_list** tree_itr::MemberRaiseSlot(watch_list*& none) const {
   return &none;
 }
 
+watch_list** tree_itr::DirRaiseSlot(watch_list*& none) const {
+  none = dir_->Watch();
+  return &none;
+}
+
 bool tree_itr::Find(name_type* name) {
   pos_ = FindName(*name);
   return !AtEnd();
@@ -489,7 +507,10 @@ bool tree_itr::CanRemove(bool recursive) {
 void tree_itr::Remove(bool recursive, bool notify) {
   if (!recursive && HasMembers(Member().node)) Throw(error_type::kDirNotEmpty);
   pos_ = dir_->EraseMember(pos_);
-  if (notify && suppress_ == 0) watch_list::RaiseRemoved(dir_->watch_slot(), this, dir_);
+  if (notify && suppress_ == 0) {
+    watch_list* list;
+    watch_list::RaiseRemoved(DirRaiseSlot(list), this, dir_);
+  }
 }
 
 void tree_itr::Insert(name_type* name, node_kind* node, bool notify) {
@@ -499,7 +520,10 @@ void tree_itr::Insert(name_type* name, node_kind* node, bool notify) {
   // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
   Member().node = node;
   if (node != nullptr) node->parent = dir_;
-  if (notify && suppress_ == 0) watch_list::RaiseNew(dir_->watch_slot(), this, dir_);
+  if (notify && suppress_ == 0) {
+    watch_list* list;
+    watch_list::RaiseNew(DirRaiseSlot(list), this, dir_);
+  }
 }
 
 void tree_itr::Read(request_type& request) { Designated()->Read(request); }
@@ -509,7 +533,7 @@ void tree_itr::Write(request_type& request, bool notify) {
   n->Write(request);
   if (notify && suppress_ == 0) {
     watch_list* list;
-    watch_list** slot = AtEnd() ? dir_->watch_slot() : MemberRaiseSlot(list);
+    watch_list** slot = AtEnd() ? DirRaiseSlot(list) : MemberRaiseSlot(list);
     watch_list::RaiseSet(slot, this, n);
   }
 }
@@ -553,10 +577,10 @@ node_kind* tree_itr::Replace(node_kind* node) {
 
 void tree_itr::NotifyChanged() {
   if (suppress_ != 0) return;
+  watch_list* list;
   if (AtEnd()) {
-    watch_list::RaiseNew(dir_->watch_slot(), this, dir_);
+    watch_list::RaiseNew(DirRaiseSlot(list), this, dir_);
   } else {
-    watch_list* list;
     watch_list::RaiseSet(MemberRaiseSlot(list), this, Member().node);
   }
 }

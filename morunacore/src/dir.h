@@ -62,7 +62,12 @@ class dir_type : public node_kind {
   /// The members, for walking; members come and go only through the four operations below, which
   /// keep the count and the position table.
   member_list& members() { return members_; }
-  watch_list** watch_slot() { return &watch_; }
+  /// The slot of the dir's own watch list, made when missing (OutOfMemoryError when there is no
+  /// memory for it); like the members' lists it lives in the side tables, since few dirs are
+  /// watched.
+  watch_list** watch_slot();
+  /// The dir's own watch list, or null when nobody subscribed to it.
+  watch_list* Watch() const noexcept;
   /// The member whose node is node, or the end.
   member_list::Position PositionOf(node_kind* node);
 
@@ -117,7 +122,6 @@ class dir_type : public node_kind {
   void DropPositions();
 
   member_list members_;
-  watch_list* watch_;
   uint32_t count_ = 0;
   // The position table and the name index live apart, made for the few dirs that are addressed
   // far in or searched long: a project holds very many small dirs, which need neither.
@@ -199,6 +203,8 @@ class tree_itr : public iterator_type {
   /// The slot to raise a change of the member it stands on: its watch list's, or none when the
   /// member has no list (the change then climbs to the dir).
   watch_list** MemberRaiseSlot(watch_list*& none) const;
+  /// The same for a change of the dir itself.
+  watch_list** DirRaiseSlot(watch_list*& none) const;
 
   dir_type* dir_;
   member_list::Position pos_;

@@ -85,7 +85,10 @@ void anonymous_itr::Insert(name_type*, node_kind* node, bool notify) {
   // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
   Member().node = node;
   if (node != nullptr) node->parent = dir_;
-  if (notify && suppress_ == 0) watch_list::RaiseNew(dir_->watch_slot(), this, dir_);
+  if (notify && suppress_ == 0) {
+    watch_list* list;
+    watch_list::RaiseNew(DirRaiseSlot(list), this, dir_);
+  }
 }
 
 const name_type* anonymous_itr::Name() {

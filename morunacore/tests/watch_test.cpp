@@ -189,3 +189,31 @@ TEST_F(WatchTest, MemberWatchersStayWithTheirMembers) {
   EXPECT_EQ(onB.record_, nullptr);
   EXPECT_EQ(onC.record_, nullptr);
 }
+
+// The dir's own list and its members' lists share the side tables with the position table and the
+// name index; making and dropping those keeps every list.
+TEST_F(WatchTest, WatchListsOutliveThePositionTableAndTheNameIndex) {
+  iterator_holder x(inner_->Enter());  // in d/x
+  for (int i = 0; i < 40; ++i) {
+    counted_name name(name_type::FromString(("m" + std::to_string(i)).c_str()));
+    x->Insert(name.get(), NewNode<dir_type>(), false);
+  }
+  auto& onDir = Watcher("dir", 1);
+  auto& onMember = Watcher("m30", 1);
+  ASSERT_TRUE(x->BeginAt(30));  // far in: the position table is made
+  onMember.record_ = x->WatchMember(&onMember);
+  iterator_holder end(inner_->Enter());
+  onDir.record_ = end->WatchDir(&onDir);
+  counted_name far(name_type::FromString("m39"));
+  ASSERT_TRUE(end->Find(far.get()));  // a long search: the name index is made
+  end->Remove(false, true);            // the last member: the table stays
+  x->MoveTo(0, true);                  // a move: the table goes
+  ASSERT_TRUE(x->BeginAt(35));
+  ASSERT_TRUE(x->BeginAt(0));
+  x->NotifyChanged();
+  EXPECT_EQ(log_, (std::vector<std::string>{"dir:4", "m30:2", "m30:1"}));
+  log_.clear();
+  end.reset(inner_->Enter());  // at the end of x
+  end->NotifyChanged();
+  EXPECT_EQ(log_, (std::vector<std::string>{"dir:2"}));
+}
