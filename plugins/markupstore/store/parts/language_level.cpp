@@ -13,7 +13,6 @@
 #include "base/pool.h"
 #include "base/time.h"
 #include "extraction.h"
-#include "multilevel_store.h"
 #include "store_error.h"
 #include "sym_cursor.h"
 
@@ -23,7 +22,7 @@ namespace {
 
 // A level from the library's pool, or a thrown MULTILEVEL_ERROR_FAILED when the pool has no room.
 template <class T>
-Owned<T_LanguageLevel> AllocLevel(T_MultiLevelStore* store, int32_t index) {
+Owned<T_LanguageLevel> AllocLevel(T_LevelHost* store, int32_t index) {
   void* block = DefaultAllocator != nullptr ? Pool_AllocSized(DefaultAllocator->pool(), sizeof(T), 0) : nullptr;
   if (block == nullptr) throw MULTILEVEL_ERROR_FAILED;
   return Owned<T_LanguageLevel>(::new (block) T(store, index));
@@ -33,12 +32,12 @@ Owned<T_LanguageLevel> AllocLevel(T_MultiLevelStore* store, int32_t index) {
 // adds nothing.
 class T_PooledLevel final : public T_LanguageLevel {
  public:
-  T_PooledLevel(T_MultiLevelStore* store, int32_t index) : T_LanguageLevel(store, index) {}
+  T_PooledLevel(T_LevelHost* store, int32_t index) : T_LanguageLevel(store, index) {}
 };
 
 }  // namespace
 
-T_LanguageLevel::T_LanguageLevel(T_MultiLevelStore* store, int32_t index) : store_(store), index_(index) {}
+T_LanguageLevel::T_LanguageLevel(T_LevelHost* store, int32_t index) : store_(store), index_(index) {}
 
 T_LanguageLevel::~T_LanguageLevel() {
   parts_.Close();
@@ -50,13 +49,13 @@ void T_LanguageLevel::Release() {
   Pool_FreeSized(DefaultAllocator->pool(), this);
 }
 
-Owned<T_LanguageLevel> T_LanguageLevel::CreateLevel(T_MultiLevelStore* store, int32_t index) {
+Owned<T_LanguageLevel> T_LanguageLevel::CreateLevel(T_LevelHost* store, int32_t index) {
   Owned<T_LanguageLevel> level = AllocLevel<T_PooledLevel>(store, index);
   if (!level->Create()) throw MULTILEVEL_ERROR_FAILED;
   return level;
 }
 
-Owned<T_LanguageLevel> T_LanguageLevel::OpenLevel(T_MultiLevelStore* store, int32_t index) {
+Owned<T_LanguageLevel> T_LanguageLevel::OpenLevel(T_LevelHost* store, int32_t index) {
   Owned<T_LanguageLevel> level = AllocLevel<T_PooledLevel>(store, index);
   if (!level->Open()) throw MULTILEVEL_ERROR_FAILED;
   return level;

@@ -16,14 +16,13 @@
 #include <cstdint>
 
 #include "base/owned.h"
+#include "level_host.h"
 #include "multilevel_error.h"
 #include "part_table.h"
 #include "stored_page.h"
 #include "sym_matrix.h"
 
 namespace multilevel_sym_ns {
-
-class T_MultiLevelStore;
 
 class T_LanguageLevel {
  public:
@@ -32,10 +31,10 @@ class T_LanguageLevel {
   /// answers false (the half-made level is destroyed; members made before the failure are taken
   /// out again so that a retry can make them anew). Extraction failures half-way through the
   /// records are not errors: the level then has fewer text parts.
-  static Owned<T_LanguageLevel> CreateLevel(T_MultiLevelStore* store, int32_t index);
+  static Owned<T_LanguageLevel> CreateLevel(T_LevelHost* store, int32_t index);
   /// Allocates a level of language `index` over its existing members (`Open`). Throws
   /// MULTILEVEL_ERROR_FAILED when it cannot be allocated or `Open` answers false.
-  static Owned<T_LanguageLevel> OpenLevel(T_MultiLevelStore* store, int32_t index);
+  static Owned<T_LanguageLevel> OpenLevel(T_LevelHost* store, int32_t index);
 
   /// Closes the two containers; the members stay in the tree.
   virtual ~T_LanguageLevel();
@@ -84,7 +83,7 @@ class T_LanguageLevel {
   /// The language index N.
   int32_t Index() const { return index_; }
   /// The store that keeps the level (not owned).
-  T_MultiLevelStore* Store() const { return store_; }
+  T_LevelHost* Store() const { return store_; }
   /// The level matrix m-N, bound to the store's html level.
   parser_sym_ns::T_SymMatrix& Matrix() { return matrix_; }
   /// The text-part table a-N.
@@ -92,10 +91,10 @@ class T_LanguageLevel {
 
  protected:
   /// Closed handles on the members of language `index` of the store's page.
-  T_LanguageLevel(T_MultiLevelStore* store, int32_t index);
+  T_LanguageLevel(T_LevelHost* store, int32_t index);
 
  private:
-  T_MultiLevelStore* store_;
+  T_LevelHost* store_;
   parser_sym_ns::T_SymMatrix matrix_;
   T_PartTable parts_;
   int32_t index_;

@@ -19,6 +19,7 @@
 #include "byte_stream.h"
 #include "html_level.h"
 #include "language_level.h"
+#include "level_host.h"
 #include "moruna.h"
 #include "multilevel_error.h"
 #include "stored_page.h"
@@ -50,7 +51,7 @@ class T_AbstractStore {
   virtual Owned<T_PlainWriter> AllocPlainWriter() = 0;
 };
 
-class T_MultiLevelStore : public T_AbstractStore {
+class T_MultiLevelStore : public T_AbstractStore, public T_LevelHost {
  public:
   /// Allocates a store over a copy of the "database" iterator and opens the stored page
   /// (`Open`). Throws MULTILEVEL_ERROR_FAILED when the store cannot be allocated or a member is
@@ -103,9 +104,9 @@ class T_MultiLevelStore : public T_AbstractStore {
   void Build(Owned<parser_html_ns::T_ByteSource>&& input);
 
   /// The loaded level of `index`: the first list entry with that index; null when none.
-  T_LanguageLevel* FindLevel(int32_t index);
+  T_LanguageLevel* FindLevel(int32_t index) final;
   /// The level that was loaded first (the list's first entry); null when none is loaded.
-  T_LanguageLevel* FirstLevel();
+  T_LanguageLevel* FirstLevel() final;
   /// The level from which the inline ids of whole-row text parts are taken: the original
   /// language's (index 1), loaded (`PrepareLanguage`) when it is not, so that every language and
   /// every load order give the same ids. When language 1 has no members (it was removed): the
@@ -116,12 +117,12 @@ class T_MultiLevelStore : public T_AbstractStore {
   T_LanguageLevel* AccessorLevel(int32_t index, int32_t mode);
 
   /// The database kind 0..9.
-  int32_t Kind() const { return kind_; }
+  int32_t Kind() const final { return kind_; }
   /// The store's own iterator on the "database" node.
-  MorunaIterator* Database() const { return database_; }
-  parser_sym_ns::T_HtmlLevel& HtmlLevel() { return html_; }
+  MorunaIterator* Database() const final { return database_; }
+  parser_sym_ns::T_HtmlLevel& HtmlLevel() final { return html_; }
   parser_sym_ns::T_SymMatrix& BasicMatrix() { return basic_; }
-  parser_sym_ns::T_SymMatrix& LogicMatrix() { return logic_; }
+  parser_sym_ns::T_SymMatrix& LogicMatrix() final { return logic_; }
 
  protected:
   /// A store over `database`, which it copies (the caller keeps its own); the iterator is null

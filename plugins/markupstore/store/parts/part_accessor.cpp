@@ -195,7 +195,7 @@ void StoreRecord(T_LanguageLevel* level, const T_PartRef& record) {
 // to be loaded first. Only a page whose original level cannot be had falls back to the first
 // loaded level.
 T_LanguageLevel* ReferenceLevel(T_LanguageLevel* level) {
-  T_MultiLevelStore* store = level->Store();
+  T_LevelHost* store = level->Store();
   if (store == nullptr) throw MULTILEVEL_ERROR_POSITION;
   T_LanguageLevel* reference = store->FindLevel(1);
   if (reference == nullptr) {
