@@ -17,6 +17,7 @@
 
 #include "dlg_common.h"
 #include "dlg_script.h"
+#include "library_state.h"
 #include "platform/files.h"
 #include "win32/buttons.h"
 #include "win32/dialogs.h"
@@ -50,9 +51,6 @@ constexpr Cp1252Text kReplace(" ist bereits vorhanden.\nMöchten Sie die Datei e
 
 // The record sizes callers pass: the 32-bit Windows one, and ours.
 constexpr DWORD kRecordSizes[] = {OPENFILENAME_SIZE_VERSION_400A, DWORD(sizeof(OPENFILENAMEA))};
-
-// The error of the last call; the dialogs belong to the GUI thread.
-DWORD g_lastError = 0;
 
 struct Filter {
   std::string description;
@@ -522,7 +520,7 @@ BOOL WriteChoice(OPENFILENAMEA* ofn, const Choice& c) {
     bytes += '\0';
   }
   if (bytes.size() > ofn->nMaxFile || offset > 0xFFFF || extension > 0xFFFF) {
-    g_lastError = FNERR_BUFFERTOOSMALL;
+    WinLibrary().dialogError = FNERR_BUFFERTOOSMALL;
     if (ofn->nMaxFile >= 2) {
       size_t needed = std::min<size_t>(bytes.size(), 0xFFFF);
       ofn->lpstrFile[0] = char(needed & 0xFF);
@@ -540,14 +538,14 @@ BOOL WriteChoice(OPENFILENAMEA* ofn, const Choice& c) {
 }
 
 BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save) {
-  g_lastError = 0;
+  WinLibrary().dialogError = 0;
   if (ofn == nullptr || std::find(std::begin(kRecordSizes), std::end(kRecordSizes),
                                   ofn->lStructSize) == std::end(kRecordSizes)) {
-    g_lastError = CDERR_STRUCTSIZE;
+    WinLibrary().dialogError = CDERR_STRUCTSIZE;
     return FALSE;
   }
   if (ofn->lpstrFile == nullptr || ofn->nMaxFile == 0 || wm_ns::Wm_Backend() == nullptr) {
-    g_lastError = CDERR_INITIALIZATION;
+    WinLibrary().dialogError = CDERR_INITIALIZATION;
     return FALSE;
   }
   Request request = ReadRequest(*ofn, save);
@@ -565,7 +563,7 @@ BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save) {
   } else {
     FileDialog dialog(std::move(request));
     if (!dialog.Build(ofn->hwndOwner)) {
-      g_lastError = CDERR_INITIALIZATION;
+      WinLibrary().dialogError = CDERR_INITIALIZATION;
       return FALSE;
     }
     if (!dialog.RunModal(dialog.NameField())) return FALSE;
@@ -582,4 +580,4 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) { return dlg_ns::RunFileDialog(ofn, fa
 
 BOOL GetSaveFileNameA(OPENFILENAMEA* ofn) { return dlg_ns::RunFileDialog(ofn, true); }
 
-DWORD CommDlgExtendedError() { return dlg_ns::g_lastError; }
+DWORD CommDlgExtendedError() { return WinLibrary().dialogError; }

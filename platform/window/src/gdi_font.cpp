@@ -9,6 +9,7 @@
 #include "gdi_text.h"
 
 #include "gdi_raster.h"
+#include "library_state.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -23,17 +24,13 @@ namespace gdi_ns {
 
 namespace {
 
-bool gFixedMode = false;
-
 constexpr char kDefaultFace[] = "DejaVu Sans";
 constexpr char kFixedFace[] = "DejaVu Sans Mono";
 constexpr int kDefaultCharHeight = 11;
 constexpr int kFixedGlyphSize = 11;
 
-PangoContext* gContext = nullptr;
-
 PangoContext* Context() {
-  PangoContext*& context = gContext;
+  PangoContext*& context = WinLibrary().textContext;
   if (context == nullptr) {
     PangoFontMap* map = pango_cairo_font_map_new();
     context = pango_font_map_create_context(map);
@@ -83,7 +80,7 @@ int LayoutWidth(PangoLayout* layout) {
 
 // The width of UTF-8 text of `count` characters in the current mode.
 int Utf8Width(Font& font, const std::string& utf8, size_t count) {
-  if (gFixedMode) return int(count) * kFixedCharWidth;
+  if (WinLibrary().fixedMetrics) return int(count) * kFixedCharWidth;
   if (utf8.empty()) return 0;
   PangoLayout* layout = MakeLayout(font.Description(), utf8);
   const int width = LayoutWidth(layout);
@@ -116,16 +113,17 @@ PangoFontDescription* Describe(const LOGFONTA& lf, const char* face, int pixelSi
 }  // namespace
 
 void ReleaseTextEngine() {
-  if (gContext == nullptr) return;
+  PangoContext*& context = WinLibrary().textContext;
+  if (context == nullptr) return;
   // Only our own context goes. Cairo's and fontconfig's static caches stay for the process: pango
   // may still be finishing a font on a worker thread of its own, and resetting another library's
   // static data under it aborts the process at exit.
-  g_object_unref(gContext);
-  gContext = nullptr;
+  g_object_unref(context);
+  context = nullptr;
 }
 
-bool FixedMetricsMode() { return gFixedMode; }
-void SetFixedMetricsMode(bool on) { gFixedMode = on; }
+bool FixedMetricsMode() { return WinLibrary().fixedMetrics; }
+void SetFixedMetricsMode(bool on) { WinLibrary().fixedMetrics = on; }
 
 Font::Font(const LOGFONTA& font) : GdiObject(Kind::Font), lf(font) {
   // The face name keeps at most 31 characters and always ends in a zero.
@@ -177,7 +175,7 @@ const FontMetrics& Font::PangoMetrics() {
 }
 
 FontMetrics MetricsOf(Font& font) {
-  if (gFixedMode) {
+  if (WinLibrary().fixedMetrics) {
     FontMetrics m;
     m.ascent = kFixedAscent;
     m.descent = kFixedCharHeight - kFixedAscent;
@@ -189,7 +187,7 @@ FontMetrics MetricsOf(Font& font) {
 }
 
 int TextWidth(Font& font, std::string_view text) {
-  if (gFixedMode) return int(text.size()) * kFixedCharWidth;
+  if (WinLibrary().fixedMetrics) return int(text.size()) * kFixedCharWidth;
   if (text.empty()) return 0;
   return Utf8Width(font, ToUtf8(text, nullptr), text.size());
 }
@@ -248,7 +246,7 @@ bool DrawTextRun(Dc& dc, const std::vector<Box>& clip, int x, int y, const TextR
   bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   // Where cairo may have written (surface coordinates): the pixels below are fixed up there only.
   Box touched{sx, sy, sx + int(count) * kFixedCharWidth, sy + kFixedCharHeight};
-  if (ok && gFixedMode) {
+  if (ok && WinLibrary().fixedMetrics) {
     // Each character alone in its cell, so drawing can never leave the measured extent.
     cairo_rectangle(cr, sx, sy, double(count) * kFixedCharWidth, kFixedCharHeight);
     cairo_clip(cr);

@@ -5,11 +5,14 @@
 // before its first window. The detach takes both down again.
 #include "base/startup.h"
 #include "gdi_surface.h"
+#include "library_state.h"
 #include "wm_state.h"
 
 namespace {
 
 __attribute__((used)) const char kVersion[] = "$VER: vexawin 1.0";
+
+constinit WinLibraryState g_state;
 
 __attribute__((constructor)) void Attach() {
   // Linux cannot refuse a load; a display that cannot be had is reported by the first call.
@@ -25,3 +28,5 @@ __attribute__((destructor)) void Detach() {
 }
 
 }  // namespace
+
+WinLibraryState& WinLibrary() { return g_state; }

@@ -13,16 +13,11 @@
 #include <string_view>
 
 #include "base/charclass.h"
+#include "library_state.h"
 #include "wm_headless.h"
 #include "wm_sdl.h"
 
 namespace wm_ns {
-
-namespace {
-
-WmState* g_state = nullptr;
-
-}  // namespace
 
 bool Wm_SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -36,15 +31,16 @@ bool Wm_SameName(std::string_view a, std::string_view b) {
 }
 
 WmState& Wm() {
-  assert(g_state != nullptr && "window manager used outside the library's life");
-  return *g_state;
+  WmState* state = WinLibrary().wm;
+  assert(state != nullptr && "window manager used outside the library's life");
+  return *state;
 }
 
-void Wm_Create() { g_state = new WmState(); }
+void Wm_Create() { WinLibrary().wm = new WmState(); }
 
 void Wm_Destroy() {
-  delete g_state;
-  g_state = nullptr;
+  delete WinLibrary().wm;
+  WinLibrary().wm = nullptr;
 }
 
 Backend* Wm_Backend() {
@@ -85,13 +81,14 @@ Backend* Wm_Backend() {
 }
 
 WindowRef Wm_Lookup(HWND hwnd) {
-  if (g_state == nullptr || hwnd == nullptr) return nullptr;
+  const WmState* state = WinLibrary().wm;
+  if (state == nullptr || hwnd == nullptr) return nullptr;
   uintptr_t v = reinterpret_cast<uintptr_t>(hwnd);
   uintptr_t slot = (v & 0xFFFFFFFFu);
   uint32_t gen = uint32_t(v >> 32);
-  if (slot == 0 || slot > g_state->slots.size()) return nullptr;
-  const WindowRef& w = g_state->slots[slot - 1];
-  if (w == nullptr || g_state->generations[slot - 1] != gen || !w->alive) return nullptr;
+  if (slot == 0 || slot > state->slots.size()) return nullptr;
+  const WindowRef& w = state->slots[slot - 1];
+  if (w == nullptr || state->generations[slot - 1] != gen || !w->alive) return nullptr;
   return w;
 }
 

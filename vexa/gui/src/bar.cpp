@@ -8,6 +8,7 @@
 #include "gui/bar.h"
 
 #include "custom_window.h"
+#include "toolkit_state.h"
 #include "gui/layout.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
@@ -18,7 +19,6 @@ constexpr IDC_Color kButtonFace{IDC_COLOR_BTNFACE};
 constexpr IDC_Color kWindowColor{IDC_COLOR_WINDOW};
 constexpr uintptr_t kBarControlId = 999;
 
-IDC_CustomWindowClass barClass{IDC_BAR_CLASS, &IDC_Win32BarGuiInterface::WindowProc, CS_HREDRAW | CS_VREDRAW};
 
 void Line(HDC dc, HPEN pen, int x1, int y1, int x2, int y2) {
   SelectObject(dc, pen);
@@ -68,7 +68,7 @@ bool IDC_Win32BarGuiInterface::InColumn() { return parent() == nullptr || parent
 // ---------------------------------------------------------------------------------------------
 
 HWND IDC_Win32BarGuiInterface::CreateNative(HWND parentWindow) {
-  HWND hwnd = IDC_CreateCustomWindow(barClass, 0, WS_CHILD, parentWindow, kBarControlId);
+  HWND hwnd = IDC_CreateCustomWindow(IDC_Toolkit().barClass, 0, WS_CHILD, parentWindow, kBarControlId);
   if (hwnd == nullptr) return nullptr;
   IDC_AdoptWindow(hwnd, this, holder.attribute);
   return hwnd;

@@ -9,6 +9,7 @@
 
 #include "gui/window.h"
 #include "platform/module.h"
+#include "toolkit_state.h"
 #include "win32/buttons.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
@@ -17,11 +18,6 @@ namespace {
 
 constexpr IDC_Color kButtonFace{IDC_COLOR_BTNFACE};
 constexpr IDC_Color kWindowColor{IDC_COLOR_WINDOW};
-
-// A mouse button is down on an owner-drawn button: no hover changes meanwhile.
-bool g_pressed = false;
-// The window that had the focus when the mouse button went down; it gets the focus back.
-HWND g_focusBeforePress = nullptr;
 
 HINSTANCE ProgramInstance() { return InstanceFromModule(Plat_ProgramModule()); }
 
@@ -41,7 +37,7 @@ struct IDC_ButtonProcAccess {
     if (button == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
     IDC_ButtonState* s = button->state_;
     WNDPROC previous = s->previousProc;
-    if (message == WM_MOUSEMOVE && !g_pressed) {
+    if (message == WM_MOUSEMOVE && !IDC_Toolkit().buttonPressed) {
       RECT client{};
       GetClientRect(hwnd, &client);
       POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -60,16 +56,16 @@ struct IDC_ButtonProcAccess {
         if (GetCapture() == hwnd) ReleaseCapture();
       }
     } else if (message == WM_LBUTTONDOWN) {
-      g_pressed = true;
-      g_focusBeforePress = GetFocus();
+      IDC_Toolkit().buttonPressed = true;
+      IDC_Toolkit().focusBeforePress = GetFocus();
     } else if (message == WM_LBUTTONUP) {
-      g_pressed = false;
+      IDC_Toolkit().buttonPressed = false;
       LeaveStep(button);
       // The native procedure reports the click, whose callback may destroy the button: nothing
       // of it is touched afterwards.
       LRESULT result = CallWindowProcA(previous, hwnd, message, wParam, lParam);
-      HWND focus = g_focusBeforePress;
-      g_focusBeforePress = nullptr;
+      HWND focus = IDC_Toolkit().focusBeforePress;
+      IDC_Toolkit().focusBeforePress = nullptr;
       if (focus != nullptr && IsWindow(focus)) SetFocus(focus);
       return result;
     }

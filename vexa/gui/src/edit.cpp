@@ -17,6 +17,7 @@
 #include "gui/text_list.h"
 #include "gui/window.h"
 #include "platform/module.h"
+#include "toolkit_state.h"
 #include "win32/commctrl.h"
 #include "win32/edit.h"
 #include "win32/shellapi.h"
@@ -25,8 +26,6 @@
 namespace {
 
 HINSTANCE ProgramInstance() { return InstanceFromModule(Plat_ProgramModule()); }
-
-uint8_t suppressionCount = 0;
 
 // The priority of a field's handler group in the window chain: above the window's own handlers,
 // so the focused field sees its keys first.
@@ -46,15 +45,15 @@ class SuppressChanges {
 
 }  // namespace
 
-uint8_t IDC_EditSuppressionCount() { return suppressionCount; }
+uint8_t IDC_EditSuppressionCount() { return IDC_Toolkit().editSuppression; }
 
 void IDC_EditSuppressChanges(bool raise) {
   if (raise) {
-    ++suppressionCount;
+    ++IDC_Toolkit().editSuppression;
     return;
   }
-  assert(suppressionCount > 0 && "change suppression lowered more often than raised");
-  --suppressionCount;
+  assert(IDC_Toolkit().editSuppression > 0 && "change suppression lowered more often than raised");
+  --IDC_Toolkit().editSuppression;
 }
 
 // ---------------------------------------------------------------------------------------------

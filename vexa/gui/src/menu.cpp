@@ -11,6 +11,7 @@
 #include <cassert>
 
 #include "gui/window.h"
+#include "toolkit_state.h"
 
 // ---------------------------------------------------------------------------------------------
 // Event source words
@@ -567,8 +568,6 @@ LRESULT TrackWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-bool TrackClassRegistered = false;
-
 }  // namespace
 
 bool IDC_NativeMenuBuild::Track(IDC_Win32GuiInterface* gadget, const IDC_Point* offset) {
@@ -624,11 +623,11 @@ bool IDC_NativeMenuBuild::Track(IDC_Win32GuiInterface* gadget, const IDC_Point* 
   // reset underneath), it is registered once more before giving up.
   HWND helper = nullptr;
   for (int attempt = 0; attempt < 2 && helper == nullptr; ++attempt) {
-    if (!TrackClassRegistered || attempt > 0) {
+    if (!IDC_Toolkit().trackClassRegistered || attempt > 0) {
       WNDCLASSA wc{};
       wc.lpfnWndProc = &TrackWindowProc;
       wc.lpszClassName = kTrackClass;
-      TrackClassRegistered = RegisterClassA(&wc) != 0 || TrackClassRegistered;
+      IDC_Toolkit().trackClassRegistered = RegisterClassA(&wc) != 0 || IDC_Toolkit().trackClassRegistered;
     }
     helper = CreateWindowExA(WS_EX_TRANSPARENT, kTrackClass, nullptr, 0, 0, 0, 0, 0, owner, nullptr, nullptr,
                              nullptr);

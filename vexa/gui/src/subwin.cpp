@@ -15,6 +15,7 @@
 #include "gui/menu.h"
 #include "gui/window.h"
 #include "platform/module.h"
+#include "toolkit_state.h"
 #include "win32/user.h"
 
 namespace {
@@ -22,13 +23,6 @@ namespace {
 HINSTANCE ProgramInstance() { return InstanceFromModule(Plat_ProgramModule()); }
 
 constexpr int kCustomControlId = 999;
-
-// Whether this process has registered the class; the window system may forget it again when it
-// is reset (the headless back end between tests), which CreateNative notices by failing.
-bool gClassRegistered = false;
-
-// The most recent context-menu point of any sub-window, in its client coordinates.
-IDC_Point gLastContextPoint;
 
 bool RegisterSubWinClass() {
   WNDCLASSA wc{};
@@ -65,14 +59,14 @@ IDC_Win32SubWinGuiInterface::~IDC_Win32SubWinGuiInterface() {
   if (HWND hwnd = window(); hwnd != nullptr) SetWindowLongA(hwnd, GWL_USERDATA, 0);
 }
 
-IDC_Point IDC_Win32SubWinGuiInterface::LastContextPoint() { return gLastContextPoint; }
+IDC_Point IDC_Win32SubWinGuiInterface::LastContextPoint() { return IDC_Toolkit().lastContextPoint; }
 
 // ---------------------------------------------------------------------------------------------
 // Window class and window procedure
 // ---------------------------------------------------------------------------------------------
 
 HWND IDC_Win32SubWinGuiInterface::CreateNative(HWND parent) {
-  if (!gClassRegistered) gClassRegistered = RegisterSubWinClass();
+  if (!IDC_Toolkit().subWinClassRegistered) IDC_Toolkit().subWinClassRegistered = RegisterSubWinClass();
   auto create = [&] {
     return CreateWindowExA(ExtendedStyleOfFrame(frameKind), IDC_SUBWIN_CLASS, nullptr, WS_CHILD | WS_CLIPSIBLINGS, 0,
                            0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<intptr_t>(kCustomControlId)),
@@ -117,7 +111,7 @@ LRESULT IDC_Win32SubWinGuiInterface::WindowProc(HWND hwnd, UINT message, WPARAM 
       POINT point{static_cast<LONG>(LOWORD(static_cast<uintptr_t>(lParam))),
                   static_cast<LONG>(HIWORD(static_cast<uintptr_t>(lParam)))};
       ScreenToClient(hwnd, &point);
-      gLastContextPoint = IDC_Point{static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)};
+      IDC_Toolkit().lastContextPoint = IDC_Point{static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)};
       break;
     }
     default:
@@ -405,6 +399,6 @@ bool IDC_Win32SubWinGuiInterface::TrackMenuAt(IDC_Menu* menu) {
   if (menu == nullptr) return false;
   IDC_NativeMenuBuild build;
   build.SetMenu(menu);
-  IDC_Point offset = gLastContextPoint;
+  IDC_Point offset = IDC_Toolkit().lastContextPoint;
   return build.Track(this, &offset);
 }

@@ -9,11 +9,10 @@
 #include <cassert>
 
 #include "base/allocator.h"
+#include "toolkit_state.h"
 #include "win32/shellapi.h"
 
 namespace {
-
-HDROP currentDrop = nullptr;
 
 // The longest name a drop hands out, terminator included; a longer one is cut.
 constexpr UINT kNameBufferSize = 2048;
@@ -83,11 +82,11 @@ IDC_TextList* IDC_DropFiles::ReadAll() const {
   return list;
 }
 
-void IDC_SetCurrentDrop(HDROP drop) { currentDrop = drop; }
+void IDC_SetCurrentDrop(HDROP drop) { IDC_Toolkit().currentDrop = drop; }
 
-HDROP IDC_GetCurrentDrop() { return currentDrop; }
+HDROP IDC_GetCurrentDrop() { return IDC_Toolkit().currentDrop; }
 
 IDC_TextList* IDC_ReadCurrentDrop() {
-  if (currentDrop == nullptr) return nullptr;
-  return IDC_DropFiles(currentDrop).ReadAll();
+  if (IDC_Toolkit().currentDrop == nullptr) return nullptr;
+  return IDC_DropFiles(IDC_Toolkit().currentDrop).ReadAll();
 }

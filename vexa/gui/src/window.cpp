@@ -17,13 +17,13 @@
 #include "gui/menu.h"
 #include "gui/timer.h"
 #include "platform/module.h"
+#include "toolkit_state.h"
 #include "win32/commctrl.h"
 #include "win32/user.h"
 
 namespace {
 
 constexpr UINT_PTR kWindowTimerId = 998;
-bool windowClassRegistered = false;
 
 HINSTANCE ProgramInstance() { return InstanceFromModule(Plat_ProgramModule()); }
 
@@ -345,7 +345,7 @@ bool IDC_Win32WindowGuiInterface::Invalidate(bool) {
 }
 
 HWND IDC_Win32WindowGuiInterface::CreateNative(HWND parent) {
-  if (!windowClassRegistered) windowClassRegistered = RegisterWindowClass();
+  if (!IDC_Toolkit().windowClassRegistered) IDC_Toolkit().windowClassRegistered = RegisterWindowClass();
   IDC_WindowData& data = *data_;
   HWND parentHwnd = parent;
   if (data.kind == 1 && data.owner != nullptr && data.owner->GetHwnd() != nullptr) {
