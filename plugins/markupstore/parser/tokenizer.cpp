@@ -708,7 +708,9 @@ Owned<T_Attributes> T_HtmlTokenizer::ReadAttributes() {
     input_->SetFlags(CHAR_NEWLINE_AS_BLANK | CHAR_SKIP_BLANKS);
     c = Peek();
     if (c == '>' || (c == 0 && input_->IsEnd())) break;
-    if (ReadAttributeCode(blankBefore, list.get())) continue;
+    // Only '<', and '[' in Lasso pages, can open code here: the peeked character is the one the
+    // code reader would read first.
+    if ((c == '<' || (c == '[' && mode_ == SERVER_LASSO)) && ReadAttributeCode(blankBefore, list.get())) continue;
     if (!ReadName(attributeName_, false)) {
       if (listener_) {
         listener_->Error(PARSE_BAD_ATTRIBUTE);
