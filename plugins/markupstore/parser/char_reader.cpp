@@ -112,14 +112,18 @@ int32_t T_CharReader::Pending() const {
 }
 
 void T_CharReader::Unget(char c) {
-  if (Pending() >= CHAR_PUSHBACK_SIZE) throw HTML_ERROR_OVERFLOW;
   // Read again from the block, the byte is read exactly as from the stack: nothing waits on the
   // stack in front of it, and the source has not met its end.
   if (pushed_ == 0 && !sourceEnd_ && next_ != first_ && next_[-1] == c) {
-    if (next_ > reread_) reread_ = next_;
+    if (next_ >= reread_) {
+      reread_ = next_;  // nothing was pending: one is now
+    } else if (reread_ - next_ >= CHAR_PUSHBACK_SIZE) {
+      throw HTML_ERROR_OVERFLOW;
+    }
     --next_;
     return;
   }
+  if (Pending() >= CHAR_PUSHBACK_SIZE) throw HTML_ERROR_OVERFLOW;
   pushback_[pushed_++] = c;
 }
 
@@ -186,6 +190,25 @@ char T_CharReader::ReadEntity(bool inValue) {
     seen.push_back(c);
     return c;
   };
+
+  // A named reference that stands whole in the block at hand and is known ("&amp;") is taken
+  // straight from there: its name and ';' are no line ends, so reading them one by one would give
+  // the same.
+  if (pushed_ == 0 && next_ != last_ && IsAsciiAlnum(*next_)) {
+    char known[kMaxEntityName + 2];
+    int32_t n = 0;
+    const char* p = next_;
+    while (p != last_ && IsAsciiAlnum(*p) && n < kMaxEntityName) known[n++] = *p++;
+    if (p != last_ && *p == ';') {
+      known[n++] = ';';
+      known[n] = '\0';
+      if (const T_EntityRow* row = FindEntityByName(known)) {
+        column_ += n;
+        next_ = p + 1;
+        return static_cast<char>(row->code);
+      }
+    }
+  }
 
   char first = next();
   if (first == '#') {
@@ -284,10 +307,9 @@ void T_CharReader::ReadNamePart(std::string& text, size_t limit, bool lower) {
       while (p != stop && IsNameByte(*p)) ++p;
       if (p != next_) {
         const size_t n = static_cast<size_t>(p - next_);
+        text.append(next_, n);
         if (lower) {
-          for (const char* q = next_; q != p; ++q) text.push_back(Lower(*q));
-        } else {
-          text.append(next_, n);
+          for (size_t k = text.size() - n; k < text.size(); ++k) text[k] = Lower(text[k]);
         }
         column_ += static_cast<int32_t>(n);
         next_ = p;

@@ -286,10 +286,11 @@ bool T_HtmlTokenizer::ReadTagName() {
   // a name beginning with '>'); a 0 there makes the name empty.
   tagName_.clear();
   if (c != 0) {
-    tagName_.push_back(lower(c));
+    tagName_.assign(1, lower(c));
     char run[kRunSize];
     for (int32_t n; (n = input_->ReadRun(run, kRunSize, NotNameStops())) > 0;) {
-      for (int32_t i = 0; i < n; ++i) tagName_.push_back(lower(run[i]));
+      for (int32_t i = 0; i < n; ++i) run[i] = lower(run[i]);
+      tagName_.append(run, static_cast<size_t>(n));
     }
     for (c = input_->Get(); IsNameChar(c); c = input_->Get()) tagName_.push_back(lower(c));
   }
@@ -298,6 +299,9 @@ bool T_HtmlTokenizer::ReadTagName() {
     while (c == ' ') c = input_->Get();
   }
   PushBack(c);
+  // Without a ':' the name is complete; the rest would read c again and give it back. (A line end
+  // is read again for what may follow it.)
+  if (!tagName_.empty() && c != ':' && c != '\n' && c != '\r') return true;
   return ReadNameRest(tagName_);
 }
 
