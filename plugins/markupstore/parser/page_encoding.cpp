@@ -311,6 +311,12 @@ uint32_t CharacterOfByte(unsigned char c) {
   return codePoint == PLAT_NO_CHAR ? c : codePoint;
 }
 
+// Where the run of ASCII bytes that begins at `from` ends.
+size_t AsciiRunEnd(std::string_view bytes, size_t from) {
+  while (from < bytes.size() && static_cast<unsigned char>(bytes[from]) < 0x80) ++from;
+  return from;
+}
+
 void AppendWindows1252Byte(unsigned char c, std::string& out) {
   if (Plat_Cp1252ToUnicode(c) == PLAT_NO_CHAR) AppendCharacter(c, out);
   else out.push_back(static_cast<char>(c));
@@ -490,14 +496,21 @@ bool DecodePageBytes(std::string_view bytes, const T_PageEncoding& encoding, std
   out.reserve(bytes.size());
   switch (encoding.Form()) {
     case T_EncodingForm::Windows1252:
-      for (char c : bytes) AppendWindows1252Byte(static_cast<unsigned char>(c), out);
+      for (size_t i = 0; i < bytes.size();) {
+        // ASCII stands for itself in both: a run of it is copied at once.
+        const size_t plain = AsciiRunEnd(bytes, i);
+        out.append(bytes.data() + i, plain - i);
+        i = plain;
+        if (i < bytes.size()) AppendWindows1252Byte(static_cast<unsigned char>(bytes[i++]), out);
+      }
       return true;
     case T_EncodingForm::Utf8:
       for (size_t i = 0; i < bytes.size();) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (c < 0x80) {
-          out.push_back(static_cast<char>(c));
-          ++i;
+          const size_t plain = AsciiRunEnd(bytes, i);
+          out.append(bytes.data() + i, plain - i);
+          i = plain;
           continue;
         }
         uint32_t codePoint = 0;
