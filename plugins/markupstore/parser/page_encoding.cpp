@@ -404,9 +404,17 @@ void T_EncodingDetector::Feed(const char* data, size_t n) {
   }
   total_ += n;
   for (size_t i = 0; i < n && utf8Valid_; ++i) {
+    if (pendingCount_ == 0) {
+      // Between sequences ASCII bytes tell nothing: they are passed over eight at a time.
+      for (uint64_t word; i + 8 <= n; i += 8) {
+        std::memcpy(&word, data + i, 8);
+        if ((word & 0x8080808080808080ULL) != 0) break;
+      }
+      while (i < n && static_cast<unsigned char>(data[i]) < 0x80) ++i;
+      if (i == n) break;
+    }
     unsigned char c = static_cast<unsigned char>(data[i]);
     if (pendingCount_ == 0) {
-      if (c < 0x80) continue;
       if (Utf8SequenceLength(c) == 0) {
         utf8Valid_ = false;
         break;
