@@ -4,7 +4,9 @@
 // Windows-1252) is parsed whole through the parser of its kind into a sink that only counts
 // events, as the page builder would receive them. Two measurements: from the page files (opening,
 // encoding detection and decoding included) and from the pages' internal text in memory (the
-// character reader, tokenizer and block handlers alone). Both report bytes per second.
+// character reader, tokenizer and block handlers alone). Both report bytes per second, and
+// "MB" (10^6 bytes per second of CPU time) with "of_goal", its ratio to the 100 MB/s the
+// parser is to reach from memory.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -86,6 +88,16 @@ class CountingSink final : public T_HtmlSink {
   int64_t attrs = 0;
 };
 
+// The parser's goal from memory, in 10^6 bytes per second.
+constexpr double kGoalMegabytesPerSecond = 100.0;
+
+// The figures in MB/s and as a share of the goal; rates are divided by the CPU time.
+void ReportRate(benchmark::State& state, int64_t bytesPerIteration) {
+  const double megabytes = static_cast<double>(bytesPerIteration) * static_cast<double>(state.iterations()) / 1e6;
+  state.counters["MB"] = benchmark::Counter(megabytes, benchmark::Counter::kIsRate);
+  state.counters["of_goal"] = benchmark::Counter(megabytes / kGoalMegabytesPerSecond, benchmark::Counter::kIsRate);
+}
+
 // A page that stops with a parser error still counts: its bytes were read up to that point.
 void Parse(int32_t kind, Owned<T_ByteSource> source, CountingSink& sink) {
   try {
@@ -105,6 +117,7 @@ void BM_ParseSampleFiles(benchmark::State& state) {
   benchmark::DoNotOptimize(sink.chars + sink.tags + sink.texts + sink.attrs);
   state.SetBytesProcessed(state.iterations() * bytes);
   state.counters["pages"] = static_cast<double>(pages.size());
+  ReportRate(state, bytes);
 }
 
 void BM_ParseSampleText(benchmark::State& state) {
@@ -118,6 +131,7 @@ void BM_ParseSampleText(benchmark::State& state) {
   benchmark::DoNotOptimize(sink.chars + sink.tags + sink.texts + sink.attrs);
   state.SetBytesProcessed(state.iterations() * bytes);
   state.counters["pages"] = static_cast<double>(pages.size());
+  ReportRate(state, bytes);
 }
 
 BENCHMARK(BM_ParseSampleFiles)->Unit(benchmark::kMillisecond);

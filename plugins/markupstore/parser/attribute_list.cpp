@@ -1,10 +1,12 @@
 // attribute_list.cpp — the attribute list of one tag.
 //
-// Entries live in a linked list in the order they were first set; lists are short (a handful of
-// attributes per tag), so positions are found by walking it.
+// Entries live in an array in the order they were first set; lists are short (a handful of
+// attributes per tag), so names are found by walking it. Texts are appended to the list's room and
+// never moved: a value that is set again takes new room, the old text stays until the list goes.
 #include "attribute_list.h"
 
 #include <cassert>
+#include <cstring>
 #include <new>
 
 #include "base/allocator.h"
@@ -27,49 +29,103 @@ T_AttributeList* AllocList() {
 
 Owned<T_Attributes> NewAttributeList() { return Owned<T_Attributes>(AllocList()); }
 
+namespace {
+
+// A block of texts: the link to the next block, its size, then the texts.
+struct TextBlock {
+  void* next;
+  size_t size;
+};
+constexpr size_t kTextBlockBytes = 1024;
+
+}  // namespace
+
+T_AttributeList::~T_AttributeList() {
+  while (blocks_ != nullptr) {
+    TextBlock header;
+    std::memcpy(&header, blocks_, sizeof header);
+    DefaultAllocator->Free(blocks_, header.size);
+    blocks_ = header.next;
+  }
+  if (entries_ != own_) DefaultAllocator->Free(entries_, sizeof(Entry) * static_cast<size_t>(capacity_));
+}
+
 void T_AttributeList::Release() {
   this->~T_AttributeList();
   SmallAlloc_Free(DefaultSmallAllocator->small_alloc(), this);
+}
+
+const char* T_AttributeList::Keep(const char* text) {
+  if (text == nullptr) return nullptr;
+  const size_t n = std::strlen(text) + 1;
+  if (n > roomLeft_) {
+    const size_t size = sizeof(TextBlock) + (n > kTextBlockBytes ? n : kTextBlockBytes);
+    void* block = DefaultAllocator->Alloc(size);
+    const TextBlock header{blocks_, size};
+    std::memcpy(block, &header, sizeof header);
+    blocks_ = block;
+    room_ = static_cast<char*>(block) + sizeof(TextBlock);
+    roomLeft_ = size - sizeof(TextBlock);
+  }
+  char* kept = room_;
+  std::memcpy(kept, text, n);
+  room_ += n;
+  roomLeft_ -= n;
+  return kept;
+}
+
+void T_AttributeList::Append(const Entry& entry) {
+  if (count_ == capacity_) {
+    const int32_t capacity = capacity_ * 2;
+    auto* grown = static_cast<Entry*>(DefaultAllocator->Alloc(sizeof(Entry) * static_cast<size_t>(capacity)));
+    std::memcpy(static_cast<void*>(grown), entries_, sizeof(Entry) * static_cast<size_t>(count_));
+    if (entries_ != own_) DefaultAllocator->Free(entries_, sizeof(Entry) * static_cast<size_t>(capacity_));
+    entries_ = grown;
+    capacity_ = capacity;
+  }
+  entries_[count_++] = entry;
 }
 
 Owned<T_Attributes> T_AttributeList::Clone() const {
   Owned<T_Attributes> holder(AllocList());
   if (!holder) return holder;
   auto* copy = static_cast<T_AttributeList*>(holder.get());
-  // Should a node allocation fail half-way, the holder releases the partial copy.
-  for (EntryList::Position p = entries_.Begin(); !EntryList::IsEnd(p); p = p->succ) {
-    EntryList::Position added = copy->entries_.Insert(copy->entries_.End(), Entry(EntryList::Value(p)));
-    if (p == lastSet_) copy->lastSet_ = added;
+  // Should an allocation fail half-way, the holder releases the partial copy.
+  for (int32_t i = 0; i < count_; ++i) {
+    copy->Append(Entry{copy->Keep(entries_[i].name), copy->Keep(entries_[i].value), entries_[i].plain});
   }
+  copy->lastSet_ = lastSet_;
   copy->closed_ = closed_;
   return holder;
 }
 
-int32_t T_AttributeList::Count() const { return static_cast<int32_t>(entries_.Count()); }
+int32_t T_AttributeList::Count() const { return count_; }
 
 T_AttributeList::Entry& T_AttributeList::EntryAt(int32_t index) const {
   assert(index >= 0 && index < Count() && "attribute index out of range");
-  return EntryList::Value(entries_.At(static_cast<uint32_t>(index)));
+  return entries_[index];
 }
 
 void T_AttributeList::Set(const char* name, const char* value) {
   assert(name != nullptr && name[0] != '\0' && "an attribute needs a name");
-  for (EntryList::Position p = entries_.Begin(); !EntryList::IsEnd(p); p = p->succ) {
-    Entry& e = EntryList::Value(p);
-    if (Str_CompareNoCase(e.name.text(), name) == 0) {
-      // A null value must leave no buffer behind: that is what marks an absent value.
-      e.value.Assign(value);
-      lastSet_ = p;
+  for (int32_t i = 0; i < count_; ++i) {
+    Entry& e = entries_[i];
+    if (Str_CompareNoCase(e.name, name) == 0) {
+      // A null value leaves no text behind: that is what marks an absent value.
+      e.value = Keep(value);
+      lastSet_ = i;
       return;
     }
   }
-  lastSet_ = entries_.Insert(entries_.End(), Entry(name, value));
+  const char* keptName = Keep(name);
+  Append(Entry{keptName, Keep(value), false});
+  lastSet_ = count_ - 1;
 }
 
 void T_AttributeList::SetPlain(bool plain, int32_t index) {
   if (index < 0) {
-    assert(lastSet_ != nullptr && "SetPlain on the last-set entry without a Set before");
-    EntryList::Value(lastSet_).plain = plain;
+    assert(lastSet_ >= 0 && "SetPlain on the last-set entry without a Set before");
+    entries_[lastSet_].plain = plain;
     return;
   }
   EntryAt(index).plain = plain;
@@ -77,22 +133,23 @@ void T_AttributeList::SetPlain(bool plain, int32_t index) {
 
 void T_AttributeList::Remove(int32_t index) {
   assert(index >= 0 && index < Count() && "attribute index out of range");
-  EntryList::Position p = entries_.At(static_cast<uint32_t>(index));
-  if (p == lastSet_) lastSet_ = nullptr;
-  entries_.EraseN(p, 1);
+  std::memmove(static_cast<void*>(entries_ + index), entries_ + index + 1,
+               sizeof(Entry) * static_cast<size_t>(count_ - index - 1));
+  --count_;
+  if (lastSet_ == index) lastSet_ = -1;
+  else if (lastSet_ > index) --lastSet_;
 }
 
-const char* T_AttributeList::Name(int32_t index) const { return EntryAt(index).name.text(); }
+const char* T_AttributeList::Name(int32_t index) const { return EntryAt(index).name; }
 
-const char* T_AttributeList::Value(int32_t index) const { return EntryAt(index).value.text(); }
+const char* T_AttributeList::Value(int32_t index) const { return EntryAt(index).value; }
 
 bool T_AttributeList::IsPlain(int32_t index) const { return EntryAt(index).plain; }
 
 int32_t T_AttributeList::IndexOf(const char* name) const {
   if (name == nullptr) return -1;
-  int32_t i = 0;
-  for (EntryList::Position p = entries_.Begin(); !EntryList::IsEnd(p); p = p->succ, ++i) {
-    if (Str_CompareNoCase(EntryList::Value(p).name.text(), name) == 0) return i;
+  for (int32_t i = 0; i < count_; ++i) {
+    if (Str_CompareNoCase(entries_[i].name, name) == 0) return i;
   }
   return -1;
 }

@@ -52,19 +52,23 @@ class T_Attributes {
   virtual void SetClosed(bool closed) = 0;
 };
 
-/// The one implementation: a list of entries from the small-object allocator.
+/// The one implementation, from the small-object allocator. Entries and their texts live in the
+/// list's own room while they fit (a tag has a handful of short attributes), further ones in
+/// blocks of the default allocator; a text is never moved, so a name or value stays where it is
+/// until its entry changes or goes.
 class T_AttributeList final : public T_Attributes {
  public:
-  /// One attribute. The name is never empty; a value without a buffer is an absent value.
+  /// One attribute. The name is never empty; a null value is an absent value.
   struct Entry {
-    Entry(const char* n, const char* v) : name(n), value(v), plain(false) {}
-    PString name;
-    PString value;
+    const char* name;
+    const char* value;
     bool plain;
   };
 
-  T_AttributeList() : lastSet_(nullptr), closed_(false) {}
-  ~T_AttributeList() override = default;
+  T_AttributeList() = default;
+  ~T_AttributeList() override;
+  T_AttributeList(const T_AttributeList&) = delete;
+  T_AttributeList& operator=(const T_AttributeList&) = delete;
 
   void Release() override;
   Owned<T_Attributes> Clone() const override;
@@ -80,14 +84,25 @@ class T_AttributeList final : public T_Attributes {
   void SetClosed(bool closed) override { closed_ = closed; }
 
  private:
-  using EntryList = PList<Entry, SmallAllocatorNodes>;
+  static constexpr int32_t kOwnEntries = 8;
+  static constexpr size_t kOwnText = 256;
 
   Entry& EntryAt(int32_t index) const;
+  // A copy of text in the list's room (null for null); throws OutOfMemoryError.
+  const char* Keep(const char* text);
+  void Append(const Entry& entry);
 
-  // The list is logically const for the readers; PList's walkers are not const-qualified.
-  mutable EntryList entries_;
-  EntryList::Position lastSet_;  // null: none
-  bool closed_;
+  Entry* entries_ = own_;
+  int32_t count_ = 0;
+  int32_t capacity_ = kOwnEntries;
+  int32_t lastSet_ = -1;  // -1: none
+  bool closed_ = false;
+  // Texts go to own text_ first, then to blocks chained through their first word (newest first).
+  char* room_ = text_;
+  size_t roomLeft_ = kOwnText;
+  void* blocks_ = nullptr;
+  Entry own_[kOwnEntries];
+  char text_[kOwnText];
 };
 
 /// A new, empty attribute list, or an empty holder when the small-object allocator has no room.

@@ -138,7 +138,24 @@ class T_HtmlTokenizer final : public T_Tokenizer {
   bool ReadAttributeCode(bool blankBefore, T_Attributes* list);
   void PutLassoReference(char decoded);
 
+  // Calls on the input: the page's own reader by its type (its short calls inline), another input
+  // through the interface.
+  struct InputCalls {
+    T_CharInput* input;
+    T_CharReader* reader;
+    char Get() { return reader != nullptr ? reader->Get() : input->Get(); }
+    void Unget(char c) { reader != nullptr ? reader->Unget(c) : input->Unget(c); }
+    bool IsEnd() { return reader != nullptr ? reader->IsEnd() : input->IsEnd(); }
+    int32_t GetFlags() { return reader != nullptr ? reader->GetFlags() : input->GetFlags(); }
+    void SetFlags(int32_t flags) { reader != nullptr ? reader->SetFlags(flags) : input->SetFlags(flags); }
+    bool SetDecodeEntities(bool on) {
+      return reader != nullptr ? reader->SetDecodeEntities(on) : input->SetDecodeEntities(on);
+    }
+    bool SetSkipBlanks(bool on) { return reader != nullptr ? reader->SetSkipBlanks(on) : input->SetSkipBlanks(on); }
+  };
+
   Owned<T_CharInput> input_;
+  InputCalls in_;
   Owned<T_ParseListener> listener_;
   int32_t mode_;
   HandlerList handlers_;
@@ -174,6 +191,7 @@ class T_HtmlTokenizer final : public T_Tokenizer {
 
 T_HtmlTokenizer::T_HtmlTokenizer(Owned<T_CharInput>&& input, int32_t mode)
     : input_(std::move(input)),
+      in_{input_.get(), dynamic_cast<T_CharReader*>(input_.get())},
       mode_(mode),
       textState_(mode == SERVER_LASSO ? &T_HtmlTokenizer::ReadLassoText : &T_HtmlTokenizer::ReadText) {}
 
@@ -204,7 +222,7 @@ void T_HtmlTokenizer::Step() { (this->*state_)(); }
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-bool T_HtmlTokenizer::AtInputEnd() { return input_->IsEnd(); }
+bool T_HtmlTokenizer::AtInputEnd() { return in_.IsEnd(); }
 
 void T_HtmlTokenizer::Put(char c) {
   if (sink_ != nullptr) sink_->PutChar(c);
@@ -224,12 +242,12 @@ bool T_HtmlTokenizer::PutRun(const uint8_t* stops) {
 
 // Gives a character back, except the 0 that Get returns at the end: nothing is left to re-read.
 void T_HtmlTokenizer::PushBack(char c) {
-  if (c == 0 && input_->IsEnd()) return;
-  input_->Unget(c);
+  if (c == 0 && in_.IsEnd()) return;
+  in_.Unget(c);
 }
 
 char T_HtmlTokenizer::Peek() {
-  char c = input_->Get();
+  char c = in_.Get();
   PushBack(c);
   return c;
 }
@@ -256,8 +274,8 @@ void T_HtmlTokenizer::Refused(const char* name) {
 
 // After a handler took a tag: the construct must end with '>' here.
 void T_HtmlTokenizer::RequireTagEnd(int32_t savedFlags) {
-  input_->SetFlags((savedFlags | CHAR_DECODE_ENTITIES) & ~(CHAR_NEWLINE_AS_BLANK | CHAR_SKIP_BLANKS));
-  char c = input_->Get();
+  in_.SetFlags((savedFlags | CHAR_DECODE_ENTITIES) & ~(CHAR_NEWLINE_AS_BLANK | CHAR_SKIP_BLANKS));
+  char c = in_.Get();
   if (c == '>') return;
   if (listener_) {
     listener_->Unexpected(PARSE_UNEXPECTED_CHAR, c);
@@ -279,41 +297,45 @@ bool T_HtmlTokenizer::ReadName(std::string& name, bool lowerFirstPart) {
 // server code right behind a tag name must know whether blanks stood in front of it.
 bool T_HtmlTokenizer::ReadTagName() {
   blankAfterTagName_ = false;
-  char c = input_->Get();
-  while (c == ' ') c = input_->Get();
+  char c = in_.Get();
+  while (c == ' ') c = in_.Get();
   auto lower = [](char ch) { return static_cast<char>(Latin1_FoldLower[static_cast<unsigned char>(ch)]); };
   // The first character is taken whatever it is, as the reader's name read takes it ("</>" gives
   // a name beginning with '>'); a 0 there makes the name empty.
   tagName_.clear();
   if (c != 0) {
-    tagName_.push_back(lower(c));
+    tagName_.assign(1, lower(c));
     char run[kRunSize];
     for (int32_t n; (n = input_->ReadRun(run, kRunSize, NotNameStops())) > 0;) {
-      for (int32_t i = 0; i < n; ++i) tagName_.push_back(lower(run[i]));
+      for (int32_t i = 0; i < n; ++i) run[i] = lower(run[i]);
+      tagName_.append(run, static_cast<size_t>(n));
     }
-    for (c = input_->Get(); IsNameChar(c); c = input_->Get()) tagName_.push_back(lower(c));
+    for (c = in_.Get(); IsNameChar(c); c = in_.Get()) tagName_.push_back(lower(c));
   }
   if (c == ' ') {
     blankAfterTagName_ = true;
-    while (c == ' ') c = input_->Get();
+    while (c == ' ') c = in_.Get();
   }
   PushBack(c);
+  // Without a ':' the name is complete; the rest would read c again and give it back. (A line end
+  // is read again for what may follow it.)
+  if (!tagName_.empty() && c != ':' && c != '\n' && c != '\r') return true;
   return ReadNameRest(tagName_);
 }
 
 // After the first part of a name: a ':' and the rest, case kept.
 bool T_HtmlTokenizer::ReadNameRest(std::string& name) {
   if (name.empty()) return false;
-  char c = input_->Get();
+  char c = in_.Get();
   if (c != ':') {
     PushBack(c);
     return true;
   }
   name.push_back(':');
   // Only a name character continues the name: "<a:>" keeps its '>' for the tag's end.
-  bool skip = input_->SetSkipBlanks(false);
+  bool skip = in_.SetSkipBlanks(false);
   char next = Peek();
-  input_->SetSkipBlanks(skip);
+  in_.SetSkipBlanks(skip);
   if (!IsNameChar(next)) return true;
   std::string rest;
   input_->ReadText(rest, READ_NAME);
@@ -333,7 +355,7 @@ void T_HtmlTokenizer::Start() {
   current_ = nullptr;
   commentHandler_ = nullptr;
   bangHandler_ = nullptr;
-  input_->SetFlags(kTextFlags);
+  in_.SetFlags(kTextFlags);
   state_ = textState_;
 }
 
@@ -346,15 +368,15 @@ void T_HtmlTokenizer::ReadText() {
     return;
   }
   // Inside `pre` and `textarea` line ends and tabs are content; elsewhere both are blanks.
-  input_->SetFlags(keepLineEnds_ == 0 ? CHAR_NEWLINE_AS_BLANK : CHAR_KEEP_TABS);
+  in_.SetFlags(keepLineEnds_ == 0 ? CHAR_NEWLINE_AS_BLANK : CHAR_KEEP_TABS);
   if (PutRun(kTextStops.data())) return;
-  char c = input_->Get();
+  char c = in_.Get();
   if (c == '&') {
-    input_->Unget(c);
-    input_->SetDecodeEntities(true);
+    in_.Unget(c);
+    in_.SetDecodeEntities(true);
     // A decoded '<' is text, whatever it decodes to.
-    Put(input_->Get());
-    input_->SetDecodeEntities(false);
+    Put(in_.Get());
+    in_.SetDecodeEntities(false);
     return;
   }
   if (c == 0) return;  // a NUL byte of the page carries nothing
@@ -374,15 +396,15 @@ void T_HtmlTokenizer::ReadLassoText() {
     return;
   }
   // Line ends are seen here: they end a double-quoted stretch.
-  input_->SetFlags(keepLineEnds_ == 0 ? 0 : CHAR_KEEP_TABS);
+  in_.SetFlags(keepLineEnds_ == 0 ? 0 : CHAR_KEEP_TABS);
   if (PutRun(kLassoTextStops.data())) return;
-  char c = input_->Get();
+  char c = in_.Get();
   switch (c) {
     case '&':
-      input_->Unget(c);
-      input_->SetDecodeEntities(true);
-      PutLassoReference(input_->Get());
-      input_->SetDecodeEntities(false);
+      in_.Unget(c);
+      in_.SetDecodeEntities(true);
+      PutLassoReference(in_.Get());
+      in_.SetDecodeEntities(false);
       return;
     case 0:
       return;
@@ -426,20 +448,20 @@ void T_HtmlTokenizer::PutLassoReference(char decoded) {
 }
 
 void T_HtmlTokenizer::CommentBody() {
-  int32_t saved = input_->GetFlags();
-  input_->SetFlags(CHAR_KEEP_TABS);
+  int32_t saved = in_.GetFlags();
+  in_.SetFlags(CHAR_KEEP_TABS);
   T_TagHandler* handler = current_;
   if (emptyComment_) {
     emptyComment_ = false;
-    input_->Get();  // the '>' right after the dashes
+    in_.Get();  // the '>' right after the dashes
   } else {
-    while (!input_->IsEnd()) {
-      char c = input_->Get();
+    while (!in_.IsEnd()) {
+      char c = in_.Get();
       if (c == 0) continue;  // a NUL would read as the body's end
       if (c == '-') {
-        char c2 = input_->Get();
+        char c2 = in_.Get();
         if (c2 == '-') {
-          char c3 = input_->Get();
+          char c3 = in_.Get();
           if (c3 == '>') break;
           PushBack(c3);
         }
@@ -449,21 +471,21 @@ void T_HtmlTokenizer::CommentBody() {
     }
   }
   handler->Feed(0);
-  input_->SetFlags(saved);
+  in_.SetFlags(saved);
   state_ = textState_;
 }
 
 void T_HtmlTokenizer::BangBody() {
-  int32_t saved = input_->GetFlags();
-  input_->SetFlags(CHAR_KEEP_TABS);
+  int32_t saved = in_.GetFlags();
+  in_.SetFlags(CHAR_KEEP_TABS);
   T_TagHandler* handler = current_;
   // A CDATA section ("<![CDATA[ ... ]]>") holds any '>' up to its "]]>".
   static constexpr std::string_view kCdata = "[CDATA[";
   size_t matched = 0;  // characters of kCdata the body began with
   bool cdata = false;
   char last[2] = {0, 0};
-  while (!input_->IsEnd()) {
-    char c = input_->Get();
+  while (!in_.IsEnd()) {
+    char c = in_.Get();
     if (c == '>' && (!cdata || (last[0] == ']' && last[1] == ']'))) break;
     if (c == 0) continue;
     handler->Feed(c);
@@ -475,24 +497,24 @@ void T_HtmlTokenizer::BangBody() {
     }
   }
   handler->Feed(0);
-  input_->SetFlags(saved);
+  in_.SetFlags(saved);
   state_ = textState_;
 }
 
 void T_HtmlTokenizer::ServerTag() {
   state_ = textState_;
-  int32_t saved = input_->GetFlags();
-  input_->SetFlags(CHAR_KEEP_TABS);
+  int32_t saved = in_.GetFlags();
+  in_.SetFlags(CHAR_KEEP_TABS);
   serverTagName_.assign(1, serverChar_);
   // Only a "<?" block has a name ("<?php", "<?xml"), kept as written. After "<%" everything is
   // code: "<%String s" declares a variable of the type String, and its case is the program's.
   if (serverChar_ == '?') {
-    char c = input_->Get();
+    char c = in_.Get();
     if (Chr_IsAlpha(static_cast<unsigned char>(c))) {
       while (Chr_IsAlpha(static_cast<unsigned char>(c)) || Chr_IsDigit(static_cast<unsigned char>(c)) || c == '-' ||
              c == '_') {
         serverTagName_.push_back(c);
-        c = input_->Get();
+        c = in_.Get();
       }
     }
     PushBack(c);
@@ -502,22 +524,22 @@ void T_HtmlTokenizer::ServerTag() {
   } else if (!rawPending_) {
     RequireTagEnd(saved);
   }
-  input_->SetFlags(saved);
+  in_.SetFlags(saved);
 }
 
 void T_HtmlTokenizer::RawStart() {
-  if (rawPending_) savedFlags_ = input_->GetFlags();
+  if (rawPending_) savedFlags_ = in_.GetFlags();
   state_ = &T_HtmlTokenizer::RawBody;
   // Raw content is taken as it stands: scripts, styles and server code keep their tabs.
-  input_->SetFlags(CHAR_KEEP_TABS);
+  in_.SetFlags(CHAR_KEEP_TABS);
   rawPending_ = false;
   rawActive_ = true;
 }
 
 void T_HtmlTokenizer::RawBody() {
   T_TagHandler* handler = rawHandler_ != nullptr ? rawHandler_ : current_;
-  char c = input_->Get();
-  bool atEnd = c == 0 && input_->IsEnd();
+  char c = in_.Get();
+  bool atEnd = c == 0 && in_.IsEnd();
   handler->Feed(c);
   // A handler that does not end raw mode at the end of the input would be fed 0 for ever.
   if (atEnd && state_ == &T_HtmlTokenizer::RawBody) SetRawHandler(rawArgument_, false);
@@ -527,9 +549,9 @@ void T_HtmlTokenizer::RawBody() {
 // Constructs
 
 void T_HtmlTokenizer::ReadMarkup() {
-  char c = input_->Get();
+  char c = in_.Get();
   if (IsAsciiLetter(c)) {
-    input_->Unget(c);
+    in_.Unget(c);
     ReadTag(true);
     return;
   }
@@ -543,15 +565,15 @@ void T_HtmlTokenizer::ReadMarkup() {
       return;
     case '!': {
       // What follows "<!" may be the first character of a body, which keeps its tab.
-      const int32_t flags = input_->GetFlags();
-      input_->SetFlags(CHAR_KEEP_TABS);
-      char c2 = input_->Get();
-      input_->SetFlags(flags);
+      const int32_t flags = in_.GetFlags();
+      in_.SetFlags(CHAR_KEEP_TABS);
+      char c2 = in_.Get();
+      in_.SetFlags(flags);
       switch (c2) {
         case 'D':
         case 'd':
         case '[':
-          input_->Unget(c2);
+          in_.Unget(c2);
           ReadBangBlock(true);
           return;
         case '!':
@@ -581,8 +603,8 @@ void T_HtmlTokenizer::ReadMarkup() {
 }
 
 void T_HtmlTokenizer::ReadTag(bool open) {
-  int32_t saved = input_->GetFlags();
-  input_->SetFlags(0);
+  int32_t saved = in_.GetFlags();
+  in_.SetFlags(0);
   if (!ReadTagName()) tagName_.clear();
   // An end tag's name is whatever follows "</": "</->" or "</?x>" must not reach the handlers
   // of comments and server blocks as if it were one, so only a name that begins with a letter is
@@ -600,14 +622,14 @@ void T_HtmlTokenizer::ReadTag(bool open) {
     }
     RequireTagEnd(saved);
   }
-  input_->SetFlags(saved);
+  in_.SetFlags(saved);
 }
 
 void T_HtmlTokenizer::ReadComment() {
-  int32_t saved = input_->GetFlags();
-  input_->SetFlags(CHAR_KEEP_TABS);
-  char c = input_->Get();
-  while (c == '-') c = input_->Get();
+  int32_t saved = in_.GetFlags();
+  in_.SetFlags(CHAR_KEEP_TABS);
+  char c = in_.Get();
+  while (c == '-') c = in_.Get();
   PushBack(c);
   emptyComment_ = c == '>';
   if (commentHandler_ != nullptr) {
@@ -620,15 +642,15 @@ void T_HtmlTokenizer::ReadComment() {
     state_ = &T_HtmlTokenizer::CommentBody;
   }
   if (state_ != &T_HtmlTokenizer::CommentBody) emptyComment_ = false;
-  input_->SetFlags(saved);
+  in_.SetFlags(saved);
 }
 
 void T_HtmlTokenizer::ReadBangBlock(bool pushed) {
   if (!pushed) {
-    char c = input_->Get();
-    while (c == '!') c = input_->Get();
+    char c = in_.Get();
+    while (c == '!') c = in_.Get();
     PushBack(c);
-    input_->Unget('!');
+    in_.Unget('!');
   }
   if (bangHandler_ != nullptr) {
     current_ = bangHandler_;
@@ -684,7 +706,7 @@ void T_HtmlTokenizer::SetRawHandler(int32_t argument, bool on) {
     return;
   }
   rawHandler_ = nullptr;
-  if (rawActive_) input_->SetFlags(savedFlags_);
+  if (rawActive_) in_.SetFlags(savedFlags_);
   rawActive_ = false;
   rawPending_ = false;
   state_ = textState_;
@@ -696,19 +718,21 @@ void T_HtmlTokenizer::SetRawHandler(int32_t argument, bool on) {
 Owned<T_Attributes> T_HtmlTokenizer::ReadAttributes() {
   Owned<T_Attributes> list = NewAttributeList();
   if (!list) Allocator::Fail();
-  int32_t saved = input_->GetFlags();
-  while (!input_->IsEnd()) {
+  int32_t saved = in_.GetFlags();
+  while (!in_.IsEnd()) {
     // Whether blanks stand in front of what follows: server code keeps that, names do not.
-    input_->SetFlags(CHAR_NEWLINE_AS_BLANK);
+    in_.SetFlags(CHAR_NEWLINE_AS_BLANK);
     bool blankBefore = blankAfterTagName_;
     blankAfterTagName_ = false;
-    char c = input_->Get();
-    for (; c == ' '; c = input_->Get()) blankBefore = true;
+    char c = in_.Get();
+    for (; c == ' '; c = in_.Get()) blankBefore = true;
     PushBack(c);
-    input_->SetFlags(CHAR_NEWLINE_AS_BLANK | CHAR_SKIP_BLANKS);
+    in_.SetFlags(CHAR_NEWLINE_AS_BLANK | CHAR_SKIP_BLANKS);
     c = Peek();
-    if (c == '>' || (c == 0 && input_->IsEnd())) break;
-    if (ReadAttributeCode(blankBefore, list.get())) continue;
+    if (c == '>' || (c == 0 && in_.IsEnd())) break;
+    // Only '<', and '[' in Lasso pages, can open code here: the peeked character is the one the
+    // code reader would read first.
+    if ((c == '<' || (c == '[' && mode_ == SERVER_LASSO)) && ReadAttributeCode(blankBefore, list.get())) continue;
     if (!ReadName(attributeName_, false)) {
       if (listener_) {
         listener_->Error(PARSE_BAD_ATTRIBUTE);
@@ -717,12 +741,12 @@ Owned<T_Attributes> T_HtmlTokenizer::ReadAttributes() {
       }
       break;
     }
-    c = input_->Get();
+    c = in_.Get();
     if (c == '=') {
       char first = Peek();
       bool plain;
       if (first == '"' || first == '\'') {
-        input_->SetDecodeEntities(true);
+        in_.SetDecodeEntities(true);
         bool server = input_->ReadText(value_, kValueKinds[mode_]);
         plain = mode_ == SERVER_NONE || !server;
       } else {
@@ -739,7 +763,7 @@ Owned<T_Attributes> T_HtmlTokenizer::ReadAttributes() {
     }
     list->Set(attributeName_.c_str(), nullptr);
   }
-  input_->SetFlags(saved);
+  in_.SetFlags(saved);
   return list;
 }
 
@@ -750,13 +774,13 @@ Owned<T_Attributes> T_HtmlTokenizer::ReadAttributes() {
 // delimiter; a string ends at its quote or its line end. Code that the end of the input cuts off
 // keeps what was read. False, with nothing consumed, when no code begins here.
 bool T_HtmlTokenizer::ReadAttributeCode(bool blankBefore, T_Attributes* list) {
-  const int32_t flags = input_->GetFlags();
-  input_->SetFlags(CHAR_KEEP_TABS);
+  const int32_t flags = in_.GetFlags();
+  in_.SetFlags(CHAR_KEEP_TABS);
   const char* close = nullptr;
-  char c = input_->Get();
+  char c = in_.Get();
   char second = 0;
   if (c == '<') {
-    second = input_->Get();
+    second = in_.Get();
     if (second == '?') close = "?>";
     if (second == '%') close = "%>";
     if (close == nullptr) PushBack(second);
@@ -765,7 +789,7 @@ bool T_HtmlTokenizer::ReadAttributeCode(bool blankBefore, T_Attributes* list) {
   }
   if (close == nullptr) {
     PushBack(c);
-    input_->SetFlags(flags);
+    in_.SetFlags(flags);
     return false;
   }
 
@@ -778,9 +802,9 @@ bool T_HtmlTokenizer::ReadAttributeCode(bool blankBefore, T_Attributes* list) {
   char quote = 0;
   bool escaped = false;
   for (;;) {
-    char d = input_->Get();
+    char d = in_.Get();
     if (d == 0) {
-      if (input_->IsEnd()) break;
+      if (in_.IsEnd()) break;
       continue;  // a NUL byte carries nothing
     }
     code.push_back(d);
@@ -810,7 +834,7 @@ bool T_HtmlTokenizer::ReadAttributeCode(bool blankBefore, T_Attributes* list) {
 // the input. A server block of the page's mode is taken whole, blanks and '>' included. True when
 // the value held one.
 bool T_HtmlTokenizer::ReadBareValue(std::string& value) {
-  input_->SetFlags(CHAR_NEWLINE_AS_BLANK);
+  in_.SetFlags(CHAR_NEWLINE_AS_BLANK);
   const ServerDelimiters& delimiters = kServerDelimiters[mode_];
   bool server = false;
   value.clear();
@@ -818,14 +842,14 @@ bool T_HtmlTokenizer::ReadBareValue(std::string& value) {
   // text, so "&lt;%" opens nothing.
   size_t segmentStart = 0;
   for (;;) {
-    char c = input_->Get();
+    char c = in_.Get();
     if (c == 0) {
-      if (input_->IsEnd()) break;
+      if (in_.IsEnd()) break;
       continue;
     }
     if (c == ' ') break;
     if (c == '>') {
-      input_->Unget(c);
+      in_.Unget(c);
       break;
     }
     if (c == '&') {
@@ -839,13 +863,13 @@ bool T_HtmlTokenizer::ReadBareValue(std::string& value) {
       // Server code stands as written: no references, no end at blanks or '>'.
       server = true;
       const size_t start = value.size();
-      input_->SetFlags(CHAR_KEEP_TABS);
+      in_.SetFlags(CHAR_KEEP_TABS);
       while (!EndsWith(value, start, delimiters.close)) {
-        char d = input_->Get();
-        if (d == 0 && input_->IsEnd()) break;
+        char d = in_.Get();
+        if (d == 0 && in_.IsEnd()) break;
         value.push_back(d);
       }
-      input_->SetFlags(CHAR_NEWLINE_AS_BLANK);
+      in_.SetFlags(CHAR_NEWLINE_AS_BLANK);
       segmentStart = value.size();
     }
   }
@@ -858,20 +882,20 @@ bool T_HtmlTokenizer::ReadBareValue(std::string& value) {
 char T_HtmlTokenizer::ReadValueReference() {
   constexpr size_t kMaxName = 32;
   std::string name;
-  char t = input_->Get();
+  char t = in_.Get();
   while (name.size() < kMaxName && IsAsciiAlnum(t)) {
     name.push_back(t);
-    t = input_->Get();
+    t = in_.Get();
   }
   PushBack(t);
   const bool numeric = name.empty() && t == '#';
   const bool literal = !numeric && t != ';' && (t == '=' || FindLegacyEntityByName(name) == nullptr);
-  for (size_t k = name.size(); k-- > 0;) input_->Unget(name[k]);
+  for (size_t k = name.size(); k-- > 0;) in_.Unget(name[k]);
   if (literal) return '&';
-  input_->Unget('&');
-  input_->SetDecodeEntities(true);
-  char c = input_->Get();
-  input_->SetDecodeEntities(false);
+  in_.Unget('&');
+  in_.SetDecodeEntities(true);
+  char c = in_.Get();
+  in_.SetDecodeEntities(false);
   return c;
 }
 

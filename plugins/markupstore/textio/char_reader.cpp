@@ -34,14 +34,6 @@ bool IsAsciiAlnum(char c) {
 }
 char Lower(char c) { return static_cast<char>(Latin1_FoldLower[static_cast<unsigned char>(c)]); }
 
-// The bytes whose reading depends on the flags or on what follows: line ends, blanks, tabs and
-// the start of a reference. Every other byte is read as it stands.
-constexpr auto kTreatedApart = [] {
-  std::array<bool, 256> table{};
-  for (unsigned char c : {'\n', '\r', '\t', ' ', '&'}) table[c] = true;
-  return table;
-}();
-
 // Bytes a name continues with; Get reads none of them apart.
 bool IsNameByte(char c) { return IsLetter(c) || IsDigit(c) || c == '-' || c == '.' || c == '_'; }
 
@@ -111,19 +103,22 @@ int32_t T_CharReader::Pending() const {
   return pushed_ + (next_ < reread_ ? static_cast<int32_t>(reread_ - next_) : 0);
 }
 
-void T_CharReader::Unget(char c) {
-  if (Pending() >= CHAR_PUSHBACK_SIZE) throw HTML_ERROR_OVERFLOW;
+// Unget's way for a character that cannot simply go back into the block.
+void T_CharReader::UngetPending(char c) {
   // Read again from the block, the byte is read exactly as from the stack: nothing waits on the
   // stack in front of it, and the source has not met its end.
   if (pushed_ == 0 && !sourceEnd_ && next_ != first_ && next_[-1] == c) {
-    if (next_ > reread_) reread_ = next_;
+    if (next_ >= reread_) {
+      reread_ = next_;  // nothing was pending: one is now
+    } else if (reread_ - next_ >= CHAR_PUSHBACK_SIZE) {
+      throw HTML_ERROR_OVERFLOW;
+    }
     --next_;
     return;
   }
+  if (Pending() >= CHAR_PUSHBACK_SIZE) throw HTML_ERROR_OVERFLOW;
   pushback_[pushed_++] = c;
 }
-
-bool T_CharReader::IsEnd() { return pushed_ == 0 && sourceEnd_; }
 
 char T_CharReader::ReadRaw() {
   char c = Take();
@@ -142,12 +137,8 @@ char T_CharReader::ReadRaw() {
   return newlineAsBlank_ ? ' ' : '\n';
 }
 
-char T_CharReader::Get() {
-  // A character of the block at hand that is none of the ones Get treats apart is taken at once.
-  if (pushed_ == 0 && next_ != last_ && !kTreatedApart[static_cast<unsigned char>(*next_)]) {
-    ++column_;
-    return *next_++;
-  }
+// Get's way for a character that may be read apart (or lies beyond the block at hand).
+char T_CharReader::GetTreated() {
   for (;;) {
     if (IsEnd()) return 0;
     char c = ReadRaw();
@@ -186,6 +177,25 @@ char T_CharReader::ReadEntity(bool inValue) {
     seen.push_back(c);
     return c;
   };
+
+  // A named reference that stands whole in the block at hand and is known ("&amp;") is taken
+  // straight from there: its name and ';' are no line ends, so reading them one by one would give
+  // the same.
+  if (pushed_ == 0 && next_ != last_ && IsAsciiAlnum(*next_)) {
+    char known[kMaxEntityName + 2];
+    int32_t n = 0;
+    const char* p = next_;
+    while (p != last_ && IsAsciiAlnum(*p) && n < kMaxEntityName) known[n++] = *p++;
+    if (p != last_ && *p == ';') {
+      known[n++] = ';';
+      known[n] = '\0';
+      if (const T_EntityRow* row = FindEntityByName(known)) {
+        column_ += n;
+        next_ = p + 1;
+        return static_cast<char>(row->code);
+      }
+    }
+  }
 
   char first = next();
   if (first == '#') {
@@ -284,10 +294,9 @@ void T_CharReader::ReadNamePart(std::string& text, size_t limit, bool lower) {
       while (p != stop && IsNameByte(*p)) ++p;
       if (p != next_) {
         const size_t n = static_cast<size_t>(p - next_);
+        text.append(next_, n);
         if (lower) {
-          for (const char* q = next_; q != p; ++q) text.push_back(Lower(*q));
-        } else {
-          text.append(next_, n);
+          for (size_t k = text.size() - n; k < text.size(); ++k) text[k] = Lower(text[k]);
         }
         column_ += static_cast<int32_t>(n);
         next_ = p;
@@ -505,7 +514,7 @@ int32_t T_CharReader::ReadRun(char* buffer, int32_t size, const uint8_t* stops) 
     const char c = *p;
     const auto u = static_cast<unsigned char>(c);
     if (stops[u] != 0 || c == 0) break;
-    if (kTreatedApart[u]) {
+    if (CHAR_TREATED_APART[u]) {
       if (c == ' ' || c == '\t') {
         if (skipBlanks_) break;
         buffer[n++] = c == '\t' && keepTabs_ ? '\t' : ' ';
@@ -526,35 +535,5 @@ int32_t T_CharReader::ReadRun(char* buffer, int32_t size, const uint8_t* stops) 
 
 int32_t T_CharReader::Column() { return column_ - Pending(); }
 int32_t T_CharReader::Line() { return line_; }
-
-bool T_CharReader::SetNewlineAsBlank(bool on) {
-  bool old = newlineAsBlank_;
-  newlineAsBlank_ = on;
-  return old;
-}
-
-bool T_CharReader::SetSkipBlanks(bool on) {
-  bool old = skipBlanks_;
-  skipBlanks_ = on;
-  return old;
-}
-
-bool T_CharReader::SetDecodeEntities(bool on) {
-  bool old = decodeEntities_;
-  decodeEntities_ = on;
-  return old;
-}
-
-int32_t T_CharReader::GetFlags() {
-  return (newlineAsBlank_ ? CHAR_NEWLINE_AS_BLANK : 0) | (skipBlanks_ ? CHAR_SKIP_BLANKS : 0) |
-         (decodeEntities_ ? CHAR_DECODE_ENTITIES : 0) | (keepTabs_ ? CHAR_KEEP_TABS : 0);
-}
-
-void T_CharReader::SetFlags(const int32_t& flags) {
-  newlineAsBlank_ = (flags & CHAR_NEWLINE_AS_BLANK) != 0;
-  skipBlanks_ = (flags & CHAR_SKIP_BLANKS) != 0;
-  decodeEntities_ = (flags & CHAR_DECODE_ENTITIES) != 0;
-  keepTabs_ = (flags & CHAR_KEEP_TABS) != 0;
-}
 
 }  // namespace parser_html_ns

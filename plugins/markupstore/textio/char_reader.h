@@ -16,6 +16,7 @@
 #ifndef PLUGINS_MARKUPSTORE_PARSER_CHAR_READER_H
 #define PLUGINS_MARKUPSTORE_PARSER_CHAR_READER_H
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -98,7 +99,16 @@ class T_CharInput {
   }
 };
 
-/// The character reader over a byte source.
+/// The bytes whose reading depends on the flags or on what follows: line ends, blanks, tabs and
+/// the start of a reference. Every other byte is read as it stands.
+inline constexpr auto CHAR_TREATED_APART = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {'\n', '\r', '\t', ' ', '&'}) table[c] = true;
+  return table;
+}();
+
+/// The character reader over a byte source. Its short calls are defined here, so that a caller
+/// holding the reader by its own type (the tokenizer does) has them inlined.
 class T_CharReader final : public T_CharInput {
  public:
   /// A new reader over the source, taken out of the caller's handle (which is left empty), with all
@@ -111,23 +121,61 @@ class T_CharReader final : public T_CharInput {
   ~T_CharReader() override = default;
 
   void Release() override;
-  char Get() override;
-  void Unget(char c) override;
-  bool IsEnd() override;
+  char Get() override {
+    // A character of the block at hand that is none of the ones Get treats apart is taken at once.
+    if (pushed_ == 0 && next_ != last_ && !CHAR_TREATED_APART[static_cast<unsigned char>(*next_)]) {
+      ++column_;
+      return *next_++;
+    }
+    return GetTreated();
+  }
+  void Unget(char c) override {
+    // The byte just read, with nothing pending, goes back into the block (the source has not met
+    // its end, so it is read again exactly as from the stack).
+    if (pushed_ == 0 && !sourceEnd_ && next_ != first_ && next_[-1] == c && next_ >= reread_) {
+      reread_ = next_;
+      --next_;
+      return;
+    }
+    UngetPending(c);
+  }
+  bool IsEnd() override { return pushed_ == 0 && sourceEnd_; }
   bool Read(char* buffer, int32_t size, int32_t kind) override;
   bool ReadText(std::string& text, int32_t kind) override;
   void SkipTag() override;
   void SkipSpace() override;
   int32_t Column() override;
   int32_t Line() override;
-  bool SetNewlineAsBlank(bool on) override;
-  bool SetSkipBlanks(bool on) override;
-  bool SetDecodeEntities(bool on) override;
-  int32_t GetFlags() override;
-  void SetFlags(const int32_t& flags) override;
+  bool SetNewlineAsBlank(bool on) override {
+    const bool old = newlineAsBlank_;
+    newlineAsBlank_ = on;
+    return old;
+  }
+  bool SetSkipBlanks(bool on) override {
+    const bool old = skipBlanks_;
+    skipBlanks_ = on;
+    return old;
+  }
+  bool SetDecodeEntities(bool on) override {
+    const bool old = decodeEntities_;
+    decodeEntities_ = on;
+    return old;
+  }
+  int32_t GetFlags() override {
+    return (newlineAsBlank_ ? CHAR_NEWLINE_AS_BLANK : 0) | (skipBlanks_ ? CHAR_SKIP_BLANKS : 0) |
+           (decodeEntities_ ? CHAR_DECODE_ENTITIES : 0) | (keepTabs_ ? CHAR_KEEP_TABS : 0);
+  }
+  void SetFlags(const int32_t& flags) override {
+    newlineAsBlank_ = (flags & CHAR_NEWLINE_AS_BLANK) != 0;
+    skipBlanks_ = (flags & CHAR_SKIP_BLANKS) != 0;
+    decodeEntities_ = (flags & CHAR_DECODE_ENTITIES) != 0;
+    keepTabs_ = (flags & CHAR_KEEP_TABS) != 0;
+  }
   int32_t ReadRun(char* buffer, int32_t size, const uint8_t* stops) override;
 
  private:
+  char GetTreated();
+  void UngetPending(char c);
   char Take();
   char Refill();
   char ReadRaw();

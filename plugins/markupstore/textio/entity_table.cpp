@@ -1,7 +1,9 @@
 // entity_table.cpp — the data of the named character references (see entity_table.h).
 #include "entity_table.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace parser_html_ns {
 
@@ -39,19 +41,48 @@ const size_t kEntityTableRows = sizeof kEntityTable / sizeof kEntityTable[0];
 static_assert(sizeof kEntityTable / sizeof kEntityTable[0] == ENTITY_ENCODER_ROWS + 27,
               "108 encoder rows and 27 read-only rows");
 
-const T_EntityRow* FindEntityByName(const char* name) {
-  for (size_t i = 0; i < kEntityTableRows; ++i) {
-    if (std::strcmp(kEntityTable[i].name, name) == 0) return &kEntityTable[i];
+namespace {
+
+// The rows ordered by name, made once: a name is found by a binary search instead of a walk over
+// every row. Rows of one name keep their table order, so the first row in the table is found.
+// `end` is the number of rows taken (the whole table, or the encoder's rows); names are compared
+// without their ';' (every row's name ends with one), which orders a name with and without it alike.
+class NameIndex {
+ public:
+  explicit NameIndex(size_t end) : count_(end) {
+    for (size_t i = 0; i < count_; ++i) rows_[i] = &kEntityTable[i];
+    std::stable_sort(rows_, rows_ + count_,
+                     [](const T_EntityRow* a, const T_EntityRow* b) { return Key(a) < Key(b); });
   }
-  return nullptr;
+  // The first row in table order whose name without its ';' is `key`, or null.
+  const T_EntityRow* Find(std::string_view key) const {
+    const T_EntityRow* const* found = std::lower_bound(
+        rows_, rows_ + count_, key, [](const T_EntityRow* row, std::string_view k) { return Key(row) < k; });
+    return found != rows_ + count_ && Key(*found) == key ? *found : nullptr;
+  }
+
+ private:
+  static std::string_view Key(const T_EntityRow* row) {
+    std::string_view name(row->name);
+    return name.substr(0, name.size() - 1);
+  }
+  const T_EntityRow* rows_[ENTITY_ENCODER_ROWS + 27];
+  size_t count_;
+};
+
+}  // namespace
+
+const T_EntityRow* FindEntityByName(const char* name) {
+  static const NameIndex index(kEntityTableRows);
+  std::string_view n(name);
+  // Every row's name ends with ';'.
+  if (n.empty() || n.back() != ';') return nullptr;
+  return index.Find(n.substr(0, n.size() - 1));
 }
 
 const T_EntityRow* FindLegacyEntityByName(std::string_view name) {
-  for (size_t i = 0; i < ENTITY_ENCODER_ROWS; ++i) {
-    std::string_view row(kEntityTable[i].name);
-    if (row.size() == name.size() + 1 && row.substr(0, name.size()) == name) return &kEntityTable[i];
-  }
-  return nullptr;
+  static const NameIndex index(ENTITY_ENCODER_ROWS);
+  return index.Find(name);
 }
 
 namespace {

@@ -311,6 +311,12 @@ uint32_t CharacterOfByte(unsigned char c) {
   return codePoint == PLAT_NO_CHAR ? c : codePoint;
 }
 
+// Where the run of ASCII bytes that begins at `from` ends.
+size_t AsciiRunEnd(std::string_view bytes, size_t from) {
+  while (from < bytes.size() && static_cast<unsigned char>(bytes[from]) < 0x80) ++from;
+  return from;
+}
+
 void AppendWindows1252Byte(unsigned char c, std::string& out) {
   if (Plat_Cp1252ToUnicode(c) == PLAT_NO_CHAR) AppendCharacter(c, out);
   else out.push_back(static_cast<char>(c));
@@ -398,9 +404,17 @@ void T_EncodingDetector::Feed(const char* data, size_t n) {
   }
   total_ += n;
   for (size_t i = 0; i < n && utf8Valid_; ++i) {
+    if (pendingCount_ == 0) {
+      // Between sequences ASCII bytes tell nothing: they are passed over eight at a time.
+      for (uint64_t word; i + 8 <= n; i += 8) {
+        std::memcpy(&word, data + i, 8);
+        if ((word & 0x8080808080808080ULL) != 0) break;
+      }
+      while (i < n && static_cast<unsigned char>(data[i]) < 0x80) ++i;
+      if (i == n) break;
+    }
     unsigned char c = static_cast<unsigned char>(data[i]);
     if (pendingCount_ == 0) {
-      if (c < 0x80) continue;
       if (Utf8SequenceLength(c) == 0) {
         utf8Valid_ = false;
         break;
@@ -490,14 +504,21 @@ bool DecodePageBytes(std::string_view bytes, const T_PageEncoding& encoding, std
   out.reserve(bytes.size());
   switch (encoding.Form()) {
     case T_EncodingForm::Windows1252:
-      for (char c : bytes) AppendWindows1252Byte(static_cast<unsigned char>(c), out);
+      for (size_t i = 0; i < bytes.size();) {
+        // ASCII stands for itself in both: a run of it is copied at once.
+        const size_t plain = AsciiRunEnd(bytes, i);
+        out.append(bytes.data() + i, plain - i);
+        i = plain;
+        if (i < bytes.size()) AppendWindows1252Byte(static_cast<unsigned char>(bytes[i++]), out);
+      }
       return true;
     case T_EncodingForm::Utf8:
       for (size_t i = 0; i < bytes.size();) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (c < 0x80) {
-          out.push_back(static_cast<char>(c));
-          ++i;
+          const size_t plain = AsciiRunEnd(bytes, i);
+          out.append(bytes.data() + i, plain - i);
+          i = plain;
           continue;
         }
         uint32_t codePoint = 0;
