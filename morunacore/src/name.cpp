@@ -80,26 +80,43 @@ int name_table::Compare(const char* a, const char* b) {
   }
 }
 
-name_entry* name_table::Find(const char* text) {
+uint32_t name_table::RecentSlot(const char* text) {
+  uint32_t hash = 2166136261u;
+  for (const char* c = text; *c != '\0'; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+  return (hash ^ (hash >> 16)) % kRecent;
+}
+
+name_entry* name_table::Walk(const char* text, AvlNode** parent) {
   AvlNode* nil = Avl_Nil(&tree_);
   AvlNode* n = Avl_Root(&tree_);
+  *parent = nullptr;
   while (n != nil) {
     int c = Compare(text, static_cast<const char*>(n->key));
     if (c == 0) return reinterpret_cast<name_entry*>(n);
+    *parent = n;
     n = c < 0 ? n->left : n->right;
   }
   return nullptr;
 }
 
-name_entry* name_table::Intern(const char* text) {
-  AvlNode* nil = Avl_Nil(&tree_);
-  AvlNode* n = Avl_Root(&tree_);
+name_entry* name_table::Find(const char* text) {
+  const uint32_t slot = RecentSlot(text);
+  name_entry* recent = recent_[slot];
+  if (recent != nullptr && std::strcmp(recent->text, text) == 0) return recent;
   AvlNode* parent = nullptr;
-  while (n != nil) {
-    int c = Compare(text, static_cast<const char*>(n->key));
-    if (c == 0) return reinterpret_cast<name_entry*>(n);
-    parent = n;
-    n = c < 0 ? n->left : n->right;
+  name_entry* found = Walk(text, &parent);
+  if (found != nullptr) recent_[slot] = found;
+  return found;
+}
+
+name_entry* name_table::Intern(const char* text) {
+  const uint32_t slot = RecentSlot(text);
+  name_entry* recent = recent_[slot];
+  if (recent != nullptr && std::strcmp(recent->text, text) == 0) return recent;
+  AvlNode* parent = nullptr;
+  if (name_entry* found = Walk(text, &parent)) {
+    recent_[slot] = found;
+    return found;
   }
   size_t len = std::strlen(text);
   char* copy = static_cast<char*>(texts_->Alloc(len + 1));
@@ -110,6 +127,7 @@ name_entry* name_table::Intern(const char* text) {
   AvlNode* existing = Avl_Insert(&tree_, &entry->node, parent);
   assert(existing == nullptr && "the search found no equal entry");
   (void)existing;
+  recent_[slot] = entry;
   return entry;
 }
 

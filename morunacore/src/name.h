@@ -77,9 +77,17 @@ class name_table {
   static int Compare(const char* a, const char* b);
 
  private:
+  // The same few texts (member names of stored containers, kind names) are looked up on nearly
+  // every call: the entries found last, by a hash of their text, answer before the tree is
+  // walked. Entries live as long as the table, so a remembered one never dangles.
+  static constexpr uint32_t kRecent = 256;
+  static uint32_t RecentSlot(const char* text);
+  name_entry* Walk(const char* text, AvlNode** parent);
+
   AvlTree tree_;
   Allocator* entries_;
   Allocator* texts_;
+  name_entry* recent_[kRecent] = {};
 };
 
 /// A member's or kind's name. Its text is the private text when there is one, else the entry's.

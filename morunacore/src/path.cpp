@@ -118,15 +118,21 @@ void path_type::Split(const char* text, name_table* table) {
     parts.PushOwned(NewElement("/", table));
     ++text;
   }
-  char buffer[kElementBuffer];
-  for (int32_t i = 0;; ++i) {
-    const int32_t copied = Path_CopyElements(text, i, 1, buffer, sizeof buffer, 0);
-    if (copied == 0) {
-      // Zero with text in the buffer: the element filled it before it ended.
-      if (buffer[0] != '\0') Throw(error_type::kNoNode);
-      break;
+  // Most texts are one member name: without a separator the text is the one element (the
+  // element rule below would copy it whole).
+  if (std::strpbrk(text, "/\\") == nullptr && std::strlen(text) < kElementBuffer) {
+    if (*text != '\0') parts.PushOwned(NewElement(text, table));
+  } else {
+    char buffer[kElementBuffer];
+    for (int32_t i = 0;; ++i) {
+      const int32_t copied = Path_CopyElements(text, i, 1, buffer, sizeof buffer, 0);
+      if (copied == 0) {
+        // Zero with text in the buffer: the element filled it before it ended.
+        if (buffer[0] != '\0') Throw(error_type::kNoNode);
+        break;
+      }
+      if (buffer[0] != '\0') parts.PushOwned(NewElement(buffer, table));
     }
-    if (buffer[0] != '\0') parts.PushOwned(NewElement(buffer, table));
   }
   if (absolute) Clear();
   Reserve(count_ + parts.count_);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "name.h"
 #include "support/core_fixture.h"
@@ -60,6 +62,31 @@ TEST_F(NameTest, TableOrderComparesSignedBytes) {
   name_entry* e1 = db().names().Intern("same");
   EXPECT_EQ(db().names().Intern("same"), e1);
   EXPECT_EQ(db().names().Find("same"), e1);
+}
+
+TEST_F(NameTest, ManyTextsKeepOneEntryEachWhenLookedUpAgainInAnyOrder) {
+  // Far more texts than the table remembers by hash, so remembered entries are displaced and
+  // texts share a hash slot: every text must still come back as its own entry, from memory or
+  // from the tree alike, and a text never interned must stay unknown.
+  constexpr int kTexts = 3000;
+  std::vector<name_entry*> first;
+  for (int i = 0; i < kTexts; ++i) first.push_back(db().names().Intern(("t" + std::to_string(i)).c_str()));
+  for (int round = 0; round < 2; ++round) {
+    for (int i = kTexts - 1; i >= 0; i -= 7) {
+      const std::string text = "t" + std::to_string(i);
+      ASSERT_EQ(db().names().Find(text.c_str()), first[static_cast<size_t>(i)]) << text;
+      ASSERT_EQ(db().names().Intern(text.c_str()), first[static_cast<size_t>(i)]) << text;
+      ASSERT_STREQ(first[static_cast<size_t>(i)]->text, text.c_str());
+    }
+    for (int i = 0; i < kTexts; ++i) {
+      const std::string text = "t" + std::to_string(i);
+      ASSERT_EQ(db().names().Intern(text.c_str()), first[static_cast<size_t>(i)]) << text;
+      // An extension of a known text is another text.
+      ASSERT_EQ(db().names().Find((text + "x").c_str()), nullptr) << text;
+    }
+  }
+  // Nor is a common prefix of them.
+  EXPECT_EQ(db().names().Find("t"), nullptr);
 }
 
 TEST_F(NameTest, CountedNamesReturnToTheCache) {

@@ -62,6 +62,13 @@ TEST_F(PathTypeTest, AddStringSplitsAtBothSeparators) {
       // An element too long for the element buffer fails the split instead of being cut off.
       {"x/" + std::string(200, 'q') + "/y", {"!4"}},
       {"a/" + e128, {"!4"}},
+      // One element without a separator, the most common text.
+      {"name", {"name"}},
+      {"c:", {"c:"}},
+      {e127, {e127}},
+      {"/" + e127, {"/", e127}},
+      {e128, {"!4"}},
+      {"/" + e128, {"!4"}},
   };
   for (const Row& row : rows) {
     path_type p;

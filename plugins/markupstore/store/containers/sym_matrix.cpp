@@ -407,6 +407,18 @@ int32_t T_SymMatrix::RowLength(int32_t row) {
   return ReadRow(row, element) ? element.Length() : -1;
 }
 
+int32_t T_SymMatrix::ReadInlineRow(int32_t row, int32_t* out, int32_t max, int32_t& kept) {
+  kept = -1;
+  RowElement element;
+  if (!ReadRow(row, element)) return -1;
+  const int32_t length = element.Length();
+  if (element.Block() == 0 && length <= max) {
+    std::copy(element.Cells(), element.Cells() + length, out);
+    kept = length;
+  }
+  return length;
+}
+
 int32_t T_SymMatrix::RowBlock(int32_t row) {
   RowElement element;
   return ReadRow(row, element) ? element.Block() : -1;

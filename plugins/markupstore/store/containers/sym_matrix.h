@@ -142,6 +142,9 @@ class T_SymMatrix {
   int32_t RowCount() const { return rows.Count(); }
   /// The row's length; -1 when the row cannot be read (a closed matrix, a row out of range).
   int32_t RowLength(int32_t row);
+  /// The row's length as RowLength; when the row is inline and at most max cells long its cells
+  /// are copied to out and kept is the length, else kept is -1.
+  int32_t ReadInlineRow(int32_t row, int32_t* out, int32_t max, int32_t& kept);
   /// The row's block (1-based, 0 for an inline row); -1 when the row cannot be read.
   int32_t RowBlock(int32_t row);
   /// Copies n cells of the row from column first into out. Requires 0 <= first and

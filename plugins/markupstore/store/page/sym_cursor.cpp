@@ -44,7 +44,11 @@ int32_t T_SymIterator::RowCount() {
 }
 
 int32_t T_SymIterator::RowLength() {
-  if (rowLength == -1 && matrix != nullptr) rowLength = matrix->RowLength(row);
+  if (rowLength == -1 && matrix != nullptr) {
+    rowLength = matrix->ReadInlineRow(row, kept, kKeptCells, keptCells);
+    keptMatrix = matrix;
+    keptRow = row;
+  }
   return rowLength;
 }
 
@@ -61,6 +65,7 @@ bool T_SymIterator::Next() {
 
 int32_t T_SymIterator::Cell() const {
   if (matrix == nullptr || row < 0 || column < 0) return 0;
+  if (keptMatrix == matrix && keptRow == row && column < keptCells) return kept[column];
   int32_t index = 0;
   if (!matrix->GetCells(row, column, &index, 1)) return 0;
   return index;

@@ -31,6 +31,14 @@ struct T_SymIterator {
   int32_t column = 0;
   int32_t endRow = -1;     ///< rows to walk; -1: the matrix's row count, read on first use
   int32_t rowLength = -1;  ///< length of the current row; -1: read on first use
+  /// The cells of the row whose length was read last when they are inline (`keptCells` of them;
+  /// -1: none kept), so that a walk reads each row once rather than once per cell. Like the
+  /// length, they hold while the iterator stands on that row.
+  static constexpr int32_t kKeptCells = 6;
+  T_SymMatrix* keptMatrix = nullptr;
+  int32_t keptRow = -1;
+  int32_t keptCells = -1;
+  int32_t kept[kKeptCells] = {};
 
   /// Advances to the next cell in row-major order, passing over empty rows and rows whose length
   /// cannot be read. True while the iterator stands on a row before the end row.
