@@ -2,18 +2,20 @@
 #include <new>
 
 #include "app/application.h"
+#include "app_state.h"
 #include "base/allocator.h"
 #include "trace/trace.h"
 
 namespace {
 
-T_Application* g_application = nullptr;
-int32_t g_uses = 0;
+constinit T_AppState g_state;
 
 }  // namespace
 
+T_AppState& App_State() { return g_state; }
+
 Owned<T_Application> GetApplication() {
-  if (g_application == nullptr) {
+  if (g_state.application == nullptr) {
     // The process heap, not the pool: the object outlives every pooled view it makes.
     T_Application* made = nullptr;
     try {
@@ -27,28 +29,28 @@ Owned<T_Application> GetApplication() {
       delete made;
       made = nullptr;
     }
-    g_application = made;
-    g_uses = 0;
+    g_state.application = made;
+    g_state.applicationUses = 0;
   }
-  if (g_application == nullptr) return Owned<T_Application>();
-  ++g_uses;
-  return Owned<T_Application>(g_application);
+  if (g_state.application == nullptr) return Owned<T_Application>();
+  ++g_state.applicationUses;
+  return Owned<T_Application>(g_state.application);
 }
 
 void T_Application::Release() {
-  if (this != g_application || g_uses <= 0) return;
-  if (--g_uses > 0) return;
-  g_application = nullptr;
+  if (this != g_state.application || g_state.applicationUses <= 0) return;
+  if (--g_state.applicationUses > 0) return;
+  g_state.application = nullptr;
   delete this;
 }
 
-int32_t Application_UseCount() { return g_application != nullptr ? g_uses : 0; }
+int32_t Application_UseCount() { return g_state.application != nullptr ? g_state.applicationUses : 0; }
 
 void Application_EndGuard() {
-  T_Application* left = g_application;
+  T_Application* left = g_state.application;
   if (left == nullptr) return;
-  Trace_Warn("main", "Application object still in use (%d) at the end, destroyed\n", g_uses);
-  g_application = nullptr;
-  g_uses = 0;
+  Trace_Warn("main", "Application object still in use (%d) at the end, destroyed\n", g_state.applicationUses);
+  g_state.application = nullptr;
+  g_state.applicationUses = 0;
   delete left;
 }

@@ -7,6 +7,7 @@
 #include "app/requester_functions.h"
 #include "app/text.h"
 #include "app/ui_resources.h"
+#include "app_state.h"
 #include "base/dir.h"
 #include "base/file.h"
 #include "base/fmt.h"
@@ -18,9 +19,10 @@ namespace {
 
 constexpr char kTrace[] = "main";
 
-const PageFunctions* g_pages = nullptr;
-
-const PageFunctions& Pages() { return g_pages != nullptr ? *g_pages : ProgramPages(); }
+const PageFunctions& Pages() {
+  const PageFunctions* pages = App_State().pages;
+  return pages != nullptr ? *pages : ProgramPages();
+}
 
 // The commands a page view answers itself; every page builder enables its own.
 constexpr int32_t kPageCommands[] = {7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
@@ -85,7 +87,7 @@ void Turn(T_Application* app, T_View* mainWindow) {
 
 }  // namespace
 
-void SetPageFunctions(const PageFunctions* pages) { g_pages = pages; }
+void SetPageFunctions(const PageFunctions* pages) { App_State().pages = pages; }
 
 void InitPageTable() {
   static const char* const kNames[kPageCount] = {

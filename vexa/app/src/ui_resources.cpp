@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "app_state.h"
 #include "base/allocator.h"
 
 namespace {
@@ -37,8 +38,6 @@ void Load(IDC_ImageList& list, int32_t side, IDC_ImageRef (&refs)[Count + 1], co
   }
 }
 
-T_UiResources* g_resources = nullptr;
-
 }  // namespace
 
 T_UiResources::T_UiResources() {
@@ -68,12 +67,13 @@ int32_t T_UiResources::SmallResource(int32_t n) { return n >= 1 && n <= kSmallCo
 int32_t T_UiResources::MediumResource(int32_t n) { return n >= 1 && n <= kMediumCount ? kMediumResources[n] : 0; }
 
 T_UiResources* GetUiResources() {
-  if (g_resources == nullptr) g_resources = DefaultAllocator->New<T_UiResources>();
-  return g_resources;
+  T_UiResources*& resources = App_State().uiResources;
+  if (resources == nullptr) resources = DefaultAllocator->New<T_UiResources>();
+  return resources;
 }
 
 void FreeUiResources() {
-  T_UiResources* resources = g_resources;
-  g_resources = nullptr;
+  T_UiResources* resources = App_State().uiResources;
+  App_State().uiResources = nullptr;
   DefaultAllocator->Delete(resources);
 }

@@ -367,12 +367,10 @@ const char* T_TextEntryView::GetText(int32_t index) {
     case 2:
       return filePath_.IsEmpty() ? nullptr : filePath_.text();
     case 3: {
-      // One buffer of the program, valid until the next such call.
-      static char partText[16];
       const int32_t part = cursor_.PartIndex();
       if (part < 0) return "";
-      std::snprintf(partText, sizeof partText, "%d", int(part));
-      return partText;
+      std::snprintf(partText_, sizeof partText_, "%d", int(part));
+      return partText_;
     }
     default:
       return nullptr;

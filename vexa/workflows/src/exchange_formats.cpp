@@ -38,12 +38,13 @@ constexpr FormatEntry kExportTable[] = {
 constexpr int32_t kImportCount = int32_t(sizeof kImportTable / sizeof kImportTable[0]);
 constexpr int32_t kExportCount = int32_t(sizeof kExportTable / sizeof kExportTable[0]);
 
-/// The tables the application object serves; filled once by RegisterTextFormats.
+/// The library's state: the tables the application object serves, null until RegisterTextFormats
+/// fills them (once, at the program's start).
 struct FormatTables {
   const FormatEntry* imports = nullptr;
   const FormatEntry* exports = nullptr;
 };
-FormatTables g_formats;
+constinit FormatTables g_formats;
 
 const FormatEntry* ImportEntry(int32_t index) {
   return g_formats.imports != nullptr && index >= 0 && index < kImportCount ? &g_formats.imports[index] : nullptr;

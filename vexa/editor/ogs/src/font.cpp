@@ -7,20 +7,14 @@ namespace ogs_ns {
 
 namespace {
 
-struct OgsState {
-  LOGFONTA guiFont{};
-  bool haveGuiFont = false;
-};
-
-OgsState& State() {
-  static OgsState state;
-  return state;
-}
+constinit OgsState g_state;
 
 }  // namespace
 
+OgsState& Ogs_State() { return g_state; }
+
 const LOGFONTA& GuiFontDescription() {
-  OgsState& state = State();
+  OgsState& state = Ogs_State();
   if (!state.haveGuiFont) {
     GetObjectA(GetStockObject(DEFAULT_GUI_FONT), int(sizeof(LOGFONTA)), &state.guiFont);
     state.guiFont.lfFaceName[LF_FACESIZE - 1] = '\0';

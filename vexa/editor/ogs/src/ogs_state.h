@@ -9,6 +9,16 @@
 
 namespace ogs_ns {
 
+/// The drawing layer's state: one instance, constant-initialised, alive until the process ends.
+struct OgsState {
+  // The default GUI font's description: read by the first GuiFontDescription, kept after.
+  LOGFONTA guiFont{};
+  bool haveGuiFont = false;
+};
+
+/// The drawing layer's state.
+OgsState& Ogs_State();
+
 /// The description of the default GUI font (DEFAULT_GUI_FONT), read on the first call.
 const LOGFONTA& GuiFontDescription();
 

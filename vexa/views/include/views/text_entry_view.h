@@ -298,6 +298,7 @@ class T_TextEntryView : public T_View, protected T_ShowListener {
   parser_sym_ns::T_SymBlockPtr previousText_;
   PString filePath_;
   char scratch_[4096] = {};
+  char partText_[16] = {};  // GetText(3): the part index as text, valid until the next such call
   bool sourceShown_ = false;
   bool targetShown_ = false;
   T_View* dialog_ = nullptr;
