@@ -726,9 +726,9 @@ Owned<T_Attributes> T_HtmlTokenizer::ReadAttributes() {
     blankAfterTagName_ = false;
     char c = in_.Get();
     for (; c == ' '; c = in_.Get()) blankBefore = true;
-    PushBack(c);
+    // c is no blank, so skipping blanks reads it again as it stands: it is the peeked character.
     in_.SetFlags(CHAR_NEWLINE_AS_BLANK | CHAR_SKIP_BLANKS);
-    c = Peek();
+    PushBack(c);
     if (c == '>' || (c == 0 && in_.IsEnd())) break;
     // Only '<', and '[' in Lasso pages, can open code here: the peeked character is the one the
     // code reader would read first.
