@@ -7,7 +7,9 @@
 // input, so no page, however malformed, keeps the driver loop running.
 #include "tokenizer.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <string>
@@ -154,6 +156,11 @@ class T_HtmlTokenizer final : public T_Tokenizer {
     bool SetSkipBlanks(bool on) { return reader != nullptr ? reader->SetSkipBlanks(on) : input->SetSkipBlanks(on); }
   };
 
+  // Builds the offer index from handlers_.
+  void IndexHandlers();
+  // The handlers (offer index bits) that may take names beginning with first.
+  uint32_t OfferMask(unsigned char first);
+
   Owned<T_CharInput> input_;
   InputCalls in_;
   Owned<T_ParseListener> listener_;
@@ -187,6 +194,16 @@ class T_HtmlTokenizer final : public T_Tokenizer {
   std::string attributeName_;
   std::string value_;
   std::string serverTagName_;
+  // The handlers by the first character of the names they may take: bit i of offerMasks_[c]
+  // stands for offerHandlers_[i], in the order they were added; a character's mask is asked for
+  // at its first offer (bit kMaskKnown). Built at the first offer after a handler was added
+  // (offerCount_ -1); more handlers than the masks have bits are offered every name
+  // (offerCount_ kIndexedHandlers + 1).
+  static constexpr int32_t kIndexedHandlers = 16;
+  static constexpr uint32_t kMaskKnown = 1u << kIndexedHandlers;
+  int32_t offerCount_ = -1;
+  T_TagHandler* offerHandlers_[kIndexedHandlers] = {};
+  uint32_t offerMasks_[256] = {};
 };
 
 T_HtmlTokenizer::T_HtmlTokenizer(Owned<T_CharInput>&& input, int32_t mode)
@@ -206,6 +223,31 @@ void T_HtmlTokenizer::Release() { DeleteSmallObject(this); }
 void T_HtmlTokenizer::AddHandler(Owned<T_TagHandler>&& handler) {
   if (!handler) return;
   handlers_.Insert(handlers_.End(), std::move(handler));
+  offerCount_ = -1;
+}
+
+void T_HtmlTokenizer::IndexHandlers() {
+  int32_t count = 0;
+  for (auto p = handlers_.Begin(); !HandlerList::IsEnd(p); p = p->succ) ++count;
+  if (count > kIndexedHandlers) {
+    offerCount_ = kIndexedHandlers + 1;
+    return;
+  }
+  std::fill(std::begin(offerMasks_), std::end(offerMasks_), 0u);
+  int32_t i = 0;
+  for (auto p = handlers_.Begin(); !HandlerList::IsEnd(p); p = p->succ) offerHandlers_[i++] = HandlerList::Value(p).get();
+  offerCount_ = count;
+}
+
+uint32_t T_HtmlTokenizer::OfferMask(unsigned char first) {
+  uint32_t& mask = offerMasks_[first];
+  if ((mask & kMaskKnown) == 0) {
+    mask = kMaskKnown;
+    for (int32_t i = 0; i < offerCount_; ++i) {
+      if (offerHandlers_[i]->MayTake(static_cast<char>(first))) mask |= 1u << i;
+    }
+  }
+  return mask & (kMaskKnown - 1);
 }
 
 void T_HtmlTokenizer::SetListener(Owned<T_ParseListener>&& listener) {
@@ -253,6 +295,18 @@ char T_HtmlTokenizer::Peek() {
 }
 
 bool T_HtmlTokenizer::Offer(const char* name, bool open) {
+  if (offerCount_ < 0) IndexHandlers();
+  if (offerCount_ <= kIndexedHandlers) {
+    for (uint32_t mask = OfferMask(static_cast<unsigned char>(name[0])); mask != 0; mask &= mask - 1) {
+      T_TagHandler* handler = offerHandlers_[std::countr_zero(mask)];
+      if (handler->Match(name)) {
+        current_ = handler;
+        handler->Handle(name, open);
+        return true;
+      }
+    }
+    return false;
+  }
   for (auto p = handlers_.Begin(); !HandlerList::IsEnd(p); p = p->succ) {
     T_TagHandler* handler = HandlerList::Value(p).get();
     if (handler->Match(name)) {
