@@ -297,7 +297,10 @@ char T_HtmlTokenizer::Peek() {
 bool T_HtmlTokenizer::Offer(const char* name, bool open) {
   if (offerCount_ < 0) IndexHandlers();
   if (offerCount_ <= kIndexedHandlers) {
-    for (uint32_t mask = OfferMask(static_cast<unsigned char>(name[0])); mask != 0; mask &= mask - 1) {
+    const auto first = static_cast<unsigned char>(name[0]);
+    uint32_t mask = offerMasks_[first];
+    mask = (mask & kMaskKnown) != 0 ? mask & (kMaskKnown - 1) : OfferMask(first);
+    for (; mask != 0; mask &= mask - 1) {
       T_TagHandler* handler = offerHandlers_[std::countr_zero(mask)];
       if (handler->Match(name)) {
         current_ = handler;
@@ -363,6 +366,9 @@ bool T_HtmlTokenizer::ReadTagName() {
     for (int32_t n; (n = input_->ReadRun(run, kRunSize, NotNameStops())) > 0;) {
       for (int32_t i = 0; i < n; ++i) run[i] = lower(run[i]);
       tagName_.append(run, static_cast<size_t>(n));
+      // A short run stopped in front of what ends it (or at the end of the bytes at hand, which
+      // the reads below go on from).
+      if (n < kRunSize) break;
     }
     for (c = in_.Get(); IsNameChar(c); c = in_.Get()) tagName_.push_back(lower(c));
   }
