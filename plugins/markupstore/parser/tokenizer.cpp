@@ -127,8 +127,8 @@ class T_HtmlTokenizer final : public T_Tokenizer {
   bool AtInputEnd();
   void Put(char c);
   bool PutRun(const uint8_t* stops);
-  void PushBack(char c);
-  char Peek();
+  inline void PushBack(char c);
+  inline char Peek();
   bool Offer(const char* name, bool open);
   void Refused(const char* name);
   void RequireTagEnd(int32_t savedFlags);
@@ -283,12 +283,12 @@ bool T_HtmlTokenizer::PutRun(const uint8_t* stops) {
 }
 
 // Gives a character back, except the 0 that Get returns at the end: nothing is left to re-read.
-void T_HtmlTokenizer::PushBack(char c) {
+inline void T_HtmlTokenizer::PushBack(char c) {
   if (c == 0 && in_.IsEnd()) return;
   in_.Unget(c);
 }
 
-char T_HtmlTokenizer::Peek() {
+inline char T_HtmlTokenizer::Peek() {
   char c = in_.Get();
   PushBack(c);
   return c;
