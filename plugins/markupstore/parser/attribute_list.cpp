@@ -22,7 +22,9 @@ namespace {
 T_AttributeList* AllocList() {
   void* block = SmallAlloc_Alloc(DefaultSmallAllocator->small_alloc(), sizeof(T_AttributeList), 0);
   if (block == nullptr) return nullptr;
-  return ::new (block) T_AttributeList();
+  // Default-initialised: the room for entries and texts is written before it is read; zeroing its
+  // 500 bytes for every start tag would be wasted.
+  return ::new (block) T_AttributeList;
 }
 
 }  // namespace

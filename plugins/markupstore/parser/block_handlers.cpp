@@ -99,6 +99,8 @@ bool T_ElementHandler::Match(const char* name) {
   return name != nullptr && Chr_IsAlpha(static_cast<unsigned char>(name[0]));
 }
 
+bool T_ElementHandler::MayTake(char first) const { return Chr_IsAlpha(static_cast<unsigned char>(first)); }
+
 void T_ElementHandler::Handle(const char* name, bool open) {
   if (!open) {
     sink_->EndTag(name);
@@ -194,15 +196,21 @@ void T_PercentBlockHandler::Release() { DeleteSmallObject(this); }
 
 bool T_PercentBlockHandler::Match(const char* name) { return name != nullptr && name[0] == '%' && name[1] != '%'; }
 
+bool T_PercentBlockHandler::MayTake(char first) const { return first == '%'; }
+
 void T_QuestionBlockHandler::Release() { DeleteSmallObject(this); }
 
 bool T_QuestionBlockHandler::Match(const char* name) { return name != nullptr && name[0] == '?' && name[1] != '?'; }
+
+bool T_QuestionBlockHandler::MayTake(char first) const { return first == '?'; }
 
 void T_BracketBlockHandler::Release() { DeleteSmallObject(this); }
 
 bool T_BracketBlockHandler::Match(const char* name) {
   return name != nullptr && name[0] == '[' && std::strcmp(name, "[lasso]") == 0;
 }
+
+bool T_BracketBlockHandler::MayTake(char first) const { return first == '['; }
 
 // --- script, server and style elements ----------------------------------------------------------
 
@@ -222,23 +230,22 @@ const char* T_ElementBodyHandler::ElementName() const {
   return "";
 }
 
-bool T_ElementBodyHandler::Match(const char* name) {
-  if (name == nullptr) return false;
-  // Every tag is offered here; most are none of these, which their first letter tells.
-  const char first = name[0];
+bool T_ElementBodyHandler::MayTake(char first) const {
   switch (kind_) {
     case Kind::Script:
     case Kind::Server:
     case Kind::Style:
-      if (first != 's') return false;
-      break;
+      return first == 's';
     case Kind::JspCode:
-      if (first != 'j') return false;
-      break;
+      return first == 'j';
     case Kind::RawText:
-      if (first != 'x' && first != 'l' && first != 'p') return false;
-      break;
+      return first == 'x' || first == 'l' || first == 'p';
   }
+  return true;
+}
+
+bool T_ElementBodyHandler::Match(const char* name) {
+  if (name == nullptr || !MayTake(name[0])) return false;
   switch (kind_) {
     case Kind::JspCode:
       return std::strcmp(name, "jsp:scriptlet") == 0 || std::strcmp(name, "jsp:declaration") == 0 ||
@@ -373,9 +380,13 @@ void T_CommentHandler::Release() { DeleteSmallObject(this); }
 
 bool T_CommentHandler::Match(const char* name) { return name != nullptr && name[0] == '-' && name[1] == '\0'; }
 
+bool T_CommentHandler::MayTake(char first) const { return first == '-'; }
+
 void T_BangBlockHandler::Release() { DeleteSmallObject(this); }
 
 bool T_BangBlockHandler::Match(const char* name) { return name != nullptr && name[0] == '!' && name[1] == '\0'; }
+
+bool T_BangBlockHandler::MayTake(char first) const { return first == '!'; }
 
 // --- factories ----------------------------------------------------------------------------------
 

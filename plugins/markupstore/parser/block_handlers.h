@@ -44,6 +44,7 @@ class T_ElementHandler final : public T_BlockHandler {
  public:
   void Release() override;
   bool Match(const char* name) override;
+  bool MayTake(char first) const override;
   /// Throws what the tokenizer's attribute reader throws (HTML_ERROR_OVERFLOW for a name or
   /// value too long, OutOfMemoryError when no list can be made).
   void Handle(const char* name, bool open) override;
@@ -82,6 +83,7 @@ class T_PercentBlockHandler final : public T_ScannedBlockHandler {
   T_PercentBlockHandler() : T_ScannedBlockHandler(Kind::Percent) {}
   void Release() override;
   bool Match(const char* name) override;
+  bool MayTake(char first) const override;
 };
 
 /// "<?" blocks: accepts a name whose first character is '?' and whose second is not '?' ("?",
@@ -92,6 +94,7 @@ class T_QuestionBlockHandler final : public T_ScannedBlockHandler {
   T_QuestionBlockHandler() : T_ScannedBlockHandler(Kind::Question) {}
   void Release() override;
   bool Match(const char* name) override;
+  bool MayTake(char first) const override;
 };
 
 /// Lasso "[" blocks: accepts "[lasso]". Events BeginBracketBlock ... EndBracketBlock; the code ends
@@ -101,6 +104,7 @@ class T_BracketBlockHandler final : public T_ScannedBlockHandler {
   T_BracketBlockHandler() : T_ScannedBlockHandler(Kind::Bracket) {}
   void Release() override;
   bool Match(const char* name) override;
+  bool MayTake(char first) const override;
 };
 
 /// Elements whose content is not markup (script, server, style): the start tag raises the begin
@@ -115,6 +119,7 @@ class T_ElementBodyHandler : public T_BlockHandler {
  public:
   /// Accepts exactly the handler's element name.
   bool Match(const char* name) override;
+  bool MayTake(char first) const override;
   /// Throws what the tokenizer's attribute reader throws.
   void Handle(const char* name, bool open) override;
   /// Takes the content (0: the end of the input, an empty content), then leaves raw mode.
@@ -204,6 +209,7 @@ class T_CommentHandler final : public T_BodyCollector {
   T_CommentHandler() : T_BodyCollector(Kind::Comment) {}
   void Release() override;
   bool Match(const char* name) override;
+  bool MayTake(char first) const override;
 };
 
 /// "<!" blocks: accepts "!". BeginBangBlock, PutText with the body between "<!" and '>' (after
@@ -213,6 +219,7 @@ class T_BangBlockHandler final : public T_BodyCollector {
   T_BangBlockHandler() : T_BodyCollector(Kind::Bang) {}
   void Release() override;
   bool Match(const char* name) override;
+  bool MayTake(char first) const override;
 };
 
 /// Factories, one per class: a new handler with every field empty, or an empty holder when the

@@ -7,7 +7,9 @@
 // input, so no page, however malformed, keeps the driver loop running.
 #include "tokenizer.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <string>
@@ -125,8 +127,8 @@ class T_HtmlTokenizer final : public T_Tokenizer {
   bool AtInputEnd();
   void Put(char c);
   bool PutRun(const uint8_t* stops);
-  void PushBack(char c);
-  char Peek();
+  inline void PushBack(char c);
+  inline char Peek();
   bool Offer(const char* name, bool open);
   void Refused(const char* name);
   void RequireTagEnd(int32_t savedFlags);
@@ -153,6 +155,11 @@ class T_HtmlTokenizer final : public T_Tokenizer {
     }
     bool SetSkipBlanks(bool on) { return reader != nullptr ? reader->SetSkipBlanks(on) : input->SetSkipBlanks(on); }
   };
+
+  // Builds the offer index from handlers_.
+  void IndexHandlers();
+  // The handlers (offer index bits) that may take names beginning with first.
+  uint32_t OfferMask(unsigned char first);
 
   Owned<T_CharInput> input_;
   InputCalls in_;
@@ -187,6 +194,16 @@ class T_HtmlTokenizer final : public T_Tokenizer {
   std::string attributeName_;
   std::string value_;
   std::string serverTagName_;
+  // The handlers by the first character of the names they may take: bit i of offerMasks_[c]
+  // stands for offerHandlers_[i], in the order they were added; a character's mask is asked for
+  // at its first offer (bit kMaskKnown). Built at the first offer after a handler was added
+  // (offerCount_ -1); more handlers than the masks have bits are offered every name
+  // (offerCount_ kIndexedHandlers + 1).
+  static constexpr int32_t kIndexedHandlers = 16;
+  static constexpr uint32_t kMaskKnown = 1u << kIndexedHandlers;
+  int32_t offerCount_ = -1;
+  T_TagHandler* offerHandlers_[kIndexedHandlers] = {};
+  uint32_t offerMasks_[256] = {};
 };
 
 T_HtmlTokenizer::T_HtmlTokenizer(Owned<T_CharInput>&& input, int32_t mode)
@@ -206,6 +223,31 @@ void T_HtmlTokenizer::Release() { DeleteSmallObject(this); }
 void T_HtmlTokenizer::AddHandler(Owned<T_TagHandler>&& handler) {
   if (!handler) return;
   handlers_.Insert(handlers_.End(), std::move(handler));
+  offerCount_ = -1;
+}
+
+void T_HtmlTokenizer::IndexHandlers() {
+  int32_t count = 0;
+  for (auto p = handlers_.Begin(); !HandlerList::IsEnd(p); p = p->succ) ++count;
+  if (count > kIndexedHandlers) {
+    offerCount_ = kIndexedHandlers + 1;
+    return;
+  }
+  std::fill(std::begin(offerMasks_), std::end(offerMasks_), 0u);
+  int32_t i = 0;
+  for (auto p = handlers_.Begin(); !HandlerList::IsEnd(p); p = p->succ) offerHandlers_[i++] = HandlerList::Value(p).get();
+  offerCount_ = count;
+}
+
+uint32_t T_HtmlTokenizer::OfferMask(unsigned char first) {
+  uint32_t& mask = offerMasks_[first];
+  if ((mask & kMaskKnown) == 0) {
+    mask = kMaskKnown;
+    for (int32_t i = 0; i < offerCount_; ++i) {
+      if (offerHandlers_[i]->MayTake(static_cast<char>(first))) mask |= 1u << i;
+    }
+  }
+  return mask & (kMaskKnown - 1);
 }
 
 void T_HtmlTokenizer::SetListener(Owned<T_ParseListener>&& listener) {
@@ -241,18 +283,33 @@ bool T_HtmlTokenizer::PutRun(const uint8_t* stops) {
 }
 
 // Gives a character back, except the 0 that Get returns at the end: nothing is left to re-read.
-void T_HtmlTokenizer::PushBack(char c) {
+inline void T_HtmlTokenizer::PushBack(char c) {
   if (c == 0 && in_.IsEnd()) return;
   in_.Unget(c);
 }
 
-char T_HtmlTokenizer::Peek() {
+inline char T_HtmlTokenizer::Peek() {
   char c = in_.Get();
   PushBack(c);
   return c;
 }
 
 bool T_HtmlTokenizer::Offer(const char* name, bool open) {
+  if (offerCount_ < 0) IndexHandlers();
+  if (offerCount_ <= kIndexedHandlers) {
+    const auto first = static_cast<unsigned char>(name[0]);
+    uint32_t mask = offerMasks_[first];
+    mask = (mask & kMaskKnown) != 0 ? mask & (kMaskKnown - 1) : OfferMask(first);
+    for (; mask != 0; mask &= mask - 1) {
+      T_TagHandler* handler = offerHandlers_[std::countr_zero(mask)];
+      if (handler->Match(name)) {
+        current_ = handler;
+        handler->Handle(name, open);
+        return true;
+      }
+    }
+    return false;
+  }
   for (auto p = handlers_.Begin(); !HandlerList::IsEnd(p); p = p->succ) {
     T_TagHandler* handler = HandlerList::Value(p).get();
     if (handler->Match(name)) {
@@ -309,6 +366,9 @@ bool T_HtmlTokenizer::ReadTagName() {
     for (int32_t n; (n = input_->ReadRun(run, kRunSize, NotNameStops())) > 0;) {
       for (int32_t i = 0; i < n; ++i) run[i] = lower(run[i]);
       tagName_.append(run, static_cast<size_t>(n));
+      // A short run stopped in front of what ends it (or at the end of the bytes at hand, which
+      // the reads below go on from).
+      if (n < kRunSize) break;
     }
     for (c = in_.Get(); IsNameChar(c); c = in_.Get()) tagName_.push_back(lower(c));
   }
@@ -726,9 +786,9 @@ Owned<T_Attributes> T_HtmlTokenizer::ReadAttributes() {
     blankAfterTagName_ = false;
     char c = in_.Get();
     for (; c == ' '; c = in_.Get()) blankBefore = true;
-    PushBack(c);
+    // c is no blank, so skipping blanks reads it again as it stands: it is the peeked character.
     in_.SetFlags(CHAR_NEWLINE_AS_BLANK | CHAR_SKIP_BLANKS);
-    c = Peek();
+    PushBack(c);
     if (c == '>' || (c == 0 && in_.IsEnd())) break;
     // Only '<', and '[' in Lasso pages, can open code here: the peeked character is the one the
     // code reader would read first.

@@ -65,6 +65,14 @@ class T_TagHandler {
   virtual void Attach(T_Tokenizer* tokenizer) = 0;
   /// True when the handler takes the construct offered under `name`.
   virtual bool Match(const char* name) = 0;
+  /// False when Match is false for every name that begins with `first` (0 for the empty name):
+  /// the tokenizer then does not offer such names to this handler. Asked once per character,
+  /// after the handler was added; the answer must not change. True for every character unless a
+  /// handler says otherwise.
+  virtual bool MayTake(char first) const {
+    (void)first;
+    return true;
+  }
   /// The construct is this handler's; open is false only for an end tag. For a tag the tokenizer
   /// reads the closing '>' itself after Handle returns. To take a body, call SetCommentHandler,
   /// SetBangHandler or SetRawHandler(..., true) from here.

@@ -507,27 +507,27 @@ void T_CharReader::SkipSpace() {
 }
 
 int32_t T_CharReader::ReadRun(char* buffer, int32_t size, const uint8_t* stops) {
-  if (pushed_ > 0) return 0;
-  int32_t n = 0;
+  if (pushed_ > 0 || size <= 0) return 0;
+  // Every byte taken gives one character: the run ends where the bytes or the buffer do.
   const char* p = next_;
-  while (n < size && p != last_) {
+  const char* const end = last_ - p > size ? p + size : last_;
+  char* out = buffer;
+  for (; p != end; ++p, ++out) {
     const char c = *p;
     const auto u = static_cast<unsigned char>(c);
     if (stops[u] != 0 || c == 0) break;
-    if (CHAR_TREATED_APART[u]) {
-      if (c == ' ' || c == '\t') {
-        if (skipBlanks_) break;
-        buffer[n++] = c == '\t' && keepTabs_ ? '\t' : ' ';
-      } else if (c == '&' && !decodeEntities_) {
-        buffer[n++] = c;
-      } else {
-        break;  // a line end
-      }
+    if (!CHAR_TREATED_APART[u]) {
+      *out = c;
+    } else if (c == ' ' || c == '\t') {
+      if (skipBlanks_) break;
+      *out = c == '\t' && keepTabs_ ? '\t' : ' ';
+    } else if (c == '&' && !decodeEntities_) {
+      *out = c;
     } else {
-      buffer[n++] = c;
+      break;  // a line end
     }
-    ++p;
   }
+  const auto n = static_cast<int32_t>(out - buffer);
   next_ = p;
   column_ += n;
   return n;

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 
+#include "base/charclass.h"
 #include "byte_stream.h"
 #include "support/parse_page.h"
 #include "support/recording_sink.h"
@@ -95,6 +97,38 @@ TEST(BlockHandlerMatch, AcceptsExactlyItsNames) {
     Owned<T_TagHandler> handler = row.factory();
     ASSERT_TRUE(handler);
     EXPECT_EQ(handler->Match(row.name), row.accepted) << RecordingSink::Quote(row.name);
+    // The tokenizer offers a name only where its first character may be taken.
+    if (row.accepted) {
+      EXPECT_TRUE(handler->MayTake(row.name[0])) << RecordingSink::Quote(row.name);
+    }
+  }
+}
+
+// No handler is offered names it can never take, and none misses a name it takes.
+TEST(BlockHandlerMatch, MayTakeOnlyTheFirstCharactersOfItsNames) {
+  struct Row {
+    Owned<T_TagHandler> (*factory)();
+    const char* firsts;
+  };
+  const Row rows[] = {
+      {NewPercentBlockHandler, "%"},      {NewQuestionBlockHandler, "?"}, {NewBracketBlockHandler, "["},
+      {NewScriptElementHandler, "s"},     {NewServerElementHandler, "s"}, {NewStyleElementHandler, "s"},
+      {NewJspCodeElementHandler, "j"},    {NewRawTextElementHandler, "xlp"}, {NewCommentHandler, "-"},
+      {NewBangBlockHandler, "!"},
+  };
+  for (const Row& row : rows) {
+    Owned<T_TagHandler> handler = row.factory();
+    ASSERT_TRUE(handler);
+    for (int32_t c = 0; c < 256; ++c) {
+      const char first = static_cast<char>(c);
+      const bool listed = first != '\0' && std::strchr(row.firsts, first) != nullptr;
+      EXPECT_EQ(handler->MayTake(first), listed) << row.firsts << " " << c;
+    }
+  }
+  Owned<T_TagHandler> element = NewElementHandler();
+  ASSERT_TRUE(element);
+  for (int32_t c = 0; c < 256; ++c) {
+    EXPECT_EQ(element->MayTake(static_cast<char>(c)), Chr_IsAlpha(static_cast<unsigned char>(c))) << c;
   }
 }
 

@@ -479,6 +479,71 @@ TEST(TokenizerTest, OffersNamesInOrder) {
   }
 }
 
+// Notes the names offered to it; it may take only names beginning with one of `firsts` (all
+// names when firsts is null) and accepts none.
+class FirstCharProbe final : public TestHandler {
+ public:
+  FirstCharProbe(Log* offers, const char* firsts) : offers_(offers), firsts_(firsts) {}
+  bool Match(const char* name) override {
+    offers_->push_back(name);
+    return false;
+  }
+  bool MayTake(char first) const override {
+    return firsts_ == nullptr || (first != '\0' && std::strchr(firsts_, first) != nullptr);
+  }
+  void Handle(const char*, bool) override { ADD_FAILURE() << "the probe accepts nothing"; }
+
+ private:
+  Log* offers_;
+  const char* firsts_;
+};
+
+TEST(TokenizerTest, OffersNamesOnlyToHandlersThatMayTakeThem) {
+  // A handler is not offered names its first characters rule out; the others keep their order, and
+  // the element handler behind them still takes every tag.
+  {
+    Log offers;
+    RecordingSink sink;
+    Owned<T_Tokenizer> tokenizer = MakeTokenizer("<a><b></a><!-- c --><?x?>", SERVER_NONE);
+    tokenizer->SetSink(&sink);
+    tokenizer->AddHandler(Owned<T_TagHandler>(new FirstCharProbe(&offers, "b-")));
+    tokenizer->AddHandler(Owned<T_TagHandler>(new FirstCharProbe(&offers, nullptr)));
+    AddHandlers(tokenizer.get(), SERVER_NONE);
+    RunToEnd(tokenizer.get(), 30);
+    EXPECT_EQ(offers, (Log{"a", "b", "b", "a", "-", "-", "??", "?x"}));
+    EXPECT_NE(sink.Joined().find("StartTag b"), std::string::npos) << sink.Joined();
+  }
+  // More handlers than the offer index holds: every one is still offered in order.
+  {
+    Log offers;
+    RecordingSink sink;
+    Owned<T_Tokenizer> tokenizer = MakeTokenizer("<a>", SERVER_NONE);
+    tokenizer->SetSink(&sink);
+    for (int32_t i = 0; i < 20; ++i) tokenizer->AddHandler(Owned<T_TagHandler>(new FirstCharProbe(&offers, "a")));
+    AddHandlers(tokenizer.get(), SERVER_NONE);
+    RunToEnd(tokenizer.get(), 3);
+    EXPECT_EQ(offers, Log(20, "a"));
+    EXPECT_NE(sink.Joined().find("StartTag a"), std::string::npos) << sink.Joined();
+  }
+  // A handler added between steps is offered the names that follow.
+  {
+    Log offers;
+    RecordingSink sink;
+    Owned<T_Tokenizer> tokenizer = MakeTokenizer("<a>x<b>", SERVER_NONE);
+    tokenizer->SetSink(&sink);
+    tokenizer->AddHandler(Owned<T_TagHandler>(new FirstCharProbe(&offers, "ab")));
+    while (tokenizer->HasMore() && offers.empty()) tokenizer->Step();
+    // Handlers are attached at the first step: this one is attached by hand.
+    Owned<T_TagHandler> late(new ElementHandler());
+    late->Attach(tokenizer.get());
+    tokenizer->AddHandler(std::move(late));
+    RunToEnd(tokenizer.get(), 7);
+    EXPECT_EQ(offers, (Log{"a", "b"}));
+    EXPECT_EQ(sink.Joined().find("StartTag a"), std::string::npos) << sink.Joined();
+    EXPECT_NE(sink.Joined().find("StartTag b"), std::string::npos) << sink.Joined();
+  }
+}
+
 TEST(TokenizerTest, RefusedConstructsAreSkipped) {
   // Only an element handler: everything else is refused and skipped up to its '>'.
   struct Row {
