@@ -37,21 +37,6 @@ struct Page {
   std::string text;   // internal text, as a file source delivers it
 };
 
-int32_t KindOfFile(const std::string& name) {
-  static const struct {
-    const char* ending;
-    int32_t kind;
-  } kEndings[] = {{".html", PAGE_HTML}, {".php", PAGE_PHP}, {".wml", PAGE_WAP},
-                  {".jsp", PAGE_JSP},   {".lasso", PAGE_LASSO}, {".asp", PAGE_ASP}};
-  for (const auto& e : kEndings) {
-    std::string ending = e.ending;
-    if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0) {
-      return e.kind;
-    }
-  }
-  return -1;
-}
-
 const std::vector<Page>& Pages() {
   static const std::vector<Page> pages = [] {
     std::vector<Page> all;

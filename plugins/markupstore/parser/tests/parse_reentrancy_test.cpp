@@ -37,21 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The database kind a page is read as, by its file name's ending; -1 for a file that is no
-// markup page.
-int32_t KindOfFile(const std::string& name) {
-  static const struct {
-    const char* ending;
-    int32_t kind;
-  } kEndings[] = {{".html", PAGE_HTML}, {".php", PAGE_PHP}, {".wml", PAGE_WAP},
-                  {".jsp", PAGE_JSP},   {".lasso", PAGE_LASSO}, {".asp", PAGE_ASP}};
-  for (const auto& e : kEndings) {
-    size_t n = std::strlen(e.ending);
-    if (name.size() > n && name.compare(name.size() - n, n, e.ending) == 0) return e.kind;
-  }
-  return -1;
-}
-
 struct Page {
   std::string name;
   std::string path;

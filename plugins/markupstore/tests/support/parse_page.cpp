@@ -5,6 +5,7 @@
 // the script, style, raw-text, JSP code and server elements come before it.
 #include "support/parse_page.h"
 
+#include <cstring>
 #include <utility>
 
 #include "base/allocator.h"
@@ -78,6 +79,19 @@ Owned<T_Tokenizer> StartMarkupPage(int32_t kind, Owned<T_CharInput> reader, T_Ht
   if (kind != PAGE_WAP) Add(tokenizer.get(), NewPercentBlockHandler());
   Add(tokenizer.get(), NewElementHandler());
   return tokenizer;
+}
+
+int32_t KindOfFile(const std::string& name) {
+  static const struct {
+    const char* ending;
+    int32_t kind;
+  } kEndings[] = {{".html", PAGE_HTML}, {".php", PAGE_PHP}, {".wml", PAGE_WAP},
+                  {".jsp", PAGE_JSP},   {".lasso", PAGE_LASSO}, {".asp", PAGE_ASP}};
+  for (const auto& e : kEndings) {
+    const size_t n = std::strlen(e.ending);
+    if (name.size() > n && name.compare(name.size() - n, n, e.ending) == 0) return e.kind;
+  }
+  return -1;
 }
 
 }  // namespace parser_html_ns

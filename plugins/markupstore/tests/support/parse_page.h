@@ -8,6 +8,7 @@
 #define PLUGINS_MARKUPSTORE_TESTS_SUPPORT_PARSE_PAGE_H
 
 #include <cstdint>
+#include <string>
 
 #include "base/owned.h"
 #include "byte_stream.h"
@@ -30,6 +31,10 @@ enum : int32_t {
   PAGE_JAVA = 8,
   PAGE_ASP = 9,
 };
+
+/// The database kind a sample page is read as, by its file name's ending (".html", ".php", ".wml",
+/// ".jsp", ".lasso", ".asp"); -1 for a file that is no markup page.
+int32_t KindOfFile(const std::string& name);
 
 /// Parses the page read from `source` (taken out of the caller's holder) as a page of database
 /// kind `kind`, reporting it to `sink` (not owned, not released). Markup kinds (0, 1, 2, 6, 7, 9)
