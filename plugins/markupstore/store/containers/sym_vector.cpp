@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "byte_stream.h"
@@ -327,8 +328,13 @@ int32_t T_SymVector::Add(const char* text) {
   if (iterator_ == nullptr || text == nullptr) return 0;
   if (sharing != 0) {
     // Find matches slots in use only, so sharing never revives a slot that freeHint names.
-    const int32_t shared = Find(text);
-    if (shared > 0) return counts.AddTo(shared - 1, 0, 1) ? shared : 0;
+    // The count Find has just read is the stored one: it becomes one more without a second read.
+    int32_t used = 0;
+    const int32_t shared = FindInUse(text, used);
+    if (shared > 0) {
+      const int32_t more = static_cast<int32_t>(static_cast<uint32_t>(used) + 1u);
+      return counts.Write(shared - 1, &more, 1) ? shared : 0;
+    }
   }
 
   const int32_t slots = counts.Count();
@@ -400,14 +406,17 @@ void T_SymVector::Remove(int32_t index) {
 
 void T_SymVector::IndexSlot(const char* text, size_t length, int32_t index) {
   if (!indexKnown_ || length > indexedLength_) return;
-  std::vector<int32_t>& slots = index_[std::string(text, length)];
+  const std::string_view key(text, length);
+  auto known = index_.find(key);
+  if (known == index_.end()) known = index_.emplace(std::string(key), std::vector<int32_t>()).first;
+  std::vector<int32_t>& slots = known->second;
   // Slots are kept lowest first, as Find answers the first one.
   auto at = std::lower_bound(slots.begin(), slots.end(), index);
   if (at == slots.end() || *at != index) slots.insert(at, index);
 }
 
-bool T_SymVector::HoldsText(int32_t index, const char* text, size_t length) {
-  int32_t used = 0;
+bool T_SymVector::HoldsText(int32_t index, const char* text, size_t length, int32_t& used) {
+  used = 0;
   if (!HasSlot(index) || !counts.Read(index - 1, &used, 1) || used < 1 || !strings.MoveTo(index - 1)) return false;
   // A buffer of exactly the length: a longer stored text does not fit and fails the read.
   char small[kSmallText + 1];
@@ -446,26 +455,31 @@ bool T_SymVector::LearnIndex() {
 }
 
 int32_t T_SymVector::Find(const char* text) {
+  int32_t used = 0;
+  return FindInUse(text, used);
+}
+
+int32_t T_SymVector::FindInUse(const char* text, int32_t& used) {
   if (iterator_ == nullptr || text == nullptr) return 0;
   const size_t length = std::strlen(text);
   if (length > maxShareLength) return 0;
   // Texts are indexed up to the share length of the time; a longer one now needs a new index.
-  if ((!indexKnown_ || indexedLength_ < maxShareLength) && !LearnIndex()) return SearchStored(text, length);
-  auto found = index_.find(std::string(text, length));
+  if ((!indexKnown_ || indexedLength_ < maxShareLength) && !LearnIndex()) return SearchStored(text, length, used);
+  auto found = index_.find(std::string_view(text, length));
   if (found == index_.end()) return 0;
   // The index says where the text was put; the stored slot has the last word, since another handle
   // on the same page may have freed or refilled it since.
   std::vector<int32_t>& slots = found->second;
   while (!slots.empty()) {
     const int32_t index = slots.front();
-    if (HoldsText(index, text, length)) return index;
+    if (HoldsText(index, text, length, used)) return index;
     slots.erase(slots.begin());
   }
   index_.erase(found);
   return 0;
 }
 
-int32_t T_SymVector::SearchStored(const char* text, size_t length) {
+int32_t T_SymVector::SearchStored(const char* text, size_t length, int32_t& used) {
   if (!strings.MoveTo(0)) return 0;
 
   char small[kSmallText + 1];
@@ -482,8 +496,11 @@ int32_t T_SymVector::SearchStored(const char* text, size_t length) {
     if (Moruna_ReadSize_tpsi(cursor, nullptr, nullptr, &size) != 0 && size == wanted &&
         Moruna_ReadString_tpssi(cursor, nullptr, nullptr, buffer, wanted + 1) != 0 &&
         std::memcmp(buffer, text, length) == 0) {
-      int32_t used = 0;
-      if (counts.Read(position - 1, &used, 1) && used > 0) return position;
+      int32_t count = 0;
+      if (counts.Read(position - 1, &count, 1) && count > 0) {
+        used = count;
+        return position;
+      }
     }
     if (Moruna_Next_t(cursor) == 0) return 0;
   }

@@ -16,7 +16,9 @@
 
 #include <cstdint>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -217,10 +219,12 @@ class T_SymVector {
   bool LearnIndex();
   /// Notes a slot (1-based) now holding text in the index, when the index is known.
   void IndexSlot(const char* text, size_t length, int32_t index);
-  /// Whether the slot is in use and holds exactly the text, as stored.
-  bool HoldsText(int32_t index, const char* text, size_t length);
+  /// Whether the slot is in use and holds exactly the text, as stored; used gets its use count.
+  bool HoldsText(int32_t index, const char* text, size_t length, int32_t& used);
+  /// Find, with the use count of the slot found as read (left alone when none is found).
+  int32_t FindInUse(const char* text, int32_t& used);
   /// Find without the index: the walk over the stored texts.
-  int32_t SearchStored(const char* text, size_t length);
+  int32_t SearchStored(const char* text, size_t length, int32_t& used);
   /// Forgets the index and the free slots (the vector was opened, made or closed).
   void ForgetCaches();
 
@@ -228,7 +232,12 @@ class T_SymVector {
   T_FreeSlots free_;
   // The shareable texts and the slots (1-based, lowest first) that held them when last seen, known
   // once indexKnown_. A slot freed since stays listed until a Find finds it changed.
-  std::unordered_map<std::string, std::vector<int32_t>> index_;
+  // Looked up by the caller's text as it is, without a copy.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, std::vector<int32_t>, TextHash, std::equal_to<>> index_;
   bool indexKnown_ = false;
   uint16_t indexedLength_ = 0;  // texts up to this length are in the index
 };

@@ -1,17 +1,24 @@
 // line_layout.cpp — the names behind line_layout.h.
 #include "line_layout.h"
 
+#include <cstdint>
 #include <initializer_list>
 
+#include "base/charclass.h"
 #include "base/str.h"
 
 namespace parser_sym_ns {
 
 namespace {
 
+// Every tag the builder records and the writer writes asks here, most of them against the long
+// list, so candidates whose first letter differs are passed over without the full comparison
+// (which would fail on that letter the same way).
 bool NameIsOneOf(const char* name, std::initializer_list<const char*> names) {
   if (name == nullptr) return false;
+  const uint8_t first = Latin1_FoldUpper[static_cast<unsigned char>(name[0])];
   for (const char* candidate : names) {
+    if (Latin1_FoldUpper[static_cast<unsigned char>(candidate[0])] != first) continue;
     if (Str_CompareNoCase(name, candidate) == 0) return true;
   }
   return false;

@@ -153,24 +153,26 @@ void T_BasicMatrixBuilder::TextRecord() {
   }
 
   // Runs of blanks shrink to one.
-  std::string collapsed;
-  collapsed.reserve(end - begin);
+  std::string result(end - begin, '\0');
+  size_t collapsed = 0;
   for (size_t i = begin; i < end; ++i) {
-    if (text[i] == kBlank && !collapsed.empty() && collapsed.back() == kBlank) continue;
-    collapsed.push_back(text[i]);
+    if (text[i] == kBlank && collapsed > 0 && result[collapsed - 1] == kBlank) continue;
+    result[collapsed++] = text[i];
   }
   // A blank next to a no-break space adds nothing to it. Runs are single blanks now, so dropping
-  // the blanks before and after in one pass gives the same as two passes.
-  std::string result;
-  result.reserve(collapsed.size());
-  for (size_t i = 0; i < collapsed.size(); ++i) {
-    if (collapsed[i] == kBlank) {
-      bool beforeNbsp = i + 1 < collapsed.size() && collapsed[i + 1] == kNoBreakSpace;
-      bool afterNbsp = i > 0 && collapsed[i - 1] == kNoBreakSpace;
+  // the blanks before and after in one pass gives the same as two passes. The pass works in
+  // place: what it writes lies at or before what it reads, and a character before the one read is
+  // still the collapsed one (written over only by itself while nothing has been dropped).
+  size_t kept = 0;
+  for (size_t i = 0; i < collapsed; ++i) {
+    if (result[i] == kBlank) {
+      const bool beforeNbsp = i + 1 < collapsed && result[i + 1] == kNoBreakSpace;
+      const bool afterNbsp = i > 0 && result[i - 1] == kNoBreakSpace;
       if (beforeNbsp || afterNbsp) continue;
     }
-    result.push_back(collapsed[i]);
+    result[kept++] = result[i];
   }
+  result.resize(kept);
 
   if (result.size() == 1 && result[0] == kBlank) {
     pendingBlank_ = 1;
@@ -369,30 +371,32 @@ T_HtmlLevel* T_BasicMatrixBuilder::Level() const {
 }
 
 // list is an attribute list the record takes over; it is given back when no record can be made.
+// The record is made with its fields in one store: its strings are added first, and given back
+// again when no record can be made.
 void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list) {
   T_HtmlLevel* level = Level();
   if (level == nullptr) return;
-  const int32_t index = level->Markups().New(0, nullptr, T_MarkupRecord::FIELDS);
-  if (index == 0) {
-    if (list != 0) level->AttributeLists().Release(list);
-    return;
-  }
-  T_WritableMarkupRef record(level, index);
-  if (record.index == 0) {
-    // Nothing refers to the new record yet: give it back rather than leave it in use.
-    level->Markups().Release(index);
-    if (list != 0) level->AttributeLists().Release(list);
-    return;
-  }
-  record.type = rowType;
+  T_MarkupRef record;
+  record.level = level;
   if (name != nullptr) record.SetName(name);
   if (text != nullptr) record.SetText(text);
+  record.type = rowType;
   record.attributes = list;
-  record.id = nextId_++;
+  record.id = nextId_;
+  int32_t fields[T_MarkupRecord::FIELDS];
+  MarkupRecord_ToFields(record.Record(), fields);
+  const int32_t index = level->Markups().New(0, fields, T_MarkupRecord::FIELDS);
+  if (index == 0) {
+    record.ClearName();
+    if (record.text != 0) level->Texts().Remove(record.text);
+    if (list != 0) level->AttributeLists().Release(list);
+    return;
+  }
+  record.index = index;
+  ++nextId_;
   cursor_.AppendRef(record);
   cursor_.NewRow();
   wroteAny_ = 1;
-  // The record's fields are stored as `record` goes out of scope.
 }
 
 // The attribute list of a tag record: one attribute record per attribute, in source order.
@@ -436,21 +440,22 @@ int32_t T_BasicMatrixBuilder::NewRawTextList(const char* text) {
 
 int32_t T_BasicMatrixBuilder::NewAttributeRecord(int32_t type, const char* name, const char* value) {
   T_HtmlLevel* level = Level();
-  const int32_t index = level->Attributes().New(0, nullptr, T_AttributeRecord::FIELDS);
-  if (index == 0) return 0;
-  {
-    T_WritableAttributeRef attribute(level, index);
-    if (attribute.index == 0) {
-      level->Attributes().Release(index);
-      return 0;
-    }
-    if (type == AttrName) {
-      attribute.SetName(name);
-    } else if (name == nullptr) {
-      attribute.SetValue(value, type);
-    } else {
-      attribute.Set(name, value, type);
-    }
+  // The fields are made first and stored with the new record in one go.
+  T_AttributeRef attribute;
+  attribute.level = level;
+  if (type == AttrName) {
+    attribute.SetName(name);
+  } else if (name == nullptr) {
+    attribute.SetValue(value, type);
+  } else {
+    attribute.Set(name, value, type);
+  }
+  int32_t fields[T_AttributeRecord::FIELDS];
+  AttributeRecord_ToFields(attribute.Record(), fields);
+  const int32_t index = level->Attributes().New(0, fields, T_AttributeRecord::FIELDS);
+  if (index == 0) {
+    if (attribute.name != 0) level->Names().Remove(attribute.name);
+    if (attribute.value != 0) level->Texts().Remove(attribute.value);
   }
   return index;
 }

@@ -38,13 +38,6 @@ bool NameIsOneOf(const char* name, std::initializer_list<const char*> names) {
 
 }  // namespace
 
-bool T_PageWriter::BeginsOwnLine(const char* name) const {
-  if (name == nullptr) return false;
-  // The tag table's block tags (those of WML pages among them) are lines of their own too, but
-  // for the ones a browser places in the line like a word.
-  return StartsOwnLine(name) || (IsBlockTag(name) && !StandsInLine(name));
-}
-
 T_PageWriter::T_PageWriter(Owned<T_PageOutput>&& output, Owned<T_TagTable>&& tagTable)
     : output_(std::move(output)), tagTable_(std::move(tagTable)) {}
 
@@ -57,11 +50,6 @@ T_PageWriter::~T_PageWriter() {
 void T_PageWriter::SetServerPage(bool serverPage, bool lasso) {
   serverPage_ = serverPage;
   lasso_ = serverPage && lasso;
-}
-
-PString T_PageWriter::NameOf(T_HtmlLevel* level, int32_t index) {
-  if (level == nullptr || index < 1) return PString();
-  return level->Names().GetString(index, "");
 }
 
 PString T_PageWriter::TextOf(T_HtmlLevel* level, int32_t index) {
@@ -119,12 +107,58 @@ void T_PageWriter::WriteListOf(const T_MarkupRef& record) {
   WriteAttributes(T_AttributeListCursor(record.level, record.attributes, 0, -1));
 }
 
+void T_PageWriter::Judge(T_TagName& name) const {
+  const char* text = name.text.text();
+  // The tag table's block tags (those of WML pages among them) are lines of their own too, but
+  // for the ones a browser places in the line like a word.
+  const bool block = IsBlockTag(text);
+  name.ownLine = text != nullptr && (StartsOwnLine(text) || (block && !StandsInLine(text)));
+  name.breaks = block || name.ownLine;
+  name.verbatim = IsVerbatimTag(text);
+  name.transparent = IsTransparent(text);
+  name.judged = true;
+}
+
+const T_PageWriter::T_TagName& T_PageWriter::NameOf(T_HtmlLevel* level, int32_t index, bool judge) {
+  if (level == nullptr || index < 1) {
+    if (!noName_.judged) Judge(noName_);
+    return noName_;
+  }
+  // A slot the vector does not have (a damaged page may name any) is not kept: the names are
+  // kept by slot, up to the vector's size.
+  if (index > level->Names().SlotCount()) {
+    strayName_.text = level->Names().GetString(index, "");
+    strayName_.judged = false;
+    if (judge) Judge(strayName_);
+    return strayName_;
+  }
+  T_LevelNames* known = nullptr;
+  for (T_LevelNames& names : names_) {
+    if (names.level == level) known = &names;
+  }
+  if (known == nullptr) {
+    names_.push_back(T_LevelNames{level, {}});
+    known = &names_.back();
+  }
+  const size_t slot = static_cast<size_t>(index);
+  if (slot >= known->names.size()) known->names.resize(slot + 1);
+  T_TagName& name = known->names[slot];
+  if (!name.read) {
+    name.text = level->Names().GetString(index, "");
+    name.read = true;
+  }
+  if (judge && !name.judged) Judge(name);
+  return name;
+}
+
 void T_PageWriter::WriteTag(const T_MarkupRef& record, const char* open, const char* close, bool breakBefore,
                             bool withAttributes) {
-  const PString name = NameOf(record.level, record.name);
-  const bool ownLine = BeginsOwnLine(name.text());
-  const bool breaks = IsBlockTag(name.text()) || ownLine;
-  const bool verbatim = IsVerbatimTag(name.text());
+  const T_TagName& tag = NameOf(record.level, record.name, true);
+  const char* name = tag.text.text();
+  const bool ownLine = tag.ownLine;
+  const bool breaks = tag.breaks;
+  const bool verbatim = tag.verbatim;
+  const bool transparent = tag.transparent;
   output_->SetEncode(false);
   if (verbatim && !breakBefore && verbatimDepth_ > 0) --verbatimDepth_;
   if (breaks && breakBefore) LineBreak();
@@ -140,7 +174,7 @@ void T_PageWriter::WriteTag(const T_MarkupRef& record, const char* open, const c
   if (ownLine) {
     lineStart_ = true;
   } else {
-    Shown(!IsTransparent(name.text()));
+    Shown(!transparent);
   }
   if (breaks && !breakBefore) LineBreak();
 }
@@ -151,8 +185,7 @@ void T_PageWriter::WriteServerBlock(const T_MarkupRef& record, const char* open,
   Put(open);
   // The code keeps the blank the page had between the opening (or the name) and the code, and
   // its case: "<?php echo", "<%String s", "<% If x" come back as they were.
-  const PString name = NameOf(record.level, record.name);
-  Put(name);
+  Put(NameOf(record.level, record.name, false).text);
   if (CodeNeedsBlank(record)) Put(" ");
   WriteListOf(record);
   output_->SetEncode(false);
@@ -328,13 +361,13 @@ T_PageWriter& T_PageWriter::WriteAttribute(const T_AttributeRef& attribute) {
     case AttrName:
       output_->SetEncode(false);
       output_->RequestSpace();
-      Put(NameOf(attribute.level, attribute.name));
+      Put(NameOf(attribute.level, attribute.name, false).text);
       break;
     case AttrEncoded:
     case AttrRaw:
       output_->SetEncode(false);
       output_->RequestSpace();
-      Put(NameOf(attribute.level, attribute.name));
+      Put(NameOf(attribute.level, attribute.name, false).text);
       Put("=\"");
       if (type == AttrEncoded) {
         WriteEncodedValue(TextOf(attribute.level, attribute.value).text());

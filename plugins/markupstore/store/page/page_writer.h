@@ -16,6 +16,8 @@
 #ifndef PLUGINS_MARKUPSTORE_STORE_PAGE_WRITER_H
 #define PLUGINS_MARKUPSTORE_STORE_PAGE_WRITER_H
 
+#include <vector>
+
 #include "base/owned.h"
 #include "base/pstring.h"
 #include "entity_encoder.h"
@@ -27,7 +29,8 @@
 namespace parser_sym_ns {
 
 /// Writes records of a page level through an output filter. Made as a local object by its
-/// owner; it owns the filter and the tag table.
+/// owner for one writing; it owns the filter and the tag table. The tag and attribute names it
+/// has read it keeps for its life, so the levels it writes must not change meanwhile.
 class T_PageWriter {
  public:
   /// Takes the output filter and the tag table out of the caller's holders (which are left
@@ -69,14 +72,10 @@ class T_PageWriter {
   void Close();
 
  private:
-  // The name or text of the level's string vectors as a pooled string ("" when unresolved).
-  static PString NameOf(T_HtmlLevel* level, int32_t index);
+  // The text of the level's "text" vector as a pooled string ("" when unresolved).
   static PString TextOf(T_HtmlLevel* level, int32_t index);
   // Whether the tag table knows the tag as one that breaks the text flow.
   bool IsBlockTag(const char* name) const;
-  // Whether white space next to the tag is not seen (StartsOwnLine, or a block tag of the table
-  // that is no form field).
-  bool BeginsOwnLine(const char* name) const;
   // The record's attribute list, when its field is set.
   void WriteListOf(const T_MarkupRef& record);
   // The parts of the row types that share a shape.
@@ -98,6 +97,25 @@ class T_PageWriter {
   // Whether a tag keeps its content's line feeds (`pre`, `textarea`; any case).
   static bool IsVerbatimTag(const char* name);
 
+  // A name of a level's "name" vector with what its tag means for the layout. A page meets the
+  // same few names over and over, so each is read and judged once per writer: a writer is made
+  // for one writing of a page (or of a range), during which it only reads and nothing else writes
+  // the page, so a name slot keeps its text for the writer's life.
+  struct T_TagName {
+    PString text;              // "" when the slot cannot be read; no text for slot 0
+    bool read = false;
+    bool judged = false;
+    bool ownLine = false;      // white space next to it is not seen: StartsOwnLine, or a block
+                               // tag of the table that is no form field
+    bool breaks = false;       // a block tag or ownLine
+    bool verbatim = false;     // IsVerbatimTag
+    bool transparent = false;  // IsTransparent
+  };
+  // The name slot of the level, judged as a tag when judge is set; slot 0 and below give a name
+  // without text. The reference stays valid until the next call.
+  const T_TagName& NameOf(T_HtmlLevel* level, int32_t index, bool judge);
+  void Judge(T_TagName& name) const;
+
   Owned<parser_html_ns::T_PageOutput> output_;
   Owned<parser_html_ns::T_TagTable> tagTable_;
   bool endsWithLineFeed_ = false;  // the last non-empty text written ended with a line feed
@@ -109,6 +127,14 @@ class T_PageWriter {
   bool serverPage_ = false;
   bool lasso_ = false;
   bool wholePage_ = false;
+  // The names met so far, by level (a page is written from one or two levels) and slot.
+  struct T_LevelNames {
+    T_HtmlLevel* level = nullptr;
+    std::vector<T_TagName> names;
+  };
+  std::vector<T_LevelNames> names_;
+  T_TagName noName_;
+  T_TagName strayName_;  // the last slot asked for beyond the vector's size
 };
 
 

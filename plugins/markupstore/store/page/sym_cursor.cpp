@@ -6,6 +6,9 @@
 // written or cleared, which is what lets a page's use counts reach 0 when its matrices go.
 #include "sym_cursor.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "base/pstring.h"
 
 namespace parser_sym_ns {
@@ -311,16 +314,29 @@ using parser_sym_ns::T_MarkupRef;
 
 namespace {
 
+// Whether a tag of the name slot breaks the text flow.
+bool NameBreaks(T_HtmlLevel* level, int32_t slot, const parser_html_ns::T_TagTable* table) {
+  const PString name = level->Names().GetString(slot, nullptr);
+  const Owned<parser_html_ns::T_TagInfo> info = table->Find(name.text());
+  return info && !info->IsInline();
+}
+
 // Whether a record ends the current run of text and inline markup. A record that cannot be read
-// breaks: a cell of its own cannot join two runs that belong apart.
-bool BreaksRun(const T_MarkupRef& ref, T_HtmlLevel* level, const parser_html_ns::T_TagTable* table) {
+// breaks: a cell of its own cannot join two runs that belong apart. A page names the same few tags
+// over and over, so the answer for a name slot is kept in known (by slot: 0 not yet asked, 1
+// breaks, 2 does not) for one cutting, during which nothing writes the names.
+bool BreaksRun(const T_MarkupRef& ref, T_HtmlLevel* level, const parser_html_ns::T_TagTable* table,
+               std::vector<uint8_t>& known) {
   if (ref.index == 0 || level == nullptr) return true;
   if (parser_sym_ns::IsTextRow(ref.type)) return false;
   if (!parser_sym_ns::IsTagRow(ref.type)) return true;
   if (table == nullptr) return false;
-  const PString name = level->Names().GetString(ref.name, nullptr);
-  const Owned<parser_html_ns::T_TagInfo> info = table->Find(name.text());
-  return info && !info->IsInline();
+  // Slots the vector does not have (a damaged page may name any) are not kept.
+  if (ref.name < 1 || ref.name > level->Names().SlotCount()) return NameBreaks(level, ref.name, table);
+  const size_t slot = static_cast<size_t>(ref.name);
+  if (slot >= known.size()) known.resize(slot + 1, 0);
+  if (known[slot] == 0) known[slot] = NameBreaks(level, ref.name, table) ? 1 : 2;
+  return known[slot] == 1;
 }
 
 }  // namespace
@@ -329,8 +345,9 @@ bool CutLogicRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymI
                   Owned<parser_html_ns::T_TagTable> tagTable) {
   parser_sym_ns::T_SymAppender out(destination, parser_sym_ns::AppendNewRow);
   T_HtmlLevel* level = iterator.matrix != nullptr ? iterator.matrix->Level() : nullptr;
+  std::vector<uint8_t> known;
   for (; iterator.InRange(); iterator.Next()) {
-    if (BreaksRun(iterator.Record(), level, tagTable.get())) {
+    if (BreaksRun(iterator.Record(), level, tagTable.get(), known)) {
       out.NewRow();
       out.AppendCopyOf(iterator);
       out.NewRow();

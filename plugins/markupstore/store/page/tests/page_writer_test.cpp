@@ -319,6 +319,29 @@ TEST_F(T_PageWriterTest, SingleOperationsReturnTheWriterAndSkipWhatIsNotThere) {
   EXPECT_EQ(PStringText(target), " n k=\"v&amp;\"");
 }
 
+// A writer reads each name once and keeps it: the same slot of two levels holds two names, and a
+// slot that a damaged record names beyond the vector is written as the empty name, every time.
+TEST_F(T_PageWriterTest, OneWriterKeepsTheNamesOfEachLevelApart) {
+  T_HtmlLevel other;
+  ASSERT_TRUE(other.Create(root_, nullptr, "other"));
+  const int32_t mine = Store({RowStartTag, "p"});
+  int32_t fields[5] = {RowStartTag, other.Names().Add("b"), 0, 0, 0};
+  ASSERT_EQ(fields[1], level_.Names().Find("p"));
+  const int32_t theirs = other.Markups().New(0, fields, 5);
+  int32_t strayFields[5] = {RowEndTag, level_.Names().SlotCount() + 1000, 0, 0, 0};
+  const int32_t stray = level_.Markups().New(0, strayFields, 5);
+  PString target;
+  {
+    T_PageWriter writer(StringOutput(&target), T_TagTable::MakeHtml());
+    for (int round = 0; round < 2; ++round) {
+      writer.EmitRow(T_MarkupRef(&level_, mine)).EmitRow(T_MarkupRef(&other, theirs));
+      writer.EmitRow(T_MarkupRef(&level_, stray));
+    }
+  }
+  EXPECT_EQ(PStringText(target), "<p><b></>\n<p><b></>");
+  other.Close();
+}
+
 TEST_F(T_PageWriterTest, WithoutAnOutputNothingIsWritten) {
   const int32_t text = Store({RowText, nullptr, "x"});
   T_PageWriter writer{Owned<T_PageOutput>(), T_TagTable::MakeHtml()};
