@@ -58,14 +58,6 @@ std::string NameOf(T_HtmlLevel* level, int32_t index) {
   return name.text() != nullptr ? std::string(name.text()) : std::string();
 }
 
-// The cells of one row of the matrix; false when the row cannot be read.
-bool ReadRow(T_SymMatrix* matrix, int32_t row, std::vector<int32_t>& cells) {
-  const int32_t length = matrix->RowLength(row);
-  if (length < 0) return false;
-  cells.assign(static_cast<size_t>(length), 0);
-  return length == 0 || matrix->GetCells(row, 0, cells.data(), length);
-}
-
 // The markup record of a cell; false when the cell is empty or its record cannot be read.
 bool ReadCell(T_HtmlLevel* level, int32_t cell, T_MarkupRef& record) {
   return cell != 0 && record.Load(level, cell);
@@ -235,13 +227,52 @@ bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, i
   T_HtmlLevelBuilder builder(table, matrix, kind);
   const int32_t rows = matrix->RowCount();
   for (int32_t row = 0; row < rows; ++row) {
-    std::vector<int32_t> cells;
-    if (!ReadRow(matrix, row, cells)) return false;
-    if (!builder.RowText(row, cells)) return false;
-    if (!builder.RowAttributes(row, cells)) return false;
-    if (!builder.RowMarkedSections(row, cells)) return false;
+    if (!builder.ReadRowCells(row)) return false;
+    if (!builder.RowText(row)) return false;
+    if (!builder.RowAttributes(row)) return false;
+    if (!builder.RowMarkedSections(row)) return false;
   }
   return true;
+}
+
+bool T_HtmlLevelBuilder::ReadRowCells(int32_t row) {
+  // A row of one cell is read with its length; a longer one needs its cells read apart.
+  int32_t first = 0;
+  int32_t kept = -1;
+  const int32_t length = matrix_->ReadInlineRow(row, &first, 1, kept);
+  if (length < 0) return false;
+  cellIndexes_.assign(static_cast<size_t>(length), 0);
+  if (length > 0) {
+    if (kept == length) {
+      cellIndexes_[0] = first;
+    } else if (!matrix_->GetCells(row, 0, cellIndexes_.data(), length)) {
+      return false;
+    }
+  }
+  T_HtmlLevel* level = matrix_->Level();
+  cells_.resize(static_cast<size_t>(length));
+  for (size_t i = 0; i < cellIndexes_.size(); ++i) {
+    T_RowCell& cell = cells_[i];
+    cell.record = T_MarkupRef();
+    cell.readable = ReadCell(level, cellIndexes_[i], cell.record);
+  }
+  return true;
+}
+
+const T_HtmlLevelBuilder::T_TagFacts& T_HtmlLevelBuilder::FactsOf(int32_t name) {
+  // A name index held by a record of the page keeps its text for the whole walk; the walk adds no
+  // names, and a split that gives names back forgets these (see SplitCell).
+  auto found = tagFacts_.find(name);
+  if (found != tagFacts_.end()) return found->second;
+  const std::string text = NameOf(matrix_->Level(), name);
+  T_TagFacts facts;
+  facts.kind = parser_sym_ns::Html_TagKind(text.c_str());
+  if (tagTable_) {
+    const Owned<parser_html_ns::T_TagInfo> info = tagTable_->Find(text.c_str());
+    facts.known = static_cast<bool>(info);
+    facts.inlined = info && info->IsInline();
+  }
+  return tagFacts_.emplace(name, facts).first->second;
 }
 
 bool T_HtmlLevelBuilder::AddRecord(int32_t row, int32_t code, int32_t argument, int32_t cellId) {
@@ -257,34 +288,33 @@ bool T_HtmlLevelBuilder::AddRecord(int32_t row, int32_t code, int32_t argument, 
 
 // ---- rule 1: the row's own text ----
 
-bool T_HtmlLevelBuilder::RowText(int32_t row, const std::vector<int32_t>& cells) {
+bool T_HtmlLevelBuilder::RowText(int32_t row) {
   T_HtmlLevel* level = matrix_->Level();
   bool hasText = false;
-  for (int32_t cell : cells) {
-    T_MarkupRef record;
-    if (!ReadCell(level, cell, record) || record.RowType() != parser_sym_ns::RowText) continue;
-    if (Html_HasText(TextOf(level, record.text))) {
+  for (const T_RowCell& cell : cells_) {
+    if (!cell.readable || cell.record.RowType() != parser_sym_ns::RowText) continue;
+    if (Html_HasText(TextOf(level, cell.record.text))) {
       hasText = true;
       break;
     }
   }
 
-  if (cells.empty()) {
+  if (cells_.empty()) {
     // An empty row has nothing that could open or close an element.
     return true;
   }
-  T_MarkupRef first;
-  if (!ReadCell(level, cells[0], first)) {
+  if (!cells_[0].readable) {
     // Without text the first cell only matters for the state; with text it must be read.
     return !hasText;
   }
+  const T_MarkupRef& first = cells_[0].record;
 
   if (!hasText) {
     // Title, heading and option elements keep their state across rows without text (their
     // start tag stands in such a row), so only the tags of the row change it.
     if (first.RowType() == parser_sym_ns::RowStartTag || first.RowType() == parser_sym_ns::RowEndTag ||
         first.RowType() == parser_sym_ns::RowEmptyTag) {
-      return TagRule(row, cells, first, false);
+      return TagRule(row, first, false);
     }
     return true;
   }
@@ -313,29 +343,25 @@ bool T_HtmlLevelBuilder::RowText(int32_t row, const std::vector<int32_t>& cells)
     case parser_sym_ns::RowStartTag:
     case parser_sym_ns::RowEndTag:
     case parser_sym_ns::RowEmptyTag:
-      return TagRule(row, cells, first, true);
+      return TagRule(row, first, true);
     default:
       return true;
   }
 }
 
-bool T_HtmlLevelBuilder::TagRule(int32_t row, const std::vector<int32_t>& cells, const T_MarkupRef& tag,
-                                 bool withRecords) {
-  T_HtmlLevel* level = matrix_->Level();
-  const std::string name = NameOf(level, tag.name);
-  Owned<parser_html_ns::T_TagInfo> info = tagTable_ ? tagTable_->Find(name.c_str()) : Owned<parser_html_ns::T_TagInfo>();
-  const int32_t tagKind = parser_sym_ns::Html_TagKind(name.c_str());
+bool T_HtmlLevelBuilder::TagRule(int32_t row, const T_MarkupRef& tag, bool withRecords) {
+  const T_TagFacts facts = FactsOf(tag.name);
+  const int32_t tagKind = facts.kind;
 
   // The first cell is a tag, so a later text cell is any text cell of the row.
   auto hasLaterText = [&]() {
-    for (size_t i = 1; i < cells.size(); ++i) {
-      T_MarkupRef record;
-      if (ReadCell(level, cells[i], record) && record.RowType() == parser_sym_ns::RowText) return true;
+    for (size_t i = 1; i < cells_.size(); ++i) {
+      if (cells_[i].readable && cells_[i].record.RowType() == parser_sym_ns::RowText) return true;
     }
     return false;
   };
 
-  if (info && info->IsInline()) {
+  if (facts.inlined) {
     if (withRecords && hasLaterText()) return AddRecord(row, PART_CODE_TEXT, 0, 0);
     return true;
   }
@@ -345,7 +371,7 @@ bool T_HtmlLevelBuilder::TagRule(int32_t row, const std::vector<int32_t>& cells,
     state_ = tag.RowType() == parser_sym_ns::RowStartTag ? tagKind : kStateNone;
     return true;
   }
-  if (info) {
+  if (facts.known) {
     state_ = kStateNone;
     return true;
   }
@@ -356,15 +382,13 @@ bool T_HtmlLevelBuilder::TagRule(int32_t row, const std::vector<int32_t>& cells,
 
 // ---- rule 2: attribute texts ----
 
-bool T_HtmlLevelBuilder::RowAttributes(int32_t row, const std::vector<int32_t>& cells) {
-  T_HtmlLevel* level = matrix_->Level();
-  for (int32_t cell : cells) {
-    T_MarkupRef record;
-    if (!ReadCell(level, cell, record)) return false;
+bool T_HtmlLevelBuilder::RowAttributes(int32_t row) {
+  for (const T_RowCell& cell : cells_) {
+    if (!cell.readable) return false;
+    const T_MarkupRef& record = cell.record;
     if (record.RowType() != parser_sym_ns::RowStartTag && record.RowType() != parser_sym_ns::RowEmptyTag) continue;
-    const std::string name = NameOf(level, record.name);
     bool ok = true;
-    switch (parser_sym_ns::Html_TagKind(name.c_str())) {
+    switch (FactsOf(record.name).kind) {
       case parser_sym_ns::TAG_KIND_A:
       case parser_sym_ns::TAG_KIND_TABLE:
       case parser_sym_ns::TAG_KIND_SELECT:
@@ -422,12 +446,14 @@ bool T_HtmlLevelBuilder::AttributeText(int32_t row, const T_MarkupRef& cell, con
 
 // ---- rule 3: marked sections ----
 
-bool T_HtmlLevelBuilder::RowMarkedSections(int32_t row, const std::vector<int32_t>& cells) {
+bool T_HtmlLevelBuilder::RowMarkedSections(int32_t row) {
   T_HtmlLevel* level = matrix_->Level();
-  for (int32_t cell : cells) {
+  for (size_t i = 0; i < cells_.size(); ++i) {
+    if (!cells_[i].readable) return false;
+    if (!IsServerOrContentCell(cells_[i].record.RowType())) continue;
+    // Read again: a split of an earlier cell of this row may have changed this very record.
     T_MarkupRef record;
-    if (!ReadCell(level, cell, record)) return false;
-    if (!IsServerOrContentCell(record.RowType())) continue;
+    if (!ReadCell(level, cellIndexes_[i], record)) return false;
     if (!SplitCell(row, record)) return false;
   }
   return true;
@@ -462,7 +488,11 @@ bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
     cell.attributes = oldList;
     return true;
   }
-  if (oldList != 0) level->AttributeLists().Release(oldList);
+  if (oldList != 0) {
+    level->AttributeLists().Release(oldList);
+    // The old list's arguments may have given back the last use of a name.
+    tagFacts_.clear();
+  }
 
   // The records name positions of the new list, so they are added only once the cell has it.
   for (const T_ScriptString& string : strings) {

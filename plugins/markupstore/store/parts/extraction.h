@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/owned.h"
@@ -73,13 +74,30 @@ class T_HtmlLevelBuilder {
   T_HtmlLevelBuilder(const T_HtmlLevelBuilder&) = delete;
   T_HtmlLevelBuilder& operator=(const T_HtmlLevelBuilder&) = delete;
 
-  // The three row rules, in the order they run on a row of the given cells; false ends the walk.
-  bool RowText(int32_t row, const std::vector<int32_t>& cells);
-  bool RowAttributes(int32_t row, const std::vector<int32_t>& cells);
-  bool RowMarkedSections(int32_t row, const std::vector<int32_t>& cells);
+  // One cell of the row being walked, read once when the walk reaches the row: the row rules
+  // below read every cell, and the rows are walked while nothing else can write the page.
+  struct T_RowCell {
+    bool readable = false;  ///< a cell that is not 0 and whose record could be read
+    parser_sym_ns::T_MarkupRef record;
+  };
+  // What a tag name means to the rules: its kind and what the tag table says of it.
+  struct T_TagFacts {
+    int32_t kind = 0;     ///< Html_TagKind of the name
+    bool known = false;   ///< the tag table has the name
+    bool inlined = false; ///< ... and marks it inline
+  };
+
+  // Reads the cells of a row and their records into cells_; false when the row cannot be read.
+  bool ReadRowCells(int32_t row);
+  // The facts of the tag name under a name index, read once per walk.
+  const T_TagFacts& FactsOf(int32_t name);
+
+  // The three row rules, in the order they run on the row in cells_; false ends the walk.
+  bool RowText(int32_t row);
+  bool RowAttributes(int32_t row);
+  bool RowMarkedSections(int32_t row);
   // The tag rule for a row whose first cell is the tag; records only when withRecords is set.
-  bool TagRule(int32_t row, const std::vector<int32_t>& cells, const parser_sym_ns::T_MarkupRef& tag,
-               bool withRecords);
+  bool TagRule(int32_t row, const parser_sym_ns::T_MarkupRef& tag, bool withRecords);
   // The argument at a position of the cell's list; false when it cannot be read.
   bool ArgumentValue(const parser_sym_ns::T_MarkupRef& cell, int32_t position, parser_sym_ns::T_AttributeRef& argument);
   // Whether an input's "type" is submit, reset or text.
@@ -99,6 +117,9 @@ class T_HtmlLevelBuilder {
   int32_t condition_ = 0;
   int32_t nextId_ = 1;
   int32_t state_ = -1;  ///< tag kind of the last heading, title, a or option start tag; -1 none
+  std::vector<int32_t> cellIndexes_;  ///< the row being walked, as stored
+  std::vector<T_RowCell> cells_;      ///< ... and its records
+  std::unordered_map<int32_t, T_TagFacts> tagFacts_;  ///< by name index, for this walk
 };
 
 }  // namespace multilevel_sym_ns
