@@ -325,6 +325,11 @@ void T_SymVector::Delete() {
 }
 
 int32_t T_SymVector::Add(const char* text) {
+  int32_t uses = 0;
+  return Add(text, uses);
+}
+
+int32_t T_SymVector::Add(const char* text, int32_t& uses) {
   if (iterator_ == nullptr || text == nullptr) return 0;
   if (sharing != 0) {
     // Find matches slots in use only, so sharing never revives a slot that freeHint names.
@@ -333,7 +338,9 @@ int32_t T_SymVector::Add(const char* text) {
     const int32_t shared = FindInUse(text, used);
     if (shared > 0) {
       const int32_t more = static_cast<int32_t>(static_cast<uint32_t>(used) + 1u);
-      return counts.Write(shared - 1, &more, 1) ? shared : 0;
+      if (!counts.Write(shared - 1, &more, 1)) return 0;
+      uses = more;
+      return shared;
     }
   }
 
@@ -367,6 +374,7 @@ int32_t T_SymVector::Add(const char* text) {
       return 0;
     }
     IndexSlot(text, length, slot + 1);
+    uses = 1;
     return slot + 1;
   }
 
@@ -383,6 +391,7 @@ int32_t T_SymVector::Add(const char* text) {
   }
   freeHint = index;
   IndexSlot(text, length, index);
+  uses = 1;
   return index;
 }
 

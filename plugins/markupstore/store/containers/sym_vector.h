@@ -170,6 +170,8 @@ class T_SymVector {
   /// closed, for a null text, or when the slot cannot be stored (a reused slot whose text cannot
   /// be written is given back first).
   int32_t Add(const char* text);
+  /// Add, and uses gets the slot's use count as stored by it (left alone when the result is 0).
+  int32_t Add(const char* text, int32_t& uses);
   /// Adds one use to the slot; returns index, 0 for an index below 1. A slot that cannot be read
   /// is left alone, and index is returned all the same.
   int32_t AddRef(int32_t index);

@@ -378,7 +378,7 @@ void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const 
   if (level == nullptr) return;
   T_MarkupRef record;
   record.level = level;
-  if (name != nullptr) record.SetName(name);
+  if (name != nullptr) record.name = AddName(level, name);
   if (text != nullptr) record.SetText(text);
   record.type = rowType;
   record.attributes = list;
@@ -387,9 +387,9 @@ void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const 
   MarkupRecord_ToFields(record.Record(), fields);
   const int32_t index = level->Markups().New(0, fields, T_MarkupRecord::FIELDS);
   if (index == 0) {
-    record.ClearName();
+    RemoveName(level, record.name);
     if (record.text != 0) level->Texts().Remove(record.text);
-    if (list != 0) level->AttributeLists().Release(list);
+    if (list != 0) ReleaseList(level, list);
     return;
   }
   record.index = index;
@@ -423,7 +423,7 @@ int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
   }
   const int32_t list = level->AttributeLists().New(records.data(), static_cast<int32_t>(records.size()));
   if (list == 0) {
-    for (int32_t record : records) level->Attributes().Release(record);
+    for (int32_t record : records) ReleaseAttribute(level, record);
   }
   return list;
 }
@@ -434,30 +434,85 @@ int32_t T_BasicMatrixBuilder::NewRawTextList(const char* text) {
   if (level == nullptr) return 0;
   const int32_t record = NewAttributeRecord(AttrRawText, nullptr, text);
   const int32_t list = level->AttributeLists().New(record != 0 ? &record : nullptr, record != 0 ? 1 : 0);
-  if (list == 0 && record != 0) level->Attributes().Release(record);
+  if (list == 0 && record != 0) ReleaseAttribute(level, record);
   return list;
 }
 
 int32_t T_BasicMatrixBuilder::NewAttributeRecord(int32_t type, const char* name, const char* value) {
   T_HtmlLevel* level = Level();
   // The fields are made first and stored with the new record in one go.
+  // As T_AttributeRef's SetName, SetValue and Set do it.
   T_AttributeRef attribute;
   attribute.level = level;
   if (type == AttrName) {
-    attribute.SetName(name);
+    attribute.type = AttrName;
+    attribute.name = AddName(level, name);
   } else if (name == nullptr) {
     attribute.SetValue(value, type);
   } else {
-    attribute.Set(name, value, type);
+    const int32_t newName = AddName(level, name);
+    const int32_t newValue = level->Texts().Add(value);
+    if (newName != 0 && newValue != 0) {
+      attribute.type = type;
+      attribute.name = newName;
+      attribute.value = newValue;
+    } else {
+      RemoveName(level, newName);
+      if (newValue != 0) level->Texts().Remove(newValue);
+    }
   }
   int32_t fields[T_AttributeRecord::FIELDS];
   AttributeRecord_ToFields(attribute.Record(), fields);
   const int32_t index = level->Attributes().New(0, fields, T_AttributeRecord::FIELDS);
   if (index == 0) {
-    if (attribute.name != 0) level->Names().Remove(attribute.name);
+    RemoveName(level, attribute.name);
     if (attribute.value != 0) level->Texts().Remove(attribute.value);
   }
   return index;
+}
+
+int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
+  T_SymVector& names = level->Names();
+  if (name == nullptr) return names.Add(name);
+  if (level != sharedLevel_) {
+    sharedNames_.clear();
+    sharedLevel_ = level;
+  }
+  const std::string_view text(name);
+  // What the vector would share: the slot it found or made for the same name before.
+  const bool shareable = names.sharing != 0 && text.size() <= names.maxShareLength;
+  if (shareable) {
+    const auto known = sharedNames_.find(text);
+    if (known != sharedNames_.end()) {
+      T_SharedName& shared = known->second;
+      const int32_t more = static_cast<int32_t>(static_cast<uint32_t>(shared.uses) + 1u);
+      if (!names.counts.Write(shared.slot - 1, &more, 1)) return 0;
+      shared.uses = more;
+      return shared.slot;
+    }
+  }
+  int32_t uses = 0;
+  const int32_t slot = names.Add(name, uses);
+  if (shareable && slot != 0) sharedNames_.emplace(std::string(text), T_SharedName{slot, uses});
+  return slot;
+}
+
+// A name slot given back (also through the records that hold it) may be free now and take
+// another text, so the shared names are forgotten.
+void T_BasicMatrixBuilder::RemoveName(T_HtmlLevel* level, int32_t slot) {
+  if (slot == 0) return;
+  level->Names().Remove(slot);
+  sharedNames_.clear();
+}
+
+void T_BasicMatrixBuilder::ReleaseAttribute(T_HtmlLevel* level, int32_t record) {
+  level->Attributes().Release(record);
+  sharedNames_.clear();
+}
+
+void T_BasicMatrixBuilder::ReleaseList(T_HtmlLevel* level, int32_t list) {
+  level->AttributeLists().Release(list);
+  sharedNames_.clear();
 }
 
 }  // namespace parser_sym_ns

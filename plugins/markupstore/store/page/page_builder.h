@@ -14,6 +14,10 @@
 #define PLUGINS_MARKUPSTORE_STORE_PAGE_BUILDER_H
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "base/owned.h"
 #include "base/pstring.h"
@@ -24,6 +28,12 @@
 namespace parser_sym_ns {
 
 class T_HtmlLevel;
+
+/// Hashes texts by their view, so that a map keyed by std::string is searched without a copy.
+struct T_TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
 
 /// The page builder: one per page read. Made from the global pool by `Make`, disposed of by
 /// `Release`. Events after `EndOfInput` add records after the end.
@@ -102,6 +112,12 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   int32_t NewRawTextList(const char* text);
   int32_t NewAttributeRecord(int32_t type, const char* name, const char* value);
   T_HtmlLevel* Level() const;
+  // The level's "name" vector's Add, with the slots of the names this builder has shared so far
+  // remembered (see AddName); names given back forget them all.
+  int32_t AddName(T_HtmlLevel* level, const char* name);
+  void RemoveName(T_HtmlLevel* level, int32_t slot);
+  void ReleaseAttribute(T_HtmlLevel* level, int32_t record);
+  void ReleaseList(T_HtmlLevel* level, int32_t list);
 
   Owned<parser_html_ns::T_TagTable> tagTable_;
   T_SymAppender cursor_;
@@ -121,6 +137,18 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   uint8_t wroteAny_ = 0;
   uint8_t pendingBlank_ = 0;
   char nameBuffer_[NAME_SIZE];
+  // The shareable names added by this builder, the slot each went to and its stored use count,
+  // for the level in sharedLevel_. While a page is built nothing but the builder writes its
+  // level, and the builder gives no name back but on failures (which forget this), so such a slot
+  // holds its name, in use, with the count the builder last wrote, until the builder goes: the
+  // next record with that name shares it with one write, without the vector reading the stored
+  // slot and count again.
+  struct T_SharedName {
+    int32_t slot;
+    int32_t uses;
+  };
+  std::unordered_map<std::string, T_SharedName, T_TextHash, std::equal_to<>> sharedNames_;
+  T_HtmlLevel* sharedLevel_ = nullptr;
 };
 
 }  // namespace parser_sym_ns

@@ -277,6 +277,9 @@ void T_PageWriter::WriteEncodedValue(const char* text) {
 
 T_PageWriter& T_PageWriter::WriteRange(T_SymIterator range) {
   if (range.matrix == nullptr || range.row >= range.RowCount()) return *this;
+  // The first row's length is read before its first cell, so that the iterator keeps the row's
+  // cells from that one reading (the cell alone would read the row once more).
+  range.RowLength();
   do {
     EmitRow(range.Record());
   } while (range.Next());

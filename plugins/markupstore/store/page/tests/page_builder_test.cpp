@@ -415,6 +415,26 @@ TEST_F(PageBuilderTest, EqualNamesShareOneStringWithOneUseEach) {
   EXPECT_EQ(level.Texts().UseCount(text), 3);
 }
 
+// A name given back when its record cannot be made leaves the count that the records holding it
+// need, also for the records that share it afterwards.
+TEST_F(PageBuilderTest, NameGivenBackOnAFailureKeepsItsCountRight) {
+  Builder();
+  Start("lang");
+  End("lang");
+  level.Attributes().Close();
+  Owned<T_Attributes> list = NewAttributeList();
+  list->Set("lang", "de");
+  Start("inl", std::move(list));
+  Start("lang");
+  End("lang");
+  builder->EndOfInput();
+  builder.Reset();
+  const int32_t name = level.Names().Find("lang");
+  ASSERT_NE(name, 0);
+  // Four tag records, no attribute record.
+  EXPECT_EQ(level.Names().UseCount(name), 4);
+}
+
 // ---- blocks ----
 
 TEST_F(PageBuilderTest, BlocksAreStoredWithTheirBodiesEvenWhenEmpty) {
