@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -199,6 +200,90 @@ void SplitMarked(std::string_view text, T_SplitList& list, std::vector<T_ScriptS
   }
 }
 
+// The cells of one row of a matrix, read whole; a cell that cannot be read reads as 0. False when
+// the row's length cannot be read.
+bool ReadMatrixRow(T_SymMatrix* matrix, int32_t row, std::vector<int32_t>& cells) {
+  int32_t first = 0;
+  int32_t kept = -1;
+  const int32_t length = matrix->ReadInlineRow(row, &first, 1, kept);
+  if (length < 0) return false;
+  cells.assign(static_cast<size_t>(length), 0);
+  if (length == 0) return true;
+  if (kept == length) {
+    cells[0] = first;
+  } else if (!matrix->GetCells(row, 0, cells.data(), length)) {
+    for (int32_t c = 0; c < length; ++c) {
+      if (!matrix->GetCells(row, c, &cells[static_cast<size_t>(c)], 1)) cells[static_cast<size_t>(c)] = 0;
+    }
+  }
+  return true;
+}
+
+// Appends a new row holding the cells, whose references the caller took; a cell not stored gives
+// its reference back. The first cell starts the row and the rest follow in one write, so that the
+// stored row is the one an append cell by cell leaves (a row grown out of its element keeps its
+// first cell there too). Nothing for no cells.
+void AppendCutRow(T_SymMatrix* destination, T_HtmlLevel* level, const std::vector<int32_t>& cells) {
+  if (cells.empty()) return;
+  const int32_t at = destination->RowCount();
+  const int32_t length = static_cast<int32_t>(cells.size());
+  if (destination->AppendRow(cells.data(), 1) &&
+      (length == 1 || destination->SetCells(at, 1, cells.data() + 1, length - 1))) {
+    return;
+  }
+  const bool started = destination->RowCount() > at;
+  for (size_t c = started ? 1 : 0; c < cells.size(); ++c) {
+    if (cells[c] != 0 && level != nullptr) level->Markups().Release(cells[c]);
+  }
+}
+
+// Regroups the cells of source into rows appended to destination: a run of text cells and tags
+// the table marks inline or does not know stays in one row, every other cell (and one that
+// cannot be read) gets a row of its own. Each cell takes a new reference; a cell whose record
+// cannot be read is written as 0. A tag name's answer is kept for the walk, which adds and
+// gives back no names.
+void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns::T_TagTable* table) {
+  T_HtmlLevel* level = source->Level();
+  std::unordered_map<int32_t, bool> nameBreaks;
+  auto breaks = [&](const T_MarkupRef& ref) {
+    if (ref.index == 0 || level == nullptr) return true;
+    if (parser_sym_ns::IsTextRow(ref.type)) return false;
+    if (!parser_sym_ns::IsTagRow(ref.type)) return true;
+    if (table == nullptr) return false;
+    auto found = nameBreaks.find(ref.name);
+    if (found != nameBreaks.end()) return found->second;
+    const PString name = level->Names().GetString(ref.name, nullptr);
+    const Owned<parser_html_ns::T_TagInfo> info = table->Find(name.text());
+    const bool answer = info && !info->IsInline();
+    nameBreaks.emplace(ref.name, answer);
+    return answer;
+  };
+
+  std::vector<int32_t> cells;
+  std::vector<int32_t> run;
+  std::vector<int32_t> single(1, 0);
+  const int32_t rows = source->RowCount();
+  for (int32_t row = 0; row < rows; ++row) {
+    // A row whose length cannot be read is passed over like an empty one.
+    if (!ReadMatrixRow(source, row, cells)) continue;
+    for (int32_t cell : cells) {
+      T_MarkupRef record;
+      const bool readable = level != nullptr && cell != 0 && record.Load(level, cell);
+      if (!readable) record = T_MarkupRef(level, 0);
+      const int32_t copy = readable ? level->Markups().AddRef(cell) : 0;
+      if (breaks(record)) {
+        AppendCutRow(destination, level, run);
+        run.clear();
+        single[0] = copy;
+        AppendCutRow(destination, level, single);
+      } else {
+        run.push_back(copy);
+      }
+    }
+  }
+  AppendCutRow(destination, level, run);
+}
+
 }  // namespace
 
 bool Html_HasText(std::string_view text) {
@@ -214,9 +299,10 @@ bool Html_HasText(const char* text) { return text != nullptr && Html_HasText(std
 
 bool T_HtmlLevelBuilder::BuildLogicMatrix(T_SymMatrix* logic, T_SymMatrix* basic,
                                           Owned<parser_html_ns::T_TagTable> tagTable) {
-  parser_sym_ns::T_SymIterator all;
-  all.matrix = basic;
-  return CutLogicRows(logic, all, std::move(tagTable));
+  const Owned<parser_html_ns::T_TagTable> table = std::move(tagTable);
+  if (logic == nullptr || basic == nullptr) return true;
+  CutRows(logic, basic, table.get());
+  return true;
 }
 
 T_HtmlLevelBuilder::T_HtmlLevelBuilder(T_PartTable* table, T_SymMatrix* matrix, int32_t kind)

@@ -8,6 +8,7 @@
 
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "base/allocator.h"
 #include "base/pool.h"
@@ -34,6 +35,53 @@ class T_PooledLevel final : public T_LanguageLevel {
  public:
   T_PooledLevel(T_LevelHost* store, int32_t index) : T_LanguageLevel(store, index) {}
 };
+
+// Appends every row of source that has cells to the end of destination, each cell a new reference
+// to its record; a cell that is empty or whose record cannot be read is copied as 0, so that no
+// reference is ever taken to a record that is not there. A row is read and written whole: one
+// read of its cells and one append instead of a read and a write per cell.
+void CopyRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymMatrix* source) {
+  parser_sym_ns::T_HtmlLevel* level = source->Level();
+  std::vector<int32_t> cells;
+  const int32_t rows = source->RowCount();
+  for (int32_t row = 0; row < rows; ++row) {
+    int32_t first = 0;
+    int32_t kept = -1;
+    const int32_t length = source->ReadInlineRow(row, &first, 1, kept);
+    // A row without cells, or whose length cannot be read, has nothing to copy.
+    if (length <= 0) continue;
+    cells.assign(static_cast<size_t>(length), 0);
+    if (kept == length) {
+      cells[0] = first;
+    } else if (!source->GetCells(row, 0, cells.data(), length)) {
+      // Cell by cell: one that cannot be read is empty.
+      for (int32_t c = 0; c < length; ++c) {
+        if (!source->GetCells(row, c, &cells[static_cast<size_t>(c)], 1)) cells[static_cast<size_t>(c)] = 0;
+      }
+    }
+    for (int32_t& cell : cells) {
+      int32_t fields[parser_sym_ns::T_MarkupRecord::FIELDS];
+      if (cell == 0) continue;
+      if (level == nullptr || !level->Markups().GetFields(cell, 0, fields, parser_sym_ns::T_MarkupRecord::FIELDS)) {
+        cell = 0;
+        continue;
+      }
+      cell = level->Markups().AddRef(cell);
+    }
+    // The first cell starts the row and the rest follow in one write, so that the stored row is
+    // the one a copy cell by cell leaves (a row grown out of its element keeps its first cell
+    // there too).
+    const int32_t at = destination->RowCount();
+    if (!destination->AppendRow(cells.data(), 1) ||
+        (length > 1 && !destination->SetCells(at, 1, cells.data() + 1, length - 1))) {
+      // The cells not stored go back: all of them, or all but the first of a row that started.
+      const bool started = destination->RowCount() > at;
+      for (size_t c = started ? 1 : 0; c < cells.size(); ++c) {
+        if (cells[c] != 0) level->Markups().Release(cells[c]);
+      }
+    }
+  }
+}
 
 }  // namespace
 
@@ -71,8 +119,7 @@ bool T_LanguageLevel::Create() {
 
   // The new language reads as the page did when it was read: every logic row, each cell a new
   // reference so that the html level keeps the records as long as any language uses them.
-  parser_sym_ns::T_SymIterator logicRows{&store_->LogicMatrix(), 0, 0, -1, -1};
-  parser_sym_ns::CopyRange(&matrix_, logicRows);
+  CopyRows(&matrix_, &store_->LogicMatrix());
 
   if (!parts_.Create(database, nullptr, MemberName(LEVEL_MEMBER_PARTS, name))) {
     // Our m-N would block every later attempt to make this language; its references go back.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -217,6 +219,59 @@ TEST_F(ExtractionTest, LogicRowsKeepTextWithInlineAndUnknownTags) {
   int32_t cell = 0;
   ASSERT_TRUE(basic_.GetCells(0, 0, &cell, 1));
   EXPECT_EQ(level_.Markups().UseCount(cell), 3);
+}
+
+TEST_F(ExtractionTest, LogicRowsRunAcrossBasicRowsAndPassOverEmptyOnes) {
+  page_ = "<p>One <b>two</b> three<br>four</p><hr>";
+  parser_sym_ns::Html_ParsePage(0, &basic_, parser_html_ns::OpenStringInput(page_.c_str()));
+  auto rowsOf = [](parser_sym_ns::T_SymMatrix& matrix) {
+    std::vector<std::vector<int32_t>> rows;
+    for (int32_t r = 0; r < matrix.RowCount(); ++r) {
+      std::vector<int32_t> cells(static_cast<size_t>(std::max(matrix.RowLength(r), 0)));
+      if (!cells.empty()) {
+        EXPECT_TRUE(matrix.GetCells(r, 0, cells.data(), static_cast<int32_t>(cells.size())));
+      }
+      rows.push_back(cells);
+    }
+    return rows;
+  };
+  ASSERT_TRUE(T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(0)));
+  const std::vector<std::vector<int32_t>> asParsed = rowsOf(logic_);
+
+  // The same cells regrouped: three basic rows of several cells with an empty row between, then
+  // a cell that names no record and a cell that breaks the run on its own.
+  std::vector<int32_t> all;
+  for (const auto& row : rowsOf(basic_)) all.insert(all.end(), row.begin(), row.end());
+  ASSERT_GE(all.size(), 6u);
+  parser_sym_ns::T_SymMatrix regrouped;
+  parser_sym_ns::T_SymMatrix cut;
+  ASSERT_TRUE(regrouped.Create(root, nullptr, "regrouped", 1));
+  ASSERT_TRUE(cut.Create(root, nullptr, "cut", 1));
+  regrouped.SetLevel(&level_);
+  cut.SetLevel(&level_);
+  const size_t third = all.size() / 3;
+  ASSERT_TRUE(regrouped.AppendRow(all.data(), static_cast<int32_t>(third)));
+  ASSERT_TRUE(regrouped.AppendRow(nullptr, 0));
+  ASSERT_TRUE(regrouped.AppendRow(all.data() + third, static_cast<int32_t>(all.size() - third)));
+  const int32_t missing = level_.Markups().RecordCount() + 100;
+  const int32_t tail[] = {missing, all[0]};
+  ASSERT_TRUE(regrouped.AppendRow(tail, 2));
+  std::vector<int32_t> before;
+  for (int32_t cell : all) before.push_back(level_.Markups().UseCount(cell));
+
+  ASSERT_TRUE(T_HtmlLevelBuilder::BuildLogicMatrix(&cut, &regrouped, TagTableForKind(0)));
+  std::vector<std::vector<int32_t>> expected = asParsed;
+  expected.push_back({0});
+  expected.push_back({all[0]});
+  EXPECT_EQ(rowsOf(cut), expected);
+  // The cut takes one reference per cell it holds.
+  for (size_t i = 0; i < all.size(); ++i) {
+    const int32_t extra = all[i] == all[0] ? 2 : 1;
+    EXPECT_EQ(level_.Markups().UseCount(all[i]), before[i] + extra) << i;
+  }
+  EXPECT_TRUE(parser_sym_ns::ClearMatrix(&cut));
+  cut.Delete();
+  regrouped.Delete();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 
 #include "base/allocator.h"
 #include "base/pool.h"
@@ -66,6 +67,44 @@ TEST_F(T_LanguageLevelTest, NewLevelCopiesEveryLogicRow) {
   const Ints after = UseCounts(*store, store->LogicMatrix());
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], before[i] + 1) << i;
+}
+
+TEST_F(T_LanguageLevelTest, NewLevelPassesOverEmptyRowsAndCopiesUnreadableCellsAsEmpty) {
+  Owned<T_MultiLevelStore> store = Build(0, kPage);
+  parser_sym_ns::T_SymMatrix& logic = store->LogicMatrix();
+  const Rows logicRows = RowsOf(logic);
+  // A row of many cells, an empty row, and a row whose middle cell names no record.
+  Ints longRow;
+  for (const Ints& row : logicRows) longRow.insert(longRow.end(), row.begin(), row.end());
+  const int32_t missing = store->HtmlLevel().Markups().RecordCount() + 50;
+  const Ints broken = {logicRows[0][0], missing, logicRows[1][0]};
+  ASSERT_TRUE(logic.AppendRow(longRow.data(), static_cast<int32_t>(longRow.size())));
+  ASSERT_TRUE(logic.AppendRow(nullptr, 0));
+  ASSERT_TRUE(logic.AppendRow(broken.data(), static_cast<int32_t>(broken.size())));
+  const Ints before = UseCounts(*store, logic);
+
+  store->MakeLanguage(1);
+  Rows expected = logicRows;
+  expected.push_back(longRow);
+  expected.push_back(Ints{logicRows[0][0], 0, logicRows[1][0]});
+  EXPECT_EQ(RowsOf(store->FindLevel(1)->Matrix()), expected);
+  // One new reference per copied cell: a record gains as many uses as cells of the copy name
+  // it; the missing one stays missing.
+  std::map<int32_t, int32_t> copies;
+  for (const Ints& row : expected) {
+    for (int32_t cell : row) ++copies[cell];
+  }
+  Ints cells;
+  for (const Ints& row : RowsOf(logic)) cells.insert(cells.end(), row.begin(), row.end());
+  const Ints after = UseCounts(*store, logic);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (cells[i] == missing) {
+      EXPECT_EQ(after[i], -1) << i;
+    } else {
+      EXPECT_EQ(after[i], before[i] + copies[cells[i]]) << i;
+    }
+  }
 }
 
 TEST_F(T_LanguageLevelTest, RecordsNameRowsOfTheLevelInPageOrder) {
