@@ -19,6 +19,14 @@ namespace {
 // Links entered in a row before the chain is taken for a cycle.
 constexpr int32_t kMaxLinkChain = 32;
 
+// The iterator a walk in parent mode gives for a path of one element: a copy of start, or the
+// end of the root when there is no start. Internal error 4 when none can be had.
+iterator_type* PlaceOfName(database_type& db, iterator_type* start) {
+  iterator_type* place = start != nullptr ? start->Clone() : db.root()->AllocIterator(nullptr);
+  if (place == nullptr) Throw(error_type::kNoNode);
+  return place;
+}
+
 }  // namespace
 
 iterator_type* EnterWhileMember(iterator_type* it) {
@@ -65,10 +73,9 @@ address_iterator LookupDir(database_type& db, iterator_type* start, const path_t
   return address_iterator(EnterWhileMember(Lookup(db, start, p, s)), true);
 }
 
-address_iterator AddressIterator(database_type& db, iterator_type* start, const path_type* p, const char* s,
-                                 bool forWrite) {
-  if (IsHandleAlone(start, p, s)) return address_iterator(start, false);
-  return address_iterator(forWrite ? LookupForWrite(db, start, p, s) : Lookup(db, start, p, s), true);
+iterator_type* AddressLookup(database_type& db, iterator_type* start, const path_type* p, const char* s,
+                             bool forWrite) {
+  return forWrite ? LookupForWrite(db, start, p, s) : Lookup(db, start, p, s);
 }
 
 void MakeAt(database_type& db, iterator_type* start, const path_type* p, const char* s, node_kind* node) {
@@ -77,6 +84,18 @@ void MakeAt(database_type& db, iterator_type* start, const path_type* p, const c
     node_kind* node;
     ~node_guard() { DeleteNode(node); }
   } guard{node};
+
+  // A plain member name without a path (the common case) names a member of the address's own
+  // dir: the walk would stop before its only element, so the place is a copy of the start (or
+  // the end of the root) and no path is split and walked.
+  if (p == nullptr && s != nullptr && *s != '\0' && *s != '/' && IsOneElement(s)) {
+    iterator_holder place(PlaceOfName(db, start));
+    name_type name = name_type::HasSpecialChars(s) ? name_type(s) : name_type(db.names().Intern(s));
+    const bool notify = start == nullptr || start->IsNotifyEnabled();
+    InsertAt(place.get(), &name, node, notify);
+    guard.node = nullptr;
+    return;
+  }
 
   path_type joined;
   const path_type* full = p;

@@ -61,8 +61,8 @@ address_iterator LookupDir(database_type& db, iterator_type* start, const path_t
 /// The address rule of the value, vector, removal and query operations: a handle alone (start
 /// given, p null, s null or empty) lends its own iterator; otherwise Lookup (LookupForWrite when
 /// forWrite) gives a new one.
-address_iterator AddressIterator(database_type& db, iterator_type* start, const path_type* p, const char* s,
-                                 bool forWrite);
+inline address_iterator AddressIterator(database_type& db, iterator_type* start, const path_type* p, const char* s,
+                                        bool forWrite);
 /// Takes it over and enters it while it stands on a member: a dir gives its end, a link its target,
 /// which is entered again when it is a member. Internal error 5 for a member that gives nothing (a
 /// plain value), internal error 4 for a chain of more than 32 links.
@@ -70,6 +70,15 @@ iterator_type* EnterWhileMember(iterator_type* it);
 /// True when the address is a handle alone.
 inline bool IsHandleAlone(iterator_type* start, const path_type* p, const char* s) {
   return start != nullptr && p == nullptr && (s == nullptr || *s == '\0');
+}
+/// The lookup behind AddressIterator for an address that is not a handle alone.
+iterator_type* AddressLookup(database_type& db, iterator_type* start, const path_type* p, const char* s,
+                             bool forWrite);
+// Inline: most value and vector calls address a handle alone, which costs no lookup at all.
+inline address_iterator AddressIterator(database_type& db, iterator_type* start, const path_type* p, const char* s,
+                                        bool forWrite) {
+  if (IsHandleAlone(start, p, s)) return address_iterator(start, false);
+  return address_iterator(AddressLookup(db, start, p, s, forWrite), true);
 }
 /// Places a node made by the caller at the address; takes the node over (destroyed on failure).
 void MakeAt(database_type& db, iterator_type* start, const path_type* p, const char* s, node_kind* node);

@@ -13,8 +13,7 @@ constexpr int kMaxLinkChain = 32;
 
 }  // namespace
 
-node_ref::node_ref(iterator_type* it) : start_(it), current_(it) {
-  if (it == nullptr || !it->IsValid() || !it->IsLink()) return;
+void node_ref::FollowLinks() {
   try {
     int followed = 0;
     while (current_->IsValid() && current_->IsLink()) {
@@ -28,8 +27,6 @@ node_ref::node_ref(iterator_type* it) : start_(it), current_(it) {
     SetCurrent(nullptr);
   }
 }
-
-node_ref::~node_ref() { SetCurrent(nullptr); }
 
 void node_ref::SetCurrent(iterator_type* it) {
   if (current_ != start_) DeleteIterator(current_);

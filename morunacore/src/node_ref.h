@@ -6,6 +6,8 @@
 #ifndef MORUNACORE_SRC_NODE_REF_H
 #define MORUNACORE_SRC_NODE_REF_H
 
+#include "iterator.h"
+
 namespace database {
 
 class iterator_type;
@@ -15,11 +17,16 @@ class node_ref {
  public:
   /// Start and working iterator are it; when it stands on a link, the chain is followed. A chain
   /// that cannot be followed leaves no working iterator.
-  explicit node_ref(iterator_type* it);
+  // Inline: nearly every value request meets no link, and then the reference costs two tests.
+  explicit node_ref(iterator_type* it) : start_(it), current_(it) {
+    if (it != nullptr && it->IsValid() && it->IsLink()) FollowLinks();
+  }
   node_ref(const node_ref&) = delete;
   node_ref& operator=(const node_ref&) = delete;
   /// Destroys an owned working iterator; never the start iterator.
-  ~node_ref();
+  ~node_ref() {
+    if (current_ != start_) DeleteIterator(current_);
+  }
 
   /// Replaces a working iterator that stands on a member by an iterator inside that member:
   /// internal error 5 when the member cannot be entered, 4 without a working iterator.
@@ -34,6 +41,8 @@ class node_ref {
   iterator_type* Get() const;
 
  private:
+  // Follows the chain of links from the start, which stands on a link.
+  void FollowLinks();
   void SetCurrent(iterator_type* it);
   iterator_type* start_;
   iterator_type* current_;

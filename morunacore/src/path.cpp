@@ -36,6 +36,10 @@ name_type* CopyElement(const name_type& name) {
 
 }  // namespace
 
+bool IsOneElement(const char* text) {
+  return std::strpbrk(text, "/\\") == nullptr && std::strlen(text) < kElementBuffer;
+}
+
 path_type::path_type(const path_type& other) : path_type() { AddPath(other); }
 
 path_type::path_type(const char* text) : path_type() { AddString(text); }
@@ -111,16 +115,21 @@ void path_type::AddPath(const path_type& other) {
 
 void path_type::Split(const char* text, name_table* table) {
   if (text == nullptr || *text == '\0') return;
+  const bool absolute = text[0] == '/';
+  // Most texts are one member name: without a separator the text is the one element (the
+  // element rule below would copy it whole). Appending one element either succeeds or leaves the
+  // path as it was, so it needs no scratch path.
+  if (!absolute && IsOneElement(text)) {
+    PushOwned(NewElement(text, table));
+    return;
+  }
   // The elements go to a scratch path first, so a failed split leaves this path as it was.
   path_type parts;
-  const bool absolute = text[0] == '/';
   if (absolute) {
     parts.PushOwned(NewElement("/", table));
     ++text;
   }
-  // Most texts are one member name: without a separator the text is the one element (the
-  // element rule below would copy it whole).
-  if (std::strpbrk(text, "/\\") == nullptr && std::strlen(text) < kElementBuffer) {
+  if (IsOneElement(text)) {
     if (*text != '\0') parts.PushOwned(NewElement(text, table));
   } else {
     char buffer[kElementBuffer];

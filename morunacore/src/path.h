@@ -104,6 +104,10 @@ class path_type {
   uint32_t capacity_;
 };
 
+/// True when text splits into at most one element taken whole: it holds no separator and is short
+/// enough for an element (an empty text gives none).
+bool IsOneElement(const char* text);
+
 /// The public handle of a path object.
 inline MorunaPath* WrapPath(path_type* p) { return reinterpret_cast<MorunaPath*>(p); }
 inline path_type* UnwrapPath(MorunaPath* p) { return reinterpret_cast<path_type*>(p); }
@@ -176,6 +180,8 @@ class resolver_type {
 
  private:
   resolver_type(const resolver_type& from, iterator_type* it);
+  // The element at index i of the walk's path (the single name when the walk has no path).
+  name_type* ElementAt(uint32_t i) const { return path_ != nullptr ? path_->Element(i) : &single_; }
   bool StepAlternatives(const char* text);
   bool ExpandName(const char* text);
   // The "env" dir of the tree it is in (owned), or null.
@@ -190,6 +196,9 @@ class resolver_type {
   bool parentMode_;
   bool containerMode_;
   path_type ownPath_;
+  // A member name alone that is one plain element is walked as this name, without a path: no
+  // element array and no counted name are made for the most common address.
+  mutable name_type single_;
   uint32_t count_;
   int32_t error_;
   iterator_type* current_;

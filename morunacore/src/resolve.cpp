@@ -81,6 +81,7 @@ resolver_type::resolver_type(const resolver_type& from, iterator_type* it)
       index_(from.index_),
       parentMode_(from.parentMode_),
       containerMode_(from.containerMode_),
+      single_(from.single_),
       count_(from.count_),
       error_(0),
       current_(nullptr),
@@ -111,7 +112,7 @@ void resolver_type::ThrowIfError() const {
   if (error_ != 0) Throw(error_);
 }
 
-name_type* resolver_type::CurrentElement() const { return path_->Element(index_); }
+name_type* resolver_type::CurrentElement() const { return ElementAt(index_); }
 
 bool resolver_type::Advance() {
   ++index_;
@@ -121,6 +122,14 @@ bool resolver_type::Advance() {
 
 bool resolver_type::Begin() {
   if (path_ != nullptr && table_ != nullptr) path_->InternAll(*table_);
+  if (path_ == nullptr && table_ != nullptr && name_ != nullptr && *name_ != '\0' && *name_ != '/' &&
+      IsOneElement(name_) && !name_type::HasSpecialChars(name_)) {
+    // The same walk as over a path of this one interned element.
+    single_.SetEntry(table_->Intern(name_));
+    count_ = parentMode_ ? 0 : 1;
+    SetCurrent(nullptr);
+    return count_ <= index_;
+  }
   if (name_ != nullptr && *name_ != '\0') {
     if (path_ != nullptr) ownPath_.Assign(*path_);
     ownPath_.AddInterned(name_, table_);
@@ -162,7 +171,7 @@ iterator_type* resolver_type::GoToRoot(iterator_type* it, int32_t* error) {
 }
 
 bool resolver_type::Step(iterator_type* at) {
-  if (index_ == 0 && count_ != 0 && path_->Element(0)->Text()[0] == '/') {
+  if (index_ == 0 && count_ != 0 && ElementAt(0)->Text()[0] == '/') {
     iterator_type* root = GoToRoot(start_, &error_);
     if (root == nullptr) return true;
     SetCurrent(root);

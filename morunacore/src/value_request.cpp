@@ -32,7 +32,8 @@ bool RequestIs(const request_type& request, type_object type) {
 bool RequestIsName(const request_type& request, const name_type* name) {
   const name_type* wanted = request.type();
   if (wanted == nullptr || name == nullptr) return false;
-  return name_type::IsEqual(*wanted, *name);
+  // The built-in requests carry the kind's own type name: one name is equal to itself.
+  return wanted == name || name_type::IsEqual(*wanted, *name);
 }
 
 void AnswerText(request_type& request, const char* text, size_t length) {
@@ -99,20 +100,21 @@ class stacked_request {
 
 intptr_t Word(const void* pointer) { return reinterpret_cast<intptr_t>(pointer); }
 
-// Sends the request to the node at it, links followed: Read, or Write with notify set.
-void SendRead(iterator_type* it, stacked_request& request) {
+// Sends the request to the node at it, links followed: Read, or Write with notify set. Inlined
+// into each request operation: these few steps are all that most calls of the exports cost.
+[[gnu::always_inline]] inline void SendRead(iterator_type* it, stacked_request& request) {
   node_ref ref(it);
   if (ref.current() == nullptr) node_ref::Fail();
   ref.current()->Read(request.get());
 }
 
-void SendWrite(iterator_type* it, stacked_request& request) {
+[[gnu::always_inline]] inline void SendWrite(iterator_type* it, stacked_request& request) {
   node_ref ref(it);
   if (ref.current() == nullptr) node_ref::Fail();
   ref.current()->Write(request.get(), true);
 }
 
-void SendRange(iterator_type* it, int32_t code, type_object type, int32_t position, const void* data,
+[[gnu::always_inline]] inline void SendRange(iterator_type* it, int32_t code, type_object type, int32_t position, const void* data,
                int32_t length) {
   stacked_request r(code, type);
   r.args().a = position;
@@ -121,7 +123,7 @@ void SendRange(iterator_type* it, int32_t code, type_object type, int32_t positi
   SendWrite(it, r);
 }
 
-void SendCheckout(iterator_type* it, type_object type, int32_t position, void* buffer, int32_t length) {
+[[gnu::always_inline]] inline void SendCheckout(iterator_type* it, type_object type, int32_t position, void* buffer, int32_t length) {
   stacked_request r(kRequestCheckout, type);
   r.args().a = position;
   r.args().b = Word(buffer);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,83 @@ TEST_F(MakeExportsTest, AddressesOfNewNodes) {
   }
   EXPECT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(Moruna_LastError(), 3);
+}
+
+// A member name given alone and the same name given as a path address the same place: making and
+// finding through either form give the same answers and errors, and the handle the address starts
+// from stays where it stood.
+TEST_F(MakeExportsTest, AMemberNameAloneAddressesAsItsPathDoes) {
+  const char* forms[] = {"byname", "bypath"};
+  const char* places[] = {"inside the dir", "on a dir member", "on a link to it", "on a string"};
+  // Two like dirs, one per form: each holds a dir "sub", a string "str" and a link "lnk" to "sub".
+  std::vector<std::unique_ptr<HandleHolder>> handles[2];
+  for (int f = 0; f < 2; ++f) {
+    const std::string dir = At(forms[f]);
+    ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, dir.c_str()), 1);
+    ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, (dir + "/sub").c_str()), 1);
+    ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, (dir + "/str").c_str(), "v"), 1);
+    PathHolder inDir(Moruna_AllocPath_ps(nullptr, ("/" + dir).c_str()));
+    ASSERT_EQ(Moruna_MakeLink_tpsps(nullptr, inDir.p, "lnk", nullptr, "sub"), 1);
+    handles[f].push_back(std::make_unique<HandleHolder>(Moruna_AllocIterator_tpsi(nullptr, nullptr, dir.c_str(), 1)));
+    handles[f].push_back(std::make_unique<HandleHolder>(Moruna_AllocIterator_tpsi(nullptr, nullptr, (dir + "/sub").c_str(), 0)));
+    handles[f].push_back(std::make_unique<HandleHolder>(Moruna_AllocIterator_tpsi(nullptr, nullptr, (dir + "/lnk").c_str(), 0)));
+    handles[f].push_back(std::make_unique<HandleHolder>(Moruna_AllocIterator_tpsi(nullptr, nullptr, (dir + "/str").c_str(), 0)));
+    for (const auto& h : handles[f]) ASSERT_NE(h->t, nullptr);
+  }
+  struct Answer {
+    int32_t result;
+    int32_t error;
+    std::string text;
+  };
+  // The name the handle stands on (or the failure of reading it).
+  auto nameAt = [](MorunaIterator* t) {
+    char buffer[256] = {};
+    const int32_t result = Moruna_ReadName_tpssi(t, nullptr, nullptr, buffer, sizeof buffer);
+    return Answer{result, Moruna_LastError(), buffer};
+  };
+  const std::string names[] = {"plain", "sub", "str", "lnk", "..", ".", "a$b", "x|y", "c:", std::string(127, 'n')};
+  for (size_t i = 0; i < std::size(places); ++i) {
+    for (const std::string& name : names) {
+      const std::string what = std::string(places[i]) + ", name '" + name.substr(0, 12) + "'";
+      MorunaIterator* byName = handles[0][i]->t;
+      MorunaIterator* byPath = handles[1][i]->t;
+      const Answer beforeName = nameAt(byName);
+      const Answer beforePath = nameAt(byPath);
+      PathHolder path(Moruna_AllocPath_ps(nullptr, name.c_str()));
+      ASSERT_NE(path.p, nullptr) << what;
+
+      const int32_t madeByName = Moruna_MakeDir_tps(byName, nullptr, name.c_str());
+      const int32_t errorByName = Moruna_LastError();
+      const int32_t madeByPath = Moruna_MakeDir_tps(byPath, path.p, nullptr);
+      EXPECT_EQ(madeByName, madeByPath) << what;
+      EXPECT_EQ(errorByName, Moruna_LastError()) << what;
+
+      HandleHolder foundByName(Moruna_AllocIterator_tps(byName, nullptr, name.c_str()));
+      const int32_t findErrorByName = Moruna_LastError();
+      HandleHolder foundByPath(Moruna_AllocIterator_tps(byPath, path.p, nullptr));
+      EXPECT_EQ(findErrorByName, Moruna_LastError()) << what;
+      ASSERT_EQ(foundByName.t == nullptr, foundByPath.t == nullptr) << what;
+      if (foundByName.t != nullptr) {
+        const Answer a = nameAt(foundByName.t);
+        const Answer b = nameAt(foundByPath.t);
+        EXPECT_EQ(a.result, b.result) << what;
+        EXPECT_EQ(a.error, b.error) << what;
+        EXPECT_EQ(a.text, b.text) << what;
+      }
+
+      const Answer afterName = nameAt(byName);
+      const Answer afterPath = nameAt(byPath);
+      EXPECT_EQ(afterName.result, beforeName.result) << what << ": the handle did not move";
+      EXPECT_EQ(afterName.text, beforeName.text) << what << ": the handle did not move";
+      EXPECT_EQ(afterPath.result, beforePath.result) << what;
+      EXPECT_EQ(afterPath.text, beforePath.text) << what;
+    }
+  }
+  for (const char* member : {"", "/sub"}) {
+    EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, (At("byname") + member).c_str()),
+              Moruna_GetMembers_tps(nullptr, nullptr, (At("bypath") + member).c_str()))
+        << member;
+  }
 }
 
 TEST_F(MakeExportsTest, AnonymousAndMultiNameParentsTakeRepeatedNames) {
