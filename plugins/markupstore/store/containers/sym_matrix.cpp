@@ -102,6 +102,10 @@ int32_t T_SymBlockStore::UseCount(int32_t block) {
   return count;
 }
 
+bool T_SymBlockStore::ReadUseCounts(int32_t* out) {
+  return IsOpen() && counts.Read(0, out, counts.Count());
+}
+
 int32_t T_SymBlockStore::New(const int32_t* data, int32_t n) {
   if (!IsOpen() || n < 0) return 0;
   const int32_t free = TakeFreeElement(counts, free_);
@@ -495,6 +499,8 @@ bool T_SymMatrix::Verify() {
   if (!rows.Read(0, all.data(), count)) return false;
   const int32_t blockCount = blocks.BlockCount();
   std::vector<uint8_t> owned(static_cast<size_t>(blockCount), 0);
+  // The blocks' use counts, read all at once when the first row in a block is met.
+  std::vector<int32_t> uses;
   for (int32_t row = 0; row < count; ++row) {
     const int32_t* element = all.data() + static_cast<size_t>(row) * width;
     const int32_t block = element[kBlockField];
@@ -506,7 +512,11 @@ bool T_SymMatrix::Verify() {
     }
     if (block > blockCount || owned[static_cast<size_t>(block - 1)] != 0) return false;
     owned[static_cast<size_t>(block - 1)] = 1;
-    if (blocks.UseCount(block) < 1 || blocks.Size(block) != length) return false;
+    if (uses.empty()) {
+      uses.resize(static_cast<size_t>(blockCount));
+      if (!blocks.ReadUseCounts(uses.data())) return false;
+    }
+    if (uses[static_cast<size_t>(block - 1)] < 1 || blocks.Size(block) != length) return false;
   }
   return true;
 }

@@ -54,6 +54,9 @@ class T_SymBlockStore {
   int32_t BlockCount() const { return counts.Count(); }
   /// The use count of a block; -1 for a block below 1 or one whose count cannot be read.
   int32_t UseCount(int32_t block);
+  /// Copies the use counts of all blocks (BlockCount ints) into out; false when they cannot be
+  /// read or the store is closed.
+  bool ReadUseCounts(int32_t* out);
 
   /// A block of n ints copied from data (zeros for null data) with use count 1: the first free
   /// block is reused, else one is appended. 0 on failure (a closed store, n below 0, a tree error).

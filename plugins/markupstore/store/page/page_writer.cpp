@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "base/charclass.h"
 #include "base/str.h"
@@ -349,9 +350,20 @@ T_PageWriter& T_PageWriter::EmitRow(const T_MarkupRef& record) {
 
 T_PageWriter& T_PageWriter::WriteAttributes(T_AttributeListCursor cursor) {
   if (cursor.list == 0) return *this;
-  while (cursor.HasMore()) {
+  // The elements to write in one reading of the list; when that fails, each is read on its own.
+  int32_t count = cursor.length - cursor.position;
+  if (cursor.remaining >= 0 && cursor.remaining < count) count = cursor.remaining;
+  std::vector<int32_t> elements;
+  if (cursor.level != nullptr && cursor.position >= 0 && count > 0) {
+    elements.resize(static_cast<size_t>(count));
+    if (!cursor.level->AttributeLists().GetValues(cursor.list, cursor.position, elements.data(), count)) {
+      elements.clear();
+    }
+  }
+  for (size_t next = 0; cursor.HasMore(); ++next) {
     // A cell that cannot be read, or a record that cannot be read, gives index 0: nothing.
-    WriteAttribute(T_AttributeRef(cursor.level, cursor.Current()));
+    const int32_t element = next < elements.size() ? elements[next] : cursor.Current();
+    WriteAttribute(T_AttributeRef(cursor.level, element));
     cursor.Advance();
   }
   return *this;

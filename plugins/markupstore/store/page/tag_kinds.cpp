@@ -5,6 +5,7 @@
 #include "tag_kinds.h"
 
 #include <cstring>
+#include <vector>
 
 #include "base/charclass.h"
 #include "base/pstring.h"
@@ -48,16 +49,19 @@ int32_t Html_FindAttribute(const T_MarkupRef& record, const char* name) {
   T_SymHandleTable& lists = level->AttributeLists();
   const int32_t length = lists.Length(record.attributes);
   if (length < 0) return -1;
+  // The list's elements in one reading; when that fails, each is read on its own as needed.
+  std::vector<int32_t> elements(static_cast<size_t>(length));
+  const bool all = length > 0 && lists.GetValues(record.attributes, 0, elements.data(), length);
   for (int32_t position = 0; position < length; ++position) {
-    int32_t index = 0;
-    if (!lists.GetValues(record.attributes, position, &index, 1)) continue;
+    int32_t index = elements[static_cast<size_t>(position)];
+    if (!all && !lists.GetValues(record.attributes, position, &index, 1)) continue;
     const T_AttributeRef attribute(level, index);
     if (attribute.index == 0) continue;
-    // A name that cannot be read must not match, not even a sought empty name.
-    if (level->Names().StringSize(attribute.name) < 0) continue;
-    const PString attributeName = level->Names().GetString(attribute.name, "");
-    const char* text = attributeName.text() != nullptr ? attributeName.text() : "";
-    if (Str_CompareNoCase(text, name) == 0) return position;
+    // A name that cannot be read (no text, not even an empty one) must not match, not even a
+    // sought empty name.
+    const PString attributeName = level->Names().GetString(attribute.name, nullptr);
+    if (attributeName.text() == nullptr) continue;
+    if (Str_CompareNoCase(attributeName.text(), name) == 0) return position;
   }
   return -1;
 }
