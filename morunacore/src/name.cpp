@@ -239,10 +239,7 @@ name_type* name_type::FromEntry(name_entry* entry) {
   return n;
 }
 
-void name_type::Release() {
-  assert(refCount_ > 0 && "a counted name released more often than taken");
-  if (--refCount_ == 0) RefRelease(NameCache(), this);
-}
+void name_type::ReleaseLast() { RefRelease(NameCache(), this); }
 
 name_type* RefAlloc(cell_cache* cache) {
   assert(cache->cell_size() >= sizeof(name_type) && "name blocks hold a name");

@@ -122,8 +122,7 @@ bool resolver_type::Advance() {
 
 bool resolver_type::Begin() {
   if (path_ != nullptr && table_ != nullptr) path_->InternAll(*table_);
-  if (path_ == nullptr && table_ != nullptr && name_ != nullptr && *name_ != '\0' && *name_ != '/' &&
-      IsOneElement(name_) && !name_type::HasSpecialChars(name_)) {
+  if (path_ == nullptr && table_ != nullptr && IsPlainName(name_)) {
     // The same walk as over a path of this one interned element.
     single_.SetEntry(table_->Intern(name_));
     count_ = parentMode_ ? 0 : 1;
