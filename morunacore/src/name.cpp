@@ -168,12 +168,6 @@ name_type& name_type::operator=(const name_type& other) {
   return *this;
 }
 
-const char* name_type::Text() const {
-  if (text_ != nullptr) return text_->text();
-  if (entry_ != nullptr) return entry_->text;
-  return "";
-}
-
 void name_type::Clear() {
   FreeText(text_);
   text_ = nullptr;

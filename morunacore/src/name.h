@@ -113,7 +113,12 @@ class name_type {
   ~name_type() { Clear(); }
 
   /// The text; "" for an empty name.
-  const char* Text() const;
+  // Inline: every step of a walk and every name comparison reads it.
+  const char* Text() const {
+    if (text_ != nullptr) return text_->text();
+    if (entry_ != nullptr) return entry_->text;
+    return "";
+  }
   bool IsInterned() const { return text_ == nullptr && entry_ != nullptr; }
   name_entry* entry() const { return entry_; }
   bool HasPrivateText() const { return text_ != nullptr; }

@@ -217,8 +217,10 @@ bool resolver_type::Step(iterator_type* at) {
 }
 
 bool resolver_type::StepMember(name_type* element, const char* text) {
-  const bool alternatives = HasChar(text, '|');
-  const bool reference = HasChar(text, '$');
+  // The single name of a walk without a path was found plain when the walk began.
+  const bool plain = element != nullptr && element == &single_;
+  const bool alternatives = !plain && HasChar(text, '|');
+  const bool reference = !plain && HasChar(text, '$');
   if (alternatives) return StepAlternatives(text);
   if (reference) return ExpandName(text);
   iterator_type* cur = FetchCurrent();
