@@ -61,8 +61,9 @@ void iterator_handle::Free(MorunaIterator* t) {
 iterator_type* EnterAll(iterator_type* it) {
   iterator_holder cur(it);
   int32_t links = 0;
-  while (cur->IsValid() && (cur->IsDir() || cur->IsLink())) {
-    bool fromDir = cur->IsDir();
+  while (cur->IsValid()) {
+    const bool fromDir = cur->IsDir();
+    if (!fromDir && !cur->IsLink()) break;
     if (!fromDir && ++links > kMaxLinkSteps) Throw(error_type::kNoNode);
     iterator_type* inner = cur->Enter();
     if (inner == nullptr) Throw(error_type::kNotEnterable);

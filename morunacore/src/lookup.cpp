@@ -88,9 +88,9 @@ void MakeAt(database_type& db, iterator_type* start, const path_type* p, const c
   // A plain member name without a path (the common case) names a member of the address's own
   // dir: the walk would stop before its only element, so the place is a copy of the start (or
   // the end of the root) and no path is split and walked.
-  if (p == nullptr && s != nullptr && *s != '\0' && *s != '/' && IsOneElement(s)) {
+  if (p == nullptr && IsPlainName(s)) {
     iterator_holder place(PlaceOfName(db, start));
-    name_type name = name_type::HasSpecialChars(s) ? name_type(s) : name_type(db.names().Intern(s));
+    name_type name(db.names().Intern(s));
     const bool notify = start == nullptr || start->IsNotifyEnabled();
     InsertAt(place.get(), &name, node, notify);
     guard.node = nullptr;

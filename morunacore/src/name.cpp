@@ -168,12 +168,6 @@ name_type& name_type::operator=(const name_type& other) {
   return *this;
 }
 
-const char* name_type::Text() const {
-  if (text_ != nullptr) return text_->text();
-  if (entry_ != nullptr) return entry_->text;
-  return "";
-}
-
 void name_type::Clear() {
   FreeText(text_);
   text_ = nullptr;
@@ -239,10 +233,7 @@ name_type* name_type::FromEntry(name_entry* entry) {
   return n;
 }
 
-void name_type::Release() {
-  assert(refCount_ > 0 && "a counted name released more often than taken");
-  if (--refCount_ == 0) RefRelease(NameCache(), this);
-}
+void name_type::ReleaseLast() { RefRelease(NameCache(), this); }
 
 name_type* RefAlloc(cell_cache* cache) {
   assert(cache->cell_size() >= sizeof(name_type) && "name blocks hold a name");

@@ -8,6 +8,7 @@
 #ifndef MORUNACORE_SRC_NAME_H
 #define MORUNACORE_SRC_NAME_H
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -112,7 +113,12 @@ class name_type {
   ~name_type() { Clear(); }
 
   /// The text; "" for an empty name.
-  const char* Text() const;
+  // Inline: every step of a walk and every name comparison reads it.
+  const char* Text() const {
+    if (text_ != nullptr) return text_->text();
+    if (entry_ != nullptr) return entry_->text;
+    return "";
+  }
   bool IsInterned() const { return text_ == nullptr && entry_ != nullptr; }
   name_entry* entry() const { return entry_; }
   bool HasPrivateText() const { return text_ != nullptr; }
@@ -146,11 +152,17 @@ class name_type {
   /// Takes one reference.
   void AddRef() { ++refCount_; }
   /// Drops one reference; the last returns the block to the name-block cache (RefRelease).
-  void Release();
+  // Inline: most releases drop a reference that is not the last (a request's type name).
+  void Release() {
+    assert(refCount_ > 0 && "a counted name released more often than taken");
+    if (--refCount_ == 0) ReleaseLast();
+  }
   int32_t ref_count() const { return refCount_; }
 
  private:
   friend void RefRelease(cell_cache* cache, name_type* name);
+  // The last reference is gone: the block goes back to the name-block cache.
+  void ReleaseLast();
   int32_t refCount_;
   name_entry* entry_;
   PStrBuf* text_;

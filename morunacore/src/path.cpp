@@ -40,6 +40,16 @@ bool IsOneElement(const char* text) {
   return std::strpbrk(text, "/\\") == nullptr && std::strlen(text) < kElementBuffer;
 }
 
+bool IsPlainName(const char* text) {
+  if (text == nullptr || *text == '\0' || *text == '/') return false;
+  // One pass over the text: a member name is short, and this runs for every named address.
+  size_t length = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c == '/' || *c == '\\' || *c == '$' || *c == '|' || ++length >= kElementBuffer) return false;
+  }
+  return true;
+}
+
 path_type::path_type(const path_type& other) : path_type() { AddPath(other); }
 
 path_type::path_type(const char* text) : path_type() { AddString(text); }

@@ -107,6 +107,10 @@ class path_type {
 /// True when text splits into at most one element taken whole: it holds no separator and is short
 /// enough for an element (an empty text gives none).
 bool IsOneElement(const char* text);
+/// True when text is one plain member name: not empty, not beginning with '/', without a
+/// separator, '$' or '|', and short enough for an element. Such a name is walked and interned as
+/// it stands.
+bool IsPlainName(const char* text);
 
 /// The public handle of a path object.
 inline MorunaPath* WrapPath(path_type* p) { return reinterpret_cast<MorunaPath*>(p); }

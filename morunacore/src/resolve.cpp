@@ -122,8 +122,7 @@ bool resolver_type::Advance() {
 
 bool resolver_type::Begin() {
   if (path_ != nullptr && table_ != nullptr) path_->InternAll(*table_);
-  if (path_ == nullptr && table_ != nullptr && name_ != nullptr && *name_ != '\0' && *name_ != '/' &&
-      IsOneElement(name_) && !name_type::HasSpecialChars(name_)) {
+  if (path_ == nullptr && table_ != nullptr && IsPlainName(name_)) {
     // The same walk as over a path of this one interned element.
     single_.SetEntry(table_->Intern(name_));
     count_ = parentMode_ ? 0 : 1;
@@ -218,8 +217,10 @@ bool resolver_type::Step(iterator_type* at) {
 }
 
 bool resolver_type::StepMember(name_type* element, const char* text) {
-  const bool alternatives = HasChar(text, '|');
-  const bool reference = HasChar(text, '$');
+  // The single name of a walk without a path was found plain when the walk began.
+  const bool plain = element != nullptr && element == &single_;
+  const bool alternatives = !plain && HasChar(text, '|');
+  const bool reference = !plain && HasChar(text, '$');
   if (alternatives) return StepAlternatives(text);
   if (reference) return ExpandName(text);
   iterator_type* cur = FetchCurrent();

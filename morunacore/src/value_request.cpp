@@ -24,18 +24,6 @@ namespace database {
 // ---------------------------------------------------------------------------------------------
 // Shared answers
 
-bool RequestIs(const request_type& request, type_object type) {
-  if (type == nullptr) return false;
-  return RequestIsName(request, *type);
-}
-
-bool RequestIsName(const request_type& request, const name_type* name) {
-  const name_type* wanted = request.type();
-  if (wanted == nullptr || name == nullptr) return false;
-  // The built-in requests carry the kind's own type name: one name is equal to itself.
-  return wanted == name || name_type::IsEqual(*wanted, *name);
-}
-
 void AnswerText(request_type& request, const char* text, size_t length) {
   char* buffer = request.PointerA<char>();
   intptr_t size = buffer != nullptr ? request.args->b : 0;

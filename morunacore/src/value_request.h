@@ -19,10 +19,21 @@ namespace database {
 /// True when the request carries a type whose name equals the name in the type object's slot
 /// (name equality: entry pointers when both are interned, else texts). False for a request without
 /// a type and for a null type object.
-bool RequestIs(const request_type& request, type_object type);
+inline bool RequestIs(const request_type& request, type_object type);
 
 /// The same test against a plain name (a driver's further name slot).
-bool RequestIsName(const request_type& request, const name_type* name);
+// Inline, with the common answer first: the built-in requests carry the kind's own type name, and
+// one name is equal to itself.
+inline bool RequestIsName(const request_type& request, const name_type* name) {
+  const name_type* wanted = request.type();
+  if (wanted == nullptr || name == nullptr) return false;
+  return wanted == name || name_type::IsEqual(*wanted, *name);
+}
+
+inline bool RequestIs(const request_type& request, type_object type) {
+  if (type == nullptr) return false;
+  return RequestIsName(request, *type);
+}
 
 /// Copies length bytes of text and a terminator into the buffer of word A, whose size is word B.
 /// Internal error 15, the buffer untouched, when the size is below length + 1 (a null buffer holds
