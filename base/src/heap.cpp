@@ -2,7 +2,8 @@
 //
 // Each block carries a 16-byte header in front of the caller's bytes that holds the size asked for,
 // so that a growing Heap_Realloc can zero-fill exactly the bytes it adds, and so that every block
-// stays 16-byte aligned like the blocks of the pools built on it.
+// stays 16-byte aligned like the blocks of the pools built on it. Aligned blocks have no header:
+// their owners know what they asked for.
 #include "base/pool.h"
 
 #include <cstdlib>
@@ -68,5 +69,15 @@ void* Heap_Realloc(void* block, size_t size, uint32_t flags) {
 }
 
 void* Heap_AllocSized(size_t size, uint32_t flags) { return Heap_Alloc(size, flags); }
+
+void* Heap_AllocAligned(size_t alignment, size_t size, uint32_t flags) {
+  if (CountdownFires()) return nullptr;
+  void* raw = nullptr;
+  if (posix_memalign(&raw, alignment, size == 0 ? 1 : size) != 0) return nullptr;
+  if (flags & MEMF_CLEAR) std::memset(raw, 0, size);
+  return raw;
+}
+
+void Heap_FreeAligned(void* block) { std::free(block); }
 
 void Heap_FreeSized(void* block, size_t /*size*/) { Heap_Free(block); }

@@ -1,9 +1,11 @@
-// smallalloc.cpp — the small-object allocator: size classes, blocks of elements, back pointers.
+// smallalloc.cpp — the small-object allocator: size classes, aligned blocks of elements.
 //
 // A class serves from its current block while it has room, which keeps the common case at constant
 // work. Only when the current block is full is the block list searched for another block of the
 // class with a free element. A class keeps one spare empty block besides its current block, so that
 // a caller that frees and allocates in turn at a block boundary does not go to the heap each time.
+// Blocks are aligned so that an element finds its block from its own address: the elements carry
+// no word of bookkeeping while they are live.
 #include "base/smallalloc.h"
 
 #include <cassert>
@@ -15,6 +17,22 @@ namespace {
 
 // Keeps the element size and the class table length within their 32-bit fields.
 constexpr size_t kMaxRequest = UINT32_MAX - 32;
+
+// Room for elements in a block that fills its aligned stretch, leaving the heap's own header of
+// the next block outside it.
+constexpr size_t kSpanRoom = SMALLALLOC_BLOCK_ALIGNMENT - SMALLALLOC_HEAP_SLACK - sizeof(SmallAllocBlock);
+
+// Elements per block: the block bytes' worth, clamped to the bounds, and then no more than start
+// within the block's aligned stretch (at least one, which may reach beyond it).
+uint32_t ElementsPerBlock(uint32_t blockBytes, uint32_t elementSize) {
+  uint32_t perBlock = blockBytes / elementSize;
+  if (perBlock > SMALLALLOC_MAX_ELEMENTS) perBlock = SMALLALLOC_MAX_ELEMENTS;
+  if (perBlock < SMALLALLOC_MIN_ELEMENTS) perBlock = SMALLALLOC_MIN_ELEMENTS;
+  size_t fit = kSpanRoom / elementSize;
+  if (fit < 1) fit = 1;
+  if (perBlock > fit) perBlock = static_cast<uint32_t>(fit);
+  return perBlock;
+}
 
 unsigned char* ElementsOf(SmallAllocBlock* block) {
   return reinterpret_cast<unsigned char*>(block) + sizeof(SmallAllocBlock);
@@ -40,10 +58,7 @@ SmallAllocClass* CreateClass(SmallAlloc* sa, size_t c) {
   auto* cls = static_cast<SmallAllocClass*>(Heap_AllocSized(sizeof(SmallAllocClass), MEMF_CLEAR));
   if (cls == nullptr) return nullptr;
   cls->elementSize = static_cast<uint32_t>(8 * c);
-  uint32_t perBlock = sa->blockBytes / cls->elementSize;
-  if (perBlock > SMALLALLOC_MAX_ELEMENTS) perBlock = SMALLALLOC_MAX_ELEMENTS;
-  if (perBlock < SMALLALLOC_MIN_ELEMENTS) perBlock = SMALLALLOC_MIN_ELEMENTS;
-  cls->elementsPerBlock = perBlock;
+  cls->elementsPerBlock = ElementsPerBlock(sa->blockBytes, cls->elementSize);
   sa->classes[c] = cls;
   return cls;
 }
@@ -51,7 +66,7 @@ SmallAllocClass* CreateClass(SmallAlloc* sa, size_t c) {
 // A new block for the class with all its elements chained in address order; it becomes current.
 SmallAllocBlock* AddBlock(SmallAlloc* sa, SmallAllocClass* cls) {
   size_t bytes = sizeof(SmallAllocBlock) + static_cast<size_t>(cls->elementsPerBlock) * cls->elementSize;
-  auto* block = static_cast<SmallAllocBlock*>(Heap_Alloc(bytes, 0));
+  auto* block = static_cast<SmallAllocBlock*>(Heap_AllocAligned(SMALLALLOC_BLOCK_ALIGNMENT, bytes, 0));
   if (block == nullptr) return nullptr;
   block->owner = cls;
   block->freeCount = cls->elementsPerBlock;
@@ -117,14 +132,12 @@ void* SmallAlloc_Alloc(SmallAlloc* sa, size_t size, uint32_t flags) {
   block->firstFree = NextFree(element);
 
   if (flags & MEMF_CLEAR) std::memset(element, 0, cls->elementSize);
-  *static_cast<SmallAllocBlock**>(element) = block;
-  return static_cast<unsigned char*>(element) + SMALLALLOC_BACK_POINTER;
+  return element;
 }
 
-void SmallAlloc_Free(SmallAlloc* /*sa*/, void* p) {
-  if (p == nullptr) return;
-  void* element = static_cast<unsigned char*>(p) - SMALLALLOC_BACK_POINTER;
-  SmallAllocBlock* block = *static_cast<SmallAllocBlock**>(element);
+void SmallAlloc_Free(SmallAlloc* /*sa*/, void* element) {
+  if (element == nullptr) return;
+  SmallAllocBlock* block = SmallAlloc_BlockOf(element);
   SmallAllocClass* cls = block->owner;
   SetNextFree(element, block->firstFree);
   block->firstFree = element;
@@ -134,7 +147,7 @@ void SmallAlloc_Free(SmallAlloc* /*sa*/, void* p) {
   if (block != cls->current && cls->whollyFreeBlocks != 0) {
     List_Remove(&block->node);
     cls->freeElements -= cls->elementsPerBlock;
-    Heap_Free(block);
+    Heap_FreeAligned(block);
   } else {
     cls->whollyFreeBlocks += 1;
   }
@@ -146,7 +159,7 @@ void SmallAlloc_Delete(SmallAlloc* sa) {
     SmallAllocBlock* block = BlockOf(sa->blocks.head);
     List_Remove(&block->node);
     block->owner->freeElements -= block->owner->elementsPerBlock;
-    Heap_Free(block);
+    Heap_FreeAligned(block);
   }
   for (uint32_t c = 0; c < sa->tableLength; ++c) {
     if (sa->classes[c] != nullptr) Heap_FreeSized(sa->classes[c], sizeof(SmallAllocClass));

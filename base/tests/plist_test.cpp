@@ -209,6 +209,43 @@ TEST_F(PListTest, SmallAllocatorNodesHoldPlainPointers) {
   SmallAlloc_Delete(sa);
 }
 
+// A node source without state: every list of this type draws on the one small-object allocator.
+struct SharedSmallNodes {
+  static SmallAllocator* source;
+  void* Get(size_t size) { return source->Alloc(size); }
+  void Put(void* node, size_t) { source->Free(node); }
+};
+SmallAllocator* SharedSmallNodes::source = nullptr;
+
+TEST_F(PListTest, AStatelessNodeSourceTakesNoRoomInTheList) {
+  static_assert(sizeof(PList<int, SharedSmallNodes>) == sizeof(ListHeader));
+  static_assert(sizeof(PList<int, SmallAllocatorNodes>) == sizeof(ListHeader) + sizeof(void*));
+  SmallAlloc* sa = SmallAlloc_Create(1024);
+  ASSERT_NE(sa, nullptr);
+  SmallAllocator small(sa);
+  SharedSmallNodes::source = &small;
+  {
+    using List = PList<int, SharedSmallNodes>;
+    List first;
+    List second;
+    first.AppendN(3, 7);
+    second.AppendN(2, 9);
+    first.EraseN(first.Begin(), 1);
+    EXPECT_EQ(Values(first), (std::vector<int>{7, 7}));
+    EXPECT_EQ(Values(second), (std::vector<int>{9, 9}));
+    CheckLinks(first);
+    CheckLinks(second);
+    SmallAllocClass* cls = sa->classes[SmallAlloc_ClassOf(sizeof(List::Node))];
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(cls->freeElements, cls->elementsPerBlock - 4);
+  }
+  // Both lists gave their nodes back to the shared allocator.
+  SmallAllocClass* cls = sa->classes[SmallAlloc_ClassOf(sizeof(PList<int, SharedSmallNodes>::Node))];
+  EXPECT_EQ(cls->freeElements, cls->elementsPerBlock);
+  SharedSmallNodes::source = nullptr;
+  SmallAlloc_Delete(sa);
+}
+
 TEST_F(PListTest, PrivatePoolNodesLiveInTheListsPool) {
   PList<int, PrivatePoolNodes> list(&alloc_);
   Pool* own = list.nodes().pool();

@@ -1,5 +1,6 @@
 // smallalloc_test.cpp — tests of the small-object allocator: class numbers, elements per block,
-// current-block selection, the spare empty block, zero fill and failures of the heap.
+// current-block selection, the spare empty block, zero fill, finding an element's block from its
+// address, and failures of the heap.
 #include "base/smallalloc.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,7 @@ namespace {
 
 uintptr_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
-SmallAllocBlock* BlockOfElement(void* p) {
-  SmallAllocBlock* block;
-  std::memcpy(&block, static_cast<unsigned char*>(p) - SMALLALLOC_BACK_POINTER, sizeof block);
-  return block;
-}
+SmallAllocBlock* BlockOfElement(void* p) { return SmallAlloc_BlockOf(p); }
 
 std::vector<SmallAllocBlock*> Blocks(SmallAlloc* sa, const SmallAllocClass* cls = nullptr) {
   std::vector<SmallAllocBlock*> out;
@@ -103,9 +100,9 @@ struct ClassRow {
 };
 
 TEST(SmallAllocAlloc, ClassNumbersAndElementSizes) {
-  const ClassRow rows[] = {{0, 1, 8},       {1, 2, 16},      {8, 2, 16},       {9, 3, 24},
-                           {16, 3, 24},     {17, 4, 32},     {100, 14, 112},   {2024, 254, 2032},
-                           {2032, 255, 2040}, {2033, 256, 2048}, {4000, 501, 4008}};
+  const ClassRow rows[] = {{0, 1, 8},         {1, 1, 8},         {8, 1, 8},         {9, 2, 16},
+                           {16, 2, 16},       {17, 3, 24},       {100, 13, 104},    {2024, 253, 2024},
+                           {2040, 255, 2040}, {2041, 256, 2048}, {4000, 500, 4000}, {40000, 5000, 40000}};
   for (const ClassRow& row : rows) {
     SCOPED_TRACE(row.size);
     ScopedSmallAlloc s(8192);
@@ -120,11 +117,15 @@ TEST(SmallAllocAlloc, ClassNumbersAndElementSizes) {
     EXPECT_EQ(cls->elementSize, row.elementSize);
     EXPECT_EQ(BlockOfElement(p)->owner, cls);
     std::memset(p, 0x11, row.size);
-    // Elements are handed out in address order from a fresh block.
+    // Elements are handed out in address order from a fresh block; the caller has every byte.
     auto* q = static_cast<unsigned char*>(SmallAlloc_Alloc(s.sa, row.size, 0));
-    EXPECT_EQ(q - p, static_cast<std::ptrdiff_t>(row.elementSize));
+    if (cls->elementsPerBlock > 1) {
+      EXPECT_EQ(q - p, static_cast<std::ptrdiff_t>(row.elementSize));
+    }
     EXPECT_EQ(p - reinterpret_cast<unsigned char*>(BlockOfElement(p)),
-              static_cast<std::ptrdiff_t>(sizeof(SmallAllocBlock) + SMALLALLOC_BACK_POINTER));
+              static_cast<std::ptrdiff_t>(sizeof(SmallAllocBlock)));
+    std::memset(q, 0x22, row.size);
+    for (size_t i = 0; i < row.size; ++i) ASSERT_EQ(p[i], 0x11) << i;
     EXPECT_TRUE(CheckSmallAlloc(s.sa));
     SmallAlloc_Free(s.sa, p);
     SmallAlloc_Free(s.sa, q);
@@ -137,13 +138,20 @@ struct PerBlockRow {
   uint32_t elementsPerBlock;
 };
 
-TEST(SmallAllocAlloc, ElementsPerBlockAreClampedToFourAnd8192) {
+TEST(SmallAllocAlloc, ElementsPerBlockAreClampedToFourAndToTheAlignedStretch) {
+  // Elements start within SMALLALLOC_BLOCK_ALIGNMENT - SMALLALLOC_HEAP_SLACK bytes of a block's
+  // start, behind the block header: 32712 bytes of room.
+  static_assert(SMALLALLOC_BLOCK_ALIGNMENT - SMALLALLOC_HEAP_SLACK - sizeof(SmallAllocBlock) == 32712);
   const PerBlockRow rows[] = {
-      {8192, 0, 1024},     {8192, 8, 512},     {8192, 2025, 4},     // 2032-byte elements: exactly 4
-      {8192, 2033, 4},     // 2048-byte elements: 4
-      {8192, 2041, 4},     // 2056-byte elements: 3 fit, raised to 4
-      {64, 100, 4},        {65536, 0, 8192},   {131072, 0, 8192},   // capped at 8192
-      {131072, 8, 8192},   {0, 0, 4},
+      {8192, 0, 1024},     {8192, 16, 512},    {8192, 2025, 4},     // 2032-byte elements: exactly 4
+      {8192, 2041, 4},     // 2048-byte elements: 4
+      {8192, 2049, 4},     // 2056-byte elements: 3 fit, raised to 4
+      {64, 100, 4},        {0, 0, 4},
+      {32768, 48, 681},    // the stretch, not the block bytes, limits: 32768 / 48 would be 682
+      {65536, 0, 4089},    {131072, 0, 4089},   {131072, 16, 2044},
+      {65536, 10000, 3},   // 6 by the block bytes, 3 start within the stretch
+      {8192, 9000, 3},     // raised to 4 by the block bytes, 3 start within the stretch
+      {8192, 40000, 1},    // larger than the stretch: one per block
   };
   for (const PerBlockRow& row : rows) {
     SCOPED_TRACE(testing::Message() << row.blockBytes << " / " << row.size);
@@ -167,7 +175,7 @@ TEST(SmallAllocAlloc, ElementsPerBlockAreClampedToFourAnd8192) {
 
 TEST(SmallAllocAlloc, ZeroFillsTheWholeElement) {
   ScopedSmallAlloc s(8192);
-  auto* p = static_cast<unsigned char*>(SmallAlloc_Alloc(s.sa, 20, 0));  // 32-byte elements
+  auto* p = static_cast<unsigned char*>(SmallAlloc_Alloc(s.sa, 20, 0));  // 24-byte elements
   std::memset(p, 0xEE, 24);
   SmallAlloc_Free(s.sa, p);
   auto* q = static_cast<unsigned char*>(SmallAlloc_Alloc(s.sa, 20, MEMF_CLEAR));
@@ -178,10 +186,11 @@ TEST(SmallAllocAlloc, ZeroFillsTheWholeElement) {
 }
 
 TEST(SmallAllocAlloc, AFullCurrentBlockGivesWayToTheFirstBlockWithRoom) {
-  ScopedSmallAlloc s(32);  // 16-byte elements, 2 would fit: 4 per block
+  ScopedSmallAlloc s(32);  // 8-byte elements: 4 per block
   std::vector<void*> e;
   for (int i = 0; i < 5; ++i) e.push_back(SmallAlloc_Alloc(s.sa, 8, 0));
-  SmallAllocClass* cls = s.sa->classes[2];
+  SmallAllocClass* cls = s.sa->classes[SmallAlloc_ClassOf(8)];
+  ASSERT_EQ(cls->elementsPerBlock, 4u);
   SmallAllocBlock* b1 = BlockOfElement(e[0]);
   SmallAllocBlock* b2 = BlockOfElement(e[4]);
   ASSERT_NE(b1, b2);
@@ -207,7 +216,7 @@ TEST(SmallAllocFree, AClassKeepsOneSpareEmptyBlockBesidesItsCurrentOne) {
   ScopedSmallAlloc s(32);
   std::vector<void*> e;
   for (int i = 0; i < 12; ++i) e.push_back(SmallAlloc_Alloc(s.sa, 8, 0));  // three full blocks
-  SmallAllocClass* cls = s.sa->classes[2];
+  SmallAllocClass* cls = s.sa->classes[SmallAlloc_ClassOf(8)];
   SmallAllocBlock* b1 = BlockOfElement(e[0]);
   SmallAllocBlock* b2 = BlockOfElement(e[4]);
   SmallAllocBlock* b3 = BlockOfElement(e[8]);
@@ -236,6 +245,45 @@ TEST(SmallAllocFree, AClassKeepsOneSpareEmptyBlockBesidesItsCurrentOne) {
   EXPECT_EQ(BlockOfElement(p), b3);
   EXPECT_EQ(cls->whollyFreeBlocks, 1u);
   SmallAlloc_Free(s.sa, p);
+}
+
+TEST(SmallAllocFree, EveryElementFindsItsBlockFromItsAddressWhicheverAllocatorFreesIt) {
+  ScopedSmallAlloc a(32768);
+  ScopedSmallAlloc other(8192);
+  for (size_t size : {size_t{0}, size_t{24}, size_t{48}, size_t{2040}, size_t{9000}, size_t{40000}}) {
+    SCOPED_TRACE(size);
+    std::vector<unsigned char*> e;
+    e.push_back(static_cast<unsigned char*>(SmallAlloc_Alloc(a.sa, size, 0)));
+    const SmallAllocClass* cls = BlockOfElement(e[0])->owner;
+    ASSERT_EQ(cls, a.sa->classes[SmallAlloc_ClassOf(size)]);
+    // A full block and one element of the next.
+    for (uint32_t i = 0; i < cls->elementsPerBlock; ++i)
+      e.push_back(static_cast<unsigned char*>(SmallAlloc_Alloc(a.sa, size, 0)));
+    std::vector<SmallAllocBlock*> blocks = Blocks(a.sa, cls);
+    ASSERT_EQ(blocks.size(), 2u);
+    for (size_t i = 0; i < e.size(); ++i) {
+      SmallAllocBlock* b = BlockOfElement(e[i]);
+      ASSERT_TRUE(b == blocks[0] || b == blocks[1]) << i;
+      EXPECT_EQ(Addr(b) % SMALLALLOC_BLOCK_ALIGNMENT, 0u);
+      uintptr_t first = Addr(b) + sizeof(SmallAllocBlock);
+      ASSERT_GE(Addr(e[i]), first) << i;
+      EXPECT_EQ((Addr(e[i]) - first) % cls->elementSize, 0u) << i;
+      EXPECT_LT((Addr(e[i]) - first) / cls->elementSize, cls->elementsPerBlock) << i;
+      std::memset(e[i], static_cast<int>(i), size);  // the element's bytes are all the caller's
+    }
+    for (size_t i = 0; i < e.size(); ++i) {
+      for (size_t k = 0; k < size; k += 97) ASSERT_EQ(e[i][k], static_cast<unsigned char>(i)) << i;
+    }
+    // Freed through another allocator, each element still goes back to its own block.
+    for (size_t i = 0; i < e.size(); i += 2) SmallAlloc_Free(other.sa, e[i]);
+    EXPECT_TRUE(List_IsEmpty(&other.sa->blocks));
+    EXPECT_TRUE(CheckSmallAlloc(a.sa));
+    EXPECT_EQ(cls->freeElements, 2 * cls->elementsPerBlock - (e.size() / 2));
+    for (size_t i = 1; i < e.size(); i += 2) SmallAlloc_Free(a.sa, e[i]);
+    EXPECT_TRUE(CheckSmallAlloc(a.sa));
+    // Both blocks are empty; one of them may have gone back to the heap.
+    EXPECT_EQ(cls->freeElements, cls->elementsPerBlock * Blocks(a.sa, cls).size());
+  }
 }
 
 TEST(SmallAllocAlloc, RandomWorkloadKeepsCountersAndContents) {
@@ -275,10 +323,10 @@ TEST(SmallAllocAlloc, ClassTableGrowthFailureReturnsNull) {
   Heap_SetFailCountdown(1);
   EXPECT_EQ(SmallAlloc_Alloc(s.sa, 3000, 0), nullptr);
   EXPECT_EQ(s.sa->tableLength, 256u);
-  void* p = SmallAlloc_Alloc(s.sa, 3000, 0);  // class 376
+  void* p = SmallAlloc_Alloc(s.sa, 3000, 0);  // class 375
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(s.sa->tableLength, 377u);
-  for (uint32_t c = 256; c < 376; ++c) ASSERT_EQ(s.sa->classes[c], nullptr);  // the growth is zero-filled
+  EXPECT_EQ(s.sa->tableLength, 376u);
+  for (uint32_t c = 256; c < 375; ++c) ASSERT_EQ(s.sa->classes[c], nullptr);  // the growth is zero-filled
   EXPECT_TRUE(CheckSmallAlloc(s.sa));
   SmallAlloc_Free(s.sa, p);
 }
@@ -288,20 +336,20 @@ TEST(SmallAllocAlloc, ClassRecordOrBlockFailureReturnsNull) {
   ScopedSmallAlloc s(8192);
   Heap_SetFailCountdown(1);  // the class record
   EXPECT_EQ(SmallAlloc_Alloc(s.sa, 40, 0), nullptr);
-  EXPECT_EQ(s.sa->classes[6], nullptr);
+  EXPECT_EQ(s.sa->classes[5], nullptr);
 
   Heap_SetFailCountdown(2);  // the record is made, its first block fails
   EXPECT_EQ(SmallAlloc_Alloc(s.sa, 40, 0), nullptr);
-  ASSERT_NE(s.sa->classes[6], nullptr);
-  EXPECT_EQ(s.sa->classes[6]->current, nullptr);
+  ASSERT_NE(s.sa->classes[5], nullptr);
+  EXPECT_EQ(s.sa->classes[5]->current, nullptr);
   EXPECT_TRUE(List_IsEmpty(&s.sa->blocks));
 
   std::vector<void*> e;
-  for (uint32_t i = 0; i < s.sa->classes[6]->elementsPerBlock; ++i) e.push_back(SmallAlloc_Alloc(s.sa, 40, 0));
+  for (uint32_t i = 0; i < s.sa->classes[5]->elementsPerBlock; ++i) e.push_back(SmallAlloc_Alloc(s.sa, 40, 0));
   ASSERT_NE(e.back(), nullptr);
   Heap_SetFailCountdown(1);  // the class is full: a second block is needed and fails
   EXPECT_EQ(SmallAlloc_Alloc(s.sa, 40, 0), nullptr);
-  EXPECT_EQ(s.sa->classes[6]->current, nullptr);
+  EXPECT_EQ(s.sa->classes[5]->current, nullptr);
   EXPECT_TRUE(CheckSmallAlloc(s.sa));
   SmallAlloc_Free(s.sa, e[0]);  // a freed element serves again although the current block was lost
   void* p = SmallAlloc_Alloc(s.sa, 40, 0);

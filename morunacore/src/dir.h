@@ -34,8 +34,15 @@ struct member_entry {
   name_type name;
 };
 
+/// Member list nodes: elements of the framework's small-object allocator. The source has no state,
+/// so a dir does not hold a pointer to the one allocator all its member nodes come from.
+struct framework_nodes {
+  void* Get(size_t size) { return Framework().alloc->Alloc(size); }
+  void Put(void* node, size_t) { Framework().alloc->Free(node); }
+};
+
 /// The member list: member entries from the framework's small-object allocator.
-using member_list = PList<member_entry, SmallAllocatorNodes>;
+using member_list = PList<member_entry, framework_nodes>;
 
 class dir_type : public node_kind {
  public:

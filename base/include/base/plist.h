@@ -7,7 +7,8 @@
 // ends. An element is disposed of by its own destructor, so the element type decides what erasing
 // means (an Owned releases its object, a PString frees its buffer, a raw pointer does nothing).
 // Nodes come from an Allocator (sized blocks, the default), a SmallAllocator, or a private pool
-// that the list creates and deletes with itself.
+// that the list creates and deletes with itself; a node source without state (one that always
+// draws on the same allocator) takes no room in the list.
 #ifndef BASE_PLIST_H
 #define BASE_PLIST_H
 
@@ -254,7 +255,7 @@ class PList {
   }
 
   ListHeader header_;
-  Nodes nodes_;
+  [[no_unique_address]] Nodes nodes_;
 };
 
 #endif  // BASE_PLIST_H
