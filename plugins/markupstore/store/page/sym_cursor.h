@@ -5,8 +5,7 @@
 // store walks and edits those matrices: `T_SymIterator` reads cells in row-major order,
 // `T_SymAppender` adds cells, `T_SymPosition` overwrites or clears them. Every operation says
 // whether it hands a reference over or takes a new one. The matrix-wide operations give back the
-// references of whole rows and matrices, copy a range of one matrix into another and cut the basic
-// matrix into logic rows.
+// references of whole rows and matrices and copy a range of one matrix into another.
 //
 // Nothing here throws. The iterator reports through its boolean results and index 0 for cells
 // and records that cannot be read; the appender and the position set their `failed` byte on any
@@ -16,10 +15,8 @@
 
 #include <cstdint>
 
-#include "base/owned.h"
 #include "markup_ref.h"
 #include "sym_matrix.h"
-#include "tag_table.h"
 
 namespace parser_sym_ns {
 
@@ -148,16 +145,5 @@ bool ClearAndDelete(T_SymMatrix* matrix);
 bool CopyRange(T_SymMatrix* destination, T_SymIterator iterator);
 
 }  // namespace parser_sym_ns
-
-namespace multilevel_sym_ns {
-
-/// Appends the cells from the iterator on as logic rows of destination: every symbol that breaks
-/// the run of text (other markup, a tag the table knows as not inline, a record that cannot be
-/// read) in a row of its own, every maximal run of text and inline or unknown tags in one row.
-/// Each cell is a new reference. Releases the tag table before it returns; always true.
-bool CutLogicRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymIterator iterator,
-                  Owned<parser_html_ns::T_TagTable> tagTable);
-
-}  // namespace multilevel_sym_ns
 
 #endif  // PLUGINS_MARKUPSTORE_STORE_SYM_CURSOR_H

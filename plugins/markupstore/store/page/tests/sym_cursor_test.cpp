@@ -388,41 +388,5 @@ TEST_F(MatrixOperationsTest, CopyRangeCopiesRowsWithOneMoreReferenceEach) {
   EXPECT_TRUE(AllFree());
 }
 
-TEST_F(MatrixOperationsTest, CutLogicRowsKeepsRunsOfTextAndInlineTagsTogether) {
-  T_SymMatrix* basic = NewMatrix("basic");
-  const int32_t t1 = Text("one");
-  const int32_t b = Tag(RowStartTag, "b");
-  const int32_t t2 = Text("two");
-  const int32_t eb = Tag(RowEndTag, "B");  // lookups ignore case
-  const int32_t p = Tag(RowStartTag, "p");
-  const int32_t t3 = Text("three");
-  const int32_t unknown = Tag(RowStartTag, "my:widget");
-  const int32_t t4 = Text("four");
-  const int32_t comment = NewMarkup(RowComment, nullptr, "c");
-  const int32_t t5 = Text("five");
-  const int32_t br = Tag(RowEmptyTag, "br");
-  const int32_t div = Tag(RowEndTag, "div");
-  Fill(basic, {{t1}, {b}, {t2}, {eb}, {p}, {t3}, {unknown}, {t4}, {comment}, {t5}, {br}, {div}});
-  T_SymMatrix* logic = NewMatrix("logic");
-  EXPECT_TRUE(multilevel_sym_ns::CutLogicRows(logic, T_SymIterator{basic, 0, 0, -1, -1},
-                                              parser_html_ns::T_TagTable::MakeHtml()));
-  EXPECT_EQ(RowsOf(logic), (Rows{{t1, b, t2, eb}, {p}, {t3, unknown, t4}, {comment}, {t5, br}, {div}}));
-  for (int32_t r : {t1, b, t2, eb, p, t3, unknown, t4, comment, t5, br, div}) EXPECT_EQ(MarkupUses(r), 2);
-  EXPECT_TRUE(ClearMatrix(basic));
-  EXPECT_TRUE(ClearMatrix(logic));
-  EXPECT_TRUE(AllFree());
-}
-
-TEST_F(MatrixOperationsTest, CutLogicRowsPutsAnUnreadableCellInARowOfItsOwn) {
-  T_SymMatrix* basic = NewMatrix("basic");
-  const int32_t t1 = Text("one");
-  const int32_t t2 = Text("two");
-  Fill(basic, {{t1}, {999}, {t2}});
-  T_SymMatrix* logic = NewMatrix("logic");
-  EXPECT_TRUE(multilevel_sym_ns::CutLogicRows(logic, T_SymIterator{basic, 0, 0, -1, -1},
-                                              parser_html_ns::T_TagTable::MakeHtml()));
-  EXPECT_EQ(RowsOf(logic), (Rows{{t1}, {0}, {t2}}));
-}
-
 }  // namespace
 }  // namespace parser_sym_ns
