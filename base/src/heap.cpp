@@ -2,8 +2,8 @@
 //
 // Each block carries a 16-byte header in front of the caller's bytes that holds the size asked for,
 // so that a growing Heap_Realloc can zero-fill exactly the bytes it adds, and so that every block
-// stays 16-byte aligned like the blocks of the pools built on it. Aligned blocks have no header:
-// their owners know what they asked for.
+// stays 16-byte aligned like the blocks of the pools built on it. Bare blocks have no header: their
+// owners know what they asked for.
 #include "base/pool.h"
 
 #include <cstdlib>
@@ -70,6 +70,14 @@ void* Heap_Realloc(void* block, size_t size, uint32_t flags) {
 
 void* Heap_AllocSized(size_t size, uint32_t flags) { return Heap_Alloc(size, flags); }
 
+void Heap_FreeSized(void* block, size_t /*size*/) { Heap_Free(block); }
+
+void* Heap_AllocBare(size_t size, uint32_t flags) {
+  if (CountdownFires()) return nullptr;
+  if (size == 0) size = 1;
+  return (flags & MEMF_CLEAR) ? std::calloc(1, size) : std::malloc(size);
+}
+
 void* Heap_AllocAligned(size_t alignment, size_t size, uint32_t flags) {
   if (CountdownFires()) return nullptr;
   void* raw = nullptr;
@@ -78,6 +86,10 @@ void* Heap_AllocAligned(size_t alignment, size_t size, uint32_t flags) {
   return raw;
 }
 
-void Heap_FreeAligned(void* block) { std::free(block); }
+void* Heap_ReallocBare(void* block, size_t size) {
+  if (block == nullptr) return Heap_AllocBare(size, 0);
+  if (CountdownFires()) return nullptr;
+  return std::realloc(block, size == 0 ? 1 : size);
+}
 
-void Heap_FreeSized(void* block, size_t /*size*/) { Heap_Free(block); }
+void Heap_FreeBare(void* block) { std::free(block); }

@@ -147,7 +147,7 @@ void SmallAlloc_Free(SmallAlloc* /*sa*/, void* element) {
   if (block != cls->current && cls->whollyFreeBlocks != 0) {
     List_Remove(&block->node);
     cls->freeElements -= cls->elementsPerBlock;
-    Heap_FreeAligned(block);
+    Heap_FreeBare(block);
   } else {
     cls->whollyFreeBlocks += 1;
   }
@@ -159,7 +159,7 @@ void SmallAlloc_Delete(SmallAlloc* sa) {
     SmallAllocBlock* block = BlockOf(sa->blocks.head);
     List_Remove(&block->node);
     block->owner->freeElements -= block->owner->elementsPerBlock;
-    Heap_FreeAligned(block);
+    Heap_FreeBare(block);
   }
   for (uint32_t c = 0; c < sa->tableLength; ++c) {
     if (sa->classes[c] != nullptr) Heap_FreeSized(sa->classes[c], sizeof(SmallAllocClass));

@@ -146,6 +146,44 @@ TEST(Heap, FailCountdownFailsTheNthAllocationOnce) {
   EXPECT_EQ(Heap_GetFailCountdown(), 0);
 }
 
+TEST(Heap, BareBlocksAlignKeepContentsAndCountAgainstTheCountdown) {
+  auto* p = static_cast<unsigned char*>(Heap_AllocBare(24, MEMF_CLEAR));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(Addr(p) % 16, 0u);
+  for (int i = 0; i < 24; ++i) ASSERT_EQ(p[i], 0) << i;
+  std::memset(p, 0x5C, 24);
+  p = static_cast<unsigned char*>(Heap_ReallocBare(p, 5000));
+  ASSERT_NE(p, nullptr);
+  for (int i = 0; i < 24; ++i) ASSERT_EQ(p[i], 0x5C) << i;
+  p = static_cast<unsigned char*>(Heap_ReallocBare(p, 3));
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(p[i], 0x5C) << i;
+  Heap_FreeBare(p);
+  void* fromNull = Heap_ReallocBare(nullptr, 0);
+  EXPECT_NE(fromNull, nullptr);
+  Heap_FreeBare(fromNull);
+  Heap_FreeBare(nullptr);
+
+  for (size_t alignment : {size_t{16}, size_t{4096}, size_t{32768}}) {
+    auto* a = static_cast<unsigned char*>(Heap_AllocAligned(alignment, 40000, MEMF_CLEAR));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(Addr(a) % alignment, 0u) << alignment;
+    EXPECT_EQ(a[0], 0);
+    EXPECT_EQ(a[39999], 0);
+    Heap_FreeBare(a);
+  }
+
+  CountdownGuard guard;
+  void* keep = Heap_AllocBare(8, 0);
+  Heap_SetFailCountdown(1);
+  EXPECT_EQ(Heap_AllocBare(8, 0), nullptr);
+  Heap_SetFailCountdown(1);
+  EXPECT_EQ(Heap_AllocAligned(4096, 8, 0), nullptr);
+  Heap_SetFailCountdown(1);
+  EXPECT_EQ(Heap_ReallocBare(keep, 64), nullptr);
+  EXPECT_EQ(Heap_GetFailCountdown(), 0);
+  Heap_FreeBare(keep);  // a failed resize leaves the old block valid
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TEST(PoolCreate, HeaderIsSetUpWithoutPuddles) {

@@ -68,7 +68,7 @@ constexpr uint32_t kMinCapacity = 4;
 
 template <class T>
 void element_array<T>::Clear() {
-  Heap_Free(data_);
+  Heap_FreeBare(data_);
   data_ = nullptr;
   count_ = 0;
   capacity_ = 0;
@@ -87,7 +87,7 @@ void element_array<T>::Reserve(uint32_t n, bool exact) {
   }
   // The process heap resizes large blocks in place or by moving their pages, where a copy into a
   // fresh block would touch every page twice; a refusal leaves the old block as it was.
-  void* grown = Heap_Realloc(data_, sizeof(T) * static_cast<size_t>(room), 0);
+  void* grown = Heap_ReallocBare(data_, sizeof(T) * static_cast<size_t>(room));
   if (grown == nullptr) Allocator::Fail();
   data_ = static_cast<T*>(grown);
   capacity_ = static_cast<uint32_t>(room);
@@ -259,7 +259,7 @@ int32_t packed_int_array::operator[](uint32_t i) const {
 }
 
 void packed_int_array::Clear() {
-  Heap_Free(data_);
+  Heap_FreeBare(data_);
   data_ = nullptr;
   countWord_ = 0;
   capacityWord_ = 0;
@@ -278,7 +278,7 @@ void packed_int_array::Grow(uint32_t n, uint32_t s, bool exact) {
     if (room < kMinCapacity) room = kMinCapacity;
     if (room > kMaxElements) room = n;
   }
-  void* grown = Heap_Realloc(data_, static_cast<size_t>(room) << s, 0);
+  void* grown = Heap_ReallocBare(data_, static_cast<size_t>(room) << s);
   if (grown == nullptr) Allocator::Fail();
   data_ = static_cast<unsigned char*>(grown);
   if (s != old) {
@@ -419,7 +419,7 @@ void packed_int_array::Assign(const packed_int_array& other) {
     return;
   }
   const size_t bytes = static_cast<size_t>(n) << other.shift();
-  void* block = Heap_Alloc(bytes, 0);
+  void* block = Heap_AllocBare(bytes, 0);
   if (block == nullptr) Allocator::Fail();
   std::memcpy(block, other.data_, bytes);
   Clear();

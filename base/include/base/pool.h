@@ -47,15 +47,25 @@ void* Heap_AllocSized(size_t size, uint32_t flags);
 /// The same as Heap_Free (the size is not used).
 void Heap_FreeSized(void* block, size_t size);
 
-/// A block of the process heap that starts at a multiple of alignment (a power of two, at least
-/// 16) and has no header in front; MEMF_CLEAR zero-fills it. Counts against the fail countdown.
-/// Returns null when the heap is exhausted (or the countdown fires). Freed with Heap_FreeAligned.
-void* Heap_AllocAligned(size_t alignment, size_t size, uint32_t flags);
-/// Returns a block of Heap_AllocAligned to the heap; a null block is ignored.
-void Heap_FreeAligned(void* block);
+// Bare heap blocks have no header in front: their owners know their sizes, and a project holds
+// very many small ones. They count against the fail countdown like the others.
 
-/// Test hook: the n-th heap allocation from now (Heap_Alloc, Heap_AllocSized, Heap_Realloc,
-/// Heap_AllocAligned) fails and returns null, once; n <= 0 disables the countdown.
+/// A bare block, 16-byte aligned; MEMF_CLEAR zero-fills it. Null when the heap is exhausted (or
+/// the countdown fires).
+void* Heap_AllocBare(size_t size, uint32_t flags);
+/// A bare block that starts at a multiple of alignment (a power of two, at least 16); MEMF_CLEAR
+/// zero-fills it. Null when the heap is exhausted (or the countdown fires).
+void* Heap_AllocAligned(size_t alignment, size_t size, uint32_t flags);
+/// Resizes a bare block of Heap_AllocBare keeping its contents (a null block makes this
+/// Heap_AllocBare without flags); the bytes a growth adds are not set. Null on failure, the old
+/// block then stays valid.
+void* Heap_ReallocBare(void* block, size_t size);
+/// Returns a bare block (of Heap_AllocBare, Heap_AllocAligned or Heap_ReallocBare) to the heap; a
+/// null block is ignored.
+void Heap_FreeBare(void* block);
+
+/// Test hook: the n-th heap allocation from now (Heap_Alloc, Heap_AllocSized, Heap_Realloc and
+/// the bare forms) fails and returns null, once; n <= 0 disables the countdown.
 void Heap_SetFailCountdown(int32_t n);
 /// Test hook: allocations left before the countdown fires; 0 when it is off or has fired.
 int32_t Heap_GetFailCountdown();
