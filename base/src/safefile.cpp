@@ -88,12 +88,15 @@ void RemoveTemp(const char* temp) {
   File_Delete(temp);
 }
 
-}  // namespace
-
-Stream* SafeWrite_Begin(const char* target) {
-  int32_t attributes = File_GetAttributes(target);
-  const bool exists = attributes != -1;
-  if (exists && ((attributes & FILE_ATTR_DIRECTORY) != 0 || (attributes & FILE_ATTR_WRITABLE) == 0)) {
+// One look at the target tells whether it may be replaced and which permissions the new file must
+// keep; the temporary file is made new, so its own permissions are known from its open and are
+// changed only where they differ.
+Stream* BeginReplace(const char* target, bool fileOnly) {
+  uint32_t mode = 0;
+  const uint32_t attributes = Plat_GetFileAttributesAndMode(target, &mode);
+  const bool exists = attributes != PLAT_INVALID_ATTRIBUTES;
+  if (exists && ((attributes & (PLAT_ATTR_DIRECTORY | PLAT_ATTR_READONLY)) != 0 ||
+                 (fileOnly && (attributes & PLAT_ATTR_DEVICE) != 0))) {
     Errno_FromWin32(PLAT_ERROR_ACCESS_DENIED);
     return nullptr;
   }
@@ -120,7 +123,7 @@ Stream* SafeWrite_Begin(const char* target) {
     FreeRecord(record);
     return nullptr;
   }
-  if (exists && !Plat_CopyFileMode(target, record->temp)) {
+  if (exists && !Plat_SetFileMode(Fd_GetHandle(stream->handleIndex), mode)) {
     Errno_FromLastError();
     {
       KeepErrno keep;
@@ -136,6 +139,12 @@ Stream* SafeWrite_Begin(const char* target) {
   State().pending = record;
   return stream;
 }
+
+}  // namespace
+
+Stream* SafeWrite_Begin(const char* target) { return BeginReplace(target, false); }
+
+Stream* SafeWrite_BeginFile(const char* target) { return BeginReplace(target, true); }
 
 int32_t SafeWrite_Commit(Stream* stream) {
   PendingWrite* record = TakeRecord(stream);
@@ -159,7 +168,11 @@ int32_t SafeWrite_Commit(Stream* stream) {
     KeepErrno keep;
     Stream_Close(stream);
   }
-  if (ok && !Plat_ReplaceFile(record->temp, record->target)) {
+  // A replacement with its own sync may have taken long enough for the target to change, so the
+  // target is looked at again; derived output is renamed straight after its write, and the look
+  // at its begin stands.
+  if (ok && !(record->sync ? Plat_ReplaceFile(record->temp, record->target)
+                           : Plat_ReplaceFileUnchecked(record->temp, record->target))) {
     Errno_FromLastError();
     ok = false;
   }

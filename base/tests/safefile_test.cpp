@@ -5,6 +5,8 @@
 #include "base/safefile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -170,35 +172,156 @@ TEST_F(SafeWriteTest, UnknownStreamIsRefused) {
 }
 
 // Fails the 1st, 2nd, ... call of each kind until the save goes through; every failed attempt must
-// report the failure, keep the old target byte for byte and leave no temporary file.
+// report the failure, keep the old target byte for byte and leave no temporary file. Both with a
+// target whose permissions the new file must be given and one whose it has already, and both with
+// and without the sync of the replacement.
 TEST_F(SafeWriteTest, CountdownFaultsNeverDamageTheTarget) {
   const std::string block = Pattern(20000);
   const PlatCall kinds[] = {PlatCall::Open, PlatCall::Chmod, PlatCall::Write, PlatCall::Fsync,
                             PlatCall::Close, PlatCall::Rename, PlatCall::Stat};
-  for (PlatCall kind : kinds) {
-    const std::string old = "old content " + std::to_string(static_cast<int>(kind));
-    bool succeeded = false;
-    for (int32_t nth = 1; nth <= 40 && !succeeded; ++nth) {
-      drive_.Write("target.txt", old);
-      Plat_FaultReset();
-      Plat_FailNth(kind, nth, PlatFault::NoSpace);
-      int32_t result = Save("target.txt", block);
-      const bool fired = Plat_CallCount(kind) >= nth;
-      Plat_FaultReset();
-      if (result == 0) {
-        EXPECT_FALSE(fired && kind != PlatCall::Stat) << "an injected failure went unreported: kind "
-                                                       << static_cast<int>(kind) << " call " << nth;
-        EXPECT_EQ(drive_.Read("target.txt"), block + "tail42");
-        succeeded = true;
-      } else {
-        EXPECT_TRUE(fired) << "failed without a fault: kind " << static_cast<int>(kind) << " call " << nth;
-        EXPECT_EQ(drive_.Read("target.txt"), old) << "kind " << static_cast<int>(kind) << " call " << nth;
+  const mode_t umaskBefore = umask(022);
+  for (const fs::perms mode : {fs::perms(0644), fs::perms(0640)}) {
+    for (const int32_t sync : {1, 0}) {
+      SCOPED_TRACE(testing::Message() << "mode " << std::oct << static_cast<int>(mode) << " sync " << sync);
+      SafeWrite_SetSync(sync);
+      for (PlatCall kind : kinds) {
+        const std::string old = "old content " + std::to_string(static_cast<int>(kind));
+        bool succeeded = false;
+        for (int32_t nth = 1; nth <= 40 && !succeeded; ++nth) {
+          drive_.Write("target.txt", old);
+          fs::permissions(drive_.Host("target.txt"), mode);
+          Plat_FaultReset();
+          Plat_FailNth(kind, nth, PlatFault::NoSpace);
+          int32_t result = Save("target.txt", block);
+          const bool fired = Plat_CallCount(kind) >= nth;
+          Plat_FaultReset();
+          if (result == 0) {
+            EXPECT_FALSE(fired && kind != PlatCall::Stat) << "an injected failure went unreported: kind "
+                                                           << static_cast<int>(kind) << " call " << nth;
+            EXPECT_EQ(drive_.Read("target.txt"), block + "tail42");
+            // A failed look at the target can only cost its permissions, never its content.
+            if (!fired) {
+              EXPECT_EQ(fs::status(drive_.Host("target.txt")).permissions() & fs::perms::all, mode);
+            }
+            succeeded = true;
+          } else {
+            EXPECT_TRUE(fired) << "failed without a fault: kind " << static_cast<int>(kind) << " call " << nth;
+            EXPECT_EQ(drive_.Read("target.txt"), old) << "kind " << static_cast<int>(kind) << " call " << nth;
+          }
+          EXPECT_EQ(Entries(), std::vector<std::string>{"target.txt"})
+              << "kind " << static_cast<int>(kind) << " call " << nth;
+        }
+        EXPECT_TRUE(succeeded) << "kind " << static_cast<int>(kind);
       }
-      EXPECT_EQ(Entries(), std::vector<std::string>{"target.txt"})
-          << "kind " << static_cast<int>(kind) << " call " << nth;
     }
-    EXPECT_TRUE(succeeded) << "kind " << static_cast<int>(kind);
   }
+  SafeWrite_SetSync(1);
+  umask(umaskBefore);
+}
+
+// The new file keeps the replaced file's permissions, or has the usual ones under the umask when
+// there was none; they are changed only where the new file's own differ.
+TEST_F(SafeWriteTest, ReplacedFileKeepsItsModeWithAChangeOnlyWhereNeeded) {
+  const mode_t umaskBefore = umask(022);
+  const struct {
+    int mode;  // -1: no target yet
+    int expected;
+    int32_t changes;
+  } rows[] = {
+      {-1, 0644, 0}, {0644, 0644, 0}, {0640, 0640, 1}, {0600, 0600, 1}, {0664, 0664, 1}, {0755, 0755, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << std::oct << row.mode);
+    fs::remove(drive_.Host("kept.txt"));
+    if (row.mode >= 0) {
+      drive_.Write("kept.txt", "old");
+      fs::permissions(drive_.Host("kept.txt"), fs::perms(row.mode));
+    }
+    Plat_FaultReset();
+    EXPECT_EQ(Save("kept.txt", "new"), 0);
+    EXPECT_EQ(Plat_CallCount(PlatCall::Chmod), row.changes);
+    EXPECT_EQ(fs::status(drive_.Host("kept.txt")).permissions() & fs::perms::all, fs::perms(row.expected));
+    EXPECT_EQ(drive_.Read("kept.txt"), "newtail42");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"kept.txt"});
+  }
+  umask(umaskBefore);
+}
+
+// A replacement with its own sync looks at the target again before the rename; derived output
+// relies on the look at its begin, and only the system's own refusal (a directory) stops it.
+TEST_F(SafeWriteTest, TargetChangedBetweenBeginAndCommit) {
+  const struct {
+    int32_t sync;
+    bool directory;  // else made read-only
+    bool replaced;
+  } rows[] = {
+      {1, false, false},
+      {0, false, true},
+      {1, true, false},
+      {0, true, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "sync " << row.sync << " directory " << row.directory);
+    fs::remove_all(drive_.Host("changing.txt"));
+    drive_.Write("changing.txt", "old");
+    SafeWrite_SetSync(row.sync);
+    Stream* stream = SafeWrite_Begin(Name("changing.txt").c_str());
+    SafeWrite_SetSync(1);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(Stream_Write("new", 1, 3, stream), 3u);
+    if (row.directory) {
+      fs::remove(drive_.Host("changing.txt"));
+      fs::create_directory(drive_.Host("changing.txt"));
+    } else {
+      fs::permissions(drive_.Host("changing.txt"), fs::perms::owner_read);
+    }
+    Errno_Set(0);
+    EXPECT_EQ(SafeWrite_Commit(stream), row.replaced ? 0 : -1);
+    if (!row.replaced) {
+      EXPECT_EQ(Errno_Get(), ERRNUM_ACCES);
+    }
+    if (!row.directory) {
+      EXPECT_EQ(drive_.Read("changing.txt"), row.replaced ? "new" : "old");
+    }
+    EXPECT_EQ(fs::is_directory(drive_.Host("changing.txt")), row.directory);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"changing.txt"});
+    fs::permissions(drive_.Host("changing.txt"), fs::perms::owner_all);
+  }
+}
+
+// The file-only begin refuses whatever is no file before it creates anything.
+TEST_F(SafeWriteTest, BeginFileRefusesWhatIsNoFile) {
+  drive_.Write("file.txt", "old");
+  drive_.Write("ro.txt", "old");
+  fs::permissions(drive_.Host("ro.txt"), fs::perms::owner_read);
+  fs::create_directory(drive_.Host("folder"));
+  ASSERT_EQ(mkfifo(drive_.Host("pipe").c_str(), 0600), 0);
+  // A device node of its own (only root may make one): replacing it would be harmless.
+  const bool device = mknod(drive_.Host("device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  const struct {
+    const char* name;
+    bool refused;
+  } rows[] = {
+      {"file.txt", false}, {"missing.txt", false}, {"ro.txt", true},
+      {"folder", true},    {"pipe", true},          {"device", device},
+  };
+  const std::vector<std::string> before = Entries();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Errno_Set(0);
+    Stream* stream = SafeWrite_BeginFile(Name(row.name).c_str());
+    EXPECT_EQ(stream == nullptr, row.refused);
+    if (row.refused) {
+      EXPECT_EQ(Errno_Get(), ERRNUM_ACCES);
+    }
+    if (stream != nullptr) SafeWrite_Abort(stream);
+    EXPECT_EQ(Entries(), before);
+  }
+  // Only the file-only begin refuses a pipe.
+  Stream* stream = SafeWrite_Begin(Name("pipe").c_str());
+  ASSERT_NE(stream, nullptr);
+  SafeWrite_Abort(stream);
+  EXPECT_EQ(Entries(), before);
 }
 
 // A file finished by another writer (here the test) takes the target's place only after its sync;

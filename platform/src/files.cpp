@@ -130,7 +130,8 @@ PlatFile Plat_OpenFile(const char* name, PlatAccess access, PlatCreate create) {
     Abandon(fd);
     return nullptr;
   }
-  if (disk && Truncates(create) && st.st_size != 0 && Sys_Ftruncate(fd, 0) != 0) {
+  const bool truncates = disk && Truncates(create) && st.st_size != 0;
+  if (truncates && Sys_Ftruncate(fd, 0) != 0) {
     FailErrno();
     Abandon(fd);
     return nullptr;
@@ -141,7 +142,9 @@ PlatFile Plat_OpenFile(const char* name, PlatAccess access, PlatCreate create) {
     Abandon(fd);
     return nullptr;
   }
-  auto* file = new (std::nothrow) PlatFileObject{fd, false};
+  auto* file = new (std::nothrow) PlatFileObject{fd, false, disk ? PlatFileKind::Disk : PlatFileKind::Char,
+                                                  static_cast<uint32_t>(st.st_mode & 07777),
+                                                  disk && !truncates ? static_cast<int64_t>(st.st_size) : 0};
   if (file == nullptr) {
     FailWith(PLAT_ERROR_NOT_ENOUGH_MEMORY);
     Abandon(fd);
@@ -251,6 +254,7 @@ bool Plat_SyncFileSystem(const char* path) {
 
 PlatFileKind Plat_GetFileKind(PlatFile file) {
   if (!ValidHandle(file)) return PlatFileKind::Unknown;
+  if (!file->standard) return file->kind;
   struct stat st {};
   if (Sys_Fstat(file->fd, &st) != 0) {
     FailErrno();
@@ -267,6 +271,17 @@ bool Plat_GetFileSize(PlatFile file, int64_t* size) {
   struct stat st {};
   if (Sys_Fstat(file->fd, &st) != 0) return FailErrno();
   *size = static_cast<int64_t>(st.st_size);
+  return true;
+}
+
+int64_t Plat_GetOpenedSize(PlatFile file) { return file != nullptr ? file->openSize : 0; }
+
+bool Plat_SetFileMode(PlatFile file, uint32_t mode) {
+  if (!ValidHandle(file)) return false;
+  mode &= 07777;
+  if (!file->standard && file->mode == mode) return true;
+  if (Sys_Fchmod(file->fd, static_cast<mode_t>(mode)) != 0) return FailErrno();
+  file->mode = mode;
   return true;
 }
 
@@ -314,6 +329,18 @@ uint32_t Plat_GetFileAttributes(const char* name) {
     FailErrno();
     return PLAT_INVALID_ATTRIBUTES;
   }
+  return AttributesOf(st);
+}
+
+uint32_t Plat_GetFileAttributesAndMode(const char* name, uint32_t* mode) {
+  std::string host;
+  if (!Host(name, host)) return PLAT_INVALID_ATTRIBUTES;
+  struct stat st {};
+  if (Sys_Stat(host.c_str(), &st) != 0) {
+    FailErrno();
+    return PLAT_INVALID_ATTRIBUTES;
+  }
+  *mode = static_cast<uint32_t>(st.st_mode & 07777);
   return AttributesOf(st);
 }
 
@@ -445,5 +472,12 @@ bool Plat_ReplaceFile(const char* from, const char* to) {
   } else if (errno != ENOENT) {
     return FailErrno();
   }
+  return Sys_Rename(hostFrom.c_str(), hostTo.c_str()) == 0 || FailErrno();
+}
+
+bool Plat_ReplaceFileUnchecked(const char* from, const char* to) {
+  std::string hostFrom;
+  std::string hostTo;
+  if (!Host(from, hostFrom) || !Host(to, hostTo)) return false;
   return Sys_Rename(hostFrom.c_str(), hostTo.c_str()) == 0 || FailErrno();
 }

@@ -24,6 +24,13 @@
 struct PlatFileObject {
   int fd;
   bool standard;  // one of the process's standard descriptors: never closed by us
+  // What the open learnt of the file, so that the questions asked right after it cost no second
+  // look: the kind (which no open descriptor ever changes), the permission bits (as at the open,
+  // or as last set through this handle) and the size at the open. The standard handles keep none:
+  // another part of the process may point their descriptors elsewhere.
+  PlatFileKind kind = PlatFileKind::Unknown;
+  uint32_t mode = 0;
+  int64_t openSize = 0;
 };
 
 namespace platform_detail {

@@ -30,7 +30,7 @@ constexpr PlatSyscalls kRealSyscalls = {
     RealOpen,   ::close, ::read,  ::write,   ::lseek,    ::fsync,  ::ftruncate, RealSetFl,
     RealGetFd,  RealRenameat2,    ::rename,  ::unlink,   ::mkdir,  ::rmdir,     ::stat,
     ::lstat,    ::fstat, ::chmod, ::futimens, ::opendir, ::readdir, ::closedir, ::getcwd,
-    ::chdir,    ::flock, ::link,   ::syncfs,
+    ::chdir,    ::flock, ::link,   ::syncfs, ::fchmod,
 };
 
 }  // namespace
@@ -160,6 +160,7 @@ int Sys_Fstat(int fd, struct stat* st) { return Hit(PlatCall::Stat) ? -1 : Sysca
 int Sys_Chmod(const char* path, mode_t mode) {
   return Hit(PlatCall::Chmod) ? -1 : Syscalls().chmod(path, mode);
 }
+int Sys_Fchmod(int fd, mode_t mode) { return Hit(PlatCall::Chmod) ? -1 : Syscalls().fchmod(fd, mode); }
 int Sys_Futimens(int fd, const struct timespec times[2]) {
   return Hit(PlatCall::SetTime) ? -1 : Syscalls().futimens(fd, times);
 }

@@ -40,6 +40,7 @@ struct PlatSyscalls {
   int (*flock)(int fd, int operation);
   int (*link)(const char* from, const char* to);
   int (*syncfs)(int fd);
+  int (*fchmod)(int fd, mode_t mode);
 };
 
 /// The table in use; starts with the real system calls.
@@ -67,6 +68,8 @@ int Sys_Stat(const char* path, struct stat* st);
 int Sys_Lstat(const char* path, struct stat* st);
 int Sys_Fstat(int fd, struct stat* st);
 int Sys_Chmod(const char* path, mode_t mode);
+/// Counted and failed as a Chmod: the same change, on an open descriptor.
+int Sys_Fchmod(int fd, mode_t mode);
 int Sys_Futimens(int fd, const struct timespec times[2]);
 DIR* Sys_Opendir(const char* path);
 struct dirent* Sys_Readdir(DIR* dir);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -450,6 +451,150 @@ TEST_F(FilesTest, ConsoleWritesGoThroughTheTable) {
   EXPECT_EQ(Plat_CallCount(PlatCall::Write), 2);
   EXPECT_TRUE(Plat_WriteStdOut("", 0));
   EXPECT_EQ(Plat_CallCount(PlatCall::Write), 2);
+}
+
+// What the open saw answers the questions asked right after it: the kind without a second look, the
+// size as it was at the open (not as it is now), the permissions a change through the handle needs.
+TEST_F(FilesTest, OpenHandleRemembersWhatItsOpenSaw) {
+  WriteHost(temp_.Host("f.txt"), "12345");
+  PlatFile file = Plat_OpenFile("t:\\f.txt", PlatAccess::Read, PlatCreate::OpenExisting);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(Plat_GetOpenedSize(file), 5);
+  WriteHost(temp_.Host("f.txt"), "1234567890");  // grows behind the handle's back
+  EXPECT_EQ(Plat_GetOpenedSize(file), 5);
+  int64_t size = 0;
+  ASSERT_TRUE(Plat_GetFileSize(file, &size));
+  EXPECT_EQ(size, 10);
+  Plat_FaultReset();
+  EXPECT_EQ(Plat_GetFileKind(file), PlatFileKind::Disk);
+  EXPECT_EQ(Plat_CallCount(PlatCall::Stat), 0);
+  char bytes[16];
+  size_t done = 0;
+  ASSERT_TRUE(Plat_ReadFile(file, bytes, sizeof bytes, &done));
+  EXPECT_EQ(std::string(bytes, done), "1234567890");
+  EXPECT_TRUE(Plat_CloseFile(file));
+
+  // An open that empties the file saw it empty.
+  file = Plat_OpenFile("t:\\f.txt", PlatAccess::Write, PlatCreate::CreateAlways);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(Plat_GetOpenedSize(file), 0);
+  EXPECT_TRUE(Plat_CloseFile(file));
+  file = Plat_OpenFile("/dev/null", PlatAccess::Read, PlatCreate::OpenExisting);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(Plat_GetFileKind(file), PlatFileKind::Char);
+  EXPECT_EQ(Plat_GetOpenedSize(file), 0);
+  EXPECT_TRUE(Plat_CloseFile(file));
+}
+
+// A mode is changed through the handle only where it differs from what the file has; a failed
+// change is reported and changes nothing that is remembered.
+TEST_F(FilesTest, SetFileModeChangesOnlyWhatDiffers) {
+  const mode_t umaskBefore = umask(022);
+  PlatFile file = Plat_OpenFile("t:\\m.txt", PlatAccess::Write, PlatCreate::CreateNew);
+  umask(umaskBefore);
+  ASSERT_NE(file, nullptr);
+  struct stat st {};
+  ASSERT_EQ(stat(temp_.Host("m.txt").c_str(), &st), 0);
+  const uint32_t created = st.st_mode & 07777;
+  ASSERT_EQ(created, 0644u);
+  const struct {
+    uint32_t mode;
+    bool fail;  // the change is refused
+    bool ok;
+    int32_t calls;
+    uint32_t after;
+  } rows[] = {
+      {created, false, true, 0, created},
+      {0640, false, true, 1, 0640},
+      {0640, false, true, 0, 0640},
+      {0600 | S_IFREG, false, true, 1, 0600},  // only the permission bits count
+      {0644, true, false, 1, 0600},
+      {0644, false, true, 1, 0644},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << std::oct << row.mode);
+    Plat_FaultReset();
+    if (row.fail) Plat_FailNth(PlatCall::Chmod, 1, PlatFault::Access);
+    Plat_SetLastError(0);
+    EXPECT_EQ(Plat_SetFileMode(file, row.mode), row.ok);
+    if (!row.ok) {
+      EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_ACCESS_DENIED);
+    }
+    EXPECT_EQ(Plat_CallCount(PlatCall::Chmod), row.calls);
+    ASSERT_EQ(stat(temp_.Host("m.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, row.after);
+  }
+  EXPECT_TRUE(Plat_CloseFile(file));
+  EXPECT_FALSE(Plat_SetFileMode(nullptr, 0644));
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_INVALID_HANDLE);
+}
+
+TEST_F(FilesTest, AttributesAndModeComeFromOneLook) {
+  WriteHost(temp_.Host("rw.txt"), "x");
+  ASSERT_EQ(chmod(temp_.Host("rw.txt").c_str(), 0640), 0);
+  WriteHost(temp_.Host("ro.txt"), "x");
+  ASSERT_EQ(chmod(temp_.Host("ro.txt").c_str(), 0444), 0);
+  ASSERT_EQ(mkdir(temp_.Host("dir").c_str(), 0750), 0);
+  ASSERT_EQ(mkfifo(temp_.Host("pipe").c_str(), 0600), 0);
+  const struct {
+    const char* name;
+    uint32_t attributes;
+    uint32_t mode;
+  } rows[] = {
+      {"t:\\rw.txt", PLAT_ATTR_ARCHIVE, 0640},
+      {"t:\\ro.txt", PLAT_ATTR_ARCHIVE | PLAT_ATTR_READONLY, 0444},
+      {"t:\\dir", PLAT_ATTR_DIRECTORY, 0750},
+      {"t:\\pipe", PLAT_ATTR_ARCHIVE | PLAT_ATTR_DEVICE, 0600},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Plat_FaultReset();
+    uint32_t mode = 0;
+    EXPECT_EQ(Plat_GetFileAttributesAndMode(row.name, &mode), row.attributes);
+    EXPECT_EQ(Plat_GetFileAttributes(row.name), row.attributes);
+    EXPECT_EQ(mode, row.mode);
+    EXPECT_EQ(Plat_CallCount(PlatCall::Stat), 2);
+  }
+  uint32_t mode = 0123;
+  EXPECT_EQ(Plat_GetFileAttributesAndMode("t:\\missing", &mode), PLAT_INVALID_ATTRIBUTES);
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(mode, 0123u);
+}
+
+// The replace without a look leaves the checks to the system: a directory is still refused, a
+// read-only file is replaced (its caller refused one when it looked), a missing target is made.
+TEST_F(FilesTest, ReplaceWithoutALookLeavesOnlyTheSystemsChecks) {
+  const struct {
+    const char* target;
+    bool ok;
+    uint32_t error;
+  } rows[] = {
+      {"ro.txt", true, 0},
+      {"missing.txt", true, 0},
+      {"dir", false, PLAT_ERROR_ACCESS_DENIED},
+  };
+  WriteHost(temp_.Host("ro.txt"), "old");
+  ASSERT_EQ(chmod(temp_.Host("ro.txt").c_str(), 0444), 0);
+  ASSERT_EQ(mkdir(temp_.Host("dir").c_str(), 0755), 0);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.target);
+    WriteHost(temp_.Host("new.tmp"), "new");
+    const std::string target = std::string("t:\\") + row.target;
+    Plat_SetLastError(0);
+    EXPECT_EQ(Plat_ReplaceFileUnchecked("t:\\new.tmp", target.c_str()), row.ok);
+    EXPECT_EQ(Plat_GetLastError(), row.error);
+    if (row.ok) {
+      EXPECT_EQ(ReadHost(temp_.Host(row.target)), "new");
+      EXPECT_FALSE(std::filesystem::exists(temp_.Host("new.tmp")));
+    } else {
+      EXPECT_EQ(ReadHost(temp_.Host("new.tmp")), "new");
+    }
+  }
+  // The checked replace still refuses the read-only file.
+  ASSERT_EQ(chmod(temp_.Host("ro.txt").c_str(), 0444), 0);
+  EXPECT_FALSE(Plat_ReplaceFile("t:\\new.tmp", "t:\\ro.txt"));
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ReadHost(temp_.Host("ro.txt")), "new");
 }
 
 }  // namespace

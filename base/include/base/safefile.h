@@ -24,11 +24,16 @@ struct Stream;
 /// created), or when the temporary file cannot be created or given the target's permissions
 /// (nothing left behind). A missing target is fine: the commit creates it.
 Stream* SafeWrite_Begin(const char* target);
+/// SafeWrite_Begin for a target that can only be a file: one that exists as a pipe, a socket or a
+/// device is refused like a directory (13, nothing created) instead of being replaced by a file.
+Stream* SafeWrite_BeginFile(const char* target);
 /// Flushes the stream, syncs the temporary file to the disk, closes it and renames it over the
 /// target, each step only when the ones before succeeded. 0; or -1 with the error number (1 when
 /// the stream's error flag was set by an earlier write) and the temporary file removed, the target
 /// untouched. A stream that SafeWrite_Begin did not return gives -1 with error number 22. The
-/// stream is gone afterwards either way.
+/// stream is gone afterwards either way. A replacement with its sync looks at the target once more
+/// before the rename (a target made read-only meanwhile fails with 13); one without relies on the
+/// look of its begin, and only a directory that took the target's place meanwhile fails (13).
 int32_t SafeWrite_Commit(Stream* stream);
 /// Closes the stream and removes the temporary file; the target stays as it was. The error number
 /// is left as it was, so a caller can still report why it gave up. Unknown streams are ignored.

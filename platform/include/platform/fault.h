@@ -10,9 +10,9 @@
 
 /// Kinds of system call. Some kinds cover several calls: Stat also counts lstat and fstat,
 /// SetTime both forms of setting file times, Rename also making a second name (hard link) of a
-/// file, Close also closing a folder listing, Write also cutting a file to length, Open also the
-/// mode change that follows opening a character device. Lock is taking a lock on a whole file
-/// between processes.
+/// file, Close also closing a folder listing, Write also cutting a file to length, Chmod also
+/// changing the mode of an open file, Open also the mode change that follows opening a character
+/// device. Lock is taking a lock on a whole file between processes.
 enum class PlatCall : uint8_t {
   Open, Read, Write, Seek, Fsync, Close, Rename, Unlink, Mkdir, Rmdir,
   Stat, Chmod, SetTime, OpenDir, ReadDir, GetCwd, ChDir, Lock,

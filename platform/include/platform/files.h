@@ -77,10 +77,19 @@ bool Plat_FlushFile(PlatFile file);
 /// Writes everything written so far to the file system that holds path (a folder or a file)
 /// through to the disk, in one step: how a job that wrote many files without syncing each ends.
 bool Plat_SyncFileSystem(const char* path);
-/// The handle's file type; Unknown with the last error set when it cannot be queried.
+/// The handle's file type; Unknown with the last error set when it cannot be queried. A handle of
+/// Plat_OpenFile answers from what its open saw (an open file never changes its type).
 PlatFileKind Plat_GetFileKind(PlatFile file);
 /// The file's size in bytes.
 bool Plat_GetFileSize(PlatFile file, int64_t* size);
+/// The size the file had when Plat_OpenFile opened it (0 after an open that emptied it, and for
+/// devices and the standard handles), without asking the system again: how much reading the file
+/// takes, as a hint, since the file may grow or shrink afterwards.
+int64_t Plat_GetOpenedSize(PlatFile file);
+/// Gives the open file the permission bits mode (the host's 07777 bits, as
+/// Plat_GetFileAttributesAndMode reports them). No call is made when the file has had them since
+/// Plat_OpenFile opened it or they were last set through this handle.
+bool Plat_SetFileMode(PlatFile file, uint32_t mode);
 /// Sets the last-write time (a local file time, clock.h); the access time stays.
 bool Plat_SetFileTime(PlatFile file, uint64_t lastWrite);
 
@@ -93,6 +102,9 @@ bool Plat_DeleteFile(const char* name);
 bool Plat_MoveFile(const char* from, const char* to);
 /// The attribute bits of a file or directory (symbolic links followed), or PLAT_INVALID_ATTRIBUTES.
 uint32_t Plat_GetFileAttributes(const char* name);
+/// Plat_GetFileAttributes, and the permission bits (the host's 07777 bits) in *mode, from one look
+/// at the file. PLAT_INVALID_ATTRIBUTES (*mode untouched) when it cannot be examined.
+uint32_t Plat_GetFileAttributesAndMode(const char* name, uint32_t* mode);
 /// Sets the attributes: PLAT_ATTR_READONLY set clears every write permission bit, clear gives the
 /// owner write permission. Archive, hidden, system, normal and directory are accepted and have no
 /// lasting effect (the host keeps none of them).
@@ -129,5 +141,10 @@ bool Plat_CopyFileMode(const char* model, const char* name);
 /// directory or read-only fails with PLAT_ERROR_ACCESS_DENIED (as on Windows, even for root); a
 /// missing target is simply created.
 bool Plat_ReplaceFile(const char* from, const char* to);
+/// Plat_ReplaceFile without its look at the target, for the safe-replace helper when it has just
+/// looked at the target itself (and refused a directory or a read-only file): renames at once. A
+/// directory that took the target's place meanwhile still fails with PLAT_ERROR_ACCESS_DENIED (the
+/// system refuses to rename a file over it); a file made read-only meanwhile is replaced.
+bool Plat_ReplaceFileUnchecked(const char* from, const char* to);
 
 #endif  // PLATFORM_FILES_H

@@ -178,44 +178,66 @@ class T_StringSink final : public T_ByteSink {
   PString* target_;
 };
 
-// A folder, a pipe, a socket or a device is no page: it fails as "cannot open" before anything
-// is opened, so a pipe without a writer cannot block the parse.
+// A folder, a pipe, a socket or a device is no page: it fails as "cannot open", not as a lack of
+// rights. Asked only once an open has been refused, so that a page costs no look of its own.
 bool IsNoPageFile(const char* name) {
   int32_t attributes = File_GetAttributes(name);
   return attributes >= 0 && (attributes & (FILE_ATTR_DIRECTORY | FILE_ATTR_DEVICE)) != 0;
 }
 
-html_error_type OpenFailure() { return Errno_Get() == ERRNUM_ACCES ? HTML_ERROR_ACCESS : HTML_ERROR_OPEN; }
+html_error_type OpenFailure(const char* name) {
+  if (Errno_Get() != ERRNUM_ACCES) return HTML_ERROR_OPEN;
+  // The system refuses a folder, a pipe or a socket as it refuses a file without rights.
+  const int32_t number = Errno_Get();
+  const bool noPage = IsNoPageFile(name);
+  Errno_Set(number);
+  return noPage ? HTML_ERROR_OPEN : HTML_ERROR_ACCESS;
+}
 
-// Closes a read stream unless it has been handed on.
-struct StreamCloser {
-  Stream* stream;
-  ~StreamCloser() {
-    if (stream != nullptr) Stream_Close(stream);
-  }
+// Closes a file that is read.
+struct FileCloser {
+  PlatFile file;
+  ~FileCloser() { Plat_CloseFile(file); }  // a read-only handle loses nothing when its close fails
 };
+
+// Reads the whole file. Its size at the open says how much to ask for, one byte more, so that a
+// page usually arrives in one read whose shortness marks the end; a file that grew meanwhile is
+// read on until a read falls short.
+bool ReadWhole(PlatFile file, std::string& bytes) {
+  constexpr size_t kLeast = 4096;
+  // Below what the system moves in one read at most, so that only the end makes a read short.
+  constexpr size_t kMost = size_t{1} << 30;
+  const int64_t opened = Plat_GetOpenedSize(file);
+  size_t want = opened > 0 && static_cast<uint64_t>(opened) < kMost ? static_cast<size_t>(opened) + 1 : kLeast;
+  for (;;) {
+    const size_t had = bytes.size();
+    bytes.resize(had + want);
+    size_t done = 0;
+    if (!Plat_ReadFile(file, bytes.data() + had, want, &done)) return false;
+    bytes.resize(had + done);
+    if (done < want) return true;
+    want = bytes.size() < kLeast ? kLeast : bytes.size() < kMost ? bytes.size() : kMost;
+  }
+}
 
 }  // namespace
 
 Owned<T_ByteSource> OpenFileInput(const char* fileName, T_PageEncoding* encoding, size_t* badOffset) {
-  if (fileName == nullptr || IsNoPageFile(fileName)) throw HTML_ERROR_OPEN;
-  Stream* file = Stream_Open(fileName, "r");
-  if (file == nullptr) throw OpenFailure();
-  StreamCloser closer{file};
-  // Only a disk file is a page: a device could feed the parser forever.
-  if (Plat_GetFileKind(Fd_GetHandle(file->handleIndex)) != PlatFileKind::Disk) throw HTML_ERROR_OPEN;
-
-  std::string bytes;
-  char chunk[8192];
-  for (;;) {
-    uint32_t n = Stream_Read(chunk, 1, sizeof chunk, file);
-    if (n > 0) bytes.append(chunk, n);
-    if (n < sizeof chunk) break;
+  if (fileName == nullptr) throw HTML_ERROR_OPEN;
+  // The platform's open never waits for a pipe's writer; a folder, a pipe or a socket it refuses.
+  PlatFile file = Plat_OpenFile(fileName, PlatAccess::Read, PlatCreate::OpenExisting);
+  if (file == nullptr) {
+    Errno_FromLastError();
+    throw OpenFailure(fileName);
   }
-  // A failing disk must not pass for a shorter page.
-  if (Stream_Error(file) != 0) throw HTML_ERROR_READ;
-  Stream_Close(file);
-  closer.stream = nullptr;
+  std::string bytes;
+  {
+    FileCloser closer{file};
+    // Only a disk file is a page: a device could feed the parser forever.
+    if (Plat_GetFileKind(file) != PlatFileKind::Disk) throw HTML_ERROR_OPEN;
+    // A failing disk must not pass for a shorter page.
+    if (!ReadWhole(file, bytes)) throw HTML_ERROR_READ;
+  }
 
   const T_PageEncoding detected = DetectPageEncoding(bytes);
   if (encoding != nullptr) *encoding = detected;
@@ -228,13 +250,25 @@ Owned<T_ByteSource> OpenFileInput(const char* fileName, T_PageEncoding* encoding
 }
 
 Owned<T_ByteSink> OpenFileOutput(const char* fileName, const T_PageEncoding& encoding) {
-  if (fileName == nullptr || IsNoPageFile(fileName)) throw HTML_ERROR_OPEN;
-  // The conversion is tried before the old page is touched.
+  if (fileName == nullptr) throw HTML_ERROR_OPEN;
+  // The one look at the target happens in the safe replace: a folder, a pipe, a socket or a device
+  // is refused there before anything is created.
+  Stream* file = SafeWrite_BeginFile(fileName);
+  // The conversion is tried before the page is written. A target that is no page file says so
+  // first, then an encoding that cannot be converted, then any other refusal.
   T_PageTextEncoder probe(encoding);
-  if (!probe.IsReady()) throw HTML_ERROR_ENCODING;
+  if (file == nullptr) {
+    const int32_t number = Errno_Get();
+    if (number == ERRNUM_ACCES && IsNoPageFile(fileName)) throw HTML_ERROR_OPEN;
+    if (!probe.IsReady()) throw HTML_ERROR_ENCODING;
+    Errno_Set(number);
+    throw number == ERRNUM_ACCES ? HTML_ERROR_ACCESS : HTML_ERROR_OPEN;
+  }
+  if (!probe.IsReady()) {
+    SafeWrite_Abort(file);
+    throw HTML_ERROR_ENCODING;
+  }
   const std::string bom = probe.BomBytes();
-  Stream* file = SafeWrite_Begin(fileName);
-  if (file == nullptr) throw OpenFailure();
   if (!bom.empty() && Stream_Write(bom.data(), static_cast<uint32_t>(bom.size()), 1, file) != 1) {
     SafeWrite_Abort(file);
     throw HTML_ERROR_WRITE;

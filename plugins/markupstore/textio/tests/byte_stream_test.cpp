@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "char_reader.h"
 #include "entity_encoder.h"
@@ -197,13 +200,82 @@ TEST_F(ByteStreamFiles, ReadOnlyTargetIsAccessDenied) {
   EXPECT_EQ(ReadFile(name), "old");
 }
 
+// Each read of the page fails in turn until the page needs fewer reads than that: a failing disk
+// must never pass for a shorter page, whichever read it hits.
 TEST_F(ByteStreamFiles, ReadErrorIsNotTheEnd) {
   std::string name = PathOf("page.html");
   WriteFile(name, std::string(20000, 'x'));
-  // The second read of the page fails: its first 8 KB must not pass for the whole page.
-  Plat_FailNth(PlatCall::Read, 2, PlatFault::Io);
   auto open = [](const char* n) { OpenFileInput(n); };
-  EXPECT_EQ(ErrorOf(open, name.c_str()), HTML_ERROR_READ);
+  for (int32_t nth = 1;; ++nth) {
+    ASSERT_LT(nth, 10);
+    Plat_FaultReset();
+    Plat_FailNth(PlatCall::Read, nth, PlatFault::Io);
+    const html_error_type error = ErrorOf(open, name.c_str());
+    const bool fired = Plat_CallCount(PlatCall::Read) >= nth;
+    EXPECT_EQ(error, fired ? HTML_ERROR_READ : static_cast<html_error_type>(0)) << nth;
+    if (!fired) break;
+  }
+}
+
+// A page is read whole whatever its size, in one read when its size stays as the open saw it.
+TEST_F(ByteStreamFiles, PagesOfEverySizeReadWholeInOneRead) {
+  for (size_t size : {0, 1, 4095, 4096, 4097, 8187, 8188, 8192, 70000, 1 << 20}) {
+    SCOPED_TRACE(size);
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 23);
+    const std::string name = PathOf("sized.html");
+    WriteFile(name, bytes);
+    Plat_FaultReset();
+    Owned<T_ByteSource> source = OpenFileInput(name.c_str());
+    EXPECT_EQ(Plat_CallCount(PlatCall::Read), 1);
+    EXPECT_EQ(Plat_CallCount(PlatCall::Stat), 1) << "one look at the opened file";
+    ASSERT_TRUE(source);
+    std::string text = DrainSource(*source);
+    text.pop_back();  // the source's end
+    EXPECT_EQ(text, bytes);
+  }
+}
+
+// Whatever refuses a page output, it refuses before anything is created beside the target: a
+// target that is no page file (also a device, which the old page's look must tell from a file),
+// a read-only page, a missing folder.
+TEST_F(ByteStreamFiles, RefusedOutputsCreateNothing) {
+  const std::string locked = PathOf("locked.html");
+  WriteFile(locked, "old");
+  fs::permissions(locked, fs::perms::owner_read);
+  const std::string pipe = PathOf("pipe.html");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // A device node of its own (only root may make one): replacing it would be harmless.
+  const std::string device = PathOf("device.html");
+  const bool haveDevice = mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  const struct {
+    std::string name;
+    html_error_type expected;
+  } rows[] = {
+      {dir_.string(), HTML_ERROR_OPEN},
+      {pipe, HTML_ERROR_OPEN},
+      {device, HTML_ERROR_OPEN},
+      {locked, HTML_ERROR_ACCESS},
+      {PathOf("no/such/folder.html"), HTML_ERROR_OPEN},
+  };
+  std::vector<std::string> expected = {"locked.html", "pipe.html"};
+  if (haveDevice) expected.insert(expected.begin(), "device.html");
+  auto create = [](const char* n) { OpenFileOutput(n); };
+  for (const auto& row : rows) {
+    if (!haveDevice && row.name == device) continue;
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(ErrorOf(create, row.name.c_str()), row.expected);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected);
+  }
+  EXPECT_EQ(ReadFile(locked), "old");
+  if (haveDevice) {
+    struct stat st {};
+    ASSERT_EQ(stat(device.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device was replaced";
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
