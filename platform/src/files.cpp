@@ -322,14 +322,8 @@ bool Plat_MoveFile(const char* from, const char* to) {
 }
 
 uint32_t Plat_GetFileAttributes(const char* name) {
-  std::string host;
-  if (!Host(name, host)) return PLAT_INVALID_ATTRIBUTES;
-  struct stat st {};
-  if (Sys_Stat(host.c_str(), &st) != 0) {
-    FailErrno();
-    return PLAT_INVALID_ATTRIBUTES;
-  }
-  return AttributesOf(st);
+  uint32_t mode = 0;
+  return Plat_GetFileAttributesAndMode(name, &mode);
 }
 
 uint32_t Plat_GetFileAttributesAndMode(const char* name, uint32_t* mode) {
