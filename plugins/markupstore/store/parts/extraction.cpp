@@ -309,27 +309,11 @@ T_HtmlLevelBuilder::T_HtmlLevelBuilder(T_PartTable* table, T_SymMatrix* matrix, 
     : table_(table), matrix_(matrix), tagTable_(TagTableForKind(kind)), kind_(kind) {}
 
 bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, int32_t kind) {
-  return Walk(table, matrix, kind, nullptr);
-}
-
-bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, int32_t kind,
-                                      const std::vector<std::vector<T_MarkupRef>>& knownRows) {
-  return Walk(table, matrix, kind, &knownRows);
-}
-
-bool T_HtmlLevelBuilder::Walk(T_PartTable* table, T_SymMatrix* matrix, int32_t kind,
-                              const std::vector<std::vector<T_MarkupRef>>* knownRows) {
   if (table == nullptr || matrix == nullptr || matrix->Level() == nullptr) return false;
   T_HtmlLevelBuilder builder(table, matrix, kind);
   const int32_t rows = matrix->RowCount();
-  if (knownRows != nullptr && knownRows->size() != static_cast<size_t>(rows)) knownRows = nullptr;
   for (int32_t row = 0; row < rows; ++row) {
-    // Known records hold until a split stores one of them; from then on the rows are read.
-    if (knownRows != nullptr && !builder.recordsChanged_) {
-      builder.TakeRowCells((*knownRows)[static_cast<size_t>(row)]);
-    } else if (!builder.ReadRowCells(row)) {
-      return false;
-    }
+    if (!builder.ReadRowCells(row)) return false;
     if (!builder.RowText(row)) return false;
     if (!builder.RowAttributes(row)) return false;
     if (!builder.RowMarkedSections(row)) return false;
@@ -359,16 +343,6 @@ bool T_HtmlLevelBuilder::ReadRowCells(int32_t row) {
     cell.readable = ReadCell(level, cellIndexes_[i], cell.record);
   }
   return true;
-}
-
-void T_HtmlLevelBuilder::TakeRowCells(const std::vector<T_MarkupRef>& known) {
-  cellIndexes_.resize(known.size());
-  cells_.resize(known.size());
-  for (size_t i = 0; i < known.size(); ++i) {
-    cellIndexes_[i] = known[i].index;
-    cells_[i].record = known[i];
-    cells_[i].readable = known[i].index != 0;
-  }
 }
 
 const T_HtmlLevelBuilder::T_TagFacts& T_HtmlLevelBuilder::FactsOf(int32_t name) {
@@ -595,7 +569,6 @@ bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
   // failed write leaves the cell as it was.
   const int32_t oldList = cell.attributes;
   cell.attributes = list.Take();
-  recordsChanged_ = true;
   if (!cell.Store()) {
     level->AttributeLists().Release(cell.attributes);
     cell.attributes = oldList;

@@ -68,12 +68,6 @@ class T_HtmlLevelBuilder {
   /// could not be appended; the records added before stay. False at once for a null table or
   /// matrix or a matrix without level.
   static bool BuildRecords(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind);
-  /// The same walk over rows that the caller has just stored in `matrix` and still knows: one
-  /// entry per row of the matrix, each cell as its record read when it was stored (index 0 for a
-  /// cell stored as 0). Only for rows that nothing changed since (a matrix made within the same
-  /// call); the matrix itself is read when the count of rows differs.
-  static bool BuildRecords(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind,
-                           const std::vector<std::vector<parser_sym_ns::T_MarkupRef>>& knownRows);
 
  private:
   T_HtmlLevelBuilder(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind);
@@ -93,13 +87,8 @@ class T_HtmlLevelBuilder {
     bool inlined = false; ///< ... and marks it inline
   };
 
-  // The walk over every row; knownRows as the public overload, or null to read every row.
-  static bool Walk(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind,
-                   const std::vector<std::vector<parser_sym_ns::T_MarkupRef>>* knownRows);
   // Reads the cells of a row and their records into cells_; false when the row cannot be read.
   bool ReadRowCells(int32_t row);
-  // Takes the row's cells and records as the caller knows them into cells_.
-  void TakeRowCells(const std::vector<parser_sym_ns::T_MarkupRef>& known);
   // The facts of the tag name under a name index, read once per walk.
   const T_TagFacts& FactsOf(int32_t name);
 
@@ -131,7 +120,6 @@ class T_HtmlLevelBuilder {
   std::vector<int32_t> cellIndexes_;  ///< the row being walked, as stored
   std::vector<T_RowCell> cells_;      ///< ... and its records
   std::unordered_map<int32_t, T_TagFacts> tagFacts_;  ///< by name index, for this walk
-  bool recordsChanged_ = false;  ///< a split stored a record: known records may be stale
 };
 
 }  // namespace multilevel_sym_ns

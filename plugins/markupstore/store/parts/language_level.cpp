@@ -40,16 +40,11 @@ class T_PooledLevel final : public T_LanguageLevel {
 // to its record; a cell that is empty or whose record cannot be read is copied as 0, so that no
 // reference is ever taken to a record that is not there. A row is read and written whole: one
 // read of its cells and one append instead of a read and a write per cell.
-// Every stored row goes into rows as its records, read as they were copied (a cell stored as 0
-// as a record of index 0); rows is cleared when a row could not be stored.
-void CopyRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymMatrix* source,
-              std::vector<std::vector<parser_sym_ns::T_MarkupRef>>& rows) {
+void CopyRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymMatrix* source) {
   parser_sym_ns::T_HtmlLevel* level = source->Level();
   std::vector<int32_t> cells;
-  std::vector<parser_sym_ns::T_MarkupRef> records;
-  bool complete = true;
-  const int32_t count = source->RowCount();
-  for (int32_t row = 0; row < count; ++row) {
+  const int32_t rows = source->RowCount();
+  for (int32_t row = 0; row < rows; ++row) {
     int32_t first = 0;
     int32_t kept = -1;
     const int32_t length = source->ReadInlineRow(row, &first, 1, kept);
@@ -64,25 +59,13 @@ void CopyRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymMatri
         if (!source->GetCells(row, c, &cells[static_cast<size_t>(c)], 1)) cells[static_cast<size_t>(c)] = 0;
       }
     }
-    records.assign(cells.size(), parser_sym_ns::T_MarkupRef());
-    for (size_t c = 0; c < cells.size(); ++c) {
-      int32_t& cell = cells[c];
-      records[c].level = level;
+    for (int32_t& cell : cells) {
       int32_t fields[parser_sym_ns::T_MarkupRecord::FIELDS];
       if (cell == 0) continue;
-      if (level == nullptr || cell < 0 ||
-          !level->Markups().GetFields(cell, 0, fields, parser_sym_ns::T_MarkupRecord::FIELDS)) {
+      if (level == nullptr || !level->Markups().GetFields(cell, 0, fields, parser_sym_ns::T_MarkupRecord::FIELDS)) {
         cell = 0;
         continue;
       }
-      // The record as a reference reads it (T_MarkupRef::Load).
-      parser_sym_ns::T_MarkupRef& record = records[c];
-      record.type = fields[0];
-      record.name = fields[1];
-      record.text = fields[2];
-      record.attributes = fields[3];
-      record.id = fields[4];
-      record.index = cell;
       cell = level->Markups().AddRef(cell);
     }
     // The first cell starts the row and the rest follow in one write, so that the stored row is
@@ -96,12 +79,8 @@ void CopyRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymMatri
       for (size_t c = started ? 1 : 0; c < cells.size(); ++c) {
         if (cells[c] != 0) level->Markups().Release(cells[c]);
       }
-      complete = false;
-      continue;
     }
-    if (complete) rows.push_back(records);
   }
-  if (!complete) rows.clear();
 }
 
 }  // namespace
@@ -140,8 +119,7 @@ bool T_LanguageLevel::Create() {
 
   // The new language reads as the page did when it was read: every logic row, each cell a new
   // reference so that the html level keeps the records as long as any language uses them.
-  std::vector<std::vector<parser_sym_ns::T_MarkupRef>> copied;
-  CopyRows(&matrix_, &store_->LogicMatrix(), copied);
+  CopyRows(&matrix_, &store_->LogicMatrix());
 
   if (!parts_.Create(database, nullptr, MemberName(LEVEL_MEMBER_PARTS, name))) {
     // Our m-N would block every later attempt to make this language; its references go back.
@@ -152,9 +130,7 @@ bool T_LanguageLevel::Create() {
   SetTime(-1.0);
   // A walk that stops early leaves fewer text parts; the level stays usable, so the answer is not
   // a reason to fail.
-  // The rows were stored just above and nothing else writes the page meanwhile: the walk takes
-  // them as they were copied instead of reading them again.
-  (void)T_HtmlLevelBuilder::BuildRecords(&parts_, &matrix_, Kind(), copied);
+  (void)T_HtmlLevelBuilder::BuildRecords(&parts_, &matrix_, Kind());
   return true;
 }
 

@@ -462,45 +462,6 @@ TEST_F(ExtractionTest, RefusesAMatrixWithoutLevelOrTable) {
   EXPECT_EQ(table_.PartCount(), 0);
 }
 
-TEST_F(ExtractionTest, RowsKnownToTheCallerGiveTheRecordsOfAWalkThatReadsThem) {
-  page_ = "<h1>A</h1><img alt=\"B\"><?php /* +++vexa-on+++ */ $c = \"C\"; ?><p>D</p>";
-  parser_sym_ns::Html_ParsePage(1, &basic_, parser_html_ns::OpenStringInput(page_.c_str()));
-  ASSERT_TRUE(T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(1)));
-  T_SymIterator all;
-  all.matrix = &logic_;
-  parser_sym_ns::CopyRange(&m_, all);
-  // The server block once more in a row of its own: its first split changes the record that the
-  // caller's rows still show as it was.
-  int32_t server = 0;
-  for (int32_t r = 0; r < m_.RowCount() && server == 0; ++r) {
-    int32_t cell = 0;
-    if (m_.GetCells(r, 0, &cell, 1) && T_MarkupRef(&level_, cell).RowType() == parser_sym_ns::RowQuestionBlock) {
-      server = cell;
-    }
-  }
-  ASSERT_NE(server, 0);
-  ASSERT_TRUE(m_.AppendRow(&server, 1));
-  level_.Markups().AddRef(server);
-  std::vector<std::vector<T_MarkupRef>> known;
-  for (int32_t r = 0; r < m_.RowCount(); ++r) {
-    std::vector<T_MarkupRef> row;
-    for (int32_t c = 0; c < m_.RowLength(r); ++c) {
-      int32_t cell = 0;
-      EXPECT_TRUE(m_.GetCells(r, c, &cell, 1));
-      row.emplace_back(&level_, cell);
-    }
-    known.push_back(row);
-  }
-  EXPECT_TRUE(T_HtmlLevelBuilder::BuildRecords(&table_, &m_, 1, known));
-  EXPECT_EQ(Parts(), (Strings{"4:A", "8@0:B", "9@2:C", "2:D", "9@2:C"}));
-  // Rows that do not match the matrix are not taken: the walk reads the matrix.
-  T_PartTable a2;
-  ASSERT_TRUE(a2.Create(root, nullptr, "a-2"));
-  known.pop_back();
-  EXPECT_TRUE(T_HtmlLevelBuilder::BuildRecords(&a2, &m_, 1, known));
-  EXPECT_EQ(a2.PartCount(), table_.PartCount());
-}
-
 TEST_F(ExtractionTest, EveryLevelGetsTheSameRecords) {
   ASSERT_TRUE(Extract(1, "<h1>A</h1><img alt=\"B\"><?php /* +++vexa-on+++ */ $c = \"C\"; ?>"));
   const Strings first = Parts();
