@@ -3,36 +3,45 @@
 // A test builds an input of size n and one of size 8n with a small generator, times the work on
 // each and asserts the ratio: linear work takes about 8 times as long, work that grows with the
 // square about 64 times. Absolute times say nothing on a shared machine; a ratio measured within
-// one run does. Each size is timed as the best of a few runs taken in turns, and the comparison
-// is tried again before it fails, so that other work on the machine does not fail a linear
-// algorithm.
+// one run does. The time is the processor time of the calling thread, so that the time the thread
+// waited for a processor while other work ran is not counted. Each size is timed as the best of a
+// few runs taken in turns, and the comparison is tried again before it fails, so that other work
+// on the machine does not fail a linear algorithm.
 #ifndef TESTSUPPORT_GROWTH_H
 #define TESTSUPPORT_GROWTH_H
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <string>
 
 namespace vexa_testing {
 
-/// Seconds that work(n) takes, once.
-template <class Work>
-double Seconds(Work&& work, int64_t n) {
-  const auto start = std::chrono::steady_clock::now();
-  work(n);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+/// Processor seconds of the calling thread so far.
+inline double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-/// Success when work(8n) takes at most `factor` times as long as work(n) in one of three tries.
+/// Processor seconds that work(n) takes, once.
+template <class Work>
+double Seconds(Work&& work, int64_t n) {
+  const double start = ThreadSeconds();
+  work(n);
+  return ThreadSeconds() - start;
+}
+
+/// Success when work(8n) takes at most `factor` times as long as work(n) in one of five tries.
 /// Each try times both sizes five times, alternating, and compares the best times, so that both
 /// sizes see the same load of the machine.
 template <class Work>
 ::testing::AssertionResult GrowsLinearly(Work&& work, int64_t n, double factor = 10.0) {
   std::string seen;
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
     double small = 0;
     double large = 0;
     for (int run = 0; run < 5; ++run) {
