@@ -110,6 +110,43 @@ TEST_F(PageHandle, TheStoreAReadBuiltServesLikeOneLoadedFromTheTree) {
   EXPECT_NE(drive.Read("one.html").find("Erster fetter Text."), std::string::npos);
 }
 
+// A language added and removed again through another handle leaves its slot free. A handle
+// whose list was opened before then (the one that read the page, and one that loaded it) fills
+// that slot with the next language it makes, and the name stays findable.
+TEST_F(PageHandle, ALanguageAddedAndRemovedThroughAnotherHandleLeavesItsSlotToTheNextLanguage) {
+  for (const bool loadedFirst : {false, true}) {
+    SCOPED_TRACE(loadedFirst ? "a handle that loaded the page" : "the handle that read the page");
+    ASSERT_EQ(Moruna_Remove_tpsi(root, nullptr, "page", 1), 1);
+    ASSERT_EQ(Moruna_Make_tpsy(root, nullptr, "page", type), 1);
+    drive.Write("page.html", SAMPLE_PAGE);
+    HandlePtr reader = Handle();
+    DescriptionPtr german = Describe("page.html", "german");
+    reader->ReadFrom(*german);
+    HandlePtr loaded = Handle();
+    if (loadedFirst) loaded->Database();
+    T_HtmlHandle& first = loadedFirst ? *loaded : *reader;
+
+    HandlePtr other = Handle();
+    DescriptionPtr english = Describe("page.html", "english");
+    other->MakeLanguage(*english);
+    other->RemoveLanguage(*english);
+    first.MakeLanguage(*german);
+    EXPECT_EQ(first.Database().LanguageIndex("german"), 1);
+    EXPECT_EQ(Handle()->Database().LanguageIndex("german"), 1);
+    EXPECT_TRUE(Has("page/database/m-1"));
+    EXPECT_FALSE(Has("page/database/m-2"));
+
+    // The same through the other handle's removal of a language the first one made.
+    DescriptionPtr french = Describe("page.html", "french");
+    first.MakeLanguage(*french);
+    other->RemoveLanguage(*french);
+    first.MakeLanguage(*english);
+    EXPECT_EQ(Handle()->Database().LanguageIndex("english"), 2);
+    EXPECT_EQ(first.Database().LanguageIndex("english"), 2);
+    EXPECT_EQ(Handle()->Database().LanguageIndex("french"), 0);
+  }
+}
+
 // A read that fails leaves nothing of what it built to the next use: the handle takes the page
 // from the tree then, and gets what a handle opened afterwards gets (the half-made page is refused).
 TEST_F(PageHandle, AFailedReadLeavesTheNextUseToTheTree) {
