@@ -496,6 +496,21 @@ MORUNA_API int32_t Moruna_Write_hsi(MorunaHandlerContext* h, const void* s, int3
 /// with last error 1 when the record holds fewer, 4 outside a load callback or for bad arguments.
 MORUNA_API int32_t Moruna_Read_hsi(MorunaHandlerContext* h, void* s, int32_t i);
 
+// ---------------------------------------------------------------------------------------------
+// Memory of held subtrees
+// ---------------------------------------------------------------------------------------------
+
+/// The members of the dir at (t, p, s) may be kept packed while nobody uses them: the dir joins
+/// the framework's queue of such dirs as its newest entry. Once more than 64 dirs wait, the oldest
+/// has its members packed into one compact block, unless an iterator stands in it or below it, a
+/// notify object watches there, or the subtree holds a node of a kind other than a plain or
+/// anonymous dir, int, float, string, type, bin or intvec (then it just leaves the queue). Packing
+/// changes no answer: any use of the members (an iterator in the dir, a read, a save, a copy)
+/// rebuilds them first, and the dir joins the queue again only when asked again. A dir removed
+/// leaves the queue. 1 on success; 0 with last error 3 when there is no node there, 8 when it is
+/// not a plain or anonymous dir or a dir object of a driver.
+MORUNA_API int32_t Moruna_AllowCompact_tps(MorunaIterator* t, const MorunaPath* p, const char* s);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

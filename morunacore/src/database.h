@@ -22,6 +22,8 @@ namespace database {
 class node_kind;
 class database_type;
 class notify_pool;
+class iterator_type;
+class dir_type;
 
 /// The holder of a tree's root: {driver list, database, root (owned), file name, file-type tag}.
 class file_store {
@@ -96,6 +98,17 @@ struct kind_state {
 
 /// Everything the library keeps between calls, in one place. Constant-initialised: the library's
 /// attach (a constructor) and other libraries' attach steps use it before any dynamic initialiser.
+/// The state of packed dirs (compact.h): the live iterators and the dirs that may be packed.
+struct compact_state {
+  /// More dirs than this waiting: the oldest is packed (when nothing stands in it) or let go.
+  static constexpr uint32_t kWaiting = 64;
+  iterator_type* liveIterators = nullptr;  ///< newest first (iterator.h)
+  dir_type* queue[kWaiting + 1] = {};      ///< oldest first
+  uint32_t queued = 0;
+  uint64_t packs = 0;  ///< dirs packed so far, for tests and measurements
+  uint64_t thaws = 0;  ///< dirs thawed so far
+};
+
 struct framework_state {
   // The public error number: set by every export that fails, read by Moruna_LastError.
   int32_t lastError = 0;
@@ -124,6 +137,8 @@ struct framework_state {
   // Nesting of link-target walks while a path is resolved (resolve.cpp): a chain too deep is
   // taken for a cycle.
   int32_t containerDepth = 0;
+  // Live iterators and the queue of dirs that may be packed.
+  compact_state compact;
 };
 
 /// The one state of the library (constant-initialised: no dynamic initialiser; defined in

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "base/pattern.h"
+#include "compact.h"
 #include "database.h"
 #include "driver.h"
 #include "error.h"
@@ -74,9 +75,12 @@ struct dir_type::side_tables {
   // it lives, whatever moves or renames it).
   std::unordered_map<const ListNode*, watch_list*> watches;
   watch_list* dirWatch = nullptr;  ///< the dir's own watch list
+  unsigned char* packed = nullptr;  ///< the packed members (compact.h), null unless packed
 };
 
 dir_type::~dir_type() {
+  // Out of the queue before any member goes, and a packed dir's bytes are all it has.
+  if (compact_ != 0) ForgetCompact(this);
   DropIndex();
   if (tables_ != nullptr && !tables_->watches.empty()) {
     for (member_list::Position p = members_.Begin(); !member_list::IsEnd(p); p = p->succ) DestroyMemberWatch(p);
@@ -88,6 +92,28 @@ dir_type::~dir_type() {
   delete tables_;
   tables_ = nullptr;
   watch_list::Destroy(&watch);
+}
+
+unsigned char* dir_type::PackedBytes() const noexcept { return tables_ != nullptr ? tables_->packed : nullptr; }
+
+bool dir_type::SetPackedBytes(unsigned char* bytes) noexcept {
+  if (bytes != nullptr && Tables() == nullptr) return false;
+  if (tables_ != nullptr) tables_->packed = bytes;
+  return true;
+}
+
+bool dir_type::HasWatchLists() const noexcept {
+  return tables_ != nullptr && (tables_->dirWatch != nullptr || !tables_->watches.empty());
+}
+
+void dir_type::ShedTables() noexcept {
+  if (tables_ == nullptr) return;
+  DropIndex();
+  DropPositions();
+  if (tables_->dirWatch == nullptr && tables_->watches.empty() && tables_->packed == nullptr) {
+    delete tables_;
+    tables_ = nullptr;
+  }
 }
 
 dir_type::side_tables* dir_type::Tables() noexcept {
@@ -106,6 +132,7 @@ constexpr uint32_t kWalkedPositions = 16;
 }  // namespace
 
 member_list::Position dir_type::MemberAt(uint32_t n) {
+  ThawIfPacked();
   if (n >= count_) return members_.End();
   if (!Positioned() && n < kWalkedPositions) return members_.At(n);
   if (!Positioned()) {
@@ -120,10 +147,12 @@ member_list::Position dir_type::MemberAt(uint32_t n) {
 }
 
 member_list::Position dir_type::LastMember() {
+  ThawIfPacked();
   return count_ == 0 ? members_.End() : members_.End()->pred;
 }
 
 member_list::Position dir_type::AppendMember(const name_type& name) {
+  ThawIfPacked();
   // Room first, so that a member once linked is also in the table.
   const bool positioned = Positioned();
   if (positioned && tables_->positions.size() == tables_->positions.capacity()) {
@@ -137,6 +166,7 @@ member_list::Position dir_type::AppendMember(const name_type& name) {
 }
 
 member_list::Position dir_type::EraseMember(member_list::Position pos) {
+  ThawIfPacked();
   DestroyMemberWatch(pos);
   IndexRemoving(pos);
   if (Positioned() && !tables_->positions.empty() && tables_->positions.back() == pos) {
@@ -149,6 +179,7 @@ member_list::Position dir_type::EraseMember(member_list::Position pos) {
 }
 
 void dir_type::MoveMember(member_list::Position pos, member_list::Position target) {
+  ThawIfPacked();
   if (target == pos) return;
   DropPositions();
   List_Remove(pos);
@@ -164,6 +195,7 @@ watch_list** dir_type::watch_slot() {
 watch_list* dir_type::Watch() const noexcept { return tables_ != nullptr ? tables_->dirWatch : nullptr; }
 
 watch_list** dir_type::MemberWatchSlot(member_list::Position pos) {
+  ThawIfPacked();
   side_tables* tables = Tables();
   if (tables == nullptr) Allocator::Fail();
   try {
@@ -195,6 +227,7 @@ void dir_type::DropPositions() {
 }
 
 member_list::Position dir_type::FindMember(const name_type& name) {
+  ThawIfPacked();
   if (tables_ != nullptr && tables_->index != nullptr) {
     name_index* index = tables_->index;
     auto it = index->positions.find(std::string_view(name.Text()));
@@ -265,6 +298,11 @@ void dir_type::Save(tree_writer& writer) { SaveMembers(writer, true); }
 void dir_type::Load(tree_reader& reader) { LoadMembers(reader, true); }
 
 void dir_type::SaveMembers(tree_writer& writer, bool names) {
+  // A packed dir is saved from its members rebuilt for the while, then packed again as it was.
+  if (IsPacked()) {
+    SavePacked(this, writer, names);
+    return;
+  }
   writer.out().WriteLong(static_cast<int32_t>(count_));
   tree_itr it(this);
   for (bool more = it.Begin(); more; more = it.Next()) {
@@ -312,6 +350,7 @@ void dir_type::LoadMembers(tree_reader& reader, bool names) {
 }
 
 member_list::Position dir_type::PositionOf(node_kind* node) {
+  ThawIfPacked();
   member_list::Position p = members_.Begin();
   while (!member_list::IsEnd(p) && member_list::Value(p).node != node) p = p->succ;
   return p;

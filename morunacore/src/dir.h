@@ -67,8 +67,13 @@ class dir_type : public node_kind {
   void Load(tree_reader& reader) override;
 
   /// The members, for walking; members come and go only through the four operations below, which
-  /// keep the count and the position table.
-  member_list& members() { return members_; }
+  /// keep the count and the position table. Every way to the members (this and each member
+  /// operation below) first thaws a packed dir (compact.h): OutOfMemoryError when the members
+  /// cannot be rebuilt, the dir then still packed and nothing lost.
+  member_list& members() {
+    ThawIfPacked();
+    return members_;
+  }
   /// The slot of the dir's own watch list, made when missing (OutOfMemoryError when there is no
   /// memory for it); like the members' lists it lives in the side tables, since few dirs are
   /// watched.
@@ -79,7 +84,10 @@ class dir_type : public node_kind {
   member_list::Position PositionOf(node_kind* node);
 
   /// The number of members.
-  uint32_t MemberCount() const { return count_; }
+  uint32_t MemberCount() const {
+    ThawIfPacked();
+    return count_;
+  }
   /// The member at the 0-based position n, or the end for n at or beyond the count. Far positions
   /// are found through the position table, made by the first such look-up and kept while members
   /// are only appended or the last one removed.
@@ -118,6 +126,9 @@ class dir_type : public node_kind {
   /// The name table Insert and Rename intern into.
   static name_table* Table();
 
+  /// True while the members are kept packed (compact.h): they exist only as bytes then.
+  bool IsPacked() const { return (compact_ & kCompactPacked) != 0; }
+
  protected:
   /// The body with or without member names; members are inserted through this node's own
   /// iterator, so each dir-like kind keeps its own naming rule.
@@ -128,8 +139,30 @@ class dir_type : public node_kind {
   // Forgets the position table (a member left or moved somewhere other than the end).
   void DropPositions();
 
+  // The packed form (compact.h): the state bits live in what would be padding, the bytes in the
+  // side tables, so a dir that is never packed pays nothing for it.
+  friend class compact_access;
+  static constexpr uint8_t kCompactPacked = 1;  ///< members packed; members_ empty, count_ 0
+  static constexpr uint8_t kCompactQueued = 2;  ///< waiting in the framework's queue
+  // Every way to the members passes here: a load and a branch for a dir that is not packed.
+  void ThawIfPacked() const {
+    if ((compact_ & kCompactPacked) != 0) [[unlikely]]
+      const_cast<dir_type*>(this)->Thaw();
+  }
+  // Rebuilds the members from the packed bytes (compact.cpp).
+  void Thaw();
+  // The packed bytes, kept in the side tables; SetPacked is false without memory for the tables.
+  unsigned char* PackedBytes() const noexcept;
+  bool SetPackedBytes(unsigned char* bytes) noexcept;
+  // True when the dir or one of its members has a watch list.
+  bool HasWatchLists() const noexcept;
+  // Forgets the position table and the name index, and the side tables when nothing else is in
+  // them (the dir is about to lose its members to the packed form or has just been rebuilt).
+  void ShedTables() noexcept;
+
   member_list members_;
   uint32_t count_ = 0;
+  uint8_t compact_ = 0;  ///< kCompactPacked, kCompactQueued
   // The position table and the name index live apart, made for the few dirs that are addressed
   // far in or searched long: a project holds very many small dirs, which need neither.
   struct name_index;

@@ -1,6 +1,9 @@
-// iterator.cpp — the iterator interface's own defaults, which do nothing.
+// iterator.cpp — the iterator interface's own defaults, which do nothing, and the live list.
 //
-// Every iterator kind defines every slot; these bodies only make a bare interface harmless.
+// Every iterator kind defines every slot; these bodies only make a bare interface harmless. Every
+// iterator stands on the framework's list of live iterators while it lives: iterators hold raw
+// dir pointers and member positions, so a dir whose members are to be packed away must first be
+// shown to have none standing in it (compact.h).
 #include "iterator.h"
 
 #include "database.h"

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "database.h"
 #include "name.h"
 
 namespace database {
@@ -29,12 +30,19 @@ struct info_record {
 
 class iterator_type {
  public:
-  iterator_type() = default;
-  iterator_type(const iterator_type&) = default;
+  /// Every iterator is on the framework's list of live iterators from its construction to its
+  /// destruction (see LiveIterators): a dir is packed only while none stands in it.
+  // Inline, as the unlinking: a page read makes and copies millions of iterators.
+  iterator_type() { LinkLive(); }
+  /// A copy is on the list in its own right.
+  iterator_type(const iterator_type&) { LinkLive(); }
   iterator_type& operator=(const iterator_type&) = delete;
 
   /// 1
-  virtual ~iterator_type() = default;
+  virtual ~iterator_type() {
+    *liveSlot_ = nextLive_;
+    if (nextLive_ != nullptr) nextLive_->liveSlot_ = liveSlot_;
+  }
   /// 2: a new iterator at the same place (suppression count 0).
   virtual iterator_type* Clone() const { return nullptr; }
   /// 3
@@ -95,7 +103,27 @@ class iterator_type {
   virtual node_kind* Replace(node_kind* node);
   /// 40: raises a set change (on a member) or a new change (at the end).
   virtual void NotifyChanged() {}
+
+  /// The next iterator on the list of live iterators, or null after the last.
+  iterator_type* NextLive() const { return nextLive_; }
+
+ private:
+  void LinkLive() noexcept {
+    iterator_type*& first = Framework().compact.liveIterators;
+    nextLive_ = first;
+    liveSlot_ = &first;
+    if (first != nullptr) first->liveSlot_ = &nextLive_;
+    first = this;
+  }
+  // The list of live iterators: linked by the base's constructors, unlinked by its destructor.
+  // Each iterator knows the word that points at it (the list's head or the previous iterator's
+  // link), so unlinking needs no test for the head.
+  iterator_type* nextLive_;
+  iterator_type** liveSlot_;
 };
+
+/// The first live iterator (newest first), or null when none lives.
+inline iterator_type* LiveIterators() { return Framework().compact.liveIterators; }
 
 /// Destroys an iterator through its destructor and frees it to the framework allocator; null is
 /// ignored.

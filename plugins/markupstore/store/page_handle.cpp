@@ -35,6 +35,9 @@ T_HtmlHandle* NewHtmlHandle(T_HtmlNodePayload* payload, MorunaIterator* iterator
 T_HtmlHandle::~T_HtmlHandle() {
   if (database_ != nullptr) database_->Release();
   database_ = nullptr;
+  // The page is closed: its members may rest packed until the next handle opens it. A node that
+  // cannot be packed stays as it is.
+  if (iterator_ != nullptr) Moruna_AllowCompact_tps(iterator_, nullptr, nullptr);
   Moruna_Free_t(iterator_);
   iterator_ = nullptr;
 }

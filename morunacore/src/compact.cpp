@@ -1,0 +1,554 @@
+// compact.cpp — packing a dir's members into bytes, rebuilding them, and the queue of dirs.
+//
+// The bytes of a packed dir: the count of names, each name as a number (its length times two, one
+// more for a private text) followed by its text and a terminating zero, then the members. A member
+// is its name's index (0 the empty name, k the k-th listed) unless its dir is anonymous, then its
+// node: one code byte and the value. Numbers are written seven bits a byte, least significant
+// first; signed ones zigzag-folded first. Int vectors keep their element width in the code and are
+// written as values, as differences from the previous value, or as the ordinal of an equal vector
+// written before (the language levels of a page start as copies of its logic rows), whichever is
+// shortest. The bytes are our own, made and read in one process: they are never read from outside.
+#include "compact.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "base/allocator.h"
+#include "base/pool.h"
+#include "database.h"
+#include "dir.h"
+#include "driver_object.h"
+#include "kind_anonymous.h"
+#include "kind_float.h"
+#include "kind_int.h"
+#include "kind_string.h"
+#include "kind_type.h"
+#include "kind_vector.h"
+
+namespace database {
+
+// What the packed form needs of a dir's private parts.
+class compact_access {
+ public:
+  static member_list& Members(dir_type& d) { return d.members_; }
+  static uint32_t& Count(dir_type& d) { return d.count_; }
+  static uint8_t& State(dir_type& d) { return d.compact_; }
+  static uint8_t State(const dir_type& d) { return d.compact_; }
+  static unsigned char* Bytes(const dir_type& d) { return d.PackedBytes(); }
+  static bool SetBytes(dir_type& d, unsigned char* bytes) { return d.SetPackedBytes(bytes); }
+  static bool Watched(const dir_type& d) { return d.HasWatchLists(); }
+  static void Shed(dir_type& d) { d.ShedTables(); }
+  static void Save(dir_type& d, tree_writer& writer, bool names) { d.SaveMembers(writer, names); }
+  static constexpr uint8_t kPacked = dir_type::kCompactPacked;
+  static constexpr uint8_t kQueued = dir_type::kCompactQueued;
+
+  // Destroys the members of a dir that is packed again (its bytes kept) or was never finished.
+  static void DropMembers(dir_type& d) noexcept {
+    d.members_.Clear();
+    d.count_ = 0;
+    d.ShedTables();
+  }
+};
+
+namespace {
+
+using access = compact_access;
+
+enum : uint8_t {
+  kCodeDir = 0,
+  kCodeAnonymous = 1,
+  kCodeInt = 2,
+  kCodeFloat = 3,
+  kCodeNoText = 4,  ///< a string node without text (null, not the empty text)
+  kCodeString = 5,
+  kCodeType = 6,
+  kCodeBin = 7,
+  // An intvec: kCodeIntVec + form * 3 + shift (element width 1 << shift).
+  kCodeIntVec = 8,
+};
+enum : uint8_t { kFormValues = 0, kFormDifferences = 1, kFormCopy = 2 };
+
+uint64_t Zigzag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
+int64_t Unzigzag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
+
+uint32_t VarintSize(uint64_t v) {
+  uint32_t n = 1;
+  while (v >= 0x80) {
+    v >>= 7;
+    ++n;
+  }
+  return n;
+}
+
+bool IsKind(const node_kind* node, const std::type_info& type) { return typeid(*node) == type; }
+
+// Writes a dir's members into bytes, refusing whatever cannot be rebuilt exactly.
+class packer {
+ public:
+  // The members of d (names written unless anonymous); false when something in them refuses.
+  bool Members(dir_type& d, bool names) {
+    member_list& members = access::Members(d);
+    Varint(access::Count(d));
+    for (member_list::Position p = members.Begin(); !member_list::IsEnd(p); p = p->succ) {
+      member_entry& m = member_list::Value(p);
+      if (names) {
+        uint32_t index = 0;
+        if (!NameIndex(m.name, &index)) return false;
+        Varint(index);
+      } else if (m.name.entry() != nullptr || m.name.HasPrivateText()) {
+        // Anonymous members carry the empty name; anything else is no state this file rebuilds.
+        return false;
+      }
+      if (!Node(m.node)) return false;
+    }
+    return true;
+  }
+
+  // The finished bytes in a new bare heap block, or null when the heap has no room.
+  unsigned char* Finish() {
+    std::vector<unsigned char> head;
+    PutVarint(head, nameCount_);
+    const size_t size = head.size() + names_.size() + body_.size();
+    auto* bytes = static_cast<unsigned char*>(Heap_AllocBare(size, 0));
+    if (bytes == nullptr) return nullptr;
+    std::memcpy(bytes, head.data(), head.size());
+    if (!names_.empty()) std::memcpy(bytes + head.size(), names_.data(), names_.size());
+    if (!body_.empty()) std::memcpy(bytes + head.size() + names_.size(), body_.data(), body_.size());
+    return bytes;
+  }
+
+  // Every dir of the subtree, the packed one included.
+  std::vector<const node_kind*> dirs;
+
+ private:
+  static void PutVarint(std::vector<unsigned char>& out, uint64_t v) {
+    while (v >= 0x80) {
+      out.push_back(static_cast<unsigned char>(v | 0x80));
+      v >>= 7;
+    }
+    out.push_back(static_cast<unsigned char>(v));
+  }
+  void Varint(uint64_t v) { PutVarint(body_, v); }
+  void Byte(uint8_t b) { body_.push_back(b); }
+  void Bytes(const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    body_.insert(body_.end(), b, b + n);
+  }
+
+  // Index 0 is the empty name; an interned name is listed by its text once, and so is a private
+  // text. A name with both an entry and a private text is refused (nothing makes one in a dir).
+  bool NameIndex(const name_type& name, uint32_t* index) {
+    const bool priv = name.HasPrivateText();
+    if (!priv && name.entry() == nullptr) {
+      *index = 0;
+      return true;
+    }
+    if (priv && name.entry() != nullptr) return false;
+    const std::string_view text(name.Text());
+    auto& seen = priv ? privateNames_ : internedNames_;
+    auto [it, added] = seen.try_emplace(text, nameCount_ + 1);
+    if (added) {
+      ++nameCount_;
+      PutVarint(names_, (static_cast<uint64_t>(text.size()) << 1) | (priv ? 1u : 0u));
+      names_.insert(names_.end(), text.begin(), text.end());
+      names_.push_back(0);
+    }
+    *index = it->second;
+    return true;
+  }
+
+  bool Node(node_kind* node) {
+    if (node == nullptr) return false;
+    if (IsKind(node, typeid(dir_type)) || IsKind(node, typeid(anonymous_kind))) {
+      auto& d = static_cast<dir_type&>(*node);
+      if (access::State(d) & access::kPacked) return false;
+      if (access::Watched(d)) return false;
+      dirs.push_back(node);
+      const bool anonymous = IsKind(node, typeid(anonymous_kind));
+      Byte(anonymous ? kCodeAnonymous : kCodeDir);
+      return Members(d, !anonymous);
+    }
+    if (IsKind(node, typeid(int_kind))) {
+      Byte(kCodeInt);
+      Varint(Zigzag(static_cast<const int_kind*>(node)->value()));
+      return true;
+    }
+    if (IsKind(node, typeid(float_kind))) {
+      Byte(kCodeFloat);
+      const auto bits = std::bit_cast<uint64_t>(static_cast<const float_kind*>(node)->value());
+      for (int i = 0; i < 8; ++i) Byte(static_cast<uint8_t>(bits >> (8 * i)));
+      return true;
+    }
+    if (IsKind(node, typeid(string_kind))) {
+      const char* text = static_cast<const string_kind*>(node)->text();
+      if (text == nullptr) {
+        Byte(kCodeNoText);
+        return true;
+      }
+      const size_t n = std::strlen(text);
+      Byte(kCodeString);
+      Varint(n);
+      Bytes(text, n);
+      return true;
+    }
+    if (IsKind(node, typeid(type_kind))) {
+      uint32_t index = 0;
+      if (!NameIndex(*static_cast<const type_kind*>(node)->name(), &index)) return false;
+      Byte(kCodeType);
+      Varint(index);
+      return true;
+    }
+    if (IsKind(node, typeid(bin_kind))) {
+      const element_array<uint8_t>& bytes = static_cast<const bin_kind*>(node)->elements();
+      Byte(kCodeBin);
+      Varint(bytes.count());
+      if (bytes.count() > 0) Bytes(bytes.data(), bytes.count());
+      return true;
+    }
+    if (IsKind(node, typeid(intvec_kind))) {
+      IntVec(static_cast<const intvec_kind*>(node)->elements());
+      return true;
+    }
+    // Links, parts, multiname dirs, driver objects: nothing that may point elsewhere or hold a
+    // plug-in's data is packed.
+    return false;
+  }
+
+  void IntVec(const packed_int_array& a) {
+    const uint32_t n = a.count();
+    const uint32_t width = a.width();
+    const uint8_t shift = width == 1 ? 0 : width == 2 ? 1 : 2;
+    const size_t bytes = static_cast<size_t>(n) * width;
+    // FNV-1a over the element bytes, the count and the width.
+    uint64_t hash = 14695981039346656037ull ^ (static_cast<uint64_t>(n) << 3 | width);
+    const auto* data = static_cast<const unsigned char*>(a.data());
+    for (size_t i = 0; i < bytes; ++i) hash = (hash ^ data[i]) * 1099511628211ull;
+    const uint32_t ordinal = static_cast<uint32_t>(vectors_.size());
+    auto range = vectorIndex_.equal_range(hash);
+    for (auto it = range.first; it != range.second; ++it) {
+      const packed_int_array& b = *vectors_[it->second];
+      if (b.count() == n && b.width() == width && (bytes == 0 || std::memcmp(b.data(), a.data(), bytes) == 0)) {
+        vectors_.push_back(&a);
+        Byte(static_cast<uint8_t>(kCodeIntVec + kFormCopy * 3 + shift));
+        Varint(it->second);
+        return;
+      }
+    }
+    vectors_.push_back(&a);
+    vectorIndex_.emplace(hash, ordinal);
+    uint64_t asValues = 0;
+    uint64_t asDifferences = 0;
+    int64_t previous = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      const int64_t v = a[i];
+      asValues += VarintSize(Zigzag(v));
+      asDifferences += VarintSize(Zigzag(v - previous));
+      previous = v;
+    }
+    const bool differences = asDifferences < asValues;
+    Byte(static_cast<uint8_t>(kCodeIntVec + (differences ? kFormDifferences : kFormValues) * 3 + shift));
+    Varint(n);
+    previous = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      const int64_t v = a[i];
+      Varint(Zigzag(differences ? v - previous : v));
+      previous = v;
+    }
+  }
+
+  std::vector<unsigned char> body_;
+  std::vector<unsigned char> names_;
+  uint32_t nameCount_ = 0;
+  std::unordered_map<std::string_view, uint32_t> internedNames_;
+  std::unordered_map<std::string_view, uint32_t> privateNames_;
+  std::vector<const packed_int_array*> vectors_;
+  std::unordered_multimap<uint64_t, uint32_t> vectorIndex_;
+};
+
+// Rebuilds the members of a dir from its bytes. Failures (OutOfMemoryError) leave the members
+// built so far in the dir; the caller destroys them.
+class unpacker {
+ public:
+  explicit unpacker(const unsigned char* bytes) : p_(bytes) {}
+
+  void Run(dir_type& d) {
+    name_table* table = dir_type::Table();
+    assert(table != nullptr && "a dir is packed only while the database exists");
+    const uint64_t count = Varint();
+    names_.reserve(count);
+    for (uint64_t i = 0; i < count; ++i) {
+      const uint64_t word = Varint();
+      const char* text = reinterpret_cast<const char*>(p_);
+      p_ += (word >> 1) + 1;
+      if ((word & 1) != 0) {
+        names_.push_back({nullptr, text});
+      } else {
+        names_.push_back({table->Intern(text), nullptr});
+      }
+    }
+    Members(d, !d.IsAnonymous());
+  }
+
+ private:
+  struct listed_name {
+    name_entry* entry;  ///< interned
+    const char* text;   ///< private (entry null)
+  };
+
+  uint64_t Varint() {
+    uint64_t v = 0;
+    for (int s = 0;; s += 7) {
+      const unsigned char b = *p_++;
+      v |= static_cast<uint64_t>(b & 0x7f) << s;
+      if ((b & 0x80) == 0) return v;
+    }
+  }
+
+  name_type Name(uint64_t index) {
+    if (index == 0) return name_type();
+    const listed_name& n = names_[index - 1];
+    return n.entry != nullptr ? name_type(n.entry) : name_type(n.text);
+  }
+
+  void Members(dir_type& d, bool names) {
+    const uint64_t count = Varint();
+    for (uint64_t i = 0; i < count; ++i) {
+      member_list::Position pos = d.AppendMember(names ? Name(Varint()) : name_type());
+      // The entry owns each node as soon as it exists, so a failure below leaves nothing loose.
+      node_kind*& slot = member_list::Value(pos).node;
+      Node(d, slot);
+    }
+  }
+
+  void Node(dir_type& parent, node_kind*& slot) {
+    const uint8_t code = *p_++;
+    switch (code) {
+      case kCodeDir:
+      case kCodeAnonymous: {
+        dir_type* d = code == kCodeDir ? NewNode<dir_type>() : NewNode<anonymous_kind>();
+        Attach(parent, slot, d);
+        Members(*d, code == kCodeDir);
+        return;
+      }
+      case kCodeInt:
+        Attach(parent, slot, NewNode<int_kind>(static_cast<int32_t>(Unzigzag(Varint()))));
+        return;
+      case kCodeFloat: {
+        uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(*p_++) << (8 * i);
+        Attach(parent, slot, NewNode<float_kind>(std::bit_cast<double>(bits)));
+        return;
+      }
+      case kCodeNoText:
+        Attach(parent, slot, NewNode<string_kind>());
+        return;
+      case kCodeString: {
+        const size_t n = Varint();
+        text_.assign(reinterpret_cast<const char*>(p_), n);
+        p_ += n;
+        Attach(parent, slot, NewNode<string_kind>(text_.c_str()));
+        return;
+      }
+      case kCodeType: {
+        const uint64_t index = Varint();
+        name_type* name;
+        if (index == 0) {
+          name = name_type::FromEntry(nullptr);
+        } else {
+          const listed_name& n = names_[index - 1];
+          name = n.entry != nullptr ? name_type::FromEntry(n.entry) : name_type::FromString(n.text);
+        }
+        counted_name held(name);
+        Attach(parent, slot, NewNode<type_kind>(held.get()));
+        return;
+      }
+      case kCodeBin: {
+        const uint32_t n = static_cast<uint32_t>(Varint());
+        Attach(parent, slot, NewNode<bin_kind>(n > 0 ? p_ : nullptr, n));
+        p_ += n;
+        return;
+      }
+      default:
+        IntVec(parent, slot, code);
+        return;
+    }
+  }
+
+  void IntVec(dir_type& parent, node_kind*& slot, uint8_t code) {
+    assert(code >= kCodeIntVec && code < kCodeIntVec + 9 && "a code this file writes");
+    const uint8_t form = static_cast<uint8_t>((code - kCodeIntVec) / 3);
+    const uint32_t width = 1u << ((code - kCodeIntVec) % 3);
+    if (form == kFormCopy) {
+      const intvec_kind* source = vectors_[Varint()];
+      auto* v = NewNode<intvec_kind>(source->elements());
+      Attach(parent, slot, v);
+      vectors_.push_back(v);
+      return;
+    }
+    const uint32_t n = static_cast<uint32_t>(Varint());
+    values_.resize(n);
+    int64_t previous = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      const int64_t v = Unzigzag(Varint()) + (form == kFormDifferences ? previous : 0);
+      values_[i] = static_cast<int32_t>(v);
+      previous = v;
+    }
+    intvec_kind* v;
+    if (n == 0) {
+      v = NewNode<intvec_kind>();
+    } else {
+      // The elements first as narrow as they allow; an array that was wider keeps its width: a
+      // value of that width joins and leaves again (an array narrows only when emptied).
+      scratch_.Clear();
+      scratch_.Insert(0, values_.data(), n);
+      if (scratch_.width() < width) {
+        const int32_t wide = width == 2 ? 0x80 : 0x8000;
+        scratch_.Insert(n, &wide, 1);
+        scratch_.Erase(n, 1);
+      }
+      v = NewNode<intvec_kind>(scratch_);
+      scratch_.Clear();
+    }
+    Attach(parent, slot, v);
+    vectors_.push_back(v);
+  }
+
+  static void Attach(dir_type& parent, node_kind*& slot, node_kind* node) {
+    slot = node;
+    node->parent = &parent;
+  }
+
+  const unsigned char* p_;
+  std::vector<listed_name> names_;
+  std::vector<const intvec_kind*> vectors_;
+  std::vector<int32_t> values_;
+  std::string text_;
+  packed_int_array scratch_;
+};
+
+// Rebuilds the members of a packed dir; the bytes stay where they are. On failure the members
+// built so far are destroyed, the dir is packed as before and OutOfMemoryError is raised.
+void Unpack(dir_type& d) {
+  const unsigned char* bytes = access::Bytes(d);
+  assert(bytes != nullptr && "a packed dir holds its bytes");
+  access::State(d) &= static_cast<uint8_t>(~access::kPacked);
+  try {
+    unpacker(bytes).Run(d);
+  } catch (...) {
+    access::DropMembers(d);
+    access::State(d) |= access::kPacked;
+    // std::bad_alloc of the working vectors is the framework's own out-of-memory error.
+    Allocator::Fail();
+  }
+}
+
+// True when a live iterator stands in one of dirs (sorted).
+bool Occupied(const std::vector<const node_kind*>& dirs) {
+  for (iterator_type* it = LiveIterators(); it != nullptr; it = it->NextLive()) {
+    // Dir() only hands back the pointer the iterator holds: an iterator left on a destroyed dir
+    // (which it may no longer use) is never followed here.
+    const node_kind* d = it->Dir();
+    if (d != nullptr && std::binary_search(dirs.begin(), dirs.end(), d)) return true;
+  }
+  return false;
+}
+
+void Unqueue(compact_state& state, dir_type* dir) noexcept {
+  for (uint32_t i = 0; i < state.queued; ++i) {
+    if (state.queue[i] != dir) continue;
+    std::memmove(&state.queue[i], &state.queue[i + 1], (state.queued - i - 1) * sizeof(dir_type*));
+    --state.queued;
+    break;
+  }
+  access::State(*dir) &= static_cast<uint8_t>(~access::kQueued);
+}
+
+}  // namespace
+
+bool CanHoldPacked(const node_kind* node) {
+  return node != nullptr && (IsKind(node, typeid(dir_type)) || IsKind(node, typeid(anonymous_kind)) ||
+                             IsKind(node, typeid(dir_driver_object)));
+}
+
+bool PackMembers(dir_type* dir) noexcept {
+  if (dir->IsPacked()) return true;
+  if (!CanHoldPacked(dir) || access::Count(*dir) == 0 || access::Watched(*dir)) return false;
+  unsigned char* bytes = nullptr;
+  try {
+    packer pack;
+    pack.dirs.push_back(dir);
+    if (!pack.Members(*dir, !dir->IsAnonymous())) return false;
+    std::sort(pack.dirs.begin(), pack.dirs.end());
+    if (Occupied(pack.dirs)) return false;
+    bytes = pack.Finish();
+  } catch (...) {
+    // No memory to write the bytes: the dir stays as it is.
+    return false;
+  }
+  if (bytes == nullptr) return false;
+  if (!access::SetBytes(*dir, bytes)) {
+    Heap_FreeBare(bytes);
+    return false;
+  }
+  access::DropMembers(*dir);
+  access::State(*dir) |= access::kPacked;
+  ++Framework().compact.packs;
+  return true;
+}
+
+void AllowCompact(dir_type* dir) {
+  compact_state& state = Framework().compact;
+  if (dir->IsPacked()) return;
+  if ((access::State(*dir) & access::kQueued) != 0) Unqueue(state, dir);
+  state.queue[state.queued++] = dir;
+  access::State(*dir) |= access::kQueued;
+  while (state.queued > compact_state::kWaiting) {
+    dir_type* oldest = state.queue[0];
+    Unqueue(state, oldest);
+    PackMembers(oldest);
+  }
+}
+
+void ForgetCompact(dir_type* dir) noexcept {
+  if ((access::State(*dir) & access::kQueued) != 0) Unqueue(Framework().compact, dir);
+  if ((access::State(*dir) & access::kPacked) != 0) {
+    unsigned char* bytes = access::Bytes(*dir);
+    access::SetBytes(*dir, nullptr);
+    Heap_FreeBare(bytes);
+    access::State(*dir) &= static_cast<uint8_t>(~access::kPacked);
+  }
+}
+
+void SavePacked(dir_type* dir, tree_writer& writer, bool names) {
+  Unpack(*dir);
+  // Whatever the save does, the members go again and the bytes, which still hold them, stay.
+  struct repack {
+    dir_type* dir;
+    ~repack() {
+      access::DropMembers(*dir);
+      access::State(*dir) |= access::kPacked;
+    }
+  } again{dir};
+  access::Save(*dir, writer, names);
+}
+
+bool IsQueuedForCompact(const dir_type* dir) { return (access::State(*dir) & access::kQueued) != 0; }
+
+void dir_type::Thaw() {
+  unsigned char* bytes = PackedBytes();
+  Unpack(*this);
+  SetPackedBytes(nullptr);
+  Heap_FreeBare(bytes);
+  ShedTables();
+  ++Framework().compact.thaws;
+}
+
+}  // namespace database
