@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "base/errnum.h"
 #include "base/file.h"
@@ -244,8 +245,7 @@ Owned<T_ByteSource> OpenFileInput(const char* fileName, T_PageEncoding* encoding
   std::string text;
   // Nothing is guessed: an encoding nobody knows, or bytes that are no characters of it, refuse
   // the page.
-  if (!DecodePageBytes(bytes, detected, text, badOffset)) throw HTML_ERROR_ENCODING;
-  std::string().swap(bytes);
+  if (!DecodePageBytes(std::move(bytes), detected, text, badOffset)) throw HTML_ERROR_ENCODING;
   return Owned<T_ByteSource>(NewSmallObject<T_FileSource>(std::move(text)));
 }
 

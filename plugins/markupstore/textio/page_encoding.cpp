@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "base/charclass.h"
 #include "platform/charset.h"
@@ -313,6 +314,12 @@ uint32_t CharacterOfByte(unsigned char c) {
 
 // Where the run of ASCII bytes that begins at `from` ends.
 size_t AsciiRunEnd(std::string_view bytes, size_t from) {
+  // Eight bytes at a time while none of them has its high bit.
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  for (uint64_t word = 0; from + sizeof word <= bytes.size(); from += sizeof word) {
+    std::memcpy(&word, bytes.data() + from, sizeof word);
+    if ((word & kHighBits) != 0) break;
+  }
   while (from < bytes.size() && static_cast<unsigned char>(bytes[from]) < 0x80) ++from;
   return from;
 }
@@ -541,6 +548,23 @@ bool DecodePageBytes(std::string_view bytes, const T_PageEncoding& encoding, std
     }
   }
   return fail(0);
+}
+
+bool DecodePageBytes(std::string&& bytes, const T_PageEncoding& encoding, std::string& out, size_t* badOffset) {
+  std::string taken = std::move(bytes);
+  bytes.clear();
+  if (encoding.IsKnown() &&
+      (encoding.Form() == T_EncodingForm::Windows1252 || encoding.Form() == T_EncodingForm::Utf8)) {
+    // ASCII stands for itself in both forms.
+    const std::string_view bom = BomOf(encoding);
+    const size_t skipped = std::string_view(taken).substr(0, bom.size()) == bom ? bom.size() : 0;
+    if (AsciiRunEnd(taken, skipped) == taken.size()) {
+      taken.erase(0, skipped);
+      out = std::move(taken);
+      return true;
+    }
+  }
+  return DecodePageBytes(std::string_view(taken), encoding, out, badOffset);
 }
 
 std::string DecodePageBytes(std::string_view bytes, const T_PageEncoding& encoding) {

@@ -158,6 +158,11 @@ bool DecodePageBytes(std::string_view bytes, const T_PageEncoding& encoding, std
 /// As above, for bytes known to be valid: a sequence that is not gives the Windows-1252 characters
 /// of its bytes.
 std::string DecodePageBytes(std::string_view bytes, const T_PageEncoding& encoding);
+/// As the first form, taking the bytes (they are left empty): a page in Windows-1252 or UTF-8 whose
+/// bytes after its byte-order mark are all ASCII is its own internal text and is moved into out,
+/// not copied, so that a page is held once while it is read.
+bool DecodePageBytes(std::string&& bytes, const T_PageEncoding& encoding, std::string& out,
+                     size_t* badOffset = nullptr);
 
 /// Converts internal text back into the page's bytes (no byte-order mark). Well-formed pieces are
 /// written as the header describes; a lone PROTECT_OPEN or PROTECT_CLOSE, or any other undefined

@@ -46,15 +46,11 @@ TEST_F(PageGrowth, ReadingIsLinearInPartsDepthAndLength) {
     std::function<std::string(size_t)> generate;
     int32_t kind;
     int64_t n;
-    // Linear work comes out near 8 and work that grows with the square near 64. The deeply nested
-    // JSP page does little per tag: its large page takes 8 to 12 times the small one's time alone
-    // and up to 15 while the machine is busy, which is still far from a square.
-    double factor = 10.0;
   };
   const Shape shapes[] = {
       {"text parts", GenerateManyParts, parser_html_ns::PAGE_HTML, 500},
       {"nested divs", GenerateDeepDivs, parser_html_ns::PAGE_HTML, 250},
-      {"nested JSP tags", GenerateDeepJspTags, parser_html_ns::PAGE_JSP, 4000, 16.0},
+      {"nested JSP tags", GenerateDeepJspTags, parser_html_ns::PAGE_JSP, 4000},
       {"one long line", GenerateLongLine, parser_html_ns::PAGE_HTML, 16 * 1024},
       {"one long script string", GenerateLongScriptString, parser_html_ns::PAGE_HTML, 32 * 1024},
   };
@@ -65,7 +61,7 @@ TEST_F(PageGrowth, ReadingIsLinearInPartsDepthAndLength) {
     const std::string small = shape.generate(static_cast<size_t>(shape.n));
     const std::string large = shape.generate(static_cast<size_t>(8 * shape.n));
     const auto read = [&](int64_t n) { ReadAll(n == shape.n ? small : large, shape.kind); };
-    EXPECT_TRUE(vexa_testing::GrowsLinearly(read, shape.n, shape.factor));
+    EXPECT_TRUE(vexa_testing::GrowsLinearly(read, shape.n));
   }
 }
 

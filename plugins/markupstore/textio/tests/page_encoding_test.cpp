@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace parser_html_ns {
 namespace {
@@ -228,6 +229,11 @@ TEST(PageConversion, DecodesAndWritesBack) {
        "\xCF\xF0\xE8\xE2\xE5\xF2"},
       {"utf-16 markup", "<\0p\0>\0\xE4\0"s, utf16le, "<p>\xE4", "<\0p\0>\0\xE4\0"s},
       {"utf-16 bom skipped", "\xFF\xFE" "a\0"s, utf16le.WithBom(true), "a", "a\0"s},
+      {"utf-16 of ascii letters", "a\0b\0"s, utf16le, "ab", "a\0b\0"s},
+      {"ascii 1252", "<p class=\"x\">plain text</p>\n", T_PageEncoding(), "<p class=\"x\">plain text</p>\n",
+       "<p class=\"x\">plain text</p>\n"},
+      {"ascii utf8 after its bom", "\xEF\xBB\xBF<p>plain</p>", T_PageEncoding::Utf8Bom(), "<p>plain</p>", "<p>plain</p>"},
+      {"empty utf8", "", T_PageEncoding::Utf8(), "", ""},
   };
   for (const ConvertRow& row : rows) {
     SCOPED_TRACE(row.what);
@@ -236,6 +242,35 @@ TEST(PageConversion, DecodesAndWritesBack) {
     ASSERT_TRUE(DecodePageBytes(row.page, row.encoding, text, &bad));
     EXPECT_EQ(text, row.text);
     EXPECT_EQ(EncodePageText(row.text, row.encoding), row.writeBack);
+    // The form that takes the bytes gives the same text and leaves nothing behind.
+    std::string bytes = row.page;
+    std::string taken = "old";
+    ASSERT_TRUE(DecodePageBytes(std::move(bytes), row.encoding, taken, &bad));
+    EXPECT_EQ(taken, row.text);
+    EXPECT_TRUE(bytes.empty());
+  }
+}
+
+TEST(PageConversion, AHighByteIsFoundAtEveryPlaceOfALongRun) {
+  // The run of ASCII bytes is scanned several bytes at a time: a byte above 0x7F is found
+  // wherever it stands, at the start, inside or at the end of a word, and in the tail.
+  for (size_t at = 0; at < 21; ++at) {
+    SCOPED_TRACE(at);
+    std::string page(21, 'a');
+    page[at] = '\xE4';
+    std::string text;
+    size_t bad = 99;
+    ASSERT_TRUE(DecodePageBytes(page, T_PageEncoding(), text, &bad));
+    EXPECT_EQ(text, page);
+    EXPECT_FALSE(DecodePageBytes(page, T_PageEncoding::Utf8(), text, &bad));
+    EXPECT_EQ(bad, at);
+    std::string bytes = page;
+    bad = 99;
+    EXPECT_FALSE(DecodePageBytes(std::move(bytes), T_PageEncoding::Utf8(), text, &bad));
+    EXPECT_EQ(bad, at);
+    bytes = page;
+    ASSERT_TRUE(DecodePageBytes(std::move(bytes), T_PageEncoding(), text, &bad));
+    EXPECT_EQ(text, page);
   }
 }
 
@@ -258,6 +293,10 @@ TEST(PageConversion, InvalidBytesRefuseThePage) {
     std::string text;
     size_t bad = 99;
     EXPECT_FALSE(DecodePageBytes(row.page, row.encoding, text, &bad));
+    EXPECT_EQ(bad, row.bad);
+    std::string bytes = row.page;
+    bad = 99;
+    EXPECT_FALSE(DecodePageBytes(std::move(bytes), row.encoding, text, &bad));
     EXPECT_EQ(bad, row.bad);
   }
   // The forgiving form keeps every byte: what does not decode is its Windows-1252 character.
