@@ -140,6 +140,8 @@ class T_SymMatrix {
   int32_t Columns() const { return columns; }
   /// The block store of the long rows (for inspection; the matrix manages its blocks itself).
   T_SymBlockStore& Blocks() { return blocks; }
+  /// The int vector of the row elements ("mtx"), for a walk that holds it (T_SymIntVector::Hold).
+  T_SymIntVector& RowVector() { return rows; }
 
   /// The number of rows; 0 when closed.
   int32_t RowCount() const { return rows.Count(); }

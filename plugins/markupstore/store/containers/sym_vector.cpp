@@ -71,6 +71,53 @@ void T_SymIntVector::Close() {
   iterator_ = nullptr;
   width_ = 0;
   count_ = 0;
+  // A hold outlives a closing only as a count: the node opened next is read from the tree.
+  DropHeld();
+}
+
+void T_SymIntVector::DropHeld() {
+  heldValid_ = false;
+  std::vector<int32_t>().swap(held_);
+}
+
+void T_SymIntVector::Hold() {
+  if (holds_++ > 0 || iterator_ == nullptr) return;
+  int32_t ints = 0;
+  if (!ToInts(count_, width_, ints)) return;
+  held_.resize(static_cast<size_t>(ints));
+  heldValid_ = ints == 0 || Moruna_CheckoutInt_tpsisi(iterator_, nullptr, nullptr, 0, held_.data(), ints) != 0;
+  if (!heldValid_) DropHeld();
+}
+
+void T_SymIntVector::Unhold() {
+  if (holds_ == 0) return;
+  if (--holds_ == 0) DropHeld();
+}
+
+void T_SymIntVector::FollowHeld(HeldChange change, int32_t offset, const int32_t* data, int32_t ints) {
+  if (!heldValid_) return;
+  const size_t at = static_cast<size_t>(offset);
+  const size_t n = static_cast<size_t>(ints);
+  const size_t size = held_.size();
+  switch (change) {
+    case HeldChange::Write:
+      // A write may reach past the end (the vector grows), never begin behind it.
+      if (at > size) break;
+      if (at + n > size) held_.resize(at + n);
+      if (data != nullptr) std::copy(data, data + n, held_.begin() + static_cast<std::ptrdiff_t>(at));
+      else std::fill_n(held_.begin() + static_cast<std::ptrdiff_t>(at), n, 0);
+      return;
+    case HeldChange::Insert:
+      if (at > size) break;
+      if (data != nullptr) held_.insert(held_.begin() + static_cast<std::ptrdiff_t>(at), data, data + n);
+      else held_.insert(held_.begin() + static_cast<std::ptrdiff_t>(at), n, 0);
+      return;
+    case HeldChange::Remove:
+      if (at + n > size) break;
+      held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(at), held_.begin() + static_cast<std::ptrdiff_t>(at + n));
+      return;
+  }
+  DropHeld();
 }
 
 void T_SymIntVector::Delete() {
@@ -102,6 +149,10 @@ bool T_SymIntVector::Read(int32_t element, int32_t* out, int32_t n) {
   int32_t offset = 0;
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
+  if (heldValid_ && ints > 0 && static_cast<size_t>(offset) + static_cast<size_t>(ints) <= held_.size()) {
+    std::copy_n(held_.data() + offset, ints, out);
+    return true;
+  }
   return Moruna_CheckoutInt_tpsisi(iterator_, nullptr, nullptr, offset, out, ints) != 0;
 }
 
@@ -113,6 +164,7 @@ bool T_SymIntVector::Write(int32_t element, const int32_t* data, int32_t n) {
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
   if (Moruna_OverwriteInt_tpsisi(iterator_, nullptr, nullptr, offset, data, ints) == 0) return false;
+  FollowHeld(HeldChange::Write, offset, data, ints);
   if (relative) Recount();
   else if (element + n > count_) count_ = element + n;
   return true;
@@ -125,6 +177,7 @@ bool T_SymIntVector::Insert(int32_t element, const int32_t* data, int32_t n) {
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
   if (Moruna_InsertInt_tpsisi(iterator_, nullptr, nullptr, offset, data, ints) == 0) return false;
+  FollowHeld(HeldChange::Insert, offset, data, ints);
   if (relative) Recount();
   else count_ += n;
   return true;
@@ -137,6 +190,7 @@ bool T_SymIntVector::Remove(int32_t element, int32_t n) {
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
   if (Moruna_RemoveInt_tpsii(iterator_, nullptr, nullptr, offset, ints) == 0) return false;
+  FollowHeld(HeldChange::Remove, offset, nullptr, ints);
   if (relative) Recount();
   else count_ -= n;
   return true;
@@ -149,10 +203,16 @@ bool T_SymIntVector::AddTo(int32_t element, int32_t column, int32_t delta) {
   if (!Resolve(element, n) || !ToInts(element, width_, offset)) return false;
   offset += column;
   int32_t value = 0;
-  if (Moruna_CheckoutInt_tpsisi(iterator_, nullptr, nullptr, offset, &value, 1) == 0) return false;
+  if (heldValid_ && static_cast<size_t>(offset) < held_.size()) {
+    value = held_[static_cast<size_t>(offset)];
+  } else if (Moruna_CheckoutInt_tpsisi(iterator_, nullptr, nullptr, offset, &value, 1) == 0) {
+    return false;
+  }
   // Wrap-around as the unsigned sum, so that a damaged count cannot make the addition undefined.
   value = static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(delta));
-  return Moruna_OverwriteInt_tpsisi(iterator_, nullptr, nullptr, offset, &value, 1) != 0;
+  if (Moruna_OverwriteInt_tpsisi(iterator_, nullptr, nullptr, offset, &value, 1) == 0) return false;
+  FollowHeld(HeldChange::Write, offset, &value, 1);
+  return true;
 }
 
 int32_t T_SymIntVector::FindValue(int32_t start, int32_t value, int32_t column) {
@@ -166,6 +226,16 @@ int32_t T_SymIntVector::FindValue(int32_t start, int32_t value, int32_t column) 
     return -1;
   }
   return found / width_;
+}
+
+T_VectorHolds::~T_VectorHolds() {
+  for (int32_t i = count_; i > 0; --i) vectors_[i - 1]->Unhold();
+}
+
+void T_VectorHolds::Add(T_SymIntVector* vector) {
+  if (vector == nullptr || count_ == kMax) return;
+  vector->Hold();
+  vectors_[count_++] = vector;
 }
 
 int32_t TakeFreeElement(T_SymIntVector& counts, T_FreeSlots& slots) {

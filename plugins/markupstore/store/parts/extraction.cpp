@@ -244,6 +244,10 @@ void AppendCutRow(T_SymMatrix* destination, T_HtmlLevel* level, const std::vecto
 // gives back no names.
 void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns::T_TagTable* table) {
   T_HtmlLevel* level = source->Level();
+  // The walk reads every row and record once and writes the records only through the level.
+  parser_sym_ns::T_VectorHolds holds;
+  holds.Add(&source->RowVector());
+  if (level != nullptr) holds.Add(&level->Markups().records);
   std::unordered_map<int32_t, bool> nameBreaks;
   auto breaks = [&](const T_MarkupRef& ref) {
     if (ref.index == 0 || level == nullptr) return true;
@@ -311,6 +315,10 @@ T_HtmlLevelBuilder::T_HtmlLevelBuilder(T_PartTable* table, T_SymMatrix* matrix, 
 bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, int32_t kind) {
   if (table == nullptr || matrix == nullptr || matrix->Level() == nullptr) return false;
   T_HtmlLevelBuilder builder(table, matrix, kind);
+  // Rows and records are written during the walk only through the matrix and its level.
+  parser_sym_ns::T_VectorHolds holds;
+  holds.Add(&matrix->RowVector());
+  matrix->Level()->HoldTables(holds);
   const int32_t rows = matrix->RowCount();
   for (int32_t row = 0; row < rows; ++row) {
     if (!builder.ReadRowCells(row)) return false;

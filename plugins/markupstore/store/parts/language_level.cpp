@@ -42,6 +42,10 @@ class T_PooledLevel final : public T_LanguageLevel {
 // read of its cells and one append instead of a read and a write per cell.
 void CopyRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymMatrix* source) {
   parser_sym_ns::T_HtmlLevel* level = source->Level();
+  // The copy reads every row and record once and writes the records only through the level.
+  parser_sym_ns::T_VectorHolds holds;
+  holds.Add(&source->RowVector());
+  if (level != nullptr) holds.Add(&level->Markups().records);
   std::vector<int32_t> cells;
   const int32_t rows = source->RowCount();
   for (int32_t row = 0; row < rows; ++row) {
