@@ -6,7 +6,9 @@
 // so the buffer never holds anything the tree lacks once an operation has returned.
 #include "record_table.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "base/pool.h"
 #include "byte_stream.h"
@@ -215,6 +217,50 @@ int32_t T_SymRecordCache::AddRef(int32_t record) {
     Store(record);
   }
   return record;
+}
+
+bool T_SymRecordCache::AddRefs(int32_t* indices, int32_t n) {
+  int32_t low = INT32_MAX;
+  int32_t high = 0;
+  const int32_t count = RecordCount();
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t record = indices[i];
+    if (record >= 1 && record <= count) {
+      low = std::min(low, record);
+      high = std::max(high, record);
+    }
+  }
+  std::vector<int32_t> span;
+  const int32_t width = Width();
+  if (high > 0) {
+    span.resize(static_cast<size_t>(high - low + 1) * static_cast<size_t>(width));
+    // A span that cannot be read in one go is taken record by record.
+    if (!records.Read(low - 1, span.data(), high - low + 1)) high = 0;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t record = indices[i];
+    if (record < 1) {
+      indices[i] = 0;
+    } else if (high > 0 && record >= low && record <= high) {
+      int32_t& uses = span[static_cast<size_t>(record - low) * static_cast<size_t>(width)];
+      uses = static_cast<int32_t>(static_cast<uint32_t>(uses) + 1u);
+    } else if (Load(record)) {
+      // Outside the span (past the counted records): alone, as AddRef.
+      ++buffer[0];
+      if (!Store(record)) indices[i] = 0;
+    } else {
+      indices[i] = 0;
+    }
+  }
+  if (high == 0) return true;
+  // The buffer may hold a record of the span with its old count.
+  buffered = 0;
+  dirty = 0;
+  if (records.Write(low - 1, span.data(), high - low + 1)) return true;
+  for (int32_t i = 0; i < n; ++i) {
+    if (indices[i] >= low && indices[i] <= high) indices[i] = 0;
+  }
+  return false;
 }
 
 void T_SymRecordCache::Release(int32_t record) {

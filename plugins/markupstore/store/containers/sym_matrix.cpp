@@ -490,6 +490,47 @@ bool T_SymMatrix::InsertRow(int32_t row, const int32_t* data, int32_t n) {
   return true;
 }
 
+bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32_t count) {
+  if (!IsOpen() || count < 0) return false;
+  if (count == 0) return true;
+  const size_t width = static_cast<size_t>(columns) + kFirstCell;
+  std::vector<int32_t> elements(static_cast<size_t>(count) * width, 0);
+  // The blocks made so far, given back when a later one or the insert fails.
+  std::vector<int32_t> made;
+  auto discardMade = [&]() {
+    for (int32_t block : made) blocks.Discard(block);
+  };
+  const int32_t* next = cells;
+  for (int32_t row = 0; row < count; ++row) {
+    const int32_t n = lengths[row];
+    if (n < 0) {
+      discardMade();
+      return false;
+    }
+    int32_t* element = elements.data() + static_cast<size_t>(row) * width;
+    element[kLengthField] = n;
+    if (n <= columns) {
+      std::copy(next, next + n, element + kFirstCell);
+    } else {
+      // As a row grown from its first cell: the block holds every cell, the element the first.
+      const int32_t block = blocks.New(next, n);
+      if (block == 0) {
+        discardMade();
+        return false;
+      }
+      made.push_back(block);
+      element[kBlockField] = block;
+      if (columns > 0) element[kFirstCell] = next[0];
+    }
+    next += n;
+  }
+  if (!rows.Insert(rows.Count(), elements.data(), count)) {
+    discardMade();
+    return false;
+  }
+  return true;
+}
+
 bool T_SymMatrix::Verify() {
   if (!IsOpen() || !blocks.Verify()) return false;
   const int32_t count = rows.Count();
