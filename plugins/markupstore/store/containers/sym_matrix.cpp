@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace parser_sym_ns {
@@ -494,9 +495,16 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
   if (!IsOpen() || count < 0) return false;
   if (count == 0) return true;
   const size_t width = static_cast<size_t>(columns) + kFirstCell;
-  std::vector<int32_t> elements(static_cast<size_t>(count) * width, 0);
+  // Room for everything first: past this point nothing throws, so no block made is ever lost.
+  std::vector<int32_t> elements;
   // The blocks made so far, given back when a later one or the insert fails.
   std::vector<int32_t> made;
+  try {
+    elements.assign(static_cast<size_t>(count) * width, 0);
+    made.reserve(static_cast<size_t>(count));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   auto discardMade = [&]() {
     for (int32_t block : made) blocks.Discard(block);
   };

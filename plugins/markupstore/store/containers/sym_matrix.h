@@ -170,7 +170,7 @@ class T_SymMatrix {
   /// Adds rows at the end in one insert: row i has lengths[i] cells (at least 0), taken from cells
   /// one row after another. Each row is stored as an `AppendRow` of its first cell followed by a
   /// `SetCells` of the rest leaves it: a row longer than the inline cells keeps its first cell in
-  /// its element too. False, with no row added and no block kept, on failure.
+  /// its element too. False, with no row added and no block kept, on failure. Throws nothing.
   bool AppendRows(const int32_t* cells, const int32_t* lengths, int32_t rows);
   /// Removes n rows from row on, giving their blocks back; true for n below 1. False as soon as a
   /// row cannot be read or removed (the rows before it are gone).
