@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "byte_stream.h"
@@ -483,15 +484,30 @@ void T_SymVector::Remove(int32_t index) {
   free_.Note(index - 1);
 }
 
+void T_SymVector::T_TextSlots::PopFront() {
+  if (more_.empty()) {
+    first_ = 0;
+    return;
+  }
+  first_ = more_.front();
+  more_.erase(more_.begin());
+}
+
+void T_SymVector::T_TextSlots::Insert(int32_t slot) {
+  if (first_ == 0) {
+    first_ = slot;
+    return;
+  }
+  if (slot == first_) return;
+  if (slot < first_) std::swap(slot, first_);
+  auto at = std::lower_bound(more_.begin(), more_.end(), slot);
+  if (at == more_.end() || *at != slot) more_.insert(at, slot);
+}
+
 void T_SymVector::IndexSlot(const char* text, size_t length, int32_t index) {
   if (!indexKnown_ || length > indexedLength_) return;
-  const std::string_view key(text, length);
-  auto known = index_.find(key);
-  if (known == index_.end()) known = index_.emplace(std::string(key), std::vector<int32_t>()).first;
-  std::vector<int32_t>& slots = known->second;
-  // Slots are kept lowest first, as Find answers the first one.
-  auto at = std::lower_bound(slots.begin(), slots.end(), index);
-  if (at == slots.end() || *at != index) slots.insert(at, index);
+  // Slots are kept lowest first, as Find answers the first one. One lookup finds or makes the entry.
+  index_.try_emplace(std::string(text, length)).first->second.Insert(index);
 }
 
 bool T_SymVector::HoldsText(int32_t index, const char* text, size_t length, int32_t& used) {
@@ -525,7 +541,7 @@ bool T_SymVector::LearnIndex() {
       if (static_cast<uint32_t>(size) > maxShareLength) continue;
       buffer.resize(static_cast<size_t>(size) + 1);
       if (Moruna_ReadString_tpssi(cursor, nullptr, nullptr, buffer.data(), size + 1) == 0) continue;
-      index_[std::string(buffer.data(), static_cast<size_t>(size))].push_back(position + 1);
+      index_[std::string(buffer.data(), static_cast<size_t>(size))].Insert(position + 1);
     }
   }
   indexKnown_ = true;
@@ -548,11 +564,11 @@ int32_t T_SymVector::FindInUse(const char* text, int32_t& used) {
   if (found == index_.end()) return 0;
   // The index says where the text was put; the stored slot has the last word, since another handle
   // on the same page may have freed or refilled it since.
-  std::vector<int32_t>& slots = found->second;
-  while (!slots.empty()) {
-    const int32_t index = slots.front();
+  T_TextSlots& slots = found->second;
+  while (!slots.Empty()) {
+    const int32_t index = slots.Front();
     if (HoldsText(index, text, length, used)) return index;
-    slots.erase(slots.begin());
+    slots.PopFront();
   }
   index_.erase(found);
   return 0;

@@ -275,7 +275,21 @@ class T_SymVector {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
-  std::unordered_map<std::string, std::vector<int32_t>, TextHash, std::equal_to<>> index_;
+  // The slots of one text, lowest first: nearly always one, kept inline; more only where equal
+  // texts went to slots of their own (added while sharing was off).
+  class T_TextSlots {
+   public:
+    bool Empty() const { return first_ == 0; }
+    int32_t Front() const { return first_; }
+    void PopFront();
+    /// Adds a slot (1-based) in its place; nothing when it is listed already.
+    void Insert(int32_t slot);
+
+   private:
+    int32_t first_ = 0;
+    std::vector<int32_t> more_;
+  };
+  std::unordered_map<std::string, T_TextSlots, TextHash, std::equal_to<>> index_;
   bool indexKnown_ = false;
   uint16_t indexedLength_ = 0;  // texts up to this length are in the index
 };

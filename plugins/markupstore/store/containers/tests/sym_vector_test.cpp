@@ -325,6 +325,33 @@ TEST_F(T_SymVectorTest, SharingCountsUsesAndFreesTheSlotAtZero) {
   EXPECT_EQ(v.SlotCount(), 2);
 }
 
+// One text in several slots (added while sharing was off): Find answers the lowest slot that still
+// holds it, whatever order the slots were filled in, in a vector made here and in one opened again.
+TEST_F(T_SymVectorTest, FindAnswersTheLowestSlotStillHoldingTheText) {
+  for (const bool reopened : {false, true}) {
+    SCOPED_TRACE(reopened ? "opened again" : "made here");
+    T_SymVector v;
+    ASSERT_TRUE(v.Create(root, nullptr, "text"));
+    EXPECT_EQ(v.Add("y"), 1);
+    EXPECT_EQ(v.Add("x"), 2);
+    EXPECT_EQ(v.Add("x"), 3);
+    EXPECT_EQ(v.Add("x"), 4);
+    v.Remove(1);
+    EXPECT_EQ(v.Add("x"), 1) << "the freed slot below the others";
+    if (reopened) {
+      v.Close();
+      ASSERT_TRUE(v.Open(root, nullptr, "text"));
+    }
+    EXPECT_EQ(v.Find("x"), 1);
+    for (const int32_t gone : {1, 3, 2}) v.Remove(gone);
+    EXPECT_EQ(v.Find("x"), 4) << "slots given back are passed over";
+    v.Remove(4);
+    EXPECT_EQ(v.Find("x"), 0);
+    EXPECT_EQ(v.Find("y"), 0);
+    v.Delete();
+  }
+}
+
 TEST_F(T_SymVectorTest, MaxShareLengthLimitsSharing) {
   struct Row {
     uint16_t maxShare;
