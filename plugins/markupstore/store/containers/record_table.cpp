@@ -295,7 +295,13 @@ int32_t T_SymRecordCache::UseCount(int32_t record) {
 }
 
 bool T_SymRecordCache::GetFields(int32_t record, int32_t first, int32_t* out, int32_t n) {
-  if (out == nullptr || first < 0 || n < 0 || n > Width() - 1 - first || !Load(record)) return false;
+  if (out == nullptr || first < 0 || n < 0 || n > Width() - 1 - first) return false;
+  if (const int32_t* held = buffer != nullptr && record >= 1 ? records.Held(record - 1) : nullptr) {
+    // A held copy is what the tree holds: no need to bring the record into the buffer.
+    std::memcpy(out, held + 1 + first, static_cast<size_t>(n) * sizeof(int32_t));
+    return true;
+  }
+  if (!Load(record)) return false;
   std::memcpy(out, buffer + 1 + first, static_cast<size_t>(n) * sizeof(int32_t));
   return true;
 }

@@ -414,6 +414,17 @@ int32_t T_SymMatrix::RowLength(int32_t row) {
 
 int32_t T_SymMatrix::ReadInlineRow(int32_t row, int32_t* out, int32_t max, int32_t& kept) {
   kept = -1;
+  if (const int32_t* held = row < rows.Count() ? rows.Held(row) : nullptr) {
+    // The element as ReadRow reads and checks it, straight from the held copy.
+    const int32_t block = held[kBlockField];
+    const int32_t length = held[kLengthField];
+    if (block < 0 || length < 0 || (block == 0 && length > columns)) return -1;
+    if (block == 0 && length <= max) {
+      std::copy(held + kFirstCell, held + kFirstCell + length, out);
+      kept = length;
+    }
+    return length;
+  }
   RowElement element;
   if (!ReadRow(row, element)) return -1;
   const int32_t length = element.Length();

@@ -87,6 +87,13 @@ class T_SymIntVector {
   void Unhold();
   /// Whether reads are answered from a held copy now.
   bool IsHeld() const { return heldValid_; }
+  /// The element's width ints in the held copy; null when nothing is held or the element lies
+  /// outside the copy (then Read asks the tree).
+  const int32_t* Held(int32_t element) const {
+    if (!heldValid_ || element < 0) return nullptr;
+    const size_t at = static_cast<size_t>(element) * static_cast<size_t>(width_);
+    return at + static_cast<size_t>(width_) <= held_.size() ? held_.data() + at : nullptr;
+  }
 
  private:
   /// Re-reads the element count from the node (0 when its size cannot be read).

@@ -355,6 +355,36 @@ TEST_F(T_SymRecordCacheTest, AddRefsTakesAUseOfEveryReadableRecordNamed) {
   EXPECT_EQ(some, (Ints{0, 0}));
 }
 
+// While its records are held, a cache reads their fields from the copy, which follows its own
+// changes (and not those made through another handle).
+TEST_F(T_SymRecordCacheTest, HeldRecordsAreReadFromTheCopy) {
+  T_SymRecordCache c;
+  ASSERT_TRUE(c.Create(root, nullptr, "bgmtx", 2));
+  const int32_t data[] = {7, 8};
+  ASSERT_EQ(c.New(0, data, 2), 1);
+  ASSERT_EQ(c.New(0, data, 1), 2);
+  T_VectorHolds holds;
+  holds.Add(&c.records);
+  ASSERT_TRUE(c.records.IsHeld());
+  T_SymRecordCache other;
+  ASSERT_TRUE(other.Open(root, nullptr, "bgmtx"));
+  ASSERT_TRUE(other.SetField(1, 0, 99));
+  Ints out(2);
+  ASSERT_TRUE(c.GetFields(1, 0, out.data(), 2));
+  EXPECT_EQ(out, (Ints{7, 8})) << "the copy, not the other handle's change";
+  ASSERT_TRUE(c.SetField(2, 1, 5));
+  ASSERT_TRUE(c.GetFields(2, 0, out.data(), 2));
+  EXPECT_EQ(out, (Ints{7, 5}));
+  EXPECT_EQ(c.AddRef(2), 2);
+  EXPECT_EQ(c.UseCount(2), 2);
+  ASSERT_TRUE(c.GetFields(2, 1, out.data(), 1));
+  EXPECT_EQ(out[0], 5);
+  EXPECT_FALSE(c.GetFields(0, 0, out.data(), 1));
+  EXPECT_FALSE(c.GetFields(9, 0, out.data(), 1)) << "past the table";
+  EXPECT_FALSE(c.GetFields(1, 1, out.data(), 2)) << "past the fields";
+  EXPECT_EQ(Stored("bgmtx", 2, 3), (Ints{2, 7, 5}));
+}
+
 TEST_F(T_SymRecordCacheTest, SetFieldStoresOnlyAChange) {
   T_SymRecordCache c;
   ASSERT_TRUE(c.Create(root, nullptr, "bgmtx", 5));

@@ -357,6 +357,24 @@ TEST_F(SymMatrixTest, CorruptRowElementIsRefusedNotFollowed) {
   ASSERT_TRUE(Moruna_OverwriteInt_tpsisi(root, nullptr, "m/mtx", 0, bad2, 3));
   EXPECT_EQ(m.RowLength(0), 2);
   EXPECT_FALSE(m.GetCells(0, 0, out, 2));
+  // A walk holding the rows reads them from its copy with the same checks.
+  ASSERT_TRUE(Moruna_OverwriteInt_tpsisi(root, nullptr, "m/mtx", 0, bad0, 3));
+  const int32_t good[] = {0, 1, 7};
+  ASSERT_TRUE(m.AppendRow(good + 2, 1));
+  T_VectorHolds holds;
+  holds.Add(&m.RowVector());
+  ASSERT_TRUE(m.RowVector().IsHeld());
+  for (const int32_t row : {0, 1, 2, 3, -1}) {
+    SCOPED_TRACE("held row " + std::to_string(row));
+    int32_t kept = 5;
+    out[0] = 0;
+    const int32_t length = m.ReadInlineRow(row, out, 4, kept);
+    EXPECT_EQ(length, row == 2 ? 1 : -1);
+    EXPECT_EQ(kept, row == 2 ? 1 : -1);
+    if (row == 2) {
+      EXPECT_EQ(out[0], 7);
+    }
+  }
 }
 
 // The tree refuses int vectors longer than this, which makes every block for such a row fail.
