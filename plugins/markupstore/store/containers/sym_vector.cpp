@@ -62,9 +62,17 @@ bool T_SymIntVector::Create(MorunaIterator* t, const MorunaPath* p, const char* 
   Close();
   if (width < 1) return false;
   if (Moruna_MakeIntVec_tpssi(t, p, s, nullptr, 0) == 0) return false;
-  if (Open(t, p, s, width)) return true;
-  Moruna_Remove_tpsi(t, p, s, 1);
-  return false;
+  // The node was just made as an empty int vector: nothing to test or count.
+  MorunaIterator* it = Moruna_AllocIterator_tps(t, p, s);
+  if (it == nullptr) {
+    Moruna_Remove_tpsi(t, p, s, 1);
+    return false;
+  }
+  Moruna_DisableNotify_t(it);
+  iterator_ = it;
+  width_ = width;
+  count_ = 0;
+  return true;
 }
 
 void T_SymIntVector::Close() {
