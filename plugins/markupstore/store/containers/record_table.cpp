@@ -6,7 +6,9 @@
 // so the buffer never holds anything the tree lacks once an operation has returned.
 #include "record_table.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "base/pool.h"
 #include "byte_stream.h"
@@ -217,6 +219,50 @@ int32_t T_SymRecordCache::AddRef(int32_t record) {
   return record;
 }
 
+bool T_SymRecordCache::AddRefs(int32_t* indices, int32_t n) {
+  int32_t low = INT32_MAX;
+  int32_t high = 0;
+  const int32_t count = RecordCount();
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t record = indices[i];
+    if (record >= 1 && record <= count) {
+      low = std::min(low, record);
+      high = std::max(high, record);
+    }
+  }
+  std::vector<int32_t> span;
+  const int32_t width = Width();
+  if (high > 0) {
+    span.resize(static_cast<size_t>(high - low + 1) * static_cast<size_t>(width));
+    // A span that cannot be read in one go is taken record by record.
+    if (!records.Read(low - 1, span.data(), high - low + 1)) high = 0;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t record = indices[i];
+    if (record < 1) {
+      indices[i] = 0;
+    } else if (high > 0 && record >= low && record <= high) {
+      int32_t& uses = span[static_cast<size_t>(record - low) * static_cast<size_t>(width)];
+      uses = static_cast<int32_t>(static_cast<uint32_t>(uses) + 1u);
+    } else if (Load(record)) {
+      // Outside the span (past the counted records): alone, as AddRef.
+      ++buffer[0];
+      if (!Store(record)) indices[i] = 0;
+    } else {
+      indices[i] = 0;
+    }
+  }
+  if (high == 0) return true;
+  // The buffer may hold a record of the span with its old count.
+  buffered = 0;
+  dirty = 0;
+  if (records.Write(low - 1, span.data(), high - low + 1)) return true;
+  for (int32_t i = 0; i < n; ++i) {
+    if (indices[i] >= low && indices[i] <= high) indices[i] = 0;
+  }
+  return false;
+}
+
 void T_SymRecordCache::Release(int32_t record) {
   if (!Load(record) || buffer[0] < 1) return;
   if (buffer[0] == 1) {
@@ -249,7 +295,13 @@ int32_t T_SymRecordCache::UseCount(int32_t record) {
 }
 
 bool T_SymRecordCache::GetFields(int32_t record, int32_t first, int32_t* out, int32_t n) {
-  if (out == nullptr || first < 0 || n < 0 || n > Width() - 1 - first || !Load(record)) return false;
+  if (out == nullptr || first < 0 || n < 0 || n > Width() - 1 - first) return false;
+  if (const int32_t* held = buffer != nullptr && record >= 1 ? records.Held(record - 1) : nullptr) {
+    // A held copy is what the tree holds: no need to bring the record into the buffer.
+    std::memcpy(out, held + 1 + first, static_cast<size_t>(n) * sizeof(int32_t));
+    return true;
+  }
+  if (!Load(record)) return false;
   std::memcpy(out, buffer + 1 + first, static_cast<size_t>(n) * sizeof(int32_t));
   return true;
 }

@@ -95,6 +95,11 @@ class T_SymRecordCache : public T_SymRecordTable {
   int32_t New(int32_t first, const int32_t* data, int32_t n);
   /// One more use; returns record (also when it cannot be read); 0 for a record below 1.
   int32_t AddRef(int32_t record);
+  /// One more use of each of the n records named by indices (a record named twice gets two), in
+  /// one read and one write of the records they span; an index below 1 or of a record that cannot
+  /// be read becomes 0, its record untouched. False when that write fails: the records of the span
+  /// keep their uses and their indices become 0.
+  bool AddRefs(int32_t* indices, int32_t n);
   /// Gives one use back. At the last use OnRelease (record) runs first, then the record is free
   /// (its fields stay) and freeHint names it. Nothing for a record below 1, one that cannot be
   /// read, or a free one.

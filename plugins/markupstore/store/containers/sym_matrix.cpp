@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace parser_sym_ns {
@@ -413,6 +414,17 @@ int32_t T_SymMatrix::RowLength(int32_t row) {
 
 int32_t T_SymMatrix::ReadInlineRow(int32_t row, int32_t* out, int32_t max, int32_t& kept) {
   kept = -1;
+  if (const int32_t* held = row < rows.Count() ? rows.Held(row) : nullptr) {
+    // The element as ReadRow reads and checks it, straight from the held copy.
+    const int32_t block = held[kBlockField];
+    const int32_t length = held[kLengthField];
+    if (block < 0 || length < 0 || (block == 0 && length > columns)) return -1;
+    if (block == 0 && length <= max) {
+      std::copy(held + kFirstCell, held + kFirstCell + length, out);
+      kept = length;
+    }
+    return length;
+  }
   RowElement element;
   if (!ReadRow(row, element)) return -1;
   const int32_t length = element.Length();
@@ -485,6 +497,54 @@ bool T_SymMatrix::InsertRow(int32_t row, const int32_t* data, int32_t n) {
   if (!BuildRow(data, n, element)) return false;
   if (!rows.Insert(row, element.data, 1)) {
     if (element.Block() > 0) blocks.Discard(element.Block());
+    return false;
+  }
+  return true;
+}
+
+bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32_t count) {
+  if (!IsOpen() || count < 0) return false;
+  if (count == 0) return true;
+  const size_t width = static_cast<size_t>(columns) + kFirstCell;
+  // Room for everything first: past this point nothing throws, so no block made is ever lost.
+  std::vector<int32_t> elements;
+  // The blocks made so far, given back when a later one or the insert fails.
+  std::vector<int32_t> made;
+  try {
+    elements.assign(static_cast<size_t>(count) * width, 0);
+    made.reserve(static_cast<size_t>(count));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  auto discardMade = [&]() {
+    for (int32_t block : made) blocks.Discard(block);
+  };
+  const int32_t* next = cells;
+  for (int32_t row = 0; row < count; ++row) {
+    const int32_t n = lengths[row];
+    if (n < 0) {
+      discardMade();
+      return false;
+    }
+    int32_t* element = elements.data() + static_cast<size_t>(row) * width;
+    element[kLengthField] = n;
+    if (n <= columns) {
+      std::copy(next, next + n, element + kFirstCell);
+    } else {
+      // As a row grown from its first cell: the block holds every cell, the element the first.
+      const int32_t block = blocks.New(next, n);
+      if (block == 0) {
+        discardMade();
+        return false;
+      }
+      made.push_back(block);
+      element[kBlockField] = block;
+      if (columns > 0) element[kFirstCell] = next[0];
+    }
+    next += n;
+  }
+  if (!rows.Insert(rows.Count(), elements.data(), count)) {
+    discardMade();
     return false;
   }
   return true;

@@ -140,6 +140,8 @@ class T_SymMatrix {
   int32_t Columns() const { return columns; }
   /// The block store of the long rows (for inspection; the matrix manages its blocks itself).
   T_SymBlockStore& Blocks() { return blocks; }
+  /// The int vector of the row elements ("mtx"), for a walk that holds it (T_SymIntVector::Hold).
+  T_SymIntVector& RowVector() { return rows; }
 
   /// The number of rows; 0 when closed.
   int32_t RowCount() const { return rows.Count(); }
@@ -165,6 +167,11 @@ class T_SymMatrix {
   bool AppendRow(const int32_t* data, int32_t n);
   /// Inserts a row of n cells before row (row = `RowCount` appends). False on failure.
   bool InsertRow(int32_t row, const int32_t* data, int32_t n);
+  /// Adds rows at the end in one insert: row i has lengths[i] cells (at least 0), taken from cells
+  /// one row after another. Each row is stored as an `AppendRow` of its first cell followed by a
+  /// `SetCells` of the rest leaves it: a row longer than the inline cells keeps its first cell in
+  /// its element too. False, with no row added and no block kept, on failure. Throws nothing.
+  bool AppendRows(const int32_t* cells, const int32_t* lengths, int32_t rows);
   /// Removes n rows from row on, giving their blocks back; true for n below 1. False as soon as a
   /// row cannot be read or removed (the rows before it are gone).
   bool RemoveRows(int32_t row, int32_t n);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "byte_stream.h"
@@ -61,9 +62,17 @@ bool T_SymIntVector::Create(MorunaIterator* t, const MorunaPath* p, const char* 
   Close();
   if (width < 1) return false;
   if (Moruna_MakeIntVec_tpssi(t, p, s, nullptr, 0) == 0) return false;
-  if (Open(t, p, s, width)) return true;
-  Moruna_Remove_tpsi(t, p, s, 1);
-  return false;
+  // The node was just made as an empty int vector: nothing to test or count.
+  MorunaIterator* it = Moruna_AllocIterator_tps(t, p, s);
+  if (it == nullptr) {
+    Moruna_Remove_tpsi(t, p, s, 1);
+    return false;
+  }
+  Moruna_DisableNotify_t(it);
+  iterator_ = it;
+  width_ = width;
+  count_ = 0;
+  return true;
 }
 
 void T_SymIntVector::Close() {
@@ -71,6 +80,53 @@ void T_SymIntVector::Close() {
   iterator_ = nullptr;
   width_ = 0;
   count_ = 0;
+  // A hold outlives a closing only as a count: the node opened next is read from the tree.
+  DropHeld();
+}
+
+void T_SymIntVector::DropHeld() {
+  heldValid_ = false;
+  std::vector<int32_t>().swap(held_);
+}
+
+void T_SymIntVector::Hold() {
+  if (holds_++ > 0 || iterator_ == nullptr) return;
+  int32_t ints = 0;
+  if (!ToInts(count_, width_, ints)) return;
+  held_.resize(static_cast<size_t>(ints));
+  heldValid_ = ints == 0 || Moruna_CheckoutInt_tpsisi(iterator_, nullptr, nullptr, 0, held_.data(), ints) != 0;
+  if (!heldValid_) DropHeld();
+}
+
+void T_SymIntVector::Unhold() {
+  if (holds_ == 0) return;
+  if (--holds_ == 0) DropHeld();
+}
+
+void T_SymIntVector::FollowHeld(HeldChange change, int32_t offset, const int32_t* data, int32_t ints) {
+  if (!heldValid_) return;
+  const size_t at = static_cast<size_t>(offset);
+  const size_t n = static_cast<size_t>(ints);
+  const size_t size = held_.size();
+  switch (change) {
+    case HeldChange::Write:
+      // A write may reach past the end (the vector grows), never begin behind it.
+      if (at > size) break;
+      if (at + n > size) held_.resize(at + n);
+      if (data != nullptr) std::copy(data, data + n, held_.begin() + static_cast<std::ptrdiff_t>(at));
+      else std::fill_n(held_.begin() + static_cast<std::ptrdiff_t>(at), n, 0);
+      return;
+    case HeldChange::Insert:
+      if (at > size) break;
+      if (data != nullptr) held_.insert(held_.begin() + static_cast<std::ptrdiff_t>(at), data, data + n);
+      else held_.insert(held_.begin() + static_cast<std::ptrdiff_t>(at), n, 0);
+      return;
+    case HeldChange::Remove:
+      if (at + n > size) break;
+      held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(at), held_.begin() + static_cast<std::ptrdiff_t>(at + n));
+      return;
+  }
+  DropHeld();
 }
 
 void T_SymIntVector::Delete() {
@@ -102,6 +158,10 @@ bool T_SymIntVector::Read(int32_t element, int32_t* out, int32_t n) {
   int32_t offset = 0;
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
+  if (heldValid_ && ints > 0 && static_cast<size_t>(offset) + static_cast<size_t>(ints) <= held_.size()) {
+    std::copy_n(held_.data() + offset, ints, out);
+    return true;
+  }
   return Moruna_CheckoutInt_tpsisi(iterator_, nullptr, nullptr, offset, out, ints) != 0;
 }
 
@@ -113,6 +173,7 @@ bool T_SymIntVector::Write(int32_t element, const int32_t* data, int32_t n) {
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
   if (Moruna_OverwriteInt_tpsisi(iterator_, nullptr, nullptr, offset, data, ints) == 0) return false;
+  FollowHeld(HeldChange::Write, offset, data, ints);
   if (relative) Recount();
   else if (element + n > count_) count_ = element + n;
   return true;
@@ -125,6 +186,7 @@ bool T_SymIntVector::Insert(int32_t element, const int32_t* data, int32_t n) {
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
   if (Moruna_InsertInt_tpsisi(iterator_, nullptr, nullptr, offset, data, ints) == 0) return false;
+  FollowHeld(HeldChange::Insert, offset, data, ints);
   if (relative) Recount();
   else count_ += n;
   return true;
@@ -137,6 +199,7 @@ bool T_SymIntVector::Remove(int32_t element, int32_t n) {
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
   if (Moruna_RemoveInt_tpsii(iterator_, nullptr, nullptr, offset, ints) == 0) return false;
+  FollowHeld(HeldChange::Remove, offset, nullptr, ints);
   if (relative) Recount();
   else count_ -= n;
   return true;
@@ -149,10 +212,16 @@ bool T_SymIntVector::AddTo(int32_t element, int32_t column, int32_t delta) {
   if (!Resolve(element, n) || !ToInts(element, width_, offset)) return false;
   offset += column;
   int32_t value = 0;
-  if (Moruna_CheckoutInt_tpsisi(iterator_, nullptr, nullptr, offset, &value, 1) == 0) return false;
+  if (heldValid_ && static_cast<size_t>(offset) < held_.size()) {
+    value = held_[static_cast<size_t>(offset)];
+  } else if (Moruna_CheckoutInt_tpsisi(iterator_, nullptr, nullptr, offset, &value, 1) == 0) {
+    return false;
+  }
   // Wrap-around as the unsigned sum, so that a damaged count cannot make the addition undefined.
   value = static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(delta));
-  return Moruna_OverwriteInt_tpsisi(iterator_, nullptr, nullptr, offset, &value, 1) != 0;
+  if (Moruna_OverwriteInt_tpsisi(iterator_, nullptr, nullptr, offset, &value, 1) == 0) return false;
+  FollowHeld(HeldChange::Write, offset, &value, 1);
+  return true;
 }
 
 int32_t T_SymIntVector::FindValue(int32_t start, int32_t value, int32_t column) {
@@ -166,6 +235,16 @@ int32_t T_SymIntVector::FindValue(int32_t start, int32_t value, int32_t column) 
     return -1;
   }
   return found / width_;
+}
+
+T_VectorHolds::~T_VectorHolds() {
+  for (int32_t i = count_; i > 0; --i) vectors_[i - 1]->Unhold();
+}
+
+void T_VectorHolds::Add(T_SymIntVector* vector) {
+  if (vector == nullptr || count_ == kMax) return;
+  vector->Hold();
+  vectors_[count_++] = vector;
 }
 
 int32_t TakeFreeElement(T_SymIntVector& counts, T_FreeSlots& slots) {
@@ -413,15 +492,30 @@ void T_SymVector::Remove(int32_t index) {
   free_.Note(index - 1);
 }
 
+void T_SymVector::T_TextSlots::PopFront() {
+  if (more_.empty()) {
+    first_ = 0;
+    return;
+  }
+  first_ = more_.front();
+  more_.erase(more_.begin());
+}
+
+void T_SymVector::T_TextSlots::Insert(int32_t slot) {
+  if (first_ == 0) {
+    first_ = slot;
+    return;
+  }
+  if (slot == first_) return;
+  if (slot < first_) std::swap(slot, first_);
+  auto at = std::lower_bound(more_.begin(), more_.end(), slot);
+  if (at == more_.end() || *at != slot) more_.insert(at, slot);
+}
+
 void T_SymVector::IndexSlot(const char* text, size_t length, int32_t index) {
   if (!indexKnown_ || length > indexedLength_) return;
-  const std::string_view key(text, length);
-  auto known = index_.find(key);
-  if (known == index_.end()) known = index_.emplace(std::string(key), std::vector<int32_t>()).first;
-  std::vector<int32_t>& slots = known->second;
-  // Slots are kept lowest first, as Find answers the first one.
-  auto at = std::lower_bound(slots.begin(), slots.end(), index);
-  if (at == slots.end() || *at != index) slots.insert(at, index);
+  // Slots are kept lowest first, as Find answers the first one. One lookup finds or makes the entry.
+  index_.try_emplace(std::string(text, length)).first->second.Insert(index);
 }
 
 bool T_SymVector::HoldsText(int32_t index, const char* text, size_t length, int32_t& used) {
@@ -455,7 +549,7 @@ bool T_SymVector::LearnIndex() {
       if (static_cast<uint32_t>(size) > maxShareLength) continue;
       buffer.resize(static_cast<size_t>(size) + 1);
       if (Moruna_ReadString_tpssi(cursor, nullptr, nullptr, buffer.data(), size + 1) == 0) continue;
-      index_[std::string(buffer.data(), static_cast<size_t>(size))].push_back(position + 1);
+      index_[std::string(buffer.data(), static_cast<size_t>(size))].Insert(position + 1);
     }
   }
   indexKnown_ = true;
@@ -478,11 +572,11 @@ int32_t T_SymVector::FindInUse(const char* text, int32_t& used) {
   if (found == index_.end()) return 0;
   // The index says where the text was put; the stored slot has the last word, since another handle
   // on the same page may have freed or refilled it since.
-  std::vector<int32_t>& slots = found->second;
-  while (!slots.empty()) {
-    const int32_t index = slots.front();
+  T_TextSlots& slots = found->second;
+  while (!slots.Empty()) {
+    const int32_t index = slots.Front();
     if (HoldsText(index, text, length, used)) return index;
-    slots.erase(slots.begin());
+    slots.PopFront();
   }
   index_.erase(found);
   return 0;

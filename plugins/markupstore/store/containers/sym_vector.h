@@ -77,6 +77,24 @@ class T_SymIntVector {
   /// start is outside the vector or when closed.
   int32_t FindValue(int32_t start, int32_t value, int32_t column);
 
+  /// Takes a copy of the vector's elements (as many as Count says) in one read and answers reads
+  /// inside it from memory until the matching Unhold; every change made through this object goes
+  /// to the tree as before and, once the tree took it, to the copy too. For one walk over a page:
+  /// a change made through another handle on the same node meanwhile would not be seen. Holds
+  /// nest (the copy goes with the last Unhold); a copy that cannot be read, or a change the copy
+  /// cannot follow, leaves the reads to the tree.
+  void Hold();
+  void Unhold();
+  /// Whether reads are answered from a held copy now.
+  bool IsHeld() const { return heldValid_; }
+  /// The element's width ints in the held copy; null when nothing is held or the element lies
+  /// outside the copy (then Read asks the tree).
+  const int32_t* Held(int32_t element) const {
+    if (!heldValid_ || element < 0) return nullptr;
+    const size_t at = static_cast<size_t>(element) * static_cast<size_t>(width_);
+    return at + static_cast<size_t>(width_) <= held_.size() ? held_.data() + at : nullptr;
+  }
+
  private:
   /// Re-reads the element count from the node (0 when its size cannot be read).
   void Recount();
@@ -84,8 +102,33 @@ class T_SymIntVector {
   /// nothing sensible (before the start, a negative result).
   bool Resolve(int32_t& element, int32_t& n) const;
 
+  /// The held copy follows a change the tree took: n ints from offset written (data null: zeros),
+  /// inserted or removed; a change it cannot follow drops the copy.
+  enum class HeldChange { Write, Insert, Remove };
+  void FollowHeld(HeldChange change, int32_t offset, const int32_t* data, int32_t ints);
+  void DropHeld();
+
   MorunaIterator* iterator_ = nullptr;
   int32_t width_ = 0;
+  int32_t count_ = 0;
+  int32_t holds_ = 0;
+  bool heldValid_ = false;
+  std::vector<int32_t> held_;
+};
+
+/// Holds a few vectors (T_SymIntVector::Hold) for its own life, giving each hold back at its end.
+class T_VectorHolds {
+ public:
+  T_VectorHolds() = default;
+  ~T_VectorHolds();
+  T_VectorHolds(const T_VectorHolds&) = delete;
+  T_VectorHolds& operator=(const T_VectorHolds&) = delete;
+  /// Holds the vector; nothing for null, or beyond the first kMax vectors.
+  void Add(T_SymIntVector* vector);
+
+ private:
+  static constexpr int32_t kMax = 8;
+  T_SymIntVector* vectors_[kMax] = {};
   int32_t count_ = 0;
 };
 
@@ -239,7 +282,21 @@ class T_SymVector {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
-  std::unordered_map<std::string, std::vector<int32_t>, TextHash, std::equal_to<>> index_;
+  // The slots of one text, lowest first: nearly always one, kept inline; more only where equal
+  // texts went to slots of their own (added while sharing was off).
+  class T_TextSlots {
+   public:
+    bool Empty() const { return first_ == 0; }
+    int32_t Front() const { return first_; }
+    void PopFront();
+    /// Adds a slot (1-based) in its place; nothing when it is listed already.
+    void Insert(int32_t slot);
+
+   private:
+    int32_t first_ = 0;
+    std::vector<int32_t> more_;
+  };
+  std::unordered_map<std::string, T_TextSlots, TextHash, std::equal_to<>> index_;
   bool indexKnown_ = false;
   uint16_t indexedLength_ = 0;  // texts up to this length are in the index
 };

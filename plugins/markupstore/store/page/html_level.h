@@ -78,6 +78,13 @@ class T_HtmlLevel {
   T_SymVector& Texts() { return texts_; }
   /// "argvec": attribute lists, the values being attribute record indices.
   T_SymHandleTable& AttributeLists() { return lists_; }
+  /// Holds the records and the attribute lists' rows in holds, for one walk over the page during
+  /// which nothing but the walk, through this level, writes them (T_SymIntVector::Hold).
+  void HoldTables(T_VectorHolds& holds) {
+    holds.Add(&markups_.records);
+    holds.Add(&attributes_.records);
+    holds.Add(&lists_.Lists().RowVector());
+  }
 
   /// Lists the five containers on the coloured debug stream, each under its header line and
   /// followed by an empty line: "bgmtx", "argmtx", "argvec", "name", "text". An unbound level

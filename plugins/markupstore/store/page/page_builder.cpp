@@ -8,6 +8,7 @@
 // Inside `pre` and `textarea` every blank and line feed is shown, so their text is stored as is.
 #include "page_builder.h"
 
+#include <array>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -81,8 +82,10 @@ T_BasicMatrixBuilder::T_BasicMatrixBuilder(T_SymAppender cursor, Owned<T_TagTabl
   nameBuffer_[0] = 0;
 }
 
-// Members go in reverse order: the tag entries before the table they belong to.
-T_BasicMatrixBuilder::~T_BasicMatrixBuilder() = default;
+// Members go in reverse order: the tag entries before the table they belong to. The rows still
+// waiting are stored first, also when a parse ends in an exception, so that every record made has
+// its row (or is given back).
+T_BasicMatrixBuilder::~T_BasicMatrixBuilder() { AppendWaitingRows(); }
 
 void T_BasicMatrixBuilder::Release() {
   this->~T_BasicMatrixBuilder();
@@ -351,6 +354,7 @@ void T_BasicMatrixBuilder::EndOfInput() {
   Reset(false);
   // Every page has at least one record, so that even an empty page has a row to write back.
   if (wroteAny_ == 0) WriteRecord(RowText, nullptr, " ", 0);
+  AppendWaitingRows();
 }
 
 // A server block without a name ("<%= x %>", "<?= $x ?>") stores none, so that nothing stands
@@ -394,9 +398,32 @@ void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const 
   }
   record.index = index;
   ++nextId_;
+  wroteAny_ = 1;
+  if (cursor_.mode == AppendNewRow && cursor_.matrix != nullptr) {
+    waiting_[waitingCount_++] = index;
+    if (waitingCount_ == kWaitingRows) AppendWaitingRows();
+    return;
+  }
   cursor_.AppendRef(record);
   cursor_.NewRow();
-  wroteAny_ = 1;
+}
+
+void T_BasicMatrixBuilder::AppendWaitingRows() {
+  if (waitingCount_ == 0) return;
+  static constexpr auto kOnes = [] {
+    std::array<int32_t, kWaitingRows> ones{};
+    ones.fill(1);
+    return ones;
+  }();
+  const int32_t count = waitingCount_;
+  waitingCount_ = 0;
+  if (cursor_.matrix->AppendRows(waiting_, kOnes.data(), count)) return;
+  cursor_.failed = 1;
+  T_HtmlLevel* level = Level();
+  if (level == nullptr) return;
+  for (int32_t i = 0; i < count; ++i) level->Markups().Release(waiting_[i]);
+  // The records gave their names back: a shared name's slot may be free now.
+  sharedNames_.clear();
 }
 
 // The attribute list of a tag record: one attribute record per attribute, in source order.

@@ -76,7 +76,9 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void BeginBracketBlock() override;
   void EndBracketBlock() override;
 
-  /// The append cursor, as the tests and the front ends inspect it (its `failed` byte).
+  /// The append cursor, as the tests and the front ends inspect it (its `failed` byte). The rows
+  /// of a cursor in mode AppendNewRow are appended a run at a time: all of them are stored by
+  /// `EndOfInput` and when the builder goes, and a run that cannot be stored sets `failed`.
   const T_SymAppender& Cursor() const { return cursor_; }
   /// The id the next record will get (1 before the first record).
   int32_t NextId() const { return nextId_; }
@@ -118,6 +120,9 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void RemoveName(T_HtmlLevel* level, int32_t slot);
   void ReleaseAttribute(T_HtmlLevel* level, int32_t record);
   void ReleaseList(T_HtmlLevel* level, int32_t list);
+  // Appends the records waiting for their rows, one row each, in one insert; a run that cannot be
+  // stored gives its records back. Throws nothing.
+  void AppendWaitingRows();
 
   Owned<parser_html_ns::T_TagTable> tagTable_;
   T_SymAppender cursor_;
@@ -149,6 +154,11 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   };
   std::unordered_map<std::string, T_SharedName, T_TextHash, std::equal_to<>> sharedNames_;
   T_HtmlLevel* sharedLevel_ = nullptr;
+  // Records made whose rows are not stored yet (each gets a row of its own), and as many ones
+  // (the rows' lengths). Nothing reads the basic matrix while the page is built.
+  static constexpr int32_t kWaitingRows = 256;
+  int32_t waiting_[kWaitingRows];
+  int32_t waitingCount_ = 0;
 };
 
 }  // namespace parser_sym_ns

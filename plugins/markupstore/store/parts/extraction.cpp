@@ -219,31 +219,18 @@ bool ReadMatrixRow(T_SymMatrix* matrix, int32_t row, std::vector<int32_t>& cells
   return true;
 }
 
-// Appends a new row holding the cells, whose references the caller took; a cell not stored gives
-// its reference back. The first cell starts the row and the rest follow in one write, so that the
-// stored row is the one an append cell by cell leaves (a row grown out of its element keeps its
-// first cell there too). Nothing for no cells.
-void AppendCutRow(T_SymMatrix* destination, T_HtmlLevel* level, const std::vector<int32_t>& cells) {
-  if (cells.empty()) return;
-  const int32_t at = destination->RowCount();
-  const int32_t length = static_cast<int32_t>(cells.size());
-  if (destination->AppendRow(cells.data(), 1) &&
-      (length == 1 || destination->SetCells(at, 1, cells.data() + 1, length - 1))) {
-    return;
-  }
-  const bool started = destination->RowCount() > at;
-  for (size_t c = started ? 1 : 0; c < cells.size(); ++c) {
-    if (cells[c] != 0 && level != nullptr) level->Markups().Release(cells[c]);
-  }
-}
-
 // Regroups the cells of source into rows appended to destination: a run of text cells and tags
 // the table marks inline or does not know stays in one row, every other cell (and one that
 // cannot be read) gets a row of its own. Each cell takes a new reference; a cell whose record
 // cannot be read is written as 0. A tag name's answer is kept for the walk, which adds and
-// gives back no names.
+// gives back no names. The references are taken in one write of the records and the rows
+// appended in one insert; rows that cannot be stored give their references back.
 void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns::T_TagTable* table) {
   T_HtmlLevel* level = source->Level();
+  // The walk reads every row and record once and writes the records only through the level.
+  parser_sym_ns::T_VectorHolds holds;
+  holds.Add(&source->RowVector());
+  if (level != nullptr) holds.Add(&level->Markups().records);
   std::unordered_map<int32_t, bool> nameBreaks;
   auto breaks = [&](const T_MarkupRef& ref) {
     if (ref.index == 0 || level == nullptr) return true;
@@ -259,9 +246,15 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
     return answer;
   };
 
+  // The rows to append: their cells one row after another, and each row's length.
+  std::vector<int32_t> out;
+  std::vector<int32_t> lengths;
+  int32_t run = 0;  // cells of the open run, at the end of out
+  auto endRun = [&]() {
+    if (run > 0) lengths.push_back(run);
+    run = 0;
+  };
   std::vector<int32_t> cells;
-  std::vector<int32_t> run;
-  std::vector<int32_t> single(1, 0);
   const int32_t rows = source->RowCount();
   for (int32_t row = 0; row < rows; ++row) {
     // A row whose length cannot be read is passed over like an empty one.
@@ -270,18 +263,25 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
       T_MarkupRef record;
       const bool readable = level != nullptr && cell != 0 && record.Load(level, cell);
       if (!readable) record = T_MarkupRef(level, 0);
-      const int32_t copy = readable ? level->Markups().AddRef(cell) : 0;
+      const int32_t copy = readable ? cell : 0;
       if (breaks(record)) {
-        AppendCutRow(destination, level, run);
-        run.clear();
-        single[0] = copy;
-        AppendCutRow(destination, level, single);
+        endRun();
+        out.push_back(copy);
+        lengths.push_back(1);
       } else {
-        run.push_back(copy);
+        out.push_back(copy);
+        ++run;
       }
     }
   }
-  AppendCutRow(destination, level, run);
+  endRun();
+  if (lengths.empty()) return;
+  // Every cell left is a record just read: each takes its reference here.
+  if (level != nullptr) level->Markups().AddRefs(out.data(), static_cast<int32_t>(out.size()));
+  if (destination->AppendRows(out.data(), lengths.data(), static_cast<int32_t>(lengths.size()))) return;
+  for (int32_t cell : out) {
+    if (cell != 0) level->Markups().Release(cell);
+  }
 }
 
 }  // namespace
@@ -311,6 +311,10 @@ T_HtmlLevelBuilder::T_HtmlLevelBuilder(T_PartTable* table, T_SymMatrix* matrix, 
 bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, int32_t kind) {
   if (table == nullptr || matrix == nullptr || matrix->Level() == nullptr) return false;
   T_HtmlLevelBuilder builder(table, matrix, kind);
+  // Rows and records are written during the walk only through the matrix and its level.
+  parser_sym_ns::T_VectorHolds holds;
+  holds.Add(&matrix->RowVector());
+  matrix->Level()->HoldTables(holds);
   const int32_t rows = matrix->RowCount();
   for (int32_t row = 0; row < rows; ++row) {
     if (!builder.ReadRowCells(row)) return false;

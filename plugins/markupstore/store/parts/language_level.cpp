@@ -6,6 +6,7 @@
 // language can be made again later; members that existed before are never touched.
 #include "language_level.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 #include <vector>
@@ -38,11 +39,17 @@ class T_PooledLevel final : public T_LanguageLevel {
 
 // Appends every row of source that has cells to the end of destination, each cell a new reference
 // to its record; a cell that is empty or whose record cannot be read is copied as 0, so that no
-// reference is ever taken to a record that is not there. A row is read and written whole: one
-// read of its cells and one append instead of a read and a write per cell.
+// reference is ever taken to a record that is not there. The rows are read whole, the references
+// taken in one write of the records and the rows appended in one insert; rows that cannot be
+// stored give their references back.
 void CopyRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymMatrix* source) {
   parser_sym_ns::T_HtmlLevel* level = source->Level();
+  // The copy reads every row and record once and writes the records only through the level.
+  parser_sym_ns::T_VectorHolds holds;
+  holds.Add(&source->RowVector());
+  if (level != nullptr) holds.Add(&level->Markups().records);
   std::vector<int32_t> cells;
+  std::vector<int32_t> lengths;
   const int32_t rows = source->RowCount();
   for (int32_t row = 0; row < rows; ++row) {
     int32_t first = 0;
@@ -50,36 +57,28 @@ void CopyRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymMatri
     const int32_t length = source->ReadInlineRow(row, &first, 1, kept);
     // A row without cells, or whose length cannot be read, has nothing to copy.
     if (length <= 0) continue;
-    cells.assign(static_cast<size_t>(length), 0);
+    const size_t at = cells.size();
+    cells.resize(at + static_cast<size_t>(length), 0);
+    int32_t* rowCells = cells.data() + at;
     if (kept == length) {
-      cells[0] = first;
-    } else if (!source->GetCells(row, 0, cells.data(), length)) {
+      rowCells[0] = first;
+    } else if (!source->GetCells(row, 0, rowCells, length)) {
       // Cell by cell: one that cannot be read is empty.
       for (int32_t c = 0; c < length; ++c) {
-        if (!source->GetCells(row, c, &cells[static_cast<size_t>(c)], 1)) cells[static_cast<size_t>(c)] = 0;
+        if (!source->GetCells(row, c, &rowCells[c], 1)) rowCells[c] = 0;
       }
     }
-    for (int32_t& cell : cells) {
-      int32_t fields[parser_sym_ns::T_MarkupRecord::FIELDS];
-      if (cell == 0) continue;
-      if (level == nullptr || !level->Markups().GetFields(cell, 0, fields, parser_sym_ns::T_MarkupRecord::FIELDS)) {
-        cell = 0;
-        continue;
-      }
-      cell = level->Markups().AddRef(cell);
-    }
-    // The first cell starts the row and the rest follow in one write, so that the stored row is
-    // the one a copy cell by cell leaves (a row grown out of its element keeps its first cell
-    // there too).
-    const int32_t at = destination->RowCount();
-    if (!destination->AppendRow(cells.data(), 1) ||
-        (length > 1 && !destination->SetCells(at, 1, cells.data() + 1, length - 1))) {
-      // The cells not stored go back: all of them, or all but the first of a row that started.
-      const bool started = destination->RowCount() > at;
-      for (size_t c = started ? 1 : 0; c < cells.size(); ++c) {
-        if (cells[c] != 0) level->Markups().Release(cells[c]);
-      }
-    }
+    lengths.push_back(length);
+  }
+  if (lengths.empty()) return;
+  if (level == nullptr) {
+    std::fill(cells.begin(), cells.end(), 0);
+  } else {
+    level->Markups().AddRefs(cells.data(), static_cast<int32_t>(cells.size()));
+  }
+  if (destination->AppendRows(cells.data(), lengths.data(), static_cast<int32_t>(lengths.size()))) return;
+  for (int32_t cell : cells) {
+    if (cell != 0) level->Markups().Release(cell);
   }
 }
 

@@ -174,6 +174,12 @@ void T_PlainWriter::WritePage(Owned<parser_html_ns::T_ByteSink>&& sink, bool win
                        kind == parser_sym_ns::DATABASE_LASSO);
   writer.SetWholePage(true);
 
+  // Writing reads the chosen levels' rows and the page's records, and writes none of them.
+  parser_sym_ns::T_VectorHolds holds;
+  for (parser_sym_ns::T_SymMatrix* matrix : matrices_) {
+    if (matrix != nullptr) holds.Add(&matrix->RowVector());
+  }
+  if (matrices_[0]->Level() != nullptr) matrices_[0]->Level()->HoldTables(holds);
   MarkRows();
   for (int32_t row = 0; row < rowCount_; ++row) {
     // A row without work in the destination comes from the fallback; with only one level

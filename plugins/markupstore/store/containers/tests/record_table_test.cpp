@@ -326,6 +326,65 @@ TEST_F(T_SymRecordCacheTest, FieldAccessChecksRecordAndRange) {
   EXPECT_EQ(c.UseCount(1), 1);
 }
 
+// References taken in one go count as the same references taken one by one; only records that
+// can be read take one.
+TEST_F(T_SymRecordCacheTest, AddRefsTakesAUseOfEveryReadableRecordNamed) {
+  T_SymRecordCache c;
+  ASSERT_TRUE(c.Create(root, nullptr, "bgmtx", 2));
+  for (int32_t r = 1; r <= 5; ++r) ASSERT_EQ(c.New(0, nullptr, 0), r);
+  c.Release(4);
+  ASSERT_EQ(c.RecordCount(), 8);
+  const int32_t data[] = {7, 8};
+  ASSERT_TRUE(c.SetFields(3, 0, data, 2));
+  ASSERT_EQ(c.UseCount(3), 1) << "record 3 is in the buffer";
+  Ints indices{3, 0, 5, -2, 3, 9, 2, 4, 100};
+  EXPECT_TRUE(c.AddRefs(indices.data(), static_cast<int32_t>(indices.size())));
+  EXPECT_EQ(indices, (Ints{3, 0, 5, 0, 3, 0, 2, 4, 0})) << "none below 1, none past the table";
+  EXPECT_EQ(Stored("bgmtx", 3, 3), (Ints{3, 7, 8})) << "named twice: two more uses, fields kept";
+  EXPECT_EQ(c.UseCount(3), 3) << "the buffer does not keep the old count";
+  EXPECT_EQ(c.UseCount(2), 2);
+  EXPECT_EQ(c.UseCount(5), 2);
+  EXPECT_EQ(c.UseCount(4), 1) << "a free record takes its use as AddRef gives it";
+  EXPECT_EQ(c.UseCount(1), 1) << "a record not named keeps its count";
+  Ints none;
+  EXPECT_TRUE(c.AddRefs(none.data(), 0));
+
+  T_SymRecordCache closed;
+  Ints some{1, 2};
+  closed.AddRefs(some.data(), 2);
+  EXPECT_EQ(some, (Ints{0, 0}));
+}
+
+// While its records are held, a cache reads their fields from the copy, which follows its own
+// changes (and not those made through another handle).
+TEST_F(T_SymRecordCacheTest, HeldRecordsAreReadFromTheCopy) {
+  T_SymRecordCache c;
+  ASSERT_TRUE(c.Create(root, nullptr, "bgmtx", 2));
+  const int32_t data[] = {7, 8};
+  ASSERT_EQ(c.New(0, data, 2), 1);
+  ASSERT_EQ(c.New(0, data, 1), 2);
+  T_VectorHolds holds;
+  holds.Add(&c.records);
+  ASSERT_TRUE(c.records.IsHeld());
+  T_SymRecordCache other;
+  ASSERT_TRUE(other.Open(root, nullptr, "bgmtx"));
+  ASSERT_TRUE(other.SetField(1, 0, 99));
+  Ints out(2);
+  ASSERT_TRUE(c.GetFields(1, 0, out.data(), 2));
+  EXPECT_EQ(out, (Ints{7, 8})) << "the copy, not the other handle's change";
+  ASSERT_TRUE(c.SetField(2, 1, 5));
+  ASSERT_TRUE(c.GetFields(2, 0, out.data(), 2));
+  EXPECT_EQ(out, (Ints{7, 5}));
+  EXPECT_EQ(c.AddRef(2), 2);
+  EXPECT_EQ(c.UseCount(2), 2);
+  ASSERT_TRUE(c.GetFields(2, 1, out.data(), 1));
+  EXPECT_EQ(out[0], 5);
+  EXPECT_FALSE(c.GetFields(0, 0, out.data(), 1));
+  EXPECT_FALSE(c.GetFields(9, 0, out.data(), 1)) << "past the table";
+  EXPECT_FALSE(c.GetFields(1, 1, out.data(), 2)) << "past the fields";
+  EXPECT_EQ(Stored("bgmtx", 2, 3), (Ints{2, 7, 5}));
+}
+
 TEST_F(T_SymRecordCacheTest, SetFieldStoresOnlyAChange) {
   T_SymRecordCache c;
   ASSERT_TRUE(c.Create(root, nullptr, "bgmtx", 5));

@@ -234,6 +234,72 @@ TEST_F(SymMatrixTest, ContentSurvivesTheHandleAndReopens) {
   EXPECT_TRUE(Moruna_IsAnonymous_tps(root, nullptr, "kept/vct/mgn"));
 }
 
+// Rows appended in one insert are stored as rows appended by their first cell and grown by the
+// rest, element and blocks alike, after rows that are there already and with a freed block reused.
+TEST_F(SymMatrixTest, AppendRowsStoresWhatAppendingCellByCellStores) {
+  const Rows added{{7}, {}, {1, 2}, {3, 4, 5, 6, 7}, {8, 9, 10}, {11}};
+  for (const int32_t columns : {0, 1, 2}) {
+    SCOPED_TRACE("columns " + std::to_string(columns));
+    T_SymMatrix bulk;
+    T_SymMatrix single;
+    ASSERT_TRUE(bulk.Create(root, nullptr, "bulk", columns));
+    ASSERT_TRUE(single.Create(root, nullptr, "single", columns));
+    for (T_SymMatrix* m : {&bulk, &single}) {
+      // A row there before, and a freed block for the first long row to reuse.
+      const int32_t before[] = {20, 21, 22};
+      ASSERT_TRUE(m->AppendRow(before, 1));
+      ASSERT_TRUE(m->AppendRow(before, 3));
+      ASSERT_TRUE(m->RemoveRows(1, 1));
+    }
+    Ints cells;
+    Ints lengths;
+    for (const Ints& row : added) {
+      cells.insert(cells.end(), row.begin(), row.end());
+      lengths.push_back(static_cast<int32_t>(row.size()));
+      if (row.empty()) {
+        ASSERT_TRUE(single.AppendRow(nullptr, 0));
+        continue;
+      }
+      const int32_t at = single.RowCount();
+      ASSERT_TRUE(single.AppendRow(row.data(), 1));
+      if (row.size() > 1) {
+        ASSERT_TRUE(single.SetCells(at, 1, row.data() + 1, static_cast<int32_t>(row.size()) - 1));
+      }
+    }
+    ASSERT_TRUE(bulk.AppendRows(cells.data(), lengths.data(), static_cast<int32_t>(lengths.size())));
+    Rows expected{{20}};
+    expected.insert(expected.end(), added.begin(), added.end());
+    EXPECT_EQ(ReadRows(bulk), expected);
+    EXPECT_EQ(NodeInts("bulk", "mtx"), NodeInts("single", "mtx")) << "the same row elements";
+    EXPECT_EQ(NodeInts("bulk/vct", "cnt"), NodeInts("single/vct", "cnt")) << "the same blocks in use";
+    for (int32_t b = 1; b <= single.Blocks().BlockCount(); ++b) {
+      Ints a(static_cast<size_t>(std::max(bulk.Blocks().Size(b), 0)));
+      Ints c(static_cast<size_t>(std::max(single.Blocks().Size(b), 0)));
+      ASSERT_EQ(a.size(), c.size()) << "block " << b;
+      ASSERT_TRUE(bulk.Blocks().Read(b, 0, a.data(), static_cast<int32_t>(a.size())));
+      ASSERT_TRUE(single.Blocks().Read(b, 0, c.data(), static_cast<int32_t>(c.size())));
+      EXPECT_EQ(a, c) << "block " << b;
+    }
+    CheckConsistent(bulk, "after the bulk append");
+    EXPECT_TRUE(bulk.AppendRows(nullptr, nullptr, 0)) << "no rows: nothing to do";
+    EXPECT_EQ(bulk.RowCount(), 1 + static_cast<int32_t>(added.size()));
+
+    // A row that cannot be stored (a negative length) adds none and keeps no block made before it.
+    const int32_t blocksInUse = BlocksInUse(bulk.Blocks());
+    const int32_t badCells[] = {1, 2, 3, 4, 5, 6};
+    const int32_t badLengths[] = {3, 3, -1};
+    EXPECT_FALSE(bulk.AppendRows(badCells, badLengths, 3));
+    EXPECT_EQ(bulk.RowCount(), 1 + static_cast<int32_t>(added.size()));
+    EXPECT_EQ(BlocksInUse(bulk.Blocks()), blocksInUse);
+    CheckConsistent(bulk, "after the refused append");
+    bulk.Delete();
+    single.Delete();
+  }
+  T_SymMatrix closed;
+  const int32_t one = 1;
+  EXPECT_FALSE(closed.AppendRows(&one, &one, 1));
+}
+
 TEST_F(SymMatrixTest, OpenCreateAndDeleteFailCleanly) {
   T_SymMatrix m;
   EXPECT_FALSE(m.Open(root, nullptr, "missing", 1));
@@ -291,6 +357,24 @@ TEST_F(SymMatrixTest, CorruptRowElementIsRefusedNotFollowed) {
   ASSERT_TRUE(Moruna_OverwriteInt_tpsisi(root, nullptr, "m/mtx", 0, bad2, 3));
   EXPECT_EQ(m.RowLength(0), 2);
   EXPECT_FALSE(m.GetCells(0, 0, out, 2));
+  // A walk holding the rows reads them from its copy with the same checks.
+  ASSERT_TRUE(Moruna_OverwriteInt_tpsisi(root, nullptr, "m/mtx", 0, bad0, 3));
+  const int32_t good[] = {0, 1, 7};
+  ASSERT_TRUE(m.AppendRow(good + 2, 1));
+  T_VectorHolds holds;
+  holds.Add(&m.RowVector());
+  ASSERT_TRUE(m.RowVector().IsHeld());
+  for (const int32_t row : {0, 1, 2, 3, -1}) {
+    SCOPED_TRACE("held row " + std::to_string(row));
+    int32_t kept = 5;
+    out[0] = 0;
+    const int32_t length = m.ReadInlineRow(row, out, 4, kept);
+    EXPECT_EQ(length, row == 2 ? 1 : -1);
+    EXPECT_EQ(kept, row == 2 ? 1 : -1);
+    if (row == 2) {
+      EXPECT_EQ(out[0], 7);
+    }
+  }
 }
 
 // The tree refuses int vectors longer than this, which makes every block for such a row fail.

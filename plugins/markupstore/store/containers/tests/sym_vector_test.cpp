@@ -110,24 +110,97 @@ TEST_F(T_SymIntVectorTest, EditsHonourNegativeIndicesAndCounts) {
       {"remove before start", IntEdit::kRemove, -5, {}, 1, false, {10, 11, 20, 21, 30, 31}, 3},
   };
   const Ints start{10, 11, 20, 21, 30, 31};
-  for (const IntEdit& e : edits) {
-    SCOPED_TRACE(e.name);
-    ASSERT_NE(Moruna_MakeIntVec_tpssi(root, nullptr, "iv", start.data(), 6), 0);
-    T_SymIntVector v;
-    ASSERT_TRUE(v.Open(root, nullptr, "iv", 2));
-    const int32_t* data = e.data.empty() ? nullptr : e.data.data();
-    bool ok = false;
-    switch (e.kind) {
-      case IntEdit::kWrite: ok = v.Write(e.element, data, e.n); break;
-      case IntEdit::kInsert: ok = v.Insert(e.element, data, e.n); break;
-      case IntEdit::kRemove: ok = v.Remove(e.element, e.n); break;
+  // Each edit once on the tree alone and once with the contents held, whose copy must follow it.
+  for (const bool held : {false, true}) {
+    for (const IntEdit& e : edits) {
+      SCOPED_TRACE(std::string(e.name) + (held ? " (held)" : ""));
+      ASSERT_NE(Moruna_MakeIntVec_tpssi(root, nullptr, "iv", start.data(), 6), 0);
+      T_SymIntVector v;
+      ASSERT_TRUE(v.Open(root, nullptr, "iv", 2));
+      if (held) v.Hold();
+      EXPECT_EQ(v.IsHeld(), held);
+      const int32_t* data = e.data.empty() ? nullptr : e.data.data();
+      bool ok = false;
+      switch (e.kind) {
+        case IntEdit::kWrite: ok = v.Write(e.element, data, e.n); break;
+        case IntEdit::kInsert: ok = v.Insert(e.element, data, e.n); break;
+        case IntEdit::kRemove: ok = v.Remove(e.element, e.n); break;
+      }
+      EXPECT_EQ(ok, e.ok);
+      EXPECT_EQ(NodeInts(nullptr, "iv"), e.after);
+      EXPECT_EQ(v.Count(), e.count) << "the cached count follows the node";
+      EXPECT_EQ(v.IsHeld(), held) << "every edit here is one the copy follows";
+      // Element by element: a read reaching past a copy that did not grow would go to the tree.
+      Ints seen(static_cast<size_t>(v.Count()) * 2);
+      for (int32_t element = 0; element < v.Count(); ++element) {
+        ASSERT_TRUE(v.Read(element, seen.data() + element * 2, 1));
+      }
+      EXPECT_EQ(seen, e.after) << "reads give what the node holds";
+      if (held) v.Unhold();
+      v.Delete();
+      EXPECT_EQ(Moruna_IsExists_tps(root, nullptr, "iv"), 0) << "Delete removes the node";
     }
-    EXPECT_EQ(ok, e.ok);
-    EXPECT_EQ(NodeInts(nullptr, "iv"), e.after);
-    EXPECT_EQ(v.Count(), e.count) << "the cached count follows the node";
-    v.Delete();
-    EXPECT_EQ(Moruna_IsExists_tps(root, nullptr, "iv"), 0) << "Delete removes the node";
   }
+}
+
+TEST_F(T_SymIntVectorTest, AHeldCopyAnswersReadsUntilTheLastUnhold) {
+  const Ints start{1, 2, 3, 4};
+  ASSERT_NE(Moruna_MakeIntVec_tpssi(root, nullptr, "iv", start.data(), 4), 0);
+  T_SymIntVector v;
+  ASSERT_TRUE(v.Open(root, nullptr, "iv", 2));
+  {
+    T_VectorHolds holds;
+    holds.Add(&v);
+    holds.Add(&v);
+    holds.Add(nullptr);
+    ASSERT_TRUE(v.IsHeld());
+    // A change behind the vector's back (another handle) is not seen while the copy is held ...
+    const Ints other{9, 9};
+    ASSERT_NE(Moruna_OverwriteInt_tpsisi(root, nullptr, "iv", 0, other.data(), 2), 0);
+    ASSERT_NE(Moruna_InsertInt_tpsisi(root, nullptr, "iv", 4, other.data(), 2), 0);
+    Ints out(2);
+    ASSERT_TRUE(v.Read(0, out.data(), 1));
+    EXPECT_EQ(out, (Ints{1, 2})) << "answered from the copy";
+    // ... but what lies past the copy is read from the tree.
+    ASSERT_TRUE(v.Read(2, out.data(), 1));
+    EXPECT_EQ(out, (Ints{9, 9}));
+    ASSERT_TRUE(v.AddTo(1, 1, 10));
+    EXPECT_EQ(NodeInts(nullptr, "iv"), (Ints{9, 9, 3, 14, 9, 9}));
+    ASSERT_TRUE(v.Read(1, out.data(), 1));
+    EXPECT_EQ(out, (Ints{3, 14})) << "the copy follows AddTo";
+    v.Unhold();
+    EXPECT_TRUE(v.IsHeld()) << "one hold is left";
+    v.Hold();
+  }
+  EXPECT_FALSE(v.IsHeld()) << "the holds went with their owner";
+  Ints out(2);
+  ASSERT_TRUE(v.Read(0, out.data(), 1));
+  EXPECT_EQ(out, (Ints{9, 9})) << "read from the tree again";
+
+  // A write that begins behind the copy (the node grew behind the vector's back) drops it.
+  v.Hold();
+  ASSERT_TRUE(v.IsHeld());
+  const Ints more{5, 6, 7, 8};
+  ASSERT_NE(Moruna_InsertInt_tpsisi(root, nullptr, "iv", 6, more.data(), 4), 0);
+  ASSERT_TRUE(v.Write(4, more.data(), 1));
+  EXPECT_FALSE(v.IsHeld());
+  ASSERT_TRUE(v.Read(4, out.data(), 1));
+  EXPECT_EQ(out, (Ints{5, 6}));
+  // Closing drops the copy; the hold stays a count until its Unhold.
+  v.Close();
+  EXPECT_FALSE(v.IsHeld());
+  ASSERT_TRUE(v.Open(root, nullptr, "iv", 2));
+  EXPECT_FALSE(v.IsHeld()) << "a node opened under an old hold is read from the tree";
+  v.Unhold();
+  v.Unhold();  // one too many does nothing
+  v.Hold();
+  EXPECT_TRUE(v.IsHeld());
+  v.Unhold();
+
+  T_SymIntVector closed;
+  closed.Hold();
+  EXPECT_FALSE(closed.IsHeld());
+  closed.Unhold();
 }
 
 TEST_F(T_SymIntVectorTest, ReadAddToAndFindValueWorkPerColumn) {
@@ -250,6 +323,33 @@ TEST_F(T_SymVectorTest, SharingCountsUsesAndFreesTheSlotAtZero) {
   EXPECT_EQ(v.UseCount(1), 1);
   EXPECT_EQ(Text(v.GetString(1, nullptr)), "anders");
   EXPECT_EQ(v.SlotCount(), 2);
+}
+
+// One text in several slots (added while sharing was off): Find answers the lowest slot that still
+// holds it, whatever order the slots were filled in, in a vector made here and in one opened again.
+TEST_F(T_SymVectorTest, FindAnswersTheLowestSlotStillHoldingTheText) {
+  for (const bool reopened : {false, true}) {
+    SCOPED_TRACE(reopened ? "opened again" : "made here");
+    T_SymVector v;
+    ASSERT_TRUE(v.Create(root, nullptr, "text"));
+    EXPECT_EQ(v.Add("y"), 1);
+    EXPECT_EQ(v.Add("x"), 2);
+    EXPECT_EQ(v.Add("x"), 3);
+    EXPECT_EQ(v.Add("x"), 4);
+    v.Remove(1);
+    EXPECT_EQ(v.Add("x"), 1) << "the freed slot below the others";
+    if (reopened) {
+      v.Close();
+      ASSERT_TRUE(v.Open(root, nullptr, "text"));
+    }
+    EXPECT_EQ(v.Find("x"), 1);
+    for (const int32_t gone : {1, 3, 2}) v.Remove(gone);
+    EXPECT_EQ(v.Find("x"), 4) << "slots given back are passed over";
+    v.Remove(4);
+    EXPECT_EQ(v.Find("x"), 0);
+    EXPECT_EQ(v.Find("y"), 0);
+    v.Delete();
+  }
 }
 
 TEST_F(T_SymVectorTest, MaxShareLengthLimitsSharing) {

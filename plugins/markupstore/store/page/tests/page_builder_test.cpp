@@ -435,6 +435,45 @@ TEST_F(PageBuilderTest, NameGivenBackOnAFailureKeepsItsCountRight) {
   EXPECT_EQ(level.Names().UseCount(name), 4);
 }
 
+// The rows are stored a run at a time: every record has its row in order once the input ends or
+// the builder goes, and a run that cannot be stored gives its records back.
+TEST_F(PageBuilderTest, RowsAreStoredWhenTheInputEndsOrTheBuilderGoes) {
+  Builder();
+  Records expected;
+  for (int32_t i = 0; i < 300; ++i) {
+    Start("blk");
+    End("blk");
+    expected.push_back("<blk>");
+    expected.push_back("</blk>");
+  }
+  EXPECT_EQ(Finish(), expected) << "600 rows, more than one run";
+
+  Builder();
+  Start("blk");
+  Chars("x");
+  builder.Reset();
+  ASSERT_EQ(matrix.RowCount(), 601) << "the builder going stores its last row without the end of input";
+  int32_t cell = 0;
+  ASSERT_TRUE(matrix.GetCells(600, 0, &cell, 1));
+  EXPECT_EQ(Describe(T_MarkupRef(&level, cell)), "<blk>");
+  EXPECT_EQ(level.Markups().UseCount(cell), 1);
+
+  Builder();
+  Start("inl");
+  Chars("lost");
+  End("inl");
+  matrix.Close();
+  builder->EndOfInput();
+  EXPECT_EQ(builder->Cursor().failed, 1);
+  builder.Reset();
+  const int32_t name = level.Names().Find("inl");
+  EXPECT_EQ(name, 0) << "the name went back with its records";
+  for (int32_t r = 602; r <= level.Markups().RecordCount(); ++r) {
+    EXPECT_EQ(level.Markups().UseCount(r), 0) << "record " << r << " has no row and no use";
+  }
+  for (int32_t t = 1; t <= level.Texts().SlotCount(); ++t) EXPECT_EQ(level.Texts().UseCount(t), 0) << "text " << t;
+}
+
 // ---- blocks ----
 
 TEST_F(PageBuilderTest, BlocksAreStoredWithTheirBodiesEvenWhenEmpty) {
