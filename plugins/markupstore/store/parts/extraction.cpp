@@ -8,6 +8,7 @@
 // attribute value. Records go into the level's text-part table in page order.
 #include "extraction.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <unordered_map>
@@ -45,6 +46,10 @@ constexpr std::array<bool, 256> kSeparators = MakeSeparators();
 
 // The records keep the argument position in 8 bits: a text at a later position cannot be named.
 constexpr int32_t kMaxArgumentPosition = 255;
+
+// Cells of a row read and held at once: a row longer than this is read in pieces, so that a
+// page whose tags stand on one line holds no copy of the whole line.
+constexpr int32_t kRowWindow = 1024;
 
 // Tag states carried from row to row.
 constexpr int32_t kStateNone = -1;
@@ -331,22 +336,59 @@ bool T_HtmlLevelBuilder::ReadRowCells(int32_t row) {
   int32_t kept = -1;
   const int32_t length = matrix_->ReadInlineRow(row, &first, 1, kept);
   if (length < 0) return false;
-  cellIndexes_.assign(static_cast<size_t>(length), 0);
-  if (length > 0) {
+  rowLength_ = length;
+  first_ = T_RowCell();
+  hasText_ = false;
+  hasLaterText_ = false;
+  firstUnreadable_ = -1;
+  attributeCells_.clear();
+  serverCells_.clear();
+  T_HtmlLevel* level = matrix_->Level();
+  for (int32_t start = 0; start < length; start += kRowWindow) {
+    const int32_t n = std::min(length - start, kRowWindow);
+    cellIndexes_.resize(static_cast<size_t>(n));
     if (kept == length) {
       cellIndexes_[0] = first;
-    } else if (!matrix_->GetCells(row, 0, cellIndexes_.data(), length)) {
+    } else if (!matrix_->GetCells(row, start, cellIndexes_.data(), n)) {
       return false;
     }
-  }
-  T_HtmlLevel* level = matrix_->Level();
-  cells_.resize(static_cast<size_t>(length));
-  for (size_t i = 0; i < cellIndexes_.size(); ++i) {
-    T_RowCell& cell = cells_[i];
-    cell.record = T_MarkupRef();
-    cell.readable = ReadCell(level, cellIndexes_[i], cell.record);
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t column = start + i;
+      T_RowCell cell;
+      cell.readable = ReadCell(level, cellIndexes_[static_cast<size_t>(i)], cell.record);
+      if (column == 0) first_ = cell;
+      if (!cell.readable) {
+        if (firstUnreadable_ < 0) firstUnreadable_ = column;
+        continue;
+      }
+      const int32_t type = cell.record.RowType();
+      if (type == parser_sym_ns::RowText) {
+        if (column > 0) hasLaterText_ = true;
+        if (!hasText_ && Html_HasText(TextOf(level, cell.record.text))) hasText_ = true;
+      } else if (type == parser_sym_ns::RowStartTag || type == parser_sym_ns::RowEmptyTag) {
+        if (HasAttributeTexts(FactsOf(cell.record.name).kind)) attributeCells_.emplace_back(column, cell.record);
+      } else if (IsServerOrContentCell(type)) {
+        serverCells_.emplace_back(column, cellIndexes_[static_cast<size_t>(i)]);
+      }
+    }
   }
   return true;
+}
+
+bool T_HtmlLevelBuilder::HasAttributeTexts(int32_t tagKind) const {
+  switch (tagKind) {
+    case parser_sym_ns::TAG_KIND_A:
+    case parser_sym_ns::TAG_KIND_TABLE:
+    case parser_sym_ns::TAG_KIND_SELECT:
+    case parser_sym_ns::TAG_KIND_IMG:
+    case parser_sym_ns::TAG_KIND_INPUT:
+      return true;
+    case parser_sym_ns::TAG_KIND_CARD:
+    case parser_sym_ns::TAG_KIND_DO:
+      return kind_ == parser_sym_ns::DATABASE_WAP;
+    default:
+      return false;
+  }
 }
 
 const T_HtmlLevelBuilder::T_TagFacts& T_HtmlLevelBuilder::FactsOf(int32_t name) {
@@ -379,25 +421,16 @@ bool T_HtmlLevelBuilder::AddRecord(int32_t row, int32_t code, int32_t argument, 
 // ---- rule 1: the row's own text ----
 
 bool T_HtmlLevelBuilder::RowText(int32_t row) {
-  T_HtmlLevel* level = matrix_->Level();
-  bool hasText = false;
-  for (const T_RowCell& cell : cells_) {
-    if (!cell.readable || cell.record.RowType() != parser_sym_ns::RowText) continue;
-    if (Html_HasText(TextOf(level, cell.record.text))) {
-      hasText = true;
-      break;
-    }
-  }
-
-  if (cells_.empty()) {
+  const bool hasText = hasText_;
+  if (rowLength_ == 0) {
     // An empty row has nothing that could open or close an element.
     return true;
   }
-  if (!cells_[0].readable) {
+  if (!first_.readable) {
     // Without text the first cell only matters for the state; with text it must be read.
     return !hasText;
   }
-  const T_MarkupRef& first = cells_[0].record;
+  const T_MarkupRef& first = first_.record;
 
   if (!hasText) {
     // Title, heading and option elements keep their state across rows without text (their
@@ -444,12 +477,7 @@ bool T_HtmlLevelBuilder::TagRule(int32_t row, const T_MarkupRef& tag, bool withR
   const int32_t tagKind = facts.kind;
 
   // The first cell is a tag, so a later text cell is any text cell of the row.
-  auto hasLaterText = [&]() {
-    for (size_t i = 1; i < cells_.size(); ++i) {
-      if (cells_[i].readable && cells_[i].record.RowType() == parser_sym_ns::RowText) return true;
-    }
-    return false;
-  };
+  auto hasLaterText = [&]() { return hasLaterText_; };
 
   if (facts.inlined) {
     if (withRecords && hasLaterText()) return AddRecord(row, PART_CODE_TEXT, 0, 0);
@@ -473,38 +501,41 @@ bool T_HtmlLevelBuilder::TagRule(int32_t row, const T_MarkupRef& tag, bool withR
 // ---- rule 2: attribute texts ----
 
 bool T_HtmlLevelBuilder::RowAttributes(int32_t row) {
-  for (const T_RowCell& cell : cells_) {
-    if (!cell.readable) return false;
-    const T_MarkupRef& record = cell.record;
-    if (record.RowType() != parser_sym_ns::RowStartTag && record.RowType() != parser_sym_ns::RowEmptyTag) continue;
-    bool ok = true;
-    switch (FactsOf(record.name).kind) {
-      case parser_sym_ns::TAG_KIND_A:
-      case parser_sym_ns::TAG_KIND_TABLE:
-      case parser_sym_ns::TAG_KIND_SELECT:
-        ok = AttributeText(row, record, "title", PART_CODE_ALTERNATE);
-        break;
-      case parser_sym_ns::TAG_KIND_IMG:
-        ok = AttributeText(row, record, "alt", PART_CODE_ALTERNATE);
-        break;
-      case parser_sym_ns::TAG_KIND_INPUT:
-        if (IsTextInput(record)) {
-          ok = AttributeText(row, record, "value", PART_CODE_SELECTABLE) &&
-               AttributeText(row, record, "title", PART_CODE_ALTERNATE);
-        }
-        break;
-      case parser_sym_ns::TAG_KIND_CARD:
-        if (kind_ == parser_sym_ns::DATABASE_WAP) ok = AttributeText(row, record, "title", PART_CODE_ALTERNATE);
-        break;
-      case parser_sym_ns::TAG_KIND_DO:
-        if (kind_ == parser_sym_ns::DATABASE_WAP) ok = AttributeText(row, record, "label", PART_CODE_ALTERNATE);
-        break;
-      default:
-        break;
-    }
-    if (!ok) return false;
+  // The cells before the first one that cannot be read have their records; that one ends the walk.
+  for (const auto& [column, record] : attributeCells_) {
+    if (firstUnreadable_ >= 0 && column > firstUnreadable_) break;
+    if (!CellAttributes(row, record)) return false;
   }
-  return true;
+  return firstUnreadable_ < 0;
+}
+
+bool T_HtmlLevelBuilder::CellAttributes(int32_t row, const T_MarkupRef& record) {
+  bool ok = true;
+  switch (FactsOf(record.name).kind) {
+    case parser_sym_ns::TAG_KIND_A:
+    case parser_sym_ns::TAG_KIND_TABLE:
+    case parser_sym_ns::TAG_KIND_SELECT:
+      ok = AttributeText(row, record, "title", PART_CODE_ALTERNATE);
+      break;
+    case parser_sym_ns::TAG_KIND_IMG:
+      ok = AttributeText(row, record, "alt", PART_CODE_ALTERNATE);
+      break;
+    case parser_sym_ns::TAG_KIND_INPUT:
+      if (IsTextInput(record)) {
+        ok = AttributeText(row, record, "value", PART_CODE_SELECTABLE) &&
+             AttributeText(row, record, "title", PART_CODE_ALTERNATE);
+      }
+      break;
+    case parser_sym_ns::TAG_KIND_CARD:
+      if (kind_ == parser_sym_ns::DATABASE_WAP) ok = AttributeText(row, record, "title", PART_CODE_ALTERNATE);
+      break;
+    case parser_sym_ns::TAG_KIND_DO:
+      if (kind_ == parser_sym_ns::DATABASE_WAP) ok = AttributeText(row, record, "label", PART_CODE_ALTERNATE);
+      break;
+    default:
+      break;
+  }
+  return ok;
 }
 
 bool T_HtmlLevelBuilder::ArgumentValue(const T_MarkupRef& cell, int32_t position, T_AttributeRef& argument) {
@@ -538,15 +569,14 @@ bool T_HtmlLevelBuilder::AttributeText(int32_t row, const T_MarkupRef& cell, con
 
 bool T_HtmlLevelBuilder::RowMarkedSections(int32_t row) {
   T_HtmlLevel* level = matrix_->Level();
-  for (size_t i = 0; i < cells_.size(); ++i) {
-    if (!cells_[i].readable) return false;
-    if (!IsServerOrContentCell(cells_[i].record.RowType())) continue;
+  for (const auto& [column, index] : serverCells_) {
+    if (firstUnreadable_ >= 0 && column > firstUnreadable_) break;
     // Read again: a split of an earlier cell of this row may have changed this very record.
     T_MarkupRef record;
-    if (!ReadCell(level, cellIndexes_[i], record)) return false;
+    if (!ReadCell(level, index, record)) return false;
     if (!SplitCell(row, record)) return false;
   }
-  return true;
+  return firstUnreadable_ < 0;
 }
 
 bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {

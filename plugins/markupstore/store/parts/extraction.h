@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/owned.h"
@@ -74,8 +75,8 @@ class T_HtmlLevelBuilder {
   T_HtmlLevelBuilder(const T_HtmlLevelBuilder&) = delete;
   T_HtmlLevelBuilder& operator=(const T_HtmlLevelBuilder&) = delete;
 
-  // One cell of the row being walked, read once when the walk reaches the row: the row rules
-  // below read every cell, and the rows are walked while nothing else can write the page.
+  // One cell of the row being walked, read once when the walk reaches the row; the rows are walked
+  // while nothing else can write the page.
   struct T_RowCell {
     bool readable = false;  ///< a cell that is not 0 and whose record could be read
     parser_sym_ns::T_MarkupRef record;
@@ -87,12 +88,17 @@ class T_HtmlLevelBuilder {
     bool inlined = false; ///< ... and marks it inline
   };
 
-  // Reads the cells of a row and their records into cells_; false when the row cannot be read.
+  // Reads the cells of a row and their records, a window at a time, and keeps what the three
+  // rules need of the whole row; false when the row cannot be read.
   bool ReadRowCells(int32_t row);
+  // Whether rule 2 looks at the attributes of tags of this kind.
+  bool HasAttributeTexts(int32_t tagKind) const;
+  // Rule 2 on one start or empty tag; false ends the walk.
+  bool CellAttributes(int32_t row, const parser_sym_ns::T_MarkupRef& record);
   // The facts of the tag name under a name index, read once per walk.
   const T_TagFacts& FactsOf(int32_t name);
 
-  // The three row rules, in the order they run on the row in cells_; false ends the walk.
+  // The three row rules, in the order they run on the row ReadRowCells read; false ends the walk.
   bool RowText(int32_t row);
   bool RowAttributes(int32_t row);
   bool RowMarkedSections(int32_t row);
@@ -117,8 +123,17 @@ class T_HtmlLevelBuilder {
   int32_t condition_ = 0;
   int32_t nextId_ = 1;
   int32_t state_ = -1;  ///< tag kind of the last heading, title, a or option start tag; -1 none
-  std::vector<int32_t> cellIndexes_;  ///< the row being walked, as stored
-  std::vector<T_RowCell> cells_;      ///< ... and its records
+  // The row being walked. Its cells are read a window at a time, so that a row of any length (a
+  // page whose tags stand on one line without text) needs no copy of the whole row; what the
+  // rules need of it is kept as it is read.
+  std::vector<int32_t> cellIndexes_;  ///< a window of the row's cells, as stored
+  int32_t rowLength_ = 0;
+  T_RowCell first_;                   ///< its first cell
+  bool hasText_ = false;              ///< a readable text cell holds more than separators
+  bool hasLaterText_ = false;         ///< a readable text cell stands after the first cell
+  int32_t firstUnreadable_ = -1;      ///< column of the first cell that cannot be read; -1 none
+  std::vector<std::pair<int32_t, parser_sym_ns::T_MarkupRef>> attributeCells_;  ///< column and record of the tags rule 2 reads
+  std::vector<std::pair<int32_t, int32_t>> serverCells_;  ///< column and index of server and content cells
   std::unordered_map<int32_t, T_TagFacts> tagFacts_;  ///< by name index, for this walk
 };
 
