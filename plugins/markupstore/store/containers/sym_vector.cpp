@@ -135,6 +135,17 @@ void T_SymIntVector::Delete() {
   Close();
 }
 
+void T_SymIntVector::Refresh() {
+  int32_t size = 0;
+  // A size that cannot be read leaves the count as it was: the change then fails or lands as before.
+  if (iterator_ == nullptr || Moruna_ReadSize_tpsi(iterator_, nullptr, nullptr, &size) == 0 || size < 0) return;
+  const int32_t stored = size / width_;
+  if (stored == count_) return;
+  count_ = stored;
+  // Another handle on the node changed its length: a held copy no longer answers for it.
+  DropHeld();
+}
+
 void T_SymIntVector::Recount() {
   int32_t size = 0;
   count_ = (iterator_ != nullptr && Moruna_ReadSize_tpsi(iterator_, nullptr, nullptr, &size) != 0 && size > 0)
@@ -169,6 +180,7 @@ bool T_SymIntVector::Write(int32_t element, const int32_t* data, int32_t n) {
   if (iterator_ == nullptr) return false;
   if (n == 0) return true;
   const bool relative = element < 0 || n < 0;
+  if (relative) Refresh();
   int32_t offset = 0;
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
@@ -182,6 +194,13 @@ bool T_SymIntVector::Write(int32_t element, const int32_t* data, int32_t n) {
 bool T_SymIntVector::Insert(int32_t element, const int32_t* data, int32_t n) {
   if (iterator_ == nullptr) return false;
   const bool relative = element < 0 || n < 0;
+  if (relative) {
+    Refresh();
+  } else if (element == count_) {
+    // An append at the end as last counted: the end as stored now.
+    Refresh();
+    element = count_;
+  }
   int32_t offset = 0;
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
@@ -195,6 +214,7 @@ bool T_SymIntVector::Insert(int32_t element, const int32_t* data, int32_t n) {
 bool T_SymIntVector::Remove(int32_t element, int32_t n) {
   if (iterator_ == nullptr) return false;
   const bool relative = element < 0 || n < 0;
+  if (relative) Refresh();
   int32_t offset = 0;
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;

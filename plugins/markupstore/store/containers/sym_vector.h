@@ -98,6 +98,10 @@ class T_SymIntVector {
  private:
   /// Re-reads the element count from the node (0 when its size cannot be read).
   void Recount();
+  // Recount before a change placed from the end: the count was taken at the opening, and another
+  // handle on the same node may have grown or shrunk the vector since, so that a position taken
+  // from the old count would land inside it (a count beside someone else's text).
+  void Refresh();
   /// Turns a possibly negative element index and count into plain ones; false when they denote
   /// nothing sensible (before the start, a negative result).
   bool Resolve(int32_t& element, int32_t& n) const;

@@ -203,6 +203,34 @@ TEST_F(T_SymIntVectorTest, AHeldCopyAnswersReadsUntilTheLastUnhold) {
   closed.Unhold();
 }
 
+TEST_F(T_SymIntVectorTest, AppendsLandAtTheEndAnotherHandleMadeLonger) {
+  T_SymIntVector first;
+  T_SymIntVector second;
+  ASSERT_TRUE(first.Create(root, nullptr, "iv", 2));
+  ASSERT_TRUE(first.Write(0, Ints{1, 1}.data(), 1));
+  ASSERT_TRUE(second.Open(root, nullptr, "iv", 2));
+  second.Hold();
+  ASSERT_TRUE(first.Insert(-1, Ints{2, 2}.data(), 1));
+  ASSERT_TRUE(first.Insert(first.Count(), Ints{3, 3}.data(), 1));
+  ASSERT_EQ(second.Count(), 1) << "the second handle still counts what it saw";
+  // Appended from the end and at the end as the second handle counted it: both go after the
+  // first handle's elements, and the held copy of the shorter vector is let go.
+  ASSERT_TRUE(second.Insert(-1, Ints{4, 4}.data(), 1));
+  ASSERT_TRUE(second.Insert(second.Count(), Ints{5, 5}.data(), 1));
+  EXPECT_EQ(NodeInts(nullptr, "iv"), (Ints{1, 1, 2, 2, 3, 3, 4, 4, 5, 5}));
+  EXPECT_EQ(second.Count(), 5);
+  Ints read(10);
+  ASSERT_TRUE(second.Read(0, read.data(), 5));
+  EXPECT_EQ(read, (Ints{1, 1, 2, 2, 3, 3, 4, 4, 5, 5}));
+  second.Unhold();
+  // Removing from the end removes what is last now.
+  ASSERT_TRUE(first.Remove(-2, 1));
+  EXPECT_EQ(NodeInts(nullptr, "iv"), (Ints{1, 1, 2, 2, 3, 3, 4, 4}));
+  // An insert at a position inside the vector stays where the caller put it.
+  ASSERT_TRUE(first.Insert(1, Ints{9, 9}.data(), 1));
+  EXPECT_EQ(NodeInts(nullptr, "iv"), (Ints{1, 1, 9, 9, 2, 2, 3, 3, 4, 4}));
+}
+
 TEST_F(T_SymIntVectorTest, ReadAddToAndFindValueWorkPerColumn) {
   const Ints start{1, 0, 5, 2, 7, 0, 3, 0, 7};
   ASSERT_NE(Moruna_MakeIntVec_tpssi(root, nullptr, "iv", start.data(), 9), 0);
@@ -506,6 +534,29 @@ TEST_F(T_SymVectorTest, SharingFollowsChangesMadeThroughAnotherHandle) {
   EXPECT_EQ(v.Find("zwei"), 0);
   EXPECT_EQ(v.Add("zwei"), 2);
   EXPECT_EQ(v.Find("zwei"), 2);
+}
+
+TEST_F(T_SymVectorTest, ASlotAddedThroughAStaleHandleKeepsCountsBesideTheirTexts) {
+  T_SymVector v;
+  ASSERT_TRUE(v.Create(root, nullptr, "text"));
+  ASSERT_EQ(v.Add("eins"), 1);
+  T_SymVector other(root, nullptr, "text");
+  ASSERT_TRUE(other.IsOpen());
+  // The other handle adds a text used twice; this handle, which counted one slot, adds another.
+  ASSERT_EQ(other.Add("zwei"), 2);
+  ASSERT_EQ(other.AddRef(2), 2);
+  ASSERT_EQ(v.Add("drei"), 3);
+  T_SymVector fresh(root, nullptr, "text");
+  ASSERT_TRUE(fresh.IsOpen());
+  EXPECT_TRUE(fresh.Verify());
+  EXPECT_EQ(NodeInts("text", "cnt"), (Ints{1, 2, 1}));
+  EXPECT_EQ(Text(fresh.GetString(2, nullptr)), "zwei");
+  EXPECT_EQ(Text(fresh.GetString(3, nullptr)), "drei");
+  // Giving back one use of "zwei" leaves it in use: its slot is not handed out again.
+  other.Remove(2);
+  EXPECT_EQ(fresh.UseCount(2), 1);
+  EXPECT_EQ(fresh.Add("vier"), 4);
+  EXPECT_EQ(Text(fresh.GetString(2, nullptr)), "zwei");
 }
 
 TEST_F(T_SymVectorTest, AReuseWhoseTextCannotBeWrittenGivesTheSlotBack) {
