@@ -9,6 +9,7 @@
 #include "driver.h"
 #include "export_frame.h"
 #include "iterator_handle.h"
+#include "kind_vector.h"
 #include "path.h"
 #include "typed_io.h"
 
@@ -79,6 +80,13 @@ extern "C" MORUNA_API int32_t Moruna_Read_tpsyssi(MorunaIterator* t, const Morun
 extern "C" MORUNA_API int32_t Moruna_ReadSize_tpsi(MorunaIterator* t, const MorunaPath* p, const char* s,
                                                    int32_t* out) {
   int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
+    handle_member member;
+    if (HandleMember(t, p, s, member)) {
+      if (intvec_kind* v = ExactKind<intvec_kind>(member.node)) {
+        Store(out, static_cast<int32_t>(v->elements().count()));
+        return 1;
+      }
+    }
     Store(out, ReadSize(db, IteratorOf(t), UnwrapPath(p), s));
     return 1;
   });

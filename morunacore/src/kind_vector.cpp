@@ -446,15 +446,10 @@ void vector_kind<T>::Read(request_type& request) {
     case kRequestValue:
       ReadValue(request);
       return;
-    case kRequestCheckout: {
+    case kRequestCheckout:
       if (!RequestIs(request, Type())) Throw(error_type::kTypeNotServed);
-      vector_range r = RangeOf(request, elements_, true);
-      if (r.empty) return;
-      T* destination = request.PointerB<T>();
-      if (destination == nullptr) Throw(error_type::kBadArgument);
-      elements_.CopyOut(static_cast<uint32_t>(r.offset), static_cast<uint32_t>(r.count), destination);
+      CheckoutRange(WordInt(request.args->a), request.PointerB<T>(), WordInt(request.args->c));
       return;
-    }
     case kRequestFind: {
       if (!RequestIs(request, Type())) Throw(error_type::kTypeNotServed);
       request.args->f = -1;
@@ -497,25 +492,14 @@ void vector_kind<T>::Write(request_type& request) {
       elements_.Resize(static_cast<uint32_t>(n));
       return;
     }
-    case kRequestInsert: {
+    case kRequestInsert:
       if (!RequestIs(request, Type())) Throw(error_type::kTypeNotAccepted);
-      vector_range r = RangeOf(request, elements_, false);
-      if (r.empty) return;
-      CheckedCount(elements_.count() + r.count);
-      const T* data = request.PointerB<const T>();
-      elements_.Insert(static_cast<uint32_t>(r.offset), data, static_cast<uint32_t>(r.count));
+      InsertRange(WordInt(request.args->a), request.PointerB<const T>(), WordInt(request.args->c));
       return;
-    }
-    case kRequestOverwrite: {
+    case kRequestOverwrite:
       if (!RequestIs(request, Type())) Throw(error_type::kTypeNotAccepted);
-      vector_range r = RangeOf(request, elements_, false);
-      if (r.empty) return;
-      CheckedCount(r.offset + r.count);
-      const T* data = request.PointerB<const T>();
-      const T zero{};
-      elements_.Overwrite(static_cast<uint32_t>(r.offset), data, &zero, static_cast<uint32_t>(r.count));
+      OverwriteRange(WordInt(request.args->a), request.PointerB<const T>(), WordInt(request.args->c));
       return;
-    }
     case kRequestRemove: {
       if (!RequestIs(request, Type())) Throw(error_type::kTypeNotAccepted);
       vector_range r = RangeOf(request, elements_, true);
@@ -529,6 +513,31 @@ void vector_kind<T>::Write(request_type& request) {
       break;
   }
   Throw(error_type::kNotSupported);
+}
+
+template <class T>
+void vector_kind<T>::CheckoutRange(int32_t offset, T* buffer, int32_t count) const {
+  const vector_range r = NormaliseRange(elements_.count(), offset, count, true);
+  if (r.empty) return;
+  if (buffer == nullptr) Throw(error_type::kBadArgument);
+  elements_.CopyOut(static_cast<uint32_t>(r.offset), static_cast<uint32_t>(r.count), buffer);
+}
+
+template <class T>
+void vector_kind<T>::InsertRange(int32_t offset, const T* data, int32_t count) {
+  const vector_range r = NormaliseRange(elements_.count(), offset, count, false);
+  if (r.empty) return;
+  CheckedCount(elements_.count() + r.count);
+  elements_.Insert(static_cast<uint32_t>(r.offset), data, static_cast<uint32_t>(r.count));
+}
+
+template <class T>
+void vector_kind<T>::OverwriteRange(int32_t offset, const T* data, int32_t count) {
+  const vector_range r = NormaliseRange(elements_.count(), offset, count, false);
+  if (r.empty) return;
+  CheckedCount(r.offset + r.count);
+  const T zero{};
+  elements_.Overwrite(static_cast<uint32_t>(r.offset), data, &zero, static_cast<uint32_t>(r.count));
 }
 
 template <class T>

@@ -194,29 +194,50 @@ class VectorExports : public ::testing::Test {
                                     patternLength, result);
   }
 
-  // Every row on a fresh bin and a fresh intvec: result, last error, the vector afterwards and,
-  // for a checkout, the buffer (copied elements, then sentinels untouched).
+  // Every row on a fresh bin and a fresh intvec, each addressed by its member name and again by a
+  // handle alone standing on it.
   void CheckRange(Op op, const std::vector<RangeCase>& cases) {
     int row = 0;
     for (const RangeCase& c : cases) {
       for (K k : {K::Bin, K::Int}) {
-        std::string member = std::string("r") + std::to_string(row) + KindName(k);
-        Make(k, member, c.initial);
-        SCOPED_TRACE(std::string(OpName(op)) + " " + KindName(k) + ": " + c.label);
-        Ints buffer;
-        EXPECT_EQ(Range(k, op, nullptr, nullptr, At(member).c_str(), c.offset, c.data, c.count, &buffer), c.ok);
-        EXPECT_EQ(Moruna_LastError(), c.error);
-        if (op == Op::Checkout) {
-          Ints wanted = c.expected;
-          wanted.resize(kBufferElements, kSentinel);
-          EXPECT_EQ(buffer, wanted);
-          EXPECT_EQ(Contents(k, member), c.initial);
-        } else {
-          EXPECT_EQ(Contents(k, member), c.expected);
+        for (bool alone : {false, true}) {
+          const std::string member = std::string("r") + std::to_string(row) + KindName(k) + (alone ? "h" : "");
+          SCOPED_TRACE(std::string(OpName(op)) + " " + KindName(k) + (alone ? " by a handle alone" : "") + ": " +
+                       c.label);
+          CheckRow(op, c, k, member, alone);
         }
       }
       ++row;
     }
+  }
+
+  // One row on a fresh vector: result, last error, the vector afterwards (and its size as the
+  // handle reads it) and, for a checkout, the buffer (copied elements, then sentinels untouched).
+  void CheckRow(Op op, const RangeCase& c, K k, const std::string& member, bool alone) {
+    Make(k, member, c.initial);
+    MorunaIterator* t = nullptr;
+    if (alone) {
+      t = Moruna_AllocIterator_tps(nullptr, nullptr, dir_.c_str());
+      ASSERT_NE(t, nullptr);
+      ASSERT_EQ(Moruna_Find_ts(t, member.c_str()), 1);
+    }
+    const std::string address = At(member);
+    Ints buffer;
+    EXPECT_EQ(Range(k, op, t, nullptr, alone ? nullptr : address.c_str(), c.offset, c.data, c.count, &buffer), c.ok);
+    EXPECT_EQ(Moruna_LastError(), c.error);
+    const Ints& after = op == Op::Checkout ? c.initial : c.expected;
+    if (alone) {
+      int32_t size = -1;
+      EXPECT_EQ(Moruna_ReadSize_tpsi(t, nullptr, nullptr, &size), 1);
+      EXPECT_EQ(size, static_cast<int32_t>(after.size()));
+      Moruna_Free_t(t);
+    }
+    if (op == Op::Checkout) {
+      Ints wanted = c.expected;
+      wanted.resize(kBufferElements, kSentinel);
+      EXPECT_EQ(buffer, wanted);
+    }
+    EXPECT_EQ(Contents(k, member), after);
   }
 
   std::string dir_;
@@ -621,6 +642,26 @@ TEST_F(VectorExports, ChangesRaiseASetAndReadsAndFailuresRaiseNothing) {
     EXPECT_EQ(Moruna_ResizeBin_tpsi(inside, nullptr, member.c_str(), 3), 1);
     EXPECT_EQ(sets, 4);
     EXPECT_EQ(Contents(k, member), (Ints{10, 11, 12}));
+
+    // A handle alone standing on the member, notifications on: its changes raise a set each, its
+    // reads and refusals nothing.
+    MorunaIterator* alone = Moruna_AllocIterator_tps(nullptr, nullptr, dir_.c_str());
+    ASSERT_NE(alone, nullptr);
+    ASSERT_EQ(Moruna_Find_ts(alone, member.c_str()), 1);
+    EXPECT_EQ(Range(k, Op::Checkout, alone, nullptr, nullptr, 0, {}, 3, &buffer), 1);
+    int32_t size = 0;
+    EXPECT_EQ(Moruna_ReadSize_tpsi(alone, nullptr, nullptr, &size), 1);
+    EXPECT_EQ(size, 3);
+    EXPECT_EQ(sets, 4);
+    EXPECT_EQ(Range(k, Op::Insert, alone, nullptr, nullptr, 0, Ints{1}, 1, nullptr), 1);
+    EXPECT_EQ(sets, 5);
+    EXPECT_EQ(Range(k, Op::Overwrite, alone, nullptr, nullptr, 0, Ints{2}, 1, nullptr), 1);
+    EXPECT_EQ(sets, 6);
+    EXPECT_EQ(Range(k, Op::Insert, alone, nullptr, nullptr, 99, Ints{1}, 1, nullptr), 0);
+    EXPECT_EQ(Range(k, Op::Overwrite, alone, nullptr, nullptr, 99, Ints{1}, 1, nullptr), 0);
+    EXPECT_EQ(sets, 6);
+    EXPECT_EQ(Contents(k, member), (Ints{2, 10, 11, 12}));
+    Moruna_Free_t(alone);
     Moruna_Free_t(on);
     Moruna_Free_t(inside);
     Moruna_Free_n(n);
