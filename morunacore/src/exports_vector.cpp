@@ -16,7 +16,8 @@ using namespace database;
 namespace {
 
 // The intvec a handle alone stands on (see HandleMember), or null for the general way.
-intvec_kind* HandleIntvec(MorunaIterator* t, const MorunaPath* p, const char* s, handle_member& member) {
+[[gnu::always_inline]] inline intvec_kind* HandleIntvec(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                        handle_member& member) {
   return HandleMember(t, p, s, member) ? ExactKind<intvec_kind>(member.node) : nullptr;
 }
 

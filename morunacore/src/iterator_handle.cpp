@@ -76,15 +76,6 @@ iterator_type* EnterAll(iterator_type* it) {
   return cur.release();
 }
 
-MorunaIterator* iterator_handle::Alloc(database_type& db, MorunaIterator* t, const path_type* p, const char* s,
-                                       bool enter) {
-  iterator_holder it(p == nullptr && (s == nullptr || *s == '\0') ? CloneOrRoot(db, t)
-                                                                   : Lookup(db, IteratorOf(t), p, s));
-  if (it.get() == nullptr) Throw(error_type::kNoNode);
-  if (enter) it.reset(EnterAll(it.release()));
-  return Adopt(it);
-}
-
 namespace {
 
 // The walk of one plain member name from a plain dir's own iterator standing at the dir's end, the
@@ -121,6 +112,23 @@ bool WalkPlainName(database_type& db, iterator_type* start, const char* s, bool 
 }
 
 }  // namespace
+
+MorunaIterator* iterator_handle::Alloc(database_type& db, MorunaIterator* t, const path_type* p, const char* s,
+                                       bool enter) {
+  if (p == nullptr && s != nullptr && *s != '\0') {
+    int32_t miss = 0;
+    iterator_holder walked;
+    if (WalkPlainName(db, IteratorOf(t), s, enter, &miss, walked)) {
+      if (miss != 0) Throw(miss);
+      return Adopt(walked);
+    }
+  }
+  iterator_holder it(p == nullptr && (s == nullptr || *s == '\0') ? CloneOrRoot(db, t)
+                                                                   : Lookup(db, IteratorOf(t), p, s));
+  if (it.get() == nullptr) Throw(error_type::kNoNode);
+  if (enter) it.reset(EnterAll(it.release()));
+  return Adopt(it);
+}
 
 MorunaIterator* iterator_handle::TryAlloc(database_type& db, MorunaIterator* t, const path_type* p, const char* s,
                                           bool enter, int32_t* miss) {

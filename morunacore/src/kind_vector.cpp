@@ -204,10 +204,17 @@ uint32_t ShiftFor(int32_t v) {
   return 2;
 }
 
-// The smallest shift, not below s, whose width holds all n values at src.
-uint32_t ShiftForRun(const int32_t* src, uint32_t n, uint32_t s) {
-  for (uint32_t i = 0; i < n && s < 2; ++i) s = std::max(s, ShiftFor(src[i]));
-  return s;
+// The smallest shift, not below s, whose width holds all n values at src: the run's smallest and
+// largest values decide it (one pass without branches on the values; runs are short).
+[[gnu::always_inline]] inline uint32_t ShiftForRun(const int32_t* src, uint32_t n, uint32_t s) {
+  if (s >= 2) return s;
+  int32_t low = 0;
+  int32_t high = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    low = std::min(low, src[i]);
+    high = std::max(high, src[i]);
+  }
+  return std::max(s, std::max(ShiftFor(low), ShiftFor(high)));
 }
 
 template <class E>
@@ -337,8 +344,10 @@ void packed_int_array::Insert(uint32_t index, const int32_t* src, uint32_t n) {
     return;
   }
   const uint32_t count = this->count();
-  const uint32_t s = src != nullptr ? ShiftForRun(src, n, shift()) : shift();
-  Grow(count + n, s, false);
+  const uint32_t old = shift();
+  const uint32_t s = src != nullptr ? ShiftForRun(src, n, old) : old;
+  // Most inserts append to an array that has the room and the width already.
+  if (s != old || count + n > capacity()) Grow(count + n, s, false);
   const size_t at = static_cast<size_t>(index) << s;
   const size_t bytes = static_cast<size_t>(n) << s;
   if (index != count) std::memmove(data_ + at + bytes, data_ + at, static_cast<size_t>(count - index) << s);
@@ -356,8 +365,9 @@ void packed_int_array::Overwrite(uint32_t index, const int32_t* src, const int32
     return;
   }
   const uint64_t end = static_cast<uint64_t>(index) + n;
-  const uint32_t s = src != nullptr ? ShiftForRun(src, n, shift()) : std::max(shift(), ShiftFor(*fill));
-  Grow(static_cast<uint32_t>(end), s, false);
+  const uint32_t old = shift();
+  const uint32_t s = src != nullptr ? ShiftForRun(src, n, old) : std::max(old, ShiftFor(*fill));
+  if (s != old || static_cast<uint32_t>(end) > capacity()) Grow(static_cast<uint32_t>(end), s, false);
   unsigned char* at = data_ + (static_cast<size_t>(index) << s);
   if (src != nullptr) {
     StoreRun(at, s, src, n);

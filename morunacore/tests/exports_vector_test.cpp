@@ -576,6 +576,44 @@ TEST_F(VectorExports, AHandleAloneEditsTheMemberItStandsOn) {
   Moruna_Free_t(inside);
 }
 
+// Counts the set records delivered to a notify object whose argument is an int counter.
+int32_t CountSets(MorunaNotify* n) {
+  if (Moruna_IsSetNotify(n) != 0) ++*static_cast<int*>(Moruna_NotifyArg(n));
+  return 0;
+}
+
+TEST_F(VectorExports, AHandleAloneInAnAnonymousOrMultiNameDirEditsItsMember) {
+  ASSERT_EQ(Moruna_MakeAnonymous_tps(nullptr, nullptr, At("an").c_str()), 1);
+  ASSERT_EQ(Moruna_MakeMultiName_tps(nullptr, nullptr, At("mn").c_str()), 1);
+  for (const char* member : {"an/v", "mn/v"}) {
+    SCOPED_TRACE(member);
+    Make(K::Int, member, {1, 2, 3});
+    // The anonymous dir names its members by position.
+    const std::string address = At(member[0] == 'a' ? "an/0" : member);
+    int sets = 0;
+    MorunaNotify* n = Moruna_AllocObjNotify_tps(nullptr, nullptr, address.c_str(), CountSets, &sets);
+    ASSERT_NE(n, nullptr);
+    MorunaIterator* t = Moruna_AllocIterator_tpsi(nullptr, nullptr, address.c_str(), 0);
+    ASSERT_NE(t, nullptr);
+    const int32_t add[] = {7, 8};
+    EXPECT_EQ(Moruna_InsertInt_tpsisi(t, nullptr, nullptr, 1, add, 2), 1);
+    EXPECT_EQ(sets, 1);
+    EXPECT_EQ(Moruna_OverwriteInt_tpsisi(t, nullptr, nullptr, -1, add, 1), 1);
+    EXPECT_EQ(sets, 2);
+    EXPECT_EQ(Moruna_OverwriteInt_tpsisi(t, nullptr, nullptr, 9, add, 1), 0);
+    EXPECT_EQ(Moruna_LastError(), kPublicRange);
+    EXPECT_EQ(sets, 2);
+    int32_t size = 0;
+    EXPECT_EQ(Moruna_ReadSize_tpsi(t, nullptr, nullptr, &size), 1);
+    EXPECT_EQ(size, 6);
+    Ints out(6, kSentinel);
+    EXPECT_EQ(Moruna_CheckoutInt_tpsisi(t, nullptr, nullptr, 0, out.data(), 6), 1);
+    EXPECT_EQ(out, (Ints{1, 7, 8, 2, 3, 7}));
+    Moruna_Free_t(t);
+    Moruna_Free_n(n);
+  }
+}
+
 TEST_F(VectorExports, APathObjectAndAMemberNameAddressTheNode) {
   Make(K::Bin, "b", {1, 2, 3});
   MorunaPath* p = Moruna_AllocPath_ps(nullptr, dir_.c_str());
@@ -592,12 +630,6 @@ TEST_F(VectorExports, APathObjectAndAMemberNameAddressTheNode) {
 
 // ---------------------------------------------------------------------------------------------
 // Change notification
-
-// Counts the set records delivered to a notify object whose argument is an int counter.
-int32_t CountSets(MorunaNotify* n) {
-  if (Moruna_IsSetNotify(n) != 0) ++*static_cast<int*>(Moruna_NotifyArg(n));
-  return 0;
-}
 
 TEST_F(VectorExports, ChangesRaiseASetAndReadsAndFailuresRaiseNothing) {
   for (K k : {K::Bin, K::Int}) {
