@@ -131,8 +131,16 @@ int32_t T_HtmlDatabase::LanguageIndex(const char* name) {
   return 0;
 }
 
+bool T_HtmlDatabase::ReopenLanguages() {
+  return iterator_ != nullptr && languages_.Open(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_LANGUAGES);
+}
+
 void T_HtmlDatabase::MakeLanguage(const char* name) {
   if (name == nullptr || !languages_.IsOpen()) throw HTML_ERR_UNKNOWN;
+  // Another handle on the page may have added or removed a language since this list was opened,
+  // and the open list goes by the slots it counted then: a name added through it could land in a
+  // slot that is gone or taken and be lost. The list is opened again before it is changed.
+  if (!ReopenLanguages()) throw HTML_ERR_UNKNOWN;
   if (LanguageIndex(name) != 0) return;
   // Without a store the name would enter the list with no level behind it.
   T_MultiLevelStore& store = RequireStore();
@@ -142,6 +150,9 @@ void T_HtmlDatabase::MakeLanguage(const char* name) {
 }
 
 void T_HtmlDatabase::RemoveLanguage(const char* name) {
+  // As in MakeLanguage: the list is changed only as the tree holds it now. A list that cannot be
+  // opened again has no name to remove.
+  if (name == nullptr || !ReopenLanguages()) return;
   int32_t index = LanguageIndex(name);
   if (index == 0) return;
   RequireStore().RemoveLanguage(index);

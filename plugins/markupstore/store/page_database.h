@@ -69,12 +69,14 @@ class T_HtmlDatabase {
   /// `Html_Error_Enum` 1).
   void ReadPage(const char* fileName, int32_t kind);
   /// Adds `name` to the language list and makes its level; nothing when the page has the name
-  /// (exact, case-sensitive comparison). A name that cannot be added (also a null name or no
-  /// list) throws `Html_Error_Enum` 1; a level that cannot be made passes the store's error on
-  /// and leaves the name in the list.
+  /// (exact, case-sensitive comparison). The list is opened again first, so that languages
+  /// added or removed through other handles since are seen. A name that cannot be added (also a
+  /// null name, no list, or a list that cannot be opened again) throws `Html_Error_Enum` 1; a
+  /// level that cannot be made passes the store's error on and leaves the name in the list.
   void MakeLanguage(const char* name);
-  /// Removes the level of `name` and then the name; nothing for a null or unknown name. A level
-  /// that cannot be removed passes the store's error on and leaves the name in the list.
+  /// Removes the level of `name` and then the name; nothing for a null or unknown name (the list
+  /// is opened again first, as for `MakeLanguage`). A level that cannot be removed passes the
+  /// store's error on and leaves the name in the list.
   void RemoveLanguage(const char* name);
   /// Writes the page to `fileName` in `language`, each row the language has not touched taken
   /// from `fallback` (null: the language itself), in the encoding the page was read in. A
@@ -139,6 +141,8 @@ class T_HtmlDatabase {
   /// The store; `Html_Error_Enum` 1 when there is none (a page never read, or read with a kind
   /// outside 0..9).
   multilevel_sym_ns::T_MultiLevelStore& RequireStore();
+  /// Opens the language list again on the database; false (the list closed) when it cannot be.
+  bool ReopenLanguages();
 
   Owned<multilevel_sym_ns::T_MultiLevelStore> store_;
   MorunaIterator* iterator_ = nullptr;

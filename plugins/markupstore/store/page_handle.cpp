@@ -1,7 +1,9 @@
 // page_handle.cpp — the page handle: reading a page into its node, languages, writing, sequencers.
 //
 // The handle keeps no page data of its own: after a read it drops back to "not loaded", so the
-// next operation loads the page database from the tree, exactly as a handle opened later would.
+// next operation takes the page database from the tree, exactly as a handle opened later would.
+// What the read built is a store open on the tree's members, not a copy of them, so that use
+// takes it over instead of opening the same members again.
 #include "page_handle.h"
 
 #include <new>
@@ -54,7 +56,12 @@ T_HtmlDatabase& T_HtmlHandle::DatabaseUnloaded() {
 T_HtmlDatabase& T_HtmlHandle::Database() {
   T_HtmlDatabase& database = DatabaseUnloaded();
   if (!loaded_) {
-    if (!database.Load(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_DATABASE)) throw HTML_ERR_NOT_FOUND;
+    // The store a read built has the page's members open already; opening them again would
+    // give the same store.
+    if (!built_ && !database.Load(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_DATABASE)) {
+      throw HTML_ERR_NOT_FOUND;
+    }
+    built_ = false;
     loaded_ = true;
   }
   return database;
@@ -70,10 +77,14 @@ void T_HtmlHandle::ReadFrom(const T_HtmlDescription& d) {
   Moruna_MakeDir_tps(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_DATABASE);
   // The read replaces whatever the database held: it is loaded again on next use.
   loaded_ = false;
+  built_ = false;
   if (!database.Create(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_DATABASE)) throw HTML_ERR_WRONG_OBJECT;
   Moruna_Make32Bit_tpsi(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_VERSION,
                         multilevel_sym_ns::STORED_PAGE_VERSION_VALUE);
   database.ReadPage(d.FileName(), d.Database());
+  // Only a read that succeeded leaves its store for the next use; after a failure the database
+  // holds nothing that is this node's page.
+  built_ = true;
 }
 
 void T_HtmlHandle::MakeLanguage(const T_HtmlDescription& d) { Database().MakeLanguage(d.Language()); }

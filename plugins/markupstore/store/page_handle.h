@@ -63,7 +63,9 @@ class T_HtmlHandle final : public T_AbstractHtmlHandle {
   /// changed); "database" is made; the page database is created on it (else 3); "version" 1 is
   /// made; the page file is parsed (`T_HtmlDatabase::ReadPage`: kind outside 0..9 gives 1, the
   /// file's errors are html_error_type values). A failure after "version" leaves the node read.
-  /// The handle is unloaded afterwards: the next use loads the page from the tree.
+  /// The handle is unloaded afterwards: the next use takes the page from the tree. After a read
+  /// that succeeded, that use takes over the store the read built, which has the page's members
+  /// open already, instead of opening them again; after a failed one it loads.
   void ReadFrom(const T_HtmlDescription& d) override;
   /// Adds the language (nothing when the page has it). 2 when the page cannot be loaded; 1 for
   /// a description without language or a name that cannot be added.
@@ -79,8 +81,9 @@ class T_HtmlHandle final : public T_AbstractHtmlHandle {
   void PlainWrite(const T_HtmlDescription& d) override;
 
   /// The loaded page database: made when missing, loaded from the node's "database" when not
-  /// loaded yet. A failed load throws `Html_Error_Enum` 2 (the store's own open error passes on as
-  /// it is) and leaves the handle unloaded, so the next call tries again.
+  /// loaded yet (or taken over from the read before, see `ReadFrom`). A failed load throws
+  /// `Html_Error_Enum` 2 (the store's own open error passes on as it is) and leaves the handle
+  /// unloaded, so the next call tries again.
   T_HtmlDatabase& Database();
   /// The page database, made when missing, without loading it.
   T_HtmlDatabase& DatabaseUnloaded();
@@ -96,6 +99,8 @@ class T_HtmlHandle final : public T_AbstractHtmlHandle {
   MorunaIterator* iterator_;
   T_HtmlDatabase* database_ = nullptr;
   bool loaded_ = false;
+  /// The page database holds the store that the last read built and no use has taken it yet.
+  bool built_ = false;
 };
 
 /// The handle factory the store driver's "newhandle" request calls (`T_HtmlHandleFactory`):

@@ -69,6 +69,123 @@ TEST_F(PageHandle, ReadFromBuildsTheStoredPageAndLeavesTheHandleUnloaded) {
   EXPECT_EQ(handle->Database().NumOf(0), 5);
 }
 
+// The store a read built serves the handle's next uses exactly as a store loaded from the tree:
+// the texts, the written page and the tree members are the same for the handle that read the page
+// and for one opened afterwards, also when another handle changed the page in between.
+TEST_F(PageHandle, TheStoreAReadBuiltServesLikeOneLoadedFromTheTree) {
+  drive.Write("page.html", SAMPLE_PAGE);
+  HandlePtr reader = Handle();
+  DescriptionPtr german = Describe("page.html", "german");
+  reader->ReadFrom(*german);
+  // Another handle adds a language before the reader makes the original one.
+  HandlePtr other = Handle();
+  DescriptionPtr english = Describe("page.html", "english");
+  other->MakeLanguage(*english);
+  reader->MakeLanguage(*german);
+  EXPECT_EQ(reader->Database().LanguageIndex("english"), 1);
+  EXPECT_EQ(reader->Database().LanguageIndex("german"), 2);
+  EXPECT_TRUE(Has("page/database/m-1"));
+  EXPECT_TRUE(Has("page/database/m-2"));
+  reader->Database().WriteString(2, 2, "Erster fetter Text.");
+
+  HandlePtr later = Handle();
+  const std::vector<std::string> seen = [&] {
+    std::vector<std::string> texts;
+    char buffer[256];
+    for (T_HtmlHandle* h : {reader.get(), later.get()}) {
+      T_HtmlDatabase& database = h->Database();
+      for (int32_t i = 0; i < database.NumOf(1); ++i) {
+        texts.push_back(database.ReadString(2, i, buffer, sizeof buffer) ? buffer : "<unread>");
+      }
+    }
+    return texts;
+  }();
+  ASSERT_EQ(seen.size(), 10u);
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(seen[i], seen[i + 5]) << i;
+  EXPECT_EQ(seen[2], "Erster fetter Text.");
+
+  reader->PlainWrite(*Describe("one.html", "german"));
+  later->PlainWrite(*Describe("two.html", "german"));
+  EXPECT_EQ(drive.Read("one.html"), drive.Read("two.html"));
+  EXPECT_NE(drive.Read("one.html").find("Erster fetter Text."), std::string::npos);
+}
+
+// A language added and removed again through another handle leaves its slot free. A handle
+// whose list was opened before then (the one that read the page, and one that loaded it) fills
+// that slot with the next language it makes, and the name stays findable.
+TEST_F(PageHandle, ALanguageAddedAndRemovedThroughAnotherHandleLeavesItsSlotToTheNextLanguage) {
+  for (const bool loadedFirst : {false, true}) {
+    SCOPED_TRACE(loadedFirst ? "a handle that loaded the page" : "the handle that read the page");
+    ASSERT_EQ(Moruna_Remove_tpsi(root, nullptr, "page", 1), 1);
+    ASSERT_EQ(Moruna_Make_tpsy(root, nullptr, "page", type), 1);
+    drive.Write("page.html", SAMPLE_PAGE);
+    HandlePtr reader = Handle();
+    DescriptionPtr german = Describe("page.html", "german");
+    reader->ReadFrom(*german);
+    HandlePtr loaded = Handle();
+    if (loadedFirst) loaded->Database();
+    T_HtmlHandle& first = loadedFirst ? *loaded : *reader;
+
+    HandlePtr other = Handle();
+    DescriptionPtr english = Describe("page.html", "english");
+    other->MakeLanguage(*english);
+    other->RemoveLanguage(*english);
+    first.MakeLanguage(*german);
+    EXPECT_EQ(first.Database().LanguageIndex("german"), 1);
+    EXPECT_EQ(Handle()->Database().LanguageIndex("german"), 1);
+    EXPECT_TRUE(Has("page/database/m-1"));
+    EXPECT_FALSE(Has("page/database/m-2"));
+
+    // The same through the other handle's removal of a language the first one made.
+    DescriptionPtr french = Describe("page.html", "french");
+    first.MakeLanguage(*french);
+    other->RemoveLanguage(*french);
+    first.MakeLanguage(*english);
+    EXPECT_EQ(Handle()->Database().LanguageIndex("english"), 2);
+    EXPECT_EQ(first.Database().LanguageIndex("english"), 2);
+    EXPECT_EQ(Handle()->Database().LanguageIndex("french"), 0);
+  }
+}
+
+// A read that fails leaves nothing of what it built to the next use: the handle takes the page
+// from the tree then, and gets what a handle opened afterwards gets (the half-made page is refused).
+TEST_F(PageHandle, AFailedReadLeavesTheNextUseToTheTree) {
+  const auto use = [](T_HtmlHandle& h) -> std::string {
+    try {
+      return "parts " + std::to_string(h.Database().NumOf(1));
+    } catch (Html_Error_Enum e) {
+      return "handle error " + std::to_string(static_cast<int32_t>(e));
+    } catch (multilevel_sym_error_type e) {
+      return "store error " + std::to_string(static_cast<int32_t>(e));
+    }
+  };
+  struct Row {
+    const char* label;
+    const char* file;
+    const char* text;  // null: no file
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"the file is missing", "missing.html", nullptr, "store error 1"},
+      {"the page cannot be parsed", "broken.html", "<p>Kept</p><p title=\"never closed", "store error 1"},
+  };
+  int32_t n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const std::string node = "failed" + std::to_string(++n);
+    ASSERT_EQ(Moruna_Make_tpsy(root, nullptr, node.c_str(), type), 1);
+    if (row.text != nullptr) drive.Write(row.file, row.text);
+    HandlePtr handle = Handle(node.c_str());
+    ASSERT_TRUE(handle);
+    DescriptionPtr d = Describe(row.file);
+    EXPECT_NE(Thrown<html_error_type>([&] { handle->ReadFrom(*d); }), -1);
+    EXPECT_FALSE(handle->IsLoaded());
+    HandlePtr later = Handle(node.c_str());
+    EXPECT_EQ(use(*later), row.expected);
+    EXPECT_EQ(use(*handle), row.expected);
+  }
+}
+
 TEST_F(PageHandle, ReadFromKeepsTheEncodingOfAUtf8Page) {
   HandlePtr handle = ReadPage("<p>K\xC3\xA4se \xE2\x86\x92 jetzt</p>", "utf8.html");
   EXPECT_EQ(String("page/database/encoding"), "utf-8");
