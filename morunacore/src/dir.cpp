@@ -570,11 +570,13 @@ void tree_itr::Read(request_type& request) { Designated()->Read(request); }
 void tree_itr::Write(request_type& request, bool notify) {
   node_kind* n = Designated();
   n->Write(request);
-  if (notify && suppress_ == 0) {
-    watch_list* list;
-    watch_list** slot = AtEnd() ? DirRaiseSlot(list) : MemberRaiseSlot(list);
-    watch_list::RaiseSet(slot, this, n);
-  }
+  if (notify) Written(n);
+}
+
+void tree_itr::RaiseSet(node_kind* n) {
+  watch_list* list;
+  watch_list** slot = AtEnd() ? DirRaiseSlot(list) : MemberRaiseSlot(list);
+  watch_list::RaiseSet(slot, this, n);
 }
 
 type_object tree_itr::Type() { return Designated()->Type(); }

@@ -236,6 +236,11 @@ class tree_itr : public iterator_type {
   /// The designated node: the member's node, or the dir at the end.
   node_kind* Designated() const;
   uint16_t suppression() const { return suppress_; }
+  /// What Write does once the designated node n took its write: raises n's set change unless the
+  /// iterator's notifications are suppressed (for callers that wrote to n directly).
+  void Written(node_kind* n) {
+    if (suppress_ == 0) RaiseSet(n);
+  }
 
  protected:
   /// The member list position holding a member named name, or the end.
@@ -245,6 +250,8 @@ class tree_itr : public iterator_type {
   watch_list** MemberRaiseSlot(watch_list*& none) const;
   /// The same for a change of the dir itself.
   watch_list** DirRaiseSlot(watch_list*& none) const;
+  /// Raises the set change of the designated node n (the member's, or the dir's at the end).
+  void RaiseSet(node_kind* n);
 
   dir_type* dir_;
   member_list::Position pos_;

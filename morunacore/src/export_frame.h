@@ -12,6 +12,9 @@
 
 namespace database {
 
+// The frame's own stores of the last error: inline, since every export ends in one.
+inline void FrameError(int32_t publicNumber) { Framework().lastError = publicNumber; }
+
 /// Runs op(database) and returns its result with last error 0; on an internal error stores its
 /// public number, on anything else 1, and returns failure. Without a database the call fails with
 /// 1 and op does not run.
@@ -20,16 +23,16 @@ R ExportFrame(R failure, Op&& op) {
   try {
     database_type* db = DbOrNull();
     if (db == nullptr) {
-      SetPublicError(1);
+      FrameError(1);
       return failure;
     }
     R result = op(*db);
-    SetPublicError(0);
+    FrameError(0);
     return result;
   } catch (const error_type& e) {
     SetLastError(e);
   } catch (...) {
-    SetPublicError(1);
+    FrameError(1);
   }
   return failure;
 }
@@ -54,20 +57,20 @@ void ExportFrameVoid(Op&& op) {
   try {
     database_type* db = DbOrNull();
     if (db == nullptr) {
-      SetPublicError(1);
+      FrameError(1);
       return;
     }
     op(*db);
-    SetPublicError(0);
+    FrameError(0);
   } catch (const error_type& e) {
     SetLastError(e);
   } catch (...) {
-    SetPublicError(1);
+    FrameError(1);
   }
 }
 
 /// The start of an export without a frame: the last error becomes 0 before it acts.
-inline void ZeroLastError() { SetPublicError(0); }
+inline void ZeroLastError() { FrameError(0); }
 
 }  // namespace database
 

@@ -9,6 +9,10 @@
 #include "driver.h"
 #include "export_frame.h"
 #include "iterator_handle.h"
+#include "kind_string.h"
+#include "kind_type.h"
+#include "kind_vector.h"
+#include "value_request.h"
 #include "path.h"
 #include "typed_io.h"
 
@@ -27,6 +31,47 @@ void Store(T* out, T value) {
   if (out != nullptr) *out = value;
 }
 
+// The name a value read as "string" carries (null before the string kind is registered).
+const name_type* StringRequestName() {
+  type_object type = string_kind::TypeObject();
+  return type != nullptr ? *type : nullptr;
+}
+
+// The short way of a read as "string" from a handle alone standing on a string or type member
+// (see HandleMember): true when it was taken, with the same answer and errors as the request.
+bool ReadTextOfMember(MorunaIterator* t, const MorunaPath* p, const char* s, char* buffer, int32_t size) {
+  handle_member member;
+  if (!HandleMember(t, p, s, member)) return false;
+  if (const string_kind* text = ExactKind<string_kind>(member.node)) {
+    if (StringRequestName() == nullptr) return false;
+    text->ReadText(buffer, size);
+    return true;
+  }
+  if (const type_kind* type = ExactKind<type_kind>(member.node)) {
+    if (!TypeIsName(StringRequestName(), type_kind::StringName())) return false;
+    type->ReadText(buffer, size);
+    return true;
+  }
+  return false;
+}
+
+// The short way of a size read from a handle alone standing on a vector, string or type member:
+// true when it was taken, with the size in *size.
+bool SizeOfMember(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t* size) {
+  handle_member member;
+  if (!HandleMember(t, p, s, member)) return false;
+  if (const intvec_kind* v = ExactKind<intvec_kind>(member.node)) {
+    *size = static_cast<int32_t>(v->elements().count());
+  } else if (const string_kind* text = ExactKind<string_kind>(member.node)) {
+    *size = static_cast<int32_t>(text->Length());
+  } else if (const type_kind* type = ExactKind<type_kind>(member.node)) {
+    *size = static_cast<int32_t>(type->Length());
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" MORUNA_API int32_t Moruna_ReadName_tpssi(MorunaIterator* t, const MorunaPath* p, const char* s,
@@ -42,7 +87,7 @@ extern "C" MORUNA_API int32_t Moruna_ReadName_tpssi(MorunaIterator* t, const Mor
 extern "C" MORUNA_API int32_t Moruna_ReadString_tpssi(MorunaIterator* t, const MorunaPath* p, const char* s,
                                                       char* buffer, int32_t size) {
   int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
-    ReadString(db, IteratorOf(t), UnwrapPath(p), s, buffer, size);
+    if (!ReadTextOfMember(t, p, s, buffer, size)) ReadString(db, IteratorOf(t), UnwrapPath(p), s, buffer, size);
     return 1;
   });
   if (ok == 0) EmptyText(buffer, size);
@@ -79,7 +124,8 @@ extern "C" MORUNA_API int32_t Moruna_Read_tpsyssi(MorunaIterator* t, const Morun
 extern "C" MORUNA_API int32_t Moruna_ReadSize_tpsi(MorunaIterator* t, const MorunaPath* p, const char* s,
                                                    int32_t* out) {
   int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
-    Store(out, ReadSize(db, IteratorOf(t), UnwrapPath(p), s));
+    int32_t size = 0;
+    Store(out, SizeOfMember(t, p, s, &size) ? size : ReadSize(db, IteratorOf(t), UnwrapPath(p), s));
     return 1;
   });
   if (ok == 0) Store(out, 0);

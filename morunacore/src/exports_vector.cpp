@@ -7,10 +7,21 @@
 
 #include "export_frame.h"
 #include "iterator_handle.h"
+#include "kind_vector.h"
 #include "path.h"
 #include "vector_edit.h"
 
 using namespace database;
+
+namespace {
+
+// The intvec a handle alone stands on (see HandleMember), or null for the general way.
+[[gnu::always_inline]] inline intvec_kind* HandleIntvec(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                        handle_member& member) {
+  return HandleMember(t, p, s, member) ? ExactKind<intvec_kind>(member.node) : nullptr;
+}
+
+}  // namespace
 
 extern "C" MORUNA_API int32_t Moruna_CheckoutBin_tpsisi(MorunaIterator* t, const MorunaPath* p, const char* s,
                                                         int32_t offset, uint8_t* buffer, int32_t count) {
@@ -68,7 +79,12 @@ extern "C" MORUNA_API int32_t Moruna_FindBin_tpsiiisii(MorunaIterator* t, const 
 extern "C" MORUNA_API int32_t Moruna_CheckoutInt_tpsisi(MorunaIterator* t, const MorunaPath* p, const char* s,
                                                         int32_t offset, int32_t* buffer, int32_t count) {
   return ExportFrame<int32_t>(0, [&](database_type& db) {
-    CheckoutInt(db, IteratorOf(t), UnwrapPath(p), s, offset, buffer, count);
+    handle_member member;
+    if (intvec_kind* v = HandleIntvec(t, p, s, member)) {
+      v->CheckoutRange(offset, buffer, count);
+    } else {
+      CheckoutInt(db, IteratorOf(t), UnwrapPath(p), s, offset, buffer, count);
+    }
     return 1;
   });
 }
@@ -76,7 +92,13 @@ extern "C" MORUNA_API int32_t Moruna_CheckoutInt_tpsisi(MorunaIterator* t, const
 extern "C" MORUNA_API int32_t Moruna_InsertInt_tpsisi(MorunaIterator* t, const MorunaPath* p, const char* s,
                                                       int32_t offset, const int32_t* data, int32_t count) {
   return ExportFrame<int32_t>(0, [&](database_type& db) {
-    InsertInt(db, IteratorOf(t), UnwrapPath(p), s, offset, data, count);
+    handle_member member;
+    if (intvec_kind* v = HandleIntvec(t, p, s, member)) {
+      v->InsertRange(offset, data, count);
+      member.at->Written(v);
+    } else {
+      InsertInt(db, IteratorOf(t), UnwrapPath(p), s, offset, data, count);
+    }
     return 1;
   });
 }
@@ -84,7 +106,13 @@ extern "C" MORUNA_API int32_t Moruna_InsertInt_tpsisi(MorunaIterator* t, const M
 extern "C" MORUNA_API int32_t Moruna_OverwriteInt_tpsisi(MorunaIterator* t, const MorunaPath* p, const char* s,
                                                          int32_t offset, const int32_t* data, int32_t count) {
   return ExportFrame<int32_t>(0, [&](database_type& db) {
-    OverwriteInt(db, IteratorOf(t), UnwrapPath(p), s, offset, data, count);
+    handle_member member;
+    if (intvec_kind* v = HandleIntvec(t, p, s, member)) {
+      v->OverwriteRange(offset, data, count);
+      member.at->Written(v);
+    } else {
+      OverwriteInt(db, IteratorOf(t), UnwrapPath(p), s, offset, data, count);
+    }
     return 1;
   });
 }

@@ -10,6 +10,7 @@
 #include "base/allocator.h"
 #include "database.h"
 #include "error.h"
+#include "kind_anonymous.h"
 #include "lookup.h"
 #include "node.h"
 #include "path.h"
@@ -75,8 +76,53 @@ iterator_type* EnterAll(iterator_type* it) {
   return cur.release();
 }
 
+namespace {
+
+// The walk of one plain member name from a plain dir's own iterator standing at the dir's end, the
+// commonest named address, without the resolver and without the copy it walks with: the name is
+// interned as the walk interns it and found as the iterator's Find finds it, and only the result
+// is allocated. A member that is a plain or anonymous dir is entered as EnterAll enters it (their
+// iterators do not depend on the iterator that enters them); a member holding a plain value is not
+// entered. False for any other address, which the caller walks in full; true with the result in
+// out, or with *miss set when no member has the name.
+bool WalkPlainName(database_type& db, iterator_type* start, const char* s, bool enter, int32_t* miss,
+                   iterator_holder& out) {
+  if (start == nullptr || !IsExactly(typeid(*start), typeid(tree_itr))) return false;
+  auto* from = static_cast<tree_itr*>(start);
+  // ".." is a plain name that the walk reads as the parent.
+  if (!from->AtEnd() || !IsPlainName(s) || (s[0] == '.' && s[1] == '.' && s[2] == '\0')) return false;
+  name_type name(db.names().Intern(s));
+  tree_itr probe(*from);
+  if (!probe.Find(&name)) {
+    *miss = error_type::kNoNode;
+    return true;
+  }
+  node_kind* node = probe.Member().node;
+  if (enter && node != nullptr &&
+      (IsExactly(typeid(*node), typeid(dir_type)) || IsExactly(typeid(*node), typeid(anonymous_kind)))) {
+    iterator_type* inner = probe.Enter();
+    if (inner == nullptr) Throw(error_type::kNotEnterable);
+    out.reset(inner);
+    return true;
+  }
+  out.reset(probe.Clone());
+  if (out.get() == nullptr) Throw(error_type::kNoNode);
+  if (enter) out.reset(EnterAll(out.release()));
+  return true;
+}
+
+}  // namespace
+
 MorunaIterator* iterator_handle::Alloc(database_type& db, MorunaIterator* t, const path_type* p, const char* s,
                                        bool enter) {
+  if (p == nullptr && s != nullptr && *s != '\0') {
+    int32_t miss = 0;
+    iterator_holder walked;
+    if (WalkPlainName(db, IteratorOf(t), s, enter, &miss, walked)) {
+      if (miss != 0) Throw(miss);
+      return Adopt(walked);
+    }
+  }
   iterator_holder it(p == nullptr && (s == nullptr || *s == '\0') ? CloneOrRoot(db, t)
                                                                    : Lookup(db, IteratorOf(t), p, s));
   if (it.get() == nullptr) Throw(error_type::kNoNode);
@@ -87,7 +133,13 @@ MorunaIterator* iterator_handle::Alloc(database_type& db, MorunaIterator* t, con
 MorunaIterator* iterator_handle::TryAlloc(database_type& db, MorunaIterator* t, const path_type* p, const char* s,
                                           bool enter, int32_t* miss) {
   if (p == nullptr && (s == nullptr || *s == '\0')) return Alloc(db, t, p, s, enter);
-  iterator_holder it(TryResolve(db, IteratorOf(t), p, s, false, miss));
+  *miss = 0;
+  iterator_holder it;
+  if (p == nullptr && WalkPlainName(db, IteratorOf(t), s, enter, miss, it)) {
+    if (*miss != 0) return nullptr;
+    return Adopt(it);
+  }
+  it.reset(TryResolve(db, IteratorOf(t), p, s, false, miss));
   if (*miss != 0) return nullptr;
   if (it.get() == nullptr) Throw(error_type::kNoNode);
   if (enter) it.reset(EnterAll(it.release()));

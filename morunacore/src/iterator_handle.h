@@ -6,8 +6,12 @@
 #define MORUNACORE_SRC_ITERATOR_HANDLE_H
 
 #include <cstdint>
+#include <typeinfo>
 
+#include "dir.h"
 #include "iterator.h"
+#include "kind_anonymous.h"
+#include "kind_multiname.h"
 #include "moruna.h"
 
 namespace database {
@@ -82,6 +86,50 @@ iterator_type* EnterAll(iterator_type* it);
 
 /// The iterator of a handle, or null for a null handle (the root).
 inline iterator_type* IteratorOf(MorunaIterator* t) { return t == nullptr ? nullptr : iterator_handle::From(t)->it; }
+
+/// A member reached without a lookup: the iterator standing on it and the member's node.
+struct handle_member {
+  tree_itr* at;
+  node_kind* node;
+};
+
+/// The short way of the busiest exports. Most value and vector calls address a handle alone
+/// whose iterator is a dir's own iterator (plain, anonymous or multiname) standing on a member:
+/// the node is then the member's node, with no lookup and no request to build. True, with the
+/// member in out, exactly in that case; otherwise the caller takes the general way (which gives
+/// the same answers in this case, only by more steps). The caller still decides by the node's kind
+/// whether the short way applies (a link, for one, is followed by the general way).
+// Exact kinds only, not a cast: a kind derived from one of these may answer in its own way, and
+// so may a kind derived from the one the caller wants. The anonymous and multiname iterators only
+// name and place members in their own way; they read, write and raise changes as tree_itr does.
+// The kinds are compared by their type_info objects' addresses: within this library each class
+// has one (hidden visibility), and should two ever differ for one class the answer is merely the
+// general way.
+inline bool IsExactly(const std::type_info& dynamic, const std::type_info& wanted) { return &dynamic == &wanted; }
+
+[[gnu::always_inline]] inline bool HandleMember(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                handle_member& out) {
+  if (t == nullptr || p != nullptr || (s != nullptr && *s != '\0')) return false;
+  iterator_type* it = iterator_handle::From(t)->it;
+  if (it == nullptr) return false;
+  const std::type_info& kind = typeid(*it);
+  if (!IsExactly(kind, typeid(tree_itr)) && !IsExactly(kind, typeid(anonymous_itr)) &&
+      !IsExactly(kind, typeid(multiname_itr))) {
+    return false;
+  }
+  auto* tree = static_cast<tree_itr*>(it);
+  if (tree->AtEnd()) return false;
+  node_kind* node = tree->Member().node;
+  if (node == nullptr) return false;
+  out = handle_member{tree, node};
+  return true;
+}
+
+/// The node as kind K when it is exactly of that kind, else null.
+template <class K>
+[[gnu::always_inline]] inline K* ExactKind(node_kind* node) {
+  return IsExactly(typeid(*node), typeid(K)) ? static_cast<K*>(node) : nullptr;
+}
 
 }  // namespace database
 

@@ -29,7 +29,7 @@ void string_kind::Read(request_type& request) {
       return;
     case kRequestValue:
       if (RequestIs(request, TypeObject())) {
-        AnswerText(request, text_.text(), text_.Length());
+        ReadText(request.PointerA<char>(), request.args->b);
       } else if (RequestIs(request, int_kind::TypeObject())) {
         request.args->a = TextToInt(text_.text());
       } else if (RequestIs(request, float_kind::TypeObject())) {
@@ -47,6 +47,8 @@ void string_kind::Read(request_type& request) {
   }
   Throw(error_type::kNotSupported);
 }
+
+void string_kind::ReadText(char* buffer, intptr_t size) const { AnswerTextTo(buffer, size, text_.text(), text_.Length()); }
 
 void string_kind::Write(request_type& request) {
   if (request.code() != kRequestValue) Throw(error_type::kNotSupported);

@@ -6,6 +6,8 @@
 #ifndef MORUNACORE_SRC_KIND_STRING_H
 #define MORUNACORE_SRC_KIND_STRING_H
 
+#include <cstdint>
+
 #include "base/pstring.h"
 #include "node.h"
 
@@ -34,6 +36,12 @@ class string_kind : public node_kind {
 
   /// The text, null for the empty string.
   const char* text() const { return text_.text(); }
+  /// The length of the text (what a size read answers).
+  uint32_t Length() const { return text_.Length(); }
+  /// What a value read as "string" answers, for a caller that holds the node and so has no
+  /// request to build: the text and a terminator into buffer, whose size is size; internal error
+  /// 15 when they do not fit.
+  void ReadText(char* buffer, intptr_t size) const;
 
   /// The driver's Create: an empty string node.
   static node_kind* Create();

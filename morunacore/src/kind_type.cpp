@@ -45,14 +45,21 @@ type_kind::~type_kind() { name_->Release(); }
 
 node_kind* type_kind::Clone() const { return NewNode<type_kind>(name_); }
 
+size_t type_kind::Length() const { return std::strlen(name_->Text()); }
+
+void type_kind::ReadText(char* buffer, intptr_t size) const {
+  const char* text = name_->Text();
+  AnswerTextTo(buffer, size, text, std::strlen(text));
+}
+
 void type_kind::Read(request_type& request) {
   switch (request.code()) {
     case kRequestSize:
-      request.args->a = static_cast<intptr_t>(std::strlen(name_->Text()));
+      request.args->a = static_cast<intptr_t>(Length());
       return;
     case kRequestValue:
       if (!RequestIsName(request, StringName())) Throw(error_type::kTypeNotServed);
-      AnswerText(request, name_->Text());
+      ReadText(request.PointerA<char>(), request.args->b);
       return;
     case kRequestInsert:
     case kRequestOverwrite:

@@ -6,6 +6,9 @@
 #ifndef MORUNACORE_SRC_KIND_TYPE_H
 #define MORUNACORE_SRC_KIND_TYPE_H
 
+#include <cstddef>
+#include <cstdint>
+
 #include "name.h"
 #include "node.h"
 
@@ -33,6 +36,12 @@ class type_kind : public node_kind {
   void Load(tree_reader& reader) override;
 
   const name_type* name() const { return name_; }
+  /// The length of the name's text (what a size read answers).
+  size_t Length() const;
+  /// What a value read as "string" answers, for a caller that holds the node and so has no
+  /// request to build (the caller has checked the type as Read checks it): the name's text and a
+  /// terminator into buffer, whose size is size; internal error 15 when they do not fit.
+  void ReadText(char* buffer, intptr_t size) const;
 
   /// The driver's Create: the empty name, as a private text.
   static node_kind* Create();

@@ -204,10 +204,17 @@ uint32_t ShiftFor(int32_t v) {
   return 2;
 }
 
-// The smallest shift, not below s, whose width holds all n values at src.
-uint32_t ShiftForRun(const int32_t* src, uint32_t n, uint32_t s) {
-  for (uint32_t i = 0; i < n && s < 2; ++i) s = std::max(s, ShiftFor(src[i]));
-  return s;
+// The smallest shift, not below s, whose width holds all n values at src: the run's smallest and
+// largest values decide it (one pass without branches on the values; runs are short).
+[[gnu::always_inline]] inline uint32_t ShiftForRun(const int32_t* src, uint32_t n, uint32_t s) {
+  if (s >= 2) return s;
+  int32_t low = 0;
+  int32_t high = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    low = std::min(low, src[i]);
+    high = std::max(high, src[i]);
+  }
+  return std::max(s, std::max(ShiftFor(low), ShiftFor(high)));
 }
 
 template <class E>
@@ -337,8 +344,10 @@ void packed_int_array::Insert(uint32_t index, const int32_t* src, uint32_t n) {
     return;
   }
   const uint32_t count = this->count();
-  const uint32_t s = src != nullptr ? ShiftForRun(src, n, shift()) : shift();
-  Grow(count + n, s, false);
+  const uint32_t old = shift();
+  const uint32_t s = src != nullptr ? ShiftForRun(src, n, old) : old;
+  // Most inserts append to an array that has the room and the width already.
+  if (s != old || count + n > capacity()) Grow(count + n, s, false);
   const size_t at = static_cast<size_t>(index) << s;
   const size_t bytes = static_cast<size_t>(n) << s;
   if (index != count) std::memmove(data_ + at + bytes, data_ + at, static_cast<size_t>(count - index) << s);
@@ -356,8 +365,9 @@ void packed_int_array::Overwrite(uint32_t index, const int32_t* src, const int32
     return;
   }
   const uint64_t end = static_cast<uint64_t>(index) + n;
-  const uint32_t s = src != nullptr ? ShiftForRun(src, n, shift()) : std::max(shift(), ShiftFor(*fill));
-  Grow(static_cast<uint32_t>(end), s, false);
+  const uint32_t old = shift();
+  const uint32_t s = src != nullptr ? ShiftForRun(src, n, old) : std::max(old, ShiftFor(*fill));
+  if (s != old || static_cast<uint32_t>(end) > capacity()) Grow(static_cast<uint32_t>(end), s, false);
   unsigned char* at = data_ + (static_cast<size_t>(index) << s);
   if (src != nullptr) {
     StoreRun(at, s, src, n);
@@ -446,15 +456,10 @@ void vector_kind<T>::Read(request_type& request) {
     case kRequestValue:
       ReadValue(request);
       return;
-    case kRequestCheckout: {
+    case kRequestCheckout:
       if (!RequestIs(request, Type())) Throw(error_type::kTypeNotServed);
-      vector_range r = RangeOf(request, elements_, true);
-      if (r.empty) return;
-      T* destination = request.PointerB<T>();
-      if (destination == nullptr) Throw(error_type::kBadArgument);
-      elements_.CopyOut(static_cast<uint32_t>(r.offset), static_cast<uint32_t>(r.count), destination);
+      CheckoutRange(WordInt(request.args->a), request.PointerB<T>(), WordInt(request.args->c));
       return;
-    }
     case kRequestFind: {
       if (!RequestIs(request, Type())) Throw(error_type::kTypeNotServed);
       request.args->f = -1;
@@ -497,25 +502,14 @@ void vector_kind<T>::Write(request_type& request) {
       elements_.Resize(static_cast<uint32_t>(n));
       return;
     }
-    case kRequestInsert: {
+    case kRequestInsert:
       if (!RequestIs(request, Type())) Throw(error_type::kTypeNotAccepted);
-      vector_range r = RangeOf(request, elements_, false);
-      if (r.empty) return;
-      CheckedCount(elements_.count() + r.count);
-      const T* data = request.PointerB<const T>();
-      elements_.Insert(static_cast<uint32_t>(r.offset), data, static_cast<uint32_t>(r.count));
+      InsertRange(WordInt(request.args->a), request.PointerB<const T>(), WordInt(request.args->c));
       return;
-    }
-    case kRequestOverwrite: {
+    case kRequestOverwrite:
       if (!RequestIs(request, Type())) Throw(error_type::kTypeNotAccepted);
-      vector_range r = RangeOf(request, elements_, false);
-      if (r.empty) return;
-      CheckedCount(r.offset + r.count);
-      const T* data = request.PointerB<const T>();
-      const T zero{};
-      elements_.Overwrite(static_cast<uint32_t>(r.offset), data, &zero, static_cast<uint32_t>(r.count));
+      OverwriteRange(WordInt(request.args->a), request.PointerB<const T>(), WordInt(request.args->c));
       return;
-    }
     case kRequestRemove: {
       if (!RequestIs(request, Type())) Throw(error_type::kTypeNotAccepted);
       vector_range r = RangeOf(request, elements_, true);
@@ -529,6 +523,31 @@ void vector_kind<T>::Write(request_type& request) {
       break;
   }
   Throw(error_type::kNotSupported);
+}
+
+template <class T>
+void vector_kind<T>::CheckoutRange(int32_t offset, T* buffer, int32_t count) const {
+  const vector_range r = NormaliseRange(elements_.count(), offset, count, true);
+  if (r.empty) return;
+  if (buffer == nullptr) Throw(error_type::kBadArgument);
+  elements_.CopyOut(static_cast<uint32_t>(r.offset), static_cast<uint32_t>(r.count), buffer);
+}
+
+template <class T>
+void vector_kind<T>::InsertRange(int32_t offset, const T* data, int32_t count) {
+  const vector_range r = NormaliseRange(elements_.count(), offset, count, false);
+  if (r.empty) return;
+  CheckedCount(elements_.count() + r.count);
+  elements_.Insert(static_cast<uint32_t>(r.offset), data, static_cast<uint32_t>(r.count));
+}
+
+template <class T>
+void vector_kind<T>::OverwriteRange(int32_t offset, const T* data, int32_t count) {
+  const vector_range r = NormaliseRange(elements_.count(), offset, count, false);
+  if (r.empty) return;
+  CheckedCount(r.offset + r.count);
+  const T zero{};
+  elements_.Overwrite(static_cast<uint32_t>(r.offset), data, &zero, static_cast<uint32_t>(r.count));
 }
 
 template <class T>

@@ -172,6 +172,13 @@ class vector_kind : public node_kind {
   using storage_type = typename vector_storage<T>::type;
   const storage_type& elements() const { return elements_; }
 
+  /// The range requests' own work, for a caller that holds the node itself and so has no request
+  /// to build (the type is the kind's own): the same normalisation, errors and results as check
+  /// out, insert and overwrite.
+  void CheckoutRange(int32_t offset, T* buffer, int32_t count) const;
+  void InsertRange(int32_t offset, const T* data, int32_t count);
+  void OverwriteRange(int32_t offset, const T* data, int32_t count);
+
  protected:
   /// The whole-value answers; the intvec keeps the refusal (internal error 13).
   virtual void ReadValue(request_type& request);

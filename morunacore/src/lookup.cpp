@@ -8,6 +8,8 @@
 
 #include "database.h"
 #include "error.h"
+#include "iterator_handle.h"
+#include "kind_anonymous.h"
 #include "node.h"
 #include "path.h"
 #include "queries.h"
@@ -89,10 +91,20 @@ void MakeAt(database_type& db, iterator_type* start, const path_type* p, const c
   // dir: the walk would stop before its only element, so the place is a copy of the start (or
   // the end of the root) and no path is split and walked.
   if (p == nullptr && IsPlainName(s)) {
-    iterator_holder place(PlaceOfName(db, start));
     name_type name(db.names().Intern(s));
     const bool notify = start == nullptr || start->IsNotifyEnabled();
-    InsertAt(place.get(), &name, node, notify);
+    // The copy only carries the insertion: a plain or anonymous dir's iterator is copied on the
+    // stack instead of the allocator.
+    if (start != nullptr && IsExactly(typeid(*start), typeid(tree_itr))) {
+      tree_itr place(*static_cast<tree_itr*>(start));
+      InsertAt(&place, &name, node, notify);
+    } else if (start != nullptr && IsExactly(typeid(*start), typeid(anonymous_itr))) {
+      anonymous_itr place(*static_cast<anonymous_itr*>(start));
+      InsertAt(&place, &name, node, notify);
+    } else {
+      iterator_holder place(PlaceOfName(db, start));
+      InsertAt(place.get(), &name, node, notify);
+    }
     guard.node = nullptr;
     return;
   }

@@ -5,6 +5,7 @@
 // element array grows by doubling from the framework allocator.
 #include "path.h"
 
+#include <array>
 #include <cassert>
 #include <cstring>
 
@@ -40,14 +41,25 @@ bool IsOneElement(const char* text) {
   return std::strpbrk(text, "/\\") == nullptr && std::strlen(text) < kElementBuffer;
 }
 
+namespace {
+
+// The bytes that end a plain name's scan: its terminator and the characters that make a text more
+// than one plain name (separators, variable references, alternatives).
+constexpr std::array<bool, 256> kNameStops = [] {
+  std::array<bool, 256> stops{};
+  for (unsigned char c : {'\0', '/', '\\', '$', '|'}) stops[c] = true;
+  return stops;
+}();
+
+}  // namespace
+
 bool IsPlainName(const char* text) {
-  if (text == nullptr || *text == '\0' || *text == '/') return false;
-  // One pass over the text: a member name is short, and this runs for every named address.
-  size_t length = 0;
-  for (const char* c = text; *c != '\0'; ++c) {
-    if (*c == '/' || *c == '\\' || *c == '$' || *c == '|' || ++length >= kElementBuffer) return false;
-  }
-  return true;
+  if (text == nullptr || *text == '\0') return false;
+  // One pass over the text, one table look-up a byte: a member name is short, and this runs for
+  // every named address.
+  const char* c = text;
+  while (!kNameStops[static_cast<unsigned char>(*c)]) ++c;
+  return *c == '\0' && static_cast<size_t>(c - text) < kElementBuffer;
 }
 
 path_type::path_type(const path_type& other) : path_type() { AddPath(other); }

@@ -24,13 +24,16 @@ namespace database {
 // ---------------------------------------------------------------------------------------------
 // Shared answers
 
-void AnswerText(request_type& request, const char* text, size_t length) {
-  char* buffer = request.PointerA<char>();
-  intptr_t size = buffer != nullptr ? request.args->b : 0;
+void AnswerTextTo(char* buffer, intptr_t size, const char* text, size_t length) {
+  if (buffer == nullptr) size = 0;
   // Never truncated: a buffer that cannot hold the whole text and its terminator stays untouched.
   if (size < 0 || static_cast<size_t>(size) < length + 1) Throw(error_type::kBufferTooSmall);
   if (length != 0) std::memcpy(buffer, text, length);
   buffer[length] = '\0';
+}
+
+void AnswerText(request_type& request, const char* text, size_t length) {
+  AnswerTextTo(request.PointerA<char>(), request.args->b, text, length);
 }
 
 void AnswerText(request_type& request, const char* text) {

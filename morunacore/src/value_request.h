@@ -24,10 +24,16 @@ inline bool RequestIs(const request_type& request, type_object type);
 /// The same test against a plain name (a driver's further name slot).
 // Inline, with the common answer first: the built-in requests carry the kind's own type name, and
 // one name is equal to itself.
-inline bool RequestIsName(const request_type& request, const name_type* name) {
-  const name_type* wanted = request.type();
+inline bool RequestIsName(const request_type& request, const name_type* name);
+
+/// The same test for a request type that a caller holds without a request (null: no type).
+inline bool TypeIsName(const name_type* wanted, const name_type* name) {
   if (wanted == nullptr || name == nullptr) return false;
   return wanted == name || name_type::IsEqual(*wanted, *name);
+}
+
+inline bool RequestIsName(const request_type& request, const name_type* name) {
+  return TypeIsName(request.type(), name);
 }
 
 inline bool RequestIs(const request_type& request, type_object type) {
@@ -35,9 +41,11 @@ inline bool RequestIs(const request_type& request, type_object type) {
   return RequestIsName(request, *type);
 }
 
-/// Copies length bytes of text and a terminator into the buffer of word A, whose size is word B.
-/// Internal error 15, the buffer untouched, when the size is below length + 1 (a null buffer holds
-/// nothing). A null text counts as the empty text.
+/// Copies length bytes of text and a terminator into buffer, whose size is size. Internal error
+/// 15, the buffer untouched, when the size is below length + 1 (a null buffer holds nothing). A
+/// null text counts as the empty text.
+void AnswerTextTo(char* buffer, intptr_t size, const char* text, size_t length);
+/// AnswerTextTo into the buffer of word A, whose size is word B.
 void AnswerText(request_type& request, const char* text, size_t length);
 /// AnswerText for a NUL-terminated text (null: the empty text).
 void AnswerText(request_type& request, const char* text);

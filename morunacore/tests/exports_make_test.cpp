@@ -196,8 +196,10 @@ TEST_F(MakeExportsTest, AddressesOfNewNodes) {
 // from stays where it stood.
 TEST_F(MakeExportsTest, AMemberNameAloneAddressesAsItsPathDoes) {
   const char* forms[] = {"byname", "bypath"};
-  const char* places[] = {"inside the dir", "on a dir member", "on a link to it", "on a string"};
-  // Two like dirs, one per form: each holds a dir "sub", a string "str" and a link "lnk" to "sub".
+  const char* places[] = {"inside the dir", "on a dir member", "on a link to it", "on a string",
+                          "inside an anonymous dir"};
+  // Two like dirs, one per form: each holds a dir "sub", a string "str", a link "lnk" to "sub"
+  // and an anonymous dir "anon".
   std::vector<std::unique_ptr<HandleHolder>> handles[2];
   for (int f = 0; f < 2; ++f) {
     const std::string dir = At(forms[f]);
@@ -206,10 +208,12 @@ TEST_F(MakeExportsTest, AMemberNameAloneAddressesAsItsPathDoes) {
     ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, (dir + "/str").c_str(), "v"), 1);
     PathHolder inDir(Moruna_AllocPath_ps(nullptr, ("/" + dir).c_str()));
     ASSERT_EQ(Moruna_MakeLink_tpsps(nullptr, inDir.p, "lnk", nullptr, "sub"), 1);
+    ASSERT_EQ(Moruna_MakeAnonymous_tps(nullptr, nullptr, (dir + "/anon").c_str()), 1);
     handles[f].push_back(std::make_unique<HandleHolder>(Moruna_AllocIterator_tpsi(nullptr, nullptr, dir.c_str(), 1)));
     handles[f].push_back(std::make_unique<HandleHolder>(Moruna_AllocIterator_tpsi(nullptr, nullptr, (dir + "/sub").c_str(), 0)));
     handles[f].push_back(std::make_unique<HandleHolder>(Moruna_AllocIterator_tpsi(nullptr, nullptr, (dir + "/lnk").c_str(), 0)));
     handles[f].push_back(std::make_unique<HandleHolder>(Moruna_AllocIterator_tpsi(nullptr, nullptr, (dir + "/str").c_str(), 0)));
+    handles[f].push_back(std::make_unique<HandleHolder>(Moruna_AllocIterator_tpsi(nullptr, nullptr, (dir + "/anon").c_str(), 1)));
     for (const auto& h : handles[f]) ASSERT_NE(h->t, nullptr);
   }
   struct Answer {
@@ -223,7 +227,7 @@ TEST_F(MakeExportsTest, AMemberNameAloneAddressesAsItsPathDoes) {
     const int32_t result = Moruna_ReadName_tpssi(t, nullptr, nullptr, buffer, sizeof buffer);
     return Answer{result, Moruna_LastError(), buffer};
   };
-  const std::string names[] = {"plain", "sub", "str", "lnk", "..", ".", "a$b", "x|y", "c:", std::string(127, 'n')};
+  const std::string names[] = {"plain", "sub", "str", "lnk", "anon", "..", ".", "a$b", "x|y", "c:", std::string(127, 'n')};
   for (size_t i = 0; i < std::size(places); ++i) {
     for (const std::string& name : names) {
       const std::string what = std::string(places[i]) + ", name '" + name.substr(0, 12) + "'";
@@ -246,11 +250,16 @@ TEST_F(MakeExportsTest, AMemberNameAloneAddressesAsItsPathDoes) {
       EXPECT_EQ(findErrorByName, Moruna_LastError()) << what;
       ASSERT_EQ(foundByName.t == nullptr, foundByPath.t == nullptr) << what;
       if (foundByName.t != nullptr) {
+        // Entered or not, the two handles stand alike: on the same member, or inside the same
+        // dir with as many members.
         const Answer a = nameAt(foundByName.t);
         const Answer b = nameAt(foundByPath.t);
         EXPECT_EQ(a.result, b.result) << what;
         EXPECT_EQ(a.error, b.error) << what;
         EXPECT_EQ(a.text, b.text) << what;
+        EXPECT_EQ(Moruna_GetMembers_tps(foundByName.t, nullptr, nullptr),
+                  Moruna_GetMembers_tps(foundByPath.t, nullptr, nullptr))
+            << what;
       }
 
       const Answer afterName = nameAt(byName);
@@ -261,7 +270,7 @@ TEST_F(MakeExportsTest, AMemberNameAloneAddressesAsItsPathDoes) {
       EXPECT_EQ(afterPath.text, beforePath.text) << what;
     }
   }
-  for (const char* member : {"", "/sub"}) {
+  for (const char* member : {"", "/sub", "/anon"}) {
     EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, (At("byname") + member).c_str()),
               Moruna_GetMembers_tps(nullptr, nullptr, (At("bypath") + member).c_str()))
         << member;

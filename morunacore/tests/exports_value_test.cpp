@@ -116,24 +116,34 @@ class ValueExports : public ::testing::Test {
     MakeLink("dang", "nothing");
   }
 
+  // The read by the member's address, and again by a handle alone standing on the member (not
+  // entered) where there is one: both give the same answers.
   void CheckRead(const ReadCase& c) {
     SCOPED_TRACE(std::string(OpName(c.op)) + " " + c.member + " size " + std::to_string(c.size));
-    std::string path = At(c.member);
-    const char* s = path.c_str();
+    const std::string path = At(c.member);
+    CheckReadAt(c, nullptr, path.c_str());
+    MorunaIterator* t = Moruna_AllocIterator_tpsi(nullptr, nullptr, path.c_str(), 0);
+    if (t == nullptr) return;
+    SCOPED_TRACE("by a handle alone");
+    CheckReadAt(c, t, nullptr);
+    Moruna_Free_t(t);
+  }
+
+  void CheckReadAt(const ReadCase& c, MorunaIterator* t, const char* s) {
     char buffer[64];
     std::memset(buffer, 'x', sizeof buffer);
     int32_t i = 99;
     double d = 99.0;
     int32_t ok = 0;
     switch (c.op) {
-      case R::Name: ok = Moruna_ReadName_tpssi(nullptr, nullptr, s, buffer, c.size); break;
-      case R::String: ok = Moruna_ReadString_tpssi(nullptr, nullptr, s, buffer, c.size); break;
-      case R::Link: ok = Moruna_ReadLink_tpssi(nullptr, nullptr, s, buffer, c.size); break;
-      case R::Bin: ok = Moruna_ReadBin_tpssi(nullptr, nullptr, s, buffer, c.size); break;
-      case R::Size: ok = Moruna_ReadSize_tpsi(nullptr, nullptr, s, &i); break;
-      case R::I32: ok = Moruna_Read32Bit_tpsi(nullptr, nullptr, s, &i); break;
-      case R::I1: ok = Moruna_Read1Bit_tpsi(nullptr, nullptr, s, &i); break;
-      case R::Float: ok = Moruna_ReadFloat_tpsf(nullptr, nullptr, s, &d); break;
+      case R::Name: ok = Moruna_ReadName_tpssi(t, nullptr, s, buffer, c.size); break;
+      case R::String: ok = Moruna_ReadString_tpssi(t, nullptr, s, buffer, c.size); break;
+      case R::Link: ok = Moruna_ReadLink_tpssi(t, nullptr, s, buffer, c.size); break;
+      case R::Bin: ok = Moruna_ReadBin_tpssi(t, nullptr, s, buffer, c.size); break;
+      case R::Size: ok = Moruna_ReadSize_tpsi(t, nullptr, s, &i); break;
+      case R::I32: ok = Moruna_Read32Bit_tpsi(t, nullptr, s, &i); break;
+      case R::I1: ok = Moruna_Read1Bit_tpsi(t, nullptr, s, &i); break;
+      case R::Float: ok = Moruna_ReadFloat_tpsf(t, nullptr, s, &d); break;
     }
     EXPECT_EQ(ok, c.ok);
     EXPECT_EQ(Moruna_LastError(), c.error);
@@ -327,6 +337,21 @@ TEST_F(ValueExports, BadBuffersFailAsTooSmallWithoutTouchingMemory) {
   EXPECT_EQ(Moruna_LastError(), 0);
   EXPECT_EQ(Moruna_ReadFloat_tpsf(nullptr, nullptr, At("nope").c_str(), nullptr), 0);
   EXPECT_EQ(Moruna_LastError(), 3);
+  // The same through a handle alone standing on the string and on a type node.
+  ASSERT_EQ(Moruna_MakeTypeString_tpsys(nullptr, nullptr, At("typ").c_str(), nullptr, "t"), 1);
+  for (const char* member : {"str", "typ"}) {
+    SCOPED_TRACE(member);
+    MorunaIterator* t = Moruna_AllocIterator_tpsi(nullptr, nullptr, At(member).c_str(), 0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(Moruna_ReadString_tpssi(t, nullptr, nullptr, buffer, -1), 0);
+    EXPECT_EQ(Moruna_LastError(), 10);
+    EXPECT_EQ(buffer[0], 'x');
+    EXPECT_EQ(Moruna_ReadString_tpssi(t, nullptr, nullptr, nullptr, 64), 0);
+    EXPECT_EQ(Moruna_LastError(), 10);
+    EXPECT_EQ(Moruna_ReadSize_tpsi(t, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(Moruna_LastError(), 0);
+    Moruna_Free_t(t);
+  }
 }
 
 TEST_F(ValueExports, TheRootHasNoMemberName) {

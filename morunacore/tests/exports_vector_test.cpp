@@ -194,29 +194,50 @@ class VectorExports : public ::testing::Test {
                                     patternLength, result);
   }
 
-  // Every row on a fresh bin and a fresh intvec: result, last error, the vector afterwards and,
-  // for a checkout, the buffer (copied elements, then sentinels untouched).
+  // Every row on a fresh bin and a fresh intvec, each addressed by its member name and again by a
+  // handle alone standing on it.
   void CheckRange(Op op, const std::vector<RangeCase>& cases) {
     int row = 0;
     for (const RangeCase& c : cases) {
       for (K k : {K::Bin, K::Int}) {
-        std::string member = std::string("r") + std::to_string(row) + KindName(k);
-        Make(k, member, c.initial);
-        SCOPED_TRACE(std::string(OpName(op)) + " " + KindName(k) + ": " + c.label);
-        Ints buffer;
-        EXPECT_EQ(Range(k, op, nullptr, nullptr, At(member).c_str(), c.offset, c.data, c.count, &buffer), c.ok);
-        EXPECT_EQ(Moruna_LastError(), c.error);
-        if (op == Op::Checkout) {
-          Ints wanted = c.expected;
-          wanted.resize(kBufferElements, kSentinel);
-          EXPECT_EQ(buffer, wanted);
-          EXPECT_EQ(Contents(k, member), c.initial);
-        } else {
-          EXPECT_EQ(Contents(k, member), c.expected);
+        for (bool alone : {false, true}) {
+          const std::string member = std::string("r") + std::to_string(row) + KindName(k) + (alone ? "h" : "");
+          SCOPED_TRACE(std::string(OpName(op)) + " " + KindName(k) + (alone ? " by a handle alone" : "") + ": " +
+                       c.label);
+          CheckRow(op, c, k, member, alone);
         }
       }
       ++row;
     }
+  }
+
+  // One row on a fresh vector: result, last error, the vector afterwards (and its size as the
+  // handle reads it) and, for a checkout, the buffer (copied elements, then sentinels untouched).
+  void CheckRow(Op op, const RangeCase& c, K k, const std::string& member, bool alone) {
+    Make(k, member, c.initial);
+    MorunaIterator* t = nullptr;
+    if (alone) {
+      t = Moruna_AllocIterator_tps(nullptr, nullptr, dir_.c_str());
+      ASSERT_NE(t, nullptr);
+      ASSERT_EQ(Moruna_Find_ts(t, member.c_str()), 1);
+    }
+    const std::string address = At(member);
+    Ints buffer;
+    EXPECT_EQ(Range(k, op, t, nullptr, alone ? nullptr : address.c_str(), c.offset, c.data, c.count, &buffer), c.ok);
+    EXPECT_EQ(Moruna_LastError(), c.error);
+    const Ints& after = op == Op::Checkout ? c.initial : c.expected;
+    if (alone) {
+      int32_t size = -1;
+      EXPECT_EQ(Moruna_ReadSize_tpsi(t, nullptr, nullptr, &size), 1);
+      EXPECT_EQ(size, static_cast<int32_t>(after.size()));
+      Moruna_Free_t(t);
+    }
+    if (op == Op::Checkout) {
+      Ints wanted = c.expected;
+      wanted.resize(kBufferElements, kSentinel);
+      EXPECT_EQ(buffer, wanted);
+    }
+    EXPECT_EQ(Contents(k, member), after);
   }
 
   std::string dir_;
@@ -555,6 +576,44 @@ TEST_F(VectorExports, AHandleAloneEditsTheMemberItStandsOn) {
   Moruna_Free_t(inside);
 }
 
+// Counts the set records delivered to a notify object whose argument is an int counter.
+int32_t CountSets(MorunaNotify* n) {
+  if (Moruna_IsSetNotify(n) != 0) ++*static_cast<int*>(Moruna_NotifyArg(n));
+  return 0;
+}
+
+TEST_F(VectorExports, AHandleAloneInAnAnonymousOrMultiNameDirEditsItsMember) {
+  ASSERT_EQ(Moruna_MakeAnonymous_tps(nullptr, nullptr, At("an").c_str()), 1);
+  ASSERT_EQ(Moruna_MakeMultiName_tps(nullptr, nullptr, At("mn").c_str()), 1);
+  for (const char* member : {"an/v", "mn/v"}) {
+    SCOPED_TRACE(member);
+    Make(K::Int, member, {1, 2, 3});
+    // The anonymous dir names its members by position.
+    const std::string address = At(member[0] == 'a' ? "an/0" : member);
+    int sets = 0;
+    MorunaNotify* n = Moruna_AllocObjNotify_tps(nullptr, nullptr, address.c_str(), CountSets, &sets);
+    ASSERT_NE(n, nullptr);
+    MorunaIterator* t = Moruna_AllocIterator_tpsi(nullptr, nullptr, address.c_str(), 0);
+    ASSERT_NE(t, nullptr);
+    const int32_t add[] = {7, 8};
+    EXPECT_EQ(Moruna_InsertInt_tpsisi(t, nullptr, nullptr, 1, add, 2), 1);
+    EXPECT_EQ(sets, 1);
+    EXPECT_EQ(Moruna_OverwriteInt_tpsisi(t, nullptr, nullptr, -1, add, 1), 1);
+    EXPECT_EQ(sets, 2);
+    EXPECT_EQ(Moruna_OverwriteInt_tpsisi(t, nullptr, nullptr, 9, add, 1), 0);
+    EXPECT_EQ(Moruna_LastError(), kPublicRange);
+    EXPECT_EQ(sets, 2);
+    int32_t size = 0;
+    EXPECT_EQ(Moruna_ReadSize_tpsi(t, nullptr, nullptr, &size), 1);
+    EXPECT_EQ(size, 6);
+    Ints out(6, kSentinel);
+    EXPECT_EQ(Moruna_CheckoutInt_tpsisi(t, nullptr, nullptr, 0, out.data(), 6), 1);
+    EXPECT_EQ(out, (Ints{1, 7, 8, 2, 3, 7}));
+    Moruna_Free_t(t);
+    Moruna_Free_n(n);
+  }
+}
+
 TEST_F(VectorExports, APathObjectAndAMemberNameAddressTheNode) {
   Make(K::Bin, "b", {1, 2, 3});
   MorunaPath* p = Moruna_AllocPath_ps(nullptr, dir_.c_str());
@@ -571,12 +630,6 @@ TEST_F(VectorExports, APathObjectAndAMemberNameAddressTheNode) {
 
 // ---------------------------------------------------------------------------------------------
 // Change notification
-
-// Counts the set records delivered to a notify object whose argument is an int counter.
-int32_t CountSets(MorunaNotify* n) {
-  if (Moruna_IsSetNotify(n) != 0) ++*static_cast<int*>(Moruna_NotifyArg(n));
-  return 0;
-}
 
 TEST_F(VectorExports, ChangesRaiseASetAndReadsAndFailuresRaiseNothing) {
   for (K k : {K::Bin, K::Int}) {
@@ -621,6 +674,26 @@ TEST_F(VectorExports, ChangesRaiseASetAndReadsAndFailuresRaiseNothing) {
     EXPECT_EQ(Moruna_ResizeBin_tpsi(inside, nullptr, member.c_str(), 3), 1);
     EXPECT_EQ(sets, 4);
     EXPECT_EQ(Contents(k, member), (Ints{10, 11, 12}));
+
+    // A handle alone standing on the member, notifications on: its changes raise a set each, its
+    // reads and refusals nothing.
+    MorunaIterator* alone = Moruna_AllocIterator_tps(nullptr, nullptr, dir_.c_str());
+    ASSERT_NE(alone, nullptr);
+    ASSERT_EQ(Moruna_Find_ts(alone, member.c_str()), 1);
+    EXPECT_EQ(Range(k, Op::Checkout, alone, nullptr, nullptr, 0, {}, 3, &buffer), 1);
+    int32_t size = 0;
+    EXPECT_EQ(Moruna_ReadSize_tpsi(alone, nullptr, nullptr, &size), 1);
+    EXPECT_EQ(size, 3);
+    EXPECT_EQ(sets, 4);
+    EXPECT_EQ(Range(k, Op::Insert, alone, nullptr, nullptr, 0, Ints{1}, 1, nullptr), 1);
+    EXPECT_EQ(sets, 5);
+    EXPECT_EQ(Range(k, Op::Overwrite, alone, nullptr, nullptr, 0, Ints{2}, 1, nullptr), 1);
+    EXPECT_EQ(sets, 6);
+    EXPECT_EQ(Range(k, Op::Insert, alone, nullptr, nullptr, 99, Ints{1}, 1, nullptr), 0);
+    EXPECT_EQ(Range(k, Op::Overwrite, alone, nullptr, nullptr, 99, Ints{1}, 1, nullptr), 0);
+    EXPECT_EQ(sets, 6);
+    EXPECT_EQ(Contents(k, member), (Ints{2, 10, 11, 12}));
+    Moruna_Free_t(alone);
     Moruna_Free_t(on);
     Moruna_Free_t(inside);
     Moruna_Free_n(n);
