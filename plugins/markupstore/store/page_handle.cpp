@@ -35,9 +35,6 @@ T_HtmlHandle* NewHtmlHandle(T_HtmlNodePayload* payload, MorunaIterator* iterator
 T_HtmlHandle::~T_HtmlHandle() {
   if (database_ != nullptr) database_->Release();
   database_ = nullptr;
-  // The page is closed: its members may rest packed until the next handle opens it. A node that
-  // cannot be packed stays as it is.
-  if (iterator_ != nullptr) Moruna_AllowCompact_tps(iterator_, nullptr, nullptr);
   Moruna_Free_t(iterator_);
   iterator_ = nullptr;
 }
@@ -66,6 +63,7 @@ T_HtmlDatabase& T_HtmlHandle::Database() {
     }
     built_ = false;
     loaded_ = true;
+    AllowPacking();
   }
   return database;
 }
@@ -88,6 +86,15 @@ void T_HtmlHandle::ReadFrom(const T_HtmlDescription& d) {
   // Only a read that succeeded leaves its store for the next use; after a failure the database
   // holds nothing that is this node's page.
   built_ = true;
+  AllowPacking();
+}
+
+void T_HtmlHandle::AllowPacking() {
+  // The node's members may rest packed once nobody has the page open: the framework packs a node
+  // only after many others asked the same, and only while no handle stands inside it. It is
+  // asked here, while the node is known to live, not when the handle goes: a handle may outlive
+  // its node (a tree removed before the handles on it are freed).
+  Moruna_AllowCompact_tps(iterator_, nullptr, nullptr);
 }
 
 void T_HtmlHandle::MakeLanguage(const T_HtmlDescription& d) { Database().MakeLanguage(d.Language()); }

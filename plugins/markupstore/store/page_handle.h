@@ -95,6 +95,8 @@ class T_HtmlHandle final : public T_AbstractHtmlHandle {
 
  private:
   explicit T_HtmlHandle(MorunaIterator* iterator) : iterator_(iterator) {}
+  // Lets the framework keep the node's members packed while no handle has the page open.
+  void AllowPacking();
 
   MorunaIterator* iterator_;
   T_HtmlDatabase* database_ = nullptr;
