@@ -28,6 +28,7 @@
 #include "lookup.h"
 #include "moruna.h"
 #include "support/core_fixture.h"
+#include "testsupport/file_bytes.h"
 #include "testsupport/scratch_folder.h"
 
 using namespace database;
@@ -35,17 +36,6 @@ using namespace database;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes ReadFile(const std::string& name) {
-  Bytes out;
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  if (f == nullptr) return out;
-  uint8_t buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
-  std::fclose(f);
-  return out;
-}
 
 // The driver of the dir objects a plug-in keeps pages in: nothing of its own to do.
 int32_t Accept(MorunaHandlerContext*) { return 1; }
@@ -189,7 +179,7 @@ class CompactTest : public CoreFixture {
     const std::string file = File("saved.tree");
     std::remove(file.c_str());
     if (Moruna_Save_tpsss(nullptr, nullptr, path.c_str(), file.c_str(), "compact") != 1) return {};
-    return ReadFile(file);
+    return vexa_testing::FileBytes(file);
   }
 
   // What a file does not show: each node's kind, each intvec's element width, each name's entry.

@@ -17,22 +17,12 @@
 #include <vector>
 
 #include "moruna.h"
+#include "testsupport/file_bytes.h"
 #include "testsupport/scratch_folder.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes ReadFile(const std::string& name) {
-  Bytes out;
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  if (f == nullptr) return out;
-  uint8_t buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
-  std::fclose(f);
-  return out;
-}
 
 void WriteFile(const std::string& name, const Bytes& bytes) {
   std::FILE* f = std::fopen(name.c_str(), "wb");
@@ -178,13 +168,13 @@ TEST_F(ExportsTreeTest, SavesTheExampleAsExactBytes) {
   MakeExample("x");
   ASSERT_EQ(Save("x", "x.tree"), 1);
   EXPECT_EQ(Moruna_LastError(), 0);
-  EXPECT_EQ(ReadFile(File("x.tree")), kExample);
+  EXPECT_EQ(vexa_testing::FileBytes(File("x.tree")), kExample);
 }
 
 TEST_F(ExportsTreeTest, SavesAnEmptyDirAsHeaderAndCountZero) {
   ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, At("x").c_str()), 1);
   ASSERT_EQ(Save("x", "x.tree"), 1);
-  EXPECT_EQ(ReadFile(File("x.tree")), kEmptyDir);
+  EXPECT_EQ(vexa_testing::FileBytes(File("x.tree")), kEmptyDir);
 }
 
 TEST_F(ExportsTreeTest, LoadsTheExampleAsAMountWithItsMembers) {
@@ -196,7 +186,7 @@ TEST_F(ExportsTreeTest, LoadsTheExampleAsAMountWithItsMembers) {
   EXPECT_EQ(ReadInt("m/n"), 5);
   // The mount saves back to the very same bytes.
   ASSERT_EQ(Save("m", "again.tree"), 1);
-  EXPECT_EQ(ReadFile(File("again.tree")), kExample);
+  EXPECT_EQ(vexa_testing::FileBytes(File("again.tree")), kExample);
 }
 
 TEST_F(ExportsTreeTest, RefusesAnotherTagAndLeavesTheTreeUnchanged) {
@@ -329,7 +319,7 @@ TEST_F(ExportsTreeTest, RoundTripsEveryKind) {
   EXPECT_EQ(ReadInt("m/d/e/deep"), 7);
   // Saving the loaded tree gives the same file byte for byte.
   ASSERT_EQ(Save("m", "b.tree"), 1);
-  EXPECT_EQ(ReadFile(File("b.tree")), ReadFile(File("a.tree")));
+  EXPECT_EQ(vexa_testing::FileBytes(File("b.tree")), vexa_testing::FileBytes(File("a.tree")));
 }
 
 TEST_F(ExportsTreeTest, SavesAMountAsTheTreeItShows) {
@@ -364,7 +354,7 @@ TEST_F(ExportsTreeTest, BoundsTheNesting) {
   WriteFile(File("keep.tree"), kExample);
   EXPECT_EQ(Save("c", "keep.tree"), 0);
   EXPECT_EQ(Moruna_LastError(), 1);
-  EXPECT_EQ(ReadFile(File("keep.tree")), kExample);
+  EXPECT_EQ(vexa_testing::FileBytes(File("keep.tree")), kExample);
 }
 
 // Mutated copies of a saved file: every load either succeeds or fails cleanly, never crashes, and
@@ -372,7 +362,7 @@ TEST_F(ExportsTreeTest, BoundsTheNesting) {
 TEST_F(ExportsTreeTest, SurvivesMutatedFiles) {
   MakeEveryKind("src");
   ASSERT_EQ(Save("src", "good.tree"), 1);
-  const Bytes good = ReadFile(File("good.tree"));
+  const Bytes good = vexa_testing::FileBytes(File("good.tree"));
   ASSERT_GT(good.size(), kExampleHeaderEnd);
   std::mt19937 random(20010604u);
   const int32_t rootMembers = Moruna_GetMembers_tps(nullptr, nullptr, nullptr);
@@ -448,7 +438,7 @@ TEST_F(ExportsTreeTest, CarriesRawBytesOfDriverObjects) {
   Bytes expected = Header("dir", "cfg");
   Be32(expected, 1);
   Record(expected, "tfile.raw", "o", Bytes{'A', 'B', 'C', 'D'});
-  EXPECT_EQ(ReadFile(File("raw.tree")), expected);
+  EXPECT_EQ(vexa_testing::FileBytes(File("raw.tree")), expected);
 
   g_loadedWord = 0;
   g_readBytes = 4;
@@ -505,7 +495,7 @@ TEST_F(ExportsTreeTest, IntvecsOfEveryWidthSaveAndLoadTheirElements) {
               1);
   }
   ASSERT_EQ(Save("x", "x.tree"), 1);
-  const Bytes file = ReadFile(File("x.tree"));
+  const Bytes file = vexa_testing::FileBytes(File("x.tree"));
   for (const auto& values : vectors) {
     const Bytes body = IntvecBody(values);
     EXPECT_NE(std::search(file.begin(), file.end(), body.begin(), body.end()), file.end())
@@ -524,7 +514,7 @@ TEST_F(ExportsTreeTest, IntvecsOfEveryWidthSaveAndLoadTheirElements) {
     EXPECT_EQ(found, std::find(vectors[i].begin(), vectors[i].end(), last) - vectors[i].begin());
   }
   ASSERT_EQ(Save("m", "again.tree"), 1);
-  EXPECT_EQ(ReadFile(File("again.tree")), file);
+  EXPECT_EQ(vexa_testing::FileBytes(File("again.tree")), file);
   // A loaded narrow vector takes a wide value: it widens and keeps its elements.
   const int32_t wide[] = {-70000, 70000};
   ASSERT_EQ(Moruna_InsertInt_tpsisi(nullptr, nullptr, At("m/v0").c_str(), 2, wide, 2), 1);

@@ -19,6 +19,7 @@
 #include "remove.h"
 #include "platform/fault.h"
 #include "support/core_fixture.h"
+#include "testsupport/file_bytes.h"
 #include "testsupport/scratch_folder.h"
 #include "tree_file.h"
 #include "tree_stream.h"
@@ -28,16 +29,6 @@ using namespace database;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes ReadAll(const std::string& name) {
-  Bytes out;
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  if (f == nullptr) return out;
-  int c;
-  while ((c = std::fgetc(f)) != EOF) out.push_back(static_cast<uint8_t>(c));
-  std::fclose(f);
-  return out;
-}
 
 void WriteAll(const std::string& name, const Bytes& bytes) {
   std::FILE* f = std::fopen(name.c_str(), "wb");
@@ -68,7 +59,7 @@ class TreeStreamTest : public CoreFixture {
       out.Open(name_.c_str(), binary);
       fn(out);
     }
-    return ReadAll(name_);
+    return vexa_testing::FileBytes(name_);
   }
 
   std::optional<vexa_testing::ScratchFolder> scratch_;
@@ -207,13 +198,13 @@ TEST_F(TreeStreamTest, FailedSavesKeepTheOldFile) {
       Plat_FaultReset();
       if (error == 0) {
         succeeded = true;
-        EXPECT_GT(ReadAll(target).size(), 3000u * 12);
+        EXPECT_GT(vexa_testing::FileBytes(target).size(), 3000u * 12);
         LoadFile(db(), nullptr, nullptr, "tfs_loaded", target.c_str(), "cfg");
         EXPECT_EQ(GetMembers(db(), nullptr, nullptr, "tfs_loaded/big"), 3000);
         Remove(db(), nullptr, nullptr, "tfs_loaded", true);
       } else {
         EXPECT_EQ(error, error_type::kCannotWrite);
-        EXPECT_EQ(ReadAll(target), old);
+        EXPECT_EQ(vexa_testing::FileBytes(target), old);
         // No temporary file is left beside the target.
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 1);
       }
