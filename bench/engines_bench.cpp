@@ -9,7 +9,9 @@
 // store reads them) in the same run, and the whole path is stated as a multiple of that. Wall and
 // CPU time differ by the time spent waiting on the disk. What the store and the engines cost on
 // their own is stated as processor time per MB beyond the parser's, with the file system's share
-// (system time) apart.
+// (system time) apart. Processor time is the whole process's, so that work moved to a helper
+// thread is counted. A second case writes the site into a folder of its own, one file per page,
+// over the files of the run before, as a write job rewrites a site.
 //
 // The memory benchmark reads 1, 2, 4 and 8 copies of a site of about 2 MB (the tutorial site
 // repeated) into nodes that stay in the tree, as a project holds its pages, and states the growth
@@ -50,22 +52,23 @@
 namespace {
 int64_t g_throws = 0;
 
-// Processor time of the calling thread, in seconds.
-double ThreadCpuSeconds() {
+// Processor time of the whole process, in seconds: work that the platform layer moves to a helper
+// thread (letting go of replaced files) is counted with the path, not hidden from it.
+double ProcessCpuSeconds() {
   timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// User and system processor time of the calling thread, in seconds: the system part of the path
+// User and system processor time of the whole process, in seconds: the system part of the path
 // is the file system's (opening, writing and replacing files), not the store's or the engines'.
 struct CpuSplit {
   double user = 0;
   double system = 0;
 };
-CpuSplit ThreadCpuSplit() {
+CpuSplit ProcessCpuSplit() {
   rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
+  getrusage(RUSAGE_SELF, &usage);
   const auto seconds = [](const timeval& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
   };
@@ -223,8 +226,8 @@ void BM_ReadWriteTutorialSite(benchmark::State& state) {
   CpuSplit pathSplit;
   CpuSplit parseSplit;
   for (auto _ : state) {
-    const CpuSplit startSplit = ThreadCpuSplit();
-    const double startCpu = ThreadCpuSeconds();
+    const CpuSplit startSplit = ProcessCpuSplit();
+    const double startCpu = ProcessCpuSeconds();
     const double startQueued = RunQueueSeconds();
     const auto start = std::chrono::steady_clock::now();
     const int64_t throwsBefore = g_throws;
@@ -245,8 +248,8 @@ void BM_ReadWriteTutorialSite(benchmark::State& state) {
       return;
     }
     const auto parsed = std::chrono::steady_clock::now();
-    const double parsedCpu = ThreadCpuSeconds();
-    const CpuSplit parsedSplit = ThreadCpuSplit();
+    const double parsedCpu = ProcessCpuSeconds();
+    const CpuSplit parsedSplit = ProcessCpuSplit();
     pathQueued += RunQueueSeconds() - startQueued;
     // The parser alone over the same page files, as often.
     for (int64_t round = 0; round < rounds; ++round) {
@@ -261,8 +264,8 @@ void BM_ReadWriteTutorialSite(benchmark::State& state) {
     pathSeconds += std::chrono::duration<double>(parsed - start).count();
     parseSeconds += std::chrono::duration<double>(end - parsed).count();
     pathCpu += parsedCpu - startCpu;
-    parseCpu += ThreadCpuSeconds() - parsedCpu;
-    const CpuSplit endSplit = ThreadCpuSplit();
+    parseCpu += ProcessCpuSeconds() - parsedCpu;
+    const CpuSplit endSplit = ProcessCpuSplit();
     pathSplit.user += parsedSplit.user - startSplit.user;
     pathSplit.system += parsedSplit.system - startSplit.system;
     parseSplit.user += endSplit.user - parsedSplit.user;
@@ -293,6 +296,84 @@ void BM_ReadWriteTutorialSite(benchmark::State& state) {
   state.counters["exceptions_per_page"] = static_cast<double>(throws) / static_cast<double>(pagesDone);
 }
 BENCHMARK(BM_ReadWriteTutorialSite)->Unit(benchmark::kMillisecond);
+
+// A write job writes a site into its own output folder, one file per page, over the files of its
+// last run, which reached the disk with that run's sync. Here each iteration writes the site
+// repeated to about 10 MB, every copy into a folder of its own, over the files the iteration
+// before wrote and synced (a first, untimed pass makes them). Replacing files that are already on
+// the disk frees their blocks, which on some file systems waits on the device; the wall time
+// against the processor time says how much of that the writer still waits for.
+void BM_RewriteSiteInItsFolder(benchmark::State& state) {
+  if (!Configure()) {
+    state.SkipWithError("the engines cannot be configured");
+    return;
+  }
+  const std::vector<Page> pages = SitePages();
+  int64_t siteBytes = 0;
+  for (const Page& page : pages) siteBytes += page.bytes;
+  if (siteBytes == 0) {
+    state.SkipWithError("the tutorial site has no pages");
+    return;
+  }
+  const int64_t copies = (kBytesPerIteration + siteBytes - 1) / siteBytes;
+  const vexa_testing::ScratchFolder scratch("vexa-bench");
+  std::vector<std::string> outputs;
+  for (int64_t copy = 0; copy < copies; ++copy) {
+    const std::string folder = "c" + std::to_string(copy);
+    fs::create_directory(scratch.Host(folder));
+    for (size_t i = 0; i < pages.size(); ++i) {
+      outputs.push_back(scratch.HostString(folder + "/p" + std::to_string(i) + "_" +
+                                           fs::path(pages[i].file).filename().string()));
+    }
+  }
+  Moruna_Remove_tpsi(nullptr, nullptr, kNode, 1);
+  const auto writeSite = [&]() {
+    size_t next = 0;
+    for (int64_t copy = 0; copy < copies; ++copy) {
+      for (const Page& page : pages) {
+        if (!RoundTrip(page, outputs[next++])) return false;
+      }
+    }
+    return SafeWrite_SyncFolder(scratch.HostString().c_str()) == 0;
+  };
+  if (!writeSite()) {
+    state.SkipWithError("the site cannot be written");
+    return;
+  }
+  int64_t bytes = 0;
+  double seconds = 0;
+  double cpu = 0;
+  double queued = 0;
+  CpuSplit split;
+  for (auto _ : state) {
+    const CpuSplit startSplit = ProcessCpuSplit();
+    const double startCpu = ProcessCpuSeconds();
+    const double startQueued = RunQueueSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    if (!writeSite()) {
+      state.SkipWithError("the site cannot be written");
+      return;
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += ProcessCpuSeconds() - startCpu;
+    queued += RunQueueSeconds() - startQueued;
+    const CpuSplit endSplit = ProcessCpuSplit();
+    split.user += endSplit.user - startSplit.user;
+    split.system += endSplit.system - startSplit.system;
+    bytes += siteBytes * copies;
+  }
+  state.SetBytesProcessed(bytes);
+  const double megabytes = static_cast<double>(bytes) / 1e6;
+  state.counters["files"] = static_cast<double>(outputs.size());
+  state.counters["path_MB/s"] = megabytes / seconds;
+  state.counters["path_user_ms_per_MB"] = split.user * 1e3 / megabytes;
+  state.counters["path_system_ms_per_MB"] = split.system * 1e3 / megabytes;
+  // The goal of the path: wall time within 1.3 times its processor time (the time spent waiting
+  // for a processor on a busy machine stated apart, as above).
+  state.counters["path_wall_vs_cpu"] = seconds / cpu;
+  state.counters["path_wall_less_queue_vs_cpu"] = (seconds - queued) / cpu;
+}
+BENCHMARK(BM_RewriteSiteInItsFolder)->Unit(benchmark::kMillisecond);
 
 // The resident set of the process in bytes (0 when it cannot be read).
 int64_t ResidentBytes() {

@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/hostpath.h"
 #include "platform/lasterror.h"
+#include "held_files.h"
 #include "platform_state.h"
 #include "posix_error.h"
 #include "syscalls.h"
@@ -242,6 +243,9 @@ bool Plat_FlushFile(PlatFile file) {
 bool Plat_SyncFileSystem(const char* path) {
   std::string host;
   if (!Host(path, host)) return false;
+  // The old files that replacements still hold are freed first, so that the sync also waits for
+  // the disk work their freeing costs instead of leaving it to run on after the job.
+  Plat_WaitForReleases();
   const int fd = Sys_Open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
   if (fd < 0) return FailErrno();
   const int result = Sys_Syncfs(fd);
@@ -469,9 +473,63 @@ bool Plat_ReplaceFile(const char* from, const char* to) {
   return Sys_Rename(hostFrom.c_str(), hostTo.c_str()) == 0 || FailErrno();
 }
 
+// Written pages replace the files of the last write, many per second, and a plain rename over a
+// file makes the writer wait twice on this system's disk: ext4 starts writing the new file out
+// before a rename over an existing one (so that a crash leaves the old or the new content), and
+// the old file, losing its last name, has its blocks freed, which waits on a discard on file
+// systems mounted with it. Exchanging the two names instead replaces the target in one step as
+// well (readers see the old or the new file, never neither), but starts no write-out: the new
+// content reaches the disk with the job's one sync, and until then a crash may leave a written
+// page empty, which derived output can afford. Removing the old file under the temporary name
+// would free its blocks at once, so a descriptor of the old file, taken before the exchange, keeps
+// it alive, and the helper thread of held_files.h lets go of it. Only a regular file with one
+// name is exchanged: anything else (a link, a folder, a device, a second name of a file) is
+// replaced by the plain rename, as before. Measured per 1.4 KB page on ext4 with discard: plain
+// rename over a just-written file 50-120 us of processor time and 110-230 us wall, exchange with
+// the hold 25-45 us, wall the same; over files already on the disk 60-100 us processor time and
+// 190-210 us wall, with the hold 110-120 us wall, the discards overlapping on the helper.
 bool Plat_ReplaceFileUnchecked(const char* from, const char* to) {
   std::string hostFrom;
   std::string hostTo;
   if (!Host(from, hostFrom) || !Host(to, hostTo)) return false;
-  return Sys_Rename(hostFrom.c_str(), hostTo.c_str()) == 0 || FailErrno();
+  int held = Sys_OpenPath(hostTo.c_str());
+  if (held >= 0) {
+    struct stat st {};
+    if (Sys_Fstat(held, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+      Sys_Release(held);
+      held = -1;
+    }
+  }
+  // A failed look (a missing target above all) leaves the plain rename, which reports what matters.
+  if (held >= 0) {
+    if (Sys_Renameat2(hostFrom.c_str(), hostTo.c_str(), RENAME_EXCHANGE) == 0) {
+      if (Sys_Unlink(hostFrom.c_str()) == 0) {
+        Plat_HoldUntilReleased(held);
+        return true;
+      }
+      // Whatever took the target's place since the look (a folder refuses to be unlinked) goes
+      // back to it, and the new file to its temporary name, which the caller removes.
+      const int cause = errno;
+      Sys_Renameat2(hostFrom.c_str(), hostTo.c_str(), RENAME_EXCHANGE);
+      Sys_Release(held);
+      errno = cause;
+      return FailErrno();
+    }
+    // A file system that cannot exchange names (or a target gone since the look) gets the plain
+    // rename, which keeps the hold's worth: the old file's blocks are still freed on the helper.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) {
+      const int cause = errno;
+      Sys_Release(held);
+      errno = cause;
+      return FailErrno();
+    }
+  }
+  if (Sys_Rename(hostFrom.c_str(), hostTo.c_str()) != 0) {
+    const int cause = errno;
+    if (held >= 0) Sys_Release(held);
+    errno = cause;
+    return FailErrno();
+  }
+  if (held >= 0) Plat_HoldUntilReleased(held);
+  return true;
 }

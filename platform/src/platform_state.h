@@ -46,6 +46,8 @@ struct FaultSlot {
 struct RegistryOpenKeys;
 /// The process command line in Windows form (defined in cmdline.cpp).
 struct CommandLineText;
+/// Old files held by replacements and the helper thread that lets go of them (held_files.cpp).
+struct HeldFiles;
 
 struct PlatformState {
   // The system-call table: starts with the real calls; only tests replace entries
@@ -75,6 +77,12 @@ struct PlatformState {
   // The command line (cmdline.cpp): built from the process's arguments on first use, or set by
   // a test.
   CommandLineText* commandLine = nullptr;
+
+  // The held old files (held_files.cpp): made with their helper thread by the first replacement
+  // that holds one; stopped, drained and given back when the module unloads, after which
+  // replacements let go of their old files at once (closed).
+  std::atomic<HeldFiles*> heldFiles{nullptr};
+  std::atomic<bool> heldFilesClosed{false};
 
   // Whether the C library has read the system's time zone (clock.cpp): 0 not yet or TZ was set
   // since, 1 read.

@@ -22,6 +22,7 @@ namespace {
 int RealOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 int RealSetFl(int fd, int flags) { return ::fcntl(fd, F_SETFL, flags); }
 int RealGetFd(int fd) { return ::fcntl(fd, F_GETFD); }
+int RealGetFl(int fd) { return ::fcntl(fd, F_GETFL); }
 int RealRenameat2(const char* from, const char* to, unsigned int flags) {
   return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
 }
@@ -30,7 +31,7 @@ constexpr PlatSyscalls kRealSyscalls = {
     RealOpen,   ::close, ::read,  ::write,   ::lseek,    ::fsync,  ::ftruncate, RealSetFl,
     RealGetFd,  RealRenameat2,    ::rename,  ::unlink,   ::mkdir,  ::rmdir,     ::stat,
     ::lstat,    ::fstat, ::chmod, ::futimens, ::opendir, ::readdir, ::closedir, ::getcwd,
-    ::chdir,    ::flock, ::link,   ::syncfs, ::fchmod,
+    ::chdir,    ::flock, ::link,   ::syncfs, ::fchmod,   RealGetFl,
 };
 
 }  // namespace
@@ -186,3 +187,7 @@ char* Sys_Getcwd(char* buffer, size_t size) {
 int Sys_Chdir(const char* path) { return Hit(PlatCall::ChDir) ? -1 : Syscalls().chdir(path); }
 int Sys_Flock(int fd, int operation) { return Hit(PlatCall::Lock) ? -1 : Syscalls().flock(fd, operation); }
 int Sys_Link(const char* from, const char* to) { return Hit(PlatCall::Rename) ? -1 : Syscalls().link(from, to); }
+int Sys_OpenPath(const char* path) {
+  return Hit(PlatCall::Stat) ? -1 : Syscalls().open(path, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0);
+}
+int Sys_Release(int fd) { return Syscalls().close(fd); }

@@ -41,6 +41,7 @@ struct PlatSyscalls {
   int (*link)(const char* from, const char* to);
   int (*syncfs)(int fd);
   int (*fchmod)(int fd, mode_t mode);
+  int (*getfl)(int fd);  // fcntl(F_GETFL)
 };
 
 /// The table in use; starts with the real system calls.
@@ -78,5 +79,12 @@ char* Sys_Getcwd(char* buffer, size_t size);
 int Sys_Chdir(const char* path);
 int Sys_Flock(int fd, int operation);
 int Sys_Link(const char* from, const char* to);
+/// Takes hold of the file path names without opening its content (O_PATH, symbolic links not
+/// followed): a descriptor that keeps the file itself alive after its name is gone. Counted and
+/// failed as a Stat: it is a look at the name, and it reads or changes nothing.
+int Sys_OpenPath(const char* path);
+/// Closes a descriptor of Sys_OpenPath. Letting go of a held file is housekeeping that no test
+/// wants to count or fail, and it runs on the helper thread of held_files.cpp: not counted.
+int Sys_Release(int fd);
 
 #endif  // PLATFORM_SRC_SYSCALLS_H

@@ -8,11 +8,13 @@
 
 #include <cstdint>
 
-/// Kinds of system call. Some kinds cover several calls: Stat also counts lstat and fstat,
+/// Kinds of system call. Some kinds cover several calls: Stat also counts lstat and fstat and taking
+/// hold of a file by its name without opening it (the hold a replacement keeps on the old file),
 /// SetTime both forms of setting file times, Rename also making a second name (hard link) of a
 /// file, Close also closing a folder listing, Write also cutting a file to length, Chmod also
 /// changing the mode of an open file, Open also the mode change that follows opening a character
-/// device. Lock is taking a lock on a whole file between processes.
+/// device. Lock is taking a lock on a whole file between processes. Letting go of such a hold is not
+/// counted: it happens on a helper thread of the kernel part, at a moment no test chooses.
 enum class PlatCall : uint8_t {
   Open, Read, Write, Seek, Fsync, Close, Rename, Unlink, Mkdir, Rmdir,
   Stat, Chmod, SetTime, OpenDir, ReadDir, GetCwd, ChDir, Lock,

@@ -76,6 +76,7 @@ bool Plat_SeekFile(PlatFile file, int64_t offset, PlatSeek origin, int64_t* posi
 bool Plat_FlushFile(PlatFile file);
 /// Writes everything written so far to the file system that holds path (a folder or a file)
 /// through to the disk, in one step: how a job that wrote many files without syncing each ends.
+/// Waits first until the files that Plat_ReplaceFileUnchecked replaced in this process are freed.
 bool Plat_SyncFileSystem(const char* path);
 /// The handle's file type; Unknown with the last error set when it cannot be queried. A handle of
 /// Plat_OpenFile answers from what its open saw (an open file never changes its type).
@@ -142,9 +143,12 @@ bool Plat_CopyFileMode(const char* model, const char* name);
 /// missing target is simply created.
 bool Plat_ReplaceFile(const char* from, const char* to);
 /// Plat_ReplaceFile without its look at the target, for the safe-replace helper when it has just
-/// looked at the target itself (and refused a directory or a read-only file): renames at once. A
-/// directory that took the target's place meanwhile still fails with PLAT_ERROR_ACCESS_DENIED (the
-/// system refuses to rename a file over it); a file made read-only meanwhile is replaced.
+/// looked at the target itself (and refused a directory or a read-only file), and for output that
+/// need not reach the disk before the job's Plat_SyncFileSystem: replaces at once, in one step, and
+/// starts no write-out of the new file. A directory that took the target's place meanwhile still
+/// fails with PLAT_ERROR_ACCESS_DENIED and stays where it is; a file made read-only meanwhile is
+/// replaced. The replaced file is freed later, off the caller's thread (held until then without a
+/// name: a process that ends first leaves nothing behind).
 bool Plat_ReplaceFileUnchecked(const char* from, const char* to);
 
 #endif  // PLATFORM_FILES_H
