@@ -159,6 +159,40 @@ TEST_F(SafeWriteTest, UnsyncedWritesRenameWithoutSyncAndTheJobSyncsOnce) {
   EXPECT_EQ(Errno_Get(), ERRNUM_INVAL);
 }
 
+// A write job's pages over the files of its last run, then the job's one sync: every page has its
+// new content, with the permissions its old file had, and nothing else is left in the folder, not
+// even an old file held without a name.
+TEST_F(SafeWriteTest, UnsyncedPagesOverOldOnesLeaveOnlyTheNewPagesAfterTheSync) {
+  for (int i = 0; i < 50; ++i) drive_.Write("page" + std::to_string(i) + ".html", "old " + std::to_string(i));
+  fs::permissions(drive_.Host("page7.html"), fs::perms(0640));
+  ASSERT_EQ(SafeWrite_SyncFolder(Name("").c_str()), 0);
+  EXPECT_EQ(SafeWrite_SetSync(0), 1);
+  for (int i = 0; i < 60; ++i) {
+    EXPECT_EQ(Save("page" + std::to_string(i) + ".html", "new " + std::to_string(i) + " "), 0) << i;
+  }
+  SafeWrite_SetSync(1);
+  ASSERT_EQ(SafeWrite_SyncFolder(Name("").c_str()), 0);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 60; ++i) {
+    const std::string name = "page" + std::to_string(i) + ".html";
+    expected.push_back(name);
+    EXPECT_EQ(drive_.Read(name), "new " + std::to_string(i) + " tail42");
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(), expected);
+  EXPECT_EQ(fs::status(drive_.Host("page7.html")).permissions() & fs::perms::all, fs::perms(0640));
+  // Old files still held by this process have lost every name; none is left after the sync.
+  int held = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const fs::path to = fs::read_symlink(entry.path(), error);
+    if (!error && to.string().rfind(drive_.Host().string(), 0) == 0 && to.string().find(" (deleted)") != std::string::npos) {
+      ++held;
+    }
+  }
+  EXPECT_EQ(held, 0);
+}
+
 TEST_F(SafeWriteTest, UnknownStreamIsRefused) {
   drive_.Write("plain.txt", "x");
   Stream* plain = Stream_Open(Name("plain.txt").c_str(), "r");
@@ -172,13 +206,14 @@ TEST_F(SafeWriteTest, UnknownStreamIsRefused) {
 }
 
 // Fails the 1st, 2nd, ... call of each kind until the save goes through; every failed attempt must
-// report the failure, keep the old target byte for byte and leave no temporary file. Both with a
+// report the failure, keep the old target byte for byte and leave no temporary file (also when the
+// old file cannot be removed after it gave the new one its name). Both with a
 // target whose permissions the new file must be given and one whose it has already, and both with
 // and without the sync of the replacement.
 TEST_F(SafeWriteTest, CountdownFaultsNeverDamageTheTarget) {
   const std::string block = Pattern(20000);
   const PlatCall kinds[] = {PlatCall::Open, PlatCall::Chmod, PlatCall::Write, PlatCall::Fsync,
-                            PlatCall::Close, PlatCall::Rename, PlatCall::Stat};
+                            PlatCall::Close, PlatCall::Rename, PlatCall::Stat, PlatCall::Unlink};
   const mode_t umaskBefore = umask(022);
   for (const fs::perms mode : {fs::perms(0644), fs::perms(0640)}) {
     for (const int32_t sync : {1, 0}) {

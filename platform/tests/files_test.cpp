@@ -5,11 +5,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -17,8 +21,10 @@
 #include <sstream>
 #include <thread>
 #include <string>
+#include <vector>
 
 #include "../src/posix_error.h"
+#include "../src/syscalls.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/fault.h"
@@ -595,6 +601,181 @@ TEST_F(FilesTest, ReplaceWithoutALookLeavesOnlyTheSystemsChecks) {
   EXPECT_FALSE(Plat_ReplaceFile("t:\\new.tmp", "t:\\ro.txt"));
   EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_ACCESS_DENIED);
   EXPECT_EQ(ReadHost(temp_.Host("ro.txt")), "new");
+}
+
+// Old files a replacement still holds: descriptors of this process that hold a regular file
+// without opening it, after the file lost its last name.
+int HeldOldFiles() {
+  int count = 0;
+  DIR* dir = opendir("/proc/self/fd");
+  while (const dirent* entry = readdir(dir)) {
+    const int fd = std::atoi(entry->d_name);
+    const int flags = fd > 2 && fd != dirfd(dir) ? fcntl(fd, F_GETFL) : -1;
+    struct stat st {};
+    if (flags >= 0 && (flags & O_PATH) != 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 0) {
+      ++count;
+    }
+  }
+  closedir(dir);
+  return count;
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Whatever stood at the target, the new file takes its name and nothing else changes: a symbolic
+// link is replaced itself (its file stays), a second name of a file keeps the old content. The
+// replaced files are freed by the time the sync returns, and no temporary name is left.
+TEST_F(FilesTest, ReplaceWithoutALookTakesEveryKindOfTargetsName) {
+  WriteHost(temp_.Host("file.txt"), "old");
+  WriteHost(temp_.Host("ro.txt"), "old");
+  ASSERT_EQ(chmod(temp_.Host("ro.txt").c_str(), 0444), 0);
+  WriteHost(temp_.Host("linked.txt"), "old");
+  ASSERT_EQ(link(temp_.Host("linked.txt").c_str(), temp_.Host("second.txt").c_str()), 0);
+  WriteHost(temp_.Host("pointed.txt"), "pointed");
+  ASSERT_EQ(symlink("pointed.txt", temp_.Host("symlink.txt").c_str()), 0);
+  for (const char* target : {"file.txt", "ro.txt", "linked.txt", "symlink.txt", "missing.txt"}) {
+    SCOPED_TRACE(target);
+    WriteHost(temp_.Host("new.tmp"), std::string("new ") + target);
+    EXPECT_TRUE(Plat_ReplaceFileUnchecked("t:\\new.tmp", (std::string("t:\\") + target).c_str()));
+    struct stat st {};
+    ASSERT_EQ(lstat(temp_.Host(target).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(ReadHost(temp_.Host(target)), std::string("new ") + target);
+  }
+  EXPECT_EQ(ReadHost(temp_.Host("second.txt")), "old");
+  EXPECT_EQ(ReadHost(temp_.Host("pointed.txt")), "pointed");
+  ASSERT_TRUE(Plat_SyncFileSystem("t:\\"));
+  EXPECT_EQ(HeldOldFiles(), 0);
+  EXPECT_EQ(Names(temp_.Host()), (std::vector<std::string>{"file.txt", "linked.txt", "missing.txt", "pointed.txt",
+                                                           "ro.txt", "second.txt", "symlink.txt"}));
+}
+
+// Many replacements in a row, as a write job makes them, then its one sync: each file has its last
+// content, nothing else is in the folder, and no old file is still held.
+TEST_F(FilesTest, SyncReturnsWhenEveryReplacedFileIsFreed) {
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 200; ++i) {
+      const std::string name = "page" + std::to_string(i) + ".html";
+      WriteHost(temp_.Host(name + ".tmp"), "round " + std::to_string(round) + " of " + name);
+      ASSERT_TRUE(Plat_ReplaceFileUnchecked(("t:\\" + name + ".tmp").c_str(), ("t:\\" + name).c_str()));
+    }
+    ASSERT_TRUE(Plat_SyncFileSystem("t:\\"));
+    EXPECT_EQ(HeldOldFiles(), 0) << round;
+  }
+  const std::vector<std::string> names = Names(temp_.Host());
+  EXPECT_EQ(names.size(), 200u);
+  for (int i = 0; i < 200; ++i) {
+    const std::string name = "page" + std::to_string(i) + ".html";
+    EXPECT_EQ(ReadHost(temp_.Host(name)), "round 2 of " + name);
+  }
+}
+
+// The sync also waits for old files that another library's copy of this layer holds: they are
+// recognised in the process's descriptor table, not in this copy's own list.
+TEST_F(FilesTest, SyncWaitsForOldFilesHeldElsewhereInTheProcess) {
+  WriteHost(temp_.Host("elsewhere.txt"), "old");
+  const int held = open(temp_.Host("elsewhere.txt").c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(unlink(temp_.Host("elsewhere.txt").c_str()), 0);
+  std::atomic<bool> released{false};
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    close(held);
+    released = true;
+  });
+  EXPECT_TRUE(Plat_SyncFileSystem("t:\\"));
+  EXPECT_TRUE(released.load()) << "the sync returned while an old file was still held";
+  other.join();
+}
+
+// After the exchange the old file sits under the temporary name until it is removed; when that
+// fails, the names are exchanged back: the target is the old file again and the new one is left
+// under its temporary name for the caller to remove.
+TEST_F(FilesTest, ReplaceWithoutALookPutsTheOldFileBackWhenItCannotRemoveIt) {
+  WriteHost(temp_.Host("page.html"), "old");
+  WriteHost(temp_.Host("new.tmp"), "new");
+  Plat_FailNth(PlatCall::Unlink, 1, PlatFault::Io);
+  Plat_SetLastError(0);
+  EXPECT_FALSE(Plat_ReplaceFileUnchecked("t:\\new.tmp", "t:\\page.html"));
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_IO_DEVICE);
+  EXPECT_EQ(ReadHost(temp_.Host("page.html")), "old");
+  EXPECT_EQ(ReadHost(temp_.Host("new.tmp")), "new");
+  EXPECT_EQ(HeldOldFiles(), 0);
+}
+
+// Stand-ins for the system: a folder takes the target's place between the look at the held file
+// and the exchange; a file system that cannot exchange names.
+std::string g_racedTarget;
+int FolderAppearsAfterTheLook(int fd, struct stat* st) {
+  const int result = fstat(fd, st);
+  if (!g_racedTarget.empty()) {
+    unlink(g_racedTarget.c_str());
+    mkdir(g_racedTarget.c_str(), 0755);
+    g_racedTarget.clear();
+  }
+  return result;
+}
+int NoExchange(const char* from, const char* to, unsigned int flags) {
+  if ((flags & RENAME_EXCHANGE) != 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+}
+
+TEST_F(FilesTest, AFolderThatTookTheTargetsPlaceIsPutBack) {
+  WriteHost(temp_.Host("page.html"), "old");
+  WriteHost(temp_.Host("new.tmp"), "new");
+  g_racedTarget = temp_.Host("page.html");
+  Plat_Syscalls().fstat = FolderAppearsAfterTheLook;
+  Plat_SetLastError(0);
+  const bool replaced = Plat_ReplaceFileUnchecked("t:\\new.tmp", "t:\\page.html");
+  Plat_RestoreSyscalls();
+  EXPECT_FALSE(replaced);
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(std::filesystem::is_directory(temp_.Host("page.html")));
+  EXPECT_EQ(ReadHost(temp_.Host("new.tmp")), "new");
+  EXPECT_EQ(Names(temp_.Host()), (std::vector<std::string>{"new.tmp", "page.html"}));
+}
+
+TEST_F(FilesTest, ReplaceWithoutALookRenamesWhereNamesCannotBeExchanged) {
+  WriteHost(temp_.Host("page.html"), "old");
+  WriteHost(temp_.Host("new.tmp"), "new");
+  Plat_Syscalls().renameat2 = NoExchange;
+  const bool replaced = Plat_ReplaceFileUnchecked("t:\\new.tmp", "t:\\page.html");
+  Plat_RestoreSyscalls();
+  EXPECT_TRUE(replaced);
+  EXPECT_EQ(ReadHost(temp_.Host("page.html")), "new");
+  EXPECT_EQ(Names(temp_.Host()), std::vector<std::string>{"page.html"});
+  ASSERT_TRUE(Plat_SyncFileSystem("t:\\"));
+  EXPECT_EQ(HeldOldFiles(), 0);
+}
+
+// A process that ends without the sync leaves no name behind: the held old files go with it.
+TEST_F(FilesTest, AProcessEndingWithoutTheSyncLeavesNothingBehind) {
+  for (int i = 0; i < 20; ++i) WriteHost(temp_.Host("page" + std::to_string(i)), "old");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool ok = true;
+    for (int i = 0; i < 20; ++i) {
+      const std::string name = "t:\\page" + std::to_string(i);
+      WriteHost(temp_.Host("page" + std::to_string(i) + ".tmp"), "new");
+      ok = Plat_ReplaceFileUnchecked((name + ".tmp").c_str(), name.c_str()) && ok;
+    }
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::vector<std::string> names = Names(temp_.Host());
+  EXPECT_EQ(names.size(), 20u);
+  for (const std::string& name : names) EXPECT_EQ(ReadHost(temp_.Host(name)), "new") << name;
 }
 
 }  // namespace
