@@ -28,7 +28,8 @@ struct base_detail::PendingWrite {
   Stream* stream;
   char* target;
   char* temp;
-  bool sync;  // the temporary file is synced before the rename
+  bool sync;        // the temporary file is synced before the rename
+  bool targetIsFile;  // the look at the begin found a file there (not a folder, a device or nothing)
 };
 
 namespace {
@@ -135,6 +136,7 @@ Stream* BeginReplace(const char* target, bool fileOnly) {
   }
   record->stream = stream;
   record->sync = State().sync;
+  record->targetIsFile = exists && (attributes & PLAT_ATTR_DEVICE) == 0;
   record->next = State().pending;
   State().pending = record;
   return stream;
@@ -172,7 +174,7 @@ int32_t SafeWrite_Commit(Stream* stream) {
   // target is looked at again; derived output is renamed straight after its write, and the look
   // at its begin stands.
   if (ok && !(record->sync ? Plat_ReplaceFile(record->temp, record->target)
-                           : Plat_ReplaceFileUnchecked(record->temp, record->target))) {
+                           : Plat_ReplaceFileUnchecked(record->temp, record->target, record->targetIsFile))) {
     Errno_FromLastError();
     ok = false;
   }

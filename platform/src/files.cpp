@@ -482,54 +482,43 @@ bool Plat_ReplaceFile(const char* from, const char* to) {
 // content reaches the disk with the job's one sync, and until then a crash may leave a written
 // page empty, which derived output can afford. Removing the old file under the temporary name
 // would free its blocks at once, so a descriptor of the old file, taken before the exchange, keeps
-// it alive, and the helper thread of held_files.h lets go of it. Only a regular file with one
-// name is exchanged: anything else (a link, a folder, a device, a second name of a file) is
-// replaced by the plain rename, as before. Measured per 1.4 KB page on ext4 with discard: plain
-// rename over a just-written file 50-120 us of processor time and 110-230 us wall, exchange with
-// the hold 25-45 us, wall the same; over files already on the disk 60-100 us processor time and
-// 190-210 us wall, with the hold 110-120 us wall, the discards overlapping on the helper.
-bool Plat_ReplaceFileUnchecked(const char* from, const char* to) {
+// it alive, and the helper thread of held_files.h lets go of it. Only what the caller found to be
+// a file is exchanged; a folder that took its place since is exchanged back at once (it cannot be
+// removed as a file), and every other target (none, or no file) gets the plain rename as before.
+// Measured on ext4 with discard, 1.4 KB pages: over a file just written, the plain rename costs
+// 50-130 us of processor time and 110-230 us wall, the exchange with its hold 30-90 us and no
+// wait; over files already on the disk, the plain rename waits 100-150 us per file beyond its
+// processor time, which the exchange leaves to the helper, in parallel with the next page.
+bool Plat_ReplaceFileUnchecked(const char* from, const char* to, bool targetIsFile) {
   std::string hostFrom;
   std::string hostTo;
   if (!Host(from, hostFrom) || !Host(to, hostTo)) return false;
-  int held = Sys_OpenPath(hostTo.c_str());
-  if (held >= 0) {
-    struct stat st {};
-    if (Sys_Fstat(held, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
-      Sys_Release(held);
-      held = -1;
-    }
-  }
-  // A failed look (a missing target above all) leaves the plain rename, which reports what matters.
-  if (held >= 0) {
-    if (Sys_Renameat2(hostFrom.c_str(), hostTo.c_str(), RENAME_EXCHANGE) == 0) {
-      if (Sys_Unlink(hostFrom.c_str()) == 0) {
-        Plat_HoldUntilReleased(held);
-        return true;
-      }
-      // Whatever took the target's place since the look (a folder refuses to be unlinked) goes
-      // back to it, and the new file to its temporary name, which the caller removes.
-      const int cause = errno;
-      Sys_Renameat2(hostFrom.c_str(), hostTo.c_str(), RENAME_EXCHANGE);
-      Sys_Release(held);
-      errno = cause;
-      return FailErrno();
-    }
-    // A file system that cannot exchange names (or a target gone since the look) gets the plain
-    // rename, which keeps the hold's worth: the old file's blocks are still freed on the helper.
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) {
-      const int cause = errno;
-      Sys_Release(held);
-      errno = cause;
-      return FailErrno();
-    }
-  }
-  if (Sys_Rename(hostFrom.c_str(), hostTo.c_str()) != 0) {
+  // No hold (the target is gone since the caller's look, or cannot be held) leaves the plain
+  // rename, which reports whatever stands in its way.
+  const int held = targetIsFile ? Sys_OpenPath(hostTo.c_str()) : -1;
+  if (held < 0) return Sys_Rename(hostFrom.c_str(), hostTo.c_str()) == 0 || FailErrno();
+  const auto fail = [held]() {
     const int cause = errno;
-    if (held >= 0) Sys_Release(held);
+    Sys_Release(held);
     errno = cause;
     return FailErrno();
+  };
+  if (Sys_Renameat2(hostFrom.c_str(), hostTo.c_str(), RENAME_EXCHANGE) == 0) {
+    if (Sys_Unlink(hostFrom.c_str()) == 0) {
+      Plat_HoldUntilReleased(held);
+      return true;
+    }
+    // What stands under the temporary name now cannot be removed: it goes back to the target's
+    // name, and the new file to its temporary name, which the caller removes.
+    const int cause = errno;
+    Sys_Renameat2(hostFrom.c_str(), hostTo.c_str(), RENAME_EXCHANGE);
+    errno = cause;
+    return fail();
   }
-  if (held >= 0) Plat_HoldUntilReleased(held);
+  // A file system that cannot exchange names (or a target gone since the hold) gets the plain
+  // rename, and the hold keeps its worth: the old file is still freed on the helper.
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) return fail();
+  if (Sys_Rename(hostFrom.c_str(), hostTo.c_str()) != 0) return fail();
+  Plat_HoldUntilReleased(held);
   return true;
 }

@@ -567,33 +567,38 @@ TEST_F(FilesTest, AttributesAndModeComeFromOneLook) {
   EXPECT_EQ(mode, 0123u);
 }
 
-// The replace without a look leaves the checks to the system: a directory is still refused, a
-// read-only file is replaced (its caller refused one when it looked), a missing target is made.
+// The replace without a look leaves the checks to the system: a directory is still refused, also
+// when the caller's look found a file there (it took the file's place since), a read-only file is
+// replaced (its caller refused one when it looked), a missing target is made.
 TEST_F(FilesTest, ReplaceWithoutALookLeavesOnlyTheSystemsChecks) {
   const struct {
     const char* target;
+    bool isFile;  // what the caller's look found
     bool ok;
     uint32_t error;
   } rows[] = {
-      {"ro.txt", true, 0},
-      {"missing.txt", true, 0},
-      {"dir", false, PLAT_ERROR_ACCESS_DENIED},
+      {"ro.txt", true, true, 0},
+      {"missing.txt", false, true, 0},
+      {"dir", false, false, PLAT_ERROR_ACCESS_DENIED},
+      {"dir", true, false, PLAT_ERROR_ACCESS_DENIED},
   };
   WriteHost(temp_.Host("ro.txt"), "old");
   ASSERT_EQ(chmod(temp_.Host("ro.txt").c_str(), 0444), 0);
   ASSERT_EQ(mkdir(temp_.Host("dir").c_str(), 0755), 0);
+  WriteHost(temp_.Host("dir/inside.txt"), "kept");
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.target);
+    SCOPED_TRACE(testing::Message() << row.target << " " << row.isFile);
     WriteHost(temp_.Host("new.tmp"), "new");
     const std::string target = std::string("t:\\") + row.target;
     Plat_SetLastError(0);
-    EXPECT_EQ(Plat_ReplaceFileUnchecked("t:\\new.tmp", target.c_str()), row.ok);
+    EXPECT_EQ(Plat_ReplaceFileUnchecked("t:\\new.tmp", target.c_str(), row.isFile), row.ok);
     EXPECT_EQ(Plat_GetLastError(), row.error);
     if (row.ok) {
       EXPECT_EQ(ReadHost(temp_.Host(row.target)), "new");
       EXPECT_FALSE(std::filesystem::exists(temp_.Host("new.tmp")));
     } else {
       EXPECT_EQ(ReadHost(temp_.Host("new.tmp")), "new");
+      EXPECT_EQ(ReadHost(temp_.Host("dir/inside.txt")), "kept");
     }
   }
   // The checked replace still refuses the read-only file.
@@ -641,7 +646,8 @@ TEST_F(FilesTest, ReplaceWithoutALookTakesEveryKindOfTargetsName) {
   for (const char* target : {"file.txt", "ro.txt", "linked.txt", "symlink.txt", "missing.txt"}) {
     SCOPED_TRACE(target);
     WriteHost(temp_.Host("new.tmp"), std::string("new ") + target);
-    EXPECT_TRUE(Plat_ReplaceFileUnchecked("t:\\new.tmp", (std::string("t:\\") + target).c_str()));
+    const bool isFile = std::string(target) != "missing.txt";
+    EXPECT_TRUE(Plat_ReplaceFileUnchecked("t:\\new.tmp", (std::string("t:\\") + target).c_str(), isFile));
     struct stat st {};
     ASSERT_EQ(lstat(temp_.Host(target).c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
@@ -662,7 +668,7 @@ TEST_F(FilesTest, SyncReturnsWhenEveryReplacedFileIsFreed) {
     for (int i = 0; i < 200; ++i) {
       const std::string name = "page" + std::to_string(i) + ".html";
       WriteHost(temp_.Host(name + ".tmp"), "round " + std::to_string(round) + " of " + name);
-      ASSERT_TRUE(Plat_ReplaceFileUnchecked(("t:\\" + name + ".tmp").c_str(), ("t:\\" + name).c_str()));
+      ASSERT_TRUE(Plat_ReplaceFileUnchecked(("t:\\" + name + ".tmp").c_str(), ("t:\\" + name).c_str(), round > 0));
     }
     ASSERT_TRUE(Plat_SyncFileSystem("t:\\"));
     EXPECT_EQ(HeldOldFiles(), 0) << round;
@@ -701,25 +707,14 @@ TEST_F(FilesTest, ReplaceWithoutALookPutsTheOldFileBackWhenItCannotRemoveIt) {
   WriteHost(temp_.Host("new.tmp"), "new");
   Plat_FailNth(PlatCall::Unlink, 1, PlatFault::Io);
   Plat_SetLastError(0);
-  EXPECT_FALSE(Plat_ReplaceFileUnchecked("t:\\new.tmp", "t:\\page.html"));
+  EXPECT_FALSE(Plat_ReplaceFileUnchecked("t:\\new.tmp", "t:\\page.html", true));
   EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_IO_DEVICE);
   EXPECT_EQ(ReadHost(temp_.Host("page.html")), "old");
   EXPECT_EQ(ReadHost(temp_.Host("new.tmp")), "new");
   EXPECT_EQ(HeldOldFiles(), 0);
 }
 
-// Stand-ins for the system: a folder takes the target's place between the look at the held file
-// and the exchange; a file system that cannot exchange names.
-std::string g_racedTarget;
-int FolderAppearsAfterTheLook(int fd, struct stat* st) {
-  const int result = fstat(fd, st);
-  if (!g_racedTarget.empty()) {
-    unlink(g_racedTarget.c_str());
-    mkdir(g_racedTarget.c_str(), 0755);
-    g_racedTarget.clear();
-  }
-  return result;
-}
+// A stand-in for a file system that cannot exchange names.
 int NoExchange(const char* from, const char* to, unsigned int flags) {
   if ((flags & RENAME_EXCHANGE) != 0) {
     errno = EINVAL;
@@ -728,26 +723,11 @@ int NoExchange(const char* from, const char* to, unsigned int flags) {
   return renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
 }
 
-TEST_F(FilesTest, AFolderThatTookTheTargetsPlaceIsPutBack) {
-  WriteHost(temp_.Host("page.html"), "old");
-  WriteHost(temp_.Host("new.tmp"), "new");
-  g_racedTarget = temp_.Host("page.html");
-  Plat_Syscalls().fstat = FolderAppearsAfterTheLook;
-  Plat_SetLastError(0);
-  const bool replaced = Plat_ReplaceFileUnchecked("t:\\new.tmp", "t:\\page.html");
-  Plat_RestoreSyscalls();
-  EXPECT_FALSE(replaced);
-  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_ACCESS_DENIED);
-  EXPECT_TRUE(std::filesystem::is_directory(temp_.Host("page.html")));
-  EXPECT_EQ(ReadHost(temp_.Host("new.tmp")), "new");
-  EXPECT_EQ(Names(temp_.Host()), (std::vector<std::string>{"new.tmp", "page.html"}));
-}
-
 TEST_F(FilesTest, ReplaceWithoutALookRenamesWhereNamesCannotBeExchanged) {
   WriteHost(temp_.Host("page.html"), "old");
   WriteHost(temp_.Host("new.tmp"), "new");
   Plat_Syscalls().renameat2 = NoExchange;
-  const bool replaced = Plat_ReplaceFileUnchecked("t:\\new.tmp", "t:\\page.html");
+  const bool replaced = Plat_ReplaceFileUnchecked("t:\\new.tmp", "t:\\page.html", true);
   Plat_RestoreSyscalls();
   EXPECT_TRUE(replaced);
   EXPECT_EQ(ReadHost(temp_.Host("page.html")), "new");
@@ -766,7 +746,7 @@ TEST_F(FilesTest, AProcessEndingWithoutTheSyncLeavesNothingBehind) {
     for (int i = 0; i < 20; ++i) {
       const std::string name = "t:\\page" + std::to_string(i);
       WriteHost(temp_.Host("page" + std::to_string(i) + ".tmp"), "new");
-      ok = Plat_ReplaceFileUnchecked((name + ".tmp").c_str(), name.c_str()) && ok;
+      ok = Plat_ReplaceFileUnchecked((name + ".tmp").c_str(), name.c_str(), true) && ok;
     }
     _exit(ok ? 0 : 1);
   }

@@ -145,10 +145,12 @@ bool Plat_ReplaceFile(const char* from, const char* to);
 /// Plat_ReplaceFile without its look at the target, for the safe-replace helper when it has just
 /// looked at the target itself (and refused a directory or a read-only file), and for output that
 /// need not reach the disk before the job's Plat_SyncFileSystem: replaces at once, in one step, and
-/// starts no write-out of the new file. A directory that took the target's place meanwhile still
-/// fails with PLAT_ERROR_ACCESS_DENIED and stays where it is; a file made read-only meanwhile is
-/// replaced. The replaced file is freed later, off the caller's thread (held until then without a
-/// name: a process that ends first leaves nothing behind).
-bool Plat_ReplaceFileUnchecked(const char* from, const char* to);
+/// starts no write-out of the new file. targetIsFile says what that look found: a file (regular,
+/// or a symbolic link to one; the link itself is replaced, as by any rename), else nothing or
+/// something other. A directory that took the target's place meanwhile still fails with
+/// PLAT_ERROR_ACCESS_DENIED and stays where it is; a file made read-only meanwhile is replaced. A
+/// replaced file is freed later, off the caller's thread (held until then without a name: a
+/// process that ends first leaves nothing behind).
+bool Plat_ReplaceFileUnchecked(const char* from, const char* to, bool targetIsFile);
 
 #endif  // PLATFORM_FILES_H
