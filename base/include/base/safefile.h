@@ -56,7 +56,9 @@ int32_t SafeWrite_ReplaceWith(const char* finished, const char* target);
 /// sync. A setting of this library's copy of the base library only.
 int32_t SafeWrite_SetSync(int32_t sync);
 /// Writes everything written to the file system that holds folder through to the disk: the one
-/// sync of a job that wrote its files without syncing each. 0; or -1 with the error number.
+/// sync of a job that wrote its files without syncing each. The files those replaced are freed
+/// off the writer's thread; the sync waits for that first, so the job's one wait covers it too.
+/// 0; or -1 with the error number.
 int32_t SafeWrite_SyncFolder(const char* folder);
 
 #endif  // BASE_SAFEFILE_H
