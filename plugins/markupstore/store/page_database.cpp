@@ -3,7 +3,9 @@
 // The database holds nothing a second handle on the same node would miss: the language list and
 // the store are handles on the tree, and every per-part operation takes a fresh accessor on a
 // level that the store keeps loaded. The accessor is released before each operation returns, so
-// no accessor outlives a level that a later `RemoveLanguage` takes out of the store's list.
+// no accessor outlives a level that a later `RemoveLanguage` takes out of the store's list. What
+// the list and the store cache of the tree (counts, free slots, open levels) is theirs as long as
+// the change stamp says that nobody else changed the page; otherwise both are opened again.
 #include "page_database.h"
 
 #include <cstring>
@@ -52,11 +54,11 @@ void ReportRefusal(const char* fileName, const parser_html_ns::T_PageEncoding& e
 
 }  // namespace
 
-T_HtmlDatabase* T_HtmlDatabase::Make() {
+T_HtmlDatabase* T_HtmlDatabase::Make(uintptr_t* changes) {
   if (DefaultAllocator == nullptr) return nullptr;
   void* block = Pool_AllocSized(DefaultAllocator->pool(), sizeof(T_HtmlDatabase), 0);
   if (block == nullptr) return nullptr;
-  return ::new (block) T_HtmlDatabase();
+  return ::new (block) T_HtmlDatabase(changes);
 }
 
 T_HtmlDatabase::~T_HtmlDatabase() {
@@ -78,6 +80,7 @@ bool T_HtmlDatabase::Create(MorunaIterator* t, const MorunaPath* p, const char* 
   if (iterator_ != nullptr) Moruna_Free_t(iterator_);
   iterator_ = iterator;
   if (iterator_ == nullptr) return false;
+  NoteChange();
   // What counts is that the list exists afterwards: one left by an earlier attempt serves too.
   return languages_.Create(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_LANGUAGES) ||
          languages_.Open(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_LANGUAGES);
@@ -89,14 +92,33 @@ bool T_HtmlDatabase::Load(MorunaIterator* t, const MorunaPath* p, const char* s)
   if (iterator_ != nullptr) Moruna_Free_t(iterator_);
   iterator_ = iterator;
   if (iterator_ == nullptr) return false;
+  const uintptr_t stamp = *changes_;
   if (!languages_.Open(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_LANGUAGES)) return false;
   store_ = T_MultiLevelStore::OpenStore(iterator_);
+  seen_ = stamp;
   return true;
+}
+
+void T_HtmlDatabase::Reload() {
+  const uintptr_t stamp = *changes_;
+  // Nothing is open yet (no Create or Load): there is nothing to follow.
+  if (iterator_ == nullptr) {
+    seen_ = stamp;
+    return;
+  }
+  // A list that cannot be opened again stays closed: the operations answer as for a page
+  // without one.
+  static_cast<void>(ReopenLanguages());
+  // A database that has no store (its page was never read) has no levels to reopen.
+  if (store_) store_ = T_MultiLevelStore::OpenStore(iterator_);
+  seen_ = stamp;
 }
 
 void T_HtmlDatabase::ReadPage(const char* fileName, int32_t kind) {
   // A kind this system cannot parse must not end as a page that reports success and holds nothing.
   if (!multilevel_sym_ns::IsDatabaseKind(kind) || iterator_ == nullptr) throw HTML_ERR_UNKNOWN;
+  Follow();
+  NoteChange();
   if (fileName == nullptr) throw parser_html_ns::HTML_ERROR_OPEN;
   char native[PATH_NATIVE_STATIC];
   if (Path_ToNative(fileName, native, sizeof native) == nullptr) throw parser_html_ns::HTML_ERROR_OPEN;
@@ -121,6 +143,11 @@ void T_HtmlDatabase::ReadPage(const char* fileName, int32_t kind) {
 }
 
 int32_t T_HtmlDatabase::LanguageIndex(const char* name) {
+  Follow();
+  return FindLanguage(name);
+}
+
+int32_t T_HtmlDatabase::FindLanguage(const char* name) {
   if (name == nullptr || !languages_.IsOpen()) return 0;
   // Walked slot by slot rather than with the vector's Find, which gives up on texts longer than its
   // sharing limit: a long language name must still be found, or it would be added twice.
@@ -136,33 +163,32 @@ bool T_HtmlDatabase::ReopenLanguages() {
 }
 
 void T_HtmlDatabase::MakeLanguage(const char* name) {
-  if (name == nullptr || !languages_.IsOpen()) throw HTML_ERR_UNKNOWN;
   // Another handle on the page may have added or removed a language since this list was opened,
   // and the open list goes by the slots it counted then: a name added through it could land in a
-  // slot that is gone or taken and be lost. The list is opened again before it is changed.
-  if (!ReopenLanguages()) throw HTML_ERR_UNKNOWN;
-  if (LanguageIndex(name) != 0) return;
+  // slot that is gone or taken and be lost. Following the stamp opens it again then.
+  Follow();
+  if (name == nullptr || !languages_.IsOpen()) throw HTML_ERR_UNKNOWN;
+  if (FindLanguage(name) != 0) return;
   // Without a store the name would enter the list with no level behind it.
-  T_MultiLevelStore& store = RequireStore();
+  T_MultiLevelStore& store = ChangeStore();
   int32_t index = languages_.Add(name);
   if (index == 0) throw HTML_ERR_UNKNOWN;
   store.MakeLanguage(index);
 }
 
 void T_HtmlDatabase::RemoveLanguage(const char* name) {
-  // As in MakeLanguage: the list is changed only as the tree holds it now. A list that cannot be
-  // opened again has no name to remove.
-  if (name == nullptr || !ReopenLanguages()) return;
-  int32_t index = LanguageIndex(name);
+  // As in MakeLanguage: the list is changed only as the tree holds it now.
+  Follow();
+  int32_t index = FindLanguage(name);
   if (index == 0) return;
-  RequireStore().RemoveLanguage(index);
+  ChangeStore().RemoveLanguage(index);
   languages_.Remove(index);
 }
 
 bool T_HtmlDatabase::PlainWrite(const char* fileName, const char* language, const char* fallback) {
   T_MultiLevelStore& store = RequireStore();
-  int32_t lang = LanguageIndex(language);
-  int32_t back = fallback == nullptr ? lang : LanguageIndex(fallback);
+  int32_t lang = FindLanguage(language);
+  int32_t back = fallback == nullptr ? lang : FindLanguage(fallback);
   // Index 0 names no level: an unknown language or fallback fails before the file is touched.
   if (lang == 0 || back == 0) throw multilevel_sym_ns::MULTILEVEL_ERROR_NO_LEVEL;
   store.PrepareLanguage(lang);
@@ -179,8 +205,15 @@ bool T_HtmlDatabase::PlainWrite(const char* fileName, const char* language, cons
 }
 
 T_MultiLevelStore& T_HtmlDatabase::RequireStore() {
+  Follow();
   if (!store_) throw HTML_ERR_UNKNOWN;
   return *store_;
+}
+
+T_MultiLevelStore& T_HtmlDatabase::ChangeStore() {
+  T_MultiLevelStore& store = RequireStore();
+  NoteChange();
+  return store;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -213,7 +246,7 @@ bool T_HtmlDatabase::ReadString(int32_t index, int32_t i, char* buffer, int32_t 
 
 bool T_HtmlDatabase::WriteString(int32_t index, int32_t i, const char* text) {
   if (index < 2) return false;
-  T_AccessorPtr accessor = Access(RequireStore(), index);
+  T_AccessorPtr accessor = Access(ChangeStore(), index);
   accessor->WritePlainText(i, text);
   bool marks = text != nullptr && *text != '\0';
   int32_t condition = accessor->ReadCondition(i);
@@ -232,7 +265,7 @@ int32_t T_HtmlDatabase::ReadCondition(int32_t index, int32_t i) {
 
 void T_HtmlDatabase::SetCondition(int32_t index, int32_t i, int32_t condition) {
   if (!PartModel_IsValidCondition(condition)) throw HTML_ERR_UNKNOWN;
-  Access(RequireStore(), ReadLevel(index))->SetCondition(i, condition);
+  Access(ChangeStore(), ReadLevel(index))->SetCondition(i, condition);
 }
 
 T_HtmlLine* T_HtmlDatabase::AllocLine(int32_t index, int32_t i) {
@@ -243,7 +276,7 @@ T_HtmlLine* T_HtmlDatabase::AllocLine(int32_t index, int32_t i) {
 
 void T_HtmlDatabase::WriteLine(int32_t index, int32_t i, const T_HtmlLine& line) {
   if (index < 2) return;
-  T_AccessorPtr accessor = Access(RequireStore(), index);
+  T_AccessorPtr accessor = Access(ChangeStore(), index);
   T_SymBlockPtr symbols = Html_LineToSymBlock(line);
   accessor->WriteLine(i, *symbols);
   int32_t condition = accessor->ReadCondition(i);
@@ -260,7 +293,7 @@ int32_t T_HtmlDatabase::FindID(int32_t /*index*/, int32_t id) {
 }
 
 void T_HtmlDatabase::SetID(int32_t /*index*/, int32_t i, int32_t id) {
-  T_MultiLevelStore& store = RequireStore();
+  T_MultiLevelStore& store = ChangeStore();
   int32_t slots = languages_.SlotCount();
   for (int32_t k = 1; k <= slots; ++k) {
     if (languages_.UseCount(k) > 0) Access(store, k)->SetID(i, id);

@@ -10,6 +10,14 @@
 // is built. Each per-part operation makes the language's level ready, takes one accessor on it and
 // gives it back before returning.
 //
+// Several handles may stand on one page at once (the editor's and a job writing translations),
+// each with its own database, whose language list and store keep counts, slots and open levels
+// as they were when read. The page's change stamp, a counter that all databases on the node share
+// (the node keeps it), tells them apart: every change to the page through a database counts it up
+// first, and every operation compares it with the value its database last saw; when another
+// database changed the page since, the list and the store are opened again before the operation
+// goes on, so that it never answers or writes from counts that are no longer the page's.
+//
 // Shared rules of the per-part operations: reads treat every index below 2 as 1 (0 and 1 both
 // mean the original language); text writes do nothing below 2 (the original texts are never
 // written); IDs and types always come from index 1, and an ID write goes to every language.
@@ -38,8 +46,10 @@ class T_HtmlLine;
 class T_HtmlDatabase {
  public:
   /// A new database with no store, no iterator and an unbound language list, from the global
-  /// pool; null when the pool has no room.
-  static T_HtmlDatabase* Make();
+  /// pool; null when the pool has no room. `changes` is the page's change stamp, shared by every
+  /// database on the page's node and outliving this one; null gives the database a stamp of its
+  /// own, which no other database sees.
+  static T_HtmlDatabase* Make(uintptr_t* changes = nullptr);
 
   /// Closes the language list, frees the iterator and releases the store (the tree stays).
   virtual ~T_HtmlDatabase();
@@ -52,11 +62,12 @@ class T_HtmlDatabase {
 
   /// Takes a new iterator on the "database" member at (t, p, s), replacing the old one, and
   /// creates the language list "languages" below it (an existing list is opened instead). False
-  /// when there is no such member or no list exists afterwards.
+  /// when there is no such member or no list exists afterwards. Counts as a change of the page.
   bool Create(MorunaIterator* t, const MorunaPath* p, const char* s);
   /// Takes a new iterator on the "database" member at (t, p, s), opens "languages" and opens the
   /// store over it, replacing the current one. False when the member or the list is missing;
-  /// the store's open error (multilevel_sym_error_type 1) passes to the caller.
+  /// the store's open error (multilevel_sym_error_type 1) passes to the caller. What it opened
+  /// is the page as the change stamp stands now.
   bool Load(MorunaIterator* t, const MorunaPath* p, const char* s);
   /// Parses the page file `fileName` (the system's path form) as a page of `kind` and lets the
   /// new store replace the current one; the detected encoding is kept as "encoding" under the
@@ -69,13 +80,13 @@ class T_HtmlDatabase {
   /// `Html_Error_Enum` 1).
   void ReadPage(const char* fileName, int32_t kind);
   /// Adds `name` to the language list and makes its level; nothing when the page has the name
-  /// (exact, case-sensitive comparison). The list is opened again first, so that languages
-  /// added or removed through other handles since are seen. A name that cannot be added (also a
-  /// null name, no list, or a list that cannot be opened again) throws `Html_Error_Enum` 1; a
-  /// level that cannot be made passes the store's error on and leaves the name in the list.
+  /// (exact, case-sensitive comparison). Languages added or removed through other handles since
+  /// are seen (the change stamp). A name that cannot be added (also a null name or no list)
+  /// throws `Html_Error_Enum` 1; a level that cannot be made passes the store's error on and
+  /// leaves the name in the list.
   void MakeLanguage(const char* name);
   /// Removes the level of `name` and then the name; nothing for a null or unknown name (the list
-  /// is opened again first, as for `MakeLanguage`). A level that cannot be removed passes the
+  /// as it is now, as for `MakeLanguage`). A level that cannot be removed passes the
   /// store's error on and leaves the name in the list.
   void RemoveLanguage(const char* name);
   /// Writes the page to `fileName` in `language`, each row the language has not touched taken
@@ -88,10 +99,18 @@ class T_HtmlDatabase {
   /// The language index of `name`: its 1-based position in the list; 0 for null, an unknown
   /// name or no list.
   int32_t LanguageIndex(const char* name);
-  /// The language list (bound after `Create` or `Load`).
-  T_SymVector& Languages() { return languages_; }
-  /// The store; null until a page is read or loaded.
-  multilevel_sym_ns::T_MultiLevelStore* Store() const { return store_.get(); }
+  /// The language list (bound after `Create` or `Load`), opened again first when another
+  /// database changed the page.
+  T_SymVector& Languages() {
+    Follow();
+    return languages_;
+  }
+  /// The store; null until a page is read or loaded. Opened again first when another database
+  /// changed the page (its open errors pass on).
+  multilevel_sym_ns::T_MultiLevelStore* Store() {
+    Follow();
+    return store_.get();
+  }
   /// The iterator on the "database" member; null before `Create` or `Load`.
   MorunaIterator* Iterator() const { return iterator_; }
 
@@ -135,18 +154,36 @@ class T_HtmlDatabase {
   double GetTime(int32_t index);
 
  protected:
-  T_HtmlDatabase() = default;
+  explicit T_HtmlDatabase(uintptr_t* changes) : changes_(changes != nullptr ? changes : &ownChanges_) {}
 
  private:
-  /// The store; `Html_Error_Enum` 1 when there is none (a page never read, or read with a kind
-  /// outside 0..9).
+  /// The store, followed (`Follow`); `Html_Error_Enum` 1 when there is none (a page never read,
+  /// or read with a kind outside 0..9).
   multilevel_sym_ns::T_MultiLevelStore& RequireStore();
+  /// `RequireStore`, for an operation that changes the page: the change is counted.
+  multilevel_sym_ns::T_MultiLevelStore& ChangeStore();
+  /// The language index of `name` in the list as this database has it open.
+  int32_t FindLanguage(const char* name);
   /// Opens the language list again on the database; false (the list closed) when it cannot be.
   bool ReopenLanguages();
+
+  /// Before any cached count, slot or level is used: the one compare of the common path.
+  void Follow() {
+    if (*changes_ != seen_) Reload();
+  }
+  /// Another database changed the page: the language list and the store are opened again. The
+  /// stamp counts as seen only once both are; the store's open errors pass on, so that the next
+  /// operation tries again and none uses the old store.
+  void Reload();
+  /// Counts a change of the page before it is made; this database's own state follows it.
+  void NoteChange() { seen_ = ++*changes_; }
 
   Owned<multilevel_sym_ns::T_MultiLevelStore> store_;
   MorunaIterator* iterator_ = nullptr;
   T_SymVector languages_;
+  uintptr_t ownChanges_ = 0;
+  uintptr_t* changes_;
+  uintptr_t seen_ = 0;
 };
 
 }  // namespace parser_sym_ns

@@ -16,7 +16,7 @@
 
 namespace parser_sym_ns {
 
-T_HtmlHandle* T_HtmlHandle::Make(T_HtmlNodePayload* /*payload*/, MorunaIterator* iterator) {
+T_HtmlHandle* T_HtmlHandle::Make(T_HtmlNodePayload* /*payload*/, MorunaIterator* iterator, uintptr_t* changes) {
   if (iterator == nullptr) return nullptr;
   void* block = DefaultAllocator != nullptr
                     ? Pool_AllocSized(DefaultAllocator->pool(), sizeof(T_HtmlHandle), 0)
@@ -25,11 +25,11 @@ T_HtmlHandle* T_HtmlHandle::Make(T_HtmlNodePayload* /*payload*/, MorunaIterator*
     Moruna_Free_t(iterator);
     return nullptr;
   }
-  return ::new (block) T_HtmlHandle(iterator);
+  return ::new (block) T_HtmlHandle(iterator, changes);
 }
 
-T_HtmlHandle* NewHtmlHandle(T_HtmlNodePayload* payload, MorunaIterator* iterator) {
-  return T_HtmlHandle::Make(payload, iterator);
+T_HtmlHandle* NewHtmlHandle(T_HtmlNodePayload* payload, MorunaIterator* iterator, uintptr_t* changes) {
+  return T_HtmlHandle::Make(payload, iterator, changes);
 }
 
 T_HtmlHandle::~T_HtmlHandle() {
@@ -47,7 +47,7 @@ void T_HtmlHandle::Release() {
 
 T_HtmlDatabase& T_HtmlHandle::DatabaseUnloaded() {
   if (database_ == nullptr) {
-    database_ = T_HtmlDatabase::Make();
+    database_ = T_HtmlDatabase::Make(changes_);
     if (database_ == nullptr) throw HTML_ERR_UNKNOWN;
   }
   return *database_;

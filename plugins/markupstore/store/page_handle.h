@@ -4,7 +4,8 @@
 // database that works on the node's subtree. Through it a page file is read into the node,
 // languages are added and removed, the page is written back in a language, and sequencers over
 // its text parts are made. All page data lives in the tree, so any number of handles may be open
-// on one node and none holds anything another would miss.
+// on one node and none holds anything another would miss: what a handle's page database caches
+// of the tree it opens again when the node's change stamp says another handle changed the page.
 //
 // Handles are made only by the node's "newhandle" request: the store driver calls
 // `NewHtmlHandle`, which the library registers with `StoreDriver_SetHandleFactory`.
@@ -51,8 +52,11 @@ class T_HtmlHandle final : public T_AbstractHtmlHandle {
  public:
   /// A new handle on the node of `iterator`, from the global pool; the handle takes the iterator
   /// over. Null when the pool has no room or the iterator is null (the iterator is freed then).
-  /// The payload only marks the node and is not kept.
-  static T_HtmlHandle* Make(T_HtmlNodePayload* payload, MorunaIterator* iterator);
+  /// The payload only marks the node and is not kept. `changes` is the node's change stamp
+  /// (`T_HtmlNodeData`), shared by every handle on the node; it must live as long as the handle is
+  /// used (the handle's destructor does not touch it). Null gives the handle a stamp of its own:
+  /// it then sees no other handle's changes.
+  static T_HtmlHandle* Make(T_HtmlNodePayload* payload, MorunaIterator* iterator, uintptr_t* changes = nullptr);
 
   /// Destroys the page database (if any) and frees the iterator; the tree stays.
   ~T_HtmlHandle() override;
@@ -94,11 +98,13 @@ class T_HtmlHandle final : public T_AbstractHtmlHandle {
   bool IsLoaded() const { return loaded_; }
 
  private:
-  explicit T_HtmlHandle(MorunaIterator* iterator) : iterator_(iterator) {}
+  T_HtmlHandle(MorunaIterator* iterator, uintptr_t* changes) : iterator_(iterator), changes_(changes) {}
   // Lets the framework keep the node's members packed while no handle has the page open.
   void AllowPacking();
 
   MorunaIterator* iterator_;
+  /// The node's change stamp, handed to the page database; null for none.
+  uintptr_t* changes_;
   T_HtmlDatabase* database_ = nullptr;
   bool loaded_ = false;
   /// The page database holds the store that the last read built and no use has taken it yet.
@@ -107,7 +113,7 @@ class T_HtmlHandle final : public T_AbstractHtmlHandle {
 
 /// The handle factory the store driver's "newhandle" request calls (`T_HtmlHandleFactory`):
 /// `T_HtmlHandle::Make`. The library registers it with `StoreDriver_SetHandleFactory` at init.
-T_HtmlHandle* NewHtmlHandle(T_HtmlNodePayload* payload, MorunaIterator* iterator);
+T_HtmlHandle* NewHtmlHandle(T_HtmlNodePayload* payload, MorunaIterator* iterator, uintptr_t* changes);
 
 }  // namespace parser_sym_ns
 

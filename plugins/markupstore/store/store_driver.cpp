@@ -62,7 +62,7 @@ int32_t ServeRead(MorunaHandlerContext* h, MorunaType* type, void* data, int32_t
       T_HtmlHandle* handle = nullptr;
       if (iterator != nullptr) {
         if (g_registration.handleFactory != nullptr) {
-          handle = g_registration.handleFactory(node->payload, iterator);
+          handle = g_registration.handleFactory(node->payload, iterator, &node->changes);
         } else {
           Moruna_Free_t(iterator);
         }
@@ -157,6 +157,8 @@ int32_t StoreDriver_Create(MorunaHandlerContext* h, MorunaHandlerContext* source
   try {
     T_HtmlNodeData* node = NodeData(h);
     if (node == nullptr) return 0;
+    // The framework does not clear the data of a new node; a copy is a page of its own.
+    node->changes = 0;
     node->payload = nullptr;
     T_HtmlNodeData* from = source != nullptr ? NodeData(source) : nullptr;
     if (from != nullptr && from->payload != nullptr) node->payload = from->payload->Clone();

@@ -49,7 +49,10 @@ class T_HtmlNodePayload {
 
 /// The driver data of one store node: two pointer words, the payload in word 1.
 struct T_HtmlNodeData {
-  void* unused;                ///< word 0: not used by the markup store
+  /// word 0: the page's change stamp, 0 when the node is made or copied. Every page handle made
+  /// on the node shares it and counts it up when it changes the page (page_database.h); it lives
+  /// with the node in memory only and is never stored.
+  uintptr_t changes;
   T_HtmlNodePayload* payload;  ///< word 1: null or owned by the node
 };
 /// The per-node driver data size the driver is registered with.
@@ -58,10 +61,11 @@ inline constexpr int32_t HTML_NODE_DATA_SIZE = static_cast<int32_t>(sizeof(T_Htm
 /// The page handle; its class belongs to the store's exported interface.
 class T_HtmlHandle;
 
-/// Makes a page handle on a node's payload (possibly null) and an iterator on the node. The
-/// factory takes ownership of the iterator whatever it returns (it frees it when it makes no
-/// handle); null when no handle can be made.
-using T_HtmlHandleFactory = T_HtmlHandle* (*)(T_HtmlNodePayload* payload, MorunaIterator* iterator);
+/// Makes a page handle on a node's payload (possibly null), an iterator on the node and the node's
+/// change stamp. The factory takes ownership of the iterator whatever it returns (it frees it
+/// when it makes no handle); null when no handle can be made.
+using T_HtmlHandleFactory = T_HtmlHandle* (*)(T_HtmlNodePayload* payload, MorunaIterator* iterator,
+                                               uintptr_t* changes);
 
 /// Sets the factory that "object.markupstore.newhandle" calls; null removes it (the request then
 /// answers 0 and a null handle). Returns the factory set before.

@@ -253,19 +253,23 @@ TEST_F(TexterTest, ARefusedLanguageFailsWhatFollowsInsteadOfUsingTheLastOne) {
   EXPECT_TRUE(texter.SelectLanguage());
 }
 
-TEST_F(TexterTest, ALanguageMadeAfterTheSequencerWasOpenedNeedsANewOne) {
+// A language made through another handle on the page after the sequencer was opened is the page's
+// language for that sequencer too: it selects it and writes there, as a sequencer opened later does.
+TEST_F(TexterTest, ALanguageMadeAfterTheSequencerWasOpenedIsSeenByIt) {
   T_Texter early;
   ASSERT_TRUE(OpenFile(early, index_, T_Texter::kModify));
   ASSERT_TRUE(early.BeginAt(2));
   AddLanguages({"french"});
   early.SetLanguage("french");
-  EXPECT_FALSE(early.Write(*BuildBlock("T:Bienvenue")));
+  EXPECT_TRUE(early.Write(*BuildBlock("T:Bienvenue")));
+  EXPECT_EQ(ReadBack(index_, 2, "french"), "T:Bienvenue");
 
   T_Texter fresh;
   ASSERT_TRUE(OpenFile(fresh, index_, T_Texter::kModify));
-  ASSERT_TRUE(fresh.BeginAt(2));
+  ASSERT_TRUE(fresh.BeginAt(3));
   fresh.SetLanguage("french");
-  EXPECT_TRUE(fresh.Write(*BuildBlock("T:Bienvenue")));
+  EXPECT_TRUE(fresh.Write(*BuildBlock("T:Accueil")));
+  EXPECT_EQ(ReadBack(index_, 3, "french"), "T:Accueil");
   EXPECT_EQ(ReadBack(index_, 2, "french"), "T:Bienvenue");
 }
 

@@ -417,10 +417,10 @@ TEST_F(PageHandle, SequencersStartWithoutPosition) {
 }
 
 TEST_F(PageHandle, TheFactoryTakesTheIteratorOver) {
-  EXPECT_EQ(NewHtmlHandle(nullptr, nullptr), nullptr);
+  EXPECT_EQ(NewHtmlHandle(nullptr, nullptr, nullptr), nullptr);
   MorunaIterator* t = Moruna_AllocIterator_tps(root, nullptr, "page");
   ASSERT_NE(t, nullptr);
-  HandlePtr handle(NewHtmlHandle(nullptr, t));
+  HandlePtr handle(NewHtmlHandle(nullptr, t, nullptr));
   ASSERT_TRUE(handle);
   EXPECT_EQ(handle->Iterator(), t);
   // A string node gives no handle.

@@ -16,21 +16,22 @@
 namespace parser_sym_ns {
 namespace {
 
-// What the test factory makes: the payload and the iterator it was given.
+// What the test factory makes: the payload, the iterator and the change stamp it was given.
 struct TestHandle {
   T_HtmlNodePayload* payload;
   MorunaIterator* iterator;
+  uintptr_t* changes;
 };
 
 std::vector<TestHandle*> g_handles;
 bool g_factoryRefuses = false;
 
-T_HtmlHandle* TestFactory(T_HtmlNodePayload* payload, MorunaIterator* iterator) {
+T_HtmlHandle* TestFactory(T_HtmlNodePayload* payload, MorunaIterator* iterator, uintptr_t* changes) {
   if (g_factoryRefuses) {
     Moruna_Free_t(iterator);
     return nullptr;
   }
-  auto* handle = new TestHandle{payload, iterator};
+  auto* handle = new TestHandle{payload, iterator, changes};
   g_handles.push_back(handle);
   return reinterpret_cast<T_HtmlHandle*>(handle);
 }
@@ -172,6 +173,31 @@ TEST_F(StoreDriverTest, NewHandleMakesADistinctHandleWithItsOwnIterator) {
   EXPECT_EQ(Moruna_Read32Bit_tpsi(root, p, "probe", &value), 1);
   EXPECT_EQ(value, 5);
   Moruna_Free_p(p);
+}
+
+// Every handle on a node gets the node's one change stamp, which starts at 0, stays when the
+// payload is replaced, and is not carried over to a copy of the node.
+TEST_F(StoreDriverTest, HandlesOnOneNodeShareItsChangeStamp) {
+  void* first = nullptr;
+  void* second = nullptr;
+  ASSERT_EQ(Read("page", STORE_REQUEST_NEWHANDLE_NAME, &first), 1);
+  ASSERT_EQ(Refresh("page"), 1);
+  ASSERT_EQ(Read("page", STORE_REQUEST_NEWHANDLE_NAME, &second), 1);
+  uintptr_t* changes = AsTest(first)->changes;
+  ASSERT_NE(changes, nullptr);
+  EXPECT_EQ(*changes, 0u);
+  EXPECT_EQ(AsTest(second)->changes, changes);
+
+  *changes = 7;
+  ASSERT_EQ(Refresh("page"), 1);
+  EXPECT_EQ(*changes, 7u);
+  ASSERT_EQ(Moruna_Copy_tpstpsiii(root, nullptr, "page", root, nullptr, "copy", 0, 0, 1), 1);
+  void* onCopy = nullptr;
+  ASSERT_EQ(Read("copy", STORE_REQUEST_NEWHANDLE_NAME, &onCopy), 1);
+  ASSERT_NE(AsTest(onCopy)->changes, nullptr);
+  EXPECT_NE(AsTest(onCopy)->changes, changes);
+  EXPECT_EQ(*AsTest(onCopy)->changes, 0u);
+  EXPECT_EQ(*changes, 7u);
 }
 
 TEST_F(StoreDriverTest, NewHandleOnANodeWithoutPayloadPassesNull) {
