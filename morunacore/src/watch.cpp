@@ -1,6 +1,8 @@
 // watch.cpp — watch lists: subscription, delivery and the climb of a change up the tree.
 #include "watch.h"
 
+#include <atomic>
+
 #include "base/allocator.h"
 #include "node.h"
 
@@ -25,7 +27,22 @@ void watcher_record::Destroy(watcher_record* record) {
   DefaultAllocator->Delete(record);
 }
 
-watch_list::~watch_list() { NotifyGone(); }
+namespace {
+
+// Lists in existence. Without any, a change reaches nobody on its climb, so it is not climbed:
+// every make and write in a tree nobody watches raises one.
+std::atomic<int64_t> liveLists{0};
+
+}  // namespace
+
+watch_list::watch_list() { liveLists.fetch_add(1, std::memory_order_relaxed); }
+
+watch_list::~watch_list() {
+  NotifyGone();
+  liveLists.fetch_sub(1, std::memory_order_relaxed);
+}
+
+bool watch_list::AnyExists() { return liveLists.load(std::memory_order_relaxed) != 0; }
 
 void watch_list::NotifyGone() {
   // Each subscriber forgets its record before the record goes.
@@ -85,6 +102,7 @@ void watch_list::Destroy(watch_list** slot) {
 }
 
 bool watch_list::Raise(watch_list** slot, node_kind* node, change_record& record) {
+  if (!AnyExists()) return false;
   bool delivered = false;
   bool stopped = false;
   bool gone = false;

@@ -70,7 +70,7 @@ class watcher_record {
 /// subscription.
 class watch_list {
  public:
-  watch_list() = default;
+  watch_list();
   watch_list(const watch_list&) = delete;
   watch_list& operator=(const watch_list&) = delete;
   /// Tells every subscriber that the node is gone, then frees the records.
@@ -92,6 +92,8 @@ class watch_list {
 
   /// Live subscriptions (records detached during a delivery no longer count).
   uint32_t Count();
+  /// Whether any watch list exists in this library (a list stays while its node or entry does).
+  static bool AnyExists();
 
  private:
   friend class watcher_record;

@@ -118,6 +118,23 @@ TEST_F(WatchTest, RemovingAMemberTellsItsWatchersAndRaisesOnTheDir) {
   EXPECT_EQ(onX.record_, nullptr);
 }
 
+// Changes are not climbed while no watch list exists anywhere; the first list made afterwards
+// gets them again, also from below.
+TEST_F(WatchTest, ChangesReachTheFirstListMadeAfterTheLastOneWent) {
+  auto& onX = Watcher("x", 0);
+  onX.record_ = inner_->WatchMember(&onX);
+  EXPECT_TRUE(watch_list::AnyExists());
+  inner_->Remove(false, true);  // x's list goes with x: no list is left
+  EXPECT_FALSE(watch_list::AnyExists());
+  counted_name y(name_type::FromString("y"));
+  inner_->Insert(y.get(), NewNode<dir_type>(), true);
+  auto& rootWatch = Watcher("root", 1);
+  root_->WatchDir(&rootWatch);
+  counted_name z(name_type::FromString("z"));
+  inner_->Insert(z.get(), NewNode<dir_type>(), true);
+  EXPECT_EQ(log_, (std::vector<std::string>{"x:gone", "root:2"}));
+}
+
 // Member watch lists are kept by the dir beside its members: each list stays with its member
 // through moves, renames, replaced nodes and the removal of other members; a removed member's
 // watchers are told, and so are the watchers left when the dir itself goes.

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "base/allocator.h"
 #include "base/charclass.h"
@@ -50,7 +51,7 @@ class T_RowTagInfo final : public T_TagInfo {
   const T_TagRow* row_;
 };
 
-bool SameName(const char* a, const char* b) {
+constexpr bool SameName(const char* a, const char* b) {
   while (*a != '\0' && *a == *b) {
     ++a;
     ++b;
@@ -81,7 +82,8 @@ class T_RowTagTable final : public T_TagTable {
     }
     folded[len] = '\0';
 
-    for (size_t i = 1; i < N; ++i) {
+    for (size_t slot = HashName(folded, len); kSlotRows[slot] != 0; slot = (slot + 1) % kSlots) {
+      const size_t i = kSlotRows[slot];
       if (SameName(Rows[i].name, folded)) return Owned<T_TagInfo>(const_cast<T_RowTagInfo*>(&infos_[i]));
     }
     if (len == 2 && folded[0] == 'h' && Chr_IsDigit(static_cast<unsigned char>(folded[1]))) {
@@ -91,6 +93,36 @@ class T_RowTagTable final : public T_TagTable {
   }
 
  private:
+  // Open addressing over the rows' names; a slot holds a row number, 0 for none (row 0 is found
+  // only by the heading rule). Twice the rows at least, so probes stay short.
+  static constexpr size_t kSlots = 256;
+  static_assert(N < kSlots / 2 && N <= 255, "the name index holds every row");
+
+  static constexpr size_t HashName(const char* name, size_t len) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < len; ++i) h = (h ^ static_cast<unsigned char>(name[i])) * 16777619u;
+    return h % kSlots;
+  }
+
+  // Each name goes into the index once, with the first row that carries it: the row a search
+  // from the top finds.
+  static constexpr std::array<uint8_t, kSlots> MakeSlotRows() {
+    std::array<uint8_t, kSlots> slots{};
+    for (size_t i = 1; i < N; ++i) {
+      size_t len = 0;
+      while (Rows[i].name[len] != '\0') ++len;
+      for (size_t slot = HashName(Rows[i].name, len);; slot = (slot + 1) % kSlots) {
+        if (slots[slot] == 0) {
+          slots[slot] = static_cast<uint8_t>(i);
+          break;
+        }
+        if (SameName(Rows[slots[slot]].name, Rows[i].name)) break;
+      }
+    }
+    return slots;
+  }
+  static constexpr std::array<uint8_t, kSlots> kSlotRows = MakeSlotRows();
+
   std::array<T_RowTagInfo, N> infos_;
 };
 

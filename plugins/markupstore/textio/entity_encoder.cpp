@@ -77,6 +77,44 @@ void T_EntityEncoder::Encode(char c) {
   for (const char* p = row->name; *p != 0; ++p) Append(*p);
 }
 
+namespace {
+
+// Which bytes Encode turns into references, for each setting of windowsReferences, made once:
+// Write copies the runs between them into the buffer as they are.
+struct T_ReferenceBytes {
+  bool plain[256] = {};
+  bool windows[256] = {};
+  T_ReferenceBytes() {
+    for (int u = 1; u < 256; ++u) {
+      const uint8_t code = static_cast<uint8_t>(u);
+      const bool control = u <= 31 && u != '\n' && u != '\t';
+      plain[u] = control || FindEntityByCode(code) != nullptr;
+      windows[u] = plain[u] || FindWindowsEntityByCode(code) != nullptr;
+    }
+  }
+};
+
+const T_ReferenceBytes& ReferenceBytes() {
+  static const T_ReferenceBytes bytes;
+  return bytes;
+}
+
+}  // namespace
+
+void T_EntityEncoder::AppendRun(const char* s, size_t n) {
+  // The buffer is handed over at the same points as character by character: before a character
+  // arrives at a buffer holding 254.
+  while (n > 0) {
+    if (count_ > 253) HandOver();
+    const size_t room = static_cast<size_t>(254 - count_);
+    const size_t k = n < room ? n : room;
+    std::memcpy(buffer_ + count_, s, k);
+    count_ += static_cast<int32_t>(k);
+    s += k;
+    n -= k;
+  }
+}
+
 void T_EntityEncoder::PutChar(char c) {
   WritePending();
   if (encode_) Encode(c);
@@ -88,9 +126,19 @@ void T_EntityEncoder::Write(const char* s, uint32_t m) {
   size_t n = strnlen(s, m);
   if (n == 0) return;
   WritePending();
-  for (size_t i = 0; i < n; ++i) {
-    if (encode_) Encode(s[i]);
-    else Append(s[i]);
+  if (!encode_) {
+    AppendRun(s, n);
+    return;
+  }
+  const bool* referenced = windowsReferences_ ? ReferenceBytes().windows : ReferenceBytes().plain;
+  size_t i = 0;
+  while (i < n) {
+    size_t end = i;
+    while (end < n && !referenced[static_cast<unsigned char>(s[end])]) ++end;
+    AppendRun(s + i, end - i);
+    if (end == n) break;
+    Encode(s[end]);
+    i = end + 1;
   }
 }
 

@@ -7,6 +7,7 @@
 #ifndef PLUGINS_MARKUPSTORE_PARSER_ENTITY_ENCODER_H
 #define PLUGINS_MARKUPSTORE_PARSER_ENTITY_ENCODER_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/owned.h"
@@ -64,6 +65,7 @@ class T_EntityEncoder final : public T_PageOutput {
 
  private:
   void Append(char c);
+  void AppendRun(const char* s, size_t n);
   void Store(char c);
   void Encode(char c);
   void WritePending();

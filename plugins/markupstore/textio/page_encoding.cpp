@@ -610,7 +610,26 @@ std::string T_PageTextEncoder::BomBytes() {
 }
 
 void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
-  for (size_t i = 0; i < n; ++i) PutByte(static_cast<unsigned char>(data[i]), out);
+  const T_EncodingForm form = encoding_.Form();
+  size_t i = 0;
+  while (i < n) {
+    // Outside a piece, a run of bytes that are their own page bytes (every byte but a piece's
+    // opening in Windows-1252, ASCII in UTF-8) goes out in one append.
+    if (pieceCount_ == 0 && form != T_EncodingForm::Library) {
+      size_t end = i;
+      if (form == T_EncodingForm::Windows1252) {
+        const void* open = std::memchr(data + i, PROTECT_OPEN, n - i);
+        end = open != nullptr ? static_cast<size_t>(static_cast<const char*>(open) - data) : n;
+      } else {
+        while (end < n && static_cast<unsigned char>(data[end]) < 0x80) ++end;
+      }
+      out.append(data + i, end - i);
+      i = end;
+      if (i == n) break;
+    }
+    PutByte(static_cast<unsigned char>(data[i]), out);
+    ++i;
+  }
   FlushCodePoints(out);
 }
 

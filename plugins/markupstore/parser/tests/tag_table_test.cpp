@@ -95,6 +95,36 @@ TEST_F(TagTableTest, LooksUpEveryFlagGroupInBothTables) {
   for (const Row& row : rows) Check(row);
 }
 
+// Every row of the shared list is found by its name, in lower and upper case, each with its own
+// flags: no row is shadowed by another or lost from the lookup.
+TEST_F(TagTableTest, EveryRowIsFoundByItsName) {
+#include "tag_rows.def"
+  struct ListedRow {
+    const char* name;
+    Expect flags;
+  };
+#define VEXA_LISTED_ROW(name, block, inl, paired, span) \
+  ListedRow{name, Expect{true, block != 0, inl != 0, paired != 0, span != 0}},
+  const ListedRow htmlRows[] = {TAG_FIRST_HTML(VEXA_LISTED_ROW) TAG_SHARED(VEXA_LISTED_ROW)};
+  const ListedRow wmlRows[] = {TAG_FIRST_WML(VEXA_LISTED_ROW) TAG_SHARED(VEXA_LISTED_ROW)
+                                   TAG_WML_ONLY(VEXA_LISTED_ROW)};
+#undef VEXA_LISTED_ROW
+  auto upper = [](std::string name) {
+    for (char& c : name) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return name;
+  };
+  for (const ListedRow& row : htmlRows) {
+    CheckLookup(*html_, "HTML", row.name, row.flags);
+    CheckLookup(*html_, "HTML", upper(row.name), row.flags);
+  }
+  for (const ListedRow& row : wmlRows) {
+    CheckLookup(*wml_, "WML", row.name, row.flags);
+    CheckLookup(*wml_, "WML", upper(row.name), row.flags);
+  }
+}
+
 TEST_F(TagTableTest, IgnoresCase) {
   const Row rows[] = {
       {"BR", kBlockInline, kBlockInline},

@@ -103,5 +103,44 @@ TEST(T_EntityEncoder, BuffersUntilFlushOrRelease) {
   EXPECT_EQ(g.Done(), expected);
 }
 
+// Write hands runs of plain characters over in one piece: references, the Windows characters of an
+// undeclared page and the buffer's end may fall anywhere within or between the runs.
+TEST(T_EntityEncoder, WrittenTextEqualsItsCharactersPutOneByOne) {
+  std::string text;
+  const std::string special = "\xE4<\x97\x01";
+  for (int i = 0; i < 1500; ++i) {
+    const int step = (i * 7) % 23;
+    text.push_back(step % 6 == 0 ? special[static_cast<size_t>(step / 6)] : static_cast<char>('a' + i % 26));
+  }
+  for (bool windows : {false, true}) {
+    for (bool encode : {false, true}) {
+      auto run = [&](bool whole) {
+        PString out;
+        Owned<T_ByteSink> sink = OpenStringOutput(&out);
+        Owned<T_PageOutput> encoder = T_EntityEncoder::Create(std::move(sink), windows);
+        encoder->SetEncode(encode);
+        if (whole) {
+          encoder->Write(text.c_str(), 0xFFFFFFFFu);
+        } else {
+          for (char c : text) encoder->PutChar(c);
+        }
+        encoder.Reset();
+        return Text(out);
+      };
+      const std::string written = run(true);
+      EXPECT_EQ(written, run(false)) << windows << encode;
+      if (encode) {
+        EXPECT_NE(written.find("&auml;"), std::string::npos);
+        EXPECT_NE(written.find("&lt;"), std::string::npos);
+        EXPECT_EQ(written.find("\xE4"), std::string::npos);
+        EXPECT_EQ(written.find("&mdash;") != std::string::npos, windows);
+        EXPECT_NE(written.find("&#1;"), std::string::npos);
+      } else {
+        EXPECT_EQ(written, text);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace parser_html_ns

@@ -339,6 +339,9 @@ TEST(PageConversion, PiecesPerPageEncoding) {
       {"\x81U<\x8D", "\xC2\x81U<\xC2\x8D", "\x81U<\x8D"},
       {"\x81UZZ\x8D", "\xC2\x81UZZ\xC2\x8D", "\x81UZZ\x8D"},
       {"\x8D", "\xC2\x8D", "\x8D"},
+      // Runs of plain bytes around pieces, and a piece left open at the end.
+      {"ab\xE4" "c\x81U2192\x8D" "de\x81R#8594\x8D\xFC" "f\x81", "ab\xC3\xA4" "c\xE2\x86\x92" "de&#8594;\xC3\xBC" "f\xC2\x81",
+       "ab\xE4" "c&#8594;de&#8594;\xFC" "f\x81"},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(EncodePageText(row.text, T_PageEncoding::Utf8()), row.utf8);
