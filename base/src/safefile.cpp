@@ -28,7 +28,7 @@ struct base_detail::PendingWrite {
   Stream* stream;
   char* target;
   char* temp;
-  bool sync;        // the temporary file is synced before the rename
+  bool sync;          // the temporary file is synced before the rename
   bool targetIsFile;  // the look at the begin found a file there (not a folder, a device or nothing)
 };
 

@@ -705,13 +705,32 @@ TEST_F(FilesTest, SyncWaitsForOldFilesHeldElsewhereInTheProcess) {
 TEST_F(FilesTest, ReplaceWithoutALookPutsTheOldFileBackWhenItCannotRemoveIt) {
   WriteHost(temp_.Host("page.html"), "old");
   WriteHost(temp_.Host("new.tmp"), "new");
+  ASSERT_TRUE(Plat_SyncFileSystem("t:\\"));  // old files of earlier tests let go of
+  const int descriptors = OpenDescriptors();
   Plat_FailNth(PlatCall::Unlink, 1, PlatFault::Io);
   Plat_SetLastError(0);
   EXPECT_FALSE(Plat_ReplaceFileUnchecked("t:\\new.tmp", "t:\\page.html", true));
   EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_IO_DEVICE);
   EXPECT_EQ(ReadHost(temp_.Host("page.html")), "old");
   EXPECT_EQ(ReadHost(temp_.Host("new.tmp")), "new");
-  EXPECT_EQ(HeldOldFiles(), 0);
+  EXPECT_EQ(OpenDescriptors(), descriptors) << "the hold is let go of at once";
+}
+
+// A folder that refuses changes (read-only; root passes that check, so the refusal is injected)
+// fails the exchange itself: nothing changed, nothing held.
+TEST_F(FilesTest, ReplaceWithoutALookInAFolderThatRefusesChangesChangesNothing) {
+  WriteHost(temp_.Host("page.html"), "old");
+  WriteHost(temp_.Host("new.tmp"), "new");
+  ASSERT_TRUE(Plat_SyncFileSystem("t:\\"));  // old files of earlier tests let go of
+  const int descriptors = OpenDescriptors();
+  Plat_FailNth(PlatCall::Rename, 1, PlatFault::Access);
+  Plat_SetLastError(0);
+  EXPECT_FALSE(Plat_ReplaceFileUnchecked("t:\\new.tmp", "t:\\page.html", true));
+  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ReadHost(temp_.Host("page.html")), "old");
+  EXPECT_EQ(ReadHost(temp_.Host("new.tmp")), "new");
+  EXPECT_EQ(Plat_CallCount(PlatCall::Rename), 1) << "no plain rename after a refused exchange";
+  EXPECT_EQ(OpenDescriptors(), descriptors) << "the hold is let go of at once";
 }
 
 // A stand-in for a file system that cannot exchange names.
