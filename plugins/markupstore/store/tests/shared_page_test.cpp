@@ -269,6 +269,41 @@ TEST_P(SharedPage, EveryHandleReadsWhatTheStepsWrote) {
   }
 }
 
+// A page that cannot be opened again after another handle changed it is not served from what the
+// handle had open before: every use fails as a new handle's does, also the next one (it tries
+// again rather than going back to the old store).
+using SharedPageHandles = PageHandleFixture;
+
+TEST_F(SharedPageHandles, AStoreThatCannotBeOpenedAgainIsNotServedFromTheOldOne) {
+  HandlePtr a = ReadPage();
+  a->MakeLanguage(*Describe(nullptr, "english"));
+  char buffer[256];
+  ASSERT_TRUE(a->Database().ReadString(2, 1, buffer, sizeof buffer));
+  HandlePtr b = Handle();
+  b->Database().WriteString(2, 0, "Hi");
+  // Damaged through raw tree calls, which no stamp counts: the logic matrix is gone.
+  MorunaPath* database = Moruna_AllocPath_ps(nullptr, "page/database");
+  ASSERT_EQ(Moruna_Remove_tpsi(root, database, "logic-mtx", 1), 1);
+  Moruna_Free_p(database);
+
+  const auto use = [&](T_HtmlHandle& h) -> std::string {
+    try {
+      return h.Database().ReadString(2, 1, buffer, sizeof buffer) ? std::string(buffer) : "<failed>";
+    } catch (multilevel_sym_ns::multilevel_sym_error_type e) {
+      return "store error " + std::to_string(static_cast<int32_t>(e));
+    } catch (Html_Error_Enum e) {
+      return "handle error " + std::to_string(static_cast<int32_t>(e));
+    } catch (...) {
+      return "other";
+    }
+  };
+  HandlePtr fresh = Handle();
+  const std::string refused = use(*fresh);
+  EXPECT_NE(refused, "Welcome");
+  EXPECT_EQ(use(*a), refused);
+  EXPECT_EQ(use(*a), refused);
+}
+
 INSTANTIATE_TEST_SUITE_P(Interleavings, SharedPage, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
 
