@@ -82,11 +82,15 @@ void T_SymIntVector::Close() {
   count_ = 0;
   // A hold outlives a closing only as a count: the node opened next is read from the tree.
   DropHeld();
+  std::vector<int32_t>().swap(held_);
 }
 
 void T_SymIntVector::DropHeld() {
   heldValid_ = false;
-  std::vector<int32_t>().swap(held_);
+  // The room stays until the vector is closed: the walks over one page hold it one after the
+  // other, and a large page's copy taken anew each time would have every page of it zero-filled
+  // by the system again.
+  held_.clear();
 }
 
 void T_SymIntVector::Hold() {
