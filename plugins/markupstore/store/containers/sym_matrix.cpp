@@ -525,7 +525,8 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
   const int32_t* next = cells;
   for (int32_t done = 0; done < count;) {
     const int32_t now = std::min(batch, count - done);
-    std::fill(elements.begin(), elements.end(), 0);
+    // The buffer came zeroed; a later batch clears what the one before left.
+    if (done > 0) std::fill(elements.begin(), elements.end(), 0);
     made.clear();
     bool stored = true;
     for (int32_t i = 0; i < now; ++i) {

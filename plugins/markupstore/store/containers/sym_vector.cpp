@@ -87,6 +87,7 @@ void T_SymIntVector::Close() {
 
 void T_SymIntVector::DropHeld() {
   heldValid_ = false;
+  Remember(nullptr);
   if (held_ == nullptr) return;
   for (HeldWindow& window : held_->windows) {
     window.first = 0;
@@ -95,6 +96,7 @@ void T_SymIntVector::DropHeld() {
   }
   held_->last = 0;
   held_->next = 0;
+  held_->used = 0;
 }
 
 void T_SymIntVector::Hold() {
@@ -119,8 +121,15 @@ void T_SymIntVector::Unhold() {
   held_.reset();
 }
 
+void T_SymIntVector::Remember(const HeldWindow* window) {
+  lastInts_ = window != nullptr ? window->ints.data() : nullptr;
+  lastFirst_ = window != nullptr ? window->first : 0;
+  lastElements_ = window != nullptr ? window->elements : 0;
+}
+
 T_SymIntVector::HeldWindow* T_SymIntVector::FindWindow(int32_t first) {
-  for (HeldWindow& window : held_->windows) {
+  for (int32_t i = 0; i < held_->used; ++i) {
+    HeldWindow& window = held_->windows[i];
     if (window.first == first && window.elements > 0) return &window;
   }
   return nullptr;
@@ -137,8 +146,10 @@ const int32_t* T_SymIntVector::HeldMiss(int32_t element) {
     if (window == nullptr) {
       window = &held_->windows[held_->next];
       held_->next = (held_->next + 1) % kHeldWindows;
+      held_->used = std::min(held_->used + 1, kHeldWindows);
     }
     window->elements = 0;
+    Remember(nullptr);
     try {
       window->ints.resize(static_cast<size_t>(wanted) * static_cast<size_t>(width_));
     } catch (const std::bad_alloc&) {
@@ -153,6 +164,7 @@ const int32_t* T_SymIntVector::HeldMiss(int32_t element) {
     window->elements = wanted;
   }
   held_->last = static_cast<int32_t>(window - held_->windows);
+  Remember(window);
   return window->ints.data() + static_cast<size_t>(element - first) * static_cast<size_t>(width_);
 }
 
@@ -168,7 +180,8 @@ void T_SymIntVector::FollowHeld(HeldChange change, int32_t offset, const int32_t
     DropHeld();
     return;
   }
-  for (HeldWindow& window : held_->windows) {
+  for (int32_t i = 0; i < held_->used; ++i) {
+    HeldWindow& window = held_->windows[i];
     if (window.elements == 0) continue;
     const size_t begin = static_cast<size_t>(window.first) * width;
     const size_t stop = begin + window.ints.size();
@@ -199,6 +212,8 @@ void T_SymIntVector::FollowHeld(HeldChange change, int32_t offset, const int32_t
     }
     window.elements = static_cast<int32_t>(window.ints.size() / width);
   }
+  // A window may have moved its ints or changed its length.
+  Remember(&held_->windows[held_->last]);
 }
 
 void T_SymIntVector::Delete() {
@@ -241,12 +256,12 @@ bool T_SymIntVector::Read(int32_t element, int32_t* out, int32_t n) {
   int32_t offset = 0;
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
-  // One held window answers a read inside it; a longer one goes to the tree as a whole.
+  // One held window answers a read inside it; a longer one goes to the tree as a whole, which
+  // copies less than reading the windows it crosses first.
   if (heldValid_ && n > 0 && element / kHeldWindow == (element + n - 1) / kHeldWindow) {
-    // Held leaves the window that answered as the last one.
+    // Held leaves the window that answered as the one it looks at first.
     const int32_t* first = Held(element);
-    const HeldWindow& window = held_->windows[held_->last];
-    if (first != nullptr && element + n <= window.first + window.elements) {
+    if (first != nullptr && element + n <= lastFirst_ + lastElements_) {
       std::copy_n(first, ints, out);
       return true;
     }
@@ -263,7 +278,7 @@ bool T_SymIntVector::Write(int32_t element, const int32_t* data, int32_t n) {
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
   if (Moruna_OverwriteInt_tpsisi(iterator_, nullptr, nullptr, offset, data, ints) == 0) return false;
-  FollowHeld(HeldChange::Write, offset, data, ints);
+  if (heldValid_) FollowHeld(HeldChange::Write, offset, data, ints);
   if (relative) Recount();
   else if (element + n > count_) count_ = element + n;
   return true;
@@ -283,7 +298,7 @@ bool T_SymIntVector::Insert(int32_t element, const int32_t* data, int32_t n) {
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
   if (Moruna_InsertInt_tpsisi(iterator_, nullptr, nullptr, offset, data, ints) == 0) return false;
-  FollowHeld(HeldChange::Insert, offset, data, ints);
+  if (heldValid_) FollowHeld(HeldChange::Insert, offset, data, ints);
   if (relative) Recount();
   else count_ += n;
   return true;
@@ -297,7 +312,7 @@ bool T_SymIntVector::Remove(int32_t element, int32_t n) {
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
   if (Moruna_RemoveInt_tpsii(iterator_, nullptr, nullptr, offset, ints) == 0) return false;
-  FollowHeld(HeldChange::Remove, offset, nullptr, ints);
+  if (heldValid_) FollowHeld(HeldChange::Remove, offset, nullptr, ints);
   if (relative) Recount();
   else count_ -= n;
   return true;
@@ -318,7 +333,7 @@ bool T_SymIntVector::AddTo(int32_t element, int32_t column, int32_t delta) {
   // Wrap-around as the unsigned sum, so that a damaged count cannot make the addition undefined.
   value = static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(delta));
   if (Moruna_OverwriteInt_tpsisi(iterator_, nullptr, nullptr, offset, &value, 1) == 0) return false;
-  FollowHeld(HeldChange::Write, offset, &value, 1);
+  if (heldValid_) FollowHeld(HeldChange::Write, offset, &value, 1);
   return true;
 }
 

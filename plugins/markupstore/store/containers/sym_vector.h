@@ -94,13 +94,9 @@ class T_SymIntVector {
   /// nothing is held, the element lies outside the vector as counted or its window cannot be read
   /// (then Read asks the tree). Valid until the next call on this object.
   const int32_t* Held(int32_t element) {
-    if (!heldValid_) return nullptr;
-    const HeldWindow& window = held_->windows[held_->last];
-    const uint32_t at = static_cast<uint32_t>(element) - static_cast<uint32_t>(window.first);
-    if (at < static_cast<uint32_t>(window.elements)) {
-      return window.ints.data() + static_cast<size_t>(at) * static_cast<size_t>(width_);
-    }
-    return HeldMiss(element);
+    const uint32_t at = static_cast<uint32_t>(element) - static_cast<uint32_t>(lastFirst_);
+    if (at < static_cast<uint32_t>(lastElements_)) return lastInts_ + static_cast<size_t>(at) * static_cast<size_t>(width_);
+    return heldValid_ ? HeldMiss(element) : nullptr;
   }
 
   /// Elements per held window (a power of two) and windows kept per held vector.
@@ -135,11 +131,14 @@ class T_SymIntVector {
     HeldWindow windows[kHeldWindows];
     int32_t last = 0;  // the window that answered last
     int32_t next = 0;  // the window to be read over next
+    int32_t used = 0;  // windows read since the last drop: the first used ones
   };
   // Held when the last window does not hold the element: another window, or one read anew.
   const int32_t* HeldMiss(int32_t element);
   // The window holding the element's window start, or null.
   HeldWindow* FindWindow(int32_t first);
+  // Makes the window the one Held looks at first (null: none).
+  void Remember(const HeldWindow* window);
 
   MorunaIterator* iterator_ = nullptr;
   int32_t width_ = 0;
@@ -147,6 +146,10 @@ class T_SymIntVector {
   int32_t holds_ = 0;
   bool heldValid_ = false;
   std::unique_ptr<HeldWindows> held_;  // made by the first Hold, freed with the last Unhold
+  // The window that answered last, as Held reads it: no element while nothing is held.
+  const int32_t* lastInts_ = nullptr;
+  int32_t lastFirst_ = 0;
+  int32_t lastElements_ = 0;
 };
 
 /// Holds a few vectors (T_SymIntVector::Hold) for its own life, giving each hold back at its end.
