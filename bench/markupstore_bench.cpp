@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "base/startup.h"
 #include "common/plugin_abi.h"
 #include "markupstore.h"
@@ -140,10 +142,18 @@ void BM_ReadGeneratedPages(benchmark::State& state) {
     int64_t pageBytes = 0;
     double seconds = 0;
     int64_t readBytes = 0;
+    int64_t faults = 0;
   };
   std::vector<Size> sizes = {{"10KB", 10 * 1024, {}}, {"100KB", 100 * 1024, {}}, {"1MB", 1024 * 1024, {}},
                              {"4MB", 4 * 1024 * 1024, {}}};
   const vexa_testing::ScratchFolder scratch("vexa-bench");
+  // Memory the process takes fresh from the system is zero-filled page by page on first touch: a
+  // read that needs more of it per byte than a small one pays that on top.
+  const auto minorFaults = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<int64_t>(usage.ru_minflt);
+  };
   for (Size& size : sizes) {
     const std::string page = markupstore_testing::GeneratePage(size.bytes);
     size.file = scratch.HostString(std::string("page") + size.label + ".html");
@@ -157,6 +167,7 @@ void BM_ReadGeneratedPages(benchmark::State& state) {
   for (auto _ : state) {
     for (Size& size : sizes) {
       const int64_t reads = std::max<int64_t>(1, kBytesPerSize / size.pageBytes);
+      const int64_t faultsBefore = minorFaults();
       const auto start = std::chrono::steady_clock::now();
       for (int64_t r = 0; r < reads; ++r) {
         if (!ReadPage(size.file, 0)) {
@@ -165,6 +176,7 @@ void BM_ReadGeneratedPages(benchmark::State& state) {
         }
       }
       size.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      size.faults += minorFaults() - faultsBefore;
       size.readBytes += reads * size.pageBytes;
       bytes += reads * size.pageBytes;
     }
@@ -173,6 +185,8 @@ void BM_ReadGeneratedPages(benchmark::State& state) {
   state.SetBytesProcessed(bytes);
   for (const Size& size : sizes) {
     state.counters[std::string("MB/s_") + size.label] = static_cast<double>(size.readBytes) / size.seconds / 1e6;
+    state.counters[std::string("faults/MB_") + size.label] =
+        static_cast<double>(size.faults) / (static_cast<double>(size.readBytes) / 1e6);
   }
   const auto perByte = [](const Size& size) { return size.seconds / static_cast<double>(size.readBytes); };
   // The goal: at most 1.5.

@@ -220,6 +220,21 @@ int32_t T_SymRecordCache::AddRef(int32_t record) {
 }
 
 bool T_SymRecordCache::AddRefs(int32_t* indices, int32_t n) {
+  // A run of cells is taken a window at a time: one read and one write of the records a window
+  // names, so that a page of any size needs no copy of all its records at once.
+  constexpr int32_t kWindow = 2048;
+  for (int32_t from = 0; from < n; from += kWindow) {
+    const int32_t to = std::min(n, from + kWindow);
+    if (!AddRefsWindow(indices + from, to - from)) {
+      // Nothing after the window that failed took its reference.
+      for (int32_t i = to; i < n; ++i) indices[i] = 0;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool T_SymRecordCache::AddRefsWindow(int32_t* indices, int32_t n) {
   int32_t low = INT32_MAX;
   int32_t high = 0;
   const int32_t count = RecordCount();
@@ -230,19 +245,21 @@ bool T_SymRecordCache::AddRefs(int32_t* indices, int32_t n) {
       high = std::max(high, record);
     }
   }
-  std::vector<int32_t> span;
   const int32_t width = Width();
+  // Records far apart are taken one by one rather than through a span of everything between.
+  constexpr int32_t kSpanPerCell = 8;
+  if (high > 0 && high - low + 1 > n * kSpanPerCell) high = 0;
   if (high > 0) {
-    span.resize(static_cast<size_t>(high - low + 1) * static_cast<size_t>(width));
+    span_.resize(static_cast<size_t>(high - low + 1) * static_cast<size_t>(width));
     // A span that cannot be read in one go is taken record by record.
-    if (!records.Read(low - 1, span.data(), high - low + 1)) high = 0;
+    if (!records.Read(low - 1, span_.data(), high - low + 1)) high = 0;
   }
   for (int32_t i = 0; i < n; ++i) {
     const int32_t record = indices[i];
     if (record < 1) {
       indices[i] = 0;
     } else if (high > 0 && record >= low && record <= high) {
-      int32_t& uses = span[static_cast<size_t>(record - low) * static_cast<size_t>(width)];
+      int32_t& uses = span_[static_cast<size_t>(record - low) * static_cast<size_t>(width)];
       uses = static_cast<int32_t>(static_cast<uint32_t>(uses) + 1u);
     } else if (Load(record)) {
       // Outside the span (past the counted records): alone, as AddRef.
@@ -256,7 +273,7 @@ bool T_SymRecordCache::AddRefs(int32_t* indices, int32_t n) {
   // The buffer may hold a record of the span with its old count.
   buffered = 0;
   dirty = 0;
-  if (records.Write(low - 1, span.data(), high - low + 1)) return true;
+  if (records.Write(low - 1, span_.data(), high - low + 1)) return true;
   for (int32_t i = 0; i < n; ++i) {
     if (indices[i] >= low && indices[i] <= high) indices[i] = 0;
   }

@@ -14,6 +14,7 @@
 #define PLUGINS_MARKUPSTORE_STORE_RECORD_TABLE_H
 
 #include <cstdint>
+#include <vector>
 
 #include "base/debug.h"
 #include "free_slots.h"
@@ -144,8 +145,12 @@ class T_SymRecordCache : public T_SymRecordTable {
   /// The lowest record (0-based) known to be free whose stored use count is 0, taken out of the
   /// free records; -1 when there is none.
   int32_t TakeFree();
+  /// AddRefs over one window of cells: the span of the records they name in one read and one
+  /// write (records far apart one by one).
+  bool AddRefsWindow(int32_t* indices, int32_t n);
 
   T_FreeSlots free_;
+  std::vector<int32_t> span_;  ///< the records of one window of AddRefs, kept for the next
 };
 
 }  // namespace parser_sym_ns

@@ -505,49 +505,74 @@ bool T_SymMatrix::InsertRow(int32_t row, const int32_t* data, int32_t n) {
 bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32_t count) {
   if (!IsOpen() || count < 0) return false;
   if (count == 0) return true;
+  for (int32_t row = 0; row < count; ++row) {
+    if (lengths[row] < 0) return false;
+  }
   const size_t width = static_cast<size_t>(columns) + kFirstCell;
-  // Room for everything first: past this point nothing throws, so no block made is ever lost.
+  // A batch of rows at a time through one buffer: a large page's rows never need room of their
+  // size at once. Room for it first: past this point nothing throws, so no block made is lost.
+  const int32_t batch = std::min(count, kAppendBatch);
   std::vector<int32_t> elements;
-  // The blocks made so far, given back when a later one or the insert fails.
+  // The blocks made for the batch, given back when a later one or its insert fails.
   std::vector<int32_t> made;
   try {
-    elements.assign(static_cast<size_t>(count) * width, 0);
-    made.reserve(static_cast<size_t>(count));
+    elements.resize(static_cast<size_t>(batch) * width);
+    made.reserve(static_cast<size_t>(batch));
   } catch (const std::bad_alloc&) {
     return false;
   }
-  auto discardMade = [&]() {
-    for (int32_t block : made) blocks.Discard(block);
-  };
+  const int32_t firstRow = rows.Count();
   const int32_t* next = cells;
-  for (int32_t row = 0; row < count; ++row) {
-    const int32_t n = lengths[row];
-    if (n < 0) {
-      discardMade();
+  for (int32_t done = 0; done < count;) {
+    const int32_t now = std::min(batch, count - done);
+    // The buffer came zeroed; a later batch clears what the one before left.
+    if (done > 0) std::fill(elements.begin(), elements.end(), 0);
+    made.clear();
+    bool stored = true;
+    for (int32_t i = 0; i < now; ++i) {
+      const int32_t n = lengths[done + i];
+      int32_t* element = elements.data() + static_cast<size_t>(i) * width;
+      element[kLengthField] = n;
+      if (n <= columns) {
+        std::copy(next, next + n, element + kFirstCell);
+      } else {
+        // As a row grown from its first cell: the block holds every cell, the element the first.
+        const int32_t block = blocks.New(next, n);
+        if (block == 0) {
+          stored = false;
+          break;
+        }
+        made.push_back(block);
+        element[kBlockField] = block;
+        if (columns > 0) element[kFirstCell] = next[0];
+      }
+      next += n;
+    }
+    if (!stored || !rows.Insert(firstRow + done, elements.data(), now)) {
+      for (int32_t block : made) blocks.Discard(block);
+      TakeBackRows(firstRow, done, elements);
       return false;
     }
-    int32_t* element = elements.data() + static_cast<size_t>(row) * width;
-    element[kLengthField] = n;
-    if (n <= columns) {
-      std::copy(next, next + n, element + kFirstCell);
-    } else {
-      // As a row grown from its first cell: the block holds every cell, the element the first.
-      const int32_t block = blocks.New(next, n);
-      if (block == 0) {
-        discardMade();
-        return false;
-      }
-      made.push_back(block);
-      element[kBlockField] = block;
-      if (columns > 0) element[kFirstCell] = next[0];
-    }
-    next += n;
-  }
-  if (!rows.Insert(rows.Count(), elements.data(), count)) {
-    discardMade();
-    return false;
+    done += now;
   }
   return true;
+}
+
+void T_SymMatrix::TakeBackRows(int32_t first, int32_t count, std::vector<int32_t>& buffer) {
+  const int32_t width = columns + kFirstCell;
+  const int32_t batch = static_cast<int32_t>(buffer.size()) / width;
+  // From the end, a batch at a time: a row goes before its block, so that a removal the tree
+  // refuses leaves rows that still own their blocks.
+  for (int32_t end = first + count; end > first && batch > 0;) {
+    const int32_t now = std::min(batch, end - first);
+    const int32_t from = end - now;
+    if (!rows.Read(from, buffer.data(), now) || !rows.Remove(from, now)) return;
+    for (int32_t i = 0; i < now; ++i) {
+      const int32_t block = buffer[static_cast<size_t>(i * width + kBlockField)];
+      if (block > 0) blocks.Discard(block);
+    }
+    end = from;
+  }
 }
 
 bool T_SymMatrix::Verify() {

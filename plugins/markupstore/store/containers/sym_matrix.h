@@ -18,6 +18,7 @@
 #define PLUGINS_MARKUPSTORE_STORE_SYM_MATRIX_H
 
 #include <cstdint>
+#include <vector>
 
 #include "moruna.h"
 #include "sym_vector.h"
@@ -167,11 +168,14 @@ class T_SymMatrix {
   bool AppendRow(const int32_t* data, int32_t n);
   /// Inserts a row of n cells before row (row = `RowCount` appends). False on failure.
   bool InsertRow(int32_t row, const int32_t* data, int32_t n);
-  /// Adds rows at the end in one insert: row i has lengths[i] cells (at least 0), taken from cells
-  /// one row after another. Each row is stored as an `AppendRow` of its first cell followed by a
-  /// `SetCells` of the rest leaves it: a row longer than the inline cells keeps its first cell in
-  /// its element too. False, with no row added and no block kept, on failure. Throws nothing.
+  /// Adds rows at the end, kAppendBatch rows to an insert: row i has lengths[i] cells (at least
+  /// 0), taken from cells one row after another. Each row is stored as an `AppendRow` of its first
+  /// cell followed by a `SetCells` of the rest leaves it: a row longer than the inline cells keeps
+  /// its first cell in its element too. False, with no row added and no block kept, on failure (the
+  /// rows of the batches stored before are taken back). Throws nothing.
   bool AppendRows(const int32_t* cells, const int32_t* lengths, int32_t rows);
+  /// Rows `AppendRows` stores with one insert.
+  static constexpr int32_t kAppendBatch = 1024;
   /// Removes n rows from row on, giving their blocks back; true for n below 1. False as soon as a
   /// row cannot be read or removed (the rows before it are gone).
   bool RemoveRows(int32_t row, int32_t n);
@@ -199,6 +203,9 @@ class T_SymMatrix {
   // Takes back what a change that cannot be stored made: a new block goes back, a block grown in
   // place shrinks to its stored length.
   void Undo(const RowElement& element, int32_t oldBlock);
+  // Takes back count rows from first on that AppendRows stored and their blocks, which nobody else
+  // has seen, reading their elements through buffer (whole elements, at least one).
+  void TakeBackRows(int32_t first, int32_t count, std::vector<int32_t>& buffer);
 
   MorunaIterator* node;     // iterator inside the matrix's directory, null while closed
   T_SymIntVector rows;      // "mtx": columns + 2 ints per row

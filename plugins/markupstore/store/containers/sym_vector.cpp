@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -86,47 +87,133 @@ void T_SymIntVector::Close() {
 
 void T_SymIntVector::DropHeld() {
   heldValid_ = false;
-  std::vector<int32_t>().swap(held_);
+  Remember(nullptr);
+  if (held_ == nullptr) return;
+  for (HeldWindow& window : held_->windows) {
+    window.first = 0;
+    window.elements = 0;
+    window.ints.clear();
+  }
+  held_->last = 0;
+  held_->next = 0;
+  held_->used = 0;
 }
 
 void T_SymIntVector::Hold() {
   if (holds_++ > 0 || iterator_ == nullptr) return;
-  int32_t ints = 0;
-  if (!ToInts(count_, width_, ints)) return;
-  held_.resize(static_cast<size_t>(ints));
-  heldValid_ = ints == 0 || Moruna_CheckoutInt_tpsisi(iterator_, nullptr, nullptr, 0, held_.data(), ints) != 0;
-  if (!heldValid_) DropHeld();
+  // Nothing is read yet: each window comes from the tree when it is first asked for.
+  if (held_ == nullptr) {
+    try {
+      held_ = std::make_unique<HeldWindows>();
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+  }
+  heldValid_ = true;
 }
 
 void T_SymIntVector::Unhold() {
   if (holds_ == 0) return;
-  if (--holds_ == 0) DropHeld();
+  if (--holds_ > 0) return;
+  DropHeld();
+  // A window's room is small enough to come back from the heap for the next walk: no memory of
+  // the size of a large page stays taken between walks.
+  held_.reset();
+}
+
+void T_SymIntVector::Remember(const HeldWindow* window) {
+  lastInts_ = window != nullptr ? window->ints.data() : nullptr;
+  lastFirst_ = window != nullptr ? window->first : 0;
+  lastElements_ = window != nullptr ? window->elements : 0;
+}
+
+T_SymIntVector::HeldWindow* T_SymIntVector::FindWindow(int32_t first) {
+  for (int32_t i = 0; i < held_->used; ++i) {
+    HeldWindow& window = held_->windows[i];
+    if (window.first == first && window.elements > 0) return &window;
+  }
+  return nullptr;
+}
+
+const int32_t* T_SymIntVector::HeldMiss(int32_t element) {
+  if (element < 0 || element >= count_) return nullptr;
+  const int32_t first = element & ~(kHeldWindow - 1);
+  const int32_t wanted = std::min(kHeldWindow, count_ - first);
+  HeldWindow* window = FindWindow(first);
+  if (window == nullptr || window->elements <= element - first) {
+    // Read anew: a window holding fewer elements than the vector has there now (it was read
+    // before the vector grew, or cut by a change), or the window read longest ago.
+    if (window == nullptr) {
+      window = &held_->windows[held_->next];
+      held_->next = (held_->next + 1) % kHeldWindows;
+      held_->used = std::min(held_->used + 1, kHeldWindows);
+    }
+    window->elements = 0;
+    Remember(nullptr);
+    try {
+      window->ints.resize(static_cast<size_t>(wanted) * static_cast<size_t>(width_));
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    if (Moruna_CheckoutInt_tpsisi(iterator_, nullptr, nullptr, first * width_, window->ints.data(),
+                                  wanted * width_) == 0) {
+      window->ints.clear();
+      return nullptr;
+    }
+    window->first = first;
+    window->elements = wanted;
+  }
+  held_->last = static_cast<int32_t>(window - held_->windows);
+  Remember(window);
+  return window->ints.data() + static_cast<size_t>(element - first) * static_cast<size_t>(width_);
 }
 
 void T_SymIntVector::FollowHeld(HeldChange change, int32_t offset, const int32_t* data, int32_t ints) {
   if (!heldValid_) return;
+  // Ints as the vector held them before the change (the count is updated after this).
+  const size_t end = static_cast<size_t>(count_) * static_cast<size_t>(width_);
   const size_t at = static_cast<size_t>(offset);
   const size_t n = static_cast<size_t>(ints);
-  const size_t size = held_.size();
-  switch (change) {
-    case HeldChange::Write:
-      // A write may reach past the end (the vector grows), never begin behind it.
-      if (at > size) break;
-      if (at + n > size) held_.resize(at + n);
-      if (data != nullptr) std::copy(data, data + n, held_.begin() + static_cast<std::ptrdiff_t>(at));
-      else std::fill_n(held_.begin() + static_cast<std::ptrdiff_t>(at), n, 0);
-      return;
-    case HeldChange::Insert:
-      if (at > size) break;
-      if (data != nullptr) held_.insert(held_.begin() + static_cast<std::ptrdiff_t>(at), data, data + n);
-      else held_.insert(held_.begin() + static_cast<std::ptrdiff_t>(at), n, 0);
-      return;
-    case HeldChange::Remove:
-      if (at + n > size) break;
-      held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(at), held_.begin() + static_cast<std::ptrdiff_t>(at + n));
-      return;
+  const size_t width = static_cast<size_t>(width_);
+  // A change beginning behind the end as counted: the node changed behind this object's back.
+  if (at > end || (change == HeldChange::Remove && at + n > end)) {
+    DropHeld();
+    return;
   }
-  DropHeld();
+  for (int32_t i = 0; i < held_->used; ++i) {
+    HeldWindow& window = held_->windows[i];
+    if (window.elements == 0) continue;
+    const size_t begin = static_cast<size_t>(window.first) * width;
+    const size_t stop = begin + window.ints.size();
+    const size_t room = begin + static_cast<size_t>(kHeldWindow) * width;
+    // The window reached the end of the vector: what is added behind it, up to its own end, joins it.
+    const bool tail = stop == end;
+    if (change == HeldChange::Write) {
+      const size_t from = std::max(at, begin);
+      const size_t to = std::min(at + n, tail ? room : stop);
+      if (from >= to) continue;
+      if (to > stop) window.ints.resize(to - begin);
+      int32_t* target = window.ints.data() + (from - begin);
+      if (data != nullptr) std::copy_n(data + (from - at), to - from, target);
+      else std::fill_n(target, to - from, 0);
+    } else if (change == HeldChange::Insert && at == end) {
+      if (!tail) continue;
+      const size_t to = std::min(at + n, room);
+      if (to <= stop) continue;
+      window.ints.resize(to - begin);
+      int32_t* target = window.ints.data() + (stop - begin);
+      if (data != nullptr) std::copy_n(data, to - stop, target);
+      else std::fill_n(target, to - stop, 0);
+    } else {
+      // An insert inside the vector or a removal moves everything behind it: a window keeps only
+      // the whole elements before the change.
+      if (stop <= at) continue;
+      window.ints.resize(at > begin ? (at - begin) / width * width : 0);
+    }
+    window.elements = static_cast<int32_t>(window.ints.size() / width);
+  }
+  // A window may have moved its ints or changed its length.
+  Remember(&held_->windows[held_->last]);
 }
 
 void T_SymIntVector::Delete() {
@@ -169,9 +256,15 @@ bool T_SymIntVector::Read(int32_t element, int32_t* out, int32_t n) {
   int32_t offset = 0;
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
-  if (heldValid_ && ints > 0 && static_cast<size_t>(offset) + static_cast<size_t>(ints) <= held_.size()) {
-    std::copy_n(held_.data() + offset, ints, out);
-    return true;
+  // One held window answers a read inside it; a longer one goes to the tree as a whole, which
+  // copies less than reading the windows it crosses first.
+  if (heldValid_ && n > 0 && element / kHeldWindow == (element + n - 1) / kHeldWindow) {
+    // Held leaves the window that answered as the one it looks at first.
+    const int32_t* first = Held(element);
+    if (first != nullptr && element + n <= lastFirst_ + lastElements_) {
+      std::copy_n(first, ints, out);
+      return true;
+    }
   }
   return Moruna_CheckoutInt_tpsisi(iterator_, nullptr, nullptr, offset, out, ints) != 0;
 }
@@ -185,7 +278,7 @@ bool T_SymIntVector::Write(int32_t element, const int32_t* data, int32_t n) {
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
   if (Moruna_OverwriteInt_tpsisi(iterator_, nullptr, nullptr, offset, data, ints) == 0) return false;
-  FollowHeld(HeldChange::Write, offset, data, ints);
+  if (heldValid_) FollowHeld(HeldChange::Write, offset, data, ints);
   if (relative) Recount();
   else if (element + n > count_) count_ = element + n;
   return true;
@@ -205,7 +298,7 @@ bool T_SymIntVector::Insert(int32_t element, const int32_t* data, int32_t n) {
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
   if (Moruna_InsertInt_tpsisi(iterator_, nullptr, nullptr, offset, data, ints) == 0) return false;
-  FollowHeld(HeldChange::Insert, offset, data, ints);
+  if (heldValid_) FollowHeld(HeldChange::Insert, offset, data, ints);
   if (relative) Recount();
   else count_ += n;
   return true;
@@ -219,7 +312,7 @@ bool T_SymIntVector::Remove(int32_t element, int32_t n) {
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
   if (Moruna_RemoveInt_tpsii(iterator_, nullptr, nullptr, offset, ints) == 0) return false;
-  FollowHeld(HeldChange::Remove, offset, nullptr, ints);
+  if (heldValid_) FollowHeld(HeldChange::Remove, offset, nullptr, ints);
   if (relative) Recount();
   else count_ -= n;
   return true;
@@ -232,15 +325,15 @@ bool T_SymIntVector::AddTo(int32_t element, int32_t column, int32_t delta) {
   if (!Resolve(element, n) || !ToInts(element, width_, offset)) return false;
   offset += column;
   int32_t value = 0;
-  if (heldValid_ && static_cast<size_t>(offset) < held_.size()) {
-    value = held_[static_cast<size_t>(offset)];
+  if (const int32_t* held = Held(element)) {
+    value = held[column];
   } else if (Moruna_CheckoutInt_tpsisi(iterator_, nullptr, nullptr, offset, &value, 1) == 0) {
     return false;
   }
   // Wrap-around as the unsigned sum, so that a damaged count cannot make the addition undefined.
   value = static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(delta));
   if (Moruna_OverwriteInt_tpsisi(iterator_, nullptr, nullptr, offset, &value, 1) == 0) return false;
-  FollowHeld(HeldChange::Write, offset, &value, 1);
+  if (heldValid_) FollowHeld(HeldChange::Write, offset, &value, 1);
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -77,23 +78,30 @@ class T_SymIntVector {
   /// start is outside the vector or when closed.
   int32_t FindValue(int32_t start, int32_t value, int32_t column);
 
-  /// Takes a copy of the vector's elements (as many as Count says) in one read and answers reads
-  /// inside it from memory until the matching Unhold; every change made through this object goes
-  /// to the tree as before and, once the tree took it, to the copy too. For one walk over a page:
-  /// a change made through another handle on the same node meanwhile would not be seen. Holds
-  /// nest (the copy goes with the last Unhold); a copy that cannot be read, or a change the copy
+  /// Answers reads from copies of the vector's elements in memory until the matching Unhold: a
+  /// window of kHeldWindow elements is read from the tree in one go when an element in it is first
+  /// asked for, and up to kHeldWindows windows are kept, so that a walk over a large page never
+  /// copies the whole vector at once. Every change made through this object goes to the tree as
+  /// before and, once the tree took it, to the windows too. For one walk over a page: a change
+  /// made through another handle on the same node meanwhile may not be seen. Holds nest (the
+  /// windows go with the last Unhold); a window that cannot be read, or a change the windows
   /// cannot follow, leaves the reads to the tree.
   void Hold();
   void Unhold();
-  /// Whether reads are answered from a held copy now.
+  /// Whether reads are answered from held windows now.
   bool IsHeld() const { return heldValid_; }
-  /// The element's width ints in the held copy; null when nothing is held or the element lies
-  /// outside the copy (then Read asks the tree).
-  const int32_t* Held(int32_t element) const {
-    if (!heldValid_ || element < 0) return nullptr;
-    const size_t at = static_cast<size_t>(element) * static_cast<size_t>(width_);
-    return at + static_cast<size_t>(width_) <= held_.size() ? held_.data() + at : nullptr;
+  /// The element's width ints in a held window, read into one first when needed; null when
+  /// nothing is held, the element lies outside the vector as counted or its window cannot be read
+  /// (then Read asks the tree). Valid until the next call on this object.
+  const int32_t* Held(int32_t element) {
+    const uint32_t at = static_cast<uint32_t>(element) - static_cast<uint32_t>(lastFirst_);
+    if (at < static_cast<uint32_t>(lastElements_)) return lastInts_ + static_cast<size_t>(at) * static_cast<size_t>(width_);
+    return heldValid_ ? HeldMiss(element) : nullptr;
   }
+
+  /// Elements per held window (a power of two) and windows kept per held vector.
+  static constexpr int32_t kHeldWindow = 1024;
+  static constexpr int32_t kHeldWindows = 8;
 
  private:
   /// Re-reads the element count from the node (0 when its size cannot be read).
@@ -112,12 +120,36 @@ class T_SymIntVector {
   void FollowHeld(HeldChange change, int32_t offset, const int32_t* data, int32_t ints);
   void DropHeld();
 
+  // The elements first .. first + elements - 1 (first a multiple of kHeldWindow) as read or
+  // followed since; elements 0: the window holds nothing.
+  struct HeldWindow {
+    int32_t first = 0;
+    int32_t elements = 0;
+    std::vector<int32_t> ints;
+  };
+  struct HeldWindows {
+    HeldWindow windows[kHeldWindows];
+    int32_t last = 0;  // the window that answered last
+    int32_t next = 0;  // the window to be read over next
+    int32_t used = 0;  // windows read since the last drop: the first used ones
+  };
+  // Held when the last window does not hold the element: another window, or one read anew.
+  const int32_t* HeldMiss(int32_t element);
+  // The window holding the element's window start, or null.
+  HeldWindow* FindWindow(int32_t first);
+  // Makes the window the one Held looks at first (null: none).
+  void Remember(const HeldWindow* window);
+
   MorunaIterator* iterator_ = nullptr;
   int32_t width_ = 0;
   int32_t count_ = 0;
   int32_t holds_ = 0;
   bool heldValid_ = false;
-  std::vector<int32_t> held_;
+  std::unique_ptr<HeldWindows> held_;  // made by the first Hold, freed with the last Unhold
+  // The window that answered last, as Held reads it: no element while nothing is held.
+  const int32_t* lastInts_ = nullptr;
+  int32_t lastFirst_ = 0;
+  int32_t lastElements_ = 0;
 };
 
 /// Holds a few vectors (T_SymIntVector::Hold) for its own life, giving each hold back at its end.

@@ -356,7 +356,7 @@ TEST_F(T_SymRecordCacheTest, AddRefsTakesAUseOfEveryReadableRecordNamed) {
 }
 
 // While its records are held, a cache reads their fields from the copy, which follows its own
-// changes (and not those made through another handle).
+// changes (and not those made through another handle once the copy was read).
 TEST_F(T_SymRecordCacheTest, HeldRecordsAreReadFromTheCopy) {
   T_SymRecordCache c;
   ASSERT_TRUE(c.Create(root, nullptr, "bgmtx", 2));
@@ -366,10 +366,12 @@ TEST_F(T_SymRecordCacheTest, HeldRecordsAreReadFromTheCopy) {
   T_VectorHolds holds;
   holds.Add(&c.records);
   ASSERT_TRUE(c.records.IsHeld());
+  Ints out(2);
+  ASSERT_TRUE(c.GetFields(2, 0, out.data(), 2));
+  EXPECT_EQ(out, (Ints{7, 0})) << "the first read takes the copy";
   T_SymRecordCache other;
   ASSERT_TRUE(other.Open(root, nullptr, "bgmtx"));
   ASSERT_TRUE(other.SetField(1, 0, 99));
-  Ints out(2);
   ASSERT_TRUE(c.GetFields(1, 0, out.data(), 2));
   EXPECT_EQ(out, (Ints{7, 8})) << "the copy, not the other handle's change";
   ASSERT_TRUE(c.SetField(2, 1, 5));

@@ -408,6 +408,53 @@ TEST_F(SymMatrixTest, FailedGrowthLeavesTheRowAsStored) {
   CheckConsistent(m, "after failed appends");
 }
 
+// Rows appended a batch at a time: more than one batch is stored as the one-insert form stores it,
+// and a row the tree refuses in a later batch takes back the batches stored before it.
+TEST_F(SymMatrixTest, AppendRowsOfManyBatchesIsAllOrNothing) {
+  constexpr int32_t kBatch = T_SymMatrix::kAppendBatch;
+  T_SymMatrix m;
+  ASSERT_TRUE(m.Create(root, nullptr, "m", 1));
+  const int32_t before[] = {5, 6};
+  ASSERT_TRUE(m.AppendRow(before, 2));  // a row and its block there before
+  // Four free blocks: the long rows below take them first, the last one refuses a row too long.
+  for (int32_t i = 0; i < 4; ++i) ASSERT_TRUE(m.AppendRow(before, 2));
+  ASSERT_TRUE(m.RemoveRows(1, 4));
+  const Rows start = ReadRows(m);
+  const int32_t blocks = m.Blocks().BlockCount();
+  ASSERT_EQ(blocks, 5);
+  // Two and a half batches, with a long row in each.
+  Rows added;
+  Ints cells;
+  Ints lengths;
+  for (int32_t row = 0; row < kBatch * 5 / 2; ++row) {
+    Ints cellsOfRow(row % kBatch == 1 ? 3 : 1, row);
+    cellsOfRow[0] = row + 100;
+    cells.insert(cells.end(), cellsOfRow.begin(), cellsOfRow.end());
+    lengths.push_back(static_cast<int32_t>(cellsOfRow.size()));
+    added.push_back(cellsOfRow);
+  }
+  // The same rows, then one the tree refuses in the third batch.
+  Ints failing = cells;
+  failing.resize(failing.size() + kTooLong, 1);
+  Ints failingLengths = lengths;
+  failingLengths.push_back(kTooLong);
+  EXPECT_FALSE(m.AppendRows(failing.data(), failingLengths.data(), static_cast<int32_t>(failingLengths.size())));
+  EXPECT_EQ(ReadRows(m), start) << "no row added";
+  EXPECT_EQ(BlocksInUse(m.Blocks()), 1) << "no block kept";
+  EXPECT_EQ(m.Blocks().BlockCount(), blocks);
+  CheckConsistent(m, "after the refused append");
+  EXPECT_TRUE(m.Verify());
+  // Stored whole, in the blocks given back.
+  ASSERT_TRUE(m.AppendRows(cells.data(), lengths.data(), static_cast<int32_t>(lengths.size())));
+  Rows expected = start;
+  expected.insert(expected.end(), added.begin(), added.end());
+  EXPECT_EQ(ReadRows(m), expected);
+  EXPECT_EQ(m.Blocks().BlockCount(), blocks);
+  CheckConsistent(m, "after the append");
+  EXPECT_TRUE(m.Verify());
+  m.Delete();
+}
+
 TEST_F(SymMatrixTest, LevelBindingIsKeptAcrossCloseButNotTouched) {
   T_SymMatrix m;
   EXPECT_EQ(m.Level(), nullptr);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -154,11 +155,13 @@ TEST_F(T_SymIntVectorTest, AHeldCopyAnswersReadsUntilTheLastUnhold) {
     holds.Add(&v);
     holds.Add(nullptr);
     ASSERT_TRUE(v.IsHeld());
-    // A change behind the vector's back (another handle) is not seen while the copy is held ...
+    Ints out(2);
+    ASSERT_TRUE(v.Read(1, out.data(), 1));
+    EXPECT_EQ(out, (Ints{3, 4})) << "the first read takes the copy of its window";
+    // A change behind the vector's back (another handle) is not seen once the copy is taken ...
     const Ints other{9, 9};
     ASSERT_NE(Moruna_OverwriteInt_tpsisi(root, nullptr, "iv", 0, other.data(), 2), 0);
     ASSERT_NE(Moruna_InsertInt_tpsisi(root, nullptr, "iv", 4, other.data(), 2), 0);
-    Ints out(2);
     ASSERT_TRUE(v.Read(0, out.data(), 1));
     EXPECT_EQ(out, (Ints{1, 2})) << "answered from the copy";
     // ... but what lies past the copy is read from the tree.
@@ -201,6 +204,150 @@ TEST_F(T_SymIntVectorTest, AHeldCopyAnswersReadsUntilTheLastUnhold) {
   closed.Hold();
   EXPECT_FALSE(closed.IsHeld());
   closed.Unhold();
+}
+
+// A long walk of edits and reads through a held vector of several windows, compared with a plain
+// copy after every step: the windows follow writes, appends that fill a window and begin the next,
+// inserts and removals that move the elements behind them, and reads that take windows anew.
+TEST_F(T_SymIntVectorTest, HeldWindowsFollowEveryEditAcrossTheirBounds) {
+  constexpr int32_t kWidth = 3;
+  constexpr int32_t kWindow = T_SymIntVector::kHeldWindow;
+  Ints model(static_cast<size_t>(kWindow * 3 + 100) * kWidth);
+  for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<int32_t>(i);
+  ASSERT_NE(Moruna_MakeIntVec_tpssi(root, nullptr, "iv", model.data(), static_cast<int32_t>(model.size())), 0);
+  T_SymIntVector v;
+  ASSERT_TRUE(v.Open(root, nullptr, "iv", kWidth));
+  v.Hold();
+  std::mt19937 random(29);
+  auto below = [&random](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+  const auto at = [](int32_t element) { return static_cast<std::ptrdiff_t>(element) * kWidth; };
+  for (int32_t step = 0; step < 4000; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    const int32_t count = v.Count();
+    ASSERT_EQ(static_cast<size_t>(count) * kWidth, model.size());
+    const int32_t element = below(count + 1);
+    const int32_t n = 1 + below(3);
+    Ints data(static_cast<size_t>(n) * kWidth);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = -(step * 10 + static_cast<int32_t>(i));
+    switch (below(16)) {
+      case 0:  // may reach past the end and grow the vector
+      case 1:
+        ASSERT_TRUE(v.Write(element, data.data(), n));
+        if (static_cast<size_t>(at(element + n)) > model.size()) model.resize(static_cast<size_t>(at(element + n)));
+        std::copy(data.begin(), data.end(), model.begin() + at(element));
+        break;
+      case 2:
+        ASSERT_TRUE(v.Insert(element, data.data(), n));
+        model.insert(model.begin() + at(element), data.begin(), data.end());
+        break;
+      case 3:
+      case 4: {  // appends of up to a few hundred elements, some crossing into the next window
+        const int32_t more = 1 + below(300);
+        Ints tail(static_cast<size_t>(more) * kWidth, step);
+        ASSERT_TRUE(v.Insert(count, tail.data(), more));
+        model.insert(model.end(), tail.begin(), tail.end());
+        break;
+      }
+      case 5:
+        if (element + n > count) break;
+        ASSERT_TRUE(v.Remove(element, n));
+        model.erase(model.begin() + at(element), model.begin() + at(element + n));
+        break;
+      case 6:
+        if (element >= count) break;
+        ASSERT_TRUE(v.AddTo(element, n - 1, step));
+        model[static_cast<size_t>(at(element) + n - 1)] += step;
+        break;
+      default: {
+        if (element + n > count) break;
+        Ints out(data.size());
+        ASSERT_TRUE(v.Read(element, out.data(), n));
+        EXPECT_EQ(out, Ints(model.begin() + at(element), model.begin() + at(element + n)));
+        const int32_t* held = v.Held(element);
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(Ints(held, held + kWidth), Ints(model.begin() + at(element), model.begin() + at(element + 1)));
+        break;
+      }
+    }
+    ASSERT_TRUE(v.IsHeld()) << "every change here is one the windows follow";
+  }
+  EXPECT_EQ(NodeInts(nullptr, "iv"), model);
+  Ints all(model.size());
+  for (int32_t element = 0; element < v.Count(); ++element) {
+    ASSERT_TRUE(v.Read(element, all.data() + at(element), 1));
+  }
+  EXPECT_EQ(all, model) << "every element as the windows hold it";
+  v.Unhold();
+}
+
+// Appended elements join the window that held the vector's end, up to its bound; the next window
+// is read from the tree when asked for.
+TEST_F(T_SymIntVectorTest, AppendsJoinTheHeldWindowAtTheEnd) {
+  constexpr int32_t kWindow = T_SymIntVector::kHeldWindow;
+  T_SymIntVector v;
+  ASSERT_TRUE(v.Create(root, nullptr, "iv", 2));
+  const Ints first{1, 2, 3, 4};
+  ASSERT_TRUE(v.Insert(0, first.data(), 2));
+  v.Hold();
+  Ints out(2);
+  ASSERT_TRUE(v.Read(1, out.data(), 1));
+  Ints more(static_cast<size_t>(kWindow) * 2);
+  for (size_t i = 0; i < more.size(); ++i) more[i] = static_cast<int32_t>(i) + 10;
+  ASSERT_TRUE(v.Insert(2, more.data(), kWindow));  // one window's worth: crosses into the next
+  // Behind the vector's back: the last element of the first window and the first of the second.
+  const Ints zeros{0, 0, 0, 0};
+  ASSERT_NE(Moruna_OverwriteInt_tpsisi(root, nullptr, "iv", (kWindow - 1) * 2, zeros.data(), 4), 0);
+  const int32_t* held = v.Held(kWindow - 1);
+  ASSERT_NE(held, nullptr);
+  // Element kWindow - 1 is appended element kWindow - 3.
+  EXPECT_EQ(Ints(held, held + 2), Ints(more.begin() + (kWindow - 3) * 2, more.begin() + (kWindow - 2) * 2))
+      << "appended into the held window";
+  held = v.Held(kWindow);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(Ints(held, held + 2), (Ints{0, 0})) << "the next window is read from the tree";
+  ASSERT_TRUE(v.Write(kWindow + 2, first.data(), 1));  // grows the vector from the held end
+  ASSERT_NE(Moruna_OverwriteInt_tpsisi(root, nullptr, "iv", (kWindow + 2) * 2, zeros.data(), 2), 0);
+  ASSERT_TRUE(v.Read(kWindow + 2, out.data(), 1));
+  EXPECT_EQ(out, (Ints{1, 2})) << "a write past the end joins the window too";
+  v.Unhold();
+}
+
+// A hold keeps a bounded number of windows: each is read when first asked for, and the one read
+// longest ago makes room for a new one.
+TEST_F(T_SymIntVectorTest, AHoldKeepsAFewWindowsAndReadsOthersWhenAskedFor) {
+  constexpr int32_t kWindow = T_SymIntVector::kHeldWindow;
+  constexpr int32_t kWindows = T_SymIntVector::kHeldWindows;
+  const Ints start(static_cast<size_t>(kWindow) * (kWindows + 2), 1);
+  ASSERT_NE(Moruna_MakeIntVec_tpssi(root, nullptr, "iv", start.data(), static_cast<int32_t>(start.size())), 0);
+  T_SymIntVector v;
+  ASSERT_TRUE(v.Open(root, nullptr, "iv", 1));
+  T_VectorHolds holds;
+  holds.Add(&v);
+  int32_t value = 0;
+  ASSERT_TRUE(v.Read(0, &value, 1));
+  // Behind the vector's back: element 0 (its window is read) and one of the third window (not yet).
+  const int32_t changed = 7;
+  ASSERT_NE(Moruna_OverwriteInt_tpsisi(root, nullptr, "iv", 0, &changed, 1), 0);
+  ASSERT_NE(Moruna_OverwriteInt_tpsisi(root, nullptr, "iv", 2 * kWindow + 5, &changed, 1), 0);
+  ASSERT_TRUE(v.Read(0, &value, 1));
+  EXPECT_EQ(value, 1) << "the window read first";
+  ASSERT_TRUE(v.Read(2 * kWindow + 5, &value, 1));
+  EXPECT_EQ(value, 7) << "a window is read when first asked for";
+  // Windows 0 and 2 are held; windows 3 .. kWindows fill the room, and the next one makes window 0 go.
+  for (int32_t window = 3; window <= kWindows; ++window) {
+    ASSERT_TRUE(v.Read(window * kWindow, &value, 1));
+  }
+  ASSERT_TRUE(v.Read(0, &value, 1));
+  EXPECT_EQ(value, 1) << "still held: " << kWindows << " windows";
+  ASSERT_TRUE(v.Read(kWindow, &value, 1));
+  ASSERT_TRUE(v.Read(0, &value, 1));
+  EXPECT_EQ(value, 7) << "read anew after its room went to another window";
+  // A read across two windows is answered whole, from the tree.
+  const int32_t pair[] = {4, 5};
+  ASSERT_NE(Moruna_OverwriteInt_tpsisi(root, nullptr, "iv", kWindow - 1, pair, 2), 0);
+  Ints two(2);
+  ASSERT_TRUE(v.Read(kWindow - 1, two.data(), 2));
+  EXPECT_EQ(two, (Ints{4, 5}));
 }
 
 TEST_F(T_SymIntVectorTest, AppendsLandAtTheEndAnotherHandleMadeLonger) {
