@@ -133,13 +133,17 @@ TEST_F(ClockTest, ReadingsOutsideTheRangeAreClamped) {
 }
 
 TEST_F(ClockTest, NowIsTheWallClockUnderTheZone) {
-  // Compared with the system clock read around it, not with any fixed value.
+  // Compared with the system clock read around it, not with any fixed value. The readings around
+  // it come from the same clock: time() reads a coarser one that can still show the last second
+  // for a moment after the precise clock has passed into the next.
   UseZone("<+05>-5");
-  const time_t before = time(nullptr);
+  timespec before{};
+  timespec after{};
+  ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &before), 0);
   const uint64_t now = Plat_NowLocalFileTime();
-  const time_t after = time(nullptr);
-  EXPECT_GE(now, FileTimeOfReading(static_cast<int64_t>(before) + 5 * 3600));
-  EXPECT_LT(now, FileTimeOfReading(static_cast<int64_t>(after) + 5 * 3600 + 1));
+  ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &after), 0);
+  EXPECT_GE(now, FileTimeOfReading(static_cast<int64_t>(before.tv_sec) + 5 * 3600));
+  EXPECT_LT(now, FileTimeOfReading(static_cast<int64_t>(after.tv_sec) + 5 * 3600 + 1));
 }
 
 }  // namespace
