@@ -172,6 +172,20 @@ std::vector<Page> SitePages() {
   return pages;
 }
 
+// Configures the engines and lists the site's pages; the pages' bytes in all, or 0 with the
+// benchmark skipped and the reason given.
+int64_t ReadySite(benchmark::State& state, std::vector<Page>& pages) {
+  if (!Configure()) {
+    state.SkipWithError("the engines cannot be configured");
+    return 0;
+  }
+  pages = SitePages();
+  int64_t siteBytes = 0;
+  for (const Page& page : pages) siteBytes += page.bytes;
+  if (siteBytes == 0) state.SkipWithError("the tutorial site has no pages");
+  return siteBytes;
+}
+
 // Reads one page into the bench node, writes it in "german" and removes the node again.
 bool RoundTrip(const Page& page, const std::string& out) {
   ReaderDescription* r = Library_SlotAs<ReaderMakerFn>(page.reader, ReaderSlot_Maker)();
@@ -199,17 +213,9 @@ bool RoundTrip(const Page& page, const std::string& out) {
 }
 
 void BM_ReadWriteTutorialSite(benchmark::State& state) {
-  if (!Configure()) {
-    state.SkipWithError("the engines cannot be configured");
-    return;
-  }
-  const std::vector<Page> pages = SitePages();
-  int64_t siteBytes = 0;
-  for (const Page& page : pages) siteBytes += page.bytes;
-  if (siteBytes == 0) {
-    state.SkipWithError("the tutorial site has no pages");
-    return;
-  }
+  std::vector<Page> pages;
+  const int64_t siteBytes = ReadySite(state, pages);
+  if (siteBytes == 0) return;
   const int64_t rounds = (kBytesPerIteration + siteBytes - 1) / siteBytes;
   const vexa_testing::ScratchFolder scratch("vexa-bench");
   const std::string out = scratch.HostString("page.out");
@@ -304,17 +310,9 @@ BENCHMARK(BM_ReadWriteTutorialSite)->Unit(benchmark::kMillisecond);
 // the disk frees their blocks, which on some file systems waits on the device; the wall time
 // against the processor time says how much of that the writer still waits for.
 void BM_RewriteSiteInItsFolder(benchmark::State& state) {
-  if (!Configure()) {
-    state.SkipWithError("the engines cannot be configured");
-    return;
-  }
-  const std::vector<Page> pages = SitePages();
-  int64_t siteBytes = 0;
-  for (const Page& page : pages) siteBytes += page.bytes;
-  if (siteBytes == 0) {
-    state.SkipWithError("the tutorial site has no pages");
-    return;
-  }
+  std::vector<Page> pages;
+  const int64_t siteBytes = ReadySite(state, pages);
+  if (siteBytes == 0) return;
   const int64_t copies = (kBytesPerIteration + siteBytes - 1) / siteBytes;
   const vexa_testing::ScratchFolder scratch("vexa-bench");
   std::vector<std::string> outputs;
@@ -385,17 +383,9 @@ int64_t ResidentBytes() {
 }
 
 void BM_MemoryOfReadCopies(benchmark::State& state) {
-  if (!Configure()) {
-    state.SkipWithError("the engines cannot be configured");
-    return;
-  }
-  const std::vector<Page> pages = SitePages();
-  int64_t siteBytes = 0;
-  for (const Page& page : pages) siteBytes += page.bytes;
-  if (siteBytes == 0) {
-    state.SkipWithError("the tutorial site has no pages");
-    return;
-  }
+  std::vector<Page> pages;
+  const int64_t siteBytes = ReadySite(state, pages);
+  if (siteBytes == 0) return;
   // One copy is the site repeated to about 2 MB of page files.
   constexpr int64_t kCopyBytes = 2 * 1024 * 1024;
   const int64_t repeats = (kCopyBytes + siteBytes - 1) / siteBytes;
