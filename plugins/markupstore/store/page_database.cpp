@@ -75,6 +75,7 @@ void T_HtmlDatabase::Release() {
 }
 
 bool T_HtmlDatabase::Create(MorunaIterator* t, const MorunaPath* p, const char* s) {
+  ++languagesVersion_;
   MorunaIterator* iterator = Moruna_AllocIterator_tps(t, p, s);
   languages_.Close();
   if (iterator_ != nullptr) Moruna_Free_t(iterator_);
@@ -87,6 +88,7 @@ bool T_HtmlDatabase::Create(MorunaIterator* t, const MorunaPath* p, const char* 
 }
 
 bool T_HtmlDatabase::Load(MorunaIterator* t, const MorunaPath* p, const char* s) {
+  ++languagesVersion_;
   MorunaIterator* iterator = Moruna_AllocIterator_tps(t, p, s);
   languages_.Close();
   if (iterator_ != nullptr) Moruna_Free_t(iterator_);
@@ -109,6 +111,7 @@ void T_HtmlDatabase::Reload() {
   // A list that cannot be opened again stays closed: the operations answer as for a page
   // without one.
   static_cast<void>(ReopenLanguages());
+  ++languagesVersion_;
   // A database that has no store (its page was never read) has no levels to reopen.
   if (store_) store_ = T_MultiLevelStore::OpenStore(iterator_);
   seen_ = stamp;
@@ -173,6 +176,7 @@ void T_HtmlDatabase::MakeLanguage(const char* name) {
   T_MultiLevelStore& store = ChangeStore();
   int32_t index = languages_.Add(name);
   if (index == 0) throw HTML_ERR_UNKNOWN;
+  ++languagesVersion_;
   store.MakeLanguage(index);
 }
 
@@ -183,6 +187,7 @@ void T_HtmlDatabase::RemoveLanguage(const char* name) {
   if (index == 0) return;
   ChangeStore().RemoveLanguage(index);
   languages_.Remove(index);
+  ++languagesVersion_;
 }
 
 bool T_HtmlDatabase::PlainWrite(const char* fileName, const char* language, const char* fallback) {

@@ -105,6 +105,14 @@ class T_HtmlDatabase {
     Follow();
     return languages_;
   }
+  /// Moves whenever the language indices of this database may have changed: its list opened again
+  /// (another database changed the page), a language added or removed here, a page created or
+  /// loaded. Whoever keeps an index it took from `LanguageIndex` looks the name up again when this
+  /// moved. Follows the stamp first.
+  uint32_t LanguagesVersion() {
+    Follow();
+    return languagesVersion_;
+  }
   /// The store; null until a page is read or loaded. Opened again first when another database
   /// changed the page (its open errors pass on).
   multilevel_sym_ns::T_MultiLevelStore* Store() {
@@ -184,6 +192,7 @@ class T_HtmlDatabase {
   uintptr_t ownChanges_ = 0;
   uintptr_t* changes_;
   uintptr_t seen_ = 0;
+  uint32_t languagesVersion_ = 0;
 };
 
 }  // namespace parser_sym_ns

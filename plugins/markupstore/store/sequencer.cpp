@@ -84,7 +84,7 @@ int32_t T_HtmlPlainSequencer::NumOf() {
 }
 
 int32_t T_HtmlPlainSequencer::Count(int32_t condition) {
-  return handle_->Database().Count(language_, condition);
+  return handle_->Database().Count(LanguageNow(), condition);
 }
 
 bool T_HtmlPlainSequencer::Begin() {
@@ -116,12 +116,12 @@ bool T_HtmlPlainSequencer::Next() {
 
 void T_HtmlPlainSequencer::WriteString(const char* text) {
   if (position_ < 0) return;
-  handle_->Database().WriteString(language_, position_, text != nullptr ? text : "");
+  handle_->Database().WriteString(LanguageNow(), position_, text != nullptr ? text : "");
 }
 
 void T_HtmlPlainSequencer::ReadString(char* buffer, int32_t size) {
   T_HtmlDatabase& database = handle_->Database();
-  if (!database.ReadString(language_, CurrentPart(), buffer, size)) throw HTML_ERR_UNKNOWN;
+  if (!database.ReadString(LanguageNow(), CurrentPart(), buffer, size)) throw HTML_ERR_UNKNOWN;
 }
 
 void T_HtmlPlainSequencer::ReadID(char* buffer) {
@@ -146,16 +146,35 @@ void T_HtmlPlainSequencer::GetFreeID(char* buffer) {
 void T_HtmlPlainSequencer::SetLanguage(const char* name) {
   if (name == nullptr) {
     language_ = 0;
+    languageName_.clear();
     return;
   }
-  const int32_t index = handle_->Database().LanguageIndex(name);
+  T_HtmlDatabase& database = handle_->Database();
+  const int32_t index = database.LanguageIndex(name);
   if (index < 1) throw HTML_ERR_NOT_FOUND;
+  languageName_ = name;
   language_ = index;
+  languagesVersion_ = database.LanguagesVersion();
+}
+
+int32_t T_HtmlPlainSequencer::LanguageNow() {
+  if (language_ == 0) return 0;
+  T_HtmlDatabase& database = handle_->Database();
+  const uint32_t version = database.LanguagesVersion();
+  if (version != languagesVersion_) {
+    // The index alone could now name another language that took the slot: a translation would
+    // land in the wrong language.
+    const int32_t index = database.LanguageIndex(languageName_.c_str());
+    if (index < 1) throw HTML_ERR_NOT_FOUND;
+    language_ = index;
+    languagesVersion_ = version;
+  }
+  return language_;
 }
 
 bool T_HtmlPlainSequencer::IsStringExists() {
   T_HtmlDatabase& database = handle_->Database();
-  return database.IsStringExists(language_, CurrentPart());
+  return database.IsStringExists(LanguageNow(), CurrentPart());
 }
 
 int32_t T_HtmlPlainSequencer::ReadType() {
@@ -167,17 +186,17 @@ int32_t T_HtmlPlainSequencer::Position() { return position_; }
 
 void T_HtmlPlainSequencer::Write(const T_HtmlLine& line) {
   if (position_ < 0) return;
-  handle_->Database().WriteLine(language_, position_, line);
+  handle_->Database().WriteLine(LanguageNow(), position_, line);
 }
 
 Owned<T_HtmlLine> T_HtmlPlainSequencer::AllocLine() {
   T_HtmlDatabase& database = handle_->Database();
-  return Owned<T_HtmlLine>(database.AllocLine(language_, CurrentPart()));
+  return Owned<T_HtmlLine>(database.AllocLine(LanguageNow(), CurrentPart()));
 }
 
 int32_t T_HtmlPlainSequencer::ReadCondition() {
   T_HtmlDatabase& database = handle_->Database();
-  return database.ReadCondition(language_, CurrentPart());
+  return database.ReadCondition(LanguageNow(), CurrentPart());
 }
 
 void T_HtmlPlainSequencer::SetCondition(int32_t condition) {
@@ -185,14 +204,14 @@ void T_HtmlPlainSequencer::SetCondition(int32_t condition) {
   // record's state word, so it is refused before anything else.
   if (!PartModel_IsValidCondition(condition)) throw HTML_ERR_UNKNOWN;
   if (position_ < 0) return;
-  handle_->Database().SetCondition(language_, position_, condition);
+  handle_->Database().SetCondition(LanguageNow(), position_, condition);
 }
 
 double T_HtmlPlainSequencer::GetTime(int32_t mask) {
   constexpr int32_t kChangeTime = 0x002;
   constexpr int32_t kOfLanguage = 0x100;
   if ((mask & kChangeTime) == 0 || (mask & kOfLanguage) == 0) return -1.0;
-  return handle_->Database().GetTime(language_);
+  return handle_->Database().GetTime(LanguageNow());
 }
 
 }  // namespace parser_sym_ns

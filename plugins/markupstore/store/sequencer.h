@@ -20,6 +20,7 @@
 #define PLUGINS_MARKUPSTORE_STORE_SEQUENCER_H
 
 #include <cstdint>
+#include <string>
 
 #include "base/owned.h"
 
@@ -137,11 +138,17 @@ class T_HtmlPlainSequencer final : public T_HtmlSequencer {
   explicit T_HtmlPlainSequencer(T_HtmlHandle* handle) : handle_(handle) {}
   /// The position for an operation on the current part: the store's range error without one.
   int32_t CurrentPart() const;
+  /// The index of the selected language as the page has it now: looked up again by its name when
+  /// the database's language indices may have moved (another handle removed it, or removed one
+  /// and made another in its slot). A language that is gone throws `Html_Error_Enum` 2.
+  int32_t LanguageNow();
 
   T_HtmlHandle* handle_;
   int32_t position_ = -1;
   int32_t count_ = -1;
   int32_t language_ = 0;
+  std::string languageName_;        // the name language_ was selected by (empty for 0)
+  uint32_t languagesVersion_ = 0;   // the database's LanguagesVersion when language_ was found
 };
 
 }  // namespace parser_sym_ns

@@ -304,6 +304,47 @@ TEST_F(SharedPageHandles, AStoreThatCannotBeOpenedAgainIsNotServedFromTheOldOne)
   EXPECT_EQ(use(*a), refused);
 }
 
+// A sequencer selects its language once and keeps writing in it: when another handle removes that
+// language and makes another, which takes its slot, the sequencer's writes must not land in the
+// newcomer; when the language comes back in another slot, they land in it.
+TEST_F(SharedPageHandles, ASequencerKeepsItsLanguageWhenAnotherHandleMovesTheLanguages) {
+  HandlePtr a = ReadPage();
+  a->MakeLanguage(*Describe(nullptr, "english"));
+  HandlePtr b = Handle();
+  ASSERT_TRUE(a && b);
+  Owned<T_HtmlSequencer> sequencer(a->AllocPlainSequencer());
+  sequencer->SetLanguage("english");
+  ASSERT_TRUE(sequencer->BeginAt(1));
+  sequencer->WriteString("Welcome in english");
+
+  b->RemoveLanguage(*Describe(nullptr, "english"));
+  b->MakeLanguage(*Describe(nullptr, "french"));
+  const int32_t french = b->Database().LanguageIndex("french");
+  ASSERT_GE(french, 2);
+  char buffer[256];
+  ASSERT_TRUE(b->Database().ReadString(french, 1, buffer, sizeof buffer));
+  const std::string frenchBefore = buffer;
+  // english is gone: the write is refused, french keeps its text.
+  EXPECT_THROW(sequencer->WriteString("Bienvenue?"), Html_Error_Enum);
+  EXPECT_THROW(sequencer->ReadString(buffer, sizeof buffer), Html_Error_Enum);
+  HandlePtr fresh = Handle();
+  ASSERT_TRUE(fresh->Database().ReadString(french, 1, buffer, sizeof buffer));
+  EXPECT_EQ(std::string(buffer), frenchBefore);
+
+  // english made again, now after french: the sequencer finds it by its name.
+  b->MakeLanguage(*Describe(nullptr, "english"));
+  const int32_t english = b->Database().LanguageIndex("english");
+  ASSERT_NE(english, french);
+  sequencer->WriteString("Welcome again");
+  HandlePtr after = Handle();
+  ASSERT_TRUE(after->Database().ReadString(english, 1, buffer, sizeof buffer));
+  EXPECT_EQ(std::string(buffer), "Welcome again");
+  ASSERT_TRUE(after->Database().ReadString(french, 1, buffer, sizeof buffer));
+  EXPECT_EQ(std::string(buffer), frenchBefore);
+  sequencer->ReadString(buffer, sizeof buffer);
+  EXPECT_EQ(std::string(buffer), "Welcome again");
+}
+
 INSTANTIATE_TEST_SUITE_P(Interleavings, SharedPage, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
 
