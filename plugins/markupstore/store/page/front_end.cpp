@@ -71,7 +71,8 @@ void AddHandler(T_Tokenizer* tokenizer, Owned<T_TagHandler>&& handler) {
 }
 
 // The markup front end shared by every kind that is tokenized.
-void ParseMarkup(int32_t kind, T_ServerMode mode, T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
+void ParseMarkup(int32_t kind, T_ServerMode mode, T_SymMatrix* basic, Owned<T_ByteSource>&& source,
+                 T_ParsedNames* names = nullptr) {
   Owned<T_BasicMatrixBuilder> builder = MakeBuilder(basic, kind);
   Owned<T_Tokenizer> tokenizer = MakeTokenizer(mode, MakeReader(std::move(source)));
   tokenizer->SetSink(builder.get());
@@ -95,6 +96,7 @@ void ParseMarkup(int32_t kind, T_ServerMode mode, T_SymMatrix* basic, Owned<T_By
 
   // The tokenizer goes first: it still points at the builder as its sink.
   tokenizer.Reset();
+  if (names != nullptr) builder->NoteNames(*names);
   builder.Reset();
 }
 
@@ -138,13 +140,16 @@ void Html_ParseScriptFile(T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
   builder.Reset();
 }
 
-void Html_ParsePage(int32_t kind, T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
+namespace {
+
+// The front end of the kind; the names the parse added are noted in names when it is not null.
+void ParseKind(int32_t kind, T_SymMatrix* basic, Owned<T_ByteSource>&& source, T_ParsedNames* names) {
   switch (kind) {
     case DATABASE_PHP:
-      Html_ParsePhp(basic, std::move(source));
+      ParseMarkup(DATABASE_PHP, T_ServerMode::Php, basic, std::move(source), names);
       return;
     case DATABASE_WAP:
-      Html_ParseWml(basic, std::move(source));
+      ParseMarkup(DATABASE_WAP, T_ServerMode::Plain, basic, std::move(source), names);
       return;
     case DATABASE_PERL:
     case DATABASE_JAVASCRIPT:
@@ -154,15 +159,25 @@ void Html_ParsePage(int32_t kind, T_SymMatrix* basic, Owned<T_ByteSource>&& sour
       return;
     case DATABASE_JSP:
     case DATABASE_ASP:
-      Html_ParseJspAsp(basic, std::move(source));
+      ParseMarkup(DATABASE_JSP, T_ServerMode::Asp, basic, std::move(source), names);
       return;
     case DATABASE_LASSO:
-      Html_ParseLasso(basic, std::move(source));
+      ParseMarkup(DATABASE_LASSO, T_ServerMode::Lasso, basic, std::move(source), names);
       return;
     default:
-      Html_ParseHtml(basic, std::move(source));
+      ParseMarkup(DATABASE_HTML, T_ServerMode::Plain, basic, std::move(source), names);
       return;
   }
+}
+
+}  // namespace
+
+void Html_ParsePage(int32_t kind, T_SymMatrix* basic, Owned<T_ByteSource>&& source, T_ParsedNames& names) {
+  ParseKind(kind, basic, std::move(source), &names);
+}
+
+void Html_ParsePage(int32_t kind, T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
+  ParseKind(kind, basic, std::move(source), nullptr);
 }
 
 }  // namespace parser_sym_ns

@@ -39,6 +39,13 @@ enum : int32_t {
 // a file source) and OutOfMemoryError when a reader, tokenizer, handler or builder cannot be made.
 // Records appended before a failure stay in the matrix.
 
+class T_ParsedNames;
+
+/// Html_ParsePage, with the texts of the name slots the parse added noted in `names` (see
+/// T_ParsedNames; nothing is noted for a script file, whose page has no names).
+void Html_ParsePage(int32_t kind, T_SymMatrix* basic, Owned<parser_html_ns::T_ByteSource>&& source,
+                    T_ParsedNames& names);
+
 /// Kind 0: HTML tag table, plain tokenizer, the handlers of HTML pages.
 void Html_ParseHtml(T_SymMatrix* basic, Owned<parser_html_ns::T_ByteSource>&& source);
 /// Kind 1: as HTML with the PHP tokenizer ("<?" blocks inside attribute values).

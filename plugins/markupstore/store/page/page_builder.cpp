@@ -8,6 +8,7 @@
 // Inside `pre` and `textarea` every blank and line feed is shown, so their text is stored as is.
 #include "page_builder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <initializer_list>
@@ -44,7 +45,23 @@ bool KeepsText(const char* name) {
 // The text of a pooled string, "" for one without text.
 const char* TextOf(const PString& s) { return s.text() != nullptr ? s.text() : ""; }
 
+// FNV-1a over the name's bytes: names are short, and this is all the index needs.
+uint32_t NameHash(std::string_view text) {
+  uint32_t h = 2166136261u;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
 }  // namespace
+
+void T_ParsedNames::Note(int32_t slot, std::string_view text) {
+  if (slot < 1) return;
+  const size_t at = static_cast<size_t>(slot);
+  if (at >= offsets_.size()) offsets_.resize(at + 1, -1);
+  offsets_[at] = static_cast<int32_t>(texts_.size());
+  texts_.append(text);
+  texts_.push_back('\0');
+}
 
 // The trim rule: set next to a tag around which white space is not seen, cleared next to a tag
 // that stands in the line and when no tag is known; a known tag that is neither leaves the flag
@@ -80,6 +97,9 @@ T_BasicMatrixBuilder::T_BasicMatrixBuilder(T_SymAppender cursor, Owned<T_TagTabl
     : tagTable_(std::move(tagTable)), cursor_(cursor) {
   chunk_[0] = 0;
   nameBuffer_[0] = 0;
+  // Room for the names of a common page, so that they are not moved as they come.
+  shared_.reserve(32);
+  sharedTexts_.reserve(256);
 }
 
 // Members go in reverse order: the tag entries before the table they belong to. The rows still
@@ -155,8 +175,10 @@ void T_BasicMatrixBuilder::TextRecord() {
     trimTrailing_ = 0;
   }
 
-  // Runs of blanks shrink to one.
-  std::string result(end - begin, '\0');
+  // Runs of blanks shrink to one. The buffer is the builder's, so that a text takes no memory of
+  // its own.
+  std::string& result = textBuffer_;
+  result.assign(end - begin, '\0');
   size_t collapsed = 0;
   for (size_t i = begin; i < end; ++i) {
     if (text[i] == kBlank && collapsed > 0 && result[collapsed - 1] == kBlank) continue;
@@ -423,7 +445,7 @@ void T_BasicMatrixBuilder::AppendWaitingRows() {
   if (level == nullptr) return;
   for (int32_t i = 0; i < count; ++i) level->Markups().Release(waiting_[i]);
   // The records gave their names back: a shared name's slot may be free now.
-  sharedNames_.clear();
+  ForgetShared();
 }
 
 // The attribute list of a tag record: one attribute record per attribute, in source order.
@@ -502,26 +524,71 @@ int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
   T_SymVector& names = level->Names();
   if (name == nullptr) return names.Add(name);
   if (level != sharedLevel_) {
-    sharedNames_.clear();
+    ForgetShared();
     sharedLevel_ = level;
   }
   const std::string_view text(name);
   // What the vector would share: the slot it found or made for the same name before.
   const bool shareable = names.sharing != 0 && text.size() <= names.maxShareLength;
+  const uint32_t hash = shareable ? NameHash(text) : 0;
   if (shareable) {
-    const auto known = sharedNames_.find(text);
-    if (known != sharedNames_.end()) {
-      T_SharedName& shared = known->second;
-      const int32_t more = static_cast<int32_t>(static_cast<uint32_t>(shared.uses) + 1u);
-      if (!names.counts.Write(shared.slot - 1, &more, 1)) return 0;
-      shared.uses = more;
-      return shared.slot;
+    if (T_SharedName* shared = FindShared(text, hash)) {
+      const int32_t more = static_cast<int32_t>(static_cast<uint32_t>(shared->uses) + 1u);
+      if (!names.counts.Write(shared->slot - 1, &more, 1)) return 0;
+      shared->uses = more;
+      return shared->slot;
     }
   }
   int32_t uses = 0;
   const int32_t slot = names.Add(name, uses);
-  if (shareable && slot != 0) sharedNames_.emplace(std::string(text), T_SharedName{slot, uses});
+  if (shareable && slot != 0) RememberShared(text, hash, slot, uses);
   return slot;
+}
+
+T_BasicMatrixBuilder::T_SharedName* T_BasicMatrixBuilder::FindShared(std::string_view text, uint32_t hash) {
+  if (sharedIndex_.empty()) return nullptr;
+  const size_t mask = sharedIndex_.size() - 1;
+  for (size_t at = hash & mask; sharedIndex_[at] != 0; at = (at + 1) & mask) {
+    T_SharedName& entry = shared_[static_cast<size_t>(sharedIndex_[at] - 1)];
+    if (entry.hash == hash && entry.length == text.size() &&
+        std::memcmp(sharedTexts_.data() + entry.offset, text.data(), text.size()) == 0) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+void T_BasicMatrixBuilder::RememberShared(std::string_view text, uint32_t hash, int32_t slot, int32_t uses) {
+  shared_.push_back(T_SharedName{hash, slot, uses, static_cast<uint32_t>(sharedTexts_.size()),
+                                 static_cast<uint32_t>(text.size())});
+  sharedTexts_.append(text);
+  // At most half the index is taken, so that a search meets a free cell soon.
+  if (shared_.size() * 2 > sharedIndex_.size()) {
+    sharedIndex_.assign(sharedIndex_.empty() ? 64 : sharedIndex_.size() * 2, 0);
+    const size_t mask = sharedIndex_.size() - 1;
+    for (size_t i = 0; i < shared_.size(); ++i) {
+      size_t at = shared_[i].hash & mask;
+      while (sharedIndex_[at] != 0) at = (at + 1) & mask;
+      sharedIndex_[at] = static_cast<int32_t>(i + 1);
+    }
+    return;
+  }
+  const size_t mask = sharedIndex_.size() - 1;
+  size_t at = hash & mask;
+  while (sharedIndex_[at] != 0) at = (at + 1) & mask;
+  sharedIndex_[at] = static_cast<int32_t>(shared_.size());
+}
+
+void T_BasicMatrixBuilder::ForgetShared() {
+  shared_.clear();
+  sharedTexts_.clear();
+  std::fill(sharedIndex_.begin(), sharedIndex_.end(), 0);
+}
+
+void T_BasicMatrixBuilder::NoteNames(T_ParsedNames& names) const {
+  for (const T_SharedName& entry : shared_) {
+    names.Note(entry.slot, std::string_view(sharedTexts_.data() + entry.offset, entry.length));
+  }
 }
 
 // A name slot given back (also through the records that hold it) may be free now and take
@@ -529,17 +596,17 @@ int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
 void T_BasicMatrixBuilder::RemoveName(T_HtmlLevel* level, int32_t slot) {
   if (slot == 0) return;
   level->Names().Remove(slot);
-  sharedNames_.clear();
+  ForgetShared();
 }
 
 void T_BasicMatrixBuilder::ReleaseAttribute(T_HtmlLevel* level, int32_t record) {
   level->Attributes().Release(record);
-  sharedNames_.clear();
+  ForgetShared();
 }
 
 void T_BasicMatrixBuilder::ReleaseList(T_HtmlLevel* level, int32_t list) {
   level->AttributeLists().Release(list);
-  sharedNames_.clear();
+  ForgetShared();
 }
 
 }  // namespace parser_sym_ns

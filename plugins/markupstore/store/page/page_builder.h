@@ -14,10 +14,9 @@
 #define PLUGINS_MARKUPSTORE_STORE_PAGE_BUILDER_H
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "base/owned.h"
 #include "base/pstring.h"
@@ -29,10 +28,25 @@ namespace parser_sym_ns {
 
 class T_HtmlLevel;
 
-/// Hashes texts by their view, so that a map keyed by std::string is searched without a copy.
-struct T_TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+/// The texts of the name slots a parse added to its level, by slot, as the page builder knew
+/// them when it went: what reads the page's names right after the parse finds them here instead
+/// of in the level. A slot the builder does not know (given back, not shared, never added) has no
+/// text here and is read from the level.
+class T_ParsedNames {
+ public:
+  /// The slot's text, or null when it is not known here.
+  const char* Text(int32_t slot) const {
+    if (slot < 1 || static_cast<size_t>(slot) >= offsets_.size() || offsets_[static_cast<size_t>(slot)] < 0) {
+      return nullptr;
+    }
+    return texts_.data() + offsets_[static_cast<size_t>(slot)];
+  }
+  /// Notes the slot's text (slots below 1 are not noted).
+  void Note(int32_t slot, std::string_view text);
+
+ private:
+  std::string texts_;             // each text followed by its zero
+  std::vector<int32_t> offsets_;  // by slot: where its text begins in texts_, -1 none
 };
 
 /// The page builder: one per page read. Made from the global pool by `Make`, disposed of by
@@ -82,6 +96,9 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   const T_SymAppender& Cursor() const { return cursor_; }
   /// The id the next record will get (1 before the first record).
   int32_t NextId() const { return nextId_; }
+  /// Notes the slots and texts of the shared names this builder knows in `names`. Valid while
+  /// nothing but this builder has written the level since its rows were stored.
+  void NoteNames(T_ParsedNames& names) const;
 
  private:
   T_BasicMatrixBuilder(T_SymAppender cursor, Owned<parser_html_ns::T_TagTable>&& tagTable);
@@ -120,6 +137,11 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void RemoveName(T_HtmlLevel* level, int32_t slot);
   void ReleaseAttribute(T_HtmlLevel* level, int32_t record);
   void ReleaseList(T_HtmlLevel* level, int32_t list);
+  // The shared names: the entry of a text (null when unknown), a new entry, and forgetting all.
+  struct T_SharedName;
+  T_SharedName* FindShared(std::string_view text, uint32_t hash);
+  void RememberShared(std::string_view text, uint32_t hash, int32_t slot, int32_t uses);
+  void ForgetShared();
   // Appends the records waiting for their rows, one row each, in one insert; a run that cannot be
   // stored gives its records back. Throws nothing.
   void AppendWaitingRows();
@@ -142,17 +164,26 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   uint8_t wroteAny_ = 0;
   uint8_t pendingBlank_ = 0;
   char nameBuffer_[NAME_SIZE];
+  // Where a text's blanks are normalised before it is stored.
+  std::string textBuffer_;
   // The shareable names added by this builder, the slot each went to and its stored use count,
   // for the level in sharedLevel_. While a page is built nothing but the builder writes its
   // level, and the builder gives no name back but on failures (which forget this), so such a slot
   // holds its name, in use, with the count the builder last wrote, until the builder goes: the
   // next record with that name shares it with one write, without the vector reading the stored
   // slot and count again.
+  // A page has a few dozen names, each asked for again and again: they are found through an
+  // open-addressing index over one text buffer, without a node or a string per name.
   struct T_SharedName {
+    uint32_t hash;
     int32_t slot;
     int32_t uses;
+    uint32_t offset;  // of the text in sharedTexts_
+    uint32_t length;
   };
-  std::unordered_map<std::string, T_SharedName, T_TextHash, std::equal_to<>> sharedNames_;
+  std::vector<T_SharedName> shared_;
+  std::vector<int32_t> sharedIndex_;  // 1 + position in shared_, 0 free; a power of two long
+  std::string sharedTexts_;
   T_HtmlLevel* sharedLevel_ = nullptr;
   // Records made whose rows are not stored yet (each gets a row of its own), and as many ones
   // (the rows' lengths). Nothing reads the basic matrix while the page is built.

@@ -30,6 +30,9 @@ namespace {
 // "Write the whole text" for T_PageOutput::Write.
 constexpr uint32_t kWholeText = 0xFFFFFFFFu;
 
+// Elements of an attribute list read at once without taking memory for them.
+constexpr int32_t kListOnStack = 16;
+
 bool NameIsOneOf(const char* name, std::initializer_list<const char*> names) {
   for (const char* candidate : names) {
     if (Str_CompareNoCase(name, candidate) == 0) return true;
@@ -142,7 +145,8 @@ const T_PageWriter::T_TagName& T_PageWriter::NameOf(T_HtmlLevel* level, int32_t 
     known = &names_.back();
   }
   const size_t slot = static_cast<size_t>(index);
-  if (slot >= known->names.size()) known->names.resize(slot + 1);
+  // Room for every slot at once: the names come in any order.
+  if (slot >= known->names.size()) known->names.resize(static_cast<size_t>(level->Names().SlotCount()) + 1);
   T_TagName& name = known->names[slot];
   if (!name.read) {
     name.text = level->Names().GetString(index, "");
@@ -353,16 +357,23 @@ T_PageWriter& T_PageWriter::WriteAttributes(T_AttributeListCursor cursor) {
   // The elements to write in one reading of the list; when that fails, each is read on its own.
   int32_t count = cursor.length - cursor.position;
   if (cursor.remaining >= 0 && cursor.remaining < count) count = cursor.remaining;
-  std::vector<int32_t> elements;
+  // A tag's list is short: it is read onto the stack, a longer one into memory taken for it.
+  int32_t onStack[kListOnStack];
+  std::vector<int32_t> onHeap;
+  int32_t* elements = onStack;
+  size_t read = 0;
   if (cursor.level != nullptr && cursor.position >= 0 && count > 0) {
-    elements.resize(static_cast<size_t>(count));
-    if (!cursor.level->AttributeLists().GetValues(cursor.list, cursor.position, elements.data(), count)) {
-      elements.clear();
+    if (count > kListOnStack) {
+      onHeap.resize(static_cast<size_t>(count));
+      elements = onHeap.data();
+    }
+    if (cursor.level->AttributeLists().GetValues(cursor.list, cursor.position, elements, count)) {
+      read = static_cast<size_t>(count);
     }
   }
   for (size_t next = 0; cursor.HasMore(); ++next) {
     // A cell that cannot be read, or a record that cannot be read, gives index 0: nothing.
-    const int32_t element = next < elements.size() ? elements[next] : cursor.Current();
+    const int32_t element = next < read ? elements[next] : cursor.Current();
     WriteAttribute(T_AttributeRef(cursor.level, element));
     cursor.Advance();
   }

@@ -5,6 +5,7 @@
 #include "tag_kinds.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "base/charclass.h"
@@ -17,27 +18,31 @@ namespace parser_sym_ns {
 namespace {
 
 // Kinds 2 to 11, in kind order.
-constexpr const char* kKindNames[] = {"title", "a", "img", "input", "option", "script", "card", "table", "do", "select"};
+constexpr std::string_view kKindNames[] = {"title",  "a",    "img",   "input", "option",
+                                           "script", "card", "table", "do",    "select"};
 
-// The name buffer holds 63 characters and the terminating zero.
-constexpr int32_t kNameBuffer = 64;
+// No known name is longer: a longer one is no known one, however it goes on.
+constexpr size_t kLongestKindName = 6;
+
+// Elements of an attribute list read at once without taking memory for them.
+constexpr int32_t kListOnStack = 16;
 
 }  // namespace
 
 int32_t Html_TagKind(const char* name) {
-  char folded[kNameBuffer];
-  int32_t n = 0;
-  if (name != nullptr) {
-    for (; n < kNameBuffer - 1 && name[n] != 0; ++n) {
-      folded[n] = static_cast<char>(Chr_ToLower(static_cast<unsigned char>(name[n])));
-    }
+  if (name == nullptr) return TAG_KIND_OTHER;
+  char folded[kLongestKindName];
+  size_t n = 0;
+  for (; name[n] != 0; ++n) {
+    if (n == kLongestKindName) return TAG_KIND_OTHER;
+    folded[n] = static_cast<char>(Chr_ToLower(static_cast<unsigned char>(name[n])));
   }
-  folded[n] = 0;
+  const std::string_view text(folded, n);
 
   if (n == 2 && folded[0] == 'h' && folded[1] >= '0' && folded[1] <= '9') return TAG_KIND_HEADING;
   int32_t kind = TAG_KIND_TITLE;
-  for (const char* known : kKindNames) {
-    if (std::strcmp(folded, known) == 0) return kind;
+  for (std::string_view known : kKindNames) {
+    if (text == known) return kind;
     ++kind;
   }
   return TAG_KIND_OTHER;
@@ -50,10 +55,16 @@ int32_t Html_FindAttribute(const T_MarkupRef& record, const char* name) {
   const int32_t length = lists.Length(record.attributes);
   if (length < 0) return -1;
   // The list's elements in one reading; when that fails, each is read on its own as needed.
-  std::vector<int32_t> elements(static_cast<size_t>(length));
-  const bool all = length > 0 && lists.GetValues(record.attributes, 0, elements.data(), length);
+  int32_t onStack[kListOnStack];
+  std::vector<int32_t> onHeap;
+  int32_t* elements = onStack;
+  if (length > kListOnStack) {
+    onHeap.resize(static_cast<size_t>(length));
+    elements = onHeap.data();
+  }
+  const bool all = length > 0 && lists.GetValues(record.attributes, 0, elements, length);
   for (int32_t position = 0; position < length; ++position) {
-    int32_t index = elements[static_cast<size_t>(position)];
+    int32_t index = all ? elements[position] : 0;
     if (!all && !lists.GetValues(record.attributes, position, &index, 1)) continue;
     const T_AttributeRef attribute(level, index);
     if (attribute.index == 0) continue;

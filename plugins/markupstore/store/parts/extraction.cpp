@@ -18,6 +18,7 @@
 #include "base/str.h"
 #include "front_end.h"
 #include "markup_ref.h"
+#include "page_builder.h"
 #include "page_records.h"
 #include "sym_cursor.h"
 #include "tag_kinds.h"
@@ -59,9 +60,10 @@ std::string TextOf(T_HtmlLevel* level, int32_t index) {
   return text.text() != nullptr ? std::string(text.text()) : std::string();
 }
 
-std::string NameOf(T_HtmlLevel* level, int32_t index) {
-  const PString name = level->Names().GetString(index, "");
-  return name.text() != nullptr ? std::string(name.text()) : std::string();
+// Whether the text under the index holds more than separators.
+bool HasTextAt(T_HtmlLevel* level, int32_t index) {
+  const PString text = level->Texts().GetString(index, "");
+  return Html_HasText(text.text());
 }
 
 // The markup record of a cell; false when the cell is empty or its record cannot be read.
@@ -230,37 +232,58 @@ bool ReadMatrixRow(T_SymMatrix* matrix, int32_t row, std::vector<int32_t>& cells
 // cannot be read is written as 0. A tag name's answer is kept for the walk, which adds and
 // gives back no names. The references are taken in one write of the records and the rows
 // appended in one insert; rows that cannot be stored give their references back.
-void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns::T_TagTable* table) {
+void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns::T_TagTable* table,
+             const parser_sym_ns::T_ParsedNames* names) {
   T_HtmlLevel* level = source->Level();
   // The walk reads every row and record once and writes the records only through the level.
   parser_sym_ns::T_VectorHolds holds;
   holds.Add(&source->RowVector());
   if (level != nullptr) holds.Add(&level->Markups().records);
-  std::unordered_map<int32_t, bool> nameBreaks;
+  // The answers by name index up to the name slots; an index past them (a damaged page may name
+  // any) is kept apart. -1: not asked yet.
+  const int32_t slots = level != nullptr ? level->Names().SlotCount() : 0;
+  std::vector<int8_t> nameBreaks(static_cast<size_t>(slots) + 1, -1);
+  std::unordered_map<int32_t, bool> strayBreaks;
   auto breaks = [&](const T_MarkupRef& ref) {
     if (ref.index == 0 || level == nullptr) return true;
     if (parser_sym_ns::IsTextRow(ref.type)) return false;
     if (!parser_sym_ns::IsTagRow(ref.type)) return true;
     if (table == nullptr) return false;
-    auto found = nameBreaks.find(ref.name);
-    if (found != nameBreaks.end()) return found->second;
-    const PString name = level->Names().GetString(ref.name, nullptr);
-    const Owned<parser_html_ns::T_TagInfo> info = table->Find(name.text());
+    const bool inSlots = ref.name >= 0 && ref.name <= slots;
+    if (inSlots) {
+      const int8_t known = nameBreaks[static_cast<size_t>(ref.name)];
+      if (known >= 0) return known != 0;
+    } else {
+      auto found = strayBreaks.find(ref.name);
+      if (found != strayBreaks.end()) return found->second;
+    }
+    const char* parsed = names != nullptr ? names->Text(ref.name) : nullptr;
+    const PString name = parsed != nullptr ? PString() : level->Names().GetString(ref.name, nullptr);
+    const Owned<parser_html_ns::T_TagInfo> info = table->Find(parsed != nullptr ? parsed : name.text());
     const bool answer = info && !info->IsInline();
-    nameBreaks.emplace(ref.name, answer);
+    if (inSlots) {
+      nameBreaks[static_cast<size_t>(ref.name)] = answer ? 1 : 0;
+    } else {
+      strayBreaks.emplace(ref.name, answer);
+    }
     return answer;
   };
 
-  // The rows to append: their cells one row after another, and each row's length.
+  // The rows to append: their cells one row after another, and each row's length. A row of the
+  // basic matrix holds one cell as a rule, and becomes at most one row.
+  const int32_t rows = source->RowCount();
   std::vector<int32_t> out;
   std::vector<int32_t> lengths;
+  if (rows > 0) {
+    out.reserve(static_cast<size_t>(rows));
+    lengths.reserve(static_cast<size_t>(rows));
+  }
   int32_t run = 0;  // cells of the open run, at the end of out
   auto endRun = [&]() {
     if (run > 0) lengths.push_back(run);
     run = 0;
   };
   std::vector<int32_t> cells;
-  const int32_t rows = source->RowCount();
   for (int32_t row = 0; row < rows; ++row) {
     // A row whose length cannot be read is passed over like an empty one.
     if (!ReadMatrixRow(source, row, cells)) continue;
@@ -306,7 +329,16 @@ bool T_HtmlLevelBuilder::BuildLogicMatrix(T_SymMatrix* logic, T_SymMatrix* basic
                                           Owned<parser_html_ns::T_TagTable> tagTable) {
   const Owned<parser_html_ns::T_TagTable> table = std::move(tagTable);
   if (logic == nullptr || basic == nullptr) return true;
-  CutRows(logic, basic, table.get());
+  CutRows(logic, basic, table.get(), nullptr);
+  return true;
+}
+
+bool T_HtmlLevelBuilder::BuildLogicMatrix(T_SymMatrix* logic, T_SymMatrix* basic,
+                                          Owned<parser_html_ns::T_TagTable> tagTable,
+                                          const parser_sym_ns::T_ParsedNames& names) {
+  const Owned<parser_html_ns::T_TagTable> table = std::move(tagTable);
+  if (logic == nullptr || basic == nullptr) return true;
+  CutRows(logic, basic, table.get(), &names);
   return true;
 }
 
@@ -364,7 +396,7 @@ bool T_HtmlLevelBuilder::ReadRowCells(int32_t row) {
       const int32_t type = cell.record.RowType();
       if (type == parser_sym_ns::RowText) {
         if (column > 0) hasLaterText_ = true;
-        if (!hasText_ && Html_HasText(TextOf(level, cell.record.text))) hasText_ = true;
+        if (!hasText_ && HasTextAt(level, cell.record.text)) hasText_ = true;
       } else if (type == parser_sym_ns::RowStartTag || type == parser_sym_ns::RowEmptyTag) {
         if (HasAttributeTexts(FactsOf(cell.record.name).kind)) attributeCells_.emplace_back(column, cell.record);
       } else if (IsServerOrContentCell(type)) {
@@ -394,17 +426,32 @@ bool T_HtmlLevelBuilder::HasAttributeTexts(int32_t tagKind) const {
 const T_HtmlLevelBuilder::T_TagFacts& T_HtmlLevelBuilder::FactsOf(int32_t name) {
   // A name index held by a record of the page keeps its text for the whole walk; the walk adds no
   // names, and a split that gives names back forgets these (see SplitCell).
-  auto found = tagFacts_.find(name);
-  if (found != tagFacts_.end()) return found->second;
-  const std::string text = NameOf(matrix_->Level(), name);
+  // Kept by name index up to the vector's slots; an index past them (a damaged page may name
+  // any) is kept apart.
+  T_HtmlLevel* level = matrix_->Level();
+  const int32_t slots = level->Names().SlotCount();
+  T_TagFacts* kept = nullptr;
+  if (name >= 0 && name <= slots) {
+    if (static_cast<size_t>(name) >= tagFacts_.size()) tagFacts_.resize(static_cast<size_t>(slots) + 1);
+    kept = &tagFacts_[static_cast<size_t>(name)];
+  } else {
+    auto found = strayFacts_.find(name);
+    if (found != strayFacts_.end()) return found->second;
+    kept = &strayFacts_[name];
+  }
+  if (kept->read) return *kept;
+  const PString text = level->Names().GetString(name, "");
+  const char* chars = text.text() != nullptr ? text.text() : "";
   T_TagFacts facts;
-  facts.kind = parser_sym_ns::Html_TagKind(text.c_str());
+  facts.kind = parser_sym_ns::Html_TagKind(chars);
   if (tagTable_) {
-    const Owned<parser_html_ns::T_TagInfo> info = tagTable_->Find(text.c_str());
+    const Owned<parser_html_ns::T_TagInfo> info = tagTable_->Find(chars);
     facts.known = static_cast<bool>(info);
     facts.inlined = info && info->IsInline();
   }
-  return tagFacts_.emplace(name, facts).first->second;
+  facts.read = true;
+  *kept = facts;
+  return *kept;
 }
 
 bool T_HtmlLevelBuilder::AddRecord(int32_t row, int32_t code, int32_t argument, int32_t cellId) {
@@ -612,6 +659,7 @@ bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
     level->AttributeLists().Release(oldList);
     // The old list's arguments may have given back the last use of a name.
     tagFacts_.clear();
+    strayFacts_.clear();
   }
 
   // The records name positions of the new list, so they are added only once the cell has it.

@@ -27,6 +27,10 @@
 #include "sym_matrix.h"
 #include "tag_table.h"
 
+namespace parser_sym_ns {
+class T_ParsedNames;
+}  // namespace parser_sym_ns
+
 namespace multilevel_sym_ns {
 
 /// The kind codes written into bits 0-7 of a text-part record's flags word.
@@ -60,6 +64,10 @@ class T_HtmlLevelBuilder {
   /// Takes the tag table over (released before it returns). Always true.
   static bool BuildLogicMatrix(parser_sym_ns::T_SymMatrix* logic, parser_sym_ns::T_SymMatrix* basic,
                                Owned<parser_html_ns::T_TagTable> tagTable);
+  /// BuildLogicMatrix right after the parse that filled `basic`: the tag names the parse noted in
+  /// `names` are taken from there, the others read from the level.
+  static bool BuildLogicMatrix(parser_sym_ns::T_SymMatrix* logic, parser_sym_ns::T_SymMatrix* basic,
+                               Owned<parser_html_ns::T_TagTable> tagTable, const parser_sym_ns::T_ParsedNames& names);
 
   /// Walks the rows of `matrix` (a level's m-N, bound to the page's html level) and appends one
   /// record per text part to `table` (its a-N) in page order, with condition 0 and ids from 1.
@@ -86,6 +94,7 @@ class T_HtmlLevelBuilder {
     int32_t kind = 0;     ///< Html_TagKind of the name
     bool known = false;   ///< the tag table has the name
     bool inlined = false; ///< ... and marks it inline
+    bool read = false;    ///< the facts are known
   };
 
   // Reads the cells of a row and their records, a window at a time, and keeps what the three
@@ -134,7 +143,8 @@ class T_HtmlLevelBuilder {
   int32_t firstUnreadable_ = -1;      ///< column of the first cell that cannot be read; -1 none
   std::vector<std::pair<int32_t, parser_sym_ns::T_MarkupRef>> attributeCells_;  ///< column and record of the tags rule 2 reads
   std::vector<std::pair<int32_t, int32_t>> serverCells_;  ///< column and index of server and content cells
-  std::unordered_map<int32_t, T_TagFacts> tagFacts_;  ///< by name index, for this walk
+  std::vector<T_TagFacts> tagFacts_;  ///< by name index up to the name slots, for this walk
+  std::unordered_map<int32_t, T_TagFacts> strayFacts_;  ///< by name index past the slots
 };
 
 }  // namespace multilevel_sym_ns

@@ -51,6 +51,11 @@ void CopyRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymMatri
   std::vector<int32_t> cells;
   std::vector<int32_t> lengths;
   const int32_t rows = source->RowCount();
+  // Most rows of the logic matrix hold one cell: room for that many at once.
+  if (rows > 0) {
+    cells.reserve(static_cast<size_t>(rows));
+    lengths.reserve(static_cast<size_t>(rows));
+  }
   for (int32_t row = 0; row < rows; ++row) {
     int32_t first = 0;
     int32_t kept = -1;

@@ -13,6 +13,7 @@
 #include "base/pool.h"
 #include "extraction.h"
 #include "front_end.h"
+#include "page_builder.h"
 #include "plain_writer.h"
 #include "store_error.h"
 
@@ -112,8 +113,10 @@ void T_MultiLevelStore::RefuseMember(const char* name) {
 void T_MultiLevelStore::Build(Owned<parser_html_ns::T_ByteSource>&& input) {
   Owned<parser_html_ns::T_ByteSource> source = std::move(input);
   if (!IsDatabaseKind(kind_)) return;
-  parser_sym_ns::Html_ParsePage(kind_, &basic_, std::move(source));
-  T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(kind_));
+  // The logic rows are cut right after the parse, from the names it just added.
+  parser_sym_ns::T_ParsedNames names;
+  parser_sym_ns::Html_ParsePage(kind_, &basic_, std::move(source), names);
+  T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(kind_), names);
 }
 
 T_MultiLevelStore::LevelList::Position T_MultiLevelStore::Lookup(int32_t index) {
