@@ -415,6 +415,34 @@ TEST_F(PageBuilderTest, EqualNamesShareOneStringWithOneUseEach) {
   EXPECT_EQ(level.Texts().UseCount(text), 3);
 }
 
+// The shared names are found through an index that grows with the page: past its first size
+// every name keeps one slot and its count, and the names the builder notes are the stored ones.
+TEST_F(PageBuilderTest, ManyNamesKeepOneSlotEachAndAreNotedAsStored) {
+  Builder();
+  constexpr int kNames = 100;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < kNames; ++i) {
+      const std::string name = "n" + std::to_string(i);
+      Start(name.c_str());
+      End(name.c_str());
+    }
+  }
+  builder->EndOfInput();
+  T_ParsedNames noted;
+  builder->NoteNames(noted);
+  builder.Reset();
+  for (int i = 0; i < kNames; ++i) {
+    const std::string name = "n" + std::to_string(i);
+    const int32_t slot = level.Names().Find(name.c_str());
+    ASSERT_NE(slot, 0) << name;
+    EXPECT_EQ(level.Names().UseCount(slot), 6) << name;
+    ASSERT_NE(noted.Text(slot), nullptr) << name;
+    EXPECT_STREQ(noted.Text(slot), name.c_str());
+  }
+  EXPECT_EQ(noted.Text(0), nullptr);
+  EXPECT_EQ(noted.Text(level.Names().SlotCount() + 1), nullptr);
+}
+
 // A name given back when its record cannot be made leaves the count that the records holding it
 // need, also for the records that share it afterwards.
 TEST_F(PageBuilderTest, NameGivenBackOnAFailureKeepsItsCountRight) {
