@@ -12,6 +12,7 @@
 #include "base/pstring.h"
 #include "base/str.h"
 #include "html_level.h"
+#include "page_builder.h"
 
 namespace parser_sym_ns {
 
@@ -49,6 +50,10 @@ int32_t Html_TagKind(const char* name) {
 }
 
 int32_t Html_FindAttribute(const T_MarkupRef& record, const char* name) {
+  return Html_FindAttribute(record, name, nullptr);
+}
+
+int32_t Html_FindAttribute(const T_MarkupRef& record, const char* name, const T_ParsedNames* names) {
   T_HtmlLevel* level = record.level;
   if (record.attributes == 0 || level == nullptr || name == nullptr) return -1;
   T_SymHandleTable& lists = level->AttributeLists();
@@ -70,9 +75,11 @@ int32_t Html_FindAttribute(const T_MarkupRef& record, const char* name) {
     if (attribute.index == 0) continue;
     // A name that cannot be read (no text, not even an empty one) must not match, not even a
     // sought empty name.
-    const PString attributeName = level->Names().GetString(attribute.name, nullptr);
-    if (attributeName.text() == nullptr) continue;
-    if (Str_CompareNoCase(attributeName.text(), name) == 0) return position;
+    const char* parsed = names != nullptr ? names->Text(attribute.name) : nullptr;
+    const PString attributeName = parsed != nullptr ? PString() : level->Names().GetString(attribute.name, nullptr);
+    const char* text = parsed != nullptr ? parsed : attributeName.text();
+    if (text == nullptr) continue;
+    if (Str_CompareNoCase(text, name) == 0) return position;
   }
   return -1;
 }

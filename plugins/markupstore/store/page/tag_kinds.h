@@ -13,6 +13,8 @@
 
 namespace parser_sym_ns {
 
+class T_ParsedNames;
+
 /// Tag kinds: what `Html_TagKind` answers.
 enum : int32_t {
   TAG_KIND_OTHER = -1,   ///< any other name, and the empty name
@@ -40,6 +42,9 @@ int32_t Html_TagKind(const char* name);
 /// for a null name. An element whose attribute record or name cannot be read counts as a position
 /// but never matches.
 int32_t Html_FindAttribute(const T_MarkupRef& record, const char* name);
+/// Html_FindAttribute with the names that `names` notes for the record's level taken from there
+/// (null: every name is read from the level).
+int32_t Html_FindAttribute(const T_MarkupRef& record, const char* name, const T_ParsedNames* names);
 
 }  // namespace parser_sym_ns
 

@@ -342,12 +342,18 @@ bool T_HtmlLevelBuilder::BuildLogicMatrix(T_SymMatrix* logic, T_SymMatrix* basic
   return true;
 }
 
-T_HtmlLevelBuilder::T_HtmlLevelBuilder(T_PartTable* table, T_SymMatrix* matrix, int32_t kind)
-    : table_(table), matrix_(matrix), tagTable_(TagTableForKind(kind)), kind_(kind) {}
+T_HtmlLevelBuilder::T_HtmlLevelBuilder(T_PartTable* table, T_SymMatrix* matrix, int32_t kind,
+                                       const parser_sym_ns::T_ParsedNames* names)
+    : table_(table), matrix_(matrix), tagTable_(TagTableForKind(kind)), kind_(kind), names_(names) {}
 
 bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, int32_t kind) {
+  return BuildRecords(table, matrix, kind, nullptr);
+}
+
+bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, int32_t kind,
+                                      const parser_sym_ns::T_ParsedNames* names) {
   if (table == nullptr || matrix == nullptr || matrix->Level() == nullptr) return false;
-  T_HtmlLevelBuilder builder(table, matrix, kind);
+  T_HtmlLevelBuilder builder(table, matrix, kind, names);
   // Rows and records are written during the walk only through the matrix and its level.
   parser_sym_ns::T_VectorHolds holds;
   holds.Add(&matrix->RowVector());
@@ -440,8 +446,9 @@ const T_HtmlLevelBuilder::T_TagFacts& T_HtmlLevelBuilder::FactsOf(int32_t name) 
     kept = &strayFacts_[name];
   }
   if (kept->read) return *kept;
-  const PString text = level->Names().GetString(name, "");
-  const char* chars = text.text() != nullptr ? text.text() : "";
+  const char* parsed = names_ != nullptr ? names_->Text(name) : nullptr;
+  const PString text = parsed != nullptr ? PString() : level->Names().GetString(name, "");
+  const char* chars = parsed != nullptr ? parsed : text.text() != nullptr ? text.text() : "";
   T_TagFacts facts;
   facts.kind = parser_sym_ns::Html_TagKind(chars);
   if (tagTable_) {
@@ -593,7 +600,7 @@ bool T_HtmlLevelBuilder::ArgumentValue(const T_MarkupRef& cell, int32_t position
 }
 
 bool T_HtmlLevelBuilder::IsTextInput(const T_MarkupRef& cell) {
-  const int32_t position = parser_sym_ns::Html_FindAttribute(cell, "type");
+  const int32_t position = parser_sym_ns::Html_FindAttribute(cell, "type", names_);
   if (position < 0) return false;
   T_AttributeRef argument;
   if (!ArgumentValue(cell, position, argument) || argument.value == 0) return false;
@@ -603,7 +610,7 @@ bool T_HtmlLevelBuilder::IsTextInput(const T_MarkupRef& cell) {
 }
 
 bool T_HtmlLevelBuilder::AttributeText(int32_t row, const T_MarkupRef& cell, const char* name, int32_t code) {
-  const int32_t position = parser_sym_ns::Html_FindAttribute(cell, name);
+  const int32_t position = parser_sym_ns::Html_FindAttribute(cell, name, names_);
   if (position < 0 || position > kMaxArgumentPosition) return true;
   T_AttributeRef argument;
   if (!ArgumentValue(cell, position, argument)) return true;
@@ -660,6 +667,7 @@ bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
     // The old list's arguments may have given back the last use of a name.
     tagFacts_.clear();
     strayFacts_.clear();
+    names_ = nullptr;
   }
 
   // The records name positions of the new list, so they are added only once the cell has it.

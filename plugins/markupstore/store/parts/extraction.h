@@ -77,9 +77,14 @@ class T_HtmlLevelBuilder {
   /// could not be appended; the records added before stay. False at once for a null table or
   /// matrix or a matrix without level.
   static bool BuildRecords(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind);
+  /// BuildRecords while the matrix's level holds the names as `names` notes them (null: none
+  /// noted): tag and attribute names are taken from there until the walk gives a name back.
+  static bool BuildRecords(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind,
+                           const parser_sym_ns::T_ParsedNames* names);
 
  private:
-  T_HtmlLevelBuilder(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind);
+  T_HtmlLevelBuilder(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind,
+                     const parser_sym_ns::T_ParsedNames* names);
   T_HtmlLevelBuilder(const T_HtmlLevelBuilder&) = delete;
   T_HtmlLevelBuilder& operator=(const T_HtmlLevelBuilder&) = delete;
 
@@ -143,6 +148,7 @@ class T_HtmlLevelBuilder {
   int32_t firstUnreadable_ = -1;      ///< column of the first cell that cannot be read; -1 none
   std::vector<std::pair<int32_t, parser_sym_ns::T_MarkupRef>> attributeCells_;  ///< column and record of the tags rule 2 reads
   std::vector<std::pair<int32_t, int32_t>> serverCells_;  ///< column and index of server and content cells
+  const parser_sym_ns::T_ParsedNames* names_;  ///< the level's names as noted; null once one went
   std::vector<T_TagFacts> tagFacts_;  ///< by name index up to the name slots, for this walk
   std::unordered_map<int32_t, T_TagFacts> strayFacts_;  ///< by name index past the slots
 };

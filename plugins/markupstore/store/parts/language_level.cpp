@@ -102,8 +102,13 @@ void T_LanguageLevel::Release() {
 }
 
 Owned<T_LanguageLevel> T_LanguageLevel::CreateLevel(T_LevelHost* store, int32_t index) {
+  return CreateLevel(store, index, nullptr);
+}
+
+Owned<T_LanguageLevel> T_LanguageLevel::CreateLevel(T_LevelHost* store, int32_t index,
+                                                    const parser_sym_ns::T_ParsedNames* names) {
   Owned<T_LanguageLevel> level = AllocLevel<T_PooledLevel>(store, index);
-  if (!level->Create()) throw MULTILEVEL_ERROR_FAILED;
+  if (!level->Create(names)) throw MULTILEVEL_ERROR_FAILED;
   return level;
 }
 
@@ -113,7 +118,7 @@ Owned<T_LanguageLevel> T_LanguageLevel::OpenLevel(T_LevelHost* store, int32_t in
   return level;
 }
 
-bool T_LanguageLevel::Create() {
+bool T_LanguageLevel::Create(const parser_sym_ns::T_ParsedNames* names) {
   MorunaIterator* database = store_->Database();
   char name[LEVEL_MEMBER_NAME_SIZE];
   if (!matrix_.Create(database, nullptr, MemberName(LEVEL_MEMBER_MATRIX, name), STORED_PAGE_MATRIX_COLUMNS)) {
@@ -134,7 +139,7 @@ bool T_LanguageLevel::Create() {
   SetTime(-1.0);
   // A walk that stops early leaves fewer text parts; the level stays usable, so the answer is not
   // a reason to fail.
-  (void)T_HtmlLevelBuilder::BuildRecords(&parts_, &matrix_, Kind());
+  (void)T_HtmlLevelBuilder::BuildRecords(&parts_, &matrix_, Kind(), names);
   return true;
 }
 

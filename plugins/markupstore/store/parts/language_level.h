@@ -22,6 +22,10 @@
 #include "stored_page.h"
 #include "sym_matrix.h"
 
+namespace parser_sym_ns {
+class T_ParsedNames;
+}  // namespace parser_sym_ns
+
 namespace multilevel_sym_ns {
 
 class T_LanguageLevel {
@@ -32,6 +36,10 @@ class T_LanguageLevel {
   /// out again so that a retry can make them anew). Extraction failures half-way through the
   /// records are not errors: the level then has fewer text parts.
   static Owned<T_LanguageLevel> CreateLevel(T_LevelHost* store, int32_t index);
+  /// CreateLevel while the store's html level still holds the names its parse added as `names`
+  /// notes them: the extraction walk takes those from there.
+  static Owned<T_LanguageLevel> CreateLevel(T_LevelHost* store, int32_t index,
+                                            const parser_sym_ns::T_ParsedNames* names);
   /// Allocates a level of language `index` over its existing members (`Open`). Throws
   /// MULTILEVEL_ERROR_FAILED when it cannot be allocated or `Open` answers false.
   static Owned<T_LanguageLevel> OpenLevel(T_LevelHost* store, int32_t index);
@@ -47,7 +55,7 @@ class T_LanguageLevel {
   /// mtm-N (now), then the text-part records by the extraction rules. False when m-N or a-N cannot
   /// be made or the rows cannot be copied; a member that exists already counts as a failure and is
   /// left alone.
-  bool Create();
+  bool Create(const parser_sym_ns::T_ParsedNames* names = nullptr);
   /// Opens m-N as a matrix of width 1 and a-N as a text-part table (its "dtmtx" must have the
   /// stored width 5). False, with both closed, when either is missing or refused; throws
   /// HTML_ERR_FORMAT (both closed) when the matrix's stored rows do not fit what it holds.

@@ -6,6 +6,7 @@
 // had a role of its own in older pages; lookups take the first entry with the index.
 #include "multilevel_store.h"
 
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -114,10 +115,13 @@ void T_MultiLevelStore::Build(Owned<parser_html_ns::T_ByteSource>&& input) {
   Owned<parser_html_ns::T_ByteSource> source = std::move(input);
   if (!IsDatabaseKind(kind_)) return;
   // The logic rows are cut right after the parse, from the names it just added.
-  parser_sym_ns::T_ParsedNames names;
-  parser_sym_ns::Html_ParsePage(kind_, &basic_, std::move(source), names);
-  T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(kind_), names);
+  auto names = std::make_unique<parser_sym_ns::T_ParsedNames>();
+  parser_sym_ns::Html_ParsePage(kind_, &basic_, std::move(source), *names);
+  T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(kind_), *names);
+  parsedNames_ = std::move(names);
 }
+
+void T_MultiLevelStore::ForgetParsedNames() { parsedNames_.reset(); }
 
 T_MultiLevelStore::LevelList::Position T_MultiLevelStore::Lookup(int32_t index) {
   LevelList::Position p = levels_.Begin();
@@ -126,11 +130,13 @@ T_MultiLevelStore::LevelList::Position T_MultiLevelStore::Lookup(int32_t index) 
 }
 
 T_LanguageLevel* T_MultiLevelStore::FindLevel(int32_t index) {
+  ForgetParsedNames();
   LevelList::Position p = Lookup(index);
   return LevelList::IsEnd(p) ? nullptr : LevelList::Value(p).level.get();
 }
 
 T_LanguageLevel* T_MultiLevelStore::FirstLevel() {
+  ForgetParsedNames();
   return levels_.IsEmpty() ? nullptr : LevelList::Value(levels_.Begin()).level.get();
 }
 
@@ -153,22 +159,27 @@ T_LanguageLevel* T_MultiLevelStore::AccessorLevel(int32_t index, int32_t mode) {
 }
 
 void T_MultiLevelStore::MakeLanguage(int32_t index) {
-  Owned<T_LanguageLevel> level = T_LanguageLevel::CreateLevel(this, index);
+  // The names are good for this one walk only: the walk may give names back.
+  const std::unique_ptr<parser_sym_ns::T_ParsedNames> names = std::move(parsedNames_);
+  Owned<T_LanguageLevel> level = T_LanguageLevel::CreateLevel(this, index, names.get());
   levels_.Insert(levels_.End(), LevelEntry{std::move(level), index});
 }
 
 void T_MultiLevelStore::PrepareLanguage(int32_t index) {
+  ForgetParsedNames();
   if (FindLevel(index) != nullptr) return;
   Owned<T_LanguageLevel> level = T_LanguageLevel::OpenLevel(this, index);
   levels_.Insert(levels_.End(), LevelEntry{std::move(level), index});
 }
 
 void T_MultiLevelStore::ReleaseLanguage(int32_t index) {
+  ForgetParsedNames();
   LevelList::Position p = Lookup(index);
   if (!LevelList::IsEnd(p)) levels_.EraseN(p, 1);
 }
 
 void T_MultiLevelStore::RemoveLanguage(int32_t index) {
+  ForgetParsedNames();
   PrepareLanguage(index);
   LevelList::Position p = Lookup(index);
   if (LevelList::IsEnd(p)) throw MULTILEVEL_ERROR_NO_LEVEL;
@@ -184,6 +195,9 @@ int32_t T_MultiLevelStore::NumLoaded() {
   return count;
 }
 
-Owned<T_PlainWriter> T_MultiLevelStore::AllocPlainWriter() { return T_PlainWriter::Make(this); }
+Owned<T_PlainWriter> T_MultiLevelStore::AllocPlainWriter() {
+  ForgetParsedNames();
+  return T_PlainWriter::Make(this);
+}
 
 }  // namespace multilevel_sym_ns

@@ -13,6 +13,7 @@
 #define PLUGINS_MARKUPSTORE_STORE_MULTILEVEL_STORE_H
 
 #include <cstdint>
+#include <memory>
 
 #include "base/owned.h"
 #include "base/plist.h"
@@ -24,6 +25,10 @@
 #include "multilevel_error.h"
 #include "stored_page.h"
 #include "sym_matrix.h"
+
+namespace parser_sym_ns {
+class T_ParsedNames;
+}  // namespace parser_sym_ns
 
 namespace multilevel_sym_ns {
 
@@ -137,6 +142,8 @@ class T_MultiLevelStore : public T_AbstractStore, public T_LevelHost {
   using LevelList = PList<LevelEntry>;
 
   LevelList::Position Lookup(int32_t index);
+  // Whatever uses the store after its build but the making of a language may change its names.
+  void ForgetParsedNames();
 
   MorunaIterator* database_;
   int32_t kind_ = 0;
@@ -144,6 +151,9 @@ class T_MultiLevelStore : public T_AbstractStore, public T_LevelHost {
   parser_sym_ns::T_SymMatrix basic_;
   parser_sym_ns::T_SymMatrix logic_;
   LevelList levels_;
+  // The names the parse of Build added, as it noted them, until the store is first used otherwise
+  // than to make a language (that use takes them): the new level's walk reads no name it knows.
+  std::unique_ptr<parser_sym_ns::T_ParsedNames> parsedNames_;
 };
 
 }  // namespace multilevel_sym_ns
