@@ -98,6 +98,41 @@ TEST_F(T_MultiLevelStoreTest, TagTableFollowsKind) {
   }
 }
 
+// The names a read noted serve the first language made after it only while nothing else used the
+// store: a name changed after another use is read from the level.
+TEST_F(T_MultiLevelStoreTest, NamesOfTheReadServeOnlyALanguageMadeFirst) {
+  struct Case {
+    bool renamed;
+    int32_t parts;
+  } cases[] = {{false, 1}, {true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.renamed);
+    MorunaIterator* own = Moruna_AllocMakeDir_tpsi(root, nullptr, "page", 1);
+    ASSERT_NE(own, nullptr);
+    {
+      Owned<T_MultiLevelStore> store = T_MultiLevelStore::CreateStore(
+          0, own, parser_html_ns::OpenStringInput("<img src=\"a.png\" alt=\"Picture\">"));
+      parser_sym_ns::T_SymVector& names = store->HtmlLevel().Names();
+      const int32_t alt = names.Find("alt");
+      ASSERT_NE(alt, 0);
+      ASSERT_EQ(names.UseCount(alt), 1);
+      // Another use of the store first; then the slot takes another name.
+      EXPECT_EQ(store->FindLevel(1), nullptr);
+      if (c.renamed) {
+        names.Remove(alt);
+        ASSERT_EQ(names.Add("title"), alt);
+      }
+      store->MakeLanguage(1);
+      T_LanguageLevel* level = store->FindLevel(1);
+      ASSERT_NE(level, nullptr);
+      // An image's text part is its "alt": the renamed attribute gives none.
+      EXPECT_EQ(level->NumParts(), c.parts);
+    }
+    Moruna_Free_t(own);
+    ASSERT_NE(Moruna_Remove_tpsi(root, nullptr, "page", 1), 0);
+  }
+}
+
 TEST_F(T_MultiLevelStoreTest, OpenReadsTheStoredPage) {
   Rows logic;
   {
