@@ -1371,8 +1371,8 @@ TEST(PackedIntArray, CopiesFromItsOwnBlock) {
   EXPECT_EQ(a.width(), 4u);  // the words of four packed bytes do not fit one byte
 }
 
-// A long run of single appends, widening twice on the way: small blocks grow by half, blocks of
-// 64 KiB and more double (so a large array is copied few times), and the values survive every move.
+// A long run of single appends, widening twice on the way: blocks below 128 bytes and from 64 KiB
+// on double, those in between grow by half, and the values survive every move.
 TEST(PackedIntArray, LargeBlocksDoubleOnAppends) {
   packed_int_array a;
   std::vector<int32_t> model;
@@ -1387,9 +1387,9 @@ TEST(PackedIntArray, LargeBlocksDoubleOnAppends) {
     model.push_back(v);
     const uint64_t bytes = static_cast<uint64_t>(a.capacity()) * a.width();
     if (a.width() == width && bytes != roomBytes && roomBytes != 0) {
-      if (roomBytes >= 64 * 1024) {
+      if (roomBytes >= 64 * 1024 || roomBytes < 128) {
         EXPECT_EQ(bytes, 2 * roomBytes) << "at " << i;
-        ++largeSteps;
+        largeSteps += roomBytes >= 64 * 1024;
       } else {
         EXPECT_EQ(bytes, roomBytes + roomBytes / a.width() / 2 * a.width()) << "at " << i;
       }
