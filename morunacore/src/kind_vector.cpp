@@ -58,8 +58,30 @@ uint32_t CheckedCount(int64_t total) {
   return static_cast<uint32_t>(total);
 }
 
-// Room never grows below this many elements once a vector holds any.
-constexpr uint32_t kMinCapacity = 4;
+// Room never grows below this many elements once a vector holds any: the heap hands out no block
+// smaller than one of eight packed ints anyway.
+constexpr uint32_t kMinCapacity = 8;
+
+// Below this many bytes of room, and from kDoublingBytes on, a vector's room doubles; in between
+// it grows by half.
+constexpr uint64_t kSmallBytes = 128;
+constexpr uint64_t kDoublingBytes = 64 * 1024;
+
+// The room for at least n elements of a vector that has room for capacity elements of
+// elementBytes each. A page fills very many short vectors a record at a time: doubling them while
+// they are short keeps most appends off the heap, at a few bytes each. A medium block grows by
+// half again, so the vectors of a page keep little spare room. A large block doubles: the heap can
+// seldom extend such a block where it lies and moves it into a fresh one, whose pages the system
+// hands out anew, so each step copies and faults in the whole block; doubling halves what a run
+// of appends copies, and room not yet written takes no pages.
+uint64_t GrownRoom(uint64_t capacity, uint64_t n, uint64_t elementBytes) {
+  const uint64_t bytes = capacity * elementBytes;
+  uint64_t room = bytes < kSmallBytes || bytes >= kDoublingBytes ? capacity * 2 : capacity + capacity / 2;
+  if (room < n) room = n;
+  if (room < kMinCapacity) room = kMinCapacity;
+  if (room > kMaxElements) room = n;
+  return room;
+}
 
 }  // namespace
 
@@ -79,12 +101,7 @@ void element_array<T>::Reserve(uint32_t n, bool exact) {
   static_assert(std::is_trivially_copyable_v<T>);
   if (n <= capacity_ && !exact) return;
   uint64_t room = n;
-  if (!exact) {
-    room = static_cast<uint64_t>(capacity_) + capacity_ / 2;
-    if (room < n) room = n;
-    if (room < kMinCapacity) room = kMinCapacity;
-    if (room > kMaxElements) room = n;
-  }
+  if (!exact) room = GrownRoom(capacity_, n, sizeof(T));
   // The process heap resizes large blocks in place or by moving their pages, where a copy into a
   // fresh block would touch every page twice; a refusal leaves the old block as it was.
   void* grown = Heap_ReallocBare(data_, sizeof(T) * static_cast<size_t>(room));
@@ -280,10 +297,7 @@ void packed_int_array::Grow(uint32_t n, uint32_t s, bool exact) {
   if (exact) {
     room = n;
   } else if (n > capacity) {
-    room = static_cast<uint64_t>(capacity) + capacity / 2;
-    if (room < n) room = n;
-    if (room < kMinCapacity) room = kMinCapacity;
-    if (room > kMaxElements) room = n;
+    room = GrownRoom(capacity, n, uint64_t{1} << s);
   }
   void* grown = Heap_ReallocBare(data_, static_cast<size_t>(room) << s);
   if (grown == nullptr) Allocator::Fail();

@@ -19,8 +19,9 @@ namespace database {
 /// The elements of a vector kind: a bare block of the process heap (the array knows its room, so
 /// the block carries no size of its own) with spare room behind the count.
 /// Only trivially copyable element types (bytes and ints). An empty vector holds no block (data
-/// null). Growth reserves half as much again, so a run of appends moves each element a bounded
-/// number of times; a failed allocation (OutOfMemoryError) leaves the elements as they were.
+/// null). Growth reserves half as much again (a block below 128 bytes or of 64 KiB and more twice
+/// as much), so a run of appends moves each element a bounded number of times; a failed allocation
+/// (OutOfMemoryError) leaves the elements as they were.
 template <class T>
 class element_array {
  public:

@@ -1371,6 +1371,38 @@ TEST(PackedIntArray, CopiesFromItsOwnBlock) {
   EXPECT_EQ(a.width(), 4u);  // the words of four packed bytes do not fit one byte
 }
 
+// A long run of single appends, widening twice on the way: blocks below 128 bytes and from 64 KiB
+// on double, those in between grow by half, and the values survive every move.
+TEST(PackedIntArray, LargeBlocksDoubleOnAppends) {
+  packed_int_array a;
+  std::vector<int32_t> model;
+  uint64_t roomBytes = 0;
+  uint32_t width = 1;
+  int largeSteps = 0;
+  for (int32_t i = 0; i < 300000; ++i) {
+    int32_t v = i % 100;
+    if (i == 90000) v = 1000;     // widens to two bytes past 64 KiB of room
+    if (i == 200000) v = 100000;  // and to four
+    a.Insert(a.count(), &v, 1);
+    model.push_back(v);
+    const uint64_t bytes = static_cast<uint64_t>(a.capacity()) * a.width();
+    if (a.width() == width && bytes != roomBytes && roomBytes != 0) {
+      if (roomBytes >= 64 * 1024 || roomBytes < 128) {
+        EXPECT_EQ(bytes, 2 * roomBytes) << "at " << i;
+        largeSteps += roomBytes >= 64 * 1024;
+      } else {
+        EXPECT_EQ(bytes, roomBytes + roomBytes / a.width() / 2 * a.width()) << "at " << i;
+      }
+    }
+    roomBytes = bytes;
+    width = a.width();
+  }
+  EXPECT_EQ(a.width(), 4u);
+  EXPECT_GT(largeSteps, 0);
+  EXPECT_LE(a.capacity(), 2 * a.count());
+  EXPECT_EQ(ValuesOf(a), model);
+}
+
 // The requests through an intvec node over a long run of edits whose values cross every width:
 // the checked-out elements, the answers of find and the width always follow a plain model.
 TEST_F(KindsTest, PackedIntvecFollowsAModelAcrossWidths) {
