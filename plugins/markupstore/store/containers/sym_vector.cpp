@@ -222,15 +222,16 @@ void T_SymIntVector::Delete() {
   Close();
 }
 
-void T_SymIntVector::Refresh() {
+bool T_SymIntVector::Refresh() {
   int32_t size = 0;
   // A size that cannot be read leaves the count as it was: the change then fails or lands as before.
-  if (iterator_ == nullptr || Moruna_ReadSize_tpsi(iterator_, nullptr, nullptr, &size) == 0 || size < 0) return;
+  if (iterator_ == nullptr || Moruna_ReadSize_tpsi(iterator_, nullptr, nullptr, &size) == 0 || size < 0) return false;
   const int32_t stored = size / width_;
-  if (stored == count_) return;
+  if (stored == count_) return true;
   count_ = stored;
   // Another handle on the node changed its length: a held copy no longer answers for it.
   DropHeld();
+  return true;
 }
 
 void T_SymIntVector::Recount() {
@@ -273,13 +274,14 @@ bool T_SymIntVector::Write(int32_t element, const int32_t* data, int32_t n) {
   if (iterator_ == nullptr) return false;
   if (n == 0) return true;
   const bool relative = element < 0 || n < 0;
-  if (relative) Refresh();
+  // Counted from the size just read, the count after the change is known without another read.
+  const bool counted = relative && Refresh();
   int32_t offset = 0;
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
   if (Moruna_OverwriteInt_tpsisi(iterator_, nullptr, nullptr, offset, data, ints) == 0) return false;
   if (heldValid_) FollowHeld(HeldChange::Write, offset, data, ints);
-  if (relative) Recount();
+  if (relative && !counted) Recount();
   else if (element + n > count_) count_ = element + n;
   return true;
 }
@@ -287,8 +289,10 @@ bool T_SymIntVector::Write(int32_t element, const int32_t* data, int32_t n) {
 bool T_SymIntVector::Insert(int32_t element, const int32_t* data, int32_t n) {
   if (iterator_ == nullptr) return false;
   const bool relative = element < 0 || n < 0;
+  // Counted from the size just read, the count after the change is known without another read.
+  bool counted = false;
   if (relative) {
-    Refresh();
+    counted = Refresh();
   } else if (element == count_) {
     // An append at the end as last counted: the end as stored now.
     Refresh();
@@ -299,7 +303,7 @@ bool T_SymIntVector::Insert(int32_t element, const int32_t* data, int32_t n) {
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
   if (Moruna_InsertInt_tpsisi(iterator_, nullptr, nullptr, offset, data, ints) == 0) return false;
   if (heldValid_) FollowHeld(HeldChange::Insert, offset, data, ints);
-  if (relative) Recount();
+  if (relative && !counted) Recount();
   else count_ += n;
   return true;
 }
@@ -307,13 +311,14 @@ bool T_SymIntVector::Insert(int32_t element, const int32_t* data, int32_t n) {
 bool T_SymIntVector::Remove(int32_t element, int32_t n) {
   if (iterator_ == nullptr) return false;
   const bool relative = element < 0 || n < 0;
-  if (relative) Refresh();
+  // Counted from the size just read, the count after the change is known without another read.
+  const bool counted = relative && Refresh();
   int32_t offset = 0;
   int32_t ints = 0;
   if (!Resolve(element, n) || !ToInts(element, width_, offset) || !ToInts(n, width_, ints)) return false;
   if (Moruna_RemoveInt_tpsii(iterator_, nullptr, nullptr, offset, ints) == 0) return false;
   if (heldValid_) FollowHeld(HeldChange::Remove, offset, nullptr, ints);
-  if (relative) Recount();
+  if (relative && !counted) Recount();
   else count_ -= n;
   return true;
 }
@@ -464,7 +469,7 @@ T_SymVector::~T_SymVector() { Close(); }
 
 void T_SymVector::ForgetCaches() {
   free_.Reset();
-  index_.clear();
+  index_.Clear();
   indexKnown_ = false;
 }
 
@@ -523,11 +528,16 @@ int32_t T_SymVector::Add(const char* text) {
 
 int32_t T_SymVector::Add(const char* text, int32_t& uses) {
   if (iterator_ == nullptr || text == nullptr) return 0;
-  if (sharing != 0) {
+  const size_t length = std::strlen(text);
+  // The hash serves the lookup and the filing of the slot; texts too long to share need none.
+  const bool shareable = length <= maxShareLength;
+  const uint32_t hash =
+      length <= std::max<size_t>(maxShareLength, indexedLength_) ? T_TextIndex::Hash(text, length) : 0;
+  if (sharing != 0 && shareable) {
     // Find matches slots in use only, so sharing never revives a slot that freeHint names.
     // The count Find has just read is the stored one: it becomes one more without a second read.
     int32_t used = 0;
-    const int32_t shared = FindInUse(text, used);
+    const int32_t shared = FindInUse(text, length, hash, used);
     if (shared > 0) {
       const int32_t more = static_cast<int32_t>(static_cast<uint32_t>(used) + 1u);
       if (!counts.Write(shared - 1, &more, 1)) return 0;
@@ -548,7 +558,6 @@ int32_t T_SymVector::Add(const char* text, int32_t& uses) {
   }
   if (slot < 0) slot = TakeFreeElement(counts, free_);
 
-  const size_t length = std::strlen(text);
   if (slot >= 0 && slot != slots) {
     const int32_t one = 1;
     if (!counts.Write(slot, &one, 1)) {
@@ -565,7 +574,7 @@ int32_t T_SymVector::Add(const char* text, int32_t& uses) {
       }
       return 0;
     }
-    IndexSlot(text, length, slot + 1);
+    IndexSlot(hash, length, slot + 1);
     uses = 1;
     return slot + 1;
   }
@@ -582,7 +591,7 @@ int32_t T_SymVector::Add(const char* text, int32_t& uses) {
     return 0;
   }
   freeHint = index;
-  IndexSlot(text, length, index);
+  IndexSlot(hash, length, index);
   uses = 1;
   return index;
 }
@@ -605,30 +614,12 @@ void T_SymVector::Remove(int32_t index) {
   free_.Note(index - 1);
 }
 
-void T_SymVector::T_TextSlots::PopFront() {
-  if (more_.empty()) {
-    first_ = 0;
-    return;
-  }
-  first_ = more_.front();
-  more_.erase(more_.begin());
-}
-
-void T_SymVector::T_TextSlots::Insert(int32_t slot) {
-  if (first_ == 0) {
-    first_ = slot;
-    return;
-  }
-  if (slot == first_) return;
-  if (slot < first_) std::swap(slot, first_);
-  auto at = std::lower_bound(more_.begin(), more_.end(), slot);
-  if (at == more_.end() || *at != slot) more_.insert(at, slot);
-}
-
-void T_SymVector::IndexSlot(const char* text, size_t length, int32_t index) {
+void T_SymVector::IndexSlot(uint32_t hash, size_t length, int32_t index) {
   if (!indexKnown_ || length > indexedLength_) return;
-  // Slots are kept lowest first, as Find answers the first one. One lookup finds or makes the entry.
-  index_.try_emplace(std::string(text, length)).first->second.Insert(index);
+  if (index_.Insert(hash, index)) return;
+  // An index missing a slot would miss a text to share: the next Find learns it anew.
+  index_.Clear();
+  indexKnown_ = false;
 }
 
 bool T_SymVector::HoldsText(int32_t index, const char* text, size_t length, int32_t& used) {
@@ -647,11 +638,13 @@ bool T_SymVector::HoldsText(int32_t index, const char* text, size_t length, int3
 }
 
 bool T_SymVector::LearnIndex() {
-  index_.clear();
+  index_.Clear();
   const int32_t slots = counts.Count();
   if (slots > 0) {
     std::vector<int32_t> uses(static_cast<size_t>(slots));
     if (!counts.Read(0, uses.data(), slots) || !strings.MoveTo(0)) return false;
+    // One table for every slot: filing them all grows it at most once.
+    static_cast<void>(index_.Reserve(static_cast<size_t>(slots)));
     MorunaIterator* cursor = strings.Cursor();
     std::vector<char> buffer;
     for (int32_t position = 0; position < slots; ++position) {
@@ -662,7 +655,10 @@ bool T_SymVector::LearnIndex() {
       if (static_cast<uint32_t>(size) > maxShareLength) continue;
       buffer.resize(static_cast<size_t>(size) + 1);
       if (Moruna_ReadString_tpssi(cursor, nullptr, nullptr, buffer.data(), size + 1) == 0) continue;
-      index_[std::string(buffer.data(), static_cast<size_t>(size))].Insert(position + 1);
+      if (!index_.Insert(T_TextIndex::Hash(buffer.data(), static_cast<size_t>(size)), position + 1)) {
+        index_.Clear();
+        return false;
+      }
     }
   }
   indexKnown_ = true;
@@ -671,28 +667,51 @@ bool T_SymVector::LearnIndex() {
 }
 
 int32_t T_SymVector::Find(const char* text) {
-  int32_t used = 0;
-  return FindInUse(text, used);
-}
-
-int32_t T_SymVector::FindInUse(const char* text, int32_t& used) {
-  if (iterator_ == nullptr || text == nullptr) return 0;
+  if (text == nullptr) return 0;
   const size_t length = std::strlen(text);
   if (length > maxShareLength) return 0;
+  int32_t used = 0;
+  return FindInUse(text, length, T_TextIndex::Hash(text, length), used);
+}
+
+int32_t T_SymVector::FindInUse(const char* text, size_t length, uint32_t hash, int32_t& used) {
+  if (iterator_ == nullptr || text == nullptr || length > maxShareLength) return 0;
   // Texts are indexed up to the share length of the time; a longer one now needs a new index.
   if ((!indexKnown_ || indexedLength_ < maxShareLength) && !LearnIndex()) return SearchStored(text, length, used);
-  auto found = index_.find(std::string_view(text, length));
-  if (found == index_.end()) return 0;
-  // The index says where the text was put; the stored slot has the last word, since another handle
-  // on the same page may have freed or refilled it since.
-  T_TextSlots& slots = found->second;
-  while (!slots.Empty()) {
-    const int32_t index = slots.Front();
+  // The index says where a text of that hash was put, lowest slot first as Find answers; the
+  // stored slot has the last word, since another handle on the same page may have freed or
+  // refilled it since, and another text may share the hash.
+  for (int32_t index = index_.Lowest(hash, 0); index != 0; index = index_.Lowest(hash, index)) {
     if (HoldsText(index, text, length, used)) return index;
-    slots.PopFront();
+    if (!StillFiled(index, hash)) index_.Erase(hash, index);
   }
-  index_.erase(found);
   return 0;
+}
+
+const char* T_SymVector::ReadScratch(int32_t index, int32_t& size) {
+  size = -1;
+  if (iterator_ == nullptr || index < 1 || !strings.MoveTo(index - 1) ||
+      Moruna_ReadSize_tpsi(strings.Cursor(), nullptr, nullptr, &size) == 0 || size < 0 || size == INT32_MAX) {
+    size = -1;
+    return nullptr;
+  }
+  try {
+    if (scratch_.size() < static_cast<size_t>(size) + 1) scratch_.resize(static_cast<size_t>(size) + 1);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (Moruna_ReadString_tpssi(strings.Cursor(), nullptr, nullptr, scratch_.data(), size + 1) == 0) return nullptr;
+  return scratch_.data();
+}
+
+bool T_SymVector::StillFiled(int32_t index, uint32_t hash) {
+  int32_t used = 0;
+  if (!HasSlot(index) || !counts.Read(index - 1, &used, 1) || used < 1) return false;
+  int32_t size = 0;
+  const char* stored = ReadScratch(index, size);
+  if (stored == nullptr) return false;
+  const size_t length = std::strlen(stored);
+  return length <= indexedLength_ && T_TextIndex::Hash(stored, length) == hash;
 }
 
 int32_t T_SymVector::SearchStored(const char* text, size_t length, int32_t& used) {
@@ -733,6 +752,12 @@ PString T_SymVector::GetString(int32_t index, const char* def) {
   return strings.GetString(index - 1, def);
 }
 
+std::string_view T_SymVector::View(int32_t index, const char* def) {
+  int32_t size = 0;
+  if (const char* stored = ReadScratch(index, size)) return std::string_view(stored);
+  return std::string_view(def != nullptr ? def : "");
+}
+
 bool T_SymVector::ReadString(int32_t index, char* buffer, int32_t size) {
   if (buffer == nullptr || size < 1) return false;
   buffer[0] = '\0';
@@ -764,11 +789,12 @@ bool T_SymVector::IsEqual(int32_t first, int32_t second) {
 
 bool T_SymVector::IsEqualText(int32_t index, const char* text) {
   if (text == nullptr || !HasSlot(index)) return false;
-  const int32_t size = StringSize(index);
   const size_t length = std::strlen(text);
+  int32_t size = -1;
+  const char* stored = ReadScratch(index, size);
   if (size < 0 || static_cast<size_t>(size) != length) return false;
-  const PString stored = strings.GetString(index - 1, nullptr);
-  const char* have = stored.text() != nullptr ? stored.text() : "";
+  // A text whose size could be read but not the text itself reads as empty.
+  const char* have = stored != nullptr ? stored : "";
   return std::strlen(have) == length && std::memcmp(have, text, length) == 0;
 }
 

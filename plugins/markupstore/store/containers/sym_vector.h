@@ -26,6 +26,7 @@
 #include "base/debug.h"
 #include "base/pstring.h"
 #include "free_slots.h"
+#include "text_index.h"
 #include "moruna.h"
 
 namespace parser_sym_ns {
@@ -108,8 +109,9 @@ class T_SymIntVector {
   void Recount();
   // Recount before a change placed from the end: the count was taken at the opening, and another
   // handle on the same node may have grown or shrunk the vector since, so that a position taken
-  // from the old count would land inside it (a count beside someone else's text).
-  void Refresh();
+  // from the old count would land inside it (a count beside someone else's text). False when the
+  // size could not be read (the count stays as it was).
+  bool Refresh();
   /// Turns a possibly negative element index and count into plain ones; false when they denote
   /// nothing sensible (before the start, a negative result).
   bool Resolve(int32_t& element, int32_t& n) const;
@@ -265,6 +267,10 @@ class T_SymVector {
 
   /// A copy of the slot's text; a copy of def for an index below 1 or an unreadable slot.
   PString GetString(int32_t index, const char* def);
+  /// The slot's text as GetString reads it, without a string of its own: it lies in room the
+  /// vector keeps and stays valid until the next call on the vector. def (the empty text for a
+  /// null def) for an index below 1 or an unreadable slot.
+  std::string_view View(int32_t index, const char* def);
   /// Copies the slot's text with its terminating zero into buffer (size bytes). For an index
   /// below 1, an unreadable slot or a text that does not fit: false, buffer holds "" (size > 0).
   bool ReadString(int32_t index, char* buffer, int32_t size);
@@ -298,12 +304,20 @@ class T_SymVector {
   /// Reads every shareable text in use into the index (once per opening); false when a text or
   /// count cannot be read (the index then stays unknown and Find searches the stored texts).
   bool LearnIndex();
-  /// Notes a slot (1-based) now holding text in the index, when the index is known.
-  void IndexSlot(const char* text, size_t length, int32_t index);
+  /// Files a slot (1-based) now holding a text of that length and hash in the index, when the
+  /// index is known; an index that cannot take it is forgotten.
+  void IndexSlot(uint32_t hash, size_t length, int32_t index);
   /// Whether the slot is in use and holds exactly the text, as stored; used gets its use count.
   bool HoldsText(int32_t index, const char* text, size_t length, int32_t& used);
-  /// Find, with the use count of the slot found as read (left alone when none is found).
-  int32_t FindInUse(const char* text, int32_t& used);
+  /// Find, with the use count of the slot found as read (left alone when none is found); the
+  /// text's length and hash are given.
+  int32_t FindInUse(const char* text, size_t length, uint32_t hash, int32_t& used);
+  /// Whether the slot is in use and holds a text filed under hash: a slot the index names for
+  /// another text with the same hash stays filed.
+  bool StillFiled(int32_t index, uint32_t hash);
+  /// Reads the slot's text into scratch_ (terminated); null when it cannot be read. size gets the
+  /// stored size, -1 when that cannot be read.
+  const char* ReadScratch(int32_t index, int32_t& size);
   /// Find without the index: the walk over the stored texts.
   int32_t SearchStored(const char* text, size_t length, int32_t& used);
   /// Forgets the index and the free slots (the vector was opened, made or closed).
@@ -311,28 +325,12 @@ class T_SymVector {
 
   MorunaIterator* iterator_ = nullptr;
   T_FreeSlots free_;
-  // The shareable texts and the slots (1-based, lowest first) that held them when last seen, known
-  // once indexKnown_. A slot freed since stays listed until a Find finds it changed.
-  // Looked up by the caller's text as it is, without a copy.
-  struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-  };
-  // The slots of one text, lowest first: nearly always one, kept inline; more only where equal
-  // texts went to slots of their own (added while sharing was off).
-  class T_TextSlots {
-   public:
-    bool Empty() const { return first_ == 0; }
-    int32_t Front() const { return first_; }
-    void PopFront();
-    /// Adds a slot (1-based) in its place; nothing when it is listed already.
-    void Insert(int32_t slot);
-
-   private:
-    int32_t first_ = 0;
-    std::vector<int32_t> more_;
-  };
-  std::unordered_map<std::string, T_TextSlots, TextHash, std::equal_to<>> index_;
+  // The slots (1-based) of the shareable texts as they held them when last seen, filed by the
+  // hash of the text; known once indexKnown_. A slot freed or refilled since stays filed until a
+  // Find finds it changed.
+  T_TextIndex index_;
+  // Room for a text read from the vector, kept from read to read.
+  std::vector<char> scratch_;
   bool indexKnown_ = false;
   uint16_t indexedLength_ = 0;  // texts up to this length are in the index
 };

@@ -867,5 +867,39 @@ TEST_F(T_SymVectorTest, DumpListsSlotsWithTheirColours) {
   EXPECT_EQ(DumpOf(v, DBG_DECIMAL), "Handle Open Name   { sharing \x1b[5;34m20" + reset + " typs }\n" + rows);
 }
 
+
+// Texts in several slots each (added while sharing was off), found again after the vector was
+// opened anew: the lowest slot in use first, the next one once it is freed, and a freed slot that
+// took another text is no answer for the old one.
+TEST_F(T_SymVectorTest, AReopenedVectorSharesTheLowestSlotInUseOfAText) {
+  {
+    T_SymVector v;
+    ASSERT_TRUE(v.Create(root, nullptr, "text"));
+    for (const char* text : {"a", "b", "a", "c", "a", "b"}) ASSERT_NE(v.Add(text), 0);
+  }
+  T_SymVector v(root, nullptr, "text");
+  ASSERT_TRUE(v.IsOpen());
+  v.sharing = 1;
+  EXPECT_EQ(v.Find("a"), 1);
+  EXPECT_EQ(v.Find("b"), 2);
+  EXPECT_EQ(v.Find("d"), 0);
+  v.Remove(1);
+  EXPECT_EQ(v.Find("a"), 3) << "slot 1 is free";
+  // Slot 1 is taken again by another text; "a" stays in slots 3 and 5.
+  EXPECT_EQ(v.Add("d"), 1);
+  EXPECT_EQ(v.Find("a"), 3);
+  EXPECT_EQ(v.Add("a"), 3);
+  EXPECT_EQ(v.UseCount(3), 2);
+  EXPECT_EQ(v.Find("d"), 1);
+  v.Remove(3);
+  v.Remove(3);
+  EXPECT_EQ(v.Find("a"), 5);
+  EXPECT_EQ(std::string(v.View(5, nullptr)), "a");
+  EXPECT_EQ(std::string(v.View(0, "none")), "none");
+  EXPECT_EQ(std::string(v.View(99, nullptr)), "");
+  EXPECT_TRUE(v.IsEqualText(5, "a"));
+  EXPECT_FALSE(v.IsEqualText(5, "ab"));
+}
+
 }  // namespace
 }  // namespace parser_sym_ns

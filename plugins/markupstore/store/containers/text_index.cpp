@@ -1,0 +1,115 @@
+// text_index.cpp — the open-addressed table of a string vector's text hashes.
+//
+// Linear probing over a power-of-two table kept at most half full, erased entries included, so
+// that a probe for a text that is not filed (the common case of a page's new text) ends after a
+// step or two.
+#include "text_index.h"
+
+#include <functional>
+#include <new>
+#include <string_view>
+#include <utility>
+
+namespace parser_sym_ns {
+
+uint32_t T_TextIndex::Hash(const char* text, size_t length) {
+  const size_t full = std::hash<std::string_view>{}(std::string_view(text, length));
+  return static_cast<uint32_t>(full ^ (static_cast<uint64_t>(full) >> 32));
+}
+
+void T_TextIndex::Clear() {
+  // The room of a large page goes back; a small table is kept for the next page.
+  if (table_.size() > kKeptRoom) {
+    std::vector<Entry>().swap(table_);
+  } else {
+    for (Entry& entry : table_) entry = Entry{0, 0};
+  }
+  live_ = 0;
+  used_ = 0;
+}
+
+bool T_TextIndex::Reserve(size_t n) {
+  size_t room = table_.empty() ? kFirstRoom : table_.size();
+  while (room < 2 * n) room *= 2;
+  if (room == table_.size()) return true;
+  return Rehash(room);
+}
+
+bool T_TextIndex::Rehash(size_t room) {
+  std::vector<Entry> grown;
+  try {
+    grown.assign(room, Entry{0, 0});
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const size_t mask = room - 1;
+  for (const Entry& entry : table_) {
+    if (entry.slot <= 0) continue;
+    size_t at = entry.hash & mask;
+    while (grown[at].slot != 0) at = (at + 1) & mask;
+    grown[at] = entry;
+  }
+  table_ = std::move(grown);
+  used_ = live_;
+  return true;
+}
+
+bool T_TextIndex::Insert(uint32_t hash, int32_t slot) {
+  if (slot < 1) return false;
+  if (!table_.empty()) {
+    // Filed already: nothing to do. Otherwise the first erased entry of the probe takes it.
+    size_t free = table_.size();
+    for (size_t at = hash & Mask();; at = (at + 1) & Mask()) {
+      const Entry& entry = table_[at];
+      if (entry.slot == 0) {
+        if (free == table_.size()) free = at;
+        break;
+      }
+      if (entry.slot == kErased) {
+        if (free == table_.size()) free = at;
+      } else if (entry.hash == hash && entry.slot == slot) {
+        return true;
+      }
+    }
+    if (table_[free].slot == kErased || 2 * (used_ + 1) <= table_.size()) {
+      if (table_[free].slot == 0) ++used_;
+      table_[free] = Entry{hash, slot};
+      ++live_;
+      return true;
+    }
+  }
+  // Too full for one more: grow (or only sweep out the erased entries when they are the many).
+  const size_t room = table_.empty() ? kFirstRoom : (2 * (live_ + 1) <= table_.size() / 2 ? table_.size() : 2 * table_.size());
+  if (!Rehash(room)) return false;
+  size_t at = hash & Mask();
+  while (table_[at].slot != 0) at = (at + 1) & Mask();
+  table_[at] = Entry{hash, slot};
+  ++live_;
+  ++used_;
+  return true;
+}
+
+void T_TextIndex::Erase(uint32_t hash, int32_t slot) {
+  if (table_.empty() || slot < 1) return;
+  for (size_t at = hash & Mask();; at = (at + 1) & Mask()) {
+    Entry& entry = table_[at];
+    if (entry.slot == 0) return;
+    if (entry.hash == hash && entry.slot == slot) {
+      entry.slot = kErased;
+      --live_;
+      return;
+    }
+  }
+}
+
+int32_t T_TextIndex::Lowest(uint32_t hash, int32_t above) const {
+  if (table_.empty()) return 0;
+  int32_t lowest = 0;
+  for (size_t at = hash & Mask();; at = (at + 1) & Mask()) {
+    const Entry& entry = table_[at];
+    if (entry.slot == 0) return lowest;
+    if (entry.hash == hash && entry.slot > above && (lowest == 0 || entry.slot < lowest)) lowest = entry.slot;
+  }
+}
+
+}  // namespace parser_sym_ns
