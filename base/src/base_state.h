@@ -83,6 +83,10 @@ struct BaseState {
   PlatMutex ioMutex = nullptr;
   ListHeader streams = {};
   bool streamsReady = false;
+  // The buffer of the last stream closed, kept for the next one: a stream per written page would
+  // otherwise take its buffer from the C library's heap and give it back each time, which costs
+  // more than the page's own copying into it. Freed by Base_Shutdown.
+  std::atomic<uint8_t*> spareBuffer{nullptr};
 
   // The registry helpers' failure record: cleared when an operation begins, set by its first
   // failing call, read by Reg_LastErrorText after it returned.

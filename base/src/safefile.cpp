@@ -30,6 +30,7 @@ struct base_detail::PendingWrite {
   char* temp;
   bool sync;          // the temporary file is synced before the rename
   bool targetIsFile;  // the look at the begin found a file there (not a folder, a device or nothing)
+  PlatHold hold;      // that file, held by the look of a replacement without a sync (else null)
 };
 
 namespace {
@@ -60,6 +61,7 @@ char* CopyText(const char* text, size_t extra) {
 }
 
 void FreeRecord(PendingWrite* record) {
+  Plat_DropHold(record->hold);
   Heap_Free(record->target);
   Heap_Free(record->temp);
   Heap_Free(record);
@@ -91,21 +93,29 @@ void RemoveTemp(const char* temp) {
 
 // One look at the target tells whether it may be replaced and which permissions the new file must
 // keep; the temporary file is made new, so its own permissions are known from its open and are
-// changed only where they differ.
+// changed only where they differ. A replacement without a sync takes hold of the old file with the
+// same look, for its rename (Plat_ReplaceFileUnchecked).
 Stream* BeginReplace(const char* target, bool fileOnly) {
   uint32_t mode = 0;
-  const uint32_t attributes = Plat_GetFileAttributesAndMode(target, &mode);
+  PlatHold hold = nullptr;
+  const bool sync = State().sync;
+  const uint32_t attributes =
+      sync ? Plat_GetFileAttributesAndMode(target, &mode) : Plat_LookAndHold(target, &mode, &hold);
   const bool exists = attributes != PLAT_INVALID_ATTRIBUTES;
   if (exists && ((attributes & (PLAT_ATTR_DIRECTORY | PLAT_ATTR_READONLY)) != 0 ||
                  (fileOnly && (attributes & PLAT_ATTR_DEVICE) != 0))) {
+    Plat_DropHold(hold);
     Errno_FromWin32(PLAT_ERROR_ACCESS_DENIED);
     return nullptr;
   }
   auto* record = static_cast<PendingWrite*>(Heap_Alloc(sizeof(PendingWrite), MEMF_CLEAR));
   constexpr size_t kSuffix = 12;  // ".~vx" and 8 hex digits
   if (record != nullptr) {
+    record->hold = hold;
     record->target = CopyText(target, 0);
     record->temp = CopyText(target, kSuffix);
+  } else {
+    Plat_DropHold(hold);
   }
   if (record == nullptr || record->target == nullptr || record->temp == nullptr) {
     if (record != nullptr) FreeRecord(record);
@@ -135,7 +145,7 @@ Stream* BeginReplace(const char* target, bool fileOnly) {
     return nullptr;
   }
   record->stream = stream;
-  record->sync = State().sync;
+  record->sync = sync;
   record->targetIsFile = exists && (attributes & PLAT_ATTR_DEVICE) == 0;
   record->next = State().pending;
   State().pending = record;
@@ -173,10 +183,15 @@ int32_t SafeWrite_Commit(Stream* stream) {
   // A replacement with its own sync may have taken long enough for the target to change, so the
   // target is looked at again; derived output is renamed straight after its write, and the look
   // at its begin stands.
-  if (ok && !(record->sync ? Plat_ReplaceFile(record->temp, record->target)
-                           : Plat_ReplaceFileUnchecked(record->temp, record->target, record->targetIsFile))) {
-    Errno_FromLastError();
-    ok = false;
+  if (ok) {
+    // The replacement gives up the hold whatever its outcome.
+    const PlatHold hold = record->hold;
+    record->hold = nullptr;
+    if (!(record->sync ? Plat_ReplaceFile(record->temp, record->target)
+                       : Plat_ReplaceFileUnchecked(record->temp, record->target, record->targetIsFile, hold))) {
+      Errno_FromLastError();
+      ok = false;
+    }
   }
   if (!ok) RemoveTemp(record->temp);
   FreeRecord(record);

@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "base/allocator.h"
+#include "stream_private.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ bool Base_Startup() {
 }
 
 void Base_Shutdown() {
+  Stream_FreeSpareBuffer();
   GlobalSmallAlloc_StaticInit(0);
   GlobalPool_StaticInit(0);
 }

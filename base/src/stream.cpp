@@ -354,7 +354,8 @@ Stream* NewStream() {
     return nullptr;
   }
   Stream* stream = &record->stream;
-  stream->buffer = static_cast<uint8_t*>(Heap_Alloc(STREAM_BUFFER_SIZE, 0));
+  stream->buffer = State().spareBuffer.exchange(nullptr, std::memory_order_acquire);
+  if (stream->buffer == nullptr) stream->buffer = static_cast<uint8_t*>(Heap_Alloc(STREAM_BUFFER_SIZE, 0));
   if (stream->buffer == nullptr) {
     Heap_Free(record);
     Errno_Set(ERRNUM_NOMEM);
@@ -366,12 +367,20 @@ Stream* NewStream() {
   return stream;
 }
 
+// Keeps a stream's own buffer for the next stream, or frees it when one is kept already.
+void DropBuffer(uint8_t* buffer) {
+  uint8_t* none = nullptr;
+  if (!State().spareBuffer.compare_exchange_strong(none, buffer, std::memory_order_release)) Heap_Free(buffer);
+}
+
 void DeleteStream(Stream* stream) {
-  Heap_Free(stream->buffer);
+  DropBuffer(stream->buffer);
   Heap_Free(RecordOf(stream));
 }
 
 }  // namespace
+
+void Stream_FreeSpareBuffer() { Heap_Free(State().spareBuffer.exchange(nullptr)); }
 
 Stream* Stream_OpenNew(const char* name) {
   Stream* stream = NewStream();
@@ -413,7 +422,7 @@ int32_t Stream_Close(Stream* stream) {
     return -1;
   }
   int32_t result = Release(stream);
-  if (Has(stream, STREAM_OWNBUF)) Heap_Free(stream->buffer);
+  if (Has(stream, STREAM_OWNBUF)) DropBuffer(stream->buffer);
   StreamRecord* record = RecordOf(stream);
   List_Remove(&record->links);
   Heap_Free(record);

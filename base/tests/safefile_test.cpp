@@ -38,6 +38,17 @@ class SafeWriteTest : public StreamFilesTest {
     std::sort(names.begin(), names.end());
     return names;
   }
+  // Descriptors of this process on files of the drive that still have a name: once a save has
+  // returned, any is a leak (a replaced file it still holds has lost its name).
+  int32_t NamedFilesHeld() const {
+    int32_t held = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      const std::string to = fs::read_symlink(entry.path(), error).string();
+      if (!error && to.rfind(drive_.Host().string(), 0) == 0 && to.find(" (deleted)") == std::string::npos) ++held;
+    }
+    return held;
+  }
   // Writes the new content the way a saver does: a large block, a small one, formatted text. Gives
   // up (abort) as soon as a write falls short; returns the commit's result.
   int32_t Save(const std::string& file, const std::string& block) {
@@ -193,6 +204,34 @@ TEST_F(SafeWriteTest, UnsyncedPagesOverOldOnesLeaveOnlyTheNewPagesAfterTheSync) 
   EXPECT_EQ(held, 0);
 }
 
+// A replacement without a sync holds the old file from its begin on; whichever way it ends (given
+// up, refused, failing at its commit, or renamed into place), nothing of the drive stays held
+// with its name.
+TEST_F(SafeWriteTest, UnsyncedReplacementsHoldNothingOnceTheyEnd) {
+  drive_.Write("page.html", "old");
+  drive_.Write("ro.html", "old");
+  fs::permissions(drive_.Host("ro.html"), fs::perms::owner_read);
+  EXPECT_EQ(SafeWrite_SetSync(0), 1);
+  Stream* given = SafeWrite_Begin(Name("page.html").c_str());
+  ASSERT_NE(given, nullptr);
+  EXPECT_EQ(NamedFilesHeld(), 2) << "the temporary file and the old page";
+  SafeWrite_Abort(given);
+  EXPECT_EQ(NamedFilesHeld(), 0);
+  EXPECT_EQ(SafeWrite_Begin(Name("ro.html").c_str()), nullptr);
+  EXPECT_EQ(NamedFilesHeld(), 0);
+  Stream* failing = SafeWrite_Begin(Name("page.html").c_str());
+  ASSERT_NE(failing, nullptr);
+  EXPECT_EQ(Stream_Seek(failing, -5, 0), -1);  // sets the error flag
+  EXPECT_EQ(SafeWrite_Commit(failing), -1);
+  EXPECT_EQ(NamedFilesHeld(), 0);
+  EXPECT_EQ(Save("page.html", "new"), 0);
+  EXPECT_EQ(NamedFilesHeld(), 0);
+  SafeWrite_SetSync(1);
+  EXPECT_EQ(drive_.Read("page.html"), "newtail42");
+  EXPECT_EQ(drive_.Read("ro.html"), "old");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"page.html", "ro.html"}));
+}
+
 TEST_F(SafeWriteTest, UnknownStreamIsRefused) {
   drive_.Write("plain.txt", "x");
   Stream* plain = Stream_Open(Name("plain.txt").c_str(), "r");
@@ -245,6 +284,7 @@ TEST_F(SafeWriteTest, CountdownFaultsNeverDamageTheTarget) {
           }
           EXPECT_EQ(Entries(), std::vector<std::string>{"target.txt"})
               << "kind " << static_cast<int>(kind) << " call " << nth;
+          EXPECT_EQ(NamedFilesHeld(), 0) << "kind " << static_cast<int>(kind) << " call " << nth;
         }
         EXPECT_TRUE(succeeded) << "kind " << static_cast<int>(kind);
       }

@@ -342,6 +342,42 @@ uint32_t Plat_GetFileAttributesAndMode(const char* name, uint32_t* mode) {
   return AttributesOf(st);
 }
 
+uint32_t Plat_LookAndHold(const char* name, uint32_t* mode, PlatHold* hold) {
+  *hold = nullptr;
+  std::string host;
+  if (!Host(name, host)) return PLAT_INVALID_ATTRIBUTES;
+  // A name that is not there is answered as by the plain look; any other failure of the hold (no
+  // descriptor to be had, say) leaves the plain look, without a hold.
+  const auto withoutHold = [name, mode]() {
+    if (errno != ENOENT && errno != ENOTDIR) return Plat_GetFileAttributesAndMode(name, mode);
+    FailErrno();
+    return PLAT_INVALID_ATTRIBUTES;
+  };
+  // The hold is taken first and looked at through its descriptor, which walks the path once where
+  // a look and then a hold would walk it twice.
+  const int held = Sys_OpenPath(host.c_str());
+  if (held < 0) return withoutHold();
+  struct stat st {};
+  // A symbolic link is held itself (a rename replaces the link), but looked at through.
+  if (Sys_Fstat(held, &st) != 0 || (S_ISLNK(st.st_mode) && Sys_Stat(host.c_str(), &st) != 0)) {
+    const int cause = errno;
+    Sys_Release(held);
+    errno = cause;
+    return withoutHold();
+  }
+  if (S_ISREG(st.st_mode)) *hold = new (std::nothrow) PlatHoldObject{held};
+  // Nothing to hold (no file), or no memory for the hold: a replacement takes its own if it needs one.
+  if (*hold == nullptr) Sys_Release(held);
+  *mode = static_cast<uint32_t>(st.st_mode & 07777);
+  return AttributesOf(st);
+}
+
+void Plat_DropHold(PlatHold hold) {
+  if (hold == nullptr) return;
+  Sys_Release(hold->fd);
+  delete hold;
+}
+
 bool Plat_SetFileAttributes(const char* name, uint32_t attributes) {
   std::string host;
   if (!Host(name, host)) return false;
@@ -489,13 +525,21 @@ bool Plat_ReplaceFile(const char* from, const char* to) {
 // 50-130 us of processor time and 110-230 us wall, the exchange with its hold 30-90 us and no
 // wait; over files already on the disk, the plain rename waits 100-150 us per file beyond its
 // processor time, which the exchange leaves to the helper, in parallel with the next page.
-bool Plat_ReplaceFileUnchecked(const char* from, const char* to, bool targetIsFile) {
+bool Plat_ReplaceFileUnchecked(const char* from, const char* to, bool targetIsFile, PlatHold hold) {
+  int held = -1;
+  if (hold != nullptr) {
+    held = hold->fd;
+    delete hold;
+  }
   std::string hostFrom;
   std::string hostTo;
-  if (!Host(from, hostFrom) || !Host(to, hostTo)) return false;
+  if (!Host(from, hostFrom) || !Host(to, hostTo)) {
+    if (held >= 0) Sys_Release(held);
+    return false;
+  }
   // No hold (the target is gone since the caller's look, or cannot be held) leaves the plain
   // rename, which reports whatever stands in its way.
-  const int held = targetIsFile ? Sys_OpenPath(hostTo.c_str()) : -1;
+  if (held < 0 && targetIsFile) held = Sys_OpenPath(hostTo.c_str());
   if (held < 0) return Sys_Rename(hostFrom.c_str(), hostTo.c_str()) == 0 || FailErrno();
   const auto fail = [held]() {
     const int cause = errno;

@@ -1,9 +1,11 @@
 // held_files.cpp — the helper thread that lets go of the old files replacements hold.
 //
 // One helper per module (each library carries its own copy of this layer), started by the first
-// replacement that holds an old file. It sleeps while nothing waits; woken, it lets a few
-// milliseconds' worth of files gather and closes them together, so that a writer producing a page
-// every few hundred microseconds wakes it a few times per millisecond at most, not once per page.
+// replacement that holds an old file. It sleeps while nothing waits; woken by the first file, it
+// lets files gather for a few milliseconds, or until a batch is full, and closes them together. A
+// wake-up costs the writer a system call and the helper a trip through the scheduler, which on a
+// virtual machine weighs as much as a small page's write: a writer producing a page every 100 us
+// wakes it about once per batch, not every few pages.
 #include "held_files.h"
 
 #include <dirent.h>
@@ -27,6 +29,7 @@ struct platform_detail::HeldFiles {
   std::condition_variable wake;
   std::vector<int> waiting;  // guarded by mutex
   bool sleeping = false;     // the helper waits for work: the next hand-over wakes it
+  bool gathering = false;    // the helper lets files gather: a full batch wakes it
   bool stop = false;
   std::thread helper;
 };
@@ -40,7 +43,10 @@ platform_detail::PlatformState& State() { return platform_detail::Platform_State
 // Enough to keep the helper busy while a writer runs ahead of it, far below the descriptor limit
 // (1,024 by default) that the rest of the program shares.
 constexpr size_t kMaxWaiting = 128;
-constexpr auto kGather = std::chrono::milliseconds(1);
+// A batch is let go of when it is full or has gathered this long, whichever comes first. Half the
+// limit above, so that the writer hands over the next batch while the helper closes this one.
+constexpr size_t kBatch = kMaxWaiting / 2;
+constexpr auto kGather = std::chrono::milliseconds(5);
 
 void HelperLoop(HeldFiles* held) {
   std::unique_lock<std::mutex> lock(held->mutex);
@@ -50,7 +56,11 @@ void HelperLoop(HeldFiles* held) {
     held->wake.wait(lock, [held] { return held->stop || !held->waiting.empty(); });
     held->sleeping = false;
     if (held->waiting.empty()) return;  // stopped, nothing left
-    if (!held->stop) held->wake.wait_for(lock, kGather, [held] { return held->stop; });
+    if (!held->stop) {
+      held->gathering = true;
+      held->wake.wait_for(lock, kGather, [held] { return held->stop || held->waiting.size() >= kBatch; });
+      held->gathering = false;
+    }
     batch.swap(held->waiting);
     lock.unlock();
     for (int fd : batch) Sys_Release(fd);
@@ -132,7 +142,7 @@ void Plat_HoldUntilReleased(int fd) {
     std::unique_lock<std::mutex> lock(held->mutex);
     if (!held->stop && held->waiting.size() < kMaxWaiting) {
       held->waiting.push_back(fd);
-      const bool wake = held->sleeping;
+      const bool wake = held->sleeping || (held->gathering && held->waiting.size() == kBatch);
       lock.unlock();
       if (wake) held->wake.notify_one();
       return;

@@ -41,10 +41,10 @@ bool DriveRoot(char letter, std::string& root) {
 
 bool Plat_ToHostPath(const char* path, std::string& out) {
   std::string_view rest(path);
-  std::string root;
   bool drive = rest.size() >= 2 && rest[1] == ':' && IsAsciiLetter(rest[0]);
+  out.clear();
   if (drive) {
-    if (!DriveRoot(rest[0], root)) {
+    if (!DriveRoot(rest[0], out)) {
       Plat_SetLastError(PLAT_ERROR_PATH_NOT_FOUND);
       return false;
     }
@@ -54,26 +54,36 @@ bool Plat_ToHostPath(const char* path, std::string& out) {
     Plat_SetLastError(PLAT_ERROR_INVALID_NAME);
     return false;
   }
-  std::string converted;
-  if (!Plat_Cp1252ToUtf8(rest, converted)) {
-    Plat_SetLastError(PLAT_ERROR_INVALID_NAME);
-    return false;
-  }
-  for (char& c : converted) {
-    if (c == '\\') c = '/';
-  }
-  out.clear();
-  if (drive) {
+  if (drive && !rest.empty()) {
     // "x:", "x:\" and "x:name" all start at the drive's root folder.
-    out = root;
-    if (!converted.empty() && converted[0] != '/' && (out.empty() || out.back() != '/')) {
-      out.push_back('/');
-    }
-    if (!converted.empty() && converted[0] == '/' && !out.empty() && out.back() == '/') {
-      converted.erase(0, 1);
-    }
+    const bool separator = rest[0] == '\\' || rest[0] == '/';
+    const bool rootEnds = !out.empty() && out.back() == '/';
+    if (separator && rootEnds) rest.remove_prefix(1);
+    else if (!separator && !rootEnds) out.push_back('/');
   }
-  out += converted;
+  // Every platform call that names a file comes through here, several per written page: a path is
+  // converted in place, its ASCII runs (most paths are nothing else) copied whole.
+  out.reserve(out.size() + rest.size());
+  while (!rest.empty()) {
+    size_t run = 0;
+    while (run < rest.size() && static_cast<unsigned char>(rest[run]) < 0x80) ++run;
+    const size_t from = out.size();
+    out.append(rest.data(), run);
+    for (size_t i = from; i < out.size(); ++i) {
+      if (out[i] == '\\') out[i] = '/';
+    }
+    rest.remove_prefix(run);
+    if (rest.empty()) break;
+    const uint32_t codePoint = Plat_Cp1252ToUnicode(static_cast<unsigned char>(rest[0]));
+    char bytes[4];
+    const size_t length = codePoint == PLAT_NO_CHAR ? 0 : Plat_EncodeUtf8(codePoint, bytes);
+    if (length == 0) {
+      Plat_SetLastError(PLAT_ERROR_INVALID_NAME);
+      return false;
+    }
+    out.append(bytes, length);
+    rest.remove_prefix(1);
+  }
   return true;
 }
 

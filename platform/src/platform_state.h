@@ -33,6 +33,11 @@ struct PlatFileObject {
   int64_t openSize = 0;
 };
 
+// A descriptor of Sys_OpenPath, from a look at a replacement's target to its replacement.
+struct PlatHoldObject {
+  int fd;
+};
+
 namespace platform_detail {
 
 /// What the fault injection knows of one kind of system call (syscalls.cpp).

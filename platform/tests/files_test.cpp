@@ -567,6 +567,61 @@ TEST_F(FilesTest, AttributesAndModeComeFromOneLook) {
   EXPECT_EQ(mode, 0123u);
 }
 
+// The look that holds answers as the plain look, from one walk of the path (a symbolic link needs
+// a second look, through it), and holds only a file; a hold let go of leaves no descriptor. When
+// the hold or a look of its fails, the plain look answers instead, without a hold.
+TEST_F(FilesTest, LookAndHoldAnswersAsThePlainLookAndHoldsOnlyFiles) {
+  WriteHost(temp_.Host("rw.txt"), "x");
+  ASSERT_EQ(chmod(temp_.Host("rw.txt").c_str(), 0640), 0);
+  WriteHost(temp_.Host("ro.txt"), "x");
+  ASSERT_EQ(chmod(temp_.Host("ro.txt").c_str(), 0444), 0);
+  ASSERT_EQ(mkdir(temp_.Host("dir").c_str(), 0750), 0);
+  ASSERT_EQ(mkfifo(temp_.Host("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("rw.txt", temp_.Host("link").c_str()), 0);
+  ASSERT_EQ(symlink("dir", temp_.Host("dirlink").c_str()), 0);
+  ASSERT_EQ(symlink("gone", temp_.Host("dangling").c_str()), 0);
+  const struct {
+    const char* name;
+    bool held;
+    int32_t looks;    // calls counted as a Stat
+    PlatFault fault;  // how the armed looks fail
+  } rows[] = {
+      {"t:\\rw.txt", true, 2, PlatFault::Io},    {"t:\\ro.txt", true, 2, PlatFault::Access},
+      {"t:\\dir", false, 2, PlatFault::Io},      {"t:\\pipe", false, 2, PlatFault::NoSpace},
+      {"t:\\link", true, 3, PlatFault::Io},      {"t:\\dirlink", false, 3, PlatFault::Access},
+      {"t:\\dangling", false, 3, PlatFault::Io}, {"t:\\missing", false, 1, PlatFault::Io},
+      {"t:\\missing\\below", false, 1, PlatFault::Access},
+  };
+  const int descriptors = OpenDescriptors();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    uint32_t plainMode = 0123;
+    Plat_SetLastError(0);
+    const uint32_t plain = Plat_GetFileAttributesAndMode(row.name, &plainMode);
+    const uint32_t plainError = Plat_GetLastError();
+    // failAt 0: nothing fails; else the look failAt fails and one plain look follows.
+    for (int32_t failAt = 0; failAt <= row.looks; ++failAt) {
+      SCOPED_TRACE(testing::Message() << "failing look " << failAt);
+      Plat_FaultReset();
+      if (failAt > 0) Plat_FailNth(PlatCall::Stat, failAt, row.fault);
+      uint32_t mode = 0123;
+      PlatHold hold = nullptr;
+      Plat_SetLastError(0);
+      EXPECT_EQ(Plat_LookAndHold(row.name, &mode, &hold), plain);
+      EXPECT_EQ(Plat_CallCount(PlatCall::Stat), failAt == 0 ? row.looks : failAt + 1);
+      Plat_FaultReset();
+      EXPECT_EQ(mode, plainMode);
+      if (plain == PLAT_INVALID_ATTRIBUTES) {
+        EXPECT_EQ(Plat_GetLastError(), plainError);
+      }
+      EXPECT_EQ(hold != nullptr, row.held && failAt == 0);
+      Plat_DropHold(hold);
+      EXPECT_EQ(OpenDescriptors(), descriptors);
+    }
+  }
+  Plat_DropHold(nullptr);
+}
+
 // The replace without a look leaves the checks to the system: a directory is still refused, also
 // when the caller's look found a file there (it took the file's place since), a read-only file is
 // replaced (its caller refused one when it looked), a missing target is made.
@@ -775,6 +830,50 @@ TEST_F(FilesTest, AProcessEndingWithoutTheSyncLeavesNothingBehind) {
   const std::vector<std::string> names = Names(temp_.Host());
   EXPECT_EQ(names.size(), 20u);
   for (const std::string& name : names) EXPECT_EQ(ReadHost(temp_.Host(name)), "new") << name;
+}
+
+// A replacement handed the hold of its look exchanges with the file held, takes no hold of its
+// own, and lets go of it on every way out: replaced, refused by a directory that took the file's
+// place, or failing before it changed anything.
+TEST_F(FilesTest, ReplaceWithoutALookUsesTheHoldOfTheLook) {
+  ASSERT_TRUE(Plat_SyncFileSystem("t:\\"));  // old files of earlier tests let go of
+  const int descriptors = OpenDescriptors();
+  const struct {
+    bool directory;  // a directory takes the file's place after the look
+    bool failRename;
+    bool ok;
+  } rows[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "directory " << row.directory << " failing rename " << row.failRename);
+    std::filesystem::remove_all(temp_.Host("page.html"));
+    WriteHost(temp_.Host("page.html"), "old");
+    WriteHost(temp_.Host("new.tmp"), "new");
+    uint32_t mode = 0;
+    PlatHold hold = nullptr;
+    ASSERT_NE(Plat_LookAndHold("t:\\page.html", &mode, &hold), PLAT_INVALID_ATTRIBUTES);
+    ASSERT_NE(hold, nullptr);
+    if (row.directory) {
+      ASSERT_EQ(unlink(temp_.Host("page.html").c_str()), 0);
+      ASSERT_EQ(mkdir(temp_.Host("page.html").c_str(), 0755), 0);
+    }
+    Plat_FaultReset();
+    if (row.failRename) Plat_FailNth(PlatCall::Rename, 1, PlatFault::Io);
+    EXPECT_EQ(Plat_ReplaceFileUnchecked("t:\\new.tmp", "t:\\page.html", true, hold), row.ok);
+    EXPECT_EQ(Plat_CallCount(PlatCall::Stat), 0) << "no hold of its own";
+    Plat_FaultReset();
+    if (row.ok) {
+      EXPECT_EQ(ReadHost(temp_.Host("page.html")), "new");
+      EXPECT_EQ(Names(temp_.Host()), std::vector<std::string>{"page.html"});
+    } else {
+      EXPECT_EQ(std::filesystem::is_directory(temp_.Host("page.html")), row.directory);
+      EXPECT_EQ(ReadHost(temp_.Host("new.tmp")), "new");
+      std::filesystem::remove(temp_.Host("new.tmp"));
+    }
+    ASSERT_TRUE(Plat_SyncFileSystem("t:\\"));
+    EXPECT_EQ(HeldOldFiles(), 0);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+  }
+  std::filesystem::remove_all(temp_.Host("page.html"));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 /// Creates the global pool and small-object allocator and installs the out-of-memory exit.
 /// Returns false when either cannot be created.
 bool Base_Startup();
-/// Deletes the global pool and small-object allocator.
+/// Deletes the global pool and small-object allocator, and frees the buffer kept for the next stream.
 void Base_Shutdown();
 
 #endif  // BASE_STARTUP_H

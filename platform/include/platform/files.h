@@ -15,6 +15,11 @@
 struct PlatFileObject;
 using PlatFile = PlatFileObject*;
 
+/// A file that Plat_LookAndHold found at a name, kept for the replacement that will take the name
+/// from it (Plat_ReplaceFileUnchecked). Opaque; null holds nothing.
+struct PlatHoldObject;
+using PlatHold = PlatHoldObject*;
+
 /// What the handle may do. Append and ReadAppend write only at the end: each write lands behind
 /// whatever the file holds at that moment, as one step, also when other handles or other processes
 /// write the same file (their lines never overwrite each other); ReadAppend reads anywhere.
@@ -106,6 +111,15 @@ uint32_t Plat_GetFileAttributes(const char* name);
 /// Plat_GetFileAttributes, and the permission bits (the host's 07777 bits) in *mode, from one look
 /// at the file. PLAT_INVALID_ATTRIBUTES (*mode untouched) when it cannot be examined.
 uint32_t Plat_GetFileAttributesAndMode(const char* name, uint32_t* mode);
+/// Plat_GetFileAttributesAndMode for the target of a replacement without a look of its own
+/// (Plat_ReplaceFileUnchecked), which also takes hold of a file that stands there (regular, or a
+/// symbolic link to one: then the link), so that the look and the hold cost one walk of the path.
+/// *hold is null when nothing is held: nothing there, something other than a file, or no
+/// descriptor to be had; it belongs to the caller, who hands it to the replacement or lets go of
+/// it with Plat_DropHold. The same answers and failures as Plat_GetFileAttributesAndMode.
+uint32_t Plat_LookAndHold(const char* name, uint32_t* mode, PlatHold* hold);
+/// Lets go of a hold of Plat_LookAndHold that no replacement took (null: nothing happens).
+void Plat_DropHold(PlatHold hold);
 /// Sets the attributes: PLAT_ATTR_READONLY set clears every write permission bit, clear gives the
 /// owner write permission. Archive, hidden, system, normal and directory are accepted and have no
 /// lasting effect (the host keeps none of them).
@@ -150,7 +164,9 @@ bool Plat_ReplaceFile(const char* from, const char* to);
 /// something other. A directory that took the target's place meanwhile still fails with
 /// PLAT_ERROR_ACCESS_DENIED and stays where it is; a file made read-only meanwhile is replaced. A
 /// replaced file is freed later, off the caller's thread (held until then without a name: a
-/// process that ends first leaves nothing behind).
-bool Plat_ReplaceFileUnchecked(const char* from, const char* to, bool targetIsFile);
+/// process that ends first leaves nothing behind). hold, when not null, is what the caller's look
+/// (Plat_LookAndHold) took hold of, and it is given up here whatever the outcome; without one, a
+/// file is taken hold of now.
+bool Plat_ReplaceFileUnchecked(const char* from, const char* to, bool targetIsFile, PlatHold hold = nullptr);
 
 #endif  // PLATFORM_FILES_H
