@@ -1,8 +1,11 @@
 // byte_stream.cpp — file and string sources and sinks, and the two debug prints.
 //
-// A file source reads its page whole, detects the encoding and decodes it into internal text
-// before the parse begins. A file sink writes through the safe replace helper, so an interrupted
-// or failed write never leaves a half page where a good one was.
+// A file source detects the page's encoding and checks that its bytes decode before the parse
+// begins, so that a page is refused before anything of it is stored. A page that fits in one
+// buffer is read and decoded whole; a larger one is read a buffer at a time and each buffer is
+// decoded when the parser asks for it, so that neither its bytes nor its text are ever held whole.
+// A file sink writes through the safe replace helper, so an interrupted or failed write never
+// leaves a half page where a good one was.
 #include "byte_stream.h"
 
 #include <cstdarg>
@@ -54,6 +57,74 @@ class T_FileSource final : public T_ByteSource {
  private:
   std::string text_;
   size_t position_ = 0;
+  bool atEnd_ = false;
+};
+
+// Closes a file that is read.
+struct FileCloser {
+  PlatFile file;
+  ~FileCloser() {
+    if (file != nullptr) Plat_CloseFile(file);  // a read-only handle loses nothing when its close fails
+  }
+};
+
+// A page larger than its buffer, decoded a buffer at a time while the parser reads it. The page
+// was read through once when it was opened (its encoding detected, its bytes found valid), so a
+// buffer that does not decode now means the file changed meanwhile: that fails as a read does.
+class T_FileStreamSource final : public T_ByteSource {
+ public:
+  // Reads the file from where it stands; the first `held` bytes of `buffer` are its first bytes,
+  // read already.
+  T_FileStreamSource(PlatFile file, const T_PageEncoding& encoding, std::string&& buffer, size_t held)
+      : closer_{file}, decoder_(encoding), raw_(std::move(buffer)), held_(held) {
+    text_.reserve(raw_.size());
+  }
+
+  void Release() override { DeleteSmallObject(this); }
+
+  char Get() override {
+    if (position_ < text_.size() || Fill()) return text_[position_++];
+    atEnd_ = true;
+    return '\n';
+  }
+
+  bool IsEnd() override { return atEnd_; }
+
+  size_t GetBlock(const char** data) override {
+    if (position_ >= text_.size() && !Fill()) {
+      atEnd_ = true;
+      return 0;
+    }
+    *data = text_.data() + position_;
+    const size_t n = text_.size() - position_;
+    position_ = text_.size();
+    return n;
+  }
+
+ private:
+  // Decodes the next buffer of the file into the text; false at the end of the file.
+  bool Fill() {
+    text_.clear();
+    position_ = 0;
+    while (!ended_) {
+      size_t done = held_;
+      held_ = 0;
+      if (done == 0 && !Plat_ReadFile(closer_.file, raw_.data(), raw_.size(), &done)) throw HTML_ERROR_READ;
+      // A regular file gives less than asked only at its end.
+      ended_ = done < raw_.size();
+      if (!decoder_.Put(raw_.data(), done, text_) || (ended_ && !decoder_.Finish(text_))) throw HTML_ERROR_READ;
+      if (!text_.empty()) return true;
+    }
+    return false;
+  }
+
+  FileCloser closer_;
+  T_PageTextDecoder decoder_;
+  std::string raw_;
+  size_t held_;
+  std::string text_;
+  size_t position_ = 0;
+  bool ended_ = false;
   bool atEnd_ = false;
 };
 
@@ -195,12 +266,6 @@ html_error_type OpenFailure(const char* name) {
   return noPage ? HTML_ERROR_OPEN : HTML_ERROR_ACCESS;
 }
 
-// Closes a file that is read.
-struct FileCloser {
-  PlatFile file;
-  ~FileCloser() { Plat_CloseFile(file); }  // a read-only handle loses nothing when its close fails
-};
-
 // Reads the whole file. Its size at the open says how much to ask for, one byte more, so that a
 // page usually arrives in one read whose shortness marks the end; a file that grew meanwhile is
 // read on until a read falls short.
@@ -221,6 +286,45 @@ bool ReadWhole(PlatFile file, std::string& bytes) {
   }
 }
 
+// The way of a page larger than one buffer: its first buffer, and as much more as the detection
+// needs, are read now. A page in Windows-1252, or in UTF-8 that is valid all through, becomes a
+// source that reads and decodes the file a buffer at a time; it takes the file out of the closer,
+// which is left empty also when the allocator fails (null then). Null with the file in the closer
+// for a page that takes the way of a page read whole (an encoding of the C library, bytes to be
+// refused, a file that shrank): the file then stands at its start again.
+Owned<T_ByteSource> OpenStreamedInput(FileCloser& closer, T_PageEncoding* encoding) {
+  std::string buffer(FILE_INPUT_BUFFER_BYTES, '\0');
+  size_t held = 0;
+  if (!Plat_ReadFile(closer.file, buffer.data(), buffer.size(), &held)) throw HTML_ERROR_READ;
+  bool streams = held == buffer.size();
+  if (streams) {
+    T_EncodingDetector detector;
+    detector.Feed(buffer.data(), held);
+    if (!detector.IsSettled() || detector.Result().Form() == T_EncodingForm::Utf8) {
+      // What the page is, or whether its UTF-8 is valid all through, only all its bytes tell.
+      for (size_t done = held; done == buffer.size();) {
+        if (!Plat_ReadFile(closer.file, buffer.data(), buffer.size(), &done)) throw HTML_ERROR_READ;
+        detector.Feed(buffer.data(), done);
+      }
+      held = 0;
+    }
+    const T_PageEncoding detected = detector.Result();
+    streams = detected.IsKnown() && (detected.Form() == T_EncodingForm::Windows1252 ||
+                                     (detected.Form() == T_EncodingForm::Utf8 && detector.IsWellFormedUtf8()));
+    if (streams) {
+      // Read through for the detection, the page is read again from its start.
+      if (held == 0 && !Plat_SeekFile(closer.file, 0, PlatSeek::Begin, nullptr)) throw HTML_ERROR_READ;
+      if (encoding != nullptr) *encoding = detected;
+      auto* source = NewSmallObject<T_FileStreamSource>(closer.file, detected, std::move(buffer), held);
+      if (source == nullptr) Plat_CloseFile(closer.file);
+      closer.file = nullptr;
+      return Owned<T_ByteSource>(source);
+    }
+  }
+  if (!Plat_SeekFile(closer.file, 0, PlatSeek::Begin, nullptr)) throw HTML_ERROR_READ;
+  return Owned<T_ByteSource>();
+}
+
 }  // namespace
 
 Owned<T_ByteSource> OpenFileInput(const char* fileName, T_PageEncoding* encoding, size_t* badOffset) {
@@ -236,6 +340,11 @@ Owned<T_ByteSource> OpenFileInput(const char* fileName, T_PageEncoding* encoding
     FileCloser closer{file};
     // Only a disk file is a page: a device could feed the parser forever.
     if (Plat_GetFileKind(file) != PlatFileKind::Disk) throw HTML_ERROR_OPEN;
+    if (Plat_GetOpenedSize(file) >= static_cast<int64_t>(FILE_INPUT_BUFFER_BYTES)) {
+      Owned<T_ByteSource> streamed = OpenStreamedInput(closer, encoding);
+      // Null from the allocator (the file is closed then) or for a page read whole.
+      if (streamed || closer.file == nullptr) return streamed;
+    }
     // A failing disk must not pass for a shorter page.
     if (!ReadWhole(file, bytes)) throw HTML_ERROR_READ;
   }

@@ -33,9 +33,9 @@ class T_ByteSource {
   /// The end flag: true only once Get has met the end.
   virtual bool IsEnd() = 0;
   /// The bytes from here on, as many as the source holds in one piece: *data points to them and
-  /// they stay valid while the source lives; they count as read. 0 when none is left: the end
-  /// flag is raised then, as by Get. The reader takes its bytes this way, so that a page is not
-  /// fetched one call per byte.
+  /// they stay valid until the next Get or GetBlock (a string source's: while it lives); they count
+  /// as read. 0 when none is left: the end flag is raised then, as by Get. The reader takes its
+  /// bytes this way, so that a page is not fetched one call per byte.
   virtual size_t GetBlock(const char** data) = 0;
 };
 
@@ -57,6 +57,12 @@ class T_ByteSink {
   /// throw HTML_ERROR_WRITE; a second Close does nothing. A string sink does nothing.
   virtual void Close() = 0;
 };
+
+/// Bytes a file source holds at most of a page's file at a time. A page up to this size is read
+/// and decoded whole when it is opened; a larger one is checked through when it is opened and then
+/// read and decoded one buffer at a time as it is taken from the source, whose Get and GetBlock
+/// then throw HTML_ERROR_READ when reading fails (or the file no longer decodes as it did).
+inline constexpr size_t FILE_INPUT_BUFFER_BYTES = size_t{64} * 1024;
 
 /// Opens a page file for reading, detects its encoding (stored in *encoding when not null) and
 /// decodes it. Only regular files are read: a missing name, a directory, FIFO, socket or device

@@ -442,22 +442,42 @@ void T_EncodingDetector::Feed(const char* data, size_t n) {
   }
 }
 
-T_PageEncoding T_EncodingDetector::Result() const {
+// The encoding the page's first bytes name; false when they name none.
+bool T_EncodingDetector::FromHead(T_PageEncoding* encoding) const {
   std::string_view head(head_);
-  if (head.substr(0, 3) == "\xEF\xBB\xBF") return T_PageEncoding::Utf8Bom();
-  if (head.substr(0, 2) == "\xFF\xFE") return T_PageEncoding::FromLabel("utf-16le").WithBom(true);
-  if (head.substr(0, 2) == "\xFE\xFF") return T_PageEncoding::FromLabel("utf-16be").WithBom(true);
+  if (head.substr(0, 3) == "\xEF\xBB\xBF") {
+    *encoding = T_PageEncoding::Utf8Bom();
+    return true;
+  }
+  if (head.substr(0, 2) == "\xFF\xFE") {
+    *encoding = T_PageEncoding::FromLabel("utf-16le").WithBom(true);
+    return true;
+  }
+  if (head.substr(0, 2) == "\xFE\xFF") {
+    *encoding = T_PageEncoding::FromLabel("utf-16be").WithBom(true);
+    return true;
+  }
   // A page of UTF-16 without byte-order mark shows itself by the zero byte beside its first '<'.
   for (bool little : {true, false}) {
     if (head.size() < 2 || head[little ? 0 : 1] != '<' || head[little ? 1 : 0] != '\0') continue;
     T_PageEncoding ignored;
     const bool declared = FindDeclaration(AsciiView(head, little), &ignored);
-    return T_PageEncoding::FromLabel(little ? "utf-16le" : "utf-16be").WithDeclared(declared);
+    *encoding = T_PageEncoding::FromLabel(little ? "utf-16le" : "utf-16be").WithDeclared(declared);
+    return true;
   }
-  T_PageEncoding declared;
-  if (FindDeclaration(head, &declared)) return declared;
-  if (utf8Valid_ && pendingCount_ == 0 && sawMultiByte_) return T_PageEncoding::Utf8();
+  return FindDeclaration(head, encoding);
+}
+
+T_PageEncoding T_EncodingDetector::Result() const {
+  T_PageEncoding encoding;
+  if (FromHead(&encoding)) return encoding;
+  if (IsWellFormedUtf8() && sawMultiByte_) return T_PageEncoding::Utf8();
   return T_PageEncoding::Windows1252();
+}
+
+bool T_EncodingDetector::IsSettled() const {
+  T_PageEncoding ignored;
+  return head_.size() >= ENCODING_PRESCAN_BYTES && FromHead(&ignored);
 }
 
 size_t T_EncodingDetector::ContentOffset() const { return BomOf(Result()).size(); }
@@ -498,56 +518,124 @@ void AppendReferencePiece(std::string_view body, std::string& out) {
   out.push_back(static_cast<char>(PROTECT_CLOSE));
 }
 
+T_PageTextDecoder::T_PageTextDecoder(const T_PageEncoding& encoding)
+    : form_(encoding.Form()), bom_(BomOf(encoding)) {
+  if (!encoding.IsKnown() || form_ == T_EncodingForm::Library) Fail(0);
+}
+
+bool T_PageTextDecoder::Fail(size_t at) {
+  failed_ = true;
+  bad_ = at;
+  return false;
+}
+
+bool T_PageTextDecoder::Put(const char* data, size_t n, std::string& out) {
+  if (failed_) return false;
+  if (!bom_.empty()) {
+    // The page's first bytes wait until it is clear whether they are the mark, which is skipped.
+    const size_t take = std::min(n, bom_.size() - headCount_);
+    std::memcpy(head_ + headCount_, data, take);
+    headCount_ += take;
+    data += take;
+    n -= take;
+    if (headCount_ < bom_.size()) return true;
+    const bool isMark = std::string_view(head_, headCount_) == bom_;
+    bom_ = {};
+    if (isMark) offset_ += headCount_;
+    else if (!Decode(head_, headCount_, out)) return false;
+  }
+  return Decode(data, n, out);
+}
+
+bool T_PageTextDecoder::Finish(std::string& out) {
+  if (failed_) return false;
+  if (!bom_.empty()) {
+    // A page shorter than the mark: its bytes are content.
+    bom_ = {};
+    if (!Decode(head_, headCount_, out)) return false;
+  }
+  if (pendingCount_ > 0) return Fail(pendingAt_);
+  return true;
+}
+
+bool T_PageTextDecoder::Decode(const char* data, size_t n, std::string& out) {
+  const std::string_view bytes(data, n);
+  const size_t base = offset_;
+  offset_ += n;
+  if (form_ == T_EncodingForm::Windows1252) {
+    for (size_t i = 0; i < n;) {
+      // ASCII stands for itself in both: a run of it is copied at once.
+      const size_t plain = AsciiRunEnd(bytes, i);
+      out.append(data + i, plain - i);
+      i = plain;
+      if (i < n) AppendWindows1252Byte(static_cast<unsigned char>(data[i++]), out);
+    }
+    return true;
+  }
+  size_t i = 0;
+  if (pendingCount_ > 0) {
+    // The sequence the last chunk cut off is completed from this one's first bytes.
+    const size_t need = Utf8SequenceLength(pending_[0]);
+    while (pendingCount_ < need && i < n) pending_[pendingCount_++] = static_cast<unsigned char>(data[i++]);
+    if (pendingCount_ < need) return true;
+    char sequence[4];
+    std::memcpy(sequence, pending_, pendingCount_);
+    uint32_t codePoint = 0;
+    if (Plat_DecodeUtf8(sequence, pendingCount_, &codePoint) == 0) return Fail(pendingAt_);
+    pendingCount_ = 0;
+    AppendCharacter(codePoint, out);
+  }
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    if (c < 0x80) {
+      const size_t plain = AsciiRunEnd(bytes, i);
+      out.append(data + i, plain - i);
+      i = plain;
+      continue;
+    }
+    uint32_t codePoint = 0;
+    const size_t taken = Plat_DecodeUtf8(data + i, n - i, &codePoint);
+    if (taken == 0) {
+      const size_t need = Utf8SequenceLength(c);
+      if (need == 0 || n - i >= need) return Fail(base + i);
+      // Cut off by the chunk's end: whether it is a character the next chunk tells.
+      pendingAt_ = base + i;
+      pendingCount_ = n - i;
+      std::memcpy(pending_, data + i, pendingCount_);
+      return true;
+    }
+    AppendCharacter(codePoint, out);
+    i += taken;
+  }
+  return true;
+}
+
 bool DecodePageBytes(std::string_view bytes, const T_PageEncoding& encoding, std::string& out, size_t* badOffset) {
-  const std::string_view bom = BomOf(encoding);
-  const size_t skipped = bytes.substr(0, bom.size()) == bom ? bom.size() : 0;
-  bytes.remove_prefix(skipped);
   auto fail = [&](size_t at) {
-    if (badOffset != nullptr) *badOffset = skipped + at;
+    if (badOffset != nullptr) *badOffset = at;
     return false;
   };
   if (!encoding.IsKnown()) return fail(0);
   out.clear();
-  out.reserve(bytes.size());
-  switch (encoding.Form()) {
-    case T_EncodingForm::Windows1252:
-      for (size_t i = 0; i < bytes.size();) {
-        // ASCII stands for itself in both: a run of it is copied at once.
-        const size_t plain = AsciiRunEnd(bytes, i);
-        out.append(bytes.data() + i, plain - i);
-        i = plain;
-        if (i < bytes.size()) AppendWindows1252Byte(static_cast<unsigned char>(bytes[i++]), out);
-      }
-      return true;
-    case T_EncodingForm::Utf8:
-      for (size_t i = 0; i < bytes.size();) {
-        unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) {
-          const size_t plain = AsciiRunEnd(bytes, i);
-          out.append(bytes.data() + i, plain - i);
-          i = plain;
-          continue;
-        }
-        uint32_t codePoint = 0;
-        size_t taken = Plat_DecodeUtf8(bytes.data() + i, bytes.size() - i, &codePoint);
-        if (taken == 0) return fail(i);
-        AppendCharacter(codePoint, out);
-        i += taken;
-      }
-      return true;
-    case T_EncodingForm::Library: {
-      PlatCodec* codec = OpenConverter(encoding.Converter());
-      if (codec == nullptr) return fail(0);
-      std::u32string characters;
-      size_t bad = 0;
-      const bool ok = Plat_CodecDecode(codec, bytes, characters, &bad);
-      Plat_CloseCodec(codec);
-      if (!ok) return fail(bad);
-      for (char32_t c : characters) AppendCharacter(static_cast<uint32_t>(c), out);
-      return true;
-    }
+  if (encoding.Form() != T_EncodingForm::Library) {
+    out.reserve(bytes.size());
+    T_PageTextDecoder decoder(encoding);
+    if (!decoder.Put(bytes.data(), bytes.size(), out) || !decoder.Finish(out)) return fail(decoder.BadOffset());
+    return true;
   }
-  return fail(0);
+  const std::string_view bom = BomOf(encoding);
+  const size_t skipped = bytes.substr(0, bom.size()) == bom ? bom.size() : 0;
+  bytes.remove_prefix(skipped);
+  out.reserve(bytes.size());
+  PlatCodec* codec = OpenConverter(encoding.Converter());
+  if (codec == nullptr) return fail(skipped);
+  std::u32string characters;
+  size_t bad = 0;
+  const bool ok = Plat_CodecDecode(codec, bytes, characters, &bad);
+  Plat_CloseCodec(codec);
+  if (!ok) return fail(skipped + bad);
+  for (char32_t c : characters) AppendCharacter(static_cast<uint32_t>(c), out);
+  return true;
 }
 
 bool DecodePageBytes(std::string&& bytes, const T_PageEncoding& encoding, std::string& out, size_t* badOffset) {

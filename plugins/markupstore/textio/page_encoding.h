@@ -128,8 +128,15 @@ class T_EncodingDetector {
   T_PageEncoding Result() const;
   /// Bytes the content begins after: the length of the byte-order mark (0 without).
   size_t ContentOffset() const;
+  /// True when no byte fed from now on can change Result: the first ENCODING_PRESCAN_BYTES have
+  /// been fed and they name the encoding (a byte-order mark, UTF-16's zero bytes, a declaration).
+  bool IsSettled() const;
+  /// True when the bytes fed so far are well-formed UTF-8, with no sequence left unfinished.
+  bool IsWellFormedUtf8() const { return utf8Valid_ && pendingCount_ == 0; }
 
  private:
+  bool FromHead(T_PageEncoding* encoding) const;
+
   std::string head_;          // the first ENCODING_PRESCAN_BYTES bytes
   size_t total_ = 0;          // bytes fed
   unsigned char pending_[4];  // an unfinished UTF-8 sequence at a chunk's end
@@ -163,6 +170,42 @@ std::string DecodePageBytes(std::string_view bytes, const T_PageEncoding& encodi
 /// not copied, so that a page is held once while it is read.
 bool DecodePageBytes(std::string&& bytes, const T_PageEncoding& encoding, std::string& out,
                      size_t* badOffset = nullptr);
+
+/// Turns a page's bytes in Windows-1252 or UTF-8 into internal text while they arrive in chunks of
+/// any size, with the text and the first bad byte that DecodePageBytes gives for the whole page: a
+/// character or a byte-order mark split between two chunks is decoded all the same. The encodings
+/// of the C library are not decoded in chunks (their conversion starts afresh on every call).
+class T_PageTextDecoder {
+ public:
+  /// A decoder for a known encoding of form Windows1252 or Utf8; any other one fails at once, its
+  /// bad byte at offset 0.
+  explicit T_PageTextDecoder(const T_PageEncoding& encoding);
+
+  /// Decodes the next n bytes and appends their text to out; a character that the chunk cuts off
+  /// waits for the next one. False at the first byte that is not valid in the encoding (BadOffset
+  /// tells where), and from then on every call is false and adds nothing.
+  bool Put(const char* data, size_t n, std::string& out);
+  /// The end of the page: false when it cuts a character off (BadOffset is that character's first
+  /// byte) or an earlier Put failed.
+  bool Finish(std::string& out);
+  /// The offset from the page's first byte of the first byte that is not valid.
+  size_t BadOffset() const { return bad_; }
+
+ private:
+  bool Decode(const char* data, size_t n, std::string& out);
+  bool Fail(size_t at);
+
+  T_EncodingForm form_;
+  std::string_view bom_;        // the byte-order mark still to be looked for at the start
+  char head_[4];                // the page's first bytes while they may be the mark
+  size_t headCount_ = 0;
+  unsigned char pending_[4];    // a UTF-8 sequence cut off by the end of a chunk
+  size_t pendingCount_ = 0;
+  size_t pendingAt_ = 0;        // the offset of its first byte
+  size_t offset_ = 0;           // bytes taken so far
+  size_t bad_ = 0;
+  bool failed_ = false;
+};
 
 /// Converts internal text back into the page's bytes (no byte-order mark). Well-formed pieces are
 /// written as the header describes; a lone PROTECT_OPEN or PROTECT_CLOSE, or any other undefined

@@ -217,9 +217,13 @@ TEST_F(ByteStreamFiles, ReadErrorIsNotTheEnd) {
   }
 }
 
-// A page is read whole whatever its size, in one read when its size stays as the open saw it.
-TEST_F(ByteStreamFiles, PagesOfEverySizeReadWholeInOneRead) {
-  for (size_t size : {0, 1, 4095, 4096, 4097, 8187, 8188, 8192, 70000, 1 << 20}) {
+// A page that fits in the file source's buffer is read whole, in one read when its size stays as
+// the open saw it; a larger one is read a buffer at a time, each buffer at most twice (once to
+// detect the encoding, once to decode it).
+TEST_F(ByteStreamFiles, PagesOfEverySizeReadInBuffers) {
+  constexpr size_t kBuffer = FILE_INPUT_BUFFER_BYTES;
+  for (size_t size : {size_t{0}, size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, size_t{8187}, size_t{8188},
+                      size_t{8192}, kBuffer - 1, kBuffer, kBuffer + 1, size_t{70000}, size_t{1} << 20}) {
     SCOPED_TRACE(size);
     std::string bytes(size, '\0');
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 23);
@@ -227,12 +231,130 @@ TEST_F(ByteStreamFiles, PagesOfEverySizeReadWholeInOneRead) {
     WriteFile(name, bytes);
     Plat_FaultReset();
     Owned<T_ByteSource> source = OpenFileInput(name.c_str());
-    EXPECT_EQ(Plat_CallCount(PlatCall::Read), 1);
     EXPECT_EQ(Plat_CallCount(PlatCall::Stat), 1) << "one look at the opened file";
     ASSERT_TRUE(source);
     std::string text = DrainSource(*source);
     text.pop_back();  // the source's end
     EXPECT_EQ(text, bytes);
+    const int32_t buffers = static_cast<int32_t>(size / kBuffer) + 1;
+    if (size < kBuffer) EXPECT_EQ(Plat_CallCount(PlatCall::Read), 1);
+    else EXPECT_LE(Plat_CallCount(PlatCall::Read), 2 * buffers);
+  }
+}
+
+// ASCII text with line ends, as much of it as asked for.
+std::string Filler(size_t n) {
+  std::string text;
+  text.reserve(n);
+  for (size_t i = 0; text.size() < n; ++i) text += i % 12 == 11 ? "words\n" : "words ";
+  text.resize(n);
+  return text;
+}
+
+// Everything a character reader gives with references decoded, and the line it ends on.
+std::string ReadCharacters(Owned<T_ByteSource> source) {
+  Owned<T_CharInput> reader = T_CharReader::Create(std::move(source));
+  reader->SetDecodeEntities(true);
+  std::string out;
+  for (char c; (c = reader->Get()) != 0;) out.push_back(c);
+  return out + "@" + std::to_string(reader->Line());
+}
+
+// A page larger than the file source's buffer is read and decoded a buffer at a time: whatever
+// stands at a buffer's border reads as in a page held whole, and bytes that are not valid refuse
+// the page when it is opened, at the offset where they stand.
+TEST_F(ByteStreamFiles, BufferBordersDoNotMatter) {
+  constexpr size_t kBorder = FILE_INPUT_BUFFER_BYTES;
+  constexpr size_t kDecodes = std::string::npos;
+  const struct {
+    const char* what;
+    std::string head;     // the page's start
+    std::string special;  // bytes placed at `at`, amid ASCII text
+    size_t at;
+    const char* encoding;  // the name detected
+    size_t bad;           // the offset of the first bad byte, or kDecodes
+  } rows[] = {
+      {"utf-8 character across the border", "<meta charset=utf-8>", "\xE2\x86\x92", kBorder - 1, "utf-8", kDecodes},
+      {"utf-8 character ending at the border", "<meta charset=utf-8>", "\xE2\x86\x92", kBorder - 2, "utf-8", kDecodes},
+      {"utf-8 character without declaration", "", "\xF0\x9F\x98\x80", kBorder - 3, "utf-8", kDecodes},
+      {"umlaut after a byte-order mark", "\xEF\xBB\xBF", "\xC3\xA4", kBorder - 1, "utf-8", kDecodes},
+      {"utf-8 character at the second border", "<meta charset=utf-8>", "\xC3\xA4", 2 * kBorder - 1, "utf-8",
+       kDecodes},
+      {"named reference across the border", "<meta charset=windows-1252>", "&auml;", kBorder - 3, "windows-1252",
+       kDecodes},
+      {"reference to a piece across the border", "<meta charset=windows-1252>", "&#8594;", kBorder - 4,
+       "windows-1252", kDecodes},
+      {"unknown reference across the border", "<meta charset=windows-1252>", "&rarr;", kBorder - 1, "windows-1252",
+       kDecodes},
+      {"line end across the border", "<meta charset=windows-1252>", "\r\n", kBorder - 1, "windows-1252", kDecodes},
+      {"undefined windows-1252 byte at the border", "", "\x81", kBorder, "windows-1252", kDecodes},
+      {"shift sequence across the border", "<meta charset=iso-2022-jp>", "\x1B$B;z;z\x1B(B", kBorder - 1,
+       "iso-2022-jp", kDecodes},
+      {"shifted characters across the border", "<meta charset=iso-2022-jp>", "\x1B$B;z;z\x1B(B", kBorder - 4,
+       "iso-2022-jp", kDecodes},
+      {"bad byte just after the border", "<meta charset=utf-8>", "\xFF", kBorder, "utf-8", kBorder},
+      {"bad byte just before the border", "<meta charset=utf-8>", "\xFF", kBorder - 1, "utf-8", kBorder - 1},
+      {"character cut by the border and broken", "<meta charset=utf-8>", "\xE2" "A", kBorder - 1, "utf-8",
+       kBorder - 1},
+      {"bad byte in the last buffer", "\xEF\xBB\xBF", "\xC3\x28", 2 * kBorder + 7, "utf-8", 2 * kBorder + 7},
+      {"bad byte after a shift across the border", "<meta charset=iso-2022-jp>", "\x1B$B\x80", kBorder - 1,
+       "iso-2022-jp", kBorder + 2},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string page = row.head + Filler(row.at - row.head.size()) + row.special;
+    page += Filler(2 * kBorder + kBorder / 2 - page.size());
+    const std::string name = PathOf("large.html");
+    WriteFile(name, page);
+    T_PageEncoding encoding;
+    size_t bad = 0;
+    Owned<T_ByteSource> source;
+    html_error_type error = static_cast<html_error_type>(0);
+    try {
+      source = OpenFileInput(name.c_str(), &encoding, &bad);
+    } catch (html_error_type e) {
+      error = e;
+    }
+    EXPECT_EQ(encoding.Name(), row.encoding);
+    EXPECT_EQ(encoding, DetectPageEncoding(page));
+    if (row.bad != kDecodes) {
+      EXPECT_EQ(error, HTML_ERROR_ENCODING);
+      EXPECT_EQ(bad, row.bad);
+      continue;
+    }
+    ASSERT_TRUE(source);
+    std::string whole;
+    ASSERT_TRUE(DecodePageBytes(page, encoding, whole));
+    std::string text = DrainSource(*source);
+    text.pop_back();  // the source's end
+    EXPECT_EQ(text, whole);
+    EXPECT_EQ(ReadCharacters(OpenFileInput(name.c_str())), ReadCharacters(OpenStringInput(whole.c_str())));
+  }
+}
+
+// Each read of a page larger than the buffer fails in turn, while it is opened or later while it
+// is read: the failure is always reported, never taken for the page's end.
+TEST_F(ByteStreamFiles, ReadErrorInALargePageIsNotTheEnd) {
+  const std::string page = "<meta charset=utf-8>" + Filler(3 * FILE_INPUT_BUFFER_BYTES + 100);
+  const std::string name = PathOf("large.html");
+  WriteFile(name, page);
+  for (int32_t nth = 1;; ++nth) {
+    ASSERT_LT(nth, 20);
+    Plat_FaultReset();
+    Plat_FailNth(PlatCall::Read, nth, PlatFault::Io);
+    html_error_type error = static_cast<html_error_type>(0);
+    std::string text;
+    try {
+      Owned<T_ByteSource> source = OpenFileInput(name.c_str());
+      text = DrainSource(*source);
+    } catch (html_error_type e) {
+      error = e;
+    }
+    const bool fired = Plat_CallCount(PlatCall::Read) >= nth;
+    EXPECT_EQ(error, fired ? HTML_ERROR_READ : static_cast<html_error_type>(0)) << nth;
+    if (fired) continue;
+    EXPECT_EQ(text, page + "\n");
+    break;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace parser_html_ns {
 namespace {
@@ -193,6 +194,45 @@ TEST(T_EncodingDetector, ContentBeginsAfterTheByteOrderMark) {
   EXPECT_EQ(ContentOffsetOf("<p>"), 0u);
 }
 
+TEST(T_EncodingDetector, SettledOnceTheFirstBytesNameTheEncoding) {
+  const std::string filler(ENCODING_PRESCAN_BYTES, 'x');
+  const struct {
+    const char* what;
+    std::string page;
+    bool settled;
+  } rows[] = {
+      {"declared, head complete", "<meta charset=windows-1252>" + filler, true},
+      {"declared, head short", "<meta charset=windows-1252>", false},
+      {"byte-order mark", "\xEF\xBB\xBF" + filler, true},
+      {"utf-16 without mark", "<\0"s + filler, true},
+      {"nothing named", filler + "<meta charset=utf-8>", false},
+      {"named by a label nobody knows", "<meta charset=klingon-8>" + filler, true},
+  };
+  for (const auto& row : rows) {
+    T_EncodingDetector detector;
+    detector.Feed(row.page.data(), row.page.size());
+    EXPECT_EQ(detector.IsSettled(), row.settled) << row.what;
+  }
+}
+
+TEST(T_EncodingDetector, TellsWhetherAllBytesAreUtf8) {
+  const struct {
+    std::string page;
+    bool wellFormed;
+  } rows[] = {
+      {"", true},           {"plain", true},      {"\xEF\xBB\xBFK\xC3\xA4se", true},
+      {"K\xE4se", false},    {"cut \xE2\x82", false}, {"\xC3\xA4 then \xFF", false},
+  };
+  for (const auto& row : rows) {
+    for (size_t split = 0; split <= row.page.size(); ++split) {
+      T_EncodingDetector detector;
+      detector.Feed(row.page.data(), split);
+      detector.Feed(row.page.data() + split, row.page.size() - split);
+      EXPECT_EQ(detector.IsWellFormedUtf8(), row.wellFormed) << row.page << " " << split;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Conversion
 
@@ -301,6 +341,79 @@ TEST(PageConversion, InvalidBytesRefuseThePage) {
   }
   // The forgiving form keeps every byte: what does not decode is its Windows-1252 character.
   EXPECT_EQ(DecodePageBytes("a\xE4\xC3\xBC", T_PageEncoding::Utf8()), "a\xE4\xFC");
+}
+
+// Decoded in chunks, a page gives the text and the first bad byte of the whole page wherever the
+// chunks end: every split in two, and one byte at a time.
+TEST(T_PageTextDecoder, ChunkBordersDoNotMatter) {
+  const struct {
+    const char* what;
+    std::string page;
+    T_PageEncoding encoding;
+    std::string text;  // when the page decodes
+    size_t bad;        // else the offset of its first bad byte
+  } rows[] = {
+      {"two-byte character", "K\xC3\xA4se", T_PageEncoding::Utf8(), "K\xE4se", 0},
+      {"three-byte character", "ab\xE2\x86\x92z", T_PageEncoding::Utf8(), "ab\x81U2192\x8Dz", 0},
+      {"four-byte character", "\xF0\x9F\x98\x80!", T_PageEncoding::Utf8(), "\x81U1F600\x8D!", 0},
+      {"characters side by side", "\xE2\x82\xAC\xC3\xBC\xE2\x86\x92", T_PageEncoding::Utf8(),
+       "\x80\xFC\x81U2192\x8D", 0},
+      {"byte-order mark", "\xEF\xBB\xBF" "a\xC3\xA4", T_PageEncoding::Utf8Bom(), "a\xE4", 0},
+      {"a start like the mark is content", "\xEF\xBB\xBE" "a", T_PageEncoding::Utf8Bom(), "\x81UFEFE\x8D" "a", 0},
+      {"a page shorter than the mark", "\xEF\xBB", T_PageEncoding::Utf8Bom(), "", 0},
+      {"latin byte in utf-8", "ab\xE4x", T_PageEncoding::Utf8(), "", 2},
+      {"bad byte after a character", "\xC3\xA4\xFF", T_PageEncoding::Utf8(), "", 2},
+      {"sequence broken by ascii", "a\xE2\x41\x42", T_PageEncoding::Utf8(), "", 1},
+      {"sequence cut by the end", "ab\xE2\x82", T_PageEncoding::Utf8(), "", 2},
+      {"bad byte after the mark", "\xEF\xBB\xBF" "a\xFF", T_PageEncoding::Utf8Bom(), "", 4},
+      {"surrogate", "a\xED\xA0\x80", T_PageEncoding::Utf8(), "", 1},
+      {"windows-1252", "K\xE4se \x80 a\x81" "b", T_PageEncoding(), "K\xE4se \x80 a\x81U0081\x8D" "b", 0},
+      {"unknown encoding", "abc", T_PageEncoding::FromLabel("klingon"), "", 0},
+      {"an encoding of the C library", "abc", T_PageEncoding::FromLabel("euc-kr"), "", 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const bool decodes = !row.text.empty();
+    if (row.encoding.Form() != T_EncodingForm::Library) {
+      std::string whole;
+      size_t wholeBad = 99;
+      EXPECT_EQ(DecodePageBytes(row.page, row.encoding, whole, &wholeBad), decodes);
+      if (decodes) EXPECT_EQ(whole, row.text);
+      else EXPECT_EQ(wholeBad, row.bad);
+    }
+    const auto check = [&](const std::vector<size_t>& ends) {
+      T_PageTextDecoder decoder(row.encoding);
+      std::string text;
+      bool ok = true;
+      size_t from = 0;
+      for (size_t end : ends) {
+        ok = decoder.Put(row.page.data() + from, end - from, text) && ok;
+        from = end;
+      }
+      ok = decoder.Finish(text) && ok;
+      EXPECT_EQ(ok, decodes);
+      if (decodes) EXPECT_EQ(text, row.text);
+      else EXPECT_EQ(decoder.BadOffset(), row.bad);
+    };
+    for (size_t split = 0; split <= row.page.size(); ++split) {
+      SCOPED_TRACE(split);
+      check({split, row.page.size()});
+    }
+    std::vector<size_t> bytewise;
+    for (size_t end = 1; end <= row.page.size(); ++end) bytewise.push_back(end);
+    check(bytewise);
+  }
+}
+
+TEST(T_PageTextDecoder, NothingIsAddedAfterAFailure) {
+  T_PageTextDecoder decoder(T_PageEncoding::Utf8());
+  std::string text;
+  EXPECT_FALSE(decoder.Put("a\xFF", 2, text));
+  EXPECT_EQ(text, "a");
+  EXPECT_FALSE(decoder.Put("bcd", 3, text));
+  EXPECT_FALSE(decoder.Finish(text));
+  EXPECT_EQ(text, "a");
+  EXPECT_EQ(decoder.BadOffset(), 1u);
 }
 
 TEST(PageConversion, CharactersTheEncodingLacksBecomeReferences) {
