@@ -66,6 +66,16 @@ class FilesTest : public testing::Test {
     EXPECT_EQ(Plat_GetLastError(), code) << name;
   }
 
+  // A writable and a read-only file, a folder and a pipe, each with its own mode.
+  void MakeEntriesOfEachKind() {
+    WriteHost(temp_.Host("rw.txt"), "x");
+    ASSERT_EQ(chmod(temp_.Host("rw.txt").c_str(), 0640), 0);
+    WriteHost(temp_.Host("ro.txt"), "x");
+    ASSERT_EQ(chmod(temp_.Host("ro.txt").c_str(), 0444), 0);
+    ASSERT_EQ(mkdir(temp_.Host("dir").c_str(), 0750), 0);
+    ASSERT_EQ(mkfifo(temp_.Host("pipe").c_str(), 0600), 0);
+  }
+
   TempFolder temp_;
 };
 
@@ -536,12 +546,7 @@ TEST_F(FilesTest, SetFileModeChangesOnlyWhatDiffers) {
 }
 
 TEST_F(FilesTest, AttributesAndModeComeFromOneLook) {
-  WriteHost(temp_.Host("rw.txt"), "x");
-  ASSERT_EQ(chmod(temp_.Host("rw.txt").c_str(), 0640), 0);
-  WriteHost(temp_.Host("ro.txt"), "x");
-  ASSERT_EQ(chmod(temp_.Host("ro.txt").c_str(), 0444), 0);
-  ASSERT_EQ(mkdir(temp_.Host("dir").c_str(), 0750), 0);
-  ASSERT_EQ(mkfifo(temp_.Host("pipe").c_str(), 0600), 0);
+  ASSERT_NO_FATAL_FAILURE(MakeEntriesOfEachKind());
   const struct {
     const char* name;
     uint32_t attributes;
@@ -571,12 +576,7 @@ TEST_F(FilesTest, AttributesAndModeComeFromOneLook) {
 // a second look, through it), and holds only a file; a hold let go of leaves no descriptor. When
 // the hold or a look of its fails, the plain look answers instead, without a hold.
 TEST_F(FilesTest, LookAndHoldAnswersAsThePlainLookAndHoldsOnlyFiles) {
-  WriteHost(temp_.Host("rw.txt"), "x");
-  ASSERT_EQ(chmod(temp_.Host("rw.txt").c_str(), 0640), 0);
-  WriteHost(temp_.Host("ro.txt"), "x");
-  ASSERT_EQ(chmod(temp_.Host("ro.txt").c_str(), 0444), 0);
-  ASSERT_EQ(mkdir(temp_.Host("dir").c_str(), 0750), 0);
-  ASSERT_EQ(mkfifo(temp_.Host("pipe").c_str(), 0600), 0);
+  ASSERT_NO_FATAL_FAILURE(MakeEntriesOfEachKind());
   ASSERT_EQ(symlink("rw.txt", temp_.Host("link").c_str()), 0);
   ASSERT_EQ(symlink("dir", temp_.Host("dirlink").c_str()), 0);
   ASSERT_EQ(symlink("gone", temp_.Host("dangling").c_str()), 0);

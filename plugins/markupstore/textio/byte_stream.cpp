@@ -27,24 +27,19 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Sources
 
-// The page as internal text, decoded whole when the file was opened: a page whose bytes are not
-// valid in its encoding is refused then, before the parse begins.
-class T_FileSource final : public T_ByteSource {
+// Hands out internal text a block at a time; `Fill` gives the next block when one is used up.
+class T_TextSource : public T_ByteSource {
  public:
-  explicit T_FileSource(std::string&& text) : text_(std::move(text)) {}
-
-  void Release() override { DeleteSmallObject(this); }
-
-  char Get() override {
-    if (position_ < text_.size()) return text_[position_++];
+  char Get() final {
+    if (position_ < text_.size() || Fill()) return text_[position_++];
     atEnd_ = true;
     return '\n';
   }
 
-  bool IsEnd() override { return atEnd_; }
+  bool IsEnd() final { return atEnd_; }
 
-  size_t GetBlock(const char** data) override {
-    if (position_ >= text_.size()) {
+  size_t GetBlock(const char** data) final {
+    if (position_ >= text_.size() && !Fill()) {
       atEnd_ = true;
       return 0;
     }
@@ -54,10 +49,28 @@ class T_FileSource final : public T_ByteSource {
     return n;
   }
 
- private:
+ protected:
+  T_TextSource() = default;
+  explicit T_TextSource(std::string&& text) : text_(std::move(text)) {}
+  ~T_TextSource() override = default;
+
+  // Puts the next block into `text_` from its start; false when there is none.
+  virtual bool Fill() { return false; }
+
   std::string text_;
   size_t position_ = 0;
+
+ private:
   bool atEnd_ = false;
+};
+
+// The page as internal text, decoded whole when the file was opened: a page whose bytes are not
+// valid in its encoding is refused then, before the parse begins.
+class T_FileSource final : public T_TextSource {
+ public:
+  explicit T_FileSource(std::string&& text) : T_TextSource(std::move(text)) {}
+
+  void Release() override { DeleteSmallObject(this); }
 };
 
 // Closes a file that is read.
@@ -71,7 +84,7 @@ struct FileCloser {
 // A page larger than its buffer, decoded a buffer at a time while the parser reads it. The page
 // was read through once when it was opened (its encoding detected, its bytes found valid), so a
 // buffer that does not decode now means the file changed meanwhile: that fails as a read does.
-class T_FileStreamSource final : public T_ByteSource {
+class T_FileStreamSource final : public T_TextSource {
  public:
   // Reads the file from where it stands; the first `held` bytes of `buffer` are its first bytes,
   // read already.
@@ -82,28 +95,9 @@ class T_FileStreamSource final : public T_ByteSource {
 
   void Release() override { DeleteSmallObject(this); }
 
-  char Get() override {
-    if (position_ < text_.size() || Fill()) return text_[position_++];
-    atEnd_ = true;
-    return '\n';
-  }
-
-  bool IsEnd() override { return atEnd_; }
-
-  size_t GetBlock(const char** data) override {
-    if (position_ >= text_.size() && !Fill()) {
-      atEnd_ = true;
-      return 0;
-    }
-    *data = text_.data() + position_;
-    const size_t n = text_.size() - position_;
-    position_ = text_.size();
-    return n;
-  }
-
  private:
   // Decodes the next buffer of the file into the text; false at the end of the file.
-  bool Fill() {
+  bool Fill() override {
     text_.clear();
     position_ = 0;
     while (!ended_) {
@@ -122,10 +116,7 @@ class T_FileStreamSource final : public T_ByteSource {
   T_PageTextDecoder decoder_;
   std::string raw_;
   size_t held_;
-  std::string text_;
-  size_t position_ = 0;
   bool ended_ = false;
-  bool atEnd_ = false;
 };
 
 class T_StringSource final : public T_ByteSource {
