@@ -123,15 +123,22 @@ TEST(ScreenGallery, XDisplayShowsTheHeadlessPixels) {
   ASSERT_EQ(c.right - c.left, headless.width);
   ASSERT_EQ(c.bottom - c.top, headless.height);
   std::vector<COLORREF> shown(headless.pixels.size());
-  ASSERT_TRUE(Screen_ReadDisplay(top, c.left, c.top, headless.width, headless.height, shown.data()));
+  // The X server draws what it was sent in its own time; on a busy machine that can take longer
+  // than the first pump, so the display is read again for a while before it counts as different.
   int differing = 0;
   int firstX = -1, firstY = -1;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    if (shown[i] == headless.pixels[i]) continue;
-    if (differing++ == 0) {
-      firstX = int(i % size_t(headless.width));
-      firstY = int(i / size_t(headless.width));
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    if (attempt > 0) Pump(top, 100);
+    ASSERT_TRUE(Screen_ReadDisplay(top, c.left, c.top, headless.width, headless.height, shown.data()));
+    differing = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i] == headless.pixels[i]) continue;
+      if (differing++ == 0) {
+        firstX = int(i % size_t(headless.width));
+        firstY = int(i / size_t(headless.width));
+      }
     }
+    if (differing == 0) break;
   }
   EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY << " of " << headless.width << "x"
                           << headless.height;
