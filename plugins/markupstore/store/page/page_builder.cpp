@@ -45,13 +45,6 @@ bool KeepsText(const char* name) {
 // The text of a pooled string, "" for one without text.
 const char* TextOf(const PString& s) { return s.text() != nullptr ? s.text() : ""; }
 
-// FNV-1a over the name's bytes: names are short, and this is all the index needs.
-uint32_t NameHash(std::string_view text) {
-  uint32_t h = 2166136261u;
-  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  return h;
-}
-
 }  // namespace
 
 void T_ParsedNames::Note(int32_t slot, std::string_view text) {
@@ -530,7 +523,7 @@ int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
   const std::string_view text(name);
   // What the vector would share: the slot it found or made for the same name before.
   const bool shareable = names.sharing != 0 && text.size() <= names.maxShareLength;
-  const uint32_t hash = shareable ? NameHash(text) : 0;
+  const uint32_t hash = shareable ? T_TextIndex::Hash(text.data(), text.size()) : 0;
   if (shareable) {
     if (T_SharedName* shared = FindShared(text, hash)) {
       const int32_t more = static_cast<int32_t>(static_cast<uint32_t>(shared->uses) + 1u);
@@ -546,12 +539,9 @@ int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
 }
 
 T_BasicMatrixBuilder::T_SharedName* T_BasicMatrixBuilder::FindShared(std::string_view text, uint32_t hash) {
-  if (sharedIndex_.empty()) return nullptr;
-  const size_t mask = sharedIndex_.size() - 1;
-  for (size_t at = hash & mask; sharedIndex_[at] != 0; at = (at + 1) & mask) {
-    T_SharedName& entry = shared_[static_cast<size_t>(sharedIndex_[at] - 1)];
-    if (entry.hash == hash && entry.length == text.size() &&
-        std::memcmp(sharedTexts_.data() + entry.offset, text.data(), text.size()) == 0) {
+  for (int32_t at = sharedIndex_.Lowest(hash, 0); at != 0; at = sharedIndex_.Lowest(hash, at)) {
+    T_SharedName& entry = shared_[static_cast<size_t>(at - 1)];
+    if (entry.length == text.size() && std::memcmp(sharedTexts_.data() + entry.offset, text.data(), text.size()) == 0) {
       return &entry;
     }
   }
@@ -559,30 +549,20 @@ T_BasicMatrixBuilder::T_SharedName* T_BasicMatrixBuilder::FindShared(std::string
 }
 
 void T_BasicMatrixBuilder::RememberShared(std::string_view text, uint32_t hash, int32_t slot, int32_t uses) {
-  shared_.push_back(T_SharedName{hash, slot, uses, static_cast<uint32_t>(sharedTexts_.size()),
+  shared_.push_back(T_SharedName{slot, uses, static_cast<uint32_t>(sharedTexts_.size()),
                                  static_cast<uint32_t>(text.size())});
   sharedTexts_.append(text);
-  // At most half the index is taken, so that a search meets a free cell soon.
-  if (shared_.size() * 2 > sharedIndex_.size()) {
-    sharedIndex_.assign(sharedIndex_.empty() ? 64 : sharedIndex_.size() * 2, 0);
-    const size_t mask = sharedIndex_.size() - 1;
-    for (size_t i = 0; i < shared_.size(); ++i) {
-      size_t at = shared_[i].hash & mask;
-      while (sharedIndex_[at] != 0) at = (at + 1) & mask;
-      sharedIndex_[at] = static_cast<int32_t>(i + 1);
-    }
-    return;
+  // A name the index has no room for is not remembered: the vector finds it again by itself.
+  if (!sharedIndex_.Insert(hash, static_cast<int32_t>(shared_.size()))) {
+    sharedTexts_.resize(shared_.back().offset);
+    shared_.pop_back();
   }
-  const size_t mask = sharedIndex_.size() - 1;
-  size_t at = hash & mask;
-  while (sharedIndex_[at] != 0) at = (at + 1) & mask;
-  sharedIndex_[at] = static_cast<int32_t>(shared_.size());
 }
 
 void T_BasicMatrixBuilder::ForgetShared() {
   shared_.clear();
   sharedTexts_.clear();
-  std::fill(sharedIndex_.begin(), sharedIndex_.end(), 0);
+  sharedIndex_.Clear();
 }
 
 void T_BasicMatrixBuilder::NoteNames(T_ParsedNames& names) const {

@@ -23,6 +23,7 @@
 #include "html_sink.h"
 #include "sym_cursor.h"
 #include "tag_table.h"
+#include "text_index.h"
 
 namespace parser_sym_ns {
 
@@ -172,17 +173,17 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // holds its name, in use, with the count the builder last wrote, until the builder goes: the
   // next record with that name shares it with one write, without the vector reading the stored
   // slot and count again.
-  // A page has a few dozen names, each asked for again and again: they are found through an
-  // open-addressing index over one text buffer, without a node or a string per name.
+  // A page has a few dozen names, each asked for again and again: they are found through a text
+  // index (by hash, each entry's 1-based position in shared_) over one text buffer, without a node
+  // or a string per name.
   struct T_SharedName {
-    uint32_t hash;
     int32_t slot;
     int32_t uses;
     uint32_t offset;  // of the text in sharedTexts_
     uint32_t length;
   };
   std::vector<T_SharedName> shared_;
-  std::vector<int32_t> sharedIndex_;  // 1 + position in shared_, 0 free; a power of two long
+  T_TextIndex sharedIndex_;
   std::string sharedTexts_;
   T_HtmlLevel* sharedLevel_ = nullptr;
   // Records made whose rows are not stored yet (each gets a row of its own), and as many ones
