@@ -23,6 +23,7 @@ class T_FreeSlots {
   /// Forgets every candidate; the next need reads the counts again (a container opened anew).
   void Reset() {
     candidates_ = Queue();
+    runFirst_ = runEnd_ = 0;
     known_ = false;
   }
   /// True once the stored counts have been read since the last Reset.
@@ -31,6 +32,7 @@ class T_FreeSlots {
   /// a free slot. Everything noted before is dropped.
   void Learn(const int32_t* counts, int32_t n, int32_t stride) {
     candidates_ = Queue();
+    runFirst_ = runEnd_ = 0;
     for (int32_t i = 0; i < n; ++i) {
       if (counts[static_cast<size_t>(i) * static_cast<size_t>(stride)] == 0) candidates_.push(i);
     }
@@ -39,28 +41,54 @@ class T_FreeSlots {
   /// Marks the counts as read without a free slot (an empty or newly made container).
   void LearnNone() {
     candidates_ = Queue();
+    runFirst_ = runEnd_ = 0;
     known_ = true;
   }
   /// Notes a slot (0-based) that has just become free.
   void Note(int32_t slot) {
     if (known_ && slot >= 0) candidates_.push(slot);
   }
+  /// Notes the n slots from first on, which have just become free: the spare slots of a growth,
+  /// kept as a range while no other range is (a container grows again only once none is left).
+  void NoteRun(int32_t first, int32_t n) {
+    if (!known_ || first < 0 || n < 1) return;
+    if (runFirst_ == runEnd_) {
+      runFirst_ = first;
+      runEnd_ = first + n;
+      return;
+    }
+    for (int32_t slot = first; slot < first + n; ++slot) candidates_.push(slot);
+  }
+  /// The slot was taken without Take (the container's hint named it): a candidate that would only
+  /// come up to be found in use, when it is the next of the range, is dropped now.
+  void Taken(int32_t slot) {
+    if (runFirst_ < runEnd_ && slot == runFirst_) ++runFirst_;
+  }
   /// The lowest candidate for which isFree (slot) holds, taken out; -1 when none is left. Candidates
   /// that fail the test are dropped.
   template <class IsFree>
   int32_t Take(IsFree&& isFree) {
-    while (!candidates_.empty()) {
-      const int32_t slot = candidates_.top();
-      candidates_.pop();
+    for (;;) {
+      int32_t slot = -1;
+      if (runFirst_ < runEnd_ && (candidates_.empty() || runFirst_ <= candidates_.top())) {
+        slot = runFirst_++;
+      } else if (!candidates_.empty()) {
+        slot = candidates_.top();
+        candidates_.pop();
+      } else {
+        return -1;
+      }
       // A slot noted twice comes up twice; the second time it is in use and is dropped.
       if (isFree(slot)) return slot;
     }
-    return -1;
   }
 
  private:
   using Queue = std::priority_queue<int32_t, std::vector<int32_t>, std::greater<int32_t>>;
   Queue candidates_;
+  // A range of candidates, runFirst_ .. runEnd_ - 1, kept apart from the queue; empty when equal.
+  int32_t runFirst_ = 0;
+  int32_t runEnd_ = 0;
   bool known_ = false;
 };
 

@@ -177,18 +177,9 @@ int32_t T_SymRecordCache::New(int32_t first, const int32_t* data, int32_t n) {
   if (data != nullptr && n > 0) std::memcpy(buffer + 1 + first, data, static_cast<size_t>(n) * sizeof(int32_t));
   buffer[0] = 1;
 
-  int32_t slot = freeHint;
+  const int32_t slot = TakeFreeRecord();
   if (slot >= 0) {
-    // Trust the hint only while the stored use count agrees: a record in use is never overwritten.
-    int32_t used = 1;
-    if (slot >= RecordCount() ||
-        Moruna_CheckoutInt_tpsisi(records.Iterator(), nullptr, nullptr, slot * Width(), &used, 1) == 0 || used != 0) {
-      slot = -1;
-    }
-  }
-  if (slot < 0) slot = TakeFree();
-
-  if (slot >= 0) {
+    if (slot == freeHint) free_.Taken(slot);
     freeHint = -1;
     if (Store(slot + 1)) return slot + 1;
     free_.Note(slot);
@@ -202,10 +193,89 @@ int32_t T_SymRecordCache::New(int32_t first, const int32_t* data, int32_t n) {
   }
   const int32_t record = RecordCount() - (kGrowth - 1);
   freeHint = record;  // the first spare record, 0-based
-  for (int32_t spare = record; spare < record + kGrowth - 1; ++spare) free_.Note(spare);
+  free_.NoteRun(record, kGrowth - 1);
   buffered = record;
   dirty = 0;
   return record;
+}
+
+int32_t T_SymRecordCache::NewRun(const int32_t* data, int32_t n, int32_t* indices) {
+  if (buffer == nullptr || !records.IsOpen() || n < 1 || indices == nullptr) return 0;
+  const int32_t width = Width();
+  const size_t fields = static_cast<size_t>(width - 1);
+
+  // The free records first, one by one as New takes them: a table being filled has at most the
+  // spare records of its last growth free.
+  int32_t done = 0;
+  for (; done < n; ++done) {
+    const int32_t slot = TakeFreeRecord();
+    if (slot < 0) break;
+    if (slot == freeHint) free_.Taken(slot);
+    freeHint = -1;
+    dirty = 1;
+    buffer[0] = 1;
+    if (data != nullptr) {
+      std::memcpy(buffer + 1, data + static_cast<size_t>(done) * fields, fields * sizeof(int32_t));
+    } else {
+      std::memset(buffer + 1, 0, fields * sizeof(int32_t));
+    }
+    if (!Store(slot + 1)) {
+      free_.Note(slot);
+      return done;
+    }
+    indices[done] = slot + 1;
+  }
+  const int32_t rest = n - done;
+  if (rest == 0) return n;
+
+  // The rest in one append, grown to a whole number of growths as New grows the table: the
+  // records, then the spare ones of the last growth, zero.
+  const int32_t grown = (rest + kGrowth - 1) / kGrowth * kGrowth;
+  const size_t ints = static_cast<size_t>(grown) * static_cast<size_t>(width);
+  // One growth is made in the buffer, which has room for it; its records after the first are
+  // cleared again after the append, as the buffer keeps them.
+  // A longer run has memory of its own for as long as it takes: a page keeps its tables open
+  // while it is held, and most of them never store such a run again.
+  std::vector<int32_t> run;
+  int32_t* staged = buffer;
+  if (grown > kGrowth) {
+    run.assign(ints, 0);
+    staged = run.data();
+  } else {
+    std::memset(buffer, 0, ints * sizeof(int32_t));
+  }
+  for (int32_t i = 0; i < rest; ++i) {
+    int32_t* record = staged + static_cast<size_t>(i) * static_cast<size_t>(width);
+    record[0] = 1;
+    if (data != nullptr) {
+      std::memcpy(record + 1, data + static_cast<size_t>(done + i) * fields, fields * sizeof(int32_t));
+    }
+  }
+  buffered = 0;
+  dirty = 0;
+  const bool appended = records.Insert(-1, staged, grown);
+  if (staged == buffer) std::memset(buffer + width, 0, (ints - static_cast<size_t>(width)) * sizeof(int32_t));
+  if (!appended) return done;
+  const int32_t first = RecordCount() - grown;  // 0-based
+  for (int32_t i = 0; i < rest; ++i) indices[done + i] = first + i + 1;
+  free_.NoteRun(first + rest, grown - rest);
+  // As New leaves it: the growth that made the last record names its first spare, a spare taken
+  // since does not.
+  freeHint = rest % kGrowth == 1 ? first + rest : -1;
+  return n;
+}
+
+int32_t T_SymRecordCache::TakeFreeRecord() {
+  const int32_t slot = freeHint;
+  if (slot >= 0) {
+    // Trust the hint only while the stored use count agrees: a record in use is never overwritten.
+    int32_t used = 1;
+    if (slot < RecordCount() &&
+        Moruna_CheckoutInt_tpsisi(records.Iterator(), nullptr, nullptr, slot * Width(), &used, 1) != 0 && used == 0) {
+      return slot;
+    }
+  }
+  return TakeFree();
 }
 
 int32_t T_SymRecordCache::TakeFree() { return TakeFreeElement(records, free_); }
@@ -311,13 +381,8 @@ int32_t T_SymRecordCache::UseCount(int32_t record) {
   return buffer[0];
 }
 
-bool T_SymRecordCache::GetFields(int32_t record, int32_t first, int32_t* out, int32_t n) {
+bool T_SymRecordCache::LoadFields(int32_t record, int32_t first, int32_t* out, int32_t n) {
   if (out == nullptr || first < 0 || n < 0 || n > Width() - 1 - first) return false;
-  if (const int32_t* held = buffer != nullptr && record >= 1 ? records.Held(record - 1) : nullptr) {
-    // A held copy is what the tree holds: no need to bring the record into the buffer.
-    std::memcpy(out, held + 1 + first, static_cast<size_t>(n) * sizeof(int32_t));
-    return true;
-  }
   if (!Load(record)) return false;
   std::memcpy(out, buffer + 1 + first, static_cast<size_t>(n) * sizeof(int32_t));
   return true;

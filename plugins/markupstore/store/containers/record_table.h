@@ -94,6 +94,15 @@ class T_SymRecordCache : public T_SymRecordTable {
   /// record, else appends 8 records (the new one and 7 free ones). Returns the record's index, 0
   /// when closed, for a range outside the fields or when the record cannot be stored.
   int32_t New(int32_t first, const int32_t* data, int32_t n);
+  /// n new records with use count 1, record i holding the Width() - 1 fields at data + i * (Width()
+  /// - 1) (all fields 0 for null data), stored as n calls of New in a row would store them: the
+  /// same records in the same order, the same table and free records after. Free records next to
+  /// each other are written in one go and every record that needs the table to grow is appended
+  /// in one go, with the spare records of its last eight. indices gets the 1-based records.
+  /// Returns how many records were stored, counted from the first: fewer than n when a write or
+  /// the append fails, the records after them not taken (a free record meant for them stays free).
+  /// 0 when closed or for n below 1.
+  int32_t NewRun(const int32_t* data, int32_t n, int32_t* indices);
   /// One more use; returns record (also when it cannot be read); 0 for a record below 1.
   int32_t AddRef(int32_t record);
   /// One more use of each of the n records named by indices (a record named twice gets two), in
@@ -113,7 +122,16 @@ class T_SymRecordCache : public T_SymRecordTable {
 
   /// Copies n fields from field first into out. False for a record below 1, one that cannot be
   /// read or a range outside the fields.
-  bool GetFields(int32_t record, int32_t first, int32_t* out, int32_t n);
+  bool GetFields(int32_t record, int32_t first, int32_t* out, int32_t n) {
+    // A held copy is what the tree holds: no need to bring the record into the buffer.
+    if (buffer != nullptr && record >= 1 && out != nullptr && first >= 0 && n >= 0 && n <= Width() - 1 - first) {
+      if (const int32_t* held = records.Held(record - 1)) {
+        for (int32_t i = 0; i < n; ++i) out[i] = held[1 + first + i];
+        return true;
+      }
+    }
+    return LoadFields(record, first, out, n);
+  }
   /// Writes n fields from field first (zeros for null data) and stores the record. False as
   /// GetFields, and when storing fails.
   bool SetFields(int32_t record, int32_t first, const int32_t* data, int32_t n);
@@ -137,6 +155,8 @@ class T_SymRecordCache : public T_SymRecordTable {
   /// Brings record into the buffer unless it holds it unchanged already; false when the record
   /// cannot be read (the buffer then holds none).
   bool Load(int32_t record);
+  /// GetFields through the buffer, for a record no held copy answers.
+  bool LoadFields(int32_t record, int32_t first, int32_t* out, int32_t n);
   /// Stores the working record as record; false when that fails (the buffer then holds none).
   bool Store(int32_t record);
   /// Allocates the zero-filled buffer for the current width; false when the heap refuses.
@@ -145,6 +165,9 @@ class T_SymRecordCache : public T_SymRecordTable {
   /// The lowest record (0-based) known to be free whose stored use count is 0, taken out of the
   /// free records; -1 when there is none.
   int32_t TakeFree();
+  /// The record (0-based) a new record goes to without growing the table: the one freeHint names
+  /// while its stored use count is 0, else TakeFree's; -1 when there is none.
+  int32_t TakeFreeRecord();
   /// AddRefs over one window of cells: the span of the records they name in one read and one
   /// write (records far apart one by one).
   bool AddRefsWindow(int32_t* indices, int32_t n);

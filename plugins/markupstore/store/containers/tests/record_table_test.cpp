@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/debug.h"
 #include "base/pool.h"
+#include "free_slots.h"
 #include "moruna.h"
 #include "support/tree_fixture.h"
 
@@ -59,6 +63,83 @@ std::string DumpOf(T_SymRecordCache& c) {
   testing::internal::CaptureStderr();
   c.Dump(stream);
   return testing::internal::GetCapturedStderr();
+}
+
+// ---------------------------------------------------------------------------------------------
+// T_FreeSlots
+// ---------------------------------------------------------------------------------------------
+
+// The free slots keep the spare slots of a growth as a range beside the queue of slots freed one
+// by one; over a long run of frees, growths, hinted takes and takes, Take still answers the
+// lowest slot noted that is free, as a plain model of the candidates computes it.
+TEST(T_FreeSlotsTest, TakeAnswersTheLowestFreeCandidateOfQueueAndRange) {
+  T_FreeSlots slots;
+  EXPECT_EQ(slots.Take([](int32_t) { return true; }), -1) << "nothing noted before the counts are known";
+  slots.LearnNone();
+  std::set<int32_t> free;            // the truth: slots whose stored count is 0
+  std::multiset<int32_t> candidates;  // the model: every slot noted and not taken out since
+  std::vector<int32_t> used;
+  int32_t end = 0;
+  uint32_t seed = 7;
+  const auto next = [&seed](uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % bound;
+  };
+  const auto isFree = [&free](int32_t slot) { return free.count(slot) != 0; };
+  for (int step = 0; step < 5000; ++step) {
+    SCOPED_TRACE(step);
+    switch (next(5)) {
+      case 0: {  // a slot in use given back
+        if (used.empty()) break;
+        const size_t at = next(static_cast<uint32_t>(used.size()));
+        const int32_t slot = used[at];
+        used.erase(used.begin() + static_cast<std::ptrdiff_t>(at));
+        free.insert(slot);
+        slots.Note(slot);
+        candidates.insert(slot);
+        break;
+      }
+      case 1: {  // a growth with spare slots
+        const int32_t n = 1 + static_cast<int32_t>(next(8));
+        for (int32_t slot = end; slot < end + n; ++slot) {
+          free.insert(slot);
+          candidates.insert(slot);
+        }
+        slots.NoteRun(end, n);
+        end += n;
+        break;
+      }
+      case 2: {  // a free slot taken by a hint, without Take
+        if (free.empty()) break;
+        auto it = free.begin();
+        std::advance(it, next(static_cast<uint32_t>(free.size())));
+        const int32_t slot = *it;
+        free.erase(it);
+        used.push_back(slot);
+        slots.Taken(slot);
+        break;
+      }
+      default: {
+        int32_t expected = -1;
+        while (!candidates.empty()) {
+          const int32_t slot = *candidates.begin();
+          candidates.erase(candidates.begin());
+          if (isFree(slot)) {
+            expected = slot;
+            break;
+          }
+        }
+        ASSERT_EQ(slots.Take(isFree), expected);
+        if (expected >= 0) {
+          free.erase(expected);
+          used.push_back(expected);
+        }
+      }
+    }
+  }
+  slots.Reset();
+  EXPECT_FALSE(slots.Known());
+  EXPECT_EQ(slots.Take([](int32_t) { return true; }), -1) << "a reset forgets the range too";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -212,6 +293,98 @@ TEST_F(T_SymRecordCacheTest, RecordsTakenOrFreedThroughAnotherCacheAreRespected)
   EXPECT_EQ(c.UseCount(3), 1);
   ASSERT_TRUE(c.Open(root, nullptr, "argmtx"));
   EXPECT_EQ(c.New(0, nullptr, 0), 7);
+}
+
+// A run of new records lands where as many News in a row would put them, whatever the table
+// held free before: the same indices, stored ints, hint and count, and the same records for the
+// News after it.
+TEST_F(T_SymRecordCacheTest, NewRunStoresWhatNewsInARowStore) {
+  struct Case {
+    const char* name;
+    int32_t before;  // records made first
+    Ints released;   // then given back, in this order
+    bool dropHint;
+    bool nullData;
+    int32_t n;
+  };
+  const Case cases[] = {
+      {"empty, one", 0, {}, false, false, 1},
+      {"empty, seven", 0, {}, false, false, 7},
+      {"empty, eight", 0, {}, false, false, 8},
+      {"empty, nine", 0, {}, false, false, 9},
+      {"empty, many", 0, {}, false, false, 300},
+      {"empty, no data", 0, {}, false, true, 10},
+      {"spares, fewer", 3, {}, false, false, 2},
+      {"spares, all", 3, {}, false, false, 5},
+      {"spares, then growth", 3, {}, false, false, 14},
+      {"hint on the first spare", 1, {}, false, false, 3},
+      {"table full", 8, {}, false, false, 1},
+      {"freed in the middle", 12, {2, 9, 5}, false, false, 4},
+      {"freed, hint dropped", 12, {2, 9, 5}, true, false, 12},
+      {"freed, no data", 12, {7, 3}, false, true, 3},
+  };
+  int32_t serial = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string one = "single" + std::to_string(serial);
+    const std::string all = "run" + std::to_string(serial);
+    ++serial;
+    T_SymRecordCache single;
+    T_SymRecordCache run;
+    ASSERT_TRUE(single.Create(root, nullptr, one.c_str(), 3));
+    ASSERT_TRUE(run.Create(root, nullptr, all.c_str(), 3));
+    for (T_SymRecordCache* c : {&single, &run}) {
+      for (int32_t r = 1; r <= k.before; ++r) ASSERT_EQ(c->New(0, nullptr, 0), r);
+      for (int32_t r : k.released) c->Release(r);
+      if (k.dropHint) c->freeHint = -1;
+    }
+    Ints data;
+    for (int32_t i = 0; i < k.n * 3; ++i) data.push_back(1000 + i);
+    const int32_t* fields = k.nullData ? nullptr : data.data();
+    Ints expected;
+    for (int32_t i = 0; i < k.n; ++i) {
+      expected.push_back(k.nullData ? single.New(0, nullptr, 0) : single.New(0, fields + i * 3, 3));
+    }
+    Ints got(static_cast<size_t>(k.n), 0);
+    ASSERT_EQ(run.NewRun(fields, k.n, got.data()), k.n);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(run.RecordCount(), single.RecordCount());
+    EXPECT_EQ(run.freeHint, single.freeHint);
+    for (int32_t r = 1; r <= single.RecordCount(); ++r) {
+      EXPECT_EQ(Stored(all.c_str(), r, 4), Stored(one.c_str(), r, 4)) << "record " << r;
+    }
+    for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(run.New(0, nullptr, 0), single.New(0, nullptr, 0)) << "new " << i;
+  }
+  T_SymRecordCache c;
+  ASSERT_TRUE(c.Create(root, nullptr, "bgmtx", 3));
+  int32_t index = 0;
+  EXPECT_EQ(c.NewRun(nullptr, 0, &index), 0);
+  EXPECT_EQ(c.NewRun(nullptr, 1, nullptr), 0);
+  EXPECT_EQ(c.RecordCount(), 0);
+}
+
+// A run whose records cannot be stored takes nothing: the table stays as it was, and once it
+// can be written again the next run lands where it would have.
+TEST_F(T_SymRecordCacheTest, NewRunThatCannotStoreTakesNothing) {
+  T_SymRecordCache c;
+  ASSERT_TRUE(c.Create(root, nullptr, "argmtx", 3));
+  for (int32_t r = 1; r <= 3; ++r) ASSERT_EQ(c.New(0, nullptr, 0), r);
+  Ints data;
+  for (int32_t i = 0; i < 40 * 3; ++i) data.push_back(i + 1);
+  Ints indices(40, 0);
+  // The records' vector closed under the cache: nothing can be written.
+  c.records.Close();
+  EXPECT_EQ(c.NewRun(data.data(), 40, indices.data()), 0);
+  EXPECT_EQ(indices, Ints(40, 0));
+  ASSERT_TRUE(c.records.Open(c.Iterator(), nullptr, "mtx", 4));
+  EXPECT_EQ(c.RecordCount(), 8);
+  for (int32_t r = 4; r <= 8; ++r) EXPECT_EQ(c.UseCount(r), 0) << r;
+  ASSERT_EQ(c.NewRun(data.data(), 7, indices.data()), 7);
+  EXPECT_EQ(Ints(indices.begin(), indices.begin() + 7), (Ints{4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(c.RecordCount(), 16);
+  EXPECT_EQ(Stored("argmtx", 8, 4), (Ints{1, 13, 14, 15}));
+  EXPECT_EQ(Stored("argmtx", 10, 4), (Ints{1, 19, 20, 21}));
+  EXPECT_EQ(c.UseCount(11), 0);
 }
 
 TEST_F(T_SymRecordCacheTest, NewWithDataSetsTheGivenFieldsAndClearsTheRest) {
@@ -491,6 +664,8 @@ TEST_F(T_SymRecordCacheTest, ClosedCacheFailsQuietly) {
   RecordingCache c;
   int32_t x = 0;
   EXPECT_EQ(c.New(0, nullptr, 0), 0);
+  int32_t index = 0;
+  EXPECT_EQ(c.NewRun(nullptr, 1, &index), 0);
   EXPECT_EQ(c.AddRef(1), 1);
   c.Release(1);
   c.ReleaseAll();
