@@ -132,24 +132,34 @@ bool T_BasicMatrixBuilder::AccumulatorEmpty() const {
 void T_BasicMatrixBuilder::Reset(bool keepPendingBlank) {
   chunkCount_ = 0;
   chunk_[0] = 0;
-  accumulator_.Assign(nullptr);
+  if (accumulator_.text() != nullptr) accumulator_.Assign(nullptr);
   if (pendingBlank_ != 0 && !keepPendingBlank) {
     pendingBlank_ = 0;
     chunk_[chunkCount_++] = kBlank;
   }
 }
 
-void T_BasicMatrixBuilder::FlushText() {
+// Most texts fit the chunk: with nothing in the accumulator before them they are taken from the
+// chunk where they stand, and the reset that follows every flush empties it.
+const char* T_BasicMatrixBuilder::CollectedText() {
+  if (chunkCount_ > 0 && AccumulatorEmpty()) {
+    chunk_[chunkCount_] = 0;
+    return chunk_;
+  }
   ChunkToAccumulator();
-  if (AccumulatorEmpty()) return;
-  ApplyTrimRule(previousRole_, trimLeading_);
-  ApplyTrimRule(currentRole_, trimTrailing_);
-  TextRecord();
+  return TextOf(accumulator_);
 }
 
-void T_BasicMatrixBuilder::TextRecord() {
-  if (AccumulatorEmpty()) return;
-  const char* text = accumulator_.text();
+void T_BasicMatrixBuilder::FlushText() {
+  const char* text = CollectedText();
+  if (text[0] == 0) return;
+  ApplyTrimRule(previousRole_, trimLeading_);
+  ApplyTrimRule(currentRole_, trimTrailing_);
+  TextRecord(text);
+}
+
+void T_BasicMatrixBuilder::TextRecord(const char* text) {
+  if (text[0] == 0) return;
   if (verbatimDepth_ > 0) {
     WriteRecord(RowText, nullptr, text, 0);
     trimLeading_ = 0;
@@ -181,14 +191,18 @@ void T_BasicMatrixBuilder::TextRecord() {
   // the blanks before and after in one pass gives the same as two passes. The pass works in
   // place: what it writes lies at or before what it reads, and a character before the one read is
   // still the collapsed one (written over only by itself while nothing has been dropped).
-  size_t kept = 0;
-  for (size_t i = 0; i < collapsed; ++i) {
-    if (result[i] == kBlank) {
-      const bool beforeNbsp = i + 1 < collapsed && result[i + 1] == kNoBreakSpace;
-      const bool afterNbsp = i > 0 && result[i - 1] == kNoBreakSpace;
-      if (beforeNbsp || afterNbsp) continue;
+  // Most texts hold no no-break space and skip the pass.
+  size_t kept = collapsed;
+  if (std::memchr(result.data(), kNoBreakSpace, collapsed) != nullptr) {
+    kept = 0;
+    for (size_t i = 0; i < collapsed; ++i) {
+      if (result[i] == kBlank) {
+        const bool beforeNbsp = i + 1 < collapsed && result[i + 1] == kNoBreakSpace;
+        const bool afterNbsp = i > 0 && result[i - 1] == kNoBreakSpace;
+        if (beforeNbsp || afterNbsp) continue;
+      }
+      result[kept++] = result[i];
     }
-    result[kept++] = result[i];
   }
   result.resize(kept);
 
@@ -363,9 +377,9 @@ void T_BasicMatrixBuilder::EndScriptText() {
 }
 
 void T_BasicMatrixBuilder::EndOfInput() {
-  ChunkToAccumulator();
+  const char* text = CollectedText();
   trimTrailing_ = 1;
-  TextRecord();
+  TextRecord(text);
   Reset(false);
   // Every page has at least one record, so that even an empty page has a row to write back.
   if (wroteAny_ == 0) WriteRecord(RowText, nullptr, " ", 0);
@@ -391,7 +405,8 @@ T_HtmlLevel* T_BasicMatrixBuilder::Level() const {
 
 // list is an attribute list the record takes over; it is given back when no record can be made.
 // The record is made with its fields in one store: its strings are added first, and given back
-// again when no record can be made.
+// again when no record can be made. Appending new rows, the record waits to be stored with its
+// row and the records before and after it.
 void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list) {
   T_HtmlLevel* level = Level();
   if (level == nullptr) return;
@@ -402,25 +417,33 @@ void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const 
   record.type = rowType;
   record.attributes = list;
   record.id = nextId_;
+  if (cursor_.mode == AppendNewRow && cursor_.matrix != nullptr && level->Markups().IsOpen()) {
+    MarkupRecord_ToFields(record.Record(),
+                          waitingFields_ + static_cast<size_t>(waitingCount_) * T_MarkupRecord::FIELDS);
+    ++nextId_;
+    wroteAny_ = 1;
+    if (++waitingCount_ == kWaitingRows) AppendWaitingRows();
+    return;
+  }
   int32_t fields[T_MarkupRecord::FIELDS];
   MarkupRecord_ToFields(record.Record(), fields);
   const int32_t index = level->Markups().New(0, fields, T_MarkupRecord::FIELDS);
   if (index == 0) {
-    RemoveName(level, record.name);
-    if (record.text != 0) level->Texts().Remove(record.text);
-    if (list != 0) ReleaseList(level, list);
+    GiveBack(level, fields);
     return;
   }
   record.index = index;
   ++nextId_;
   wroteAny_ = 1;
-  if (cursor_.mode == AppendNewRow && cursor_.matrix != nullptr) {
-    waiting_[waitingCount_++] = index;
-    if (waitingCount_ == kWaitingRows) AppendWaitingRows();
-    return;
-  }
   cursor_.AppendRef(record);
   cursor_.NewRow();
+}
+
+void T_BasicMatrixBuilder::GiveBack(T_HtmlLevel* level, const int32_t* fields) {
+  const T_MarkupRecord record = MarkupRecord_FromFields(fields);
+  RemoveName(level, record.name);
+  if (record.text != 0) level->Texts().Remove(record.text);
+  if (record.attributes != 0) ReleaseList(level, record.attributes);
 }
 
 void T_BasicMatrixBuilder::AppendWaitingRows() {
@@ -432,40 +455,67 @@ void T_BasicMatrixBuilder::AppendWaitingRows() {
   }();
   const int32_t count = waitingCount_;
   waitingCount_ = 0;
-  if (cursor_.matrix->AppendRows(waiting_, kOnes.data(), count)) return;
-  cursor_.failed = 1;
+  // Records wait only while the cursor has a matrix with a level.
   T_HtmlLevel* level = Level();
-  if (level == nullptr) return;
-  for (int32_t i = 0; i < count; ++i) level->Markups().Release(waiting_[i]);
+  if (level == nullptr) {
+    cursor_.failed = 1;
+    return;
+  }
+  const int32_t stored = level->Markups().NewRun(waitingFields_, count, waiting_);
+  if (stored < count) {
+    cursor_.failed = 1;
+    // The ids run on from the last record stored, as if the others had never been made.
+    nextId_ = MarkupRecord_FromFields(waitingFields_ + static_cast<size_t>(stored) * T_MarkupRecord::FIELDS).id;
+    for (int32_t i = stored; i < count; ++i) {
+      GiveBack(level, waitingFields_ + static_cast<size_t>(i) * T_MarkupRecord::FIELDS);
+    }
+    if (stored == 0) return;
+  }
+  if (cursor_.matrix->AppendRows(waiting_, kOnes.data(), stored)) return;
+  cursor_.failed = 1;
+  for (int32_t i = 0; i < stored; ++i) level->Markups().Release(waiting_[i]);
   // The records gave their names back: a shared name's slot may be free now.
   ForgetShared();
 }
 
-// The attribute list of a tag record: one attribute record per attribute, in source order.
+// The attribute list of a tag record: one attribute record per attribute, in source order, made
+// in one run. Records that cannot be made end the list.
 int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
   T_HtmlLevel* level = Level();
   if (level == nullptr || attributes == nullptr || attributes->Count() < 1) return 0;
-  std::vector<int32_t> records;
-  records.reserve(static_cast<size_t>(attributes->Count()));
-  for (int32_t i = 0; i < attributes->Count(); ++i) {
+  const int32_t count = attributes->Count();
+  constexpr int32_t kWidth = T_AttributeRecord::FIELDS;
+  // A tag has a few attributes: their fields and records on the stack, memory only for more.
+  constexpr int32_t kOnStack = 16;
+  int32_t fieldsOnStack[kOnStack * kWidth];
+  int32_t recordsOnStack[kOnStack];
+  std::vector<int32_t> more;
+  int32_t* fields = fieldsOnStack;
+  int32_t* records = recordsOnStack;
+  if (count > kOnStack) {
+    more.resize(static_cast<size_t>(count) * (kWidth + 1));
+    fields = more.data();
+    records = more.data() + static_cast<size_t>(count) * kWidth;
+  }
+  for (int32_t i = 0; i < count; ++i) {
     const char* value = attributes->Value(i);
-    int32_t record = 0;
+    int32_t* at = fields + static_cast<size_t>(i) * kWidth;
     if (parser_html_ns::IsAttributeCode(attributes->Name(i))) {
       // Server code between the attributes: a bare value written back as it stood, with the
       // blank in front of it that the reader kept.
-      record = NewAttributeRecord(AttrRawText, nullptr, value != nullptr ? value : "");
+      AttributeFields(AttrRawText, nullptr, value != nullptr ? value : "", at);
     } else if (value == nullptr) {
-      record = NewAttributeRecord(AttrName, attributes->Name(i), nullptr);
+      AttributeFields(AttrName, attributes->Name(i), nullptr, at);
     } else {
       // A value holding server code is written back as it stands.
-      record = NewAttributeRecord(attributes->IsPlain(i) ? AttrEncoded : AttrRaw, attributes->Name(i), value);
+      AttributeFields(attributes->IsPlain(i) ? AttrEncoded : AttrRaw, attributes->Name(i), value, at);
     }
-    if (record == 0) break;
-    records.push_back(record);
   }
-  const int32_t list = level->AttributeLists().New(records.data(), static_cast<int32_t>(records.size()));
+  const int32_t stored = level->Attributes().NewRun(fields, count, records);
+  for (int32_t i = stored; i < count; ++i) GiveBackAttribute(level, fields + static_cast<size_t>(i) * kWidth);
+  const int32_t list = level->AttributeLists().New(records, stored);
   if (list == 0) {
-    for (int32_t record : records) ReleaseAttribute(level, record);
+    for (int32_t i = 0; i < stored; ++i) ReleaseAttribute(level, records[i]);
   }
   return list;
 }
@@ -482,8 +532,17 @@ int32_t T_BasicMatrixBuilder::NewRawTextList(const char* text) {
 
 int32_t T_BasicMatrixBuilder::NewAttributeRecord(int32_t type, const char* name, const char* value) {
   T_HtmlLevel* level = Level();
-  // The fields are made first and stored with the new record in one go.
-  // As T_AttributeRef's SetName, SetValue and Set do it.
+  int32_t fields[T_AttributeRecord::FIELDS];
+  AttributeFields(type, name, value, fields);
+  const int32_t index = level->Attributes().New(0, fields, T_AttributeRecord::FIELDS);
+  if (index == 0) GiveBackAttribute(level, fields);
+  return index;
+}
+
+// The fields are made first and stored with the new record in one go, as T_AttributeRef's
+// SetName, SetValue and Set make them.
+void T_BasicMatrixBuilder::AttributeFields(int32_t type, const char* name, const char* value, int32_t* fields) {
+  T_HtmlLevel* level = Level();
   T_AttributeRef attribute;
   attribute.level = level;
   if (type == AttrName) {
@@ -503,14 +562,13 @@ int32_t T_BasicMatrixBuilder::NewAttributeRecord(int32_t type, const char* name,
       if (newValue != 0) level->Texts().Remove(newValue);
     }
   }
-  int32_t fields[T_AttributeRecord::FIELDS];
   AttributeRecord_ToFields(attribute.Record(), fields);
-  const int32_t index = level->Attributes().New(0, fields, T_AttributeRecord::FIELDS);
-  if (index == 0) {
-    RemoveName(level, attribute.name);
-    if (attribute.value != 0) level->Texts().Remove(attribute.value);
-  }
-  return index;
+}
+
+void T_BasicMatrixBuilder::GiveBackAttribute(T_HtmlLevel* level, const int32_t* fields) {
+  const T_AttributeRecord attribute = AttributeRecord_FromFields(fields);
+  RemoveName(level, attribute.name);
+  if (attribute.value != 0) level->Texts().Remove(attribute.value);
 }
 
 int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {

@@ -21,6 +21,7 @@
 #include "base/owned.h"
 #include "base/pstring.h"
 #include "html_sink.h"
+#include "page_records.h"
 #include "sym_cursor.h"
 #include "tag_table.h"
 #include "text_index.h"
@@ -108,8 +109,10 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // Collecting text.
   void ChunkToAccumulator();
   void Reset(bool keepPendingBlank);
+  // The text collected since the last reset, valid until the next event adds to it or resets.
+  const char* CollectedText();
   void FlushText();
-  void TextRecord();
+  void TextRecord(const char* text);
   bool AccumulatorEmpty() const;
 
   // Tags and blocks.
@@ -131,6 +134,10 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   int32_t NewAttributeList(const parser_html_ns::T_Attributes* attributes);
   int32_t NewRawTextList(const char* text);
   int32_t NewAttributeRecord(int32_t type, const char* name, const char* value);
+  // The fields of a new attribute record, its name and value added (none when either cannot be).
+  void AttributeFields(int32_t type, const char* name, const char* value, int32_t* fields);
+  // Gives back the name and value the fields of an attribute record hold.
+  void GiveBackAttribute(T_HtmlLevel* level, const int32_t* fields);
   T_HtmlLevel* Level() const;
   // The level's "name" vector's Add, with the slots of the names this builder has shared so far
   // remembered (see AddName); names given back forget them all.
@@ -143,9 +150,12 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   T_SharedName* FindShared(std::string_view text, uint32_t hash);
   void RememberShared(std::string_view text, uint32_t hash, int32_t slot, int32_t uses);
   void ForgetShared();
-  // Appends the records waiting for their rows, one row each, in one insert; a run that cannot be
-  // stored gives its records back. Throws nothing.
+  // Stores the markup records waiting for their rows in one run, then appends their rows, one
+  // each, in one insert. What cannot be stored gives back what it holds and sets the cursor's
+  // `failed`. Throws nothing.
   void AppendWaitingRows();
+  // Gives back the names, text and attribute list the fields of a markup record hold.
+  void GiveBack(T_HtmlLevel* level, const int32_t* fields);
 
   Owned<parser_html_ns::T_TagTable> tagTable_;
   T_SymAppender cursor_;
@@ -186,9 +196,13 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   T_TextIndex sharedIndex_;
   std::string sharedTexts_;
   T_HtmlLevel* sharedLevel_ = nullptr;
-  // Records made whose rows are not stored yet (each gets a row of its own), and as many ones
-  // (the rows' lengths). Nothing reads the basic matrix while the page is built.
+  // Markup records made but not stored yet, with their ids given, and so not their rows (each
+  // gets a row of its own): their fields, then their indices once stored. Nothing reads the
+  // basic matrix or its records while the page is built, and nothing else takes records from the
+  // level's markup table, so storing them as a run gives every record the index it would have
+  // got alone.
   static constexpr int32_t kWaitingRows = 256;
+  int32_t waitingFields_[kWaitingRows * T_MarkupRecord::FIELDS];
   int32_t waiting_[kWaitingRows];
   int32_t waitingCount_ = 0;
 };

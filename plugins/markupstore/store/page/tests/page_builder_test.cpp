@@ -502,6 +502,33 @@ TEST_F(PageBuilderTest, RowsAreStoredWhenTheInputEndsOrTheBuilderGoes) {
   for (int32_t t = 1; t <= level.Texts().SlotCount(); ++t) EXPECT_EQ(level.Texts().UseCount(t), 0) << "text " << t;
 }
 
+// The records wait to be stored with their rows: a run of them that cannot be stored gives back
+// what its records hold and ids run on as if they had never been made.
+TEST_F(PageBuilderTest, RecordsThatCannotBeStoredGiveBackWhatTheyHold) {
+  Builder();
+  Start("blk");
+  End("blk");
+  Owned<T_Attributes> list = NewAttributeList();
+  list->Set("lang", "de");
+  Start("inl", std::move(list));
+  Chars("lost");
+  End("inl");
+  EXPECT_EQ(builder->NextId(), 6);
+  EXPECT_EQ(level.Markups().RecordCount(), 0) << "no record stored before its row";
+  level.Markups().Close();
+  builder->EndOfInput();
+  EXPECT_EQ(builder->Cursor().failed, 1);
+  EXPECT_EQ(builder->NextId(), 1);
+  builder.Reset();
+  EXPECT_EQ(matrix.RowCount(), 0);
+  for (int32_t n = 1; n <= level.Names().SlotCount(); ++n) EXPECT_EQ(level.Names().UseCount(n), 0) << "name " << n;
+  for (int32_t t = 1; t <= level.Texts().SlotCount(); ++t) EXPECT_EQ(level.Texts().UseCount(t), 0) << "text " << t;
+  ASSERT_GT(level.AttributeLists().HandleCount(), 0);
+  for (int32_t h = 1; h <= level.AttributeLists().HandleCount(); ++h) EXPECT_EQ(level.AttributeLists().OpenCount(h), 0);
+  ASSERT_GT(level.Attributes().RecordCount(), 0);
+  for (int32_t r = 1; r <= level.Attributes().RecordCount(); ++r) EXPECT_EQ(level.Attributes().UseCount(r), 0);
+}
+
 // ---- blocks ----
 
 TEST_F(PageBuilderTest, BlocksAreStoredWithTheirBodiesEvenWhenEmpty) {
