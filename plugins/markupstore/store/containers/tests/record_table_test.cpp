@@ -387,6 +387,33 @@ TEST_F(T_SymRecordCacheTest, NewRunThatCannotStoreTakesNothing) {
   EXPECT_EQ(c.UseCount(11), 0);
 }
 
+// A run longer than one growth takes memory for its append: when none is to be had, the records
+// that went to free records stay stored and the others take nothing.
+TEST_F(T_SymRecordCacheTest, NewRunWithoutMemoryForItsAppendKeepsTheRecordsBefore) {
+  T_SymRecordCache c;
+  ASSERT_TRUE(c.Create(root, nullptr, "argmtx", 3));
+  for (int32_t r = 1; r <= 3; ++r) ASSERT_EQ(c.New(0, nullptr, 0), r);
+  Ints data;
+  for (int32_t i = 0; i < 40 * 3; ++i) data.push_back(i + 1);
+  Ints indices(40, 0);
+  Heap_SetFailCountdown(1);
+  const int32_t stored = c.NewRun(data.data(), 40, indices.data());
+  const bool fired = Heap_GetFailCountdown() == 0;
+  Heap_SetFailCountdown(0);
+  ASSERT_TRUE(fired);
+  ASSERT_EQ(stored, 5);
+  EXPECT_EQ(Ints(indices.begin(), indices.begin() + 5), (Ints{4, 5, 6, 7, 8}));
+  EXPECT_EQ(Ints(indices.begin() + 5, indices.end()), Ints(35, 0));
+  EXPECT_EQ(c.RecordCount(), 8);
+  EXPECT_EQ(Stored("argmtx", 8, 4), (Ints{1, 13, 14, 15}));
+  ASSERT_EQ(c.NewRun(data.data(), 20, indices.data()), 20);
+  EXPECT_EQ(indices[0], 9);
+  EXPECT_EQ(indices[19], 28);
+  EXPECT_EQ(c.RecordCount(), 32);
+  EXPECT_EQ(Stored("argmtx", 28, 4), (Ints{1, 58, 59, 60}));
+  EXPECT_EQ(c.UseCount(29), 0);
+}
+
 TEST_F(T_SymRecordCacheTest, NewWithDataSetsTheGivenFieldsAndClearsTheRest) {
   T_SymRecordCache c;
   ASSERT_TRUE(c.Create(root, nullptr, "bgmtx", 5));
