@@ -96,12 +96,12 @@ class T_SymRecordCache : public T_SymRecordTable {
   int32_t New(int32_t first, const int32_t* data, int32_t n);
   /// n new records with use count 1, record i holding the Width() - 1 fields at data + i * (Width()
   /// - 1) (all fields 0 for null data), stored as n calls of New in a row would store them: the
-  /// same records in the same order, the same table and free records after. Free records next to
-  /// each other are written in one go and every record that needs the table to grow is appended
-  /// in one go, with the spare records of its last eight. indices gets the 1-based records.
-  /// Returns how many records were stored, counted from the first: fewer than n when a write or
-  /// the append fails, the records after them not taken (a free record meant for them stays free).
-  /// 0 when closed or for n below 1.
+  /// same records in the same order, the same table and free records after. The free records are
+  /// taken one by one as New takes them; every record that needs the table to grow is appended in
+  /// one go, with the spare records of its last eight. indices gets the 1-based records. Returns
+  /// how many records were stored, counted from the first: fewer than n when a write, the memory
+  /// for the append or the append fails, the records after them not taken (a free record meant
+  /// for them stays free). 0 when closed or for n below 1.
   int32_t NewRun(const int32_t* data, int32_t n, int32_t* indices);
   /// One more use; returns record (also when it cannot be read); 0 for a record below 1.
   int32_t AddRef(int32_t record);
