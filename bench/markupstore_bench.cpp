@@ -130,69 +130,109 @@ bool ReadPage(const std::string& file, int32_t kind) {
   return ok;
 }
 
-void BM_ReadGeneratedPages(benchmark::State& state) {
-  if (!BindPlugin()) {
-    state.SkipWithError("the markup store plug-in cannot be bound");
-    return;
-  }
-  struct Size {
-    const char* label;
-    size_t bytes;
-    std::string file;
-    int64_t pageBytes = 0;
-    double seconds = 0;
-    int64_t readBytes = 0;
-    int64_t faults = 0;
-  };
-  std::vector<Size> sizes = {{"10KB", 10 * 1024, {}}, {"100KB", 100 * 1024, {}}, {"1MB", 1024 * 1024, {}},
-                             {"4MB", 4 * 1024 * 1024, {}}};
-  const vexa_testing::ScratchFolder scratch("vexa-bench");
-  // Memory the process takes fresh from the system is zero-filled page by page on first touch: a
-  // read that needs more of it per byte than a small one pays that on top.
-  const auto minorFaults = [] {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<int64_t>(usage.ru_minflt);
-  };
-  for (Size& size : sizes) {
+// One generated page size: its file, and what reading it cost.
+struct GeneratedSize {
+  const char* label;
+  size_t bytes;
+  std::string file;
+  int64_t pageBytes = 0;
+  double seconds = 0;
+  int64_t readBytes = 0;
+  int64_t faults = 0;
+};
+
+// Writes the generated page of each size into the scratch folder.
+void WriteGeneratedPages(std::vector<GeneratedSize>& sizes, const vexa_testing::ScratchFolder& scratch) {
+  for (GeneratedSize& size : sizes) {
     const std::string page = markupstore_testing::GeneratePage(size.bytes);
     size.file = scratch.HostString(std::string("page") + size.label + ".html");
     std::ofstream(size.file, std::ios::binary) << page;
     size.pageBytes = static_cast<int64_t>(page.size());
   }
-  // Every size reads about as many bytes, so that the small pages are not measured on a few
-  // microseconds alone.
-  constexpr int64_t kBytesPerSize = 4 * 1024 * 1024;
+}
+
+// Memory the process takes fresh from the system is zero-filled page by page on first touch: a
+// read that needs more of it per byte than a small one pays that on top.
+int64_t MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<int64_t>(usage.ru_minflt);
+}
+
+// Every size reads about as many bytes, so that the small pages are not measured on a few
+// microseconds alone.
+constexpr int64_t kBytesPerSize = 4 * 1024 * 1024;
+
+// Reads the size's page about kBytesPerSize bytes' worth and adds what it cost; false when a read
+// fails (the benchmark is then stopped with the error).
+bool ReadGeneratedSize(GeneratedSize& size, benchmark::State& state) {
+  const int64_t reads = std::max<int64_t>(1, kBytesPerSize / size.pageBytes);
+  const int64_t faultsBefore = MinorFaults();
+  const auto start = std::chrono::steady_clock::now();
+  for (int64_t r = 0; r < reads; ++r) {
+    if (!ReadPage(size.file, 0)) {
+      state.SkipWithError(("failed on " + size.file).c_str());
+      return false;
+    }
+  }
+  size.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  size.faults += MinorFaults() - faultsBefore;
+  size.readBytes += reads * size.pageBytes;
+  return true;
+}
+
+void BM_ReadGeneratedPages(benchmark::State& state) {
+  if (!BindPlugin()) {
+    state.SkipWithError("the markup store plug-in cannot be bound");
+    return;
+  }
+  std::vector<GeneratedSize> sizes = {{"10KB", 10 * 1024, {}},
+                                      {"100KB", 100 * 1024, {}},
+                                      {"1MB", 1024 * 1024, {}},
+                                      {"4MB", 4 * 1024 * 1024, {}}};
+  const vexa_testing::ScratchFolder scratch("vexa-bench");
+  WriteGeneratedPages(sizes, scratch);
   int64_t bytes = 0;
   for (auto _ : state) {
-    for (Size& size : sizes) {
-      const int64_t reads = std::max<int64_t>(1, kBytesPerSize / size.pageBytes);
-      const int64_t faultsBefore = minorFaults();
-      const auto start = std::chrono::steady_clock::now();
-      for (int64_t r = 0; r < reads; ++r) {
-        if (!ReadPage(size.file, 0)) {
-          state.SkipWithError(("failed on " + size.file).c_str());
-          return;
-        }
-      }
-      size.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      size.faults += minorFaults() - faultsBefore;
-      size.readBytes += reads * size.pageBytes;
-      bytes += reads * size.pageBytes;
+    for (GeneratedSize& size : sizes) {
+      const int64_t before = size.readBytes;
+      if (!ReadGeneratedSize(size, state)) return;
+      bytes += size.readBytes - before;
     }
   }
   Moruna_Remove_tpsi(nullptr, nullptr, "bench", 1);
   state.SetBytesProcessed(bytes);
-  for (const Size& size : sizes) {
+  for (const GeneratedSize& size : sizes) {
     state.counters[std::string("MB/s_") + size.label] = static_cast<double>(size.readBytes) / size.seconds / 1e6;
     state.counters[std::string("faults/MB_") + size.label] =
         static_cast<double>(size.faults) / (static_cast<double>(size.readBytes) / 1e6);
   }
-  const auto perByte = [](const Size& size) { return size.seconds / static_cast<double>(size.readBytes); };
+  const auto perByte = [](const GeneratedSize& size) { return size.seconds / static_cast<double>(size.readBytes); };
   // The goal: at most 1.5.
   state.counters["per_byte_4MB_vs_10KB"] = perByte(sizes.back()) / perByte(sizes.front());
 }
 BENCHMARK(BM_ReadGeneratedPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One size of the above alone (argument: the page's size in KB), so that a profile of one size
+// is not mixed with the others.
+void BM_ReadGeneratedPage(benchmark::State& state) {
+  if (!BindPlugin()) {
+    state.SkipWithError("the markup store plug-in cannot be bound");
+    return;
+  }
+  const std::string label = std::to_string(state.range(0)) + "KB";
+  std::vector<GeneratedSize> sizes = {{label.c_str(), static_cast<size_t>(state.range(0)) * 1024, {}}};
+  const vexa_testing::ScratchFolder scratch("vexa-bench");
+  WriteGeneratedPages(sizes, scratch);
+  GeneratedSize& size = sizes.front();
+  for (auto _ : state) {
+    if (!ReadGeneratedSize(size, state)) return;
+  }
+  Moruna_Remove_tpsi(nullptr, nullptr, "bench", 1);
+  state.SetBytesProcessed(size.readBytes);
+  state.counters["faults/MB"] = static_cast<double>(size.faults) / (static_cast<double>(size.readBytes) / 1e6);
+}
+BENCHMARK(BM_ReadGeneratedPage)->Unit(benchmark::kMillisecond)->Arg(10)->Arg(100)->Arg(1024)->Arg(4096);
 
 }  // namespace
 
