@@ -62,7 +62,7 @@ T_HtmlDatabase* T_HtmlDatabase::Make(uintptr_t* changes) {
 }
 
 T_HtmlDatabase::~T_HtmlDatabase() {
-  languages_.Close();
+  // The language list closes itself as a member.
   if (iterator_ != nullptr) Moruna_Free_t(iterator_);
   iterator_ = nullptr;
   store_.Reset();

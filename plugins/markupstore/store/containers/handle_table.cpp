@@ -30,7 +30,10 @@ DbgStream& Coloured(DbgStream& stream, uint32_t colour) {
 
 T_SymHandleTable::T_SymHandleTable() : node(nullptr) {}
 
-T_SymHandleTable::~T_SymHandleTable() { Close(); }
+// The count vector and the matrix close themselves as members; a Close here would close them twice.
+T_SymHandleTable::~T_SymHandleTable() {
+  if (node != nullptr) Moruna_Free_t(node);
+}
 
 bool T_SymHandleTable::Open(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t columns) {
   Close();

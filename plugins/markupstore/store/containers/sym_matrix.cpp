@@ -49,7 +49,8 @@ bool RangeFits(int32_t first, int32_t n) {
 
 T_SymBlockStore::T_SymBlockStore() : node(nullptr) {}
 
-T_SymBlockStore::~T_SymBlockStore() { Close(); }
+// The count vector and the member directory close themselves as members.
+T_SymBlockStore::~T_SymBlockStore() { FreeIterator(node); }
 
 bool T_SymBlockStore::Open(MorunaIterator* t, const MorunaPath* p, const char* s) {
   Close();
@@ -67,15 +68,28 @@ bool T_SymBlockStore::Create(MorunaIterator* t, const MorunaPath* p, const char*
   Close();
   node = Moruna_AllocMakeDir_tpsi(t, p, s, 1);
   if (node == nullptr) return false;
-  if (!counts.Create(node, nullptr, "cnt", 1) || !members.Create(node, nullptr, "mgn")) {
+  // Most matrices of a page never get a row too long to stay inline: the members are made now
+  // and opened only when a block is first asked for.
+  if (Moruna_MakeIntVec_tpssi(node, nullptr, "cnt", nullptr, 0) == 0 ||
+      Moruna_MakeAnonymous_tps(node, nullptr, "mgn") == 0) {
     Close();
     return false;
   }
+  pending_ = true;
   free_.LearnNone();
   return true;
 }
 
+void T_SymBlockStore::OpenMembers() {
+  pending_ = false;
+  if (!counts.Open(node, nullptr, "cnt", 1) || !members.Open(node, nullptr, "mgn")) {
+    counts.Close();
+    members.Close();
+  }
+}
+
 void T_SymBlockStore::Close() {
+  pending_ = false;
   free_.Reset();
   counts.Close();
   members.Close();
@@ -86,6 +100,7 @@ void T_SymBlockStore::Delete() {
   if (node == nullptr) return;
   MorunaIterator* inside = node;
   node = nullptr;
+  pending_ = false;
   free_.Reset();
   counts.Close();
   members.Close();
@@ -94,21 +109,25 @@ void T_SymBlockStore::Delete() {
 }
 
 bool T_SymBlockStore::Seek(int32_t block) {
+  Ready();
   return block >= 1 && block <= counts.Count() && members.MoveTo(block - 1);
 }
 
 int32_t T_SymBlockStore::UseCount(int32_t block) {
+  Ready();
   int32_t count = 0;
   if (block < 1 || !counts.Read(block - 1, &count, 1)) return -1;
   return count;
 }
 
 bool T_SymBlockStore::ReadUseCounts(int32_t* out) {
+  Ready();
   return IsOpen() && counts.Read(0, out, counts.Count());
 }
 
 int32_t T_SymBlockStore::New(const int32_t* data, int32_t n) {
   if (!IsOpen() || n < 0) return 0;
+  Ready();
   const int32_t free = TakeFreeElement(counts, free_);
   if (free >= 0) {
     // The member gets its content before its count, so a failure leaves the block free.
@@ -155,6 +174,7 @@ int32_t T_SymBlockStore::NewCopy(int32_t source, int32_t first, int32_t n) {
 
 int32_t T_SymBlockStore::AddRef(int32_t block) {
   if (block < 1) return 0;
+  Ready();
   int32_t count = 0;
   if (counts.Read(block - 1, &count, 1)) {
     ++count;
@@ -164,6 +184,7 @@ int32_t T_SymBlockStore::AddRef(int32_t block) {
 }
 
 void T_SymBlockStore::Release(int32_t block) {
+  Ready();
   int32_t count = 0;
   if (block < 1 || !counts.Read(block - 1, &count, 1) || count < 1) return;
   if (count == 1) {
@@ -175,6 +196,7 @@ void T_SymBlockStore::Release(int32_t block) {
 }
 
 void T_SymBlockStore::ReleaseAll() {
+  Ready();
   const int32_t zero = 0;
   for (int32_t block = 1; block <= counts.Count(); ++block) {
     int32_t count = 0;
@@ -229,7 +251,10 @@ int32_t T_SymBlockStore::Size(int32_t block) {
   return size;
 }
 
-bool T_SymBlockStore::Verify() { return IsOpen() && counts.Count() == members.MemberCount(); }
+bool T_SymBlockStore::Verify() {
+  Ready();
+  return IsOpen() && counts.Count() == members.MemberCount();
+}
 
 void T_SymBlockStore::OnRelease(int32_t /*block*/) {}
 
@@ -264,7 +289,8 @@ struct T_SymMatrix::RowElement {
 
 T_SymMatrix::T_SymMatrix() : node(nullptr), columns(0), level(nullptr) {}
 
-T_SymMatrix::~T_SymMatrix() { Close(); }
+// The row vector and the block store close themselves as members.
+T_SymMatrix::~T_SymMatrix() { FreeIterator(node); }
 
 bool T_SymMatrix::Open(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t newColumns) {
   Close();
@@ -408,8 +434,10 @@ bool T_SymMatrix::Commit(int32_t row, const RowElement& element, int32_t oldBloc
 }
 
 int32_t T_SymMatrix::RowLength(int32_t row) {
-  RowElement element;
-  return ReadRow(row, element) ? element.Length() : -1;
+  // ReadInlineRow keeps no cell of a row when it may keep none.
+  int32_t none = 0;
+  int32_t kept = -1;
+  return ReadInlineRow(row, &none, 0, kept);
 }
 
 int32_t T_SymMatrix::ReadInlineRow(int32_t row, int32_t* out, int32_t max, int32_t& kept) {
@@ -420,7 +448,12 @@ int32_t T_SymMatrix::ReadInlineRow(int32_t row, int32_t* out, int32_t max, int32
     const int32_t length = held[kLengthField];
     if (block < 0 || length < 0 || (block == 0 && length > columns)) return -1;
     if (block == 0 && length <= max) {
-      std::copy(held + kFirstCell, held + kFirstCell + length, out);
+      // Rows of one cell are the rule: no copy routine for one int.
+      if (length == 1) {
+        out[0] = held[kFirstCell];
+      } else {
+        std::copy(held + kFirstCell, held + kFirstCell + length, out);
+      }
       kept = length;
     }
     return length;
@@ -441,8 +474,23 @@ int32_t T_SymMatrix::RowBlock(int32_t row) {
 }
 
 bool T_SymMatrix::GetCells(int32_t row, int32_t first, int32_t* out, int32_t n) {
+  if (!RangeFits(first, n)) return false;
+  if (const int32_t* held = row < rows.Count() ? rows.Held(row) : nullptr) {
+    // The element as ReadRow reads and checks it, straight from the held copy.
+    const int32_t block = held[kBlockField];
+    const int32_t length = held[kLengthField];
+    if (block < 0 || length < 0 || (block == 0 && length > columns) || first + n > length) return false;
+    if (n == 0) return true;
+    if (block > 0) return blocks.Read(block, first, out, n);
+    if (n == 1) {
+      out[0] = held[kFirstCell + first];
+    } else {
+      std::copy(held + kFirstCell + first, held + kFirstCell + first + n, out);
+    }
+    return true;
+  }
   RowElement element;
-  if (!RangeFits(first, n) || !ReadRow(row, element)) return false;
+  if (!ReadRow(row, element)) return false;
   if (first + n > element.Length()) return false;
   if (n == 0) return true;
   if (element.Block() > 0) return blocks.Read(element.Block(), first, out, n);
@@ -579,29 +627,46 @@ bool T_SymMatrix::Verify() {
   if (!IsOpen() || !blocks.Verify()) return false;
   const int32_t count = rows.Count();
   if (count == 0) return true;
-  const size_t width = static_cast<size_t>(columns) + kFirstCell;
-  std::vector<int32_t> all(static_cast<size_t>(count) * width);
-  if (!rows.Read(0, all.data(), count)) return false;
+  const int32_t width = columns + kFirstCell;
+  // The rows are read a piece at a time through a buffer on the stack (a page's matrix mostly
+  // fits in one piece); a row element wider than the buffer is read into memory of its own.
+  constexpr int32_t kVerifyInts = 384;
+  int32_t stack[kVerifyInts];
+  std::vector<int32_t> wide;
+  int32_t* buffer = stack;
+  int32_t piece = kVerifyInts / width;
+  if (piece == 0) {
+    wide.resize(static_cast<size_t>(width));
+    buffer = wide.data();
+    piece = 1;
+  }
   const int32_t blockCount = blocks.BlockCount();
-  std::vector<uint8_t> owned(static_cast<size_t>(blockCount), 0);
-  // The blocks' use counts, read all at once when the first row in a block is met.
+  // For each block: its use count (read all at once when the first row in a block is met), and
+  // whether a row was seen holding it.
   std::vector<int32_t> uses;
-  for (int32_t row = 0; row < count; ++row) {
-    const int32_t* element = all.data() + static_cast<size_t>(row) * width;
-    const int32_t block = element[kBlockField];
-    const int32_t length = element[kLengthField];
-    if (block < 0 || length < 0) return false;
-    if (block == 0) {
-      if (length > columns) return false;
-      continue;
+  std::vector<uint8_t> owned;
+  for (int32_t start = 0; start < count; start += piece) {
+    const int32_t now = std::min(piece, count - start);
+    if (!rows.Read(start, buffer, now)) return false;
+    for (int32_t i = 0; i < now; ++i) {
+      const int32_t* element = buffer + static_cast<size_t>(i) * static_cast<size_t>(width);
+      const int32_t block = element[kBlockField];
+      const int32_t length = element[kLengthField];
+      if (block < 0 || length < 0) return false;
+      if (block == 0) {
+        if (length > columns) return false;
+        continue;
+      }
+      if (block > blockCount) return false;
+      if (uses.empty()) {
+        uses.resize(static_cast<size_t>(blockCount));
+        owned.assign(static_cast<size_t>(blockCount), 0);
+        if (!blocks.ReadUseCounts(uses.data())) return false;
+      }
+      if (owned[static_cast<size_t>(block - 1)] != 0) return false;
+      owned[static_cast<size_t>(block - 1)] = 1;
+      if (uses[static_cast<size_t>(block - 1)] < 1 || blocks.Size(block) != length) return false;
     }
-    if (block > blockCount || owned[static_cast<size_t>(block - 1)] != 0) return false;
-    owned[static_cast<size_t>(block - 1)] = 1;
-    if (uses.empty()) {
-      uses.resize(static_cast<size_t>(blockCount));
-      if (!blocks.ReadUseCounts(uses.data())) return false;
-    }
-    if (uses[static_cast<size_t>(block - 1)] < 1 || blocks.Size(block) != length) return false;
   }
   return true;
 }

@@ -43,6 +43,8 @@ class T_SymBlockStore {
   bool Open(MorunaIterator* t, const MorunaPath* p, const char* s);
   /// Makes a new block store at (t, p, s) (the directory must not exist yet) with an empty "cnt"
   /// and an empty anonymous "mgn", and opens it. False, and closed, when any part cannot be made.
+  /// The two members are opened by the first operation that needs them: until then the store
+  /// answers as the empty store it is.
   bool Create(MorunaIterator* t, const MorunaPath* p, const char* s);
   /// Frees the handle's iterators; the tree stays. Harmless on a closed store.
   void Close();
@@ -100,11 +102,18 @@ class T_SymBlockStore {
  private:
   // Puts the member cursor on the block's member; false when the block does not exist.
   bool Seek(int32_t block);
+  // Opens "cnt" and "mgn" of a store Create made, when not done yet; members that do not open
+  // stay closed, and every operation on them fails.
+  void Ready() {
+    if (pending_) OpenMembers();
+  }
+  void OpenMembers();
 
   MorunaIterator* node;     // iterator inside the store's directory, null while closed
   T_SymIntVector counts;    // "cnt": one use count per block
   T_SymStringDir members;   // "mgn": one int-vector member per block
   T_FreeSlots free_;        // the free blocks seen since the store was opened
+  bool pending_ = false;    // made by Create, "cnt" and "mgn" not opened yet
 };
 
 /// A list of rows of 32-bit cells, rows counted from 0. Rows up to `columns` cells long stay

@@ -11,7 +11,10 @@ namespace parser_sym_ns {
 
 T_HtmlLevel::T_HtmlLevel() : markups_(*this), attributes_(*this), lists_(*this) { ApplySharing(); }
 
-T_HtmlLevel::~T_HtmlLevel() { Close(); }
+// The containers close themselves as members; closing them here first would close each twice.
+T_HtmlLevel::~T_HtmlLevel() {
+  if (node_ != nullptr) Moruna_Free_t(node_);
+}
 
 // The vectors keep their settings in plain fields; they are set again after every open, so a
 // level never works with a vector that shares differently from the one that filled it.

@@ -55,16 +55,10 @@ constexpr int32_t kRowWindow = 1024;
 // Tag states carried from row to row.
 constexpr int32_t kStateNone = -1;
 
-std::string TextOf(T_HtmlLevel* level, int32_t index) {
-  const PString text = level->Texts().GetString(index, "");
-  return text.text() != nullptr ? std::string(text.text()) : std::string();
-}
+std::string TextOf(T_HtmlLevel* level, int32_t index) { return std::string(level->Texts().View(index, "")); }
 
 // Whether the text under the index holds more than separators.
-bool HasTextAt(T_HtmlLevel* level, int32_t index) {
-  const PString text = level->Texts().GetString(index, "");
-  return Html_HasText(text.text());
-}
+bool HasTextAt(T_HtmlLevel* level, int32_t index) { return Html_HasText(level->Texts().View(index, "")); }
 
 // The markup record of a cell; false when the cell is empty or its record cannot be read.
 bool ReadCell(T_HtmlLevel* level, int32_t cell, T_MarkupRef& record) {
@@ -207,23 +201,23 @@ void SplitMarked(std::string_view text, T_SplitList& list, std::vector<T_ScriptS
   }
 }
 
-// The cells of one row of a matrix, read whole; a cell that cannot be read reads as 0. False when
-// the row's length cannot be read.
-bool ReadMatrixRow(T_SymMatrix* matrix, int32_t row, std::vector<int32_t>& cells) {
-  int32_t first = 0;
+// The cells of one row of a matrix, read whole; a cell that cannot be read reads as 0. A row of
+// at most one inline cell is answered in first, a longer one in cells. The row's length; -1 when
+// it cannot be read.
+int32_t ReadMatrixRow(T_SymMatrix* matrix, int32_t row, int32_t& first, std::vector<int32_t>& cells,
+                      const int32_t*& read) {
   int32_t kept = -1;
   const int32_t length = matrix->ReadInlineRow(row, &first, 1, kept);
-  if (length < 0) return false;
+  read = &first;
+  if (length < 0 || kept == length) return length;
   cells.assign(static_cast<size_t>(length), 0);
-  if (length == 0) return true;
-  if (kept == length) {
-    cells[0] = first;
-  } else if (!matrix->GetCells(row, 0, cells.data(), length)) {
+  read = cells.data();
+  if (!matrix->GetCells(row, 0, cells.data(), length)) {
     for (int32_t c = 0; c < length; ++c) {
       if (!matrix->GetCells(row, c, &cells[static_cast<size_t>(c)], 1)) cells[static_cast<size_t>(c)] = 0;
     }
   }
-  return true;
+  return length;
 }
 
 // Regroups the cells of source into rows appended to destination: a run of text cells and tags
@@ -233,7 +227,7 @@ bool ReadMatrixRow(T_SymMatrix* matrix, int32_t row, std::vector<int32_t>& cells
 // gives back no names. The references are taken in one write of the records and the rows
 // appended in one insert; rows that cannot be stored give their references back.
 void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns::T_TagTable* table,
-             const parser_sym_ns::T_ParsedNames* names) {
+             const parser_sym_ns::T_ParsedNames* names, T_LogicRows* stored) {
   T_HtmlLevel* level = source->Level();
   // The walk reads every row and record once and writes the records only through the level.
   parser_sym_ns::T_VectorHolds holds;
@@ -286,8 +280,11 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
   std::vector<int32_t> cells;
   for (int32_t row = 0; row < rows; ++row) {
     // A row whose length cannot be read is passed over like an empty one.
-    if (!ReadMatrixRow(source, row, cells)) continue;
-    for (int32_t cell : cells) {
+    int32_t first = 0;
+    const int32_t* read = nullptr;
+    const int32_t length = ReadMatrixRow(source, row, first, cells, read);
+    for (int32_t c = 0; c < length; ++c) {
+      const int32_t cell = read[c];
       T_MarkupRef record;
       const bool readable = level != nullptr && cell != 0 && record.Load(level, cell);
       if (!readable) record = T_MarkupRef(level, 0);
@@ -306,13 +303,31 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
   if (lengths.empty()) return;
   // Every cell left is a record just read: each takes its reference here.
   if (level != nullptr) level->Markups().AddRefs(out.data(), static_cast<int32_t>(out.size()));
-  if (destination->AppendRows(out.data(), lengths.data(), static_cast<int32_t>(lengths.size()))) return;
+  const int32_t before = destination->RowCount();
+  if (destination->AppendRows(out.data(), lengths.data(), static_cast<int32_t>(lengths.size()))) {
+    // The rows are kept only when they are all the destination holds.
+    if (stored != nullptr && before == 0) {
+      stored->cells = std::move(out);
+      stored->lengths = std::move(lengths);
+    }
+    return;
+  }
   for (int32_t cell : out) {
     if (cell != 0) level->Markups().Release(cell);
   }
 }
 
 }  // namespace
+
+bool Html_RowsFit(const T_LogicRows& rows, int32_t rowCount) {
+  if (rows.lengths.size() != static_cast<size_t>(rowCount)) return false;
+  size_t cells = 0;
+  for (int32_t length : rows.lengths) {
+    if (length < 1) return false;
+    cells += static_cast<size_t>(length);
+  }
+  return cells == rows.cells.size();
+}
 
 bool Html_HasText(std::string_view text) {
   for (char c : text) {
@@ -329,22 +344,28 @@ bool T_HtmlLevelBuilder::BuildLogicMatrix(T_SymMatrix* logic, T_SymMatrix* basic
                                           Owned<parser_html_ns::T_TagTable> tagTable) {
   const Owned<parser_html_ns::T_TagTable> table = std::move(tagTable);
   if (logic == nullptr || basic == nullptr) return true;
-  CutRows(logic, basic, table.get(), nullptr);
+  CutRows(logic, basic, table.get(), nullptr, nullptr);
   return true;
 }
 
 bool T_HtmlLevelBuilder::BuildLogicMatrix(T_SymMatrix* logic, T_SymMatrix* basic,
                                           Owned<parser_html_ns::T_TagTable> tagTable,
                                           const parser_sym_ns::T_ParsedNames& names) {
+  return BuildLogicMatrix(logic, basic, std::move(tagTable), names, nullptr);
+}
+
+bool T_HtmlLevelBuilder::BuildLogicMatrix(T_SymMatrix* logic, T_SymMatrix* basic,
+                                          Owned<parser_html_ns::T_TagTable> tagTable,
+                                          const parser_sym_ns::T_ParsedNames& names, T_LogicRows* stored) {
   const Owned<parser_html_ns::T_TagTable> table = std::move(tagTable);
   if (logic == nullptr || basic == nullptr) return true;
-  CutRows(logic, basic, table.get(), &names);
+  CutRows(logic, basic, table.get(), &names, stored);
   return true;
 }
 
 T_HtmlLevelBuilder::T_HtmlLevelBuilder(T_PartTable* table, T_SymMatrix* matrix, int32_t kind,
-                                       const parser_sym_ns::T_ParsedNames* names)
-    : table_(table), matrix_(matrix), tagTable_(TagTableForKind(kind)), kind_(kind), names_(names) {}
+                                       const parser_sym_ns::T_ParsedNames* names, const T_LogicRows* rows)
+    : table_(table), matrix_(matrix), tagTable_(TagTableForKind(kind)), kind_(kind), rows_(rows), names_(names) {}
 
 bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, int32_t kind) {
   return BuildRecords(table, matrix, kind, nullptr);
@@ -352,13 +373,19 @@ bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, i
 
 bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, int32_t kind,
                                       const parser_sym_ns::T_ParsedNames* names) {
+  return BuildRecords(table, matrix, kind, names, nullptr);
+}
+
+bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, int32_t kind,
+                                      const parser_sym_ns::T_ParsedNames* names, const T_LogicRows* stored) {
   if (table == nullptr || matrix == nullptr || matrix->Level() == nullptr) return false;
-  T_HtmlLevelBuilder builder(table, matrix, kind, names);
+  const int32_t rows = matrix->RowCount();
+  if (stored != nullptr && !Html_RowsFit(*stored, rows)) stored = nullptr;
+  T_HtmlLevelBuilder builder(table, matrix, kind, names, stored);
   // Rows and records are written during the walk only through the matrix and its level.
   parser_sym_ns::T_VectorHolds holds;
-  holds.Add(&matrix->RowVector());
+  if (stored == nullptr) holds.Add(&matrix->RowVector());
   matrix->Level()->HoldTables(holds);
-  const int32_t rows = matrix->RowCount();
   for (int32_t row = 0; row < rows; ++row) {
     if (!builder.ReadRowCells(row)) return false;
     if (!builder.RowText(row)) return false;
@@ -369,10 +396,19 @@ bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, i
 }
 
 bool T_HtmlLevelBuilder::ReadRowCells(int32_t row) {
-  // A row of one cell is read with its length; a longer one needs its cells read apart.
+  // A row of one cell is read with its length; a longer one needs its cells read apart. Rows in
+  // memory are taken from there.
   int32_t first = 0;
   int32_t kept = -1;
-  const int32_t length = matrix_->ReadInlineRow(row, &first, 1, kept);
+  const int32_t* inMemory = nullptr;
+  int32_t length = 0;
+  if (rows_ != nullptr) {
+    length = rows_->lengths[static_cast<size_t>(row)];
+    inMemory = rows_->cells.data() + nextCell_;
+    nextCell_ += static_cast<size_t>(length);
+  } else {
+    length = matrix_->ReadInlineRow(row, &first, 1, kept);
+  }
   if (length < 0) return false;
   rowLength_ = length;
   first_ = T_RowCell();
@@ -384,16 +420,20 @@ bool T_HtmlLevelBuilder::ReadRowCells(int32_t row) {
   T_HtmlLevel* level = matrix_->Level();
   for (int32_t start = 0; start < length; start += kRowWindow) {
     const int32_t n = std::min(length - start, kRowWindow);
-    cellIndexes_.resize(static_cast<size_t>(n));
-    if (kept == length) {
-      cellIndexes_[0] = first;
-    } else if (!matrix_->GetCells(row, start, cellIndexes_.data(), n)) {
-      return false;
+    const int32_t* window = inMemory != nullptr ? inMemory + start : nullptr;
+    if (window == nullptr) {
+      cellIndexes_.resize(static_cast<size_t>(n));
+      if (kept == length) {
+        cellIndexes_[0] = first;
+      } else if (!matrix_->GetCells(row, start, cellIndexes_.data(), n)) {
+        return false;
+      }
+      window = cellIndexes_.data();
     }
     for (int32_t i = 0; i < n; ++i) {
       const int32_t column = start + i;
       T_RowCell cell;
-      cell.readable = ReadCell(level, cellIndexes_[static_cast<size_t>(i)], cell.record);
+      cell.readable = ReadCell(level, window[i], cell.record);
       if (column == 0) first_ = cell;
       if (!cell.readable) {
         if (firstUnreadable_ < 0) firstUnreadable_ = column;
@@ -406,7 +446,7 @@ bool T_HtmlLevelBuilder::ReadRowCells(int32_t row) {
       } else if (type == parser_sym_ns::RowStartTag || type == parser_sym_ns::RowEmptyTag) {
         if (HasAttributeTexts(FactsOf(cell.record.name).kind)) attributeCells_.emplace_back(column, cell.record);
       } else if (IsServerOrContentCell(type)) {
-        serverCells_.emplace_back(column, cellIndexes_[static_cast<size_t>(i)]);
+        serverCells_.emplace_back(column, window[i]);
       }
     }
   }

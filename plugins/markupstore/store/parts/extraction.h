@@ -49,6 +49,16 @@ inline constexpr std::string_view MARK_BEGIN_VEXA = "+++vexa-on+++";
 inline constexpr std::string_view MARK_END_ECHO = "+++echo-end+++";
 inline constexpr std::string_view MARK_END_VEXA = "+++vexa-off+++";
 
+/// Rows of a matrix as they were just stored, kept in memory for the next walk over them: the cells
+/// of every row one row after another, and each row's length (at least 1).
+struct T_LogicRows {
+  std::vector<int32_t> cells;
+  std::vector<int32_t> lengths;
+};
+
+/// Whether rows describe rowCount rows of at least one cell each and hold exactly their cells.
+bool Html_RowsFit(const T_LogicRows& rows, int32_t rowCount);
+
 /// Whether the text holds at least one byte that is not a separator (blanks, line ends, the
 /// ASCII punctuation, the section sign, the acute accent and the no-break space). False for an
 /// empty text and for null.
@@ -68,6 +78,12 @@ class T_HtmlLevelBuilder {
   /// `names` are taken from there, the others read from the level.
   static bool BuildLogicMatrix(parser_sym_ns::T_SymMatrix* logic, parser_sym_ns::T_SymMatrix* basic,
                                Owned<parser_html_ns::T_TagTable> tagTable, const parser_sym_ns::T_ParsedNames& names);
+  /// As above; when rows were appended and `stored` is not null, it receives the rows as the
+  /// logic matrix holds them (left alone otherwise). Nothing is kept for a logic matrix that held
+  /// rows before.
+  static bool BuildLogicMatrix(parser_sym_ns::T_SymMatrix* logic, parser_sym_ns::T_SymMatrix* basic,
+                               Owned<parser_html_ns::T_TagTable> tagTable, const parser_sym_ns::T_ParsedNames& names,
+                               T_LogicRows* stored);
 
   /// Walks the rows of `matrix` (a level's m-N, bound to the page's html level) and appends one
   /// record per text part to `table` (its a-N) in page order, with condition 0 and ids from 1.
@@ -81,10 +97,15 @@ class T_HtmlLevelBuilder {
   /// noted): tag and attribute names are taken from there until the walk gives a name back.
   static bool BuildRecords(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind,
                            const parser_sym_ns::T_ParsedNames* names);
+  /// As above, with the rows the matrix holds, as they were just stored, in `rows` (null: read
+  /// from the matrix): the walk reads its cells there. Rows whose number is not the matrix's are
+  /// not used.
+  static bool BuildRecords(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind,
+                           const parser_sym_ns::T_ParsedNames* names, const T_LogicRows* rows);
 
  private:
   T_HtmlLevelBuilder(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind,
-                     const parser_sym_ns::T_ParsedNames* names);
+                     const parser_sym_ns::T_ParsedNames* names, const T_LogicRows* rows);
   T_HtmlLevelBuilder(const T_HtmlLevelBuilder&) = delete;
   T_HtmlLevelBuilder& operator=(const T_HtmlLevelBuilder&) = delete;
 
@@ -141,6 +162,8 @@ class T_HtmlLevelBuilder {
   // page whose tags stand on one line without text) needs no copy of the whole row; what the
   // rules need of it is kept as it is read.
   std::vector<int32_t> cellIndexes_;  ///< a window of the row's cells, as stored
+  const T_LogicRows* rows_;           ///< the matrix's rows in memory; null: read from the matrix
+  size_t nextCell_ = 0;               ///< in rows_: the first cell of the row walked next
   int32_t rowLength_ = 0;
   T_RowCell first_;                   ///< its first cell
   bool hasText_ = false;              ///< a readable text cell holds more than separators

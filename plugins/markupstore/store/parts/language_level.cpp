@@ -39,10 +39,13 @@ class T_PooledLevel final : public T_LanguageLevel {
 
 // Appends every row of source that has cells to the end of destination, each cell a new reference
 // to its record; a cell that is empty or whose record cannot be read is copied as 0, so that no
-// reference is ever taken to a record that is not there. The rows are read whole, the references
+// reference is ever taken to a record that is not there. The rows are read whole (or taken from
+// stored, the source's rows as they were just stored, when it fits the source), the references
 // taken in one write of the records and the rows appended in one insert; rows that cannot be
-// stored give their references back.
-void CopyRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymMatrix* source) {
+// stored give their references back. copied receives the rows as destination holds them when
+// they are all it holds.
+void CopyRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymMatrix* source, T_LogicRows* stored,
+              T_LogicRows& copied) {
   parser_sym_ns::T_HtmlLevel* level = source->Level();
   // The copy reads every row and record once and writes the records only through the level.
   parser_sym_ns::T_VectorHolds holds;
@@ -51,29 +54,34 @@ void CopyRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymMatri
   std::vector<int32_t> cells;
   std::vector<int32_t> lengths;
   const int32_t rows = source->RowCount();
-  // Most rows of the logic matrix hold one cell: room for that many at once.
-  if (rows > 0) {
-    cells.reserve(static_cast<size_t>(rows));
-    lengths.reserve(static_cast<size_t>(rows));
-  }
-  for (int32_t row = 0; row < rows; ++row) {
-    int32_t first = 0;
-    int32_t kept = -1;
-    const int32_t length = source->ReadInlineRow(row, &first, 1, kept);
-    // A row without cells, or whose length cannot be read, has nothing to copy.
-    if (length <= 0) continue;
-    const size_t at = cells.size();
-    cells.resize(at + static_cast<size_t>(length), 0);
-    int32_t* rowCells = cells.data() + at;
-    if (kept == length) {
-      rowCells[0] = first;
-    } else if (!source->GetCells(row, 0, rowCells, length)) {
-      // Cell by cell: one that cannot be read is empty.
-      for (int32_t c = 0; c < length; ++c) {
-        if (!source->GetCells(row, c, &rowCells[c], 1)) rowCells[c] = 0;
-      }
+  if (stored != nullptr && Html_RowsFit(*stored, rows)) {
+    cells = std::move(stored->cells);
+    lengths = std::move(stored->lengths);
+  } else {
+    // Most rows of the logic matrix hold one cell: room for that many at once.
+    if (rows > 0) {
+      cells.reserve(static_cast<size_t>(rows));
+      lengths.reserve(static_cast<size_t>(rows));
     }
-    lengths.push_back(length);
+    for (int32_t row = 0; row < rows; ++row) {
+      int32_t first = 0;
+      int32_t kept = -1;
+      const int32_t length = source->ReadInlineRow(row, &first, 1, kept);
+      // A row without cells, or whose length cannot be read, has nothing to copy.
+      if (length <= 0) continue;
+      const size_t at = cells.size();
+      cells.resize(at + static_cast<size_t>(length), 0);
+      int32_t* rowCells = cells.data() + at;
+      if (kept == length) {
+        rowCells[0] = first;
+      } else if (!source->GetCells(row, 0, rowCells, length)) {
+        // Cell by cell: one that cannot be read is empty.
+        for (int32_t c = 0; c < length; ++c) {
+          if (!source->GetCells(row, c, &rowCells[c], 1)) rowCells[c] = 0;
+        }
+      }
+      lengths.push_back(length);
+    }
   }
   if (lengths.empty()) return;
   if (level == nullptr) {
@@ -81,7 +89,14 @@ void CopyRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymMatri
   } else {
     level->Markups().AddRefs(cells.data(), static_cast<int32_t>(cells.size()));
   }
-  if (destination->AppendRows(cells.data(), lengths.data(), static_cast<int32_t>(lengths.size()))) return;
+  const int32_t before = destination->RowCount();
+  if (destination->AppendRows(cells.data(), lengths.data(), static_cast<int32_t>(lengths.size()))) {
+    if (before == 0) {
+      copied.cells = std::move(cells);
+      copied.lengths = std::move(lengths);
+    }
+    return;
+  }
   for (int32_t cell : cells) {
     if (cell != 0) level->Markups().Release(cell);
   }
@@ -91,10 +106,8 @@ void CopyRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymMatri
 
 T_LanguageLevel::T_LanguageLevel(T_LevelHost* store, int32_t index) : store_(store), index_(index) {}
 
-T_LanguageLevel::~T_LanguageLevel() {
-  parts_.Close();
-  matrix_.Close();
-}
+// The part table and the matrix close themselves as members (the table first).
+T_LanguageLevel::~T_LanguageLevel() = default;
 
 void T_LanguageLevel::Release() {
   this->~T_LanguageLevel();
@@ -107,8 +120,14 @@ Owned<T_LanguageLevel> T_LanguageLevel::CreateLevel(T_LevelHost* store, int32_t 
 
 Owned<T_LanguageLevel> T_LanguageLevel::CreateLevel(T_LevelHost* store, int32_t index,
                                                     const parser_sym_ns::T_ParsedNames* names) {
+  return CreateLevel(store, index, names, nullptr);
+}
+
+Owned<T_LanguageLevel> T_LanguageLevel::CreateLevel(T_LevelHost* store, int32_t index,
+                                                    const parser_sym_ns::T_ParsedNames* names,
+                                                    T_LogicRows* logicRows) {
   Owned<T_LanguageLevel> level = AllocLevel<T_PooledLevel>(store, index);
-  if (!level->Create(names)) throw MULTILEVEL_ERROR_FAILED;
+  if (!level->Create(names, logicRows)) throw MULTILEVEL_ERROR_FAILED;
   return level;
 }
 
@@ -118,7 +137,7 @@ Owned<T_LanguageLevel> T_LanguageLevel::OpenLevel(T_LevelHost* store, int32_t in
   return level;
 }
 
-bool T_LanguageLevel::Create(const parser_sym_ns::T_ParsedNames* names) {
+bool T_LanguageLevel::Create(const parser_sym_ns::T_ParsedNames* names, T_LogicRows* logicRows) {
   MorunaIterator* database = store_->Database();
   char name[LEVEL_MEMBER_NAME_SIZE];
   if (!matrix_.Create(database, nullptr, MemberName(LEVEL_MEMBER_MATRIX, name), STORED_PAGE_MATRIX_COLUMNS)) {
@@ -128,7 +147,9 @@ bool T_LanguageLevel::Create(const parser_sym_ns::T_ParsedNames* names) {
 
   // The new language reads as the page did when it was read: every logic row, each cell a new
   // reference so that the html level keeps the records as long as any language uses them.
-  CopyRows(&matrix_, &store_->LogicMatrix());
+  // The walk below reads the rows of m-N where the copy left them.
+  T_LogicRows copied;
+  CopyRows(&matrix_, &store_->LogicMatrix(), logicRows, copied);
 
   if (!parts_.Create(database, nullptr, MemberName(LEVEL_MEMBER_PARTS, name))) {
     // Our m-N would block every later attempt to make this language; its references go back.
@@ -136,10 +157,14 @@ bool T_LanguageLevel::Create(const parser_sym_ns::T_ParsedNames* names) {
     matrix_.Close();
     return false;
   }
-  SetTime(-1.0);
+  // The new level's time is made at once; only a time an earlier level of this index left behind
+  // is asked for and written over.
+  const double now = Time_NowSeconds();
+  if (Moruna_MakeFloat_tpsf(database, nullptr, MemberName(LEVEL_MEMBER_TIME, name), now) == 0) SetTime(now);
   // A walk that stops early leaves fewer text parts; the level stays usable, so the answer is not
   // a reason to fail.
-  (void)T_HtmlLevelBuilder::BuildRecords(&parts_, &matrix_, Kind(), names);
+  (void)T_HtmlLevelBuilder::BuildRecords(&parts_, &matrix_, Kind(), names,
+                                         copied.lengths.empty() ? nullptr : &copied);
   return true;
 }
 

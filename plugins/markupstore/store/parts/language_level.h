@@ -28,6 +28,8 @@ class T_ParsedNames;
 
 namespace multilevel_sym_ns {
 
+struct T_LogicRows;
+
 class T_LanguageLevel {
  public:
   /// Allocates a level of language `index` from the library's pool and creates its members
@@ -40,6 +42,10 @@ class T_LanguageLevel {
   /// notes them: the extraction walk takes those from there.
   static Owned<T_LanguageLevel> CreateLevel(T_LevelHost* store, int32_t index,
                                             const parser_sym_ns::T_ParsedNames* names);
+  /// As above; `logicRows`, when not null, holds the store's logic rows as they were just stored
+  /// (taken over): the copy takes them from there instead of reading them.
+  static Owned<T_LanguageLevel> CreateLevel(T_LevelHost* store, int32_t index,
+                                            const parser_sym_ns::T_ParsedNames* names, T_LogicRows* logicRows);
   /// Allocates a level of language `index` over its existing members (`Open`). Throws
   /// MULTILEVEL_ERROR_FAILED when it cannot be allocated or `Open` answers false.
   static Owned<T_LanguageLevel> OpenLevel(T_LevelHost* store, int32_t index);
@@ -55,7 +61,7 @@ class T_LanguageLevel {
   /// mtm-N (now), then the text-part records by the extraction rules. False when m-N or a-N cannot
   /// be made or the rows cannot be copied; a member that exists already counts as a failure and is
   /// left alone.
-  bool Create(const parser_sym_ns::T_ParsedNames* names = nullptr);
+  bool Create(const parser_sym_ns::T_ParsedNames* names = nullptr, T_LogicRows* logicRows = nullptr);
   /// Opens m-N as a matrix of width 1 and a-N as a text-part table (its "dtmtx" must have the
   /// stored width 5). False, with both closed, when either is missing or refused; throws
   /// HTML_ERR_FORMAT (both closed) when the matrix's stored rows do not fit what it holds.

@@ -62,11 +62,9 @@ T_MultiLevelStore::T_MultiLevelStore(MorunaIterator* database)
 }
 
 T_MultiLevelStore::~T_MultiLevelStore() {
-  // Levels first: their matrices are bound to the html level below.
+  // Levels first: their matrices are bound to the html level below. The matrices and the html
+  // level then close themselves as members, in that order.
   levels_.EraseN(levels_.Begin(), static_cast<uint32_t>(NumLoaded()));
-  logic_.Close();
-  basic_.Close();
-  html_.Close();
   if (database_ != nullptr) Moruna_Free_t(database_);
 }
 
@@ -117,11 +115,16 @@ void T_MultiLevelStore::Build(Owned<parser_html_ns::T_ByteSource>&& input) {
   // The logic rows are cut right after the parse, from the names it just added.
   auto names = std::make_unique<parser_sym_ns::T_ParsedNames>();
   parser_sym_ns::Html_ParsePage(kind_, &basic_, std::move(source), *names);
-  T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(kind_), *names);
+  auto rows = std::make_unique<T_LogicRows>();
+  T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(kind_), *names, rows.get());
   parsedNames_ = std::move(names);
+  if (!rows->lengths.empty()) logicRows_ = std::move(rows);
 }
 
-void T_MultiLevelStore::ForgetParsedNames() { parsedNames_.reset(); }
+void T_MultiLevelStore::ForgetParsedNames() {
+  parsedNames_.reset();
+  logicRows_.reset();
+}
 
 T_MultiLevelStore::LevelList::Position T_MultiLevelStore::Lookup(int32_t index) {
   LevelList::Position p = levels_.Begin();
@@ -161,7 +164,8 @@ T_LanguageLevel* T_MultiLevelStore::AccessorLevel(int32_t index, int32_t mode) {
 void T_MultiLevelStore::MakeLanguage(int32_t index) {
   // The names are good for this one walk only: the walk may give names back.
   const std::unique_ptr<parser_sym_ns::T_ParsedNames> names = std::move(parsedNames_);
-  Owned<T_LanguageLevel> level = T_LanguageLevel::CreateLevel(this, index, names.get());
+  const std::unique_ptr<T_LogicRows> rows = std::move(logicRows_);
+  Owned<T_LanguageLevel> level = T_LanguageLevel::CreateLevel(this, index, names.get(), rows.get());
   levels_.Insert(levels_.End(), LevelEntry{std::move(level), index});
 }
 

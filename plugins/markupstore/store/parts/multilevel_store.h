@@ -33,6 +33,7 @@ class T_ParsedNames;
 namespace multilevel_sym_ns {
 
 class T_PlainWriter;
+struct T_LogicRows;
 
 /// The operations through which the page database works on a page's store.
 class T_AbstractStore {
@@ -142,7 +143,8 @@ class T_MultiLevelStore : public T_AbstractStore, public T_LevelHost {
   using LevelList = PList<LevelEntry>;
 
   LevelList::Position Lookup(int32_t index);
-  // Whatever uses the store after its build but the making of a language may change its names.
+  // Whatever uses the store after its build but the making of a language may change its names and
+  // logic rows.
   void ForgetParsedNames();
 
   MorunaIterator* database_;
@@ -154,6 +156,9 @@ class T_MultiLevelStore : public T_AbstractStore, public T_LevelHost {
   // The names the parse of Build added, as it noted them, until the store is first used otherwise
   // than to make a language (that use takes them): the new level's walk reads no name it knows.
   std::unique_ptr<parser_sym_ns::T_ParsedNames> parsedNames_;
+  // The logic rows as Build stored them, kept and taken as the names are: the new level's copy
+  // reads no row of the logic matrix.
+  std::unique_ptr<T_LogicRows> logicRows_;
 };
 
 }  // namespace multilevel_sym_ns

@@ -7,7 +7,10 @@
 
 namespace multilevel_sym_ns {
 
-T_PartTable::~T_PartTable() { Close(); }
+// The record table and the order vector close themselves as members.
+T_PartTable::~T_PartTable() {
+  if (iterator_ != nullptr) Moruna_Free_t(iterator_);
+}
 
 bool T_PartTable::Create(MorunaIterator* t, const MorunaPath* p, const char* s) {
   Close();

@@ -606,5 +606,42 @@ TEST_F(SymBlockStoreTest, ReadsAndWritesStayInsideTheirBlock) {
   EXPECT_EQ(store.Size(2), -1);
 }
 
+// A new store's members are in the tree at once; the store answers as the empty store it is
+// until an operation first needs them, and a member that went before that leaves every
+// operation failing.
+TEST_F(SymBlockStoreTest, ANewStoreOpensItsMembersWhenFirstNeeded) {
+  MorunaIterator* dir = Moruna_AllocIterator_tps(root, nullptr, "vct");
+  ASSERT_NE(dir, nullptr);
+  EXPECT_EQ(NodeInts("vct", "cnt"), Ints{});
+  EXPECT_TRUE(Moruna_IsExists_tps(dir, nullptr, "cnt"));
+  EXPECT_TRUE(Moruna_IsAnonymous_tps(dir, nullptr, "mgn"));
+  Moruna_Free_t(dir);
+  EXPECT_EQ(store.BlockCount(), 0);
+  EXPECT_EQ(store.UseCount(1), -1);
+  EXPECT_EQ(store.Size(1), -1);
+  EXPECT_TRUE(store.Verify());
+
+  const int32_t a[] = {7, 8};
+  EXPECT_EQ(store.New(a, 2), 1);
+  EXPECT_EQ(ReadBlock(1), (Ints{7, 8}));
+  EXPECT_EQ(NodeInts("vct", "cnt"), Ints{1});
+  T_SymBlockStore other;
+  ASSERT_TRUE(other.Open(root, nullptr, "vct"));
+  EXPECT_EQ(other.BlockCount(), 1);
+  EXPECT_EQ(other.Size(1), 2);
+
+  T_SymBlockStore lost;
+  ASSERT_TRUE(lost.Create(root, nullptr, "lost"));
+  MorunaIterator* lostDir = Moruna_AllocIterator_tps(root, nullptr, "lost");
+  ASSERT_NE(lostDir, nullptr);
+  ASSERT_TRUE(Moruna_Remove_tpsi(lostDir, nullptr, "cnt", 1));
+  Moruna_Free_t(lostDir);
+  EXPECT_TRUE(lost.IsOpen());
+  EXPECT_EQ(lost.New(a, 2), 0);
+  EXPECT_EQ(lost.UseCount(1), -1);
+  EXPECT_EQ(lost.BlockCount(), 0);
+  EXPECT_FALSE(lost.Open(root, nullptr, "lost")) << "a store without its counts does not open";
+}
+
 }  // namespace
 }  // namespace parser_sym_ns

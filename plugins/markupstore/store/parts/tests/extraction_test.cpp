@@ -20,6 +20,7 @@
 #include "front_end.h"
 #include "html_level.h"
 #include "markup_ref.h"
+#include "page_builder.h"
 #include "page_records.h"
 #include "part_table.h"
 #include "support/tree_fixture.h"
@@ -66,6 +67,26 @@ class ExtractionTest : public TreeFixture {
     all.matrix = &logic_;
     parser_sym_ns::CopyRange(&m_, all);
     return T_HtmlLevelBuilder::BuildRecords(&table_, &m_, kind);
+  }
+
+  /// Extract, the way a page's store makes its first language: the parse notes its names, the cut
+  /// keeps the rows it stored, and the rules walk the copy from those rows. Rows that do not fit
+  /// (one row too many) are passed when fitting is false.
+  bool ExtractKept(int32_t kind, const std::string& page, bool fitting) {
+    page_ = page;
+    parser_sym_ns::T_ParsedNames names;
+    parser_sym_ns::Html_ParsePage(kind, &basic_, parser_html_ns::OpenStringInput(page_.c_str()), names);
+    T_LogicRows rows;
+    EXPECT_TRUE(T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(kind), names, &rows));
+    EXPECT_EQ(rows.lengths.size(), static_cast<size_t>(logic_.RowCount()));
+    T_SymIterator all;
+    all.matrix = &logic_;
+    parser_sym_ns::CopyRange(&m_, all);
+    if (!fitting) {
+      rows.lengths.push_back(1);
+      rows.cells.push_back(rows.cells.empty() ? 0 : rows.cells.front());
+    }
+    return T_HtmlLevelBuilder::BuildRecords(&table_, &m_, kind, &names, &rows);
   }
 
   /// A row of m-1 in short: text cells as they are, tags as "<name>", "</name>", "<name/>",
@@ -487,6 +508,41 @@ TEST_F(ExtractionTest, EveryLevelGetsTheSameRecords) {
     EXPECT_EQ(one.Record().symbol, two.Record().symbol);
   }
   EXPECT_EQ(first, (Strings{"4:A", "8@0:B", "9@2:C"}));
+}
+
+// The walk over rows kept in memory finds what the walk over the stored rows finds, for rows of
+// one cell and longer ones, attribute texts and split script strings; rows that do not fit the
+// matrix are not used.
+TEST_F(ExtractionTest, RowsKeptFromTheCutGiveThePartsOfTheStoredRows) {
+  struct Case {
+    int32_t kind;
+    std::string page;
+  };
+  const Case cases[] = {
+      {0, "<html><head><title>Titel</title></head><body><h1>Kopf</h1><p>Ein <b>fetter</b> Satz mit <i>mehr</i> "
+          "Text.</p><img src=a.png alt=\"Bild\"><input type=submit value=\"Los\"><table title=\"T\"><tr><td>"
+          "Zelle</td></tr></table></body></html>"},
+      {1, "<p>Text <a href=x title=\"Hinweis\">Link</a> danach</p><?php $a = \"x\"; /* +++vexa-on+++ */ "
+          "$t = \"Hello\"; $u = \"\"; /* +++vexa-off+++ */ ?><p>Ende</p>"},
+      {2, "<wml><card title=\"Karte\"><do label=\"Weiter\"/><p>Text <b>fett</b></p></card></wml>"},
+      {0, ""},
+  };
+  for (const bool fitting : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.page + (fitting ? " (fitting rows)" : " (rows that do not fit)"));
+      const bool read = Extract(c.kind, c.page);
+      const Strings stored = Parts();
+      TearDown();
+      SetUp();
+      EXPECT_EQ(ExtractKept(c.kind, c.page, fitting), read);
+      EXPECT_EQ(Parts(), stored);
+      if (!c.page.empty()) {
+        EXPECT_FALSE(stored.empty());
+      }
+      TearDown();
+      SetUp();
+    }
+  }
 }
 
 }  // namespace
