@@ -440,7 +440,7 @@ void T_SymStringDir::Delete() {
 
 bool T_SymStringDir::MoveTo(int32_t position) {
   if (cursor_ == nullptr || position < 0) return false;
-  return Moruna_Begin_tii(cursor_, position, 1) != 0;
+  return Moruna_Begin_ti(cursor_, position) != 0;
 }
 
 int32_t T_SymStringDir::MemberCount() const {

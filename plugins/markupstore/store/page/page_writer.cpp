@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,9 @@ namespace {
 
 // "Write the whole text" for T_PageOutput::Write.
 constexpr uint32_t kWholeText = 0xFFFFFFFFu;
+
+// The longest markup pieces written as one (a tag's opening and name, an attribute's name and "=").
+constexpr size_t kJoinedPieces = 128;
 
 // Elements of an attribute list read at once without taking memory for them.
 constexpr int32_t kListOnStack = 16;
@@ -56,9 +60,9 @@ void T_PageWriter::SetServerPage(bool serverPage, bool lasso) {
   lasso_ = serverPage && lasso;
 }
 
-PString T_PageWriter::TextOf(T_HtmlLevel* level, int32_t index) {
-  if (level == nullptr || index < 1) return PString();
-  return level->Texts().GetString(index, "");
+std::string_view T_PageWriter::TextOf(T_HtmlLevel* level, int32_t index) {
+  if (level == nullptr || index < 1) return std::string_view();
+  return level->Texts().View(index, "");
 }
 
 bool T_PageWriter::IsBlockTag(const char* name) const {
@@ -75,7 +79,32 @@ void T_PageWriter::Put(const char* text) {
   endsWithLineFeed_ = text[std::strlen(text) - 1] == '\n';
 }
 
-void T_PageWriter::Put(const PString& text) { Put(text.text()); }
+void T_PageWriter::Put(std::string_view text) {
+  if (!output_ || text.empty()) return;
+  output_->Write(text.data(), static_cast<uint32_t>(text.size()));
+  wroteAny_ = true;
+  endsWithLineFeed_ = text.back() == '\n';
+}
+
+void T_PageWriter::PutJoined(std::string_view first, std::string_view second, std::string_view third) {
+  // The pieces go out in one write: as they are written with one setting and nothing asked for
+  // between them, the output cannot tell them from three writes, and a write costs more than the copy.
+  char joined[kJoinedPieces];
+  const size_t length = first.size() + second.size() + third.size();
+  if (length > sizeof joined) {
+    Put(first);
+    Put(second);
+    Put(third);
+    return;
+  }
+  size_t at = 0;
+  for (const std::string_view piece : {first, second, third}) {
+    if (piece.empty()) continue;
+    std::memcpy(joined + at, piece.data(), piece.size());
+    at += piece.size();
+  }
+  Put(std::string_view(joined, length));
+}
 
 void T_PageWriter::LineBreak() {
   // Inside `pre` and `textarea` every line feed is content: a break asked for by a comment or a
@@ -112,7 +141,7 @@ void T_PageWriter::WriteListOf(const T_MarkupRef& record) {
 }
 
 void T_PageWriter::Judge(T_TagName& name) const {
-  const char* text = name.text.text();
+  const char* text = name.none ? nullptr : name.text.c_str();
   // The tag table's block tags (those of WML pages among them) are lines of their own too, but
   // for the ones a browser places in the line like a word.
   const bool block = IsBlockTag(text);
@@ -125,13 +154,16 @@ void T_PageWriter::Judge(T_TagName& name) const {
 
 const T_PageWriter::T_TagName& T_PageWriter::NameOf(T_HtmlLevel* level, int32_t index, bool judge) {
   if (level == nullptr || index < 1) {
-    if (!noName_.judged) Judge(noName_);
+    if (!noName_.judged) {
+      noName_.none = true;
+      Judge(noName_);
+    }
     return noName_;
   }
   // A slot the vector does not have (a damaged page may name any) is not kept: the names are
   // kept by slot, up to the vector's size.
   if (index > level->Names().SlotCount()) {
-    strayName_.text = level->Names().GetString(index, "");
+    strayName_.text = level->Names().View(index, "");
     strayName_.judged = false;
     if (judge) Judge(strayName_);
     return strayName_;
@@ -149,7 +181,7 @@ const T_PageWriter::T_TagName& T_PageWriter::NameOf(T_HtmlLevel* level, int32_t 
   if (slot >= known->names.size()) known->names.resize(static_cast<size_t>(level->Names().SlotCount()) + 1);
   T_TagName& name = known->names[slot];
   if (!name.read) {
-    name.text = level->Names().GetString(index, "");
+    name.text = level->Names().View(index, "");
     name.read = true;
   }
   if (judge && !name.judged) Judge(name);
@@ -159,7 +191,6 @@ const T_PageWriter::T_TagName& T_PageWriter::NameOf(T_HtmlLevel* level, int32_t 
 void T_PageWriter::WriteTag(const T_MarkupRef& record, const char* open, const char* close, bool breakBefore,
                             bool withAttributes) {
   const T_TagName& tag = NameOf(record.level, record.name, true);
-  const char* name = tag.text.text();
   const bool ownLine = tag.ownLine;
   const bool breaks = tag.breaks;
   const bool verbatim = tag.verbatim;
@@ -168,12 +199,15 @@ void T_PageWriter::WriteTag(const T_MarkupRef& record, const char* open, const c
   if (verbatim && !breakBefore && verbatimDepth_ > 0) --verbatimDepth_;
   if (breaks && breakBefore) LineBreak();
   Begin(ownLine);
-  Put(open);
-  Put(name);
   // An end tag is written without attributes, whatever its record holds.
-  if (withAttributes) WriteListOf(record);
-  output_->SetEncode(false);
-  Put(close);
+  if (withAttributes && record.attributes != 0) {
+    PutJoined(open, tag.text);
+    WriteListOf(record);
+    output_->SetEncode(false);
+    Put(close);
+  } else {
+    PutJoined(open, tag.text, close);
+  }
   // An empty tag ("<pre/>") opens nothing.
   if (verbatim && breakBefore && std::strcmp(close, ">") == 0) ++verbatimDepth_;
   if (ownLine) {
@@ -211,9 +245,8 @@ bool T_PageWriter::CodeNeedsBlank(const T_MarkupRef& record) {
   const int32_t type = first.AttributeType();
   // Named attributes ask for a blank of their own.
   if (type != AttrRawText && type != AttrEncodedText) return false;
-  const PString code = TextOf(record.level, first.value);
-  const char* text = code.text();
-  return text != nullptr && text[0] != 0 && text[0] != ' ' && text[0] != '\t' && text[0] != '\n';
+  const std::string_view code = TextOf(record.level, first.value);
+  return !code.empty() && code[0] != ' ' && code[0] != '\t' && code[0] != '\n';
 }
 
 void T_PageWriter::WriteEnclosedText(const T_MarkupRef& record, const char* open, const char* close) {
@@ -227,16 +260,19 @@ void T_PageWriter::WriteEnclosedText(const T_MarkupRef& record, const char* open
 }
 
 void T_PageWriter::WriteText(const T_MarkupRef& record) {
-  const PString text = TextOf(record.level, record.text);
-  const char* start = text.text();
-  Begin(false, start != nullptr && std::strcmp(start, " ") == 0);
-  if (start == nullptr || *start == 0) return;
+  const std::string_view text = TextOf(record.level, record.text);
+  Begin(false, text == " ");
+  if (text.empty()) return;
+  const char* start = text.data();
+  size_t length = text.size();
   // A line feed written in front of the text stands for its first blank.
-  if (skipBlank_ && *start == ' ') ++start;
+  if (skipBlank_ && *start == ' ') {
+    ++start;
+    --length;
+  }
   bool blanksOnly = true;
-  for (const char* p = start; *p != 0 && blanksOnly; ++p) blanksOnly = *p == ' ';
+  for (size_t i = 0; i < length && blanksOnly; ++i) blanksOnly = start[i] == ' ';
   output_->SetEncode(true);
-  size_t length = std::strlen(start);
   // On a whole page a last blank waits for the next character: a line break asked for before it
   // takes its place.
   const bool holdBlank = wholePage_ && verbatimDepth_ == 0 && length > 0 && start[length - 1] == ' ';
@@ -257,9 +293,10 @@ void T_PageWriter::WriteText(const T_MarkupRef& record) {
 // output does with the quotes of text (the output of Lasso pages keeps them as they are), since
 // the value stands between double quotes and one of its own would end it. In a server page the
 // openings the page's reader takes for code get a reference for their first character.
-void T_PageWriter::WriteEncodedValue(const char* text) {
-  if (text == nullptr) return;
-  const char* start = text;
+void T_PageWriter::WriteEncodedValue(std::string_view text) {
+  if (text.data() == nullptr) return;
+  const char* start = text.data();
+  const char* const end = start + text.size();
   auto reference = [&](const char* at, const char* written) {
     output_->SetEncode(true);
     output_->Write(start, static_cast<uint32_t>(at - start));
@@ -267,17 +304,17 @@ void T_PageWriter::WriteEncodedValue(const char* text) {
     output_->Write(written, kWholeText);
     start = at + 1;
   };
-  for (const char* p = text; *p != 0; ++p) {
+  for (const char* p = text.data(); p != end; ++p) {
     if (*p == '"') {
       reference(p, "&quot;");
-    } else if (serverPage_ && p[1] == '{' && (*p == '$' || *p == '#')) {
+    } else if (serverPage_ && p + 1 != end && p[1] == '{' && (*p == '$' || *p == '#')) {
       reference(p, *p == '$' ? "&#36;" : "&#35;");
     } else if (lasso_ && *p == '[') {
       reference(p, "&#91;");
     }
   }
   output_->SetEncode(true);
-  output_->Write(start, kWholeText);
+  output_->Write(start, static_cast<uint32_t>(end - start));
 }
 
 T_PageWriter& T_PageWriter::WriteRange(T_SymIterator range) {
@@ -286,9 +323,27 @@ T_PageWriter& T_PageWriter::WriteRange(T_SymIterator range) {
   // cells from that one reading (the cell alone would read the row once more).
   range.RowLength();
   do {
+    // A row whose cells the iterator does not keep (a long one, or one in a block) is read whole
+    // at once, rather than once per cell; when that fails, each cell is read on its own.
+    const bool kept = range.keptMatrix == range.matrix && range.keptRow == range.row && range.keptCells >= 0;
+    if (range.column == 0 && range.rowLength > 0 && !kept && ReadRowCells(range)) {
+      T_HtmlLevel* level = range.matrix->Level();
+      for (const int32_t cell : rowCells_) EmitRow(T_MarkupRef(level, cell));
+      range.column = range.rowLength - 1;
+      continue;
+    }
     EmitRow(range.Record());
   } while (range.Next());
   return *this;
+}
+
+bool T_PageWriter::ReadRowCells(const T_SymIterator& range) {
+  try {
+    rowCells_.resize(static_cast<size_t>(range.rowLength));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return range.matrix->GetCells(range.row, 0, rowCells_.data(), range.rowLength);
 }
 
 T_PageWriter& T_PageWriter::EmitRow(const T_MarkupRef& record) {
@@ -393,10 +448,9 @@ T_PageWriter& T_PageWriter::WriteAttribute(const T_AttributeRef& attribute) {
     case AttrRaw:
       output_->SetEncode(false);
       output_->RequestSpace();
-      Put(NameOf(attribute.level, attribute.name, false).text);
-      Put("=\"");
+      PutJoined(NameOf(attribute.level, attribute.name, false).text, "=\"");
       if (type == AttrEncoded) {
-        WriteEncodedValue(TextOf(attribute.level, attribute.value).text());
+        WriteEncodedValue(TextOf(attribute.level, attribute.value));
       } else {
         Put(TextOf(attribute.level, attribute.value));
       }
