@@ -31,6 +31,9 @@ bool ToInts(int32_t elements, int32_t width, int32_t& ints) {
 // Texts of up to this many characters are compared in a buffer on the stack.
 constexpr int32_t kSmallText = 63;
 
+// The least room a vector keeps for the texts it reads.
+constexpr size_t kScratchRoom = 256;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -696,7 +699,9 @@ const char* T_SymVector::ReadScratch(int32_t index, int32_t& size) {
     return nullptr;
   }
   try {
-    if (scratch_.size() < static_cast<size_t>(size) + 1) scratch_.resize(static_cast<size_t>(size) + 1);
+    // Room for the longest text read so far, and never less than a usual text: it grows seldom.
+    const size_t needed = static_cast<size_t>(size) + 1;
+    if (scratch_.size() < needed) scratch_.resize(std::max({needed, scratch_.size() * 2, kScratchRoom}));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

@@ -97,12 +97,14 @@ void T_PageWriter::PutJoined(std::string_view first, std::string_view second, st
     Put(third);
     return;
   }
-  size_t at = 0;
-  for (const std::string_view piece : {first, second, third}) {
-    if (piece.empty()) continue;
-    std::memcpy(joined + at, piece.data(), piece.size());
-    at += piece.size();
-  }
+  char* at = joined;
+  auto append = [&at](std::string_view piece) {
+    // Pieces are a few characters: copied one by one rather than through a library call.
+    for (const char c : piece) *at++ = c;
+  };
+  append(first);
+  append(second);
+  append(third);
   Put(std::string_view(joined, length));
 }
 
@@ -152,7 +154,7 @@ void T_PageWriter::Judge(T_TagName& name) const {
   name.judged = true;
 }
 
-const T_PageWriter::T_TagName& T_PageWriter::NameOf(T_HtmlLevel* level, int32_t index, bool judge) {
+T_PageWriter::T_TagName& T_PageWriter::NameOf(T_HtmlLevel* level, int32_t index, bool judge) {
   if (level == nullptr || index < 1) {
     if (!noName_.judged) {
       noName_.none = true;
@@ -164,18 +166,20 @@ const T_PageWriter::T_TagName& T_PageWriter::NameOf(T_HtmlLevel* level, int32_t 
   // kept by slot, up to the vector's size.
   if (index > level->Names().SlotCount()) {
     strayName_.text = level->Names().View(index, "");
+    strayName_.markup.clear();
     strayName_.judged = false;
     if (judge) Judge(strayName_);
     return strayName_;
   }
-  T_LevelNames* known = nullptr;
-  for (T_LevelNames& names : names_) {
-    if (names.level == level) known = &names;
+  T_LevelNames* known = lastNames_ < names_.size() && names_[lastNames_].level == level ? &names_[lastNames_] : nullptr;
+  for (size_t i = 0; known == nullptr && i < names_.size(); ++i) {
+    if (names_[i].level == level) known = &names_[i];
   }
   if (known == nullptr) {
     names_.push_back(T_LevelNames{level, {}});
     known = &names_.back();
   }
+  lastNames_ = static_cast<size_t>(known - names_.data());
   const size_t slot = static_cast<size_t>(index);
   // Room for every slot at once: the names come in any order.
   if (slot >= known->names.size()) known->names.resize(static_cast<size_t>(level->Names().SlotCount()) + 1);
@@ -188,9 +192,9 @@ const T_PageWriter::T_TagName& T_PageWriter::NameOf(T_HtmlLevel* level, int32_t 
   return name;
 }
 
-void T_PageWriter::WriteTag(const T_MarkupRef& record, const char* open, const char* close, bool breakBefore,
-                            bool withAttributes) {
-  const T_TagName& tag = NameOf(record.level, record.name, true);
+void T_PageWriter::WriteTag(const T_MarkupRef& record, T_TagForm form) {
+  T_TagName& tag = NameOf(record.level, record.name, true);
+  const bool breakBefore = form == T_TagForm::Start;
   const bool ownLine = tag.ownLine;
   const bool breaks = tag.breaks;
   const bool verbatim = tag.verbatim;
@@ -199,17 +203,25 @@ void T_PageWriter::WriteTag(const T_MarkupRef& record, const char* open, const c
   if (verbatim && !breakBefore && verbatimDepth_ > 0) --verbatimDepth_;
   if (breaks && breakBefore) LineBreak();
   Begin(ownLine);
+  // "<name></name>": the opening, the start tag and the end tag are parts of it.
+  if (tag.markup.empty()) tag.markup = "<" + tag.text + "></" + tag.text + ">";
+  const std::string_view markup = tag.markup;
+  const size_t length = tag.text.size();
   // An end tag is written without attributes, whatever its record holds.
-  if (withAttributes && record.attributes != 0) {
-    PutJoined(open, tag.text);
+  if (form != T_TagForm::End && record.attributes != 0) {
+    Put(markup.substr(0, length + 1));
     WriteListOf(record);
     output_->SetEncode(false);
-    Put(close);
+    Put(form == T_TagForm::Empty ? "/>" : ">");
+  } else if (form == T_TagForm::Start) {
+    Put(markup.substr(0, length + 2));
+  } else if (form == T_TagForm::End) {
+    Put(markup.substr(length + 2));
   } else {
-    PutJoined(open, tag.text, close);
+    PutJoined(markup.substr(0, length + 1), "/>");
   }
   // An empty tag ("<pre/>") opens nothing.
-  if (verbatim && breakBefore && std::strcmp(close, ">") == 0) ++verbatimDepth_;
+  if (verbatim && form == T_TagForm::Start) ++verbatimDepth_;
   if (ownLine) {
     lineStart_ = true;
   } else {
@@ -304,13 +316,22 @@ void T_PageWriter::WriteEncodedValue(std::string_view text) {
     output_->Write(written, kWholeText);
     start = at + 1;
   };
-  for (const char* p = text.data(); p != end; ++p) {
-    if (*p == '"') {
+  if (!serverPage_) {
+    // Only double quotes need a reference of their own: the runs between them go out at once.
+    const char* p = start;
+    while ((p = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)))) != nullptr) {
       reference(p, "&quot;");
-    } else if (serverPage_ && p + 1 != end && p[1] == '{' && (*p == '$' || *p == '#')) {
-      reference(p, *p == '$' ? "&#36;" : "&#35;");
-    } else if (lasso_ && *p == '[') {
-      reference(p, "&#91;");
+      ++p;
+    }
+  } else {
+    for (const char* p = text.data(); p != end; ++p) {
+      if (*p == '"') {
+        reference(p, "&quot;");
+      } else if (p + 1 != end && p[1] == '{' && (*p == '$' || *p == '#')) {
+        reference(p, *p == '$' ? "&#36;" : "&#35;");
+      } else if (lasso_ && *p == '[') {
+        reference(p, "&#91;");
+      }
     }
   }
   output_->SetEncode(true);
@@ -350,13 +371,13 @@ T_PageWriter& T_PageWriter::EmitRow(const T_MarkupRef& record) {
   if (!output_ || record.index == 0 || record.level == nullptr) return *this;
   switch (record.RowType()) {
     case RowStartTag:
-      WriteTag(record, "<", ">", true, true);
+      WriteTag(record, T_TagForm::Start);
       break;
     case RowEndTag:
-      WriteTag(record, "</", ">", false, false);
+      WriteTag(record, T_TagForm::End);
       break;
     case RowEmptyTag:
-      WriteTag(record, "<", "/>", false, true);
+      WriteTag(record, T_TagForm::Empty);
       break;
     case RowText:
       WriteText(record);

@@ -84,8 +84,8 @@ class T_PageWriter {
   // The record's attribute list, when its field is set.
   void WriteListOf(const T_MarkupRef& record);
   // The parts of the row types that share a shape.
-  void WriteTag(const T_MarkupRef& record, const char* open, const char* close, bool breakBefore,
-                bool withAttributes);
+  enum class T_TagForm { Start, End, Empty };  // <name ...>, </name>, <name .../>
+  void WriteTag(const T_MarkupRef& record, T_TagForm form);
   void WriteServerBlock(const T_MarkupRef& record, const char* open, const char* close);
   // Whether the code of a server block must be set apart from the block's name by a blank.
   static bool CodeNeedsBlank(const T_MarkupRef& record);
@@ -110,6 +110,7 @@ class T_PageWriter {
   // the page, so a name slot keeps its text for the writer's life.
   struct T_TagName {
     std::string text;          // "" when the slot cannot be read
+    std::string markup;        // "<text></text>" once a tag of the name was written
     bool none = false;         // slot 0: no name at all, judged as none
     bool read = false;
     bool judged = false;
@@ -121,7 +122,7 @@ class T_PageWriter {
   };
   // The name slot of the level, judged as a tag when judge is set; slot 0 and below give a name
   // without text. The reference stays valid until the next call.
-  const T_TagName& NameOf(T_HtmlLevel* level, int32_t index, bool judge);
+  T_TagName& NameOf(T_HtmlLevel* level, int32_t index, bool judge);
   void Judge(T_TagName& name) const;
 
   Owned<parser_html_ns::T_PageOutput> output_;
@@ -141,6 +142,7 @@ class T_PageWriter {
     std::vector<T_TagName> names;
   };
   std::vector<T_LevelNames> names_;
+  size_t lastNames_ = 0;  // the entry of names_ asked for last
   std::vector<int32_t> rowCells_;  // the cells of the row being written, when read whole
   T_TagName noName_;
   T_TagName strayName_;  // the last slot asked for beyond the vector's size
