@@ -102,9 +102,29 @@ void T_SymIntVector::DropHeld() {
   held_->used = 0;
 }
 
+namespace {
+
+// Windows kept per thread between holds, and the most ints one hold's windows may keep room for
+// (a large page's windows go back to the heap, so that no memory of its size stays taken).
+constexpr size_t kParkedHolds = 8;
+constexpr size_t kParkedInts = 4096;
+
+}  // namespace
+
+std::unique_ptr<T_SymIntVector::HeldWindows> T_SymIntVector::Parked(std::unique_ptr<HeldWindows> windows) {
+  thread_local std::unique_ptr<HeldWindows> parked[kParkedHolds];
+  thread_local size_t count = 0;
+  if (windows == nullptr) return count > 0 ? std::move(parked[--count]) : nullptr;
+  size_t room = 0;
+  for (const HeldWindow& window : windows->windows) room += window.ints.capacity();
+  if (room <= kParkedInts && count < kParkedHolds) parked[count++] = std::move(windows);
+  return nullptr;
+}
+
 void T_SymIntVector::Hold() {
   if (holds_++ > 0 || iterator_ == nullptr) return;
   // Nothing is read yet: each window comes from the tree when it is first asked for.
+  if (held_ == nullptr) held_ = Parked(nullptr);
   if (held_ == nullptr) {
     try {
       held_ = std::make_unique<HeldWindows>();
@@ -119,9 +139,7 @@ void T_SymIntVector::Unhold() {
   if (holds_ == 0) return;
   if (--holds_ > 0) return;
   DropHeld();
-  // A window's room is small enough to come back from the heap for the next walk: no memory of
-  // the size of a large page stays taken between walks.
-  held_.reset();
+  Parked(std::move(held_));
 }
 
 void T_SymIntVector::Remember(const HeldWindow* window) {

@@ -135,6 +135,11 @@ class T_SymIntVector {
     int32_t next = 0;  // the window to be read over next
     int32_t used = 0;  // windows read since the last drop: the first used ones
   };
+  // The windows of a hold that ended are kept for the next Hold on this thread, as long as they
+  // are small: a page holds a few short vectors at a time, and taking and giving back their room
+  // for each page cost more than reading them. With windows: keeps them when there is room (else
+  // they are freed) and returns null; without: a kept one, or null.
+  static std::unique_ptr<HeldWindows> Parked(std::unique_ptr<HeldWindows> windows);
   // Held when the last window does not hold the element: another window, or one read anew.
   const int32_t* HeldMiss(int32_t element);
   // The window holding the element's window start, or null.
