@@ -92,7 +92,10 @@ void T_SymIntVector::DropHeld() {
   heldValid_ = false;
   Remember(nullptr);
   if (held_ == nullptr) return;
-  for (HeldWindow& window : held_->windows) {
+  // Windows are taken in order from the first: those past the used ones are untouched since the
+  // last drop.
+  for (int32_t i = 0; i < held_->used; ++i) {
+    HeldWindow& window = held_->windows[i];
     window.first = 0;
     window.elements = 0;
     window.ints.clear();
