@@ -101,9 +101,7 @@ const T_ReferenceBytes& ReferenceBytes() {
 
 }  // namespace
 
-void T_EntityEncoder::AppendRun(const char* s, size_t n) {
-  // The buffer is handed over at the same points as character by character: before a character
-  // arrives at a buffer holding 254.
+void T_EntityEncoder::AppendRunInParts(const char* s, size_t n) {
   while (n > 0) {
     if (count_ > 253) HandOver();
     const size_t room = static_cast<size_t>(254 - count_);
@@ -113,6 +111,19 @@ void T_EntityEncoder::AppendRun(const char* s, size_t n) {
     s += k;
     n -= k;
   }
+}
+
+inline void T_EntityEncoder::AppendRun(const char* s, size_t n) {
+  // The buffer is handed over at the same points as character by character: before a character
+  // arrives at a buffer holding 254. Most runs fit as they come (a pending character or an
+  // entity's '&' may have filled it beyond 254).
+  const int32_t room = 254 - count_;
+  if (room >= 0 && n <= static_cast<size_t>(room)) {
+    std::memcpy(buffer_ + count_, s, n);
+    count_ += static_cast<int32_t>(n);
+    return;
+  }
+  AppendRunInParts(s, n);
 }
 
 void T_EntityEncoder::PutChar(char c) {

@@ -66,6 +66,7 @@ class T_EntityEncoder final : public T_PageOutput {
  private:
   void Append(char c);
   void AppendRun(const char* s, size_t n);
+  void AppendRunInParts(const char* s, size_t n);
   void Store(char c);
   void Encode(char c);
   void WritePending();

@@ -31,6 +31,9 @@ bool ToInts(int32_t elements, int32_t width, int32_t& ints) {
 // Texts of up to this many characters are compared in a buffer on the stack.
 constexpr int32_t kSmallText = 63;
 
+// The least room a vector keeps for the texts it reads.
+constexpr size_t kScratchRoom = 256;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -89,7 +92,10 @@ void T_SymIntVector::DropHeld() {
   heldValid_ = false;
   Remember(nullptr);
   if (held_ == nullptr) return;
-  for (HeldWindow& window : held_->windows) {
+  // Windows are taken in order from the first: those past the used ones are untouched since the
+  // last drop.
+  for (int32_t i = 0; i < held_->used; ++i) {
+    HeldWindow& window = held_->windows[i];
     window.first = 0;
     window.elements = 0;
     window.ints.clear();
@@ -99,9 +105,29 @@ void T_SymIntVector::DropHeld() {
   held_->used = 0;
 }
 
+namespace {
+
+// Windows kept per thread between holds, and the most ints one hold's windows may keep room for
+// (a large page's windows go back to the heap, so that no memory of its size stays taken).
+constexpr size_t kParkedHolds = 8;
+constexpr size_t kParkedInts = 4096;
+
+}  // namespace
+
+std::unique_ptr<T_SymIntVector::HeldWindows> T_SymIntVector::Parked(std::unique_ptr<HeldWindows> windows) {
+  thread_local std::unique_ptr<HeldWindows> parked[kParkedHolds];
+  thread_local size_t count = 0;
+  if (windows == nullptr) return count > 0 ? std::move(parked[--count]) : nullptr;
+  size_t room = 0;
+  for (const HeldWindow& window : windows->windows) room += window.ints.capacity();
+  if (room <= kParkedInts && count < kParkedHolds) parked[count++] = std::move(windows);
+  return nullptr;
+}
+
 void T_SymIntVector::Hold() {
   if (holds_++ > 0 || iterator_ == nullptr) return;
   // Nothing is read yet: each window comes from the tree when it is first asked for.
+  if (held_ == nullptr) held_ = Parked(nullptr);
   if (held_ == nullptr) {
     try {
       held_ = std::make_unique<HeldWindows>();
@@ -116,9 +142,7 @@ void T_SymIntVector::Unhold() {
   if (holds_ == 0) return;
   if (--holds_ > 0) return;
   DropHeld();
-  // A window's room is small enough to come back from the heap for the next walk: no memory of
-  // the size of a large page stays taken between walks.
-  held_.reset();
+  Parked(std::move(held_));
 }
 
 void T_SymIntVector::Remember(const HeldWindow* window) {
@@ -440,7 +464,7 @@ void T_SymStringDir::Delete() {
 
 bool T_SymStringDir::MoveTo(int32_t position) {
   if (cursor_ == nullptr || position < 0) return false;
-  return Moruna_Begin_tii(cursor_, position, 1) != 0;
+  return Moruna_Begin_ti(cursor_, position) != 0;
 }
 
 int32_t T_SymStringDir::MemberCount() const {
@@ -696,7 +720,9 @@ const char* T_SymVector::ReadScratch(int32_t index, int32_t& size) {
     return nullptr;
   }
   try {
-    if (scratch_.size() < static_cast<size_t>(size) + 1) scratch_.resize(static_cast<size_t>(size) + 1);
+    // Room for the longest text read so far, and never less than a usual text: it grows seldom.
+    const size_t needed = static_cast<size_t>(size) + 1;
+    if (scratch_.size() < needed) scratch_.resize(std::max({needed, scratch_.size() * 2, kScratchRoom}));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

@@ -18,9 +18,11 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/debug.h"
@@ -122,12 +124,28 @@ class T_SymIntVector {
   void FollowHeld(HeldChange change, int32_t offset, const int32_t* data, int32_t ints);
   void DropHeld();
 
+  // Room for ints that are always written before they are read (from the tree, or by the change
+  // a window follows): taken without setting them to zero first.
+  template <class T>
+  struct UnsetAllocator : std::allocator<T> {
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* at) noexcept {
+      ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+  };
   // The elements first .. first + elements - 1 (first a multiple of kHeldWindow) as read or
   // followed since; elements 0: the window holds nothing.
   struct HeldWindow {
     int32_t first = 0;
     int32_t elements = 0;
-    std::vector<int32_t> ints;
+    std::vector<int32_t, UnsetAllocator<int32_t>> ints;
   };
   struct HeldWindows {
     HeldWindow windows[kHeldWindows];
@@ -135,6 +153,11 @@ class T_SymIntVector {
     int32_t next = 0;  // the window to be read over next
     int32_t used = 0;  // windows read since the last drop: the first used ones
   };
+  // The windows of a hold that ended are kept for the next Hold on this thread, as long as they
+  // are small: a page holds a few short vectors at a time, and taking and giving back their room
+  // for each page cost more than reading them. With windows: keeps them when there is room (else
+  // they are freed) and returns null; without: a kept one, or null.
+  static std::unique_ptr<HeldWindows> Parked(std::unique_ptr<HeldWindows> windows);
   // Held when the last window does not hold the element: another window, or one read anew.
   const int32_t* HeldMiss(int32_t element);
   // The window holding the element's window start, or null.

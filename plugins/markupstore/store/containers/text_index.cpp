@@ -21,7 +21,9 @@ void T_TextIndex::Clear() {
   // The room of a large page goes back; a small table is kept for the next page.
   if (table_.size() > kKeptRoom) {
     std::vector<Entry>().swap(table_);
-  } else {
+  } else if (used_ != 0) {
+    // Without live or erased entries every entry is unset already (a vector is cleared when it
+    // closes and again when it opens).
     for (Entry& entry : table_) entry = Entry{0, 0};
   }
   live_ = 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,9 @@ namespace {
 
 // "Write the whole text" for T_PageOutput::Write.
 constexpr uint32_t kWholeText = 0xFFFFFFFFu;
+
+// The longest markup pieces written as one (a tag's opening and name, an attribute's name and "=").
+constexpr size_t kJoinedPieces = 128;
 
 // Elements of an attribute list read at once without taking memory for them.
 constexpr int32_t kListOnStack = 16;
@@ -56,9 +60,9 @@ void T_PageWriter::SetServerPage(bool serverPage, bool lasso) {
   lasso_ = serverPage && lasso;
 }
 
-PString T_PageWriter::TextOf(T_HtmlLevel* level, int32_t index) {
-  if (level == nullptr || index < 1) return PString();
-  return level->Texts().GetString(index, "");
+std::string_view T_PageWriter::TextOf(T_HtmlLevel* level, int32_t index) {
+  if (level == nullptr || index < 1) return std::string_view();
+  return level->Texts().View(index, "");
 }
 
 bool T_PageWriter::IsBlockTag(const char* name) const {
@@ -75,7 +79,34 @@ void T_PageWriter::Put(const char* text) {
   endsWithLineFeed_ = text[std::strlen(text) - 1] == '\n';
 }
 
-void T_PageWriter::Put(const PString& text) { Put(text.text()); }
+void T_PageWriter::Put(std::string_view text) {
+  if (!output_ || text.empty()) return;
+  output_->Write(text.data(), static_cast<uint32_t>(text.size()));
+  wroteAny_ = true;
+  endsWithLineFeed_ = text.back() == '\n';
+}
+
+void T_PageWriter::PutJoined(std::string_view first, std::string_view second, std::string_view third) {
+  // The pieces go out in one write: as they are written with one setting and nothing asked for
+  // between them, the output cannot tell them from three writes, and a write costs more than the copy.
+  char joined[kJoinedPieces];
+  const size_t length = first.size() + second.size() + third.size();
+  if (length > sizeof joined) {
+    Put(first);
+    Put(second);
+    Put(third);
+    return;
+  }
+  char* at = joined;
+  auto append = [&at](std::string_view piece) {
+    // Pieces are a few characters: copied one by one rather than through a library call.
+    for (const char c : piece) *at++ = c;
+  };
+  append(first);
+  append(second);
+  append(third);
+  Put(std::string_view(joined, length));
+}
 
 void T_PageWriter::LineBreak() {
   // Inside `pre` and `textarea` every line feed is content: a break asked for by a comment or a
@@ -112,7 +143,7 @@ void T_PageWriter::WriteListOf(const T_MarkupRef& record) {
 }
 
 void T_PageWriter::Judge(T_TagName& name) const {
-  const char* text = name.text.text();
+  const char* text = name.none ? nullptr : name.text.c_str();
   // The tag table's block tags (those of WML pages among them) are lines of their own too, but
   // for the ones a browser places in the line like a word.
   const bool block = IsBlockTag(text);
@@ -123,43 +154,47 @@ void T_PageWriter::Judge(T_TagName& name) const {
   name.judged = true;
 }
 
-const T_PageWriter::T_TagName& T_PageWriter::NameOf(T_HtmlLevel* level, int32_t index, bool judge) {
+T_PageWriter::T_TagName& T_PageWriter::NameOf(T_HtmlLevel* level, int32_t index, bool judge) {
   if (level == nullptr || index < 1) {
-    if (!noName_.judged) Judge(noName_);
+    if (!noName_.judged) {
+      noName_.none = true;
+      Judge(noName_);
+    }
     return noName_;
   }
   // A slot the vector does not have (a damaged page may name any) is not kept: the names are
   // kept by slot, up to the vector's size.
   if (index > level->Names().SlotCount()) {
-    strayName_.text = level->Names().GetString(index, "");
+    strayName_.text = level->Names().View(index, "");
+    strayName_.markup.clear();
     strayName_.judged = false;
     if (judge) Judge(strayName_);
     return strayName_;
   }
-  T_LevelNames* known = nullptr;
-  for (T_LevelNames& names : names_) {
-    if (names.level == level) known = &names;
+  T_LevelNames* known = lastNames_ < names_.size() && names_[lastNames_].level == level ? &names_[lastNames_] : nullptr;
+  for (size_t i = 0; known == nullptr && i < names_.size(); ++i) {
+    if (names_[i].level == level) known = &names_[i];
   }
   if (known == nullptr) {
     names_.push_back(T_LevelNames{level, {}});
     known = &names_.back();
   }
+  lastNames_ = static_cast<size_t>(known - names_.data());
   const size_t slot = static_cast<size_t>(index);
   // Room for every slot at once: the names come in any order.
   if (slot >= known->names.size()) known->names.resize(static_cast<size_t>(level->Names().SlotCount()) + 1);
   T_TagName& name = known->names[slot];
   if (!name.read) {
-    name.text = level->Names().GetString(index, "");
+    name.text = level->Names().View(index, "");
     name.read = true;
   }
   if (judge && !name.judged) Judge(name);
   return name;
 }
 
-void T_PageWriter::WriteTag(const T_MarkupRef& record, const char* open, const char* close, bool breakBefore,
-                            bool withAttributes) {
-  const T_TagName& tag = NameOf(record.level, record.name, true);
-  const char* name = tag.text.text();
+void T_PageWriter::WriteTag(const T_MarkupRef& record, T_TagForm form) {
+  T_TagName& tag = NameOf(record.level, record.name, true);
+  const bool breakBefore = form == T_TagForm::Start;
   const bool ownLine = tag.ownLine;
   const bool breaks = tag.breaks;
   const bool verbatim = tag.verbatim;
@@ -168,14 +203,25 @@ void T_PageWriter::WriteTag(const T_MarkupRef& record, const char* open, const c
   if (verbatim && !breakBefore && verbatimDepth_ > 0) --verbatimDepth_;
   if (breaks && breakBefore) LineBreak();
   Begin(ownLine);
-  Put(open);
-  Put(name);
+  // "<name></name>": the opening, the start tag and the end tag are parts of it.
+  if (tag.markup.empty()) tag.markup = "<" + tag.text + "></" + tag.text + ">";
+  const std::string_view markup = tag.markup;
+  const size_t length = tag.text.size();
   // An end tag is written without attributes, whatever its record holds.
-  if (withAttributes) WriteListOf(record);
-  output_->SetEncode(false);
-  Put(close);
+  if (form != T_TagForm::End && record.attributes != 0) {
+    Put(markup.substr(0, length + 1));
+    WriteListOf(record);
+    output_->SetEncode(false);
+    Put(form == T_TagForm::Empty ? "/>" : ">");
+  } else if (form == T_TagForm::Start) {
+    Put(markup.substr(0, length + 2));
+  } else if (form == T_TagForm::End) {
+    Put(markup.substr(length + 2));
+  } else {
+    PutJoined(markup.substr(0, length + 1), "/>");
+  }
   // An empty tag ("<pre/>") opens nothing.
-  if (verbatim && breakBefore && std::strcmp(close, ">") == 0) ++verbatimDepth_;
+  if (verbatim && form == T_TagForm::Start) ++verbatimDepth_;
   if (ownLine) {
     lineStart_ = true;
   } else {
@@ -211,9 +257,8 @@ bool T_PageWriter::CodeNeedsBlank(const T_MarkupRef& record) {
   const int32_t type = first.AttributeType();
   // Named attributes ask for a blank of their own.
   if (type != AttrRawText && type != AttrEncodedText) return false;
-  const PString code = TextOf(record.level, first.value);
-  const char* text = code.text();
-  return text != nullptr && text[0] != 0 && text[0] != ' ' && text[0] != '\t' && text[0] != '\n';
+  const std::string_view code = TextOf(record.level, first.value);
+  return !code.empty() && code[0] != ' ' && code[0] != '\t' && code[0] != '\n';
 }
 
 void T_PageWriter::WriteEnclosedText(const T_MarkupRef& record, const char* open, const char* close) {
@@ -227,16 +272,19 @@ void T_PageWriter::WriteEnclosedText(const T_MarkupRef& record, const char* open
 }
 
 void T_PageWriter::WriteText(const T_MarkupRef& record) {
-  const PString text = TextOf(record.level, record.text);
-  const char* start = text.text();
-  Begin(false, start != nullptr && std::strcmp(start, " ") == 0);
-  if (start == nullptr || *start == 0) return;
+  const std::string_view text = TextOf(record.level, record.text);
+  Begin(false, text == " ");
+  if (text.empty()) return;
+  const char* start = text.data();
+  size_t length = text.size();
   // A line feed written in front of the text stands for its first blank.
-  if (skipBlank_ && *start == ' ') ++start;
+  if (skipBlank_ && *start == ' ') {
+    ++start;
+    --length;
+  }
   bool blanksOnly = true;
-  for (const char* p = start; *p != 0 && blanksOnly; ++p) blanksOnly = *p == ' ';
+  for (size_t i = 0; i < length && blanksOnly; ++i) blanksOnly = start[i] == ' ';
   output_->SetEncode(true);
-  size_t length = std::strlen(start);
   // On a whole page a last blank waits for the next character: a line break asked for before it
   // takes its place.
   const bool holdBlank = wholePage_ && verbatimDepth_ == 0 && length > 0 && start[length - 1] == ' ';
@@ -257,9 +305,10 @@ void T_PageWriter::WriteText(const T_MarkupRef& record) {
 // output does with the quotes of text (the output of Lasso pages keeps them as they are), since
 // the value stands between double quotes and one of its own would end it. In a server page the
 // openings the page's reader takes for code get a reference for their first character.
-void T_PageWriter::WriteEncodedValue(const char* text) {
-  if (text == nullptr) return;
-  const char* start = text;
+void T_PageWriter::WriteEncodedValue(std::string_view text) {
+  if (text.data() == nullptr) return;
+  const char* start = text.data();
+  const char* const end = start + text.size();
   auto reference = [&](const char* at, const char* written) {
     output_->SetEncode(true);
     output_->Write(start, static_cast<uint32_t>(at - start));
@@ -267,17 +316,26 @@ void T_PageWriter::WriteEncodedValue(const char* text) {
     output_->Write(written, kWholeText);
     start = at + 1;
   };
-  for (const char* p = text; *p != 0; ++p) {
-    if (*p == '"') {
+  if (!serverPage_) {
+    // Only double quotes need a reference of their own: the runs between them go out at once.
+    const char* p = start;
+    while ((p = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)))) != nullptr) {
       reference(p, "&quot;");
-    } else if (serverPage_ && p[1] == '{' && (*p == '$' || *p == '#')) {
-      reference(p, *p == '$' ? "&#36;" : "&#35;");
-    } else if (lasso_ && *p == '[') {
-      reference(p, "&#91;");
+      ++p;
+    }
+  } else {
+    for (const char* p = text.data(); p != end; ++p) {
+      if (*p == '"') {
+        reference(p, "&quot;");
+      } else if (p + 1 != end && p[1] == '{' && (*p == '$' || *p == '#')) {
+        reference(p, *p == '$' ? "&#36;" : "&#35;");
+      } else if (lasso_ && *p == '[') {
+        reference(p, "&#91;");
+      }
     }
   }
   output_->SetEncode(true);
-  output_->Write(start, kWholeText);
+  output_->Write(start, static_cast<uint32_t>(end - start));
 }
 
 T_PageWriter& T_PageWriter::WriteRange(T_SymIterator range) {
@@ -286,22 +344,40 @@ T_PageWriter& T_PageWriter::WriteRange(T_SymIterator range) {
   // cells from that one reading (the cell alone would read the row once more).
   range.RowLength();
   do {
+    // A row whose cells the iterator does not keep (a long one, or one in a block) is read whole
+    // at once, rather than once per cell; when that fails, each cell is read on its own.
+    const bool kept = range.keptMatrix == range.matrix && range.keptRow == range.row && range.keptCells >= 0;
+    if (range.column == 0 && range.rowLength > 0 && !kept && ReadRowCells(range)) {
+      T_HtmlLevel* level = range.matrix->Level();
+      for (const int32_t cell : rowCells_) EmitRow(T_MarkupRef(level, cell));
+      range.column = range.rowLength - 1;
+      continue;
+    }
     EmitRow(range.Record());
   } while (range.Next());
   return *this;
+}
+
+bool T_PageWriter::ReadRowCells(const T_SymIterator& range) {
+  try {
+    rowCells_.resize(static_cast<size_t>(range.rowLength));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return range.matrix->GetCells(range.row, 0, rowCells_.data(), range.rowLength);
 }
 
 T_PageWriter& T_PageWriter::EmitRow(const T_MarkupRef& record) {
   if (!output_ || record.index == 0 || record.level == nullptr) return *this;
   switch (record.RowType()) {
     case RowStartTag:
-      WriteTag(record, "<", ">", true, true);
+      WriteTag(record, T_TagForm::Start);
       break;
     case RowEndTag:
-      WriteTag(record, "</", ">", false, false);
+      WriteTag(record, T_TagForm::End);
       break;
     case RowEmptyTag:
-      WriteTag(record, "<", "/>", false, true);
+      WriteTag(record, T_TagForm::Empty);
       break;
     case RowText:
       WriteText(record);
@@ -393,10 +469,9 @@ T_PageWriter& T_PageWriter::WriteAttribute(const T_AttributeRef& attribute) {
     case AttrRaw:
       output_->SetEncode(false);
       output_->RequestSpace();
-      Put(NameOf(attribute.level, attribute.name, false).text);
-      Put("=\"");
+      PutJoined(NameOf(attribute.level, attribute.name, false).text, "=\"");
       if (type == AttrEncoded) {
-        WriteEncodedValue(TextOf(attribute.level, attribute.value).text());
+        WriteEncodedValue(TextOf(attribute.level, attribute.value));
       } else {
         Put(TextOf(attribute.level, attribute.value));
       }

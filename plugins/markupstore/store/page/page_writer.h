@@ -16,6 +16,8 @@
 #ifndef PLUGINS_MARKUPSTORE_STORE_PAGE_WRITER_H
 #define PLUGINS_MARKUPSTORE_STORE_PAGE_WRITER_H
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/owned.h"
@@ -72,23 +74,28 @@ class T_PageWriter {
   void Close();
 
  private:
-  // The text of the level's "text" vector as a pooled string ("" when unresolved).
-  static PString TextOf(T_HtmlLevel* level, int32_t index);
+  // The text of the level's "text" vector ("" when unresolved), in room the vector keeps: valid
+  // until the next call on that vector, so a text is written before the next is read.
+  static std::string_view TextOf(T_HtmlLevel* level, int32_t index);
+  // The cells of the range's current row, read whole into rowCells_; false when they cannot be.
+  bool ReadRowCells(const T_SymIterator& range);
   // Whether the tag table knows the tag as one that breaks the text flow.
   bool IsBlockTag(const char* name) const;
   // The record's attribute list, when its field is set.
   void WriteListOf(const T_MarkupRef& record);
   // The parts of the row types that share a shape.
-  void WriteTag(const T_MarkupRef& record, const char* open, const char* close, bool breakBefore,
-                bool withAttributes);
+  enum class T_TagForm { Start, End, Empty };  // <name ...>, </name>, <name .../>
+  void WriteTag(const T_MarkupRef& record, T_TagForm form);
   void WriteServerBlock(const T_MarkupRef& record, const char* open, const char* close);
   // Whether the code of a server block must be set apart from the block's name by a blank.
   static bool CodeNeedsBlank(const T_MarkupRef& record);
   void WriteEnclosedText(const T_MarkupRef& record, const char* open, const char* close);
   void WriteText(const T_MarkupRef& record);
-  void WriteEncodedValue(const char* text);
+  void WriteEncodedValue(std::string_view text);
   void Put(const char* text);
-  void Put(const PString& text);
+  void Put(std::string_view text);
+  // Put of each piece in turn, written at once.
+  void PutJoined(std::string_view first, std::string_view second, std::string_view third = {});
   // Asks for a line break before the next record (LineBreak) and decides, as that record begins,
   // whether it is written (Begin); Shown tells what the record left behind.
   void LineBreak();
@@ -102,7 +109,9 @@ class T_PageWriter {
   // for one writing of a page (or of a range), during which it only reads and nothing else writes
   // the page, so a name slot keeps its text for the writer's life.
   struct T_TagName {
-    PString text;              // "" when the slot cannot be read; no text for slot 0
+    std::string text;          // "" when the slot cannot be read
+    std::string markup;        // "<text></text>" once a tag of the name was written
+    bool none = false;         // slot 0: no name at all, judged as none
     bool read = false;
     bool judged = false;
     bool ownLine = false;      // white space next to it is not seen: StartsOwnLine, or a block
@@ -113,7 +122,7 @@ class T_PageWriter {
   };
   // The name slot of the level, judged as a tag when judge is set; slot 0 and below give a name
   // without text. The reference stays valid until the next call.
-  const T_TagName& NameOf(T_HtmlLevel* level, int32_t index, bool judge);
+  T_TagName& NameOf(T_HtmlLevel* level, int32_t index, bool judge);
   void Judge(T_TagName& name) const;
 
   Owned<parser_html_ns::T_PageOutput> output_;
@@ -133,6 +142,8 @@ class T_PageWriter {
     std::vector<T_TagName> names;
   };
   std::vector<T_LevelNames> names_;
+  size_t lastNames_ = 0;  // the entry of names_ asked for last
+  std::vector<int32_t> rowCells_;  // the cells of the row being written, when read whole
   T_TagName noName_;
   T_TagName strayName_;  // the last slot asked for beyond the vector's size
 };

@@ -142,5 +142,50 @@ TEST(T_EntityEncoder, WrittenTextEqualsItsCharactersPutOneByOne) {
   }
 }
 
+// A pending line feed or blank, and the '&' of a reference, are stored past the point where the
+// buffer is handed over: a run written next must still go out whole and after them.
+TEST(T_EntityEncoder, RunsAfterABufferFilledPastItsHandOverPoint) {
+  struct Case {
+    int fill;
+    bool lineBreak;
+    bool reference;
+  };
+  const Case cases[] = {{252, true, false}, {253, true, false}, {254, true, false}, {253, false, false},
+                        {254, false, false}, {252, false, true},  {253, false, true},  {254, false, true}};
+  for (const Case& c : cases) {
+    auto run = [&](bool whole) {
+      PString out;
+      Owned<T_ByteSink> sink = OpenStringOutput(&out);
+      Owned<T_PageOutput> encoder = T_EntityEncoder::Create(std::move(sink));
+      auto write = [&](const std::string& text) {
+        if (whole) {
+          encoder->Write(text.c_str(), 0xFFFFFFFFu);
+        } else {
+          for (char ch : text) encoder->PutChar(ch);
+        }
+      };
+      write(std::string(static_cast<size_t>(c.fill), 'f'));
+      if (c.reference) {
+        encoder->SetEncode(true);
+        write("\xE4");
+      } else if (c.lineBreak) {
+        encoder->RequestLineBreak();
+      } else {
+        encoder->RequestSpace();
+      }
+      encoder->SetEncode(false);
+      write("run of plain characters");
+      write(std::string(300, 'g'));
+      encoder.Reset();
+      return Text(out);
+    };
+    const std::string expected = std::string(static_cast<size_t>(c.fill), 'f') +
+                                 (c.reference ? "&auml;" : c.lineBreak ? "\n" : " ") + "run of plain characters" +
+                                 std::string(300, 'g');
+    EXPECT_EQ(run(true), expected) << c.fill << c.lineBreak << c.reference;
+    EXPECT_EQ(run(false), expected) << c.fill << c.lineBreak << c.reference;
+  }
+}
+
 }  // namespace
 }  // namespace parser_html_ns
