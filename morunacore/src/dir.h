@@ -34,15 +34,24 @@ struct member_entry {
   name_type name;
 };
 
-/// Member list nodes: elements of the framework's small-object allocator. The source has no state,
-/// so a dir does not hold a pointer to the one allocator all its member nodes come from.
+/// Member list nodes: cells of the member cache in front of the framework's small-object
+/// allocator (every node of a member list has the one size of its cells). A page's store makes and
+/// drops its members by the hundred; the cache takes most of them off the allocator. The source has
+/// no state, so a dir does not hold a pointer to the one cache all its member nodes come from.
 struct framework_nodes {
-  void* Get(size_t size) { return Framework().alloc->Alloc(size); }
-  void Put(void* node, size_t) { Framework().alloc->Free(node); }
+  void* Get(size_t) {
+    void* node = MemberCache()->Take(0);
+    if (node == nullptr) Allocator::Fail();
+    return node;
+  }
+  void Put(void* node, size_t) { MemberCache()->Put(node); }
 };
 
-/// The member list: member entries from the framework's small-object allocator.
+/// The member list: member entries from the member cache.
 using member_list = PList<member_entry, framework_nodes>;
+
+/// The size of the member cache's cells.
+inline constexpr size_t kMemberCellBytes = sizeof(member_list::Node);
 
 class dir_type : public node_kind {
  public:
@@ -257,6 +266,27 @@ class tree_itr : public iterator_type {
   member_list::Position pos_;
   uint16_t suppress_;
 };
+
+/// The size of the iterator cache's cells: room for a tree iterator and for each kind derived
+/// from it whose iterators come from the cache (the anonymous and multiname iterators).
+inline constexpr size_t kIteratorCellBytes = sizeof(tree_itr) + sizeof(name_type);
+
+/// A new iterator of one of the dirs' own kinds (tree, anonymous, multiname) in a cell of the
+/// iterator cache: these are made and dropped for nearly every call into the tree, and the cache
+/// keeps them off the allocator. DeleteIterator gives the cell back. OutOfMemoryError when no cell
+/// can be had.
+template <class T, class... Args>
+T* NewCachedIterator(Args&&... args) {
+  static_assert(sizeof(T) <= kIteratorCellBytes, "a cached iterator fits a cell");
+  void* cell = IteratorCache()->Take(0);
+  if (cell == nullptr) Allocator::Fail();
+  try {
+    return ::new (cell) T(static_cast<Args&&>(args)...);
+  } catch (...) {
+    IteratorCache()->Put(cell);
+    throw;
+  }
+}
 
 }  // namespace database
 

@@ -207,10 +207,7 @@ void name_type::SetEntry(name_entry* entry) {
   entry_ = entry;
 }
 
-bool name_type::IsEqual(const name_type& a, const name_type& b) {
-  if (a.IsInterned() && b.IsInterned()) return a.entry_ == b.entry_;
-  return std::strcmp(a.Text(), b.Text()) == 0;
-}
+bool name_type::IsEqualText(const name_type& a, const name_type& b) { return std::strcmp(a.Text(), b.Text()) == 0; }
 
 bool name_type::HasSpecialChars(const char* text) {
   return text != nullptr && (std::strchr(text, '$') != nullptr || std::strchr(text, '|') != nullptr);

@@ -140,7 +140,11 @@ class name_type {
   void Load(name_table& table, tree_reader& reader);
 
   /// Texts compared byte by byte; entry pointers when both are interned.
-  static bool IsEqual(const name_type& a, const name_type& b);
+  // Inline: a search by name compares one name with member after member, nearly all interned.
+  static bool IsEqual(const name_type& a, const name_type& b) {
+    if (a.IsInterned() && b.IsInterned()) return a.entry_ == b.entry_;
+    return IsEqualText(a, b);
+  }
   /// True when text holds '$' or '|'.
   static bool HasSpecialChars(const char* text);
 
@@ -161,6 +165,8 @@ class name_type {
 
  private:
   friend void RefRelease(cell_cache* cache, name_type* name);
+  // IsEqual of two names of which one at least is not interned: by their texts.
+  static bool IsEqualText(const name_type& a, const name_type& b);
   // The last reference is gone: the block goes back to the name-block cache.
   void ReleaseLast();
   int32_t refCount_;
