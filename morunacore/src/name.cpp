@@ -80,12 +80,6 @@ int name_table::Compare(const char* a, const char* b) {
   }
 }
 
-uint32_t name_table::RecentSlot(const char* text) {
-  uint32_t hash = 2166136261u;
-  for (const char* c = text; *c != '\0'; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
-  return (hash ^ (hash >> 16)) % kRecent;
-}
-
 name_entry* name_table::Walk(const char* text, AvlNode** parent) {
   AvlNode* nil = Avl_Nil(&tree_);
   AvlNode* n = Avl_Root(&tree_);
@@ -100,7 +94,7 @@ name_entry* name_table::Walk(const char* text, AvlNode** parent) {
 }
 
 name_entry* name_table::Find(const char* text) {
-  const uint32_t slot = RecentSlot(text);
+  const uint32_t slot = RecentSlot(Hash(text));
   name_entry* recent = recent_[slot];
   if (recent != nullptr && std::strcmp(recent->text, text) == 0) return recent;
   AvlNode* parent = nullptr;
@@ -109,8 +103,8 @@ name_entry* name_table::Find(const char* text) {
   return found;
 }
 
-name_entry* name_table::Intern(const char* text) {
-  const uint32_t slot = RecentSlot(text);
+name_entry* name_table::Intern(const char* text, uint32_t hash) {
+  const uint32_t slot = RecentSlot(hash);
   name_entry* recent = recent_[slot];
   if (recent != nullptr && std::strcmp(recent->text, text) == 0) return recent;
   AvlNode* parent = nullptr;

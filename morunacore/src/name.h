@@ -71,7 +71,18 @@ class name_table {
 
   /// The entry for text, added (with a copy of the text) when missing. Throws OutOfMemoryError
   /// when the allocators are exhausted.
-  name_entry* Intern(const char* text);
+  name_entry* Intern(const char* text) { return Intern(text, Hash(text)); }
+  /// The same, for a caller that already has Hash(text), found on its own pass over the text.
+  name_entry* Intern(const char* text, uint32_t hash);
+  /// The hash the table remembers its recent entries by: HashStep over the text's bytes from
+  /// kHashStart.
+  static constexpr uint32_t kHashStart = 2166136261u;
+  static uint32_t HashStep(uint32_t hash, unsigned char c) { return (hash ^ c) * 16777619u; }
+  static uint32_t Hash(const char* text) {
+    uint32_t hash = kHashStart;
+    for (const char* c = text; *c != '\0'; ++c) hash = HashStep(hash, static_cast<unsigned char>(*c));
+    return hash;
+  }
   /// The entry for text, or null; adds nothing.
   name_entry* Find(const char* text);
   /// The comparison of the table's order: signed bytes, the shorter text first.
@@ -82,7 +93,7 @@ class name_table {
   // every call: the entries found last, by a hash of their text, answer before the tree is
   // walked. Entries live as long as the table, so a remembered one never dangles.
   static constexpr uint32_t kRecent = 256;
-  static uint32_t RecentSlot(const char* text);
+  static uint32_t RecentSlot(uint32_t hash) { return (hash ^ (hash >> 16)) % kRecent; }
   name_entry* Walk(const char* text, AvlNode** parent);
 
   AvlTree tree_;
