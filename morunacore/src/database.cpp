@@ -17,9 +17,6 @@ namespace {
 
 constexpr uint32_t kFrameworkBlockBytes = 32768;
 constexpr int32_t kCacheCapacity = 64;
-// A page's store makes and lets go of its members in bursts of a few hundred: the member nodes
-// of one store are mostly taken again by the next.
-constexpr int32_t kMemberCacheCapacity = 512;
 constexpr uint32_t kTablePuddleSize = 16000;
 constexpr uint32_t kObjectPoolPuddleSize = 4096;
 constexpr uint32_t kObjectPoolFlags = 0x8000;
@@ -119,7 +116,6 @@ void InitDatabase() {
     Framework().nameCache = HeapNew<cell_cache>(Framework().alloc, sizeof(name_type), kCacheCapacity);
     Framework().cellCache = HeapNew<cell_cache>(Framework().alloc, sizeof(void*), kCacheCapacity);
     Framework().iteratorCache = HeapNew<cell_cache>(Framework().alloc, kIteratorCellBytes, kCacheCapacity);
-    Framework().memberCache = HeapNew<cell_cache>(Framework().alloc, kMemberCellBytes, kMemberCacheCapacity);
     if (Framework().objectPool.pool() == nullptr) Allocator::Fail();
     Framework().db = Framework().objectPool.New<database_type>();
     // The dir driver's Create; the dir kind registers itself only after the database exists.
@@ -147,8 +143,6 @@ void CleanupDatabase() {
   Framework().cellCache = nullptr;
   HeapDelete(Framework().iteratorCache);
   Framework().iteratorCache = nullptr;
-  HeapDelete(Framework().memberCache);
-  Framework().memberCache = nullptr;
   if (Framework().alloc != nullptr) {
     SmallAlloc_Delete(Framework().alloc->small_alloc());
     HeapDelete(Framework().alloc);

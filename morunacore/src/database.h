@@ -122,7 +122,6 @@ struct framework_state {
   cell_cache* nameCache = nullptr;      ///< blocks of counted names
   cell_cache* cellCache = nullptr;      ///< one-word cells of iterator handles
   cell_cache* iteratorCache = nullptr;  ///< elements of the dirs' own iterators (dir.h)
-  cell_cache* memberCache = nullptr;    ///< member list nodes of dirs (dir.h)
   // Made by the attach (CreateObjectPool), deleted by the detach (DeleteObjectPool).
   Allocator objectPool{nullptr};        ///< database, base objects, free-standing type objects
   notify_pool* globalNotifyPool = nullptr;
@@ -160,7 +159,6 @@ SmallAllocator& FrameworkAllocator();
 cell_cache* NameCache();
 cell_cache* CellCache();
 inline cell_cache* IteratorCache() { return Framework().iteratorCache; }
-inline cell_cache* MemberCache() { return Framework().memberCache; }
 /// The object pool's allocator.
 inline Allocator& ObjectPool() { return Framework().objectPool; }
 

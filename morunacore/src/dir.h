@@ -34,24 +34,15 @@ struct member_entry {
   name_type name;
 };
 
-/// Member list nodes: cells of the member cache in front of the framework's small-object
-/// allocator (every node of a member list has the one size of its cells). A page's store makes and
-/// drops its members by the hundred; the cache takes most of them off the allocator. The source has
-/// no state, so a dir does not hold a pointer to the one cache all its member nodes come from.
+/// Member list nodes: elements of the framework's small-object allocator. The source has no state,
+/// so a dir does not hold a pointer to the one allocator all its member nodes come from.
 struct framework_nodes {
-  void* Get(size_t) {
-    void* node = MemberCache()->Take(0);
-    if (node == nullptr) Allocator::Fail();
-    return node;
-  }
-  void Put(void* node, size_t) { MemberCache()->Put(node); }
+  void* Get(size_t size) { return Framework().alloc->Alloc(size); }
+  void Put(void* node, size_t) { Framework().alloc->Free(node); }
 };
 
-/// The member list: member entries from the member cache.
+/// The member list: member entries from the framework's small-object allocator.
 using member_list = PList<member_entry, framework_nodes>;
-
-/// The size of the member cache's cells.
-inline constexpr size_t kMemberCellBytes = sizeof(member_list::Node);
 
 class dir_type : public node_kind {
  public:
