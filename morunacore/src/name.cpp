@@ -26,25 +26,9 @@ cell_cache::~cell_cache() {
   count_ = 0;
 }
 
-void* cell_cache::Take(uint32_t flags) {
-  void* cell = first_;
-  if (cell != nullptr) {
-    first_ = *static_cast<void**>(cell);
-    --count_;
-    if ((flags & MEMF_CLEAR) != 0) std::memset(cell, 0, cellSize_);
-    return cell;
-  }
-  return SmallAlloc_Alloc(alloc_->small_alloc(), cellSize_, flags);
-}
+void* cell_cache::TakeNew(uint32_t flags) { return SmallAlloc_Alloc(alloc_->small_alloc(), cellSize_, flags); }
 
-void cell_cache::Put(void* cell) {
-  if (cell == nullptr) return;
-  if (count_ < capacity_) {
-    *static_cast<void**>(cell) = first_;
-    first_ = cell;
-    ++count_;
-    return;
-  }
+void cell_cache::PutFull(void* cell) {
   // A full cache gives the cell and half of its cells back, so it never hoards a burst.
   alloc_->Free(cell);
   int32_t drop = count_ / 2;

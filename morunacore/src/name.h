@@ -11,6 +11,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/allocator.h"
 #include "base/avl.h"
@@ -31,10 +32,28 @@ class cell_cache {
 
   /// The first cached cell, else a new cell from the allocator; MEMF_CLEAR in flags zero-fills it
   /// either way. Null when the allocator has no room.
-  void* Take(uint32_t flags);
+  // Inline, as Put: handle cells, iterators and member nodes pass through here on nearly every
+  // call into the tree.
+  void* Take(uint32_t flags) {
+    void* cell = first_;
+    if (cell == nullptr) return TakeNew(flags);
+    first_ = *static_cast<void**>(cell);
+    --count_;
+    if ((flags & MEMF_CLEAR) != 0) std::memset(cell, 0, cellSize_);
+    return cell;
+  }
   /// Caches the cell in front while fewer than capacity are cached; otherwise frees it and then
   /// half of the cached cells (count / 2, from the front). A null cell is ignored.
-  void Put(void* cell);
+  void Put(void* cell) {
+    if (cell == nullptr) return;
+    if (count_ >= capacity_) {
+      PutFull(cell);
+      return;
+    }
+    *static_cast<void**>(cell) = first_;
+    first_ = cell;
+    ++count_;
+  }
   /// The same as Put.
   void Give(void* cell) { Put(cell); }
 
@@ -43,6 +62,11 @@ class cell_cache {
   size_t cell_size() const { return cellSize_; }
 
  private:
+  // Take with no cell cached: a new cell from the allocator.
+  void* TakeNew(uint32_t flags);
+  // Put with the cache full: frees the cell and half of the cached ones.
+  void PutFull(void* cell);
+
   SmallAllocator* alloc_;
   size_t cellSize_;
   int32_t capacity_;
