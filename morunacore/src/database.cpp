@@ -115,6 +115,7 @@ void InitDatabase() {
     }
     Framework().nameCache = HeapNew<cell_cache>(Framework().alloc, sizeof(name_type), kCacheCapacity);
     Framework().cellCache = HeapNew<cell_cache>(Framework().alloc, sizeof(void*), kCacheCapacity);
+    Framework().iteratorCache = HeapNew<cell_cache>(Framework().alloc, kIteratorCellBytes, kCacheCapacity);
     if (Framework().objectPool.pool() == nullptr) Allocator::Fail();
     Framework().db = Framework().objectPool.New<database_type>();
     // The dir driver's Create; the dir kind registers itself only after the database exists.
@@ -140,6 +141,8 @@ void CleanupDatabase() {
   Framework().nameCache = nullptr;
   HeapDelete(Framework().cellCache);
   Framework().cellCache = nullptr;
+  HeapDelete(Framework().iteratorCache);
+  Framework().iteratorCache = nullptr;
   if (Framework().alloc != nullptr) {
     SmallAlloc_Delete(Framework().alloc->small_alloc());
     HeapDelete(Framework().alloc);

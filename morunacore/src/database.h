@@ -121,6 +121,7 @@ struct framework_state {
   SmallAllocator* alloc = nullptr;      ///< the framework allocator's holder (from the heap), or null
   cell_cache* nameCache = nullptr;      ///< blocks of counted names
   cell_cache* cellCache = nullptr;      ///< one-word cells of iterator handles
+  cell_cache* iteratorCache = nullptr;  ///< elements of the dirs' own iterators (dir.h)
   // Made by the attach (CreateObjectPool), deleted by the detach (DeleteObjectPool).
   Allocator objectPool{nullptr};        ///< database, base objects, free-standing type objects
   notify_pool* globalNotifyPool = nullptr;
@@ -154,9 +155,10 @@ database_type& Db();
 inline database_type* DbOrNull() { return Framework().db; }
 /// The framework's small-object allocator; asserts that it exists.
 SmallAllocator& FrameworkAllocator();
-/// The two caches; assert that they exist.
+/// The caches; assert that they exist.
 cell_cache* NameCache();
 cell_cache* CellCache();
+inline cell_cache* IteratorCache() { return Framework().iteratorCache; }
 /// The object pool's allocator.
 inline Allocator& ObjectPool() { return Framework().objectPool; }
 

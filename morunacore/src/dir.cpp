@@ -286,7 +286,7 @@ node_kind* dir_type::Clone() const { return NewNode<dir_type>(); }
 
 type_object dir_type::Type() const { return TypeObject(); }
 
-iterator_type* dir_type::AllocIterator(iterator_type*) { return FrameworkAllocator().New<tree_itr>(this); }
+iterator_type* dir_type::AllocIterator(iterator_type*) { return NewCachedIterator<tree_itr>(this); }
 
 bool dir_type::Notify(change_record& record) {
   watch_list* list = Watch();
@@ -378,7 +378,7 @@ tree_itr::tree_itr(dir_type* dir) : dir_(dir), pos_(dir->members().End()), suppr
 tree_itr::tree_itr(const tree_itr& other)
     : iterator_type(other), dir_(other.dir_), pos_(other.pos_), suppress_(0) {}
 
-iterator_type* tree_itr::Clone() const { return FrameworkAllocator().New<tree_itr>(*this); }
+iterator_type* tree_itr::Clone() const { return NewCachedIterator<tree_itr>(*this); }
 
 bool tree_itr::IsEqual(iterator_type* other) {
   auto* o = dynamic_cast<tree_itr*>(other);

@@ -258,6 +258,27 @@ class tree_itr : public iterator_type {
   uint16_t suppress_;
 };
 
+/// The size of the iterator cache's cells: room for a tree iterator and for each kind derived
+/// from it whose iterators come from the cache (the anonymous and multiname iterators).
+inline constexpr size_t kIteratorCellBytes = sizeof(tree_itr) + sizeof(name_type);
+
+/// A new iterator of one of the dirs' own kinds (tree, anonymous, multiname) in a cell of the
+/// iterator cache: these are made and dropped for nearly every call into the tree, and the cache
+/// keeps them off the allocator. DeleteIterator gives the cell back. OutOfMemoryError when no cell
+/// can be had.
+template <class T, class... Args>
+T* NewCachedIterator(Args&&... args) {
+  static_assert(sizeof(T) <= kIteratorCellBytes, "a cached iterator fits a cell");
+  void* cell = IteratorCache()->Take(0);
+  if (cell == nullptr) Allocator::Fail();
+  try {
+    return ::new (cell) T(static_cast<Args&&>(args)...);
+  } catch (...) {
+    IteratorCache()->Put(cell);
+    throw;
+  }
+}
+
 }  // namespace database
 
 #endif  // MORUNACORE_SRC_DIR_H

@@ -6,7 +6,10 @@
 // shown to have none standing in it (compact.h).
 #include "iterator.h"
 
+#include <typeinfo>
+
 #include "database.h"
+#include "iterator_handle.h"
 
 namespace database {
 
@@ -29,7 +32,18 @@ watcher_record* iterator_type::WatchMember(watch_subscriber*) { return nullptr; 
 node_kind* iterator_type::Replace(node_kind*) { return nullptr; }
 
 void DeleteIterator(iterator_type* iterator) {
-  if (iterator != nullptr) FrameworkAllocator().Delete(iterator);
+  if (iterator == nullptr) return;
+  // The dirs' own kinds live in cells of the iterator cache (NewCachedIterator); a kind derived
+  // from one of them may not, so only the exact kinds go back there.
+  const std::type_info& kind = typeid(*iterator);
+  if (IsExactly(kind, typeid(tree_itr)) || IsExactly(kind, typeid(anonymous_itr)) ||
+      IsExactly(kind, typeid(multiname_itr))) {
+    void* cell = dynamic_cast<void*>(iterator);
+    iterator->~iterator_type();
+    IteratorCache()->Put(cell);
+    return;
+  }
+  FrameworkAllocator().Delete(iterator);
 }
 
 }  // namespace database

@@ -90,8 +90,9 @@ bool WalkPlainName(database_type& db, iterator_type* start, const char* s, bool 
   if (start == nullptr || !IsExactly(typeid(*start), typeid(tree_itr))) return false;
   auto* from = static_cast<tree_itr*>(start);
   // ".." is a plain name that the walk reads as the parent.
-  if (!from->AtEnd() || !IsPlainName(s) || (s[0] == '.' && s[1] == '.' && s[2] == '\0')) return false;
-  name_type name(db.names().Intern(s));
+  uint32_t hash = 0;
+  if (!from->AtEnd() || !IsPlainName(s, &hash) || (s[0] == '.' && s[1] == '.' && s[2] == '\0')) return false;
+  name_type name(db.names().Intern(s, hash));
   tree_itr probe(*from);
   if (!probe.Find(&name)) {
     *miss = error_type::kNoNode;

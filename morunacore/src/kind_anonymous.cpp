@@ -25,7 +25,7 @@ kind_words& Words() { return Framework().kinds.anonymousKind; }
 node_kind* anonymous_kind::Clone() const { return NewNode<anonymous_kind>(); }
 
 iterator_type* anonymous_kind::AllocIterator(iterator_type*) {
-  return FrameworkAllocator().New<anonymous_itr>(this);
+  return NewCachedIterator<anonymous_itr>(this);
 }
 
 void anonymous_kind::Save(tree_writer& writer) { SaveMembers(writer, false); }
@@ -49,7 +49,7 @@ anonymous_itr::anonymous_itr(anonymous_kind* node) : tree_itr(node) { holder_.Ad
 
 anonymous_itr::anonymous_itr(const anonymous_itr& other) : tree_itr(other) { holder_.AddRef(); }
 
-iterator_type* anonymous_itr::Clone() const { return FrameworkAllocator().New<anonymous_itr>(*this); }
+iterator_type* anonymous_itr::Clone() const { return NewCachedIterator<anonymous_itr>(*this); }
 
 bool anonymous_itr::Find(name_type* name) {
   pos_ = dir_->members().End();

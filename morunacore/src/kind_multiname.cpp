@@ -25,7 +25,7 @@ void InternName(name_type* name) {
 node_kind* multiname_kind::Clone() const { return NewNode<multiname_kind>(); }
 
 iterator_type* multiname_kind::AllocIterator(iterator_type*) {
-  return FrameworkAllocator().New<multiname_itr>(this);
+  return NewCachedIterator<multiname_itr>(this);
 }
 
 node_kind* multiname_kind::Create() { return NewNode<multiname_kind>(); }
@@ -42,7 +42,7 @@ void RegisterMultiNameKind(database_type& db) { multiname_kind::Register(db); }
 // ---------------------------------------------------------------------------------------------
 // multiname_itr
 
-iterator_type* multiname_itr::Clone() const { return FrameworkAllocator().New<multiname_itr>(*this); }
+iterator_type* multiname_itr::Clone() const { return NewCachedIterator<multiname_itr>(*this); }
 
 bool multiname_itr::Find(name_type* name) {
   member_list::Position p = AtEnd() ? dir_->members().Begin() : pos_->succ;

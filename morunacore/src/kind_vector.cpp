@@ -242,6 +242,45 @@ template <class E>
   }
 }
 
+// Stores the n values from src at dst, each sizeof(E) bytes wide, while they fit that width: true
+// when all of them did. A value that does not fit ends the run; the bytes stored before it stay.
+// One pass that checks and stores, for appends, which nearly always fit.
+template <class E>
+[[gnu::always_inline]] inline bool StoreFittingRunAs(unsigned char* dst, const int32_t* src, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) {
+    const E e = static_cast<E>(src[i]);
+    if (e != src[i]) return false;
+    std::memcpy(dst + sizeof(E) * i, &e, sizeof(E));
+  }
+  return true;
+}
+
+// StoreFittingRunAs at width 1 << s.
+[[gnu::always_inline]] inline bool StoreFittingRun(unsigned char* dst, uint32_t s, const int32_t* src, uint32_t n) {
+  switch (s) {
+    case 0: return StoreFittingRunAs<int8_t>(dst, src, n);
+    case 1: return StoreFittingRunAs<int16_t>(dst, src, n);
+    default: std::memcpy(dst, src, sizeof(int32_t) * n); return true;
+  }
+}
+
+// True when all n values at src fit width 1 << s: a value moved up by half the width's range lies
+// inside the range exactly when it fits, and so does the bitwise or of all of them. One pass
+// without branches and one reduction, cheaper than ShiftForRun's two for the usual case that
+// the width stays.
+[[gnu::always_inline]] inline bool RunFits(const int32_t* src, uint32_t n, uint32_t s) {
+  if (s >= 2) return true;
+  const uint32_t half = s == 0 ? 0x80u : 0x8000u;
+  uint32_t bits = 0;
+  for (uint32_t i = 0; i < n; ++i) bits |= static_cast<uint32_t>(src[i]) + half;
+  return bits < 2 * half;
+}
+
+// The shift for storing n values from src into elements 1 << old bytes wide.
+[[gnu::always_inline]] inline uint32_t ShiftToStore(const int32_t* src, uint32_t n, uint32_t old) {
+  return RunFits(src, n, old) ? old : ShiftForRun(src, n, old);
+}
+
 template <class E>
 [[gnu::always_inline]] inline void LoadRunAs(const unsigned char* src, int32_t* dst, uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) {
@@ -359,8 +398,14 @@ void packed_int_array::Insert(uint32_t index, const int32_t* src, uint32_t n) {
   }
   const uint32_t count = this->count();
   const uint32_t old = shift();
-  const uint32_t s = src != nullptr ? ShiftForRun(src, n, old) : old;
-  // Most inserts append to an array that has the room and the width already.
+  // Most inserts append values that fit the present width to an array with the room for them.
+  if (src != nullptr && index == count && static_cast<uint64_t>(count) + n <= capacity() &&
+      StoreFittingRun(data_ + (static_cast<size_t>(count) << old), old, src, n)) {
+    SetCount(count + n);
+    return;
+  }
+  const uint32_t s = src != nullptr ? ShiftToStore(src, n, old) : old;
+  // Otherwise room and width come first, then the tail moves and the run is stored.
   if (s != old || count + n > capacity()) Grow(count + n, s, false);
   const size_t at = static_cast<size_t>(index) << s;
   const size_t bytes = static_cast<size_t>(n) << s;
@@ -380,7 +425,7 @@ void packed_int_array::Overwrite(uint32_t index, const int32_t* src, const int32
   }
   const uint64_t end = static_cast<uint64_t>(index) + n;
   const uint32_t old = shift();
-  const uint32_t s = src != nullptr ? ShiftForRun(src, n, old) : std::max(old, ShiftFor(*fill));
+  const uint32_t s = src != nullptr ? ShiftToStore(src, n, old) : std::max(old, ShiftFor(*fill));
   if (s != old || static_cast<uint32_t>(end) > capacity()) Grow(static_cast<uint32_t>(end), s, false);
   unsigned char* at = data_ + (static_cast<size_t>(index) << s);
   if (src != nullptr) {

@@ -90,8 +90,9 @@ void MakeAt(database_type& db, iterator_type* start, const path_type* p, const c
   // A plain member name without a path (the common case) names a member of the address's own
   // dir: the walk would stop before its only element, so the place is a copy of the start (or
   // the end of the root) and no path is split and walked.
-  if (p == nullptr && IsPlainName(s)) {
-    name_type name(db.names().Intern(s));
+  uint32_t hash = 0;
+  if (p == nullptr && IsPlainName(s, &hash)) {
+    name_type name(db.names().Intern(s, hash));
     const bool notify = start == nullptr || start->IsNotifyEnabled();
     // The copy only carries the insertion: a plain or anonymous dir's iterator is copied on the
     // stack instead of the allocator.

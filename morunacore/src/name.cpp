@@ -26,25 +26,9 @@ cell_cache::~cell_cache() {
   count_ = 0;
 }
 
-void* cell_cache::Take(uint32_t flags) {
-  void* cell = first_;
-  if (cell != nullptr) {
-    first_ = *static_cast<void**>(cell);
-    --count_;
-    if ((flags & MEMF_CLEAR) != 0) std::memset(cell, 0, cellSize_);
-    return cell;
-  }
-  return SmallAlloc_Alloc(alloc_->small_alloc(), cellSize_, flags);
-}
+void* cell_cache::TakeNew(uint32_t flags) { return SmallAlloc_Alloc(alloc_->small_alloc(), cellSize_, flags); }
 
-void cell_cache::Put(void* cell) {
-  if (cell == nullptr) return;
-  if (count_ < capacity_) {
-    *static_cast<void**>(cell) = first_;
-    first_ = cell;
-    ++count_;
-    return;
-  }
+void cell_cache::PutFull(void* cell) {
   // A full cache gives the cell and half of its cells back, so it never hoards a burst.
   alloc_->Free(cell);
   int32_t drop = count_ / 2;
@@ -80,12 +64,6 @@ int name_table::Compare(const char* a, const char* b) {
   }
 }
 
-uint32_t name_table::RecentSlot(const char* text) {
-  uint32_t hash = 2166136261u;
-  for (const char* c = text; *c != '\0'; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
-  return (hash ^ (hash >> 16)) % kRecent;
-}
-
 name_entry* name_table::Walk(const char* text, AvlNode** parent) {
   AvlNode* nil = Avl_Nil(&tree_);
   AvlNode* n = Avl_Root(&tree_);
@@ -100,7 +78,7 @@ name_entry* name_table::Walk(const char* text, AvlNode** parent) {
 }
 
 name_entry* name_table::Find(const char* text) {
-  const uint32_t slot = RecentSlot(text);
+  const uint32_t slot = RecentSlot(Hash(text));
   name_entry* recent = recent_[slot];
   if (recent != nullptr && std::strcmp(recent->text, text) == 0) return recent;
   AvlNode* parent = nullptr;
@@ -109,8 +87,8 @@ name_entry* name_table::Find(const char* text) {
   return found;
 }
 
-name_entry* name_table::Intern(const char* text) {
-  const uint32_t slot = RecentSlot(text);
+name_entry* name_table::Intern(const char* text, uint32_t hash) {
+  const uint32_t slot = RecentSlot(hash);
   name_entry* recent = recent_[slot];
   if (recent != nullptr && std::strcmp(recent->text, text) == 0) return recent;
   AvlNode* parent = nullptr;
@@ -207,10 +185,7 @@ void name_type::SetEntry(name_entry* entry) {
   entry_ = entry;
 }
 
-bool name_type::IsEqual(const name_type& a, const name_type& b) {
-  if (a.IsInterned() && b.IsInterned()) return a.entry_ == b.entry_;
-  return std::strcmp(a.Text(), b.Text()) == 0;
-}
+bool name_type::IsEqualText(const name_type& a, const name_type& b) { return std::strcmp(a.Text(), b.Text()) == 0; }
 
 bool name_type::HasSpecialChars(const char* text) {
   return text != nullptr && (std::strchr(text, '$') != nullptr || std::strchr(text, '|') != nullptr);

@@ -11,6 +11,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/allocator.h"
 #include "base/avl.h"
@@ -31,10 +32,28 @@ class cell_cache {
 
   /// The first cached cell, else a new cell from the allocator; MEMF_CLEAR in flags zero-fills it
   /// either way. Null when the allocator has no room.
-  void* Take(uint32_t flags);
+  // Inline, as Put: handle cells, iterators and member nodes pass through here on nearly every
+  // call into the tree.
+  void* Take(uint32_t flags) {
+    void* cell = first_;
+    if (cell == nullptr) return TakeNew(flags);
+    first_ = *static_cast<void**>(cell);
+    --count_;
+    if ((flags & MEMF_CLEAR) != 0) std::memset(cell, 0, cellSize_);
+    return cell;
+  }
   /// Caches the cell in front while fewer than capacity are cached; otherwise frees it and then
   /// half of the cached cells (count / 2, from the front). A null cell is ignored.
-  void Put(void* cell);
+  void Put(void* cell) {
+    if (cell == nullptr) return;
+    if (count_ >= capacity_) {
+      PutFull(cell);
+      return;
+    }
+    *static_cast<void**>(cell) = first_;
+    first_ = cell;
+    ++count_;
+  }
   /// The same as Put.
   void Give(void* cell) { Put(cell); }
 
@@ -43,6 +62,11 @@ class cell_cache {
   size_t cell_size() const { return cellSize_; }
 
  private:
+  // Take with no cell cached: a new cell from the allocator.
+  void* TakeNew(uint32_t flags);
+  // Put with the cache full: frees the cell and half of the cached ones.
+  void PutFull(void* cell);
+
   SmallAllocator* alloc_;
   size_t cellSize_;
   int32_t capacity_;
@@ -71,7 +95,18 @@ class name_table {
 
   /// The entry for text, added (with a copy of the text) when missing. Throws OutOfMemoryError
   /// when the allocators are exhausted.
-  name_entry* Intern(const char* text);
+  name_entry* Intern(const char* text) { return Intern(text, Hash(text)); }
+  /// The same, for a caller that already has Hash(text), found on its own pass over the text.
+  name_entry* Intern(const char* text, uint32_t hash);
+  /// The hash the table remembers its recent entries by: HashStep over the text's bytes from
+  /// kHashStart.
+  static constexpr uint32_t kHashStart = 2166136261u;
+  static uint32_t HashStep(uint32_t hash, unsigned char c) { return (hash ^ c) * 16777619u; }
+  static uint32_t Hash(const char* text) {
+    uint32_t hash = kHashStart;
+    for (const char* c = text; *c != '\0'; ++c) hash = HashStep(hash, static_cast<unsigned char>(*c));
+    return hash;
+  }
   /// The entry for text, or null; adds nothing.
   name_entry* Find(const char* text);
   /// The comparison of the table's order: signed bytes, the shorter text first.
@@ -82,7 +117,7 @@ class name_table {
   // every call: the entries found last, by a hash of their text, answer before the tree is
   // walked. Entries live as long as the table, so a remembered one never dangles.
   static constexpr uint32_t kRecent = 256;
-  static uint32_t RecentSlot(const char* text);
+  static uint32_t RecentSlot(uint32_t hash) { return (hash ^ (hash >> 16)) % kRecent; }
   name_entry* Walk(const char* text, AvlNode** parent);
 
   AvlTree tree_;
@@ -140,7 +175,11 @@ class name_type {
   void Load(name_table& table, tree_reader& reader);
 
   /// Texts compared byte by byte; entry pointers when both are interned.
-  static bool IsEqual(const name_type& a, const name_type& b);
+  // Inline: a search by name compares one name with member after member, nearly all interned.
+  static bool IsEqual(const name_type& a, const name_type& b) {
+    if (a.IsInterned() && b.IsInterned()) return a.entry_ == b.entry_;
+    return IsEqualText(a, b);
+  }
   /// True when text holds '$' or '|'.
   static bool HasSpecialChars(const char* text);
 
@@ -161,6 +200,8 @@ class name_type {
 
  private:
   friend void RefRelease(cell_cache* cache, name_type* name);
+  // IsEqual of two names of which one at least is not interned: by their texts.
+  static bool IsEqualText(const name_type& a, const name_type& b);
   // The last reference is gone: the block goes back to the name-block cache.
   void ReleaseLast();
   int32_t refCount_;

@@ -62,6 +62,16 @@ bool IsPlainName(const char* text) {
   return *c == '\0' && static_cast<size_t>(c - text) < kElementBuffer;
 }
 
+bool IsPlainName(const char* text, uint32_t* hash) {
+  if (text == nullptr || *text == '\0') return false;
+  uint32_t h = name_table::kHashStart;
+  const char* c = text;
+  for (; !kNameStops[static_cast<unsigned char>(*c)]; ++c) h = name_table::HashStep(h, static_cast<unsigned char>(*c));
+  if (*c != '\0' || static_cast<size_t>(c - text) >= kElementBuffer) return false;
+  *hash = h;
+  return true;
+}
+
 path_type::path_type(const path_type& other) : path_type() { AddPath(other); }
 
 path_type::path_type(const char* text) : path_type() { AddString(text); }

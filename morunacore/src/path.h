@@ -111,6 +111,9 @@ bool IsOneElement(const char* text);
 /// separator, '$' or '|', and short enough for an element. Such a name is walked and interned as
 /// it stands.
 bool IsPlainName(const char* text);
+/// IsPlainName that also gives the name table's hash of a plain name in *hash (see
+/// name_table::Hash), found on the same pass: the caller interns the name next.
+bool IsPlainName(const char* text, uint32_t* hash);
 
 /// The public handle of a path object.
 inline MorunaPath* WrapPath(path_type* p) { return reinterpret_cast<MorunaPath*>(p); }

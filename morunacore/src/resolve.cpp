@@ -122,9 +122,10 @@ bool resolver_type::Advance() {
 
 bool resolver_type::Begin() {
   if (path_ != nullptr && table_ != nullptr) path_->InternAll(*table_);
-  if (path_ == nullptr && table_ != nullptr && IsPlainName(name_)) {
+  uint32_t hash = 0;
+  if (path_ == nullptr && table_ != nullptr && IsPlainName(name_, &hash)) {
     // The same walk as over a path of this one interned element.
-    single_.SetEntry(table_->Intern(name_));
+    single_.SetEntry(table_->Intern(name_, hash));
     count_ = parentMode_ ? 0 : 1;
     SetCurrent(nullptr);
     return count_ <= index_;

@@ -27,22 +27,14 @@ void watcher_record::Destroy(watcher_record* record) {
   DefaultAllocator->Delete(record);
 }
 
-namespace {
 
-// Lists in existence. Without any, a change reaches nobody on its climb, so it is not climbed:
-// every make and write in a tree nobody watches raises one.
-std::atomic<int64_t> liveLists{0};
-
-}  // namespace
-
-watch_list::watch_list() { liveLists.fetch_add(1, std::memory_order_relaxed); }
+watch_list::watch_list() { liveLists_.fetch_add(1, std::memory_order_relaxed); }
 
 watch_list::~watch_list() {
   NotifyGone();
-  liveLists.fetch_sub(1, std::memory_order_relaxed);
+  liveLists_.fetch_sub(1, std::memory_order_relaxed);
 }
 
-bool watch_list::AnyExists() { return liveLists.load(std::memory_order_relaxed) != 0; }
 
 void watch_list::NotifyGone() {
   // Each subscriber forgets its record before the record goes.
@@ -135,26 +127,10 @@ bool watch_list::Raise(watch_list** slot, node_kind* node, change_record& record
   return false;
 }
 
-namespace {
-
-bool RaiseFlag(watch_list** slot, iterator_type* iterator, node_kind* node, uint8_t flag) {
+bool watch_list::RaiseFlag(watch_list** slot, iterator_type* iterator, node_kind* node, uint8_t flag) {
   uint8_t flags = flag;
   change_record record{iterator, &flags, nullptr};
   return watch_list::Raise(slot, node, record);
-}
-
-}  // namespace
-
-bool watch_list::RaiseSet(watch_list** slot, iterator_type* iterator, node_kind* node) {
-  return RaiseFlag(slot, iterator, node, kChangeSet);
-}
-
-bool watch_list::RaiseNew(watch_list** slot, iterator_type* iterator, node_kind* node) {
-  return RaiseFlag(slot, iterator, node, kChangeNew);
-}
-
-bool watch_list::RaiseRemoved(watch_list** slot, iterator_type* iterator, node_kind* node) {
-  return RaiseFlag(slot, iterator, node, kChangeRemoved);
 }
 
 }  // namespace database

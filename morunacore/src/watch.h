@@ -8,6 +8,7 @@
 #ifndef MORUNACORE_SRC_WATCH_H
 #define MORUNACORE_SRC_WATCH_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "base/plist.h"
@@ -86,16 +87,28 @@ class watch_list {
   /// watcher stopped it.
   static bool Raise(watch_list** slot, node_kind* node, change_record& record);
   /// Raise a record {iterator, flag 1, 2 or 4, null}.
-  static bool RaiseSet(watch_list** slot, iterator_type* iterator, node_kind* node);
-  static bool RaiseNew(watch_list** slot, iterator_type* iterator, node_kind* node);
-  static bool RaiseRemoved(watch_list** slot, iterator_type* iterator, node_kind* node);
+  // Inline up to the test for any list: every make and write in a tree nobody watches raises one.
+  static bool RaiseSet(watch_list** slot, iterator_type* iterator, node_kind* node) {
+    return AnyExists() && RaiseFlag(slot, iterator, node, kChangeSet);
+  }
+  static bool RaiseNew(watch_list** slot, iterator_type* iterator, node_kind* node) {
+    return AnyExists() && RaiseFlag(slot, iterator, node, kChangeNew);
+  }
+  static bool RaiseRemoved(watch_list** slot, iterator_type* iterator, node_kind* node) {
+    return AnyExists() && RaiseFlag(slot, iterator, node, kChangeRemoved);
+  }
 
   /// Live subscriptions (records detached during a delivery no longer count).
   uint32_t Count();
   /// Whether any watch list exists in this library (a list stays while its node or entry does).
-  static bool AnyExists();
+  static bool AnyExists() { return liveLists_.load(std::memory_order_relaxed) != 0; }
 
  private:
+  // Raise of a record {iterator, flag, null}.
+  static bool RaiseFlag(watch_list** slot, iterator_type* iterator, node_kind* node, uint8_t flag);
+  // Lists in existence. Without any, a change reaches nobody on its climb, so it is not climbed.
+  static inline std::atomic<int64_t> liveLists_{0};
+
   friend class watcher_record;
   // A subscriber may detach any record, or destroy the watched node with its list, while a change
   // is being delivered. During a delivery the list therefore only marks such records (their entry

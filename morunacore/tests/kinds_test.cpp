@@ -1250,10 +1250,18 @@ TEST(PackedIntArray, WidensAtTheBoundaryValues) {
       {-32768, 2},     {32768, 4},      {-32769, 4},      {INT32_MAX, 4},    {INT32_MIN, 4}, {255, 2},
       {65535, 4},      {-1, 1},
   };
-  enum class way { insert_front, insert_middle, append, overwrite_inside, overwrite_past_end, fill };
+  enum class way {
+    insert_front,
+    insert_middle,
+    append,
+    append_after_fitting,
+    overwrite_inside,
+    overwrite_past_end,
+    fill
+  };
   for (const row& r : rows) {
-    for (way w : {way::insert_front, way::insert_middle, way::append, way::overwrite_inside,
-                  way::overwrite_past_end, way::fill}) {
+    for (way w : {way::insert_front, way::insert_middle, way::append, way::append_after_fitting,
+                  way::overwrite_inside, way::overwrite_past_end, way::fill}) {
       SCOPED_TRACE(testing::Message() << "value " << r.value << " way " << static_cast<int>(w));
       packed_int_array a;
       std::vector<int32_t> model = {5, -7, 100, -100, 0, 127};
@@ -1273,6 +1281,14 @@ TEST(PackedIntArray, WidensAtTheBoundaryValues) {
           a.Insert(a.count(), two, 1);
           model.push_back(r.value);
           break;
+        case way::append_after_fitting: {
+          // Into the room there is, the value behind one that fits the present width.
+          const int32_t run[] = {-3, r.value};
+          ASSERT_GE(a.capacity(), a.count() + 2);
+          a.Insert(a.count(), run, 2);
+          model.insert(model.end(), run, run + 2);
+          break;
+        }
         case way::overwrite_inside:
           a.Overwrite(2, two, nullptr, 2);
           model[2] = model[3] = r.value;
