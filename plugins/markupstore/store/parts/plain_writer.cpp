@@ -37,11 +37,14 @@ using parser_html_ns::T_PageEncoding;
 namespace {
 
 bool WriteStringMember(MorunaIterator* database, const char* member, const char* text) {
-  // Asked first, so that a new page's member is made without a refused write.
+  // A page read for the first time has neither member: made at once, without asking the tree
+  // whether it is there. Only a refused make looks for a member to write over.
+  if (Moruna_MakeString_tpss(database, nullptr, member, text) != 0) return true;
   if (Moruna_IsExists_tps(database, nullptr, member) != 0 &&
       Moruna_WriteString_tpssi(database, nullptr, member, text, -1) != 0) {
     return true;
   }
+  // The make once more, so that a failure leaves the tree's last error the make's own.
   return Moruna_MakeString_tpss(database, nullptr, member, text) != 0;
 }
 

@@ -326,6 +326,24 @@ TEST_F(PlainWriterTest, UnwritableTargetFailsAndKeepsTheOldPage) {
   EXPECT_EQ(drive_.Read("old.html"), "old page");
 }
 
+TEST_F(PlainWriterTest, StoredEncodingMembersThatAreDirsAreRefused) {
+  // A member that is a dir is neither made nor written over: the write fails with the error a
+  // refused make leaves, and the dir stays.
+  for (const char* member : {STORED_PAGE_ENCODING, STORED_PAGE_ENCODING_DECLARED}) {
+    SCOPED_TRACE(member);
+    // What the last round left is taken away (there is nothing to take away in the first).
+    (void)Moruna_Remove_tpsi(database_, nullptr, STORED_PAGE_ENCODING, 1);
+    (void)Moruna_Remove_tpsi(database_, nullptr, STORED_PAGE_ENCODING_DECLARED, 1);
+    ASSERT_NE(Moruna_MakeDir_tps(database_, nullptr, member), 0);
+    ASSERT_EQ(Moruna_MakeString_tpss(database_, nullptr, member, "1"), 0);
+    const int32_t refusedMake = Moruna_LastError();
+    ASSERT_NE(refusedMake, 0);
+    EXPECT_FALSE(WriteStoredEncoding(database_, T_PageEncoding::Utf8().WithDeclared(true)));
+    EXPECT_EQ(Moruna_LastError(), refusedMake);
+    EXPECT_NE(Moruna_IsDir_tps(database_, nullptr, member), 0);
+  }
+}
+
 TEST_F(PlainWriterTest, StoredEncodingNames) {
   // No member yet: pages stored before their encoding was kept are Windows-1252.
   EXPECT_EQ(ReadStoredEncoding(database_), T_PageEncoding());
