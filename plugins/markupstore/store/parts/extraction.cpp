@@ -54,6 +54,8 @@ constexpr int32_t kRowWindow = 1024;
 
 // Tag states carried from row to row.
 constexpr int32_t kStateNone = -1;
+// Text-part records stored in one run (a page of the usual size has all of its parts in one).
+constexpr size_t kWaitingRecords = 256;
 
 std::string TextOf(T_HtmlLevel* level, int32_t index) { return std::string(level->Texts().View(index, "")); }
 
@@ -386,13 +388,14 @@ bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, i
   parser_sym_ns::T_VectorHolds holds;
   if (stored == nullptr) holds.Add(&matrix->RowVector());
   matrix->Level()->HoldTables(holds);
-  for (int32_t row = 0; row < rows; ++row) {
-    if (!builder.ReadRowCells(row)) return false;
-    if (!builder.RowText(row)) return false;
-    if (!builder.RowAttributes(row)) return false;
-    if (!builder.RowMarkedSections(row)) return false;
+  bool walked = true;
+  for (int32_t row = 0; row < rows && walked; ++row) {
+    walked = builder.ReadRowCells(row) && builder.RowText(row) && builder.RowAttributes(row) &&
+             builder.RowMarkedSections(row);
   }
-  return true;
+  // A walk that stops on a cell it cannot read keeps the parts it found before.
+  const bool kept = builder.StoreWaitingRecords();
+  return walked && kept;
 }
 
 bool T_HtmlLevelBuilder::ReadRowCells(int32_t row) {
@@ -507,9 +510,21 @@ bool T_HtmlLevelBuilder::AddRecord(int32_t row, int32_t code, int32_t argument, 
   record.id = nextId_;
   record.flags = MakePartFlags(code, argument, condition_);
   record.symbol = cellId;
-  if (AppendPart(*table_, record) < 0) return false;
+  const int32_t fields[PART_RECORD_FIELDS] = {record.row, record.id, record.flags, record.symbol};
+  if (waitingFields_.empty()) waitingFields_.reserve(kWaitingRecords * PART_RECORD_FIELDS);
+  waitingFields_.insert(waitingFields_.end(), fields, fields + PART_RECORD_FIELDS);
   ++nextId_;
-  return true;
+  if (waitingFields_.size() < kWaitingRecords * PART_RECORD_FIELDS) return true;
+  return StoreWaitingRecords();
+}
+
+bool T_HtmlLevelBuilder::StoreWaitingRecords() {
+  const int32_t n = static_cast<int32_t>(waitingFields_.size() / PART_RECORD_FIELDS);
+  if (n == 0) return true;
+  storedIndices_.resize(static_cast<size_t>(n));
+  const int32_t stored = AppendParts(*table_, waitingFields_.data(), n, storedIndices_.data());
+  waitingFields_.clear();
+  return stored == n;
 }
 
 // ---- rule 1: the row's own text ----

@@ -148,8 +148,12 @@ class T_HtmlLevelBuilder {
   bool AttributeText(int32_t row, const parser_sym_ns::T_MarkupRef& cell, const char* name, int32_t code);
   // Splits the cell's raw text at its marked sections and adds the records of its strings.
   bool SplitCell(int32_t row, parser_sym_ns::T_MarkupRef& cell);
-  // Appends one text-part record; false when it cannot be appended.
+  // Adds one text-part record to the waiting run (stored when the run is full); false when the
+  // run could not be stored.
   bool AddRecord(int32_t row, int32_t code, int32_t argument, int32_t cellId);
+  // Stores the waiting run as parts in one go; false when not all of it could be stored (the
+  // parts stored are the first of the run, in order).
+  bool StoreWaitingRecords();
 
   T_PartTable* table_;
   parser_sym_ns::T_SymMatrix* matrix_;
@@ -157,6 +161,10 @@ class T_HtmlLevelBuilder {
   int32_t kind_;
   int32_t condition_ = 0;
   int32_t nextId_ = 1;
+  // Records wait for their store here (the fields of each, in page order): nothing reads the part
+  // table during the walk, and the parts stored after a failure are still the first ones.
+  std::vector<int32_t> waitingFields_;
+  std::vector<int32_t> storedIndices_;  ///< the records of the run being stored
   int32_t state_ = -1;  ///< tag kind of the last heading, title, a or option start tag; -1 none
   // The row being walked. Its cells are read a window at a time, so that a row of any length (a
   // page whose tags stand on one line without text) needs no copy of the whole row; what the

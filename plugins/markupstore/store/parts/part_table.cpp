@@ -120,4 +120,15 @@ int32_t AppendPart(T_PartTable& table, const T_PartRecord& record) {
   return table.PartCount() - 1;
 }
 
+int32_t AppendParts(T_PartTable& table, const int32_t* fields, int32_t n, int32_t* indices) {
+  if (!table.IsOpen() || n < 1) return 0;
+  const int32_t made = table.Records().NewRun(fields, n, indices);
+  if (made < 1) return 0;
+  if (!table.Order().Insert(-1, indices, made)) {
+    for (int32_t i = 0; i < made; ++i) table.Records().Release(indices[i]);
+    return 0;
+  }
+  return made;
+}
+
 }  // namespace multilevel_sym_ns

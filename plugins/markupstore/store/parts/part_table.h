@@ -173,6 +173,13 @@ class T_WritablePartRef : public T_PartRef {
 /// record, appended to "dtvec". Returns the new part's number, or -1 when the record cannot be
 /// made or appended (a record that was made is given back).
 int32_t AppendPart(T_PartTable& table, const T_PartRecord& record);
+/// Adds n text parts at the end of the table as n calls of AppendPart in a row would, in one run
+/// of new records and one append to "dtvec": part i holds the PART_RECORD_FIELDS fields at
+/// fields + i * PART_RECORD_FIELDS. indices (room for n) receives the new records. Returns how
+/// many parts were added, counted from the first: fewer than n when records cannot be made (the
+/// rest is not made), 0 when closed, for n below 1 or when "dtvec" refuses the append (the
+/// records made are given back).
+int32_t AppendParts(T_PartTable& table, const int32_t* fields, int32_t n, int32_t* indices);
 
 }  // namespace multilevel_sym_ns
 

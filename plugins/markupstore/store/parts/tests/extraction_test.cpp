@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/allocator.h"
 #include "byte_stream.h"
 #include "front_end.h"
 #include "html_level.h"
@@ -472,6 +473,47 @@ TEST_F(ExtractionTest, UnreadableCellEndsTheWalkAndKeepsEarlierParts) {
   ASSERT_TRUE(m_.AppendRow(&missing, 1));
   EXPECT_FALSE(T_HtmlLevelBuilder::BuildRecords(&table_, &m_, 0));
   EXPECT_EQ(Parts(), (Strings{"2:First"}));
+}
+
+TEST_F(ExtractionTest, WalkWithoutMemoryKeepsTheFirstPartsWhole) {
+  // Fail the 1st, 2nd, ... allocation of the walk over a page of more parts than the walk stores
+  // at once: the parts that stay are the first ones of the full walk, each with its one record in
+  // use, and no other record stays in use.
+  std::string page;
+  for (int32_t k = 0; k < 130; ++k) {
+    page += "<p>Text " + std::to_string(k) + "</p><img alt=\"A" + std::to_string(k) + "\">";
+  }
+  ASSERT_TRUE(Extract(0, page));
+  const Strings full = Parts();
+  ASSERT_EQ(full.size(), 260u);
+  bool completed = false;
+  bool shortened = false;  // a failure struck the walk
+  for (int32_t n = 1; n < 5000 && !completed; ++n) {
+    SCOPED_TRACE(n);
+    table_.Delete();
+    ASSERT_TRUE(table_.Create(root, nullptr, "a-1"));
+    Heap_SetFailCountdown(n);
+    try {
+      (void)T_HtmlLevelBuilder::BuildRecords(&table_, &m_, 0);
+    } catch (OutOfMemoryError) {
+    }
+    completed = Heap_GetFailCountdown() > 0;
+    Heap_SetFailCountdown(0);
+    const Strings kept = Parts();
+    ASSERT_LE(kept.size(), full.size());
+    if (kept.size() < full.size()) shortened = true;
+    EXPECT_EQ(kept, Strings(full.begin(), full.begin() + static_cast<ptrdiff_t>(kept.size())));
+    int32_t inUse = 0;
+    for (int32_t record = 1; record <= table_.Records().RecordCount(); ++record) {
+      if (table_.Records().UseCount(record) > 0) ++inUse;
+    }
+    EXPECT_EQ(inUse, table_.PartCount());
+    if (completed) {
+      EXPECT_EQ(kept, full);
+    }
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_TRUE(shortened);
 }
 
 TEST_F(ExtractionTest, RefusesAMatrixWithoutLevelOrTable) {

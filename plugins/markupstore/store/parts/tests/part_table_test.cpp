@@ -156,6 +156,65 @@ TEST_F(T_PartTableTest, AppendedPartsAreNumberedInOrder) {
   EXPECT_EQ(third.Condition(), 4);
 }
 
+TEST_F(T_PartTableTest, AppendedRunStoresWhatAppendsInARowStore) {
+  // Parts before the run, a record given back before it (a free record the run takes first) and
+  // runs that fit the spare records, fill them or need the table to grow more than once.
+  struct Case {
+    int32_t before;
+    bool freed;
+    int32_t run;
+  };
+  const Case cases[] = {{0, false, 1}, {0, false, 8}, {0, false, 9}, {3, false, 5},
+                        {3, true, 6},  {7, true, 1},  {5, true, 20}, {0, true, 17}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before << (c.freed ? " freed " : " ") << c.run);
+    T_PartTable single;
+    T_PartTable run;
+    ASSERT_TRUE(single.Create(root, nullptr, "a-1"));
+    ASSERT_TRUE(run.Create(root, nullptr, "a-2"));
+    Ints fields;
+    for (int32_t k = 0; k < c.before + c.run; ++k) {
+      const Ints record{k + 2, k + 1, MakePartFlags(k % 9, k % 3, 0), k % 4 == 0 ? 0 : 50 + k};
+      fields.insert(fields.end(), record.begin(), record.end());
+    }
+    auto recordAt = [&fields](int32_t k) {
+      const size_t at = static_cast<size_t>(k) * PART_RECORD_FIELDS;
+      return T_PartRecord{fields[at], fields[at + 1], fields[at + 2], fields[at + 3]};
+    };
+    for (T_PartTable* table : {&single, &run}) {
+      for (int32_t k = 0; k < c.before; ++k) ASSERT_EQ(AppendPart(*table, recordAt(k)), k);
+      if (c.freed) {
+        const int32_t spare = table->Records().New(0, nullptr, 0);
+        ASSERT_NE(spare, 0);
+        table->Records().Release(spare);
+      }
+    }
+    for (int32_t k = c.before; k < c.before + c.run; ++k) ASSERT_EQ(AppendPart(single, recordAt(k)), k);
+    Ints indices(static_cast<size_t>(c.run), 0);
+    EXPECT_EQ(AppendParts(run, fields.data() + static_cast<size_t>(c.before) * PART_RECORD_FIELDS, c.run,
+                          indices.data()),
+              c.run);
+    EXPECT_EQ(run.PartCount(), c.before + c.run);
+    for (int32_t k = 0; k < c.run; ++k) EXPECT_EQ(indices[static_cast<size_t>(k)], run.RecordOf(c.before + k));
+    EXPECT_EQ(StoredInts("a-2", "dtvec"), StoredInts("a-1", "dtvec"));
+    EXPECT_EQ(StoredInts("a-2/dtmtx", "mtx"), StoredInts("a-1/dtmtx", "mtx"));
+    single.Delete();
+    run.Delete();
+  }
+}
+
+TEST_F(T_PartTableTest, AppendedRunNeedsAnOpenTableAndRecords) {
+  T_PartTable table;
+  const int32_t fields[PART_RECORD_FIELDS] = {1, 1, 0, 0};
+  int32_t index = 0;
+  EXPECT_EQ(AppendParts(table, fields, 1, &index), 0);  // closed
+  ASSERT_TRUE(table.Create(root, nullptr, "a-1"));
+  EXPECT_EQ(AppendParts(table, fields, 0, &index), 0);
+  EXPECT_EQ(AppendParts(table, fields, -1, &index), 0);
+  EXPECT_EQ(table.PartCount(), 0);
+  EXPECT_EQ(table.Records().RecordCount(), 0);
+}
+
 TEST_F(T_PartTableTest, AppendRecordNeedsAnOpenTableAndARecord) {
   T_PartTable table;
   T_PartRef ref;
