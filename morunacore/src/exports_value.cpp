@@ -4,7 +4,11 @@
 // and on failure reset the out-parameter as the callers expect (an empty text, 0, 0.0). Two
 // exports leave their buffer alone on failure: ReadBin, whose callers size the buffer exactly,
 // and the typed requests, whose driver callbacks may have written something worth keeping.
-#include "moruna.h"
+#include "moruna_counted.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "driver.h"
 #include "export_frame.h"
@@ -55,6 +59,52 @@ bool ReadTextOfMember(MorunaIterator* t, const MorunaPath* p, const char* s, cha
   return false;
 }
 
+// The short way of ReadText (see ReadTextOfMember): true when it was taken, with the text's length
+// in *length and the text in buffer when it fits (else an empty text).
+bool ReadTextFitOfMember(MorunaIterator* t, const MorunaPath* p, const char* s, char* buffer, int32_t size,
+                         int64_t* length) {
+  handle_member member;
+  if (!HandleMember(t, p, s, member)) return false;
+  if (const string_kind* text = ExactKind<string_kind>(member.node)) {
+    if (StringRequestName() == nullptr) return false;
+    *length = text->Length();
+    if (buffer != nullptr && *length < static_cast<int64_t>(size)) {
+      text->ReadText(buffer, size);
+    } else {
+      EmptyText(buffer, size);
+    }
+    return true;
+  }
+  if (const type_kind* type = ExactKind<type_kind>(member.node)) {
+    if (!TypeIsName(StringRequestName(), type_kind::StringName())) return false;
+    *length = static_cast<int64_t>(type->Length());
+    if (buffer != nullptr && *length < static_cast<int64_t>(size)) {
+      type->ReadText(buffer, size);
+    } else {
+      EmptyText(buffer, size);
+    }
+    return true;
+  }
+  return false;
+}
+
+// The length of the text a read as "string" gives, for a value whose text did not fit the
+// caller's buffer on the general way (a link, a number, a driver's value): read again into room
+// that doubles until the text fits. Errors other than a short buffer are passed on.
+int64_t MeasuredTextLength(database_type& db, MorunaIterator* t, const MorunaPath* p, const char* s, int32_t size) {
+  int64_t room = std::max<int64_t>(int64_t{2} * std::max(size, 0), 256);
+  for (;;) {
+    std::string text(static_cast<size_t>(room), '\0');
+    try {
+      ReadString(db, IteratorOf(t), UnwrapPath(p), s, text.data(), static_cast<intptr_t>(room));
+      return static_cast<int64_t>(std::strlen(text.c_str()));
+    } catch (const error_type& e) {
+      if (e.number != error_type::kBufferTooSmall || room >= INT32_MAX) throw;
+    }
+    room = std::min<int64_t>(room * 2, INT32_MAX);
+  }
+}
+
 // The short way of a size read from a handle alone standing on a vector, string or type member:
 // true when it was taken, with the size in *size.
 bool SizeOfMember(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t* size) {
@@ -91,6 +141,33 @@ extern "C" MORUNA_API int32_t Moruna_ReadString_tpssi(MorunaIterator* t, const M
     return 1;
   });
   if (ok == 0) EmptyText(buffer, size);
+  return ok;
+}
+
+extern "C" MORUNA_API int32_t Moruna_ReadText_tpssii(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                     char* buffer, int32_t size, int32_t* length) {
+  int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
+    // A short buffer is a normal answer here: it is told by the length, not raised and caught.
+    int64_t needed = 0;
+    if (!ReadTextFitOfMember(t, p, s, buffer, size, &needed)) {
+      try {
+        ReadString(db, IteratorOf(t), UnwrapPath(p), s, buffer, size);
+        needed = static_cast<int64_t>(std::strlen(buffer));
+      } catch (const error_type& e) {
+        if (e.number != error_type::kBufferTooSmall) throw;
+        needed = MeasuredTextLength(db, t, p, s, size);
+        EmptyText(buffer, size);
+      }
+    }
+    // A text longer than an int32 can count cannot be told.
+    if (needed >= INT32_MAX) Throw(error_type::kBufferTooSmall);
+    Store(length, static_cast<int32_t>(needed));
+    return 1;
+  });
+  if (ok == 0) {
+    EmptyText(buffer, size);
+    Store(length, 0);
+  }
   return ok;
 }
 

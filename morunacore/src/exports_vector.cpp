@@ -3,12 +3,13 @@
 // Thin shells: unwrap the handles, run the edit in the export frame (1 on success, 0 with the last
 // error set on failure). The two searches also leave -1 in the caller's result on failure, so a
 // caller that forgets to test the result still never reads a stale offset as a hit.
-#include "moruna.h"
+#include "moruna_counted.h"
 
 #include "export_frame.h"
 #include "iterator_handle.h"
 #include "kind_vector.h"
 #include "path.h"
+#include "typed_io.h"
 #include "vector_edit.h"
 
 using namespace database;
@@ -101,6 +102,26 @@ extern "C" MORUNA_API int32_t Moruna_InsertInt_tpsisi(MorunaIterator* t, const M
     }
     return 1;
   });
+}
+
+extern "C" MORUNA_API int32_t Moruna_AppendInt_tpssii(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                     const int32_t* data, int32_t count, int32_t* size) {
+  int32_t after = 0;
+  int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
+    handle_member member;
+    if (intvec_kind* v = HandleIntvec(t, p, s, member)) {
+      v->InsertRange(static_cast<int32_t>(v->elements().count()), data, count);
+      member.at->Written(v);
+      after = static_cast<int32_t>(v->elements().count());
+    } else {
+      // The general way counts before and after: the insert itself tells no length.
+      InsertInt(db, IteratorOf(t), UnwrapPath(p), s, ReadSize(db, IteratorOf(t), UnwrapPath(p), s), data, count);
+      after = ReadSize(db, IteratorOf(t), UnwrapPath(p), s);
+    }
+    return 1;
+  });
+  if (size != nullptr) *size = ok != 0 ? after : 0;
+  return ok;
 }
 
 extern "C" MORUNA_API int32_t Moruna_OverwriteInt_tpsisi(MorunaIterator* t, const MorunaPath* p, const char* s,

@@ -13,11 +13,11 @@
 #include <limits>
 #include <string>
 
-#include "moruna.h"
+#include "moruna_counted.h"
 
 namespace {
 
-enum class R { Name, String, Link, Bin, Size, I32, I1, Float };
+enum class R { Name, String, Text, Link, Bin, Size, I32, I1, Float };
 enum class W { I32, I1, Float, String, Bin };
 
 // The text up to the first zero byte of a buffer (the whole buffer when it holds none).
@@ -29,6 +29,7 @@ const char* OpName(R op) {
   switch (op) {
     case R::Name: return "ReadName";
     case R::String: return "ReadString";
+    case R::Text: return "ReadText";
     case R::Link: return "ReadLink";
     case R::Bin: return "ReadBin";
     case R::Size: return "ReadSize";
@@ -49,7 +50,7 @@ struct ReadCase {
   int32_t ok;
   int32_t error;
   const char* text;  // text and buffer exports (bin: the bytes, length in number)
-  double number;     // numeric exports; bin: byte count
+  double number;     // numeric exports; bin: byte count; ReadText: the length answered
 };
 
 class ValueExports : public ::testing::Test {
@@ -138,6 +139,7 @@ class ValueExports : public ::testing::Test {
     switch (c.op) {
       case R::Name: ok = Moruna_ReadName_tpssi(t, nullptr, s, buffer, c.size); break;
       case R::String: ok = Moruna_ReadString_tpssi(t, nullptr, s, buffer, c.size); break;
+      case R::Text: ok = Moruna_ReadText_tpssii(t, nullptr, s, buffer, c.size, &i); break;
       case R::Link: ok = Moruna_ReadLink_tpssi(t, nullptr, s, buffer, c.size); break;
       case R::Bin: ok = Moruna_ReadBin_tpssi(t, nullptr, s, buffer, c.size); break;
       case R::Size: ok = Moruna_ReadSize_tpsi(t, nullptr, s, &i); break;
@@ -154,6 +156,12 @@ class ValueExports : public ::testing::Test {
         // A failed text read leaves an empty text (when the buffer has room for one byte); a
         // successful one the whole text.
         EXPECT_EQ(TextIn(buffer, sizeof buffer), c.ok ? Expand(c.text) : c.size > 0 ? "" : std::string(64, 'x'));
+        break;
+      case R::Text:
+        // The text when it fits, else an empty text and the length it needs; a buffer of no
+        // room is not touched.
+        EXPECT_EQ(TextIn(buffer, sizeof buffer), c.size < 1 ? std::string(64, 'x') : c.ok ? c.text : "");
+        EXPECT_EQ(i, c.ok ? static_cast<int32_t>(c.number) : 0);
         break;
       case R::Bin: {
         // Only the value's bytes are written; a failure writes nothing at all.
@@ -312,6 +320,54 @@ TEST_F(ValueExports, TextBuffersTakeTheWholeTextOrNothing) {
       {"bin", R::Bin, 0, 0, 10, nullptr, 0},
   };
   for (const ReadCase& c : cases) CheckRead(c);
+}
+
+TEST_F(ValueExports, ATextReadTellsTheLengthABufferTooSmallNeeds) {
+  MakeKinds();
+  const ReadCase cases[] = {
+      {"str", R::Text, 3, 1, 0, "", 3},
+      {"str", R::Text, 4, 1, 0, "abc", 3},
+      {"str", R::Text, 16, 1, 0, "abc", 3},
+      {"str", R::Text, 0, 1, 0, "", 3},
+      {"str", R::Text, -1, 1, 0, "", 3},
+      {"empty", R::Text, 1, 1, 0, "", 0},
+      {"empty", R::Text, 0, 1, 0, "", 0},
+      {"typ", R::Text, 11, 1, 0, "", 11},
+      {"typ", R::Text, 12, 1, 0, "object.kind", 11},
+      {"sub/x", R::Text, 5, 1, 0, "", 5},
+      {"sub/x", R::Text, 6, 1, 0, "inner", 5},
+      {"lnk", R::Text, 3, 1, 0, "", 3},
+      {"lnk2", R::Text, 4, 1, 0, "abc", 3},
+      {"lint", R::Text, 2, 1, 0, "", 2},
+      {"i42", R::Text, 2, 1, 0, "", 2},
+      {"i42", R::Text, 3, 1, 0, "42", 2},
+      {"feighth", R::Text, 6, 1, 0, "", 6},
+      {"feighth", R::Text, 7, 1, 0, "-0.125", 6},
+      {"bin", R::Text, 16, 0, 4, nullptr, 0},
+      {"vec", R::Text, 16, 0, 8, nullptr, 0},
+      {"sub", R::Text, 16, 0, 8, nullptr, 0},
+      {"dang", R::Text, 16, 0, 3, nullptr, 0},
+      {"nope", R::Text, 16, 0, 3, nullptr, 0},
+      {"nodir/x", R::Text, 1, 0, 3, nullptr, 0},
+  };
+  for (const ReadCase& c : cases) CheckRead(c);
+  // A null buffer only asks for the length; a null length pointer still reads the text.
+  int32_t length = -1;
+  EXPECT_EQ(Moruna_ReadText_tpssii(nullptr, nullptr, At("str").c_str(), nullptr, 64, &length), 1);
+  EXPECT_EQ(length, 3);
+  char buffer[8];
+  EXPECT_EQ(Moruna_ReadText_tpssii(nullptr, nullptr, At("str").c_str(), buffer, sizeof buffer, nullptr), 1);
+  EXPECT_STREQ(buffer, "abc");
+  // A text longer than the first room the general way measures with (a link's target).
+  const std::string longText(1000, 'q');
+  MakeString("long", longText.c_str());
+  MakeLink("llong", "long");
+  for (const char* member : {"long", "llong"}) {
+    SCOPED_TRACE(member);
+    EXPECT_EQ(Moruna_ReadText_tpssii(nullptr, nullptr, At(member).c_str(), buffer, sizeof buffer, &length), 1);
+    EXPECT_EQ(length, 1000);
+    EXPECT_STREQ(buffer, "");
+  }
 }
 
 TEST_F(ValueExports, BadBuffersFailAsTooSmallWithoutTouchingMemory) {

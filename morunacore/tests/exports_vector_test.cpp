@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "moruna.h"
+#include "moruna_counted.h"
 
 namespace {
 
@@ -764,6 +764,73 @@ TEST_F(VectorExports, NodesThatCannotAnswerRefuseEveryEdit) {
   int32_t size = -1;
   EXPECT_EQ(Moruna_ReadSize_tpsi(nullptr, nullptr, At("missing").c_str(), &size), 0);
   EXPECT_EQ(Moruna_LastError(), kPublicNoNode);
+}
+
+// Appends at the end as stored: by address (through a link too) and by a handle alone standing on
+// the intvec, with the length after the append; refusals as InsertInt's, with a length of 0.
+TEST_F(VectorExports, AnAppendLandsAtTheStoredEndAndTellsTheLength) {
+  Make(K::Int, "iv", {1, 2, 3});
+  Make(K::Int, "none", {});
+  Make(K::Bin, "b", {1, 2, 3});
+  ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, At("str").c_str(), "abc"), 1);
+  ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, At("sub").c_str()), 1);
+  MakeLink("liv", "iv");
+  struct AppendCase {
+    const char* member;
+    bool byHandle;
+    Ints data;
+    int32_t ok;
+    int32_t error;
+    int32_t size;
+    Ints after;
+  };
+  const AppendCase cases[] = {
+      {"iv", false, {4, 5}, 1, 0, 5, {1, 2, 3, 4, 5}},
+      {"iv", true, {6}, 1, 0, 6, {1, 2, 3, 4, 5, 6}},
+      {"liv", false, {7}, 1, 0, 7, {1, 2, 3, 4, 5, 6, 7}},
+      {"iv", true, {}, 1, 0, 7, {1, 2, 3, 4, 5, 6, 7}},
+      {"none", true, {9}, 1, 0, 1, {9}},
+      {"none", false, {8, 8}, 1, 0, 3, {9, 8, 8}},
+      {"missing", false, {1}, 0, kPublicNoNode, 0, {}},
+      {"b", false, {1}, 0, kPublicWrongKind, 0, {1, 2, 3}},
+      {"str", false, {1}, 0, kPublicNotSupported, 0, {}},
+      {"sub", false, {1}, 0, kPublicNotSupported, 0, {}},
+  };
+  for (const AppendCase& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + (c.byHandle ? " by a handle alone" : " by address"));
+    MorunaIterator* t = nullptr;
+    if (c.byHandle) {
+      t = Moruna_AllocIterator_tpsi(nullptr, nullptr, At(c.member).c_str(), 0);
+      ASSERT_NE(t, nullptr);
+    }
+    const std::string address = At(c.member);
+    int32_t size = 77;
+    const auto n = static_cast<int32_t>(c.data.size());
+    EXPECT_EQ(Moruna_AppendInt_tpssii(t, nullptr, t != nullptr ? nullptr : address.c_str(),
+                                      n != 0 ? c.data.data() : nullptr, n, &size),
+              c.ok);
+    EXPECT_EQ(Moruna_LastError(), c.error);
+    EXPECT_EQ(size, c.size);
+    if (t != nullptr) Moruna_Free_t(t);
+    if (c.ok != 0 || std::string(c.member) == "b") {
+      EXPECT_EQ(Contents(c.member == std::string("b") ? K::Bin : K::Int, c.member), c.after);
+    }
+  }
+  // A handle that stood on the intvec while another one appended still appends after that.
+  MorunaIterator* first = Moruna_AllocIterator_tpsi(nullptr, nullptr, At("none").c_str(), 0);
+  MorunaIterator* second = Moruna_AllocIterator_tpsi(nullptr, nullptr, At("none").c_str(), 0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const int32_t one = 1;
+  const int32_t two = 2;
+  int32_t size = 0;
+  ASSERT_EQ(Moruna_AppendInt_tpssii(second, nullptr, nullptr, &two, 1, &size), 1);
+  EXPECT_EQ(size, 4);
+  ASSERT_EQ(Moruna_AppendInt_tpssii(first, nullptr, nullptr, &one, 1, &size), 1);
+  EXPECT_EQ(size, 5);
+  EXPECT_EQ(Contents(K::Int, "none"), (Ints{9, 8, 8, 2, 1}));
+  Moruna_Free_t(first);
+  Moruna_Free_t(second);
 }
 
 TEST_F(VectorExports, ASuccessClearsTheLastErrorAndAFailedFindWithoutResultPointerStillFails) {

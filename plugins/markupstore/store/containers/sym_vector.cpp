@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "byte_stream.h"
+#include "moruna_counted.h"
 
 namespace parser_sym_ns {
 
@@ -312,6 +313,10 @@ bool T_SymIntVector::Write(int32_t element, const int32_t* data, int32_t n) {
 
 bool T_SymIntVector::Insert(int32_t element, const int32_t* data, int32_t n) {
   if (iterator_ == nullptr) return false;
+  // An append at the end (as last counted, or -1) lands at the end as stored now, and the tree
+  // answers the length after it: what another handle appended meanwhile is counted without a
+  // size read first.
+  if (n >= 0 && (element == -1 || element == count_)) return Append(data, n);
   const bool relative = element < 0 || n < 0;
   // Counted from the size just read, the count after the change is known without another read.
   bool counted = false;
@@ -329,6 +334,22 @@ bool T_SymIntVector::Insert(int32_t element, const int32_t* data, int32_t n) {
   if (heldValid_) FollowHeld(HeldChange::Insert, offset, data, ints);
   if (relative && !counted) Recount();
   else count_ += n;
+  return true;
+}
+
+bool T_SymIntVector::Append(const int32_t* data, int32_t n) {
+  int32_t ints = 0;
+  if (!ToInts(n, width_, ints)) return false;
+  int32_t size = 0;
+  if (Moruna_AppendInt_tpssii(iterator_, nullptr, nullptr, data, ints, &size) == 0 || size < ints) return false;
+  const int32_t before = (size - ints) / width_;
+  if (before != count_) {
+    count_ = before;
+    // Another handle on the node changed its length: a held copy no longer answers for it.
+    DropHeld();
+  }
+  if (heldValid_) FollowHeld(HeldChange::Insert, size - ints, data, ints);
+  count_ += n;
   return true;
 }
 
@@ -714,19 +735,32 @@ int32_t T_SymVector::FindInUse(const char* text, size_t length, uint32_t hash, i
 
 const char* T_SymVector::ReadScratch(int32_t index, int32_t& size) {
   size = -1;
-  if (iterator_ == nullptr || index < 1 || !strings.MoveTo(index - 1) ||
-      Moruna_ReadSize_tpsi(strings.Cursor(), nullptr, nullptr, &size) == 0 || size < 0 || size == INT32_MAX) {
-    size = -1;
-    return nullptr;
-  }
+  if (iterator_ == nullptr || index < 1 || !strings.MoveTo(index - 1)) return nullptr;
+  MorunaIterator* cursor = strings.Cursor();
   try {
-    // Room for the longest text read so far, and never less than a usual text: it grows seldom.
-    const size_t needed = static_cast<size_t>(size) + 1;
-    if (scratch_.size() < needed) scratch_.resize(std::max({needed, scratch_.size() * 2, kScratchRoom}));
+    // Room for a usual text before the first read: the read then tells the length of a longer one.
+    if (scratch_.size() < kScratchRoom) scratch_.resize(kScratchRoom);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  if (Moruna_ReadString_tpssi(strings.Cursor(), nullptr, nullptr, scratch_.data(), size + 1) == 0) return nullptr;
+  const int32_t room = static_cast<int32_t>(std::min<size_t>(scratch_.size(), INT32_MAX));
+  int32_t length = -1;
+  if (Moruna_ReadText_tpssii(cursor, nullptr, nullptr, scratch_.data(), room, &length) == 0) {
+    // A size may still be readable where the text is not (the callers tell the two apart).
+    if (Moruna_ReadSize_tpsi(cursor, nullptr, nullptr, &size) == 0 || size < 0) size = -1;
+    return nullptr;
+  }
+  if (length < 0 || length == INT32_MAX) return nullptr;
+  size = length;
+  if (length < room) return scratch_.data();
+  try {
+    // Room for the longest text read so far: it grows seldom.
+    const size_t needed = static_cast<size_t>(length) + 1;
+    scratch_.resize(std::max(needed, scratch_.size() * 2));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (Moruna_ReadString_tpssi(cursor, nullptr, nullptr, scratch_.data(), length + 1) == 0) return nullptr;
   return scratch_.data();
 }
 

@@ -114,6 +114,8 @@ class T_SymIntVector {
   // from the old count would land inside it (a count beside someone else's text). False when the
   // size could not be read (the count stays as it was).
   bool Refresh();
+  /// Insert of n elements at the end as stored now, counting what another handle appended since.
+  bool Append(const int32_t* data, int32_t n);
   /// Turns a possibly negative element index and count into plain ones; false when they denote
   /// nothing sensible (before the start, a negative result).
   bool Resolve(int32_t& element, int32_t& n) const;
