@@ -25,6 +25,13 @@ namespace {
 
 using Ints = std::vector<int32_t>;
 
+// The fields 1, 2 .. n: each stored int tells where it came from.
+Ints Counting(int32_t n) {
+  Ints ints(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) ints[static_cast<size_t>(i)] = i + 1;
+  return ints;
+}
+
 class RecordTableTreeTest : public TreeFixture {
  protected:
 
@@ -369,8 +376,7 @@ TEST_F(T_SymRecordCacheTest, NewRunThatCannotStoreTakesNothing) {
   T_SymRecordCache c;
   ASSERT_TRUE(c.Create(root, nullptr, "argmtx", 3));
   for (int32_t r = 1; r <= 3; ++r) ASSERT_EQ(c.New(0, nullptr, 0), r);
-  Ints data;
-  for (int32_t i = 0; i < 40 * 3; ++i) data.push_back(i + 1);
+  const Ints data = Counting(40 * 3);
   Ints indices(40, 0);
   // The records' vector closed under the cache: nothing can be written.
   c.records.Close();
@@ -393,8 +399,7 @@ TEST_F(T_SymRecordCacheTest, NewRunWithoutMemoryForItsAppendKeepsTheRecordsBefor
   T_SymRecordCache c;
   ASSERT_TRUE(c.Create(root, nullptr, "argmtx", 3));
   for (int32_t r = 1; r <= 3; ++r) ASSERT_EQ(c.New(0, nullptr, 0), r);
-  Ints data;
-  for (int32_t i = 0; i < 40 * 3; ++i) data.push_back(i + 1);
+  const Ints data = Counting(40 * 3);
   Ints indices(40, 0);
   Heap_SetFailCountdown(1);
   const int32_t stored = c.NewRun(data.data(), 40, indices.data());
