@@ -41,48 +41,38 @@ const name_type* StringRequestName() {
   return type != nullptr ? *type : nullptr;
 }
 
-// The short way of a read as "string" from a handle alone standing on a string or type member
-// (see HandleMember): true when it was taken, with the same answer and errors as the request.
-bool ReadTextOfMember(MorunaIterator* t, const MorunaPath* p, const char* s, char* buffer, int32_t size) {
-  handle_member member;
-  if (!HandleMember(t, p, s, member)) return false;
-  if (const string_kind* text = ExactKind<string_kind>(member.node)) {
-    if (StringRequestName() == nullptr) return false;
+// A string or type member's text into buffer. Without length, as the request reads it (a short
+// buffer raises its error); with it, *length gets the text's length and the buffer the text when it
+// fits, else an empty text, so that a short buffer is an answer and not an error.
+template <class Text>
+void ReadMemberText(const Text* text, char* buffer, int32_t size, int64_t* length) {
+  if (length == nullptr) {
     text->ReadText(buffer, size);
-    return true;
+    return;
   }
-  if (const type_kind* type = ExactKind<type_kind>(member.node)) {
-    if (!TypeIsName(StringRequestName(), type_kind::StringName())) return false;
-    type->ReadText(buffer, size);
-    return true;
+  *length = static_cast<int64_t>(text->Length());
+  if (buffer != nullptr && *length < static_cast<int64_t>(size)) {
+    text->ReadText(buffer, size);
+  } else {
+    EmptyText(buffer, size);
   }
-  return false;
 }
 
-// The short way of ReadText (see ReadTextOfMember): true when it was taken, with the text's length
-// in *length and the text in buffer when it fits (else an empty text).
-bool ReadTextFitOfMember(MorunaIterator* t, const MorunaPath* p, const char* s, char* buffer, int32_t size,
-                         int64_t* length) {
+// The short way of a read as "string" from a handle alone standing on a string or type member
+// (see HandleMember): true when it was taken, with the same answer and errors as the request, and
+// the text's length in *length when length is given (see ReadMemberText).
+bool ReadTextOfMember(MorunaIterator* t, const MorunaPath* p, const char* s, char* buffer, int32_t size,
+                      int64_t* length = nullptr) {
   handle_member member;
   if (!HandleMember(t, p, s, member)) return false;
   if (const string_kind* text = ExactKind<string_kind>(member.node)) {
     if (StringRequestName() == nullptr) return false;
-    *length = text->Length();
-    if (buffer != nullptr && *length < static_cast<int64_t>(size)) {
-      text->ReadText(buffer, size);
-    } else {
-      EmptyText(buffer, size);
-    }
+    ReadMemberText(text, buffer, size, length);
     return true;
   }
   if (const type_kind* type = ExactKind<type_kind>(member.node)) {
     if (!TypeIsName(StringRequestName(), type_kind::StringName())) return false;
-    *length = static_cast<int64_t>(type->Length());
-    if (buffer != nullptr && *length < static_cast<int64_t>(size)) {
-      type->ReadText(buffer, size);
-    } else {
-      EmptyText(buffer, size);
-    }
+    ReadMemberText(type, buffer, size, length);
     return true;
   }
   return false;
@@ -149,7 +139,7 @@ extern "C" MORUNA_API int32_t Moruna_ReadText_tpssii(MorunaIterator* t, const Mo
   int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
     // A short buffer is a normal answer here: it is told by the length, not raised and caught.
     int64_t needed = 0;
-    if (!ReadTextFitOfMember(t, p, s, buffer, size, &needed)) {
+    if (!ReadTextOfMember(t, p, s, buffer, size, &needed)) {
       try {
         ReadString(db, IteratorOf(t), UnwrapPath(p), s, buffer, size);
         needed = static_cast<int64_t>(std::strlen(buffer));
