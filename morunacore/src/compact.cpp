@@ -4,10 +4,10 @@
 // more for a private text) followed by its text and a terminating zero, then the members. A member
 // is its name's index (0 the empty name, k the k-th listed) unless its dir is anonymous, then its
 // node: one code byte and the value. Numbers are written seven bits a byte, least significant
-// first; signed ones zigzag-folded first. Int vectors keep their element width in the code and are
-// written as values, as differences from the previous value, or as the ordinal of an equal vector
-// written before (the language levels of a page start as copies of its logic rows), whichever is
-// shortest. The bytes are our own, made and read in one process: they are never read from outside.
+// first; signed ones zigzag-folded first. Int vectors keep their element width in the code (three
+// bytes named as four) and are written as values, as differences from the previous value, or as
+// the ordinal of an equal vector written before (the language levels of a page start as copies of
+// its logic rows), whichever is shortest. The bytes are our own, made and read in one process: they are never read from outside.
 #include "compact.h"
 
 #include <algorithm>
@@ -90,6 +90,27 @@ uint32_t VarintSize(uint64_t v) {
 
 bool IsKind(const node_kind* node, const std::type_info& type) { return typeid(*node) == type; }
 
+// The element width an int vector's code names: 1, 2 or 4. Three-byte elements are named four
+// wide, as they were before arrays knew three bytes: the packed form, and which vectors it finds
+// equal, stay what they were, and three bytes are the narrowest that holds four-byte values that
+// fit them, so such a vector is rebuilt three bytes wide.
+uint32_t PackedWidth(const packed_int_array& a) {
+  const uint32_t width = a.width();
+  return width == 3 ? 4 : width;
+}
+
+// True when two vectors of the same count hold the same values; one three and one four bytes wide
+// are compared value by value.
+bool SameElements(const packed_int_array& a, const packed_int_array& b) {
+  const uint32_t n = a.count();
+  if (n == 0) return true;
+  if (a.width() == b.width()) return std::memcmp(a.data(), b.data(), static_cast<size_t>(n) * a.width()) == 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // Writes a dir's members into bytes, refusing whatever cannot be rebuilt exactly.
 class packer {
  public:
@@ -110,6 +131,15 @@ class packer {
       if (!Node(m.node)) return false;
     }
     return true;
+  }
+
+  // The finished bytes as a vector.
+  std::vector<unsigned char> Whole() const {
+    std::vector<unsigned char> whole;
+    PutVarint(whole, nameCount_);
+    whole.insert(whole.end(), names_.begin(), names_.end());
+    whole.insert(whole.end(), body_.begin(), body_.end());
+    return whole;
   }
 
   // The finished bytes in a new bare heap block, or null when the heap has no room.
@@ -224,18 +254,25 @@ class packer {
 
   void IntVec(const packed_int_array& a) {
     const uint32_t n = a.count();
-    const uint32_t width = a.width();
+    const uint32_t width = PackedWidth(a);
     const uint8_t shift = width == 1 ? 0 : width == 2 ? 1 : 2;
-    const size_t bytes = static_cast<size_t>(n) * width;
-    // FNV-1a over the element bytes, the count and the width.
+    const size_t bytes = static_cast<size_t>(n) * a.width();
+    // FNV-1a over the elements at the named width, the count and the width.
     uint64_t hash = 14695981039346656037ull ^ (static_cast<uint64_t>(n) << 3 | width);
     const auto* data = static_cast<const unsigned char*>(a.data());
-    for (size_t i = 0; i < bytes; ++i) hash = (hash ^ data[i]) * 1099511628211ull;
+    if (a.width() == width) {
+      for (size_t i = 0; i < bytes; ++i) hash = (hash ^ data[i]) * 1099511628211ull;
+    } else {
+      for (uint32_t i = 0; i < n; ++i) {
+        const auto v = static_cast<uint32_t>(a[i]);
+        for (int k = 0; k < 32; k += 8) hash = (hash ^ ((v >> k) & 0xff)) * 1099511628211ull;
+      }
+    }
     const uint32_t ordinal = static_cast<uint32_t>(vectors_.size());
     auto range = vectorIndex_.equal_range(hash);
     for (auto it = range.first; it != range.second; ++it) {
       const packed_int_array& b = *vectors_[it->second];
-      if (b.count() == n && b.width() == width && (bytes == 0 || std::memcmp(b.data(), a.data(), bytes) == 0)) {
+      if (b.count() == n && PackedWidth(b) == width && SameElements(a, b)) {
         vectors_.push_back(&a);
         Byte(static_cast<uint8_t>(kCodeIntVec + kFormCopy * 3 + shift));
         Varint(it->second);
@@ -405,11 +442,12 @@ class unpacker {
     if (n == 0) {
       v = NewNode<intvec_kind>();
     } else {
-      // The elements first as narrow as they allow; an array that was wider keeps its width: a
-      // value of that width joins and leaves again (an array narrows only when emptied).
+      // The elements first as narrow as they allow; an array that was wider keeps the width its
+      // code names: a value of that width joins and leaves again (an array narrows only when
+      // emptied). A value just past two bytes widens to three, the narrowest named four.
       scratch_.Clear();
       scratch_.Insert(0, values_.data(), n);
-      if (scratch_.width() < width) {
+      if (PackedWidth(scratch_) < width) {
         const int32_t wide = width == 2 ? 0x80 : 0x8000;
         scratch_.Insert(n, &wide, 1);
         scratch_.Erase(n, 1);
@@ -502,6 +540,13 @@ bool PackMembers(dir_type* dir) noexcept {
   access::State(*dir) |= access::kPacked;
   ++Framework().compact.packs;
   return true;
+}
+
+std::vector<unsigned char> PackedForm(dir_type* dir) {
+  if (dir->IsPacked() || !CanHoldPacked(dir)) return {};
+  packer pack;
+  if (!pack.Members(*dir, !dir->IsAnonymous())) return {};
+  return pack.Whole();
 }
 
 void AllowCompact(dir_type* dir) {

@@ -8,7 +8,8 @@
 // While packed, the members do not exist as nodes, and every way to them (each member operation
 // of dir_type, an iterator in the dir, saving, copying) rebuilds them first, exactly as they were:
 // the same members in the same order, names interned as before, the same kinds and values, int
-// vectors of the same element width.
+// vectors of the same element width (one four bytes wide whose values all fit three comes back
+// three wide: the packed form names both widths alike).
 //
 // Members are packed only when nothing can point into them: no live iterator stands in the dir or
 // in any dir below it (every iterator is on the framework's live list, iterator.h), no watch list
@@ -20,6 +21,7 @@
 #define MORUNACORE_SRC_COMPACT_H
 
 #include <cstdint>
+#include <vector>
 
 namespace database {
 
@@ -40,6 +42,11 @@ void AllowCompact(dir_type* dir);
 /// Packs the members of dir now when nothing points into them (see above); true when the dir is
 /// packed afterwards. An empty dir is never packed. Nothing changes on false.
 bool PackMembers(dir_type* dir) noexcept;
+
+/// The bytes PackMembers would keep for the members of dir as they are now, made without packing
+/// it; empty when dir is packed already or its members refuse. The packed form must not change
+/// with the nodes' own layout: this shows it whole.
+std::vector<unsigned char> PackedForm(dir_type* dir);
 
 /// The dir is being destroyed: it leaves the queue and its packed bytes, if any, are freed.
 void ForgetCompact(dir_type* dir) noexcept;

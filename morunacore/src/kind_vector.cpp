@@ -6,6 +6,7 @@
 #include "kind_vector.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -214,112 +215,158 @@ template class element_array<int32_t>;
 
 namespace {
 
-// The smallest shift whose width holds v.
-uint32_t ShiftFor(int32_t v) {
+// Elements are W bytes wide (W = width code + 1), little-endian: a three-byte element is the low
+// three bytes of its int32 and is read back with the sign of its top byte.
+static_assert(std::endian::native == std::endian::little, "elements are the low bytes of an int32");
+
+// The width code (width less one) whose range holds v.
+uint32_t CodeFor(int32_t v) {
   if (v >= INT8_MIN && v <= INT8_MAX) return 0;
   if (v >= INT16_MIN && v <= INT16_MAX) return 1;
-  return 2;
+  if (v >= -0x800000 && v <= 0x7fffff) return 2;
+  return 3;
 }
 
-// The smallest shift, not below s, whose width holds all n values at src: the run's smallest and
+// The smallest code, not below c, whose width holds all n values at src: the run's smallest and
 // largest values decide it (one pass without branches on the values; runs are short).
-[[gnu::always_inline]] inline uint32_t ShiftForRun(const int32_t* src, uint32_t n, uint32_t s) {
-  if (s >= 2) return s;
+[[gnu::always_inline]] inline uint32_t CodeForRun(const int32_t* src, uint32_t n, uint32_t c) {
+  if (c >= 3) return c;
   int32_t low = 0;
   int32_t high = 0;
   for (uint32_t i = 0; i < n; ++i) {
     low = std::min(low, src[i]);
     high = std::max(high, src[i]);
   }
-  return std::max(s, std::max(ShiftFor(low), ShiftFor(high)));
+  return std::max(c, std::max(CodeFor(low), CodeFor(high)));
 }
 
-template <class E>
-[[gnu::always_inline]] inline void StoreRunAs(unsigned char* dst, const int32_t* src, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) {
-    const E e = static_cast<E>(src[i]);
-    std::memcpy(dst + sizeof(E) * i, &e, sizeof(E));
+template <uint32_t W>
+[[gnu::always_inline]] inline int32_t LoadAs(const unsigned char* p) {
+  if constexpr (W == 1) {
+    int8_t e;
+    std::memcpy(&e, p, 1);
+    return e;
+  } else if constexpr (W == 2) {
+    int16_t e;
+    std::memcpy(&e, p, 2);
+    return e;
+  } else if constexpr (W == 3) {
+    // The low two bytes as they are, the top one with its sign.
+    uint16_t low;
+    int8_t high;
+    std::memcpy(&low, p, 2);
+    std::memcpy(&high, p + 2, 1);
+    return static_cast<int32_t>(static_cast<uint32_t>(high) << 16 | low);
+  } else {
+    int32_t e;
+    std::memcpy(&e, p, 4);
+    return e;
   }
 }
 
-// Stores the n values from src at dst, each sizeof(E) bytes wide, while they fit that width: true
-// when all of them did. A value that does not fit ends the run; the bytes stored before it stay.
-// One pass that checks and stores, for appends, which nearly always fit.
-template <class E>
+// True when v fits W bytes: moved up by half the width's range, it lies inside the range.
+template <uint32_t W>
+[[gnu::always_inline]] inline bool FitsAs(int32_t v) {
+  if constexpr (W == 4) {
+    return true;
+  } else {
+    constexpr uint32_t half = 1u << (8 * W - 1);
+    return static_cast<uint32_t>(v) + half < 2 * half;
+  }
+}
+
+template <uint32_t W>
+[[gnu::always_inline]] inline void StoreRunAs(unsigned char* dst, const int32_t* src, uint32_t n) {
+  if constexpr (W == 4) {
+    std::memcpy(dst, src, sizeof(int32_t) * n);
+  } else {
+    for (size_t i = 0; i < n; ++i) std::memcpy(dst + W * i, &src[i], W);
+  }
+}
+
+// Stores the n values from src at dst, each W bytes wide, while they fit that width: true when all
+// of them did. A value that does not fit ends the run; the bytes stored before it stay. One pass
+// that checks and stores, for appends, which nearly always fit.
+template <uint32_t W>
 [[gnu::always_inline]] inline bool StoreFittingRunAs(unsigned char* dst, const int32_t* src, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) {
-    const E e = static_cast<E>(src[i]);
-    if (e != src[i]) return false;
-    std::memcpy(dst + sizeof(E) * i, &e, sizeof(E));
+  if constexpr (W == 4) {
+    std::memcpy(dst, src, sizeof(int32_t) * n);
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      if (!FitsAs<W>(src[i])) return false;
+      std::memcpy(dst + W * i, &src[i], W);
+    }
   }
   return true;
 }
 
-// StoreFittingRunAs at width 1 << s.
-[[gnu::always_inline]] inline bool StoreFittingRun(unsigned char* dst, uint32_t s, const int32_t* src, uint32_t n) {
-  switch (s) {
-    case 0: return StoreFittingRunAs<int8_t>(dst, src, n);
-    case 1: return StoreFittingRunAs<int16_t>(dst, src, n);
-    default: std::memcpy(dst, src, sizeof(int32_t) * n); return true;
-  }
+// The dispatches on the width code test the widths most arrays have first: one and two bytes (a
+// small page's vectors), then four, then three.
+
+// StoreFittingRunAs at width code c.
+[[gnu::always_inline]] inline bool StoreFittingRun(unsigned char* dst, uint32_t c, const int32_t* src, uint32_t n) {
+  if (c == 0) return StoreFittingRunAs<1>(dst, src, n);
+  if (c == 1) return StoreFittingRunAs<2>(dst, src, n);
+  if (c == 3) return StoreFittingRunAs<4>(dst, src, n);
+  return StoreFittingRunAs<3>(dst, src, n);
 }
 
-// True when all n values at src fit width 1 << s: a value moved up by half the width's range lies
+// True when all n values at src fit width code c: a value moved up by half the width's range lies
 // inside the range exactly when it fits, and so does the bitwise or of all of them. One pass
-// without branches and one reduction, cheaper than ShiftForRun's two for the usual case that
-// the width stays.
-[[gnu::always_inline]] inline bool RunFits(const int32_t* src, uint32_t n, uint32_t s) {
-  if (s >= 2) return true;
-  const uint32_t half = s == 0 ? 0x80u : 0x8000u;
+// without branches and one reduction, cheaper than CodeForRun's two for the usual case that the
+// width stays.
+[[gnu::always_inline]] inline bool RunFits(const int32_t* src, uint32_t n, uint32_t c) {
+  if (c >= 3) return true;
+  const uint32_t half = 0x80u << (8 * c);
   uint32_t bits = 0;
   for (uint32_t i = 0; i < n; ++i) bits |= static_cast<uint32_t>(src[i]) + half;
   return bits < 2 * half;
 }
 
-// The shift for storing n values from src into elements 1 << old bytes wide.
-[[gnu::always_inline]] inline uint32_t ShiftToStore(const int32_t* src, uint32_t n, uint32_t old) {
-  return RunFits(src, n, old) ? old : ShiftForRun(src, n, old);
+// The code for storing n values from src into elements of width code old.
+[[gnu::always_inline]] inline uint32_t CodeToStore(const int32_t* src, uint32_t n, uint32_t old) {
+  return RunFits(src, n, old) ? old : CodeForRun(src, n, old);
 }
 
-template <class E>
+template <uint32_t W>
 [[gnu::always_inline]] inline void LoadRunAs(const unsigned char* src, int32_t* dst, uint32_t n) {
-  for (uint32_t i = 0; i < n; ++i) {
-    E e;
-    std::memcpy(&e, src + sizeof(E) * i, sizeof(E));
-    dst[i] = e;
+  if constexpr (W == 4) {
+    std::memcpy(dst, src, sizeof(int32_t) * n);
+  } else {
+    for (size_t i = 0; i < n; ++i) dst[i] = LoadAs<W>(src + W * i);
   }
 }
 
-// n values from src stored at dst, each 1 << s bytes wide (every value fits that width).
-[[gnu::always_inline]] inline void StoreRun(unsigned char* dst, uint32_t s, const int32_t* src, uint32_t n) {
-  switch (s) {
-    case 0: StoreRunAs<int8_t>(dst, src, n); return;
-    case 1: StoreRunAs<int16_t>(dst, src, n); return;
-    default: StoreRunAs<int32_t>(dst, src, n); return;
-  }
+// n values from src stored at dst at width code c (every value fits that width).
+[[gnu::always_inline]] inline void StoreRun(unsigned char* dst, uint32_t c, const int32_t* src, uint32_t n) {
+  if (c == 0) return StoreRunAs<1>(dst, src, n);
+  if (c == 1) return StoreRunAs<2>(dst, src, n);
+  if (c == 3) return StoreRunAs<4>(dst, src, n);
+  return StoreRunAs<3>(dst, src, n);
 }
 
-// n elements 1 << s bytes wide at src, as int32 into dst.
-[[gnu::always_inline]] inline void LoadRun(const unsigned char* src, uint32_t s, int32_t* dst, uint32_t n) {
-  switch (s) {
-    case 0: LoadRunAs<int8_t>(src, dst, n); return;
-    case 1: LoadRunAs<int16_t>(src, dst, n); return;
-    default: LoadRunAs<int32_t>(src, dst, n); return;
-  }
+// n elements of width code c at src, as int32 into dst.
+[[gnu::always_inline]] inline void LoadRun(const unsigned char* src, uint32_t c, int32_t* dst, uint32_t n) {
+  if (c == 0) return LoadRunAs<1>(src, dst, n);
+  if (c == 1) return LoadRunAs<2>(src, dst, n);
+  if (c == 3) return LoadRunAs<4>(src, dst, n);
+  return LoadRunAs<3>(src, dst, n);
 }
 
-[[gnu::always_inline]] inline int32_t LoadOne(const unsigned char* src, uint32_t s) {
-  int32_t v;
-  LoadRun(src, s, &v, 1);
-  return v;
+// Element i of the elements of width code c at data.
+[[gnu::always_inline]] inline int32_t LoadAt(const unsigned char* data, uint32_t c, size_t i) {
+  if (c == 0) return LoadAs<1>(data + i);
+  if (c == 1) return LoadAs<2>(data + 2 * i);
+  if (c == 3) return LoadAs<4>(data + 4 * i);
+  return LoadAs<3>(data + 3 * i);
 }
+
+// The bytes of n elements of width code c.
+[[gnu::always_inline]] inline size_t BytesOf(size_t n, uint32_t c) { return n * (c + 1); }
 
 }  // namespace
 
-int32_t packed_int_array::operator[](uint32_t i) const {
-  const uint32_t s = shift();
-  return LoadOne(data_ + (static_cast<size_t>(i) << s), s);
-}
+int32_t packed_int_array::operator[](uint32_t i) const { return LoadAt(data_, widthCode(), i); }
 
 void packed_int_array::Clear() {
   Heap_FreeBare(data_);
@@ -329,36 +376,36 @@ void packed_int_array::Clear() {
 }
 
 void packed_int_array::Grow(uint32_t n, uint32_t s, bool exact) {
-  const uint32_t old = shift();
+  const uint32_t old = widthCode();
   const uint32_t capacity = this->capacity();
   if (!exact && n <= capacity && s == old) return;
   uint64_t room = capacity;
   if (exact) {
     room = n;
   } else if (n > capacity) {
-    room = GrownRoom(capacity, n, uint64_t{1} << s);
+    room = GrownRoom(capacity, n, uint64_t{s} + 1);
   }
-  void* grown = Heap_ReallocBare(data_, static_cast<size_t>(room) << s);
+  void* grown = Heap_ReallocBare(data_, BytesOf(room, s));
   if (grown == nullptr) Allocator::Fail();
   data_ = static_cast<unsigned char*>(grown);
   if (s != old) {
     // Widened in place from the last element down: each one moves to a place at or behind its
     // old one, so nothing is overwritten before it was read.
     for (uint32_t i = count(); i-- > 0;) {
-      const int32_t v = LoadOne(data_ + (static_cast<size_t>(i) << old), old);
-      StoreRun(data_ + (static_cast<size_t>(i) << s), s, &v, 1);
+      const int32_t v = LoadAt(data_, old, i);
+      StoreRun(data_ + BytesOf(i, s), s, &v, 1);
     }
   }
   SetRoom(static_cast<uint32_t>(room), s);
 }
 
 void packed_int_array::Reserve(uint32_t n) {
-  if (n > capacity()) Grow(n, shift(), capacity() == 0);
+  if (n > capacity()) Grow(n, widthCode(), capacity() == 0);
 }
 
 void packed_int_array::TryShrink() {
   try {
-    Grow(count(), shift(), true);
+    Grow(count(), widthCode(), true);
   } catch (const OutOfMemoryError&) {
   }
 }
@@ -367,7 +414,7 @@ bool packed_int_array::Overlaps(const int32_t* p) const {
   if (data_ == nullptr || p == nullptr) return false;
   const auto at = reinterpret_cast<uintptr_t>(p);
   const auto begin = reinterpret_cast<uintptr_t>(data_);
-  return at >= begin && at < begin + (static_cast<uintptr_t>(capacity()) << shift());
+  return at >= begin && at < begin + BytesOf(capacity(), widthCode());
 }
 
 void packed_int_array::Resize(uint32_t n) {
@@ -377,9 +424,9 @@ void packed_int_array::Resize(uint32_t n) {
   }
   const uint32_t count = this->count();
   if (n > count) {
-    if (n > capacity()) Grow(n, shift(), false);
-    const uint32_t s = shift();
-    std::memset(data_ + (static_cast<size_t>(count) << s), 0, static_cast<size_t>(n - count) << s);
+    if (n > capacity()) Grow(n, widthCode(), false);
+    const uint32_t s = widthCode();
+    std::memset(data_ + BytesOf(count, s), 0, BytesOf(n - count, s));
     SetCount(n);
   } else {
     SetCount(n);
@@ -397,19 +444,19 @@ void packed_int_array::Insert(uint32_t index, const int32_t* src, uint32_t n) {
     return;
   }
   const uint32_t count = this->count();
-  const uint32_t old = shift();
+  const uint32_t old = widthCode();
   // Most inserts append values that fit the present width to an array with the room for them.
   if (src != nullptr && index == count && static_cast<uint64_t>(count) + n <= capacity() &&
-      StoreFittingRun(data_ + (static_cast<size_t>(count) << old), old, src, n)) {
+      StoreFittingRun(data_ + BytesOf(count, old), old, src, n)) {
     SetCount(count + n);
     return;
   }
-  const uint32_t s = src != nullptr ? ShiftToStore(src, n, old) : old;
+  const uint32_t s = src != nullptr ? CodeToStore(src, n, old) : old;
   // Otherwise room and width come first, then the tail moves and the run is stored.
   if (s != old || count + n > capacity()) Grow(count + n, s, false);
-  const size_t at = static_cast<size_t>(index) << s;
-  const size_t bytes = static_cast<size_t>(n) << s;
-  if (index != count) std::memmove(data_ + at + bytes, data_ + at, static_cast<size_t>(count - index) << s);
+  const size_t at = BytesOf(index, s);
+  const size_t bytes = BytesOf(n, s);
+  if (index != count) std::memmove(data_ + at + bytes, data_ + at, BytesOf(count - index, s));
   if (src != nullptr) StoreRun(data_ + at, s, src, n);
   else std::memset(data_ + at, 0, bytes);
   SetCount(count + n);
@@ -424,14 +471,14 @@ void packed_int_array::Overwrite(uint32_t index, const int32_t* src, const int32
     return;
   }
   const uint64_t end = static_cast<uint64_t>(index) + n;
-  const uint32_t old = shift();
-  const uint32_t s = src != nullptr ? ShiftToStore(src, n, old) : std::max(old, ShiftFor(*fill));
+  const uint32_t old = widthCode();
+  const uint32_t s = src != nullptr ? CodeToStore(src, n, old) : std::max(old, CodeFor(*fill));
   if (s != old || static_cast<uint32_t>(end) > capacity()) Grow(static_cast<uint32_t>(end), s, false);
-  unsigned char* at = data_ + (static_cast<size_t>(index) << s);
+  unsigned char* at = data_ + BytesOf(index, s);
   if (src != nullptr) {
     StoreRun(at, s, src, n);
   } else {
-    for (uint32_t i = 0; i < n; ++i) StoreRun(at + (static_cast<size_t>(i) << s), s, fill, 1);
+    for (uint32_t i = 0; i < n; ++i) StoreRun(at + BytesOf(i, s), s, fill, 1);
   }
   if (end > count()) SetCount(static_cast<uint32_t>(end));
 }
@@ -439,10 +486,9 @@ void packed_int_array::Overwrite(uint32_t index, const int32_t* src, const int32
 void packed_int_array::Erase(uint32_t index, uint32_t n) {
   if (n == 0) return;
   const uint32_t count = this->count();
-  const uint32_t s = shift();
+  const uint32_t s = widthCode();
   if (index + n != count) {
-    std::memmove(data_ + (static_cast<size_t>(index) << s), data_ + (static_cast<size_t>(index + n) << s),
-                 static_cast<size_t>(count - index - n) << s);
+    std::memmove(data_ + BytesOf(index, s), data_ + BytesOf(index + n, s), BytesOf(count - index - n, s));
   }
   SetCount(count - n);
   if (count - n == 0) Clear();
@@ -457,8 +503,8 @@ void packed_int_array::Swap(packed_int_array& other) {
 
 void packed_int_array::CopyOut(uint32_t index, uint32_t n, int32_t* out) const {
   if (n == 0) return;
-  const uint32_t s = shift();
-  LoadRun(data_ + (static_cast<size_t>(index) << s), s, out, n);
+  const uint32_t s = widthCode();
+  LoadRun(data_ + BytesOf(index, s), s, out, n);
 }
 
 int64_t packed_int_array::Find(int64_t start, int64_t positions, int64_t step, const int32_t* pattern,
@@ -466,16 +512,16 @@ int64_t packed_int_array::Find(int64_t start, int64_t positions, int64_t step, c
   const int64_t count = this->count();
   // No candidate fits: the pattern is not read at all.
   if (positions <= 0 || start + n > count) return -1;
-  const uint32_t s = shift();
+  const uint32_t s = widthCode();
   // A pattern value wider than the elements matches none of them; otherwise the pattern is packed
   // once and compared byte for byte.
-  if (ShiftForRun(pattern, n, 0) > s) return -1;
-  std::vector<unsigned char> packed(static_cast<size_t>(n) << s);
+  if (CodeForRun(pattern, n, 0) > s) return -1;
+  std::vector<unsigned char> packed(BytesOf(n, s));
   StoreRun(packed.data(), s, pattern, n);
   for (int64_t i = 0; i < positions; ++i) {
     const int64_t at = start + i * step;
     if (at + n > count) break;
-    if (std::memcmp(data_ + (static_cast<size_t>(at) << s), packed.data(), packed.size()) == 0) return at;
+    if (std::memcmp(data_ + BytesOf(static_cast<size_t>(at), s), packed.data(), packed.size()) == 0) return at;
   }
   return -1;
 }
@@ -487,13 +533,13 @@ void packed_int_array::Assign(const packed_int_array& other) {
     Clear();
     return;
   }
-  const size_t bytes = static_cast<size_t>(n) << other.shift();
+  const size_t bytes = BytesOf(n, other.widthCode());
   void* block = Heap_AllocBare(bytes, 0);
   if (block == nullptr) Allocator::Fail();
   std::memcpy(block, other.data_, bytes);
   Clear();
   data_ = static_cast<unsigned char*>(block);
-  SetRoom(n, other.shift());
+  SetRoom(n, other.widthCode());
   SetCount(n);
 }
 

@@ -66,11 +66,13 @@ class element_array {
   uint32_t capacity_ = 0;
 };
 
-/// The elements of an intvec: 32-bit integers kept 1, 2 or 4 bytes wide. An array starts one byte
-/// wide and widens, all its elements at once, on the first value that does not fit (-128..127 for
-/// one byte, -32768..32767 for two); it narrows again only when it is emptied. Every operation reads
-/// and writes int32 values and grows, gives room back and fails as element_array does: a failed
-/// allocation (OutOfMemoryError) leaves the elements and their width as they were.
+/// The elements of an intvec: 32-bit integers kept 1, 2, 3 or 4 bytes wide. An array starts one
+/// byte wide and widens, all its elements at once, to the narrowest width that holds the first value
+/// that does not fit (-128..127 for one byte, -32768..32767 for two, -8388608..8388607 for three);
+/// it narrows again only when it is emptied. Three bytes serve the record numbers and offsets of a
+/// big page, which would otherwise take four. Every operation reads and writes int32 values and
+/// grows, gives room back and fails as element_array does: a failed allocation (OutOfMemoryError)
+/// leaves the elements and their width as they were.
 class packed_int_array {
  public:
   packed_int_array() = default;
@@ -82,8 +84,8 @@ class packed_int_array {
   const void* data() const { return data_; }
   uint32_t count() const { return countWord_ & kLow31; }
   uint32_t capacity() const { return capacityWord_ & kLow31; }
-  /// Bytes per element: 1, 2 or 4.
-  uint32_t width() const { return 1u << shift(); }
+  /// Bytes per element: 1, 2, 3 or 4.
+  uint32_t width() const { return widthCode() + 1; }
   /// The element at i (i < count).
   int32_t operator[](uint32_t i) const;
 
@@ -114,15 +116,16 @@ class packed_int_array {
 
  private:
   static constexpr uint32_t kLow31 = 0x7fffffffu;
-  // The width is 1 << shift (shift 0, 1 or 2). Its two bits ride in the top bits of the count and
-  // capacity words, which never exceed INT32_MAX: the array stays as small as a plain one.
-  uint32_t shift() const { return (countWord_ >> 31) | ((capacityWord_ >> 31) << 1); }
+  // The width code is the width less one (0..3), so codes order as widths do. Its two bits ride in
+  // the top bits of the count and capacity words, which never exceed INT32_MAX: the array stays as
+  // small as a plain one.
+  uint32_t widthCode() const { return (countWord_ >> 31) | ((capacityWord_ >> 31) << 1); }
   void SetCount(uint32_t n) { countWord_ = (countWord_ & ~kLow31) | n; }
-  void SetRoom(uint32_t capacity, uint32_t shift) {
-    countWord_ = (countWord_ & kLow31) | ((shift & 1u) << 31);
-    capacityWord_ = capacity | ((shift >> 1) << 31);
+  void SetRoom(uint32_t capacity, uint32_t code) {
+    countWord_ = (countWord_ & kLow31) | ((code & 1u) << 31);
+    capacityWord_ = capacity | ((code >> 1) << 31);
   }
-  // Room for at least n elements at width 1 << s (s not below the present shift; exactly n when
+  // Room for at least n elements at width code s (not below the present one; exactly n when
   // exact), keeping and widening the elements held.
   void Grow(uint32_t n, uint32_t s, bool exact);
   // Room for exactly the elements held, when memory allows.

@@ -525,6 +525,134 @@ TEST_F(CompactTest, AnEmptyDirIsNeverPacked) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The packed form of int vectors
+
+namespace {
+
+// An int vector as a test builds it: all the values it was given, of which the first `kept` stay.
+struct built_vector {
+  std::vector<int32_t> given;
+  size_t kept;
+  std::vector<int32_t> Values() const { return {given.begin(), given.begin() + static_cast<std::ptrdiff_t>(kept)}; }
+};
+
+bool Fits(int32_t v, int bits) { return v >= -(int64_t{1} << (bits - 1)) && v < (int64_t{1} << (bits - 1)); }
+
+// The width the packed form names for a vector: 1, 2 or 4 bytes for the widest value it was ever
+// given (a vector narrows only when emptied), as when elements were only ever 1, 2 or 4 bytes wide.
+uint32_t NamedWidth(const built_vector& b) {
+  uint32_t w = 1;
+  for (int32_t v : b.given) {
+    if (!Fits(v, 16)) return 4;
+    if (!Fits(v, 8)) w = 2;
+  }
+  return w;
+}
+
+void PutNumber(Bytes& out, uint64_t v) {
+  for (; v >= 0x80; v >>= 7) out.push_back(static_cast<uint8_t>(v | 0x80));
+  out.push_back(static_cast<uint8_t>(v));
+}
+
+uint64_t Folded(int64_t v) { return v >= 0 ? static_cast<uint64_t>(v) * 2 : static_cast<uint64_t>(-(v + 1)) * 2 + 1; }
+
+// The packed bytes of an anonymous dir holding the vectors, from their values: no names; each
+// vector's code (8 + form * 3 + log2 of its named width), then a reference to the first earlier
+// vector of the same count, named width and values (form 2), or its count and values as they are
+// (form 0) or as differences (form 1) when that is strictly shorter.
+Bytes ExpectedPackedForm(const std::vector<built_vector>& vectors) {
+  Bytes out;
+  PutNumber(out, 0);
+  PutNumber(out, vectors.size());
+  for (size_t i = 0; i < vectors.size(); ++i) {
+    const std::vector<int32_t> values = vectors[i].Values();
+    const uint32_t width = NamedWidth(vectors[i]);
+    const uint8_t log2 = width == 1 ? 0 : width == 2 ? 1 : 2;
+    size_t same = i;
+    for (size_t j = 0; j < i && same == i; ++j) {
+      if (NamedWidth(vectors[j]) == width && vectors[j].Values() == values) same = j;
+    }
+    if (same != i) {
+      out.push_back(static_cast<uint8_t>(8 + 2 * 3 + log2));
+      PutNumber(out, same);
+      continue;
+    }
+    Bytes asValues;
+    Bytes asDifferences;
+    int64_t previous = 0;
+    for (int32_t v : values) {
+      PutNumber(asValues, Folded(v));
+      PutNumber(asDifferences, Folded(v - previous));
+      previous = v;
+    }
+    const bool differences = asDifferences.size() < asValues.size();
+    out.push_back(static_cast<uint8_t>(8 + (differences ? 1 : 0) * 3 + log2));
+    PutNumber(out, values.size());
+    const Bytes& body = differences ? asDifferences : asValues;
+    out.insert(out.end(), body.begin(), body.end());
+  }
+  return out;
+}
+
+}  // namespace
+
+// Elements three bytes wide change nothing in the packed form: a vector is named by the width it
+// would have had with elements of 1, 2 or 4 bytes only, and vectors equal at that width, whatever
+// their own, are written once. Rebuilt, a vector named four wide is three wide when its values fit.
+TEST_F(CompactTest, IntVectorsArePackedByTheWidthsOfOneTwoAndFourBytes) {
+  std::vector<int32_t> rising;
+  for (int32_t i = 0; i < 40; ++i) rising.push_back(1000000 + 3 * i);
+  const std::vector<built_vector> vectors = {
+      {{1, -2, 3}, 3},
+      {{300, -5}, 2},
+      {{100000, -100000, 8388607}, 3},
+      {{INT32_MAX, 1, -8388609}, 3},
+      {{100000, -100000, 8388607, 9000000}, 3},  // four wide, equal to the three-wide one before
+      {{100000, -100000, 8388607}, 3},           // three wide, the same again
+      {{1, 2, 3, 40000}, 3},                     // three wide holding one-byte values
+      {{1, 2, 3}, 3},                            // the same values one byte wide: not the same
+      {{1, 2, 3, -9000000}, 3},                  // four wide, equal to the three-wide one
+      {{1, 2, 3, 300}, 3},                       // two wide: equal to neither
+      {{1, 2, 3}, 3},
+      {rising, rising.size()},
+      {{-8388608, 8388607, 0}, 3},
+  };
+  const uint32_t widths[] = {1, 2, 3, 4, 4, 3, 3, 1, 4, 2, 1, 3, 3};
+  ASSERT_EQ(Moruna_MakeAnonymous_tps(nullptr, nullptr, "t/vecs"), 1);
+  for (size_t i = 0; i < vectors.size(); ++i) {
+    const built_vector& b = vectors[i];
+    packed_int_array a;
+    a.Insert(0, b.given.data(), static_cast<uint32_t>(b.given.size()));
+    if (b.kept < b.given.size()) a.Erase(static_cast<uint32_t>(b.kept), static_cast<uint32_t>(b.given.size() - b.kept));
+    ASSERT_EQ(a.width(), widths[i]) << i;
+    Insert("t/vecs", "", NewNode<intvec_kind>(a));
+  }
+  const Bytes expected = ExpectedPackedForm(vectors);
+  EXPECT_EQ(PackedForm(DirAt("t/vecs")), expected);
+  const Bytes saved = Saved("t/vecs");
+  ASSERT_FALSE(saved.empty());
+  Pack("t/vecs");
+  EXPECT_TRUE(PackedForm(DirAt("t/vecs")).empty()) << "a packed dir shows no form";
+  // Rebuilt: the same values at the narrowest width not below the one named, and the same bytes
+  // again when packed and saved.
+  size_t i = 0;
+  for (member_list::Position p = DirAt("t/vecs")->members().Begin(); !member_list::IsEnd(p); p = p->succ, ++i) {
+    ASSERT_LT(i, vectors.size());
+    const packed_int_array& a = static_cast<intvec_kind*>(member_list::Value(p).node)->elements();
+    std::vector<int32_t> values(a.count());
+    a.CopyOut(0, a.count(), values.data());
+    EXPECT_EQ(values, vectors[i].Values()) << i;
+    const uint32_t named = NamedWidth(vectors[i]);
+    bool threeBytes = true;
+    for (int32_t v : values) threeBytes = threeBytes && Fits(v, 24);
+    EXPECT_EQ(a.width(), named == 4 && threeBytes ? 3u : named) << i;
+  }
+  EXPECT_EQ(i, vectors.size());
+  EXPECT_EQ(PackedForm(DirAt("t/vecs")), expected);
+  EXPECT_EQ(Saved("t/vecs"), saved);
+}
+
+// ---------------------------------------------------------------------------------------------
 // The queue and the export
 
 TEST_F(CompactTest, TheOldestOfMoreThanTheWaitingDirsIsPacked) {

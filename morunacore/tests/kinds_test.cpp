@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -1215,16 +1216,18 @@ TEST_F(KindsTest, MultinameCloneIsEmpty) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Packed intvec elements: one, two or four bytes wide
+// Packed intvec elements: one, two, three or four bytes wide
 
 namespace {
 
-// The width the values need: 1 for -128..127, 2 for -32768..32767, else 4.
+// The width the values need: 1 for -128..127, 2 for -32768..32767, 3 for -8388608..8388607,
+// else 4.
 uint32_t WidthFor(const std::vector<int32_t>& values) {
   uint32_t w = 1;
   for (int32_t v : values) {
-    if (v < INT16_MIN || v > INT16_MAX) return 4;
-    if (v < INT8_MIN || v > INT8_MAX) w = 2;
+    if (v < -8388608 || v > 8388607) return 4;
+    if (v < INT16_MIN || v > INT16_MAX) w = 3;
+    else if ((v < INT8_MIN || v > INT8_MAX) && w < 2) w = 2;
   }
   return w;
 }
@@ -1247,8 +1250,9 @@ TEST(PackedIntArray, WidensAtTheBoundaryValues) {
   };
   const row rows[] = {
       {0, 1},          {127, 1},        {-128, 1},        {128, 2},          {-129, 2},      {32767, 2},
-      {-32768, 2},     {32768, 4},      {-32769, 4},      {INT32_MAX, 4},    {INT32_MIN, 4}, {255, 2},
-      {65535, 4},      {-1, 1},
+      {-32768, 2},     {32768, 3},      {-32769, 3},      {INT32_MAX, 4},    {INT32_MIN, 4}, {255, 2},
+      {65535, 3},      {-1, 1},         {8388607, 3},     {-8388608, 3},     {8388608, 4},   {-8388609, 4},
+      {16777215, 4},
   };
   enum class way {
     insert_front,
@@ -1317,10 +1321,10 @@ TEST(PackedIntArray, KeepsItsWidthUntilEmptied) {
   for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int32_t>(i) - 200;
   values[399] = 70000;
   a.Insert(0, values.data(), 400);
-  ASSERT_EQ(a.width(), 4u);
+  ASSERT_EQ(a.width(), 3u);
   a.Erase(10, 380);  // 10 left of the front, 10 of the back (the wide one last)
   values.erase(values.begin() + 10, values.begin() + 390);
-  EXPECT_EQ(a.width(), 4u);
+  EXPECT_EQ(a.width(), 3u);
   EXPECT_EQ(ValuesOf(a), values);
   EXPECT_LE(a.capacity(), 4u * a.count()) << "room given back";
   a.Resize(5);
@@ -1331,7 +1335,7 @@ TEST(PackedIntArray, KeepsItsWidthUntilEmptied) {
   a.Insert(2, nullptr, 3);
   values.insert(values.begin() + 2, 3, 0);
   EXPECT_EQ(ValuesOf(a), values);
-  EXPECT_EQ(a.width(), 4u);
+  EXPECT_EQ(a.width(), 3u);
   a.Erase(0, a.count());
   EXPECT_EQ(a.count(), 0u);
   EXPECT_EQ(a.data(), nullptr);
@@ -1354,14 +1358,14 @@ TEST(PackedIntArray, AssignAndSwapCarryTheWidth) {
   const int32_t old[] = {9};
   copy.Insert(0, old, 1);
   copy.Assign(wide);
-  EXPECT_EQ(copy.width(), 4u);
+  EXPECT_EQ(copy.width(), 3u);
   EXPECT_EQ(ValuesOf(copy), (std::vector<int32_t>{1, 40000, -3}));
   EXPECT_NE(copy.data(), wide.data());
   packed_int_array narrow;
   const int32_t n[] = {300, -300};
   narrow.Insert(0, n, 2);
   narrow.Swap(copy);
-  EXPECT_EQ(narrow.width(), 4u);
+  EXPECT_EQ(narrow.width(), 3u);
   EXPECT_EQ(copy.width(), 2u);
   EXPECT_EQ(ValuesOf(copy), (std::vector<int32_t>{300, -300}));
   EXPECT_EQ(ValuesOf(narrow), (std::vector<int32_t>{1, 40000, -3}));
@@ -1387,8 +1391,8 @@ TEST(PackedIntArray, CopiesFromItsOwnBlock) {
   EXPECT_EQ(a.width(), 4u);  // the words of four packed bytes do not fit one byte
 }
 
-// A long run of single appends, widening twice on the way: blocks below 128 bytes and from 64 KiB
-// on double, those in between grow by half, and the values survive every move.
+// A long run of single appends, widening three times on the way: blocks below 128 bytes and from
+// 64 KiB on double, those in between grow by half, and the values survive every move.
 TEST(PackedIntArray, LargeBlocksDoubleOnAppends) {
   packed_int_array a;
   std::vector<int32_t> model;
@@ -1398,7 +1402,8 @@ TEST(PackedIntArray, LargeBlocksDoubleOnAppends) {
   for (int32_t i = 0; i < 300000; ++i) {
     int32_t v = i % 100;
     if (i == 90000) v = 1000;     // widens to two bytes past 64 KiB of room
-    if (i == 200000) v = 100000;  // and to four
+    if (i == 200000) v = 100000;  // to three
+    if (i == 250000) v = 9000000;  // and to four
     a.Insert(a.count(), &v, 1);
     model.push_back(v);
     const uint64_t bytes = static_cast<uint64_t>(a.capacity()) * a.width();
@@ -1419,6 +1424,143 @@ TEST(PackedIntArray, LargeBlocksDoubleOnAppends) {
   EXPECT_EQ(ValuesOf(a), model);
 }
 
+// Three-byte elements at their boundaries and through every operation, each case against a plain
+// vector: the values, their width and, for the searches, what the vector's own search finds.
+TEST(PackedIntArray, ThreeByteElementsFollowAPlainVector) {
+  using model_type = std::vector<int32_t>;
+  // The first position of pattern at or after start in model, or -1.
+  const auto search = [](const model_type& model, int64_t start, const model_type& pattern) -> int64_t {
+    for (int64_t at = start; at + static_cast<int64_t>(pattern.size()) <= static_cast<int64_t>(model.size()); ++at) {
+      if (std::equal(pattern.begin(), pattern.end(), model.begin() + at)) return at;
+    }
+    return -1;
+  };
+  struct step_case {
+    const char* name;
+    model_type start;
+    std::function<void(packed_int_array&, model_type&)> run;
+    uint32_t width;
+  };
+  const auto insert = [](packed_int_array& a, model_type& m, uint32_t at, const model_type& v) {
+    a.Insert(at, v.data(), static_cast<uint32_t>(v.size()));
+    m.insert(m.begin() + at, v.begin(), v.end());
+  };
+  const auto overwrite = [](packed_int_array& a, model_type& m, uint32_t at, const model_type& v) {
+    a.Overwrite(at, v.data(), nullptr, static_cast<uint32_t>(v.size()));
+    if (m.size() < at + v.size()) m.resize(at + v.size());
+    std::copy(v.begin(), v.end(), m.begin() + at);
+  };
+  const auto fill = [](packed_int_array& a, model_type& m, uint32_t at, int32_t value, uint32_t n) {
+    a.Overwrite(at, nullptr, &value, n);
+    if (m.size() < at + n) m.resize(at + n);
+    std::fill(m.begin() + at, m.begin() + at + n, value);
+  };
+  const model_type wide = {100000, -100000, 8388607, -8388608, 32768, -32769};
+  const step_case cases[] = {
+      {"8388607 widens one byte to three", {1, -2, 3},
+       [&](packed_int_array& a, model_type& m) { insert(a, m, 3, {8388607}); }, 3},
+      {"-8388608 widens one byte to three", {1, -2, 3},
+       [&](packed_int_array& a, model_type& m) { insert(a, m, 0, {-8388608}); }, 3},
+      {"8388608 widens one byte to four", {1, -2, 3},
+       [&](packed_int_array& a, model_type& m) { insert(a, m, 3, {8388608}); }, 4},
+      {"-8388609 widens one byte to four", {1, -2, 3},
+       [&](packed_int_array& a, model_type& m) { overwrite(a, m, 1, {-8388609}); }, 4},
+      {"two bytes widen to three in the middle", {300, -300, 5, 32767},
+       [&](packed_int_array& a, model_type& m) { insert(a, m, 2, {-40000, 40000}); }, 3},
+      {"three bytes widen to four", wide,
+       [&](packed_int_array& a, model_type& m) { overwrite(a, m, 3, {-8388609}); }, 4},
+      {"a run inserted in the middle of three-byte elements", wide,
+       [&](packed_int_array& a, model_type& m) { insert(a, m, 2, {1, -2, 8388607, -300}); }, 3},
+      {"appends into the room there is, the last one too wide", wide,
+       [&](packed_int_array& a, model_type& m) {
+         a.Reserve(64);
+         insert(a, m, static_cast<uint32_t>(m.size()), {-1, 8388607, -8388608});
+         ASSERT_EQ(a.width(), 3u);
+         insert(a, m, static_cast<uint32_t>(m.size()), {7, -7, 8388608});
+       },
+       4},
+      {"a fill past the end", {100000, 2},
+       [&](packed_int_array& a, model_type& m) { fill(a, m, 1, -8388608, 4); }, 3},
+      {"a fill too wide for three bytes", wide,
+       [&](packed_int_array& a, model_type& m) { fill(a, m, 5, 8388608, 2); }, 4},
+      {"erasing shrinks the room and keeps the width", {},
+       [&](packed_int_array& a, model_type& m) {
+         model_type many(300);
+         for (size_t i = 0; i < many.size(); ++i) many[i] = static_cast<int32_t>(i * 28000) - 4200000;
+         insert(a, m, 0, many);
+         a.Erase(5, 290);
+         m.erase(m.begin() + 5, m.begin() + 295);
+         EXPECT_LE(a.capacity(), 4 * a.count());
+       },
+       3},
+      {"emptied, an array starts one byte wide again", wide,
+       [&](packed_int_array& a, model_type& m) {
+         a.Erase(0, a.count());
+         m.clear();
+         insert(a, m, 0, {5, 6});
+       },
+       1},
+      {"a resize adds zeros at three bytes", wide,
+       [&](packed_int_array& a, model_type& m) {
+         a.Resize(9);
+         m.resize(9);
+         a.Resize(4);
+         m.resize(4);
+       },
+       3},
+      {"find at three bytes", {100000, -5, 8388607, -8388608, 100000, -5, 8388607},
+       [&](packed_int_array& a, model_type& m) {
+         for (const model_type& pattern :
+              {model_type{100000, -5}, model_type{-5, 8388607}, model_type{-8388608}, model_type{8388607, 0},
+               model_type{-5, 8388608}, model_type{-8388609}, model_type{-5}}) {
+           for (int64_t start : {0, 1, 2, 5}) {
+             EXPECT_EQ(a.Find(start, static_cast<int64_t>(m.size()) - start, 1, pattern.data(),
+                              static_cast<uint32_t>(pattern.size())),
+                       search(m, start, pattern))
+                 << pattern[0] << " from " << start;
+           }
+         }
+       },
+       3},
+      {"a copy of three-byte elements", {1, 2},
+       [&](packed_int_array& a, model_type& m) {
+         packed_int_array other;
+         other.Insert(0, wide.data(), static_cast<uint32_t>(wide.size()));
+         a.Assign(other);
+         m = wide;
+         EXPECT_EQ(ValuesOf(other), wide);
+         EXPECT_NE(a.data(), other.data());
+       },
+       3},
+      {"a swap with three-byte elements", {1, 2},
+       [&](packed_int_array& a, model_type& m) {
+         packed_int_array other;
+         other.Insert(0, wide.data(), static_cast<uint32_t>(wide.size()));
+         a.Swap(other);
+         EXPECT_EQ(other.width(), 1u);
+         EXPECT_EQ(ValuesOf(other), m);
+         m = wide;
+       },
+       3},
+  };
+  for (const step_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    packed_int_array a;
+    model_type model = c.start;
+    if (!model.empty()) a.Insert(0, model.data(), static_cast<uint32_t>(model.size()));
+    c.run(a, model);
+    EXPECT_EQ(a.width(), c.width);
+    EXPECT_EQ(ValuesOf(a), model);
+    // A part from the middle reads the same as the whole.
+    if (model.size() >= 3) {
+      int32_t part[2];
+      a.CopyOut(1, 2, part);
+      EXPECT_EQ(part[0], model[1]);
+      EXPECT_EQ(part[1], model[2]);
+    }
+  }
+}
+
 // The requests through an intvec node over a long run of edits whose values cross every width:
 // the checked-out elements, the answers of find and the width always follow a plain model.
 TEST_F(KindsTest, PackedIntvecFollowsAModelAcrossWidths) {
@@ -1429,7 +1571,7 @@ TEST_F(KindsTest, PackedIntvecFollowsAModelAcrossWidths) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 8) % bound;
   };
-  // Mostly small values, now and then one of two or four bytes, as in a page's record tables.
+  // Mostly small values, now and then one of two, three or four bytes, as in a page's record tables.
   const auto value = [&next]() -> int32_t {
     switch (next(40)) {
       case 0: return static_cast<int32_t>(next(60000)) - 30000;
@@ -1525,6 +1667,7 @@ TEST_F(KindsTest, PackedIntvecFollowsAModelAcrossWidths) {
   EXPECT_GT(emptied, 0u);
   EXPECT_GT(widthsSeen[1], 0u);
   EXPECT_GT(widthsSeen[2], 0u);
+  EXPECT_GT(widthsSeen[3], 0u);
   EXPECT_GT(widthsSeen[4], 0u);
 }
 
@@ -1532,7 +1675,7 @@ TEST_F(KindsTest, PackedIntvecFollowsAModelAcrossWidths) {
 TEST_F(KindsTest, PackedIntvecCloneKeepsValuesAndWidth) {
   for (const std::vector<int32_t>& values :
        {std::vector<int32_t>{}, std::vector<int32_t>{1, -1}, std::vector<int32_t>{1, 200, -1},
-        std::vector<int32_t>{INT32_MIN, 0, INT32_MAX}}) {
+        std::vector<int32_t>{1, 100000, -8388608}, std::vector<int32_t>{INT32_MIN, 0, INT32_MAX}}) {
     node_holder n(intvec_kind::Make(values.data(), static_cast<uint32_t>(values.size())));
     node_holder c(n->Clone());
     const auto& from = static_cast<intvec_kind*>(n.node)->elements();
