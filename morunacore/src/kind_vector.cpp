@@ -240,6 +240,33 @@ uint32_t CodeFor(int32_t v) {
   return std::max(c, std::max(CodeFor(low), CodeFor(high)));
 }
 
+// Runs of three-byte elements, out of line: their loops vectorise only with byte shuffles (SSSE3),
+// which the baseline x86-64 target lacks, so the loader picks the build the processor runs. A big
+// page's vectors are three bytes wide and read and written a run at a time.
+#if defined(__x86_64__)
+#define VEXA_THREE_BYTE_RUN [[gnu::target_clones("ssse3", "default")]] [[gnu::noinline]]
+#else
+#define VEXA_THREE_BYTE_RUN [[gnu::noinline]]
+#endif
+
+VEXA_THREE_BYTE_RUN void LoadRun3(const unsigned char* src, int32_t* dst, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t e = src[3 * i] | src[3 * i + 1] << 8 | static_cast<uint32_t>(src[3 * i + 2]) << 16;
+    dst[i] = static_cast<int32_t>(e << 8) >> 8;
+  }
+}
+
+VEXA_THREE_BYTE_RUN void StoreRun3(unsigned char* dst, const int32_t* src, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const auto e = static_cast<uint32_t>(src[i]);
+    dst[3 * i] = static_cast<unsigned char>(e);
+    dst[3 * i + 1] = static_cast<unsigned char>(e >> 8);
+    dst[3 * i + 2] = static_cast<unsigned char>(e >> 16);
+  }
+}
+
+#undef VEXA_THREE_BYTE_RUN
+
 template <uint32_t W>
 [[gnu::always_inline]] inline int32_t LoadAs(const unsigned char* p) {
   if constexpr (W == 1) {
@@ -279,18 +306,26 @@ template <uint32_t W>
 [[gnu::always_inline]] inline void StoreRunAs(unsigned char* dst, const int32_t* src, uint32_t n) {
   if constexpr (W == 4) {
     std::memcpy(dst, src, sizeof(int32_t) * n);
+  } else if constexpr (W == 3) {
+    StoreRun3(dst, src, n);
   } else {
     for (size_t i = 0; i < n; ++i) std::memcpy(dst + W * i, &src[i], W);
   }
 }
 
 // Stores the n values from src at dst, each W bytes wide, while they fit that width: true when all
-// of them did. A value that does not fit ends the run; the bytes stored before it stay. One pass
-// that checks and stores, for appends, which nearly always fit.
+// of them did. A value that does not fit ends the run; the bytes stored before it may stay. One
+// pass that checks and stores, for appends, which nearly always fit.
 template <uint32_t W>
 [[gnu::always_inline]] inline bool StoreFittingRunAs(unsigned char* dst, const int32_t* src, uint32_t n) {
   if constexpr (W == 4) {
     std::memcpy(dst, src, sizeof(int32_t) * n);
+  } else if constexpr (W == 3) {
+    // Checked whole first (one pass without branches), then stored in bulk.
+    uint32_t bits = 0;
+    for (size_t i = 0; i < n; ++i) bits |= static_cast<uint32_t>(src[i]) + 0x800000u;
+    if (bits >= 0x1000000u) return false;
+    StoreRun3(dst, src, n);
   } else {
     for (size_t i = 0; i < n; ++i) {
       if (!FitsAs<W>(src[i])) return false;
@@ -332,6 +367,8 @@ template <uint32_t W>
 [[gnu::always_inline]] inline void LoadRunAs(const unsigned char* src, int32_t* dst, uint32_t n) {
   if constexpr (W == 4) {
     std::memcpy(dst, src, sizeof(int32_t) * n);
+  } else if constexpr (W == 3) {
+    LoadRun3(src, dst, n);
   } else {
     for (size_t i = 0; i < n; ++i) dst[i] = LoadAs<W>(src + W * i);
   }
@@ -343,6 +380,19 @@ template <uint32_t W>
   if (c == 1) return StoreRunAs<2>(dst, src, n);
   if (c == 3) return StoreRunAs<4>(dst, src, n);
   return StoreRunAs<3>(dst, src, n);
+}
+
+// v stored at p at width code c (v fits that width), in line: one element is no run.
+[[gnu::always_inline]] inline void StoreOne(unsigned char* p, uint32_t c, int32_t v) {
+  if (c == 0) {
+    std::memcpy(p, &v, 1);
+  } else if (c == 1) {
+    std::memcpy(p, &v, 2);
+  } else if (c == 3) {
+    std::memcpy(p, &v, 4);
+  } else {
+    std::memcpy(p, &v, 3);
+  }
 }
 
 // n elements of width code c at src, as int32 into dst.
@@ -393,7 +443,7 @@ void packed_int_array::Grow(uint32_t n, uint32_t s, bool exact) {
     // old one, so nothing is overwritten before it was read.
     for (uint32_t i = count(); i-- > 0;) {
       const int32_t v = LoadAt(data_, old, i);
-      StoreRun(data_ + BytesOf(i, s), s, &v, 1);
+      StoreOne(data_ + BytesOf(i, s), s, v);
     }
   }
   SetRoom(static_cast<uint32_t>(room), s);
@@ -478,7 +528,7 @@ void packed_int_array::Overwrite(uint32_t index, const int32_t* src, const int32
   if (src != nullptr) {
     StoreRun(at, s, src, n);
   } else {
-    for (uint32_t i = 0; i < n; ++i) StoreRun(at + BytesOf(i, s), s, fill, 1);
+    for (uint32_t i = 0; i < n; ++i) StoreOne(at + BytesOf(i, s), s, *fill);
   }
   if (end > count()) SetCount(static_cast<uint32_t>(end));
 }

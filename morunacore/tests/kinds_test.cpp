@@ -1479,6 +1479,18 @@ TEST(PackedIntArray, ThreeByteElementsFollowAPlainVector) {
          insert(a, m, static_cast<uint32_t>(m.size()), {7, -7, 8388608});
        },
        4},
+      {"long runs appended, inserted and read in bulk", wide,
+       [&](packed_int_array& a, model_type& m) {
+         model_type run(200);
+         for (size_t i = 0; i < run.size(); ++i) run[i] = static_cast<int32_t>(i * 83886) - 8388608 + (i % 2);
+         run[100] = 8388607;
+         a.Reserve(600);
+         insert(a, m, static_cast<uint32_t>(m.size()), run);
+         ASSERT_EQ(a.width(), 3u);
+         std::reverse(run.begin(), run.end());
+         insert(a, m, 3, run);
+       },
+       3},
       {"a fill past the end", {100000, 2},
        [&](packed_int_array& a, model_type& m) { fill(a, m, 1, -8388608, 4); }, 3},
       {"a fill too wide for three bytes", wide,
