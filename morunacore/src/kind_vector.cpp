@@ -5,6 +5,10 @@
 // offsets and counts is done in 64 bits: the words come from callers and may hold any 32-bit value.
 #include "kind_vector.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -240,32 +244,75 @@ uint32_t CodeFor(int32_t v) {
   return std::max(c, std::max(CodeFor(low), CodeFor(high)));
 }
 
-// Runs of three-byte elements, out of line: their loops vectorise only with byte shuffles (SSSE3),
-// which the baseline x86-64 target lacks, so the loader picks the build the processor runs. A big
-// page's vectors are three bytes wide and read and written a run at a time.
+// Runs of three-byte elements, which a big page's tables are read and written in. Element by
+// element they cost several instructions each where four-byte elements are one copy; a byte
+// shuffle (SSSE3) moves four at a step. The baseline x86-64 target lacks it, so the step is built
+// for it apart and chosen once by what the processor has. A step reads or writes 16 bytes for 12:
+// it runs while 16 bytes lie inside the run, the rest goes element by element.
+void LoadRun3Plain(const unsigned char* src, int32_t* dst, size_t from, size_t n) {
+  for (size_t i = from; i < n; ++i) {
+    uint16_t low;
+    int8_t high;
+    std::memcpy(&low, src + 3 * i, 2);
+    std::memcpy(&high, src + 3 * i + 2, 1);
+    dst[i] = static_cast<int32_t>(static_cast<uint32_t>(high) << 16 | low);
+  }
+}
+
+void StoreRun3Plain(unsigned char* dst, const int32_t* src, size_t from, size_t n) {
+  for (size_t i = from; i < n; ++i) std::memcpy(dst + 3 * i, &src[i], 3);
+}
+
 #if defined(__x86_64__)
-#define VEXA_THREE_BYTE_RUN [[gnu::target_clones("ssse3", "default")]] [[gnu::noinline]]
-#else
-#define VEXA_THREE_BYTE_RUN [[gnu::noinline]]
+[[gnu::target("ssse3")]] void LoadRun3Shuffled(const unsigned char* src, int32_t* dst, size_t n) {
+  // Each element's bytes into the top three of its lane, then an arithmetic shift brings the sign.
+  const __m128i spread = _mm_setr_epi8(-1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11);
+  size_t i = 0;
+  for (; i + 6 <= n; i += 4) {
+    __m128i bytes;
+    std::memcpy(&bytes, src + 3 * i, 16);
+    const __m128i values = _mm_srai_epi32(_mm_shuffle_epi8(bytes, spread), 8);
+    std::memcpy(dst + i, &values, 16);
+  }
+  LoadRun3Plain(src, dst, i, n);
+}
+
+[[gnu::target("ssse3")]] void StoreRun3Shuffled(unsigned char* dst, const int32_t* src, size_t n) {
+  // The low three bytes of each lane, packed; the four bytes behind them are written again by the
+  // next step or element.
+  const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  size_t i = 0;
+  for (; i + 6 <= n; i += 4) {
+    __m128i values;
+    std::memcpy(&values, src + i, 16);
+    const __m128i bytes = _mm_shuffle_epi8(values, pack);
+    std::memcpy(dst + 3 * i, &bytes, 16);
+  }
+  StoreRun3Plain(dst, src, i, n);
+}
+
+bool HasShuffle() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+  }();
+  return has;
+}
 #endif
 
-VEXA_THREE_BYTE_RUN void LoadRun3(const unsigned char* src, int32_t* dst, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t e = src[3 * i] | src[3 * i + 1] << 8 | static_cast<uint32_t>(src[3 * i + 2]) << 16;
-    dst[i] = static_cast<int32_t>(e << 8) >> 8;
-  }
+[[gnu::noinline]] void LoadRun3(const unsigned char* src, int32_t* dst, size_t n) {
+#if defined(__x86_64__)
+  if (HasShuffle()) return LoadRun3Shuffled(src, dst, n);
+#endif
+  LoadRun3Plain(src, dst, 0, n);
 }
 
-VEXA_THREE_BYTE_RUN void StoreRun3(unsigned char* dst, const int32_t* src, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    const auto e = static_cast<uint32_t>(src[i]);
-    dst[3 * i] = static_cast<unsigned char>(e);
-    dst[3 * i + 1] = static_cast<unsigned char>(e >> 8);
-    dst[3 * i + 2] = static_cast<unsigned char>(e >> 16);
-  }
+[[gnu::noinline]] void StoreRun3(unsigned char* dst, const int32_t* src, size_t n) {
+#if defined(__x86_64__)
+  if (HasShuffle()) return StoreRun3Shuffled(dst, src, n);
+#endif
+  StoreRun3Plain(dst, src, 0, n);
 }
-
-#undef VEXA_THREE_BYTE_RUN
 
 template <uint32_t W>
 [[gnu::always_inline]] inline int32_t LoadAs(const unsigned char* p) {
