@@ -311,9 +311,11 @@ template <class E>
 // A large array filled at its end has the pages of the stretch its writes reach made present in
 // one go, before the writes touch them one fault at a time. Called before bytes [from, to) of an
 // array with capacityBytes of room are written; nothing happens until a write leaves the stretch
-// the end was in, so a short append pays one comparison.
+// the end was in. Arrays with fewer elements of room than kPrepareElements are never large enough
+// (at any width), so a short append pays one comparison.
 constexpr size_t kPrepareStretchShift = 16;
-[[gnu::always_inline]] inline void PrepareAhead(unsigned char* data, size_t capacityBytes, size_t from, size_t to) {
+constexpr uint32_t kPrepareElements = kHeapPrepareBytes / sizeof(int32_t);
+[[gnu::noinline]] void PrepareAhead(unsigned char* data, size_t capacityBytes, size_t from, size_t to) {
   if ((from >> kPrepareStretchShift) == (to >> kPrepareStretchShift)) return;
   if (capacityBytes < kHeapPrepareBytes) return;
   const size_t first = ((from >> kPrepareStretchShift) + 1) << kPrepareStretchShift;
@@ -353,8 +355,10 @@ void packed_int_array::Grow(uint32_t n, uint32_t s, bool exact) {
   }
   // A block that grows keeps only its elements; a large one moves with their pages made present
   // at once.
-  void* grown = room > capacity ? Heap_GrowBare(data_, static_cast<size_t>(count()) << old, static_cast<size_t>(room) << s)
-                                : Heap_ReallocBare(data_, static_cast<size_t>(room) << s);
+  const size_t bytes = static_cast<size_t>(room) << s;
+  void* grown = room > capacity && bytes >= kHeapPrepareBytes
+                    ? Heap_GrowBare(data_, static_cast<size_t>(count()) << old, bytes)
+                    : Heap_ReallocBare(data_, bytes);
   if (grown == nullptr) Allocator::Fail();
   data_ = static_cast<unsigned char*>(grown);
   if (s != old) {
@@ -395,8 +399,10 @@ void packed_int_array::Resize(uint32_t n) {
   if (n > count) {
     if (n > capacity()) Grow(n, shift(), false);
     const uint32_t s = shift();
-    PrepareAhead(data_, static_cast<size_t>(capacity()) << s, static_cast<size_t>(count) << s,
-                 static_cast<size_t>(n) << s);
+    if (capacity() >= kPrepareElements) {
+      PrepareAhead(data_, static_cast<size_t>(capacity()) << s, static_cast<size_t>(count) << s,
+                   static_cast<size_t>(n) << s);
+    }
     std::memset(data_ + (static_cast<size_t>(count) << s), 0, static_cast<size_t>(n - count) << s);
     SetCount(n);
   } else {
@@ -417,9 +423,12 @@ void packed_int_array::Insert(uint32_t index, const int32_t* src, uint32_t n) {
   const uint32_t count = this->count();
   const uint32_t old = shift();
   // Most inserts append values that fit the present width to an array with the room for them.
-  if (src != nullptr && index == count && static_cast<uint64_t>(count) + n <= capacity()) {
-    PrepareAhead(data_, static_cast<size_t>(capacity()) << old, static_cast<size_t>(count) << old,
-                 static_cast<size_t>(count + n) << old);
+  const uint32_t room = capacity();
+  if (src != nullptr && index == count && static_cast<uint64_t>(count) + n <= room) {
+    if (room >= kPrepareElements) [[unlikely]] {
+      PrepareAhead(data_, static_cast<size_t>(room) << old, static_cast<size_t>(count) << old,
+                   static_cast<size_t>(count + n) << old);
+    }
     if (StoreFittingRun(data_ + (static_cast<size_t>(count) << old), old, src, n)) {
       SetCount(count + n);
       return;
@@ -430,8 +439,10 @@ void packed_int_array::Insert(uint32_t index, const int32_t* src, uint32_t n) {
   if (s != old || count + n > capacity()) Grow(count + n, s, false);
   const size_t at = static_cast<size_t>(index) << s;
   const size_t bytes = static_cast<size_t>(n) << s;
-  PrepareAhead(data_, static_cast<size_t>(capacity()) << s, static_cast<size_t>(count) << s,
-               static_cast<size_t>(count + n) << s);
+  if (capacity() >= kPrepareElements) {
+    PrepareAhead(data_, static_cast<size_t>(capacity()) << s, static_cast<size_t>(count) << s,
+                 static_cast<size_t>(count + n) << s);
+  }
   if (index != count) std::memmove(data_ + at + bytes, data_ + at, static_cast<size_t>(count - index) << s);
   if (src != nullptr) StoreRun(data_ + at, s, src, n);
   else std::memset(data_ + at, 0, bytes);
