@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base_state.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -93,3 +94,18 @@ void* Heap_ReallocBare(void* block, size_t size) {
 }
 
 void Heap_FreeBare(void* block) { std::free(block); }
+
+void* Heap_GrowBare(void* block, size_t used, size_t size) {
+  if (block == nullptr || size < kHeapPrepareBytes) return Heap_ReallocBare(block, size);
+  if (CountdownFires()) return nullptr;
+  // The heap would copy the old block into fresh pages one fault at a time; the copy is made here
+  // so that those pages come in one go. Only what is used is copied.
+  void* grown = std::malloc(size);
+  if (grown == nullptr) return nullptr;
+  Plat_PrepareForWrite(grown, used);
+  std::memcpy(grown, block, used);
+  std::free(block);
+  return grown;
+}
+
+void Heap_PrepareForWrite(void* begin, size_t bytes) { Plat_PrepareForWrite(begin, bytes); }

@@ -184,6 +184,49 @@ TEST(Heap, BareBlocksAlignKeepContentsAndCountAgainstTheCountdown) {
   Heap_FreeBare(keep);  // a failed resize leaves the old block valid
 }
 
+// A grown block keeps the bytes in use, small and large (a large one is moved by hand), and a
+// refused growth leaves the old block as it was.
+TEST(Heap, GrowBareKeepsTheUsedBytes) {
+  const struct {
+    size_t from;
+    size_t used;
+    size_t to;
+  } kCases[] = {{64, 64, 128}, {1000, 10, 5000}, {200000, 200000, 400000}, {300000, 123457, 600000},
+                {kHeapPrepareBytes, 0, 2 * kHeapPrepareBytes}};
+  for (const auto& c : kCases) {
+    auto* p = static_cast<unsigned char*>(Heap_AllocBare(c.from, 0));
+    ASSERT_NE(p, nullptr);
+    for (size_t i = 0; i < c.used; ++i) p[i] = static_cast<unsigned char>(i * 7 + 1);
+    p = static_cast<unsigned char*>(Heap_GrowBare(p, c.used, c.to));
+    ASSERT_NE(p, nullptr) << c.to;
+    EXPECT_EQ(Addr(p) % 16, 0u);
+    for (size_t i = 0; i < c.used; ++i) ASSERT_EQ(p[i], static_cast<unsigned char>(i * 7 + 1)) << c.to << " at " << i;
+    p[c.to - 1] = 1;  // the whole new size is the caller's
+    Heap_FreeBare(p);
+  }
+
+  CountdownGuard guard;
+  auto* keep = static_cast<unsigned char*>(Heap_AllocBare(kHeapPrepareBytes, 0));
+  ASSERT_NE(keep, nullptr);
+  std::memset(keep, 0x3A, 100);
+  for (size_t to : {size_t{1024}, 4 * kHeapPrepareBytes}) {
+    Heap_SetFailCountdown(1);
+    EXPECT_EQ(Heap_GrowBare(keep, 100, to), nullptr) << to;
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(keep[i], 0x3A) << i;
+  }
+  Heap_FreeBare(keep);
+
+  // Preparing a block for its writes leaves its bytes as they are, whatever the range's ends.
+  const size_t size = 3 * kHeapPrepareBytes;
+  auto* block = static_cast<unsigned char*>(Heap_AllocBare(size, 0));
+  ASSERT_NE(block, nullptr);
+  for (size_t i = 0; i < size; i += 4093) block[i] = static_cast<unsigned char>(i);
+  Heap_PrepareForWrite(block + 1, size - 2);
+  Heap_PrepareForWrite(block, 0);
+  for (size_t i = 0; i < size; i += 4093) ASSERT_EQ(block[i], static_cast<unsigned char>(i)) << i;
+  Heap_FreeBare(block);
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TEST(PoolCreate, HeaderIsSetUpWithoutPuddles) {

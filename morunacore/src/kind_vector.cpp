@@ -450,6 +450,21 @@ template <uint32_t W>
   return LoadRunAs<3>(src, dst, n);
 }
 
+// A large array filled at its end has the pages of the stretch its writes reach made present in
+// one go, before the writes touch them one fault at a time. Called before bytes [from, to) of an
+// array with capacityBytes of room are written; nothing happens until a write leaves the stretch
+// the end was in. Arrays with fewer elements of room than kPrepareElements are never large enough
+// (at any width), so a short append pays one comparison.
+constexpr size_t kPrepareStretchShift = 16;
+constexpr uint32_t kPrepareElements = kHeapPrepareBytes / sizeof(int32_t);
+[[gnu::noinline]] void PrepareAhead(unsigned char* data, size_t capacityBytes, size_t from, size_t to) {
+  if ((from >> kPrepareStretchShift) == (to >> kPrepareStretchShift)) return;
+  if (capacityBytes < kHeapPrepareBytes) return;
+  const size_t first = ((from >> kPrepareStretchShift) + 1) << kPrepareStretchShift;
+  const size_t end = std::min(capacityBytes, ((to >> kPrepareStretchShift) + 1) << kPrepareStretchShift);
+  if (first < end) Heap_PrepareForWrite(data + first, end - first);
+}
+
 // Element i of the elements of width code c at data.
 [[gnu::always_inline]] inline int32_t LoadAt(const unsigned char* data, uint32_t c, size_t i) {
   if (c == 0) return LoadAs<1>(data + i);
@@ -482,7 +497,11 @@ void packed_int_array::Grow(uint32_t n, uint32_t s, bool exact) {
   } else if (n > capacity) {
     room = GrownRoom(capacity, n, uint64_t{s} + 1);
   }
-  void* grown = Heap_ReallocBare(data_, BytesOf(room, s));
+  // A block that grows keeps only its elements; a large one moves with their pages made present
+  // at once.
+  const size_t bytes = BytesOf(room, s);
+  void* grown = room > capacity && bytes >= kHeapPrepareBytes ? Heap_GrowBare(data_, BytesOf(count(), old), bytes)
+                                                               : Heap_ReallocBare(data_, bytes);
   if (grown == nullptr) Allocator::Fail();
   data_ = static_cast<unsigned char*>(grown);
   if (s != old) {
@@ -523,6 +542,7 @@ void packed_int_array::Resize(uint32_t n) {
   if (n > count) {
     if (n > capacity()) Grow(n, widthCode(), false);
     const uint32_t s = widthCode();
+    if (capacity() >= kPrepareElements) PrepareAhead(data_, BytesOf(capacity(), s), BytesOf(count, s), BytesOf(n, s));
     std::memset(data_ + BytesOf(count, s), 0, BytesOf(n - count, s));
     SetCount(n);
   } else {
@@ -543,16 +563,24 @@ void packed_int_array::Insert(uint32_t index, const int32_t* src, uint32_t n) {
   const uint32_t count = this->count();
   const uint32_t old = widthCode();
   // Most inserts append values that fit the present width to an array with the room for them.
-  if (src != nullptr && index == count && static_cast<uint64_t>(count) + n <= capacity() &&
-      StoreFittingRun(data_ + BytesOf(count, old), old, src, n)) {
-    SetCount(count + n);
-    return;
+  const uint32_t room = capacity();
+  if (src != nullptr && index == count && static_cast<uint64_t>(count) + n <= room) {
+    if (room >= kPrepareElements) [[unlikely]] {
+      PrepareAhead(data_, BytesOf(room, old), BytesOf(count, old), BytesOf(count + n, old));
+    }
+    if (StoreFittingRun(data_ + BytesOf(count, old), old, src, n)) {
+      SetCount(count + n);
+      return;
+    }
   }
   const uint32_t s = src != nullptr ? CodeToStore(src, n, old) : old;
   // Otherwise room and width come first, then the tail moves and the run is stored.
   if (s != old || count + n > capacity()) Grow(count + n, s, false);
   const size_t at = BytesOf(index, s);
   const size_t bytes = BytesOf(n, s);
+  if (capacity() >= kPrepareElements) {
+    PrepareAhead(data_, BytesOf(capacity(), s), BytesOf(count, s), BytesOf(count + n, s));
+  }
   if (index != count) std::memmove(data_ + at + bytes, data_ + at, BytesOf(count - index, s));
   if (src != nullptr) StoreRun(data_ + at, s, src, n);
   else std::memset(data_ + at, 0, bytes);
