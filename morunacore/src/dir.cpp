@@ -161,7 +161,8 @@ member_list::Position dir_type::AppendMember(const name_type& name) {
   member_list::Position pos = members_.LinkBefore(members_.End(), members_.NewNode(nullptr, name));
   ++count_;
   if (positioned) tables_->positions.push_back(pos);
-  IndexAdded(pos);
+  // Most dirs have no name index: that is told here, without the call.
+  if (tables_ != nullptr && tables_->index != nullptr) IndexAdded(pos);
   return pos;
 }
 

@@ -86,7 +86,9 @@ void MakeAt(database_type& db, iterator_type* start, const path_type* p, const c
   // The node is the caller's only until it is placed; every failure below destroys it.
   struct node_guard {
     node_kind* node;
-    ~node_guard() { DeleteNode(node); }
+    ~node_guard() {
+      if (node != nullptr) DeleteNode(node);
+    }
   } guard{node};
 
   if (p == nullptr) {
