@@ -376,9 +376,6 @@ void RegisterDirKind(database_type& db) { dir_type::Register(db); }
 
 tree_itr::tree_itr(dir_type* dir) : dir_(dir), pos_(dir->members().End()), suppress_(0) {}
 
-tree_itr::tree_itr(const tree_itr& other)
-    : iterator_type(other), dir_(other.dir_), pos_(other.pos_), suppress_(0) {}
-
 iterator_type* tree_itr::Clone() const { return NewCachedIterator<tree_itr>(*this); }
 
 bool tree_itr::IsEqual(iterator_type* other) {
