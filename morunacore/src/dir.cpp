@@ -161,7 +161,8 @@ member_list::Position dir_type::AppendMember(const name_type& name) {
   member_list::Position pos = members_.LinkBefore(members_.End(), members_.NewNode(nullptr, name));
   ++count_;
   if (positioned) tables_->positions.push_back(pos);
-  IndexAdded(pos);
+  // Most dirs have no name index: that is told here, without the call.
+  if (tables_ != nullptr && tables_->index != nullptr) IndexAdded(pos);
   return pos;
 }
 
@@ -374,9 +375,6 @@ void RegisterDirKind(database_type& db) { dir_type::Register(db); }
 // tree_itr
 
 tree_itr::tree_itr(dir_type* dir) : dir_(dir), pos_(dir->members().End()), suppress_(0) {}
-
-tree_itr::tree_itr(const tree_itr& other)
-    : iterator_type(other), dir_(other.dir_), pos_(other.pos_), suppress_(0) {}
 
 iterator_type* tree_itr::Clone() const { return NewCachedIterator<tree_itr>(*this); }
 

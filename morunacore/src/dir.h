@@ -184,7 +184,8 @@ class tree_itr : public iterator_type {
   /// At the end of dir, count 0.
   explicit tree_itr(dir_type* dir);
   /// Same dir and position, count 0.
-  tree_itr(const tree_itr& other);
+  // Inline: every make and named walk copies the iterator it starts from.
+  tree_itr(const tree_itr& other) : iterator_type(other), dir_(other.dir_), pos_(other.pos_), suppress_(0) {}
 
   iterator_type* Clone() const override;
   bool IsEqual(iterator_type* other) override;

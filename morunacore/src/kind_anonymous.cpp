@@ -80,11 +80,16 @@ bool anonymous_itr::Match(const char*) {
   return false;
 }
 
-void anonymous_itr::Insert(name_type*, node_kind* node, bool notify) {
-  pos_ = dir_->AppendMember(name_type());
+member_list::Position anonymous_itr::AppendTo(dir_type* dir, node_kind* node) {
+  const member_list::Position pos = dir->AppendMember(name_type());
   // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
-  Member().node = node;
-  if (node != nullptr) node->parent = dir_;
+  member_list::Value(pos).node = node;
+  if (node != nullptr) node->parent = dir;
+  return pos;
+}
+
+void anonymous_itr::Insert(name_type*, node_kind* node, bool notify) {
+  pos_ = AppendTo(dir_, node);
   if (notify && suppress_ == 0) {
     watch_list* list;
     watch_list::RaiseNew(DirRaiseSlot(list), this, dir_);

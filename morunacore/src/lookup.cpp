@@ -5,6 +5,7 @@
 #include "lookup.h"
 
 #include <cstdint>
+#include <typeinfo>
 
 #include "database.h"
 #include "error.h"
@@ -13,6 +14,7 @@
 #include "node.h"
 #include "path.h"
 #include "queries.h"
+#include "watch.h"
 
 namespace database {
 
@@ -84,30 +86,65 @@ void MakeAt(database_type& db, iterator_type* start, const path_type* p, const c
   // The node is the caller's only until it is placed; every failure below destroys it.
   struct node_guard {
     node_kind* node;
-    ~node_guard() { DeleteNode(node); }
+    ~node_guard() {
+      if (node != nullptr) DeleteNode(node);
+    }
   } guard{node};
 
-  // A plain member name without a path (the common case) names a member of the address's own
-  // dir: the walk would stop before its only element, so the place is a copy of the start (or
-  // the end of the root) and no path is split and walked.
-  uint32_t hash = 0;
-  if (p == nullptr && IsPlainName(s, &hash)) {
-    name_type name(db.names().Intern(s, hash));
-    const bool notify = start == nullptr || start->IsNotifyEnabled();
-    // The copy only carries the insertion: a plain or anonymous dir's iterator is copied on the
-    // stack instead of the allocator.
-    if (start != nullptr && IsExactly(typeid(*start), typeid(tree_itr))) {
-      tree_itr place(*static_cast<tree_itr*>(start));
-      InsertAt(&place, &name, node, notify);
-    } else if (start != nullptr && IsExactly(typeid(*start), typeid(anonymous_itr))) {
-      anonymous_itr place(*static_cast<anonymous_itr*>(start));
-      InsertAt(&place, &name, node, notify);
-    } else {
-      iterator_holder place(PlaceOfName(db, start));
-      InsertAt(place.get(), &name, node, notify);
+  if (p == nullptr) {
+    // The exact kind of the start decides the short ways below; an exact plain or anonymous dir's
+    // iterator answers AtEnd and its notification switch as tree_itr does, asked without a call.
+    const std::type_info* kind = start != nullptr ? &typeid(*start) : nullptr;
+
+    // A plain name at the end of an anonymous dir (how the stores append to their tables): the
+    // dir numbers its members itself and ignores the name, so the name is neither hashed nor
+    // interned, and an iterator at the end has no member to enter first. ("." is the name the
+    // stores give; it is plain, so the scan is spared.)
+    if (kind == &typeid(anonymous_itr) && static_cast<anonymous_itr*>(start)->AtEnd() &&
+        ((s != nullptr && s[0] == '.' && s[1] == '\0') || IsPlainName(s))) {
+      auto* at = static_cast<anonymous_itr*>(start);
+      if (at->suppression() == 0 && watch_list::AnyExists()) {
+        // Watchers are told of the new member through an iterator standing on it.
+        anonymous_itr place(*at);
+        name_type unnamed;
+        place.Insert(&unnamed, node, true);
+      } else {
+        anonymous_itr::AppendTo(at->dir(), node);
+      }
+      guard.node = nullptr;
+      return;
     }
-    guard.node = nullptr;
-    return;
+
+    // A plain member name without a path (the common case) names a member of the address's own
+    // dir: the walk would stop before its only element, so the place is a copy of the start (or
+    // the end of the root) and no path is split and walked.
+    uint32_t hash = 0;
+    if (IsPlainName(s, &hash)) {
+      name_type name(db.names().Intern(s, hash));
+      // The copy only carries the insertion: a plain or anonymous dir's iterator is copied on the
+      // stack instead of the allocator.
+      if (kind == &typeid(tree_itr)) {
+        // (The copy starts unsuppressed: the start's own switch decides.)
+        const bool notify = static_cast<tree_itr*>(start)->suppression() == 0;
+        tree_itr place(*static_cast<tree_itr*>(start));
+        // At the end the place designates its own dir: there is no member to enter first.
+        if (place.AtEnd()) {
+          place.Insert(&name, node, notify);
+        } else {
+          InsertAt(&place, &name, node, notify);
+        }
+      } else if (kind == &typeid(anonymous_itr)) {
+        anonymous_itr place(*static_cast<anonymous_itr*>(start));
+        InsertAt(&place, &name, node, start->IsNotifyEnabled());
+      } else {
+        // A handle whose notifications are suppressed makes its creations silent too.
+        const bool notify = start == nullptr || start->IsNotifyEnabled();
+        iterator_holder place(PlaceOfName(db, start));
+        InsertAt(place.get(), &name, node, notify);
+      }
+      guard.node = nullptr;
+      return;
+    }
   }
 
   path_type joined;

@@ -146,10 +146,9 @@ name_type& name_type::operator=(const name_type& other) {
   return *this;
 }
 
-void name_type::Clear() {
+void name_type::FreePrivateText() {
   FreeText(text_);
   text_ = nullptr;
-  entry_ = nullptr;
 }
 
 void name_type::Intern(name_table& table) {

@@ -158,7 +158,11 @@ class name_type {
   name_entry* entry() const { return entry_; }
   bool HasPrivateText() const { return text_ != nullptr; }
   /// Frees the private text and forgets the entry.
-  void Clear();
+  // Inline: every name on the stack ends here, nearly all without a private text.
+  void Clear() {
+    if (text_ != nullptr) FreePrivateText();
+    entry_ = nullptr;
+  }
 
   /// Enters a private text without '$' and '|' in the table, keeps the entry and frees the text;
   /// a text with either character stays private.
@@ -204,6 +208,8 @@ class name_type {
   static bool IsEqualText(const name_type& a, const name_type& b);
   // The last reference is gone: the block goes back to the name-block cache.
   void ReleaseLast();
+  // Clear's part for a name with a private text: the text goes back, text_ becomes null.
+  void FreePrivateText();
   int32_t refCount_;
   name_entry* entry_;
   PStrBuf* text_;

@@ -165,6 +165,62 @@ TEST_F(ExportsNotifyTest, DirWatcherSeesEachKindOfChange) {
   }
 }
 
+TEST_F(ExportsNotifyTest, AppendsAtTheEndOfAnAnonymousDirAreSeenUnlessSilenced) {
+  // Makes through a handle standing at the end of an anonymous dir (how the stores append to
+  // their tables): a watcher of the dir sees each new member unless the handle is silenced; with
+  // nobody watching the member lands all the same.
+  struct Row {
+    const char* what;
+    bool watched;
+    bool silenced;
+    Log expected;
+  };
+  const Row rows[] = {
+      {"watched", true, false, {"a:N@0"}},
+      {"watched, handle silenced", true, true, {}},
+      {"unwatched", false, false, {}},
+      {"unwatched, handle silenced", false, true, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    log_.clear();
+    ASSERT_EQ(Moruna_MakeAnonymous_tps(nullptr, nullptr, At("a").c_str()), 1);
+    MorunaNotify* n = row.watched ? DirNotify("a", NewWatcher("a")) : nullptr;
+    MorunaIterator* end = Moruna_AllocIterator_tps(nullptr, nullptr, At("a").c_str());
+    ASSERT_NE(end, nullptr);
+    if (row.silenced) {
+      ASSERT_EQ(Moruna_DisableNotify_t(end), 1);
+    }
+    EXPECT_EQ(Moruna_MakeString_tpss(end, nullptr, ".", "first"), 1);
+    EXPECT_EQ(Moruna_MakeTypeString_tpsys(end, nullptr, "x", nullptr, "second"), 1);
+    EXPECT_EQ(Moruna_LastError(), 0);
+    Log expected = row.expected;
+    if (!expected.empty()) expected.push_back("a:N@1");
+    EXPECT_EQ(log_, expected);
+    // The members come in the order made.
+    EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, At("a").c_str()), 2);
+    char text[16];
+    ASSERT_EQ(Moruna_ReadString_tpssi(nullptr, nullptr, At("a/0").c_str(), text, sizeof text), 1);
+    EXPECT_STREQ(text, "first");
+    ASSERT_EQ(Moruna_ReadString_tpssi(nullptr, nullptr, At("a/1").c_str(), text, sizeof text), 1);
+    EXPECT_STREQ(text, "second");
+    Moruna_Free_t(end);
+    if (n != nullptr) {
+      Moruna_Free_n(n);
+      objects_.pop_back();
+    }
+    ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, At("a").c_str(), 1), 1);
+  }
+  // A plain dir's handle at its end names its members: a watcher sees the make at the new name.
+  log_.clear();
+  DirNotify("d", NewWatcher("d"));
+  MorunaIterator* end = Moruna_AllocIterator_tps(nullptr, nullptr, At("d").c_str());
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(Moruna_MakeString_tpss(end, nullptr, "t", "t"), 1);
+  EXPECT_EQ(log_, (Log{"d:N@t"}));
+  Moruna_Free_t(end);
+}
+
 TEST_F(ExportsNotifyTest, ChangeClimbsUntilAMonocastWatcherTakesIt) {
   struct Row {
     int32_t monocast;
