@@ -21,12 +21,6 @@ SmallAllocator* DefaultSmallAllocator = nullptr;
 
 void Allocator::Fail() { throw OutOfMemoryError{}; }
 
-void* Allocator::Alloc(size_t size, uint32_t flags) {
-  void* p = Pool_Alloc(pool_, size, flags);
-  if (p == nullptr) Fail();
-  return p;
-}
-
 void* Allocator::AllocSized(size_t size, uint32_t flags) {
   void* p = Pool_AllocSized(pool_, size, flags);
   if (p == nullptr) Fail();
@@ -36,12 +30,6 @@ void* Allocator::AllocSized(size_t size, uint32_t flags) {
 void* Allocator::ResizeSized(void* block, size_t size, uint32_t flags) {
   void* p = Pool_ResizeSized(pool_, block, size, flags);
   if (p == nullptr) Fail();
-  return p;
-}
-
-void* SmallAllocator::Alloc(size_t size, uint32_t flags) {
-  void* p = SmallAlloc_Alloc(sa_, size, flags);
-  if (p == nullptr) Allocator::Fail();
   return p;
 }
 

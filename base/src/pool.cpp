@@ -123,10 +123,10 @@ void Pool_Delete(Pool* pool) {
   else Heap_FreeSized(pool, sizeof(Pool));
 }
 
-void* Pool_Alloc(Pool* pool, size_t size, uint32_t flags) {
-  if (size > kMaxRequest) return nullptr;
-  size_t need = RoundToGranule(size);
+namespace {
 
+// Pool_Alloc past its first step: the bounded search over the puddles and a new puddle.
+[[gnu::noinline]] void* AllocSearch(Pool* pool, size_t size, size_t need, uint32_t flags) {
   void* block = nullptr;
   ListNode* n = pool->puddles.head;
   for (int visited = 0; visited < POOL_MAX_PUDDLE_VISITS && !IsTailSentinel(n); ++visited, n = n->succ) {
@@ -164,6 +164,26 @@ void* Pool_Alloc(Pool* pool, size_t size, uint32_t flags) {
 
   if (flags & MEMF_CLEAR) std::memset(block, 0, size);
   return block;
+}
+
+}  // namespace
+
+void* Pool_Alloc(Pool* pool, size_t size, uint32_t flags) {
+  if (size > kMaxRequest) return nullptr;
+  size_t need = RoundToGranule(size);
+  // Most requests meet a first puddle whose free space is one chunk (the untouched rest of a
+  // puddle): the search would take that chunk as its best fit at once, so it is carved here.
+  ListNode* n = pool->puddles.head;
+  if (!IsTailSentinel(n)) {
+    Puddle* puddle = PuddleOf(n);
+    PoolFreeChunk* chunk = puddle->firstFree;
+    if (chunk != nullptr && chunk->next == nullptr && chunk->size >= need) {
+      void* block = Carve(puddle, chunk, nullptr, need);
+      if (flags & MEMF_CLEAR) std::memset(block, 0, size);
+      return block;
+    }
+  }
+  return AllocSearch(pool, size, need, flags);
 }
 
 void Pool_Free(Pool* pool, void* block, size_t size) {

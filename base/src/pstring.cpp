@@ -180,14 +180,6 @@ PString& PString::operator=(PString&& other) noexcept {
   return *this;
 }
 
-uint32_t PString::Length() const {
-  if (buf_ == nullptr) return 0;
-  // Bounded by the capacity, so an unterminated text cannot run the scan off the buffer.
-  const char* t = buf_->text();
-  const void* nul = std::memchr(t, 0, buf_->capacity);
-  return nul != nullptr ? static_cast<uint32_t>(static_cast<const char*>(nul) - t) : buf_->capacity;
-}
-
 PString& PString::Assign(const char* text) {
   if (text == nullptr) {
     PStrBuf_Free(alloc_, buf_);

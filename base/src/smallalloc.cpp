@@ -1,11 +1,13 @@
 // smallalloc.cpp — the small-object allocator: size classes, aligned blocks of elements.
 //
-// A class serves from its current block while it has room, which keeps the common case at constant
-// work. Only when the current block is full is the block list searched for another block of the
-// class with a free element. A class keeps one spare empty block besides its current block, so that
-// a caller that frees and allocates in turn at a block boundary does not go to the heap each time.
-// Blocks are aligned so that an element finds its block from its own address: the elements carry
-// no word of bookkeeping while they are live.
+// A class serves from its current block while it has room: a class lookup and a pop of the block's
+// free chain, nothing else, since nearly every call ends there. When the current block is full,
+// the class's list of other blocks with room gives the next one at once; a block joins that list
+// when a free gives it its first free element and leaves it when it becomes current or goes back to
+// the heap. A class keeps one spare empty block besides its current block, so that a caller that
+// frees and allocates in turn at a block boundary does not go to the heap each time. Blocks are
+// aligned so that an element finds its block from its own address: the elements carry no word of
+// bookkeeping while they are live.
 #include "base/smallalloc.h"
 
 #include <cassert>
@@ -43,6 +45,30 @@ void SetNextFree(void* element, void* next) { *static_cast<void**>(element) = ne
 
 SmallAllocBlock* BlockOf(ListNode* n) { return reinterpret_cast<SmallAllocBlock*>(n); }
 
+void LinkWithRoom(SmallAllocClass* cls, SmallAllocBlock* block) {
+  block->prevWithRoom = nullptr;
+  block->nextWithRoom = cls->withRoom;
+  if (cls->withRoom != nullptr) cls->withRoom->prevWithRoom = block;
+  cls->withRoom = block;
+}
+
+void UnlinkWithRoom(SmallAllocClass* cls, SmallAllocBlock* block) {
+  if (block->prevWithRoom != nullptr) block->prevWithRoom->nextWithRoom = block->nextWithRoom;
+  else cls->withRoom = block->nextWithRoom;
+  if (block->nextWithRoom != nullptr) block->nextWithRoom->prevWithRoom = block->prevWithRoom;
+}
+
+// Hands out the first free element of a block that has one.
+inline void* Take(SmallAllocClass* cls, SmallAllocBlock* block, uint32_t flags) {
+  void* element = block->firstFree;
+  block->firstFree = NextFree(element);
+  if (block->freeCount == cls->elementsPerBlock) cls->whollyFreeBlocks -= 1;
+  block->freeCount -= 1;
+  cls->freeElements -= 1;
+  if (flags & MEMF_CLEAR) return std::memset(element, 0, cls->elementSize);
+  return element;
+}
+
 // Grows the class table, zero-filled, to hold index c. False when the heap refuses.
 bool GrowTable(SmallAlloc* sa, size_t c) {
   size_t length = c + 1;
@@ -71,12 +97,10 @@ SmallAllocBlock* AddBlock(SmallAlloc* sa, SmallAllocClass* cls) {
   block->owner = cls;
   block->freeCount = cls->elementsPerBlock;
   unsigned char* element = ElementsOf(block);
+  unsigned char* last = element + static_cast<size_t>(cls->elementsPerBlock - 1) * cls->elementSize;
   block->firstFree = element;
-  for (uint32_t i = 1; i < cls->elementsPerBlock; ++i) {
-    SetNextFree(element, element + cls->elementSize);
-    element += cls->elementSize;
-  }
-  SetNextFree(element, nullptr);
+  for (; element != last; element += cls->elementSize) SetNextFree(element, element + cls->elementSize);
+  SetNextFree(last, nullptr);
   List_AddHead(&sa->blocks, &block->node);
   cls->freeElements += cls->elementsPerBlock;
   cls->whollyFreeBlocks += 1;
@@ -100,7 +124,11 @@ SmallAlloc* SmallAlloc_Create(uint32_t blockBytes) {
   return sa;
 }
 
-void* SmallAlloc_Alloc(SmallAlloc* sa, size_t size, uint32_t flags) {
+namespace {
+
+// Everything but a pop from a current block with room: the size checks, a class made on first use,
+// and the change of the current block.
+[[gnu::noinline]] void* AllocSlow(SmallAlloc* sa, size_t size, uint32_t flags) {
   if (size > kMaxRequest) return nullptr;
   size_t c = SmallAlloc_ClassOf(size);
   SmallAllocClass* cls = c < sa->tableLength ? sa->classes[c] : nullptr;
@@ -108,43 +136,47 @@ void* SmallAlloc_Alloc(SmallAlloc* sa, size_t size, uint32_t flags) {
     cls = CreateClass(sa, c);
     if (cls == nullptr) return nullptr;
   }
-
-  if (cls->freeElements == 0) {
-    cls->current = AddBlock(sa, cls);
-    if (cls->current == nullptr) return nullptr;
-  } else if (cls->current == nullptr || cls->current->freeCount == 0) {
-    cls->current = nullptr;
-    for (ListNode* n = sa->blocks.head; n->succ != nullptr; n = n->succ) {
-      SmallAllocBlock* b = BlockOf(n);
-      if (b->owner == cls && b->freeCount != 0) {
-        cls->current = b;
-        break;
-      }
-    }
-    assert(cls->current != nullptr && "the class counts a free element that no block holds");
-  }
-
   SmallAllocBlock* block = cls->current;
-  void* element = block->firstFree;
-  if (block->freeCount == cls->elementsPerBlock) cls->whollyFreeBlocks -= 1;
-  cls->freeElements -= 1;
-  block->freeCount -= 1;
-  block->firstFree = NextFree(element);
+  if (block == nullptr || block->firstFree == nullptr) {
+    // A full current block is on no list: a free that gives it room puts it on the class's list.
+    block = cls->withRoom;
+    if (block != nullptr) UnlinkWithRoom(cls, block);
+    else block = AddBlock(sa, cls);
+    cls->current = block;
+    if (block == nullptr) return nullptr;
+  }
+  return Take(cls, block, flags);
+}
 
-  if (flags & MEMF_CLEAR) std::memset(element, 0, cls->elementSize);
-  return element;
+}  // namespace
+
+void* SmallAlloc_Alloc(SmallAlloc* sa, size_t size, uint32_t flags) {
+  // The class number without the special case of size 0: that one wraps to a number beyond every
+  // table, as does an oversized request, and the slow path deals with both.
+  size_t c = ((size - 1) >> 3) + 1;
+  if (c < sa->tableLength) {
+    SmallAllocClass* cls = sa->classes[c];
+    if (cls != nullptr) {
+      SmallAllocBlock* block = cls->current;
+      if (block != nullptr && block->firstFree != nullptr) return Take(cls, block, flags);
+    }
+  }
+  return AllocSlow(sa, size, flags);
 }
 
 void SmallAlloc_Free(SmallAlloc* /*sa*/, void* element) {
   if (element == nullptr) return;
   SmallAllocBlock* block = SmallAlloc_BlockOf(element);
   SmallAllocClass* cls = block->owner;
-  SetNextFree(element, block->firstFree);
+  void* first = block->firstFree;
+  SetNextFree(element, first);
   block->firstFree = element;
   cls->freeElements += 1;
   block->freeCount += 1;
+  if (first == nullptr && block != cls->current) LinkWithRoom(cls, block);
   if (block->freeCount != cls->elementsPerBlock) return;
   if (block != cls->current && cls->whollyFreeBlocks != 0) {
+    UnlinkWithRoom(cls, block);
     List_Remove(&block->node);
     cls->freeElements -= cls->elementsPerBlock;
     Heap_FreeBare(block);

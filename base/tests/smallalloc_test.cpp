@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "base/pool.h"
@@ -58,6 +59,19 @@ testing::AssertionResult CheckSmallAlloc(SmallAlloc* sa) {
     if (counted[cls].second != cls->whollyFreeBlocks)
       return testing::AssertionFailure() << "class " << c << " wholly free blocks " << cls->whollyFreeBlocks;
     if (spare[cls] > 1) return testing::AssertionFailure() << "class " << c << " keeps " << spare[cls] << " spare blocks";
+    // The list of blocks with room holds exactly the class's other blocks that have a free element.
+    std::set<const SmallAllocBlock*> listed;
+    const SmallAllocBlock* prev = nullptr;
+    for (const SmallAllocBlock* b = cls->withRoom; b != nullptr; prev = b, b = b->nextWithRoom) {
+      if (b->prevWithRoom != prev) return testing::AssertionFailure() << "class " << c << " list links";
+      if (!listed.insert(b).second) return testing::AssertionFailure() << "class " << c << " list loops";
+    }
+    for (SmallAllocBlock* b : Blocks(sa, cls)) {
+      bool room = b != cls->current && b->freeCount != 0;
+      if (room != (listed.erase(b) == 1))
+        return testing::AssertionFailure() << "class " << c << (room ? " misses" : " lists") << " a block";
+    }
+    if (!listed.empty()) return testing::AssertionFailure() << "class " << c << " lists a block it does not own";
   }
   return testing::AssertionSuccess();
 }
@@ -140,15 +154,15 @@ struct PerBlockRow {
 
 TEST(SmallAllocAlloc, ElementsPerBlockAreClampedToFourAndToTheAlignedStretch) {
   // Elements start within SMALLALLOC_BLOCK_ALIGNMENT - SMALLALLOC_HEAP_SLACK bytes of a block's
-  // start, behind the block header: 32712 bytes of room.
-  static_assert(SMALLALLOC_BLOCK_ALIGNMENT - SMALLALLOC_HEAP_SLACK - sizeof(SmallAllocBlock) == 32712);
+  // start, behind the block header: 32696 bytes of room.
+  static_assert(SMALLALLOC_BLOCK_ALIGNMENT - SMALLALLOC_HEAP_SLACK - sizeof(SmallAllocBlock) == 32696);
   const PerBlockRow rows[] = {
       {8192, 0, 1024},     {8192, 16, 512},    {8192, 2025, 4},     // 2032-byte elements: exactly 4
       {8192, 2041, 4},     // 2048-byte elements: 4
       {8192, 2049, 4},     // 2056-byte elements: 3 fit, raised to 4
       {64, 100, 4},        {0, 0, 4},
       {32768, 48, 681},    // the stretch, not the block bytes, limits: 32768 / 48 would be 682
-      {65536, 0, 4089},    {131072, 0, 4089},   {131072, 16, 2044},
+      {65536, 0, 4087},    {131072, 0, 4087},   {131072, 16, 2043},
       {65536, 10000, 3},   // 6 by the block bytes, 3 start within the stretch
       {8192, 9000, 3},     // raised to 4 by the block bytes, 3 start within the stretch
       {8192, 40000, 1},    // larger than the stretch: one per block
@@ -209,6 +223,35 @@ TEST(SmallAllocAlloc, AFullCurrentBlockGivesWayToTheFirstBlockWithRoom) {
   EXPECT_TRUE(CheckSmallAlloc(s.sa));
   e[1] = again;
   for (void* p : e) SmallAlloc_Free(s.sa, p);
+  EXPECT_TRUE(CheckSmallAlloc(s.sa));
+}
+
+TEST(SmallAllocAlloc, EveryFreedElementServesBeforeANewBlockIsMade) {
+  ScopedSmallAlloc s(32);  // 8-byte elements: 4 per block
+  std::vector<void*> e;
+  for (int i = 0; i < 20; ++i) e.push_back(SmallAlloc_Alloc(s.sa, 8, 0));  // five full blocks
+  SmallAllocClass* cls = s.sa->classes[SmallAlloc_ClassOf(8)];
+  // One element of each of four blocks, two of the current one; none of these blocks empties.
+  std::set<void*> freed;
+  for (int i : {1, 6, 11, 13, 17, 18}) {
+    SmallAlloc_Free(s.sa, e[i]);
+    freed.insert(e[i]);
+  }
+  EXPECT_EQ(cls->freeElements, 6u);
+  ASSERT_TRUE(CheckSmallAlloc(s.sa));
+  for (size_t n = 0; n < 6; ++n) {
+    void* p = SmallAlloc_Alloc(s.sa, 8, 0);
+    EXPECT_EQ(freed.erase(p), 1u) << n;
+    ASSERT_TRUE(CheckSmallAlloc(s.sa)) << n;
+  }
+  EXPECT_EQ(Blocks(s.sa).size(), 5u);
+  EXPECT_EQ(cls->withRoom, nullptr);
+  void* p = SmallAlloc_Alloc(s.sa, 8, 0);  // now the class is full
+  EXPECT_EQ(Blocks(s.sa).size(), 6u);
+  EXPECT_EQ(cls->current, BlockOfElement(p));
+  EXPECT_TRUE(CheckSmallAlloc(s.sa));
+  SmallAlloc_Free(s.sa, p);
+  for (void* q : e) SmallAlloc_Free(s.sa, q);  // the freed elements were handed out again
   EXPECT_TRUE(CheckSmallAlloc(s.sa));
 }
 

@@ -26,7 +26,11 @@ class Allocator {
   void set_pool(Pool* pool) { pool_ = pool; }
 
   /// Pool_Alloc on the pool; never returns null.
-  void* Alloc(size_t size, uint32_t flags = 0);
+  void* Alloc(size_t size, uint32_t flags = 0) {
+    void* p = Pool_Alloc(pool_, size, flags);
+    if (p == nullptr) Fail();
+    return p;
+  }
   /// Pool_AllocSized on the pool; never returns null.
   void* AllocSized(size_t size, uint32_t flags = 0);
   /// Pool_ResizeSized on the pool; never returns null (the old block is untouched on failure).
@@ -76,7 +80,11 @@ class SmallAllocator {
   void set_small_alloc(SmallAlloc* sa) { sa_ = sa; }
 
   /// SmallAlloc_Alloc; never returns null.
-  void* Alloc(size_t size, uint32_t flags = 0);
+  void* Alloc(size_t size, uint32_t flags = 0) {
+    void* p = SmallAlloc_Alloc(sa_, size, flags);
+    if (p == nullptr) Allocator::Fail();
+    return p;
+  }
   void Free(void* p) { SmallAlloc_Free(sa_, p); }
 
   /// Constructs a T in an element; when the constructor throws, the element is freed first.

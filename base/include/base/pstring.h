@@ -13,6 +13,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/allocator.h"
 
@@ -89,8 +90,14 @@ class PString {
   const char* text() const { return buf_ != nullptr ? buf_->text() : nullptr; }
   /// 0 without a buffer.
   uint32_t capacity() const { return buf_ != nullptr ? buf_->capacity : 0; }
-  /// Bytes before the first NUL (scanned every time); 0 without a buffer.
-  uint32_t Length() const;
+  /// Bytes before the first NUL (scanned every time); 0 without a buffer. The scan is bounded by
+  /// the capacity, so an unterminated text cannot run it off the buffer.
+  uint32_t Length() const {
+    if (buf_ == nullptr) return 0;
+    const char* t = buf_->text();
+    const void* nul = std::memchr(t, 0, buf_->capacity);
+    return nul != nullptr ? static_cast<uint32_t>(static_cast<const char*>(nul) - t) : buf_->capacity;
+  }
   bool IsEmpty() const { return Length() == 0; }
 
   /// Null text frees the buffer; else OverwriteAt (text).

@@ -4,7 +4,8 @@
 // SMALLALLOC_BLOCK_ALIGNMENT with its header, and every element starts within that first stretch,
 // so an element's block is its address rounded down: freeing needs neither a size nor a word in
 // the element, and the caller gets all of the element's bytes. A class serves from its current
-// block with constant work and keeps at most one spare empty block besides it. Failures return null.
+// block, and when that is full from another of its blocks with room, each with constant work; it
+// keeps at most one spare empty block besides the current one. Failures return null.
 #ifndef BASE_SMALLALLOC_H
 #define BASE_SMALLALLOC_H
 
@@ -38,6 +39,8 @@ struct SmallAllocClass {
   uint32_t elementsPerBlock;
   uint32_t freeElements;        ///< over all blocks of the class
   uint32_t whollyFreeBlocks;    ///< blocks without a live element (the current one may be one)
+  SmallAllocBlock* withRoom;    ///< first of the class's blocks other than the current one that
+                                ///< have a free element (linked through nextWithRoom), or null
 };
 
 /// Header of a block of elements, at the block's aligned start; the elements follow it, 8-aligned.
@@ -46,6 +49,8 @@ struct SmallAllocBlock {
   uint32_t freeCount;
   void* firstFree;              ///< free elements are chained through their first word
   SmallAllocClass* owner;
+  SmallAllocBlock* nextWithRoom;  ///< links among the class's blocks with room; meaningful only
+  SmallAllocBlock* prevWithRoom;  ///< while the block is on that list
 };
 static_assert(sizeof(SmallAllocBlock) % 8 == 0);
 
