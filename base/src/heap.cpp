@@ -95,8 +95,12 @@ void* Heap_ReallocBare(void* block, size_t size) {
 
 void Heap_FreeBare(void* block) { std::free(block); }
 
+// Below this a growth is left to the heap: a page or two may well be extended in place, and one
+// system call costs about what a few faults do.
+constexpr size_t kGrowByHandBytes = 32 * 1024;
+
 void* Heap_GrowBare(void* block, size_t used, size_t size) {
-  if (block == nullptr || size < kHeapPrepareBytes) return Heap_ReallocBare(block, size);
+  if (block == nullptr || size < kGrowByHandBytes) return Heap_ReallocBare(block, size);
   if (CountdownFires()) return nullptr;
   // The heap would copy the old block into fresh pages one fault at a time; the copy is made here
   // so that those pages come in one go. Only what is used is copied.

@@ -24,6 +24,9 @@ constexpr size_t kMaxRequest = UINT32_MAX - 32;
 // the next block outside it.
 constexpr size_t kSpanRoom = SMALLALLOC_BLOCK_ALIGNMENT - SMALLALLOC_HEAP_SLACK - sizeof(SmallAllocBlock);
 
+// From this size on a new block's pages are made present in one go before its elements are chained.
+constexpr size_t kPrepareBlockBytes = 16 * 1024;
+
 // Elements per block: the block bytes' worth, clamped to the bounds, and then no more than start
 // within the block's aligned stretch (at least one, which may reach beyond it).
 uint32_t ElementsPerBlock(uint32_t blockBytes, uint32_t elementSize) {
@@ -94,6 +97,8 @@ SmallAllocBlock* AddBlock(SmallAlloc* sa, SmallAllocClass* cls) {
   size_t bytes = sizeof(SmallAllocBlock) + static_cast<size_t>(cls->elementsPerBlock) * cls->elementSize;
   auto* block = static_cast<SmallAllocBlock*>(Heap_AllocAligned(SMALLALLOC_BLOCK_ALIGNMENT, bytes, 0));
   if (block == nullptr) return nullptr;
+  // The chain below touches every page of the block; fresh ones come cheaper in one go.
+  if (bytes >= kPrepareBlockBytes) Heap_PrepareForWrite(block, bytes);
   block->owner = cls;
   block->freeCount = cls->elementsPerBlock;
   unsigned char* element = ElementsOf(block);

@@ -187,12 +187,14 @@ TEST(Heap, BareBlocksAlignKeepContentsAndCountAgainstTheCountdown) {
 // A grown block keeps the bytes in use, small and large (a large one is moved by hand), and a
 // refused growth leaves the old block as it was.
 TEST(Heap, GrowBareKeepsTheUsedBytes) {
+  constexpr size_t kLarge = 256 * 1024;
   const struct {
     size_t from;
     size_t used;
     size_t to;
-  } kCases[] = {{64, 64, 128}, {1000, 10, 5000}, {200000, 200000, 400000}, {300000, 123457, 600000},
-                {kHeapPrepareBytes, 0, 2 * kHeapPrepareBytes}};
+  } kCases[] = {{64, 64, 128},          {1000, 10, 5000},         {30000, 30000, 40000},
+                {40000, 40000, 80000}, {200000, 200000, 400000}, {300000, 123457, 600000},
+                {kLarge, 0, 2 * kLarge}};
   for (const auto& c : kCases) {
     auto* p = static_cast<unsigned char*>(Heap_AllocBare(c.from, 0));
     ASSERT_NE(p, nullptr);
@@ -206,10 +208,10 @@ TEST(Heap, GrowBareKeepsTheUsedBytes) {
   }
 
   CountdownGuard guard;
-  auto* keep = static_cast<unsigned char*>(Heap_AllocBare(kHeapPrepareBytes, 0));
+  auto* keep = static_cast<unsigned char*>(Heap_AllocBare(kLarge, 0));
   ASSERT_NE(keep, nullptr);
   std::memset(keep, 0x3A, 100);
-  for (size_t to : {size_t{1024}, 4 * kHeapPrepareBytes}) {
+  for (size_t to : {size_t{1024}, 4 * kLarge}) {
     Heap_SetFailCountdown(1);
     EXPECT_EQ(Heap_GrowBare(keep, 100, to), nullptr) << to;
     for (int i = 0; i < 100; ++i) ASSERT_EQ(keep[i], 0x3A) << i;
@@ -217,7 +219,7 @@ TEST(Heap, GrowBareKeepsTheUsedBytes) {
   Heap_FreeBare(keep);
 
   // Preparing a block for its writes leaves its bytes as they are, whatever the range's ends.
-  const size_t size = 3 * kHeapPrepareBytes;
+  const size_t size = 3 * kLarge;
   auto* block = static_cast<unsigned char*>(Heap_AllocBare(size, 0));
   ASSERT_NE(block, nullptr);
   for (size_t i = 0; i < size; i += 4093) block[i] = static_cast<unsigned char>(i);

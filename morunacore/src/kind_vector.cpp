@@ -455,11 +455,12 @@ template <uint32_t W>
 // array with capacityBytes of room are written; nothing happens until a write leaves the stretch
 // the end was in. Arrays with fewer elements of room than kPrepareElements are never large enough
 // (at any width), so a short append pays one comparison.
-constexpr size_t kPrepareStretchShift = 16;
-constexpr uint32_t kPrepareElements = kHeapPrepareBytes / sizeof(int32_t);
+constexpr size_t kPrepareStretchShift = 14;
+constexpr size_t kPrepareFromBytes = 32 * 1024;
+constexpr uint32_t kPrepareElements = kPrepareFromBytes / sizeof(int32_t);
 [[gnu::noinline]] void PrepareAhead(unsigned char* data, size_t capacityBytes, size_t from, size_t to) {
   if ((from >> kPrepareStretchShift) == (to >> kPrepareStretchShift)) return;
-  if (capacityBytes < kHeapPrepareBytes) return;
+  if (capacityBytes < kPrepareFromBytes) return;
   const size_t first = ((from >> kPrepareStretchShift) + 1) << kPrepareStretchShift;
   const size_t end = std::min(capacityBytes, ((to >> kPrepareStretchShift) + 1) << kPrepareStretchShift);
   if (first < end) Heap_PrepareForWrite(data + first, end - first);
@@ -498,12 +499,18 @@ void packed_int_array::Grow(uint32_t n, uint32_t s, bool exact) {
     room = GrownRoom(capacity, n, uint64_t{s} + 1);
   }
   // A block that grows keeps only its elements; a large one moves with their pages made present
-  // at once.
+  // at once, and so are the pages its widened elements spread to and the rest of the stretch the
+  // end lands in, which the appends to come take for granted.
   const size_t bytes = BytesOf(room, s);
-  void* grown = room > capacity && bytes >= kHeapPrepareBytes ? Heap_GrowBare(data_, BytesOf(count(), old), bytes)
-                                                               : Heap_ReallocBare(data_, bytes);
+  const size_t kept = BytesOf(count(), old);
+  const bool grows = bytes > BytesOf(capacity, old);
+  void* grown = grows ? Heap_GrowBare(data_, kept, bytes) : Heap_ReallocBare(data_, bytes);
   if (grown == nullptr) Allocator::Fail();
   data_ = static_cast<unsigned char*>(grown);
+  if (grows && bytes >= kPrepareFromBytes) {
+    const size_t end = std::min(bytes, ((BytesOf(count(), s) >> kPrepareStretchShift) + 1) << kPrepareStretchShift);
+    if (end > kept) Heap_PrepareForWrite(data_ + kept, end - kept);
+  }
   if (s != old) {
     // Widened in place from the last element down: each one moves to a place at or behind its
     // old one, so nothing is overwritten before it was read.

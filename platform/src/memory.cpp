@@ -41,9 +41,11 @@ bool Plat_PrepareForWrite(void* begin, size_t bytes) {
   const uintptr_t page = PageSize();
   const auto start = reinterpret_cast<uintptr_t>(begin);
   if (bytes > UINTPTR_MAX - start) return false;
-  const uintptr_t first = (start + page - 1) & ~(page - 1);
-  const uintptr_t end = (start + bytes) & ~(page - 1);
-  if (first >= end) return true;
+  if (bytes == 0) return true;
+  const uintptr_t first = start & ~(page - 1);
+  const uintptr_t last = (start + bytes - 1) & ~(page - 1);
+  if (last > UINTPTR_MAX - page) return false;
+  const uintptr_t end = last + page;
   if (!Supported()) return false;
   // The address is only handed to the system, never used as an object here.
   return madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) == 0;

@@ -39,24 +39,36 @@ class PrepareForWriteTest : public ::testing::Test {
   unsigned char* bytes_ = nullptr;
 };
 
-TEST_F(PrepareForWriteTest, MakesTheWholePagesInsideTheRangePresent) {
+TEST_F(PrepareForWriteTest, MakesThePagesTheRangeTouchesPresent) {
   ASSERT_EQ(ResidentPages(mapping_, kPages, page_), 0u);
-  // From the middle of page 1 to the middle of page 9: pages 2..8 lie wholly inside.
-  if (!Plat_PrepareForWrite(bytes_ + page_ + page_ / 2, 8 * page_)) {
-    GTEST_SKIP() << "the system cannot make pages present in bulk";
+  const struct {
+    size_t at;
+    size_t bytes;
+    size_t firstPage;
+    size_t lastPage;
+  } kCases[] = {
+      {page_ + page_ / 2, 8 * page_, 1, 9},    // from the middle of page 1 to the middle of page 9
+      {12 * page_, 2 * page_, 12, 13},         // two whole pages
+      {16 * page_ - 1, 2, 15, 16},             // two bytes across a page boundary
+      {20 * page_ + 7, 1, 20, 20},             // one byte
+      {24 * page_ + 1, page_ - 1, 24, 24},     // to the last byte of a page
+  };
+  std::vector<bool> expected(kPages, false);
+  for (const auto& c : kCases) {
+    if (!Plat_PrepareForWrite(bytes_ + c.at, c.bytes)) GTEST_SKIP() << "the system cannot make pages present in bulk";
+    for (size_t i = c.firstPage; i <= c.lastPage; ++i) expected[i] = true;
   }
   std::vector<unsigned char> flags(kPages);
   ASSERT_EQ(mincore(mapping_, kPages * page_, flags.data()), 0);
-  for (size_t i = 0; i < kPages; ++i) EXPECT_EQ(flags[i] & 1u, (i >= 2 && i <= 8) ? 1u : 0u) << "page " << i;
+  for (size_t i = 0; i < kPages; ++i) EXPECT_EQ((flags[i] & 1u) != 0, expected[i]) << "page " << i;
 }
 
 TEST_F(PrepareForWriteTest, KeepsTheBytesAndFailsQuietlyOnPagesThatCannotBeWritten) {
   for (size_t i = 0; i < kPages * page_; i += 97) bytes_[i] = static_cast<unsigned char>(i % 251);
   const bool done = Plat_PrepareForWrite(bytes_, kPages * page_);
   for (size_t i = 0; i < kPages * page_; i += 97) ASSERT_EQ(bytes_[i], static_cast<unsigned char>(i % 251)) << i;
-  // An empty range and a range inside one page ask nothing of the system.
+  // An empty range asks nothing of the system.
   EXPECT_TRUE(Plat_PrepareForWrite(bytes_ + 1, 0));
-  EXPECT_TRUE(Plat_PrepareForWrite(bytes_ + 1, page_ - 2));
   if (!done) GTEST_SKIP() << "the system cannot make pages present in bulk";
   ASSERT_EQ(mprotect(mapping_, kPages * page_, PROT_READ), 0);
   EXPECT_FALSE(Plat_PrepareForWrite(bytes_, kPages * page_));

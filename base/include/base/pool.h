@@ -64,15 +64,13 @@ void* Heap_ReallocBare(void* block, size_t size);
 /// null block is ignored.
 void Heap_FreeBare(void* block);
 /// Heap_ReallocBare for a block of which only the first used bytes matter (used is at most the
-/// old and the new size): a large block that has to move gets the pages of those bytes made
-/// present in one go before they are copied, instead of one fault per page.
+/// old and the new size): a block of more than a few pages that grows moves, with the pages of
+/// those bytes made present in one go before they are copied, instead of one fault per page.
 void* Heap_GrowBare(void* block, size_t used, size_t size);
-/// Makes the whole pages inside [begin, begin + bytes) of a block present in one go, for a caller
+/// Makes the pages holding [begin, begin + bytes) of a block present in one go, for a caller
 /// about to fill them; the bytes are not changed. A hint: nothing else happens when the system
 /// cannot do it.
 void Heap_PrepareForWrite(void* begin, size_t bytes);
-/// The size from which a block is worth preparing for its writes in one go.
-inline constexpr size_t kHeapPrepareBytes = 256 * 1024;
 
 /// Test hook: the n-th heap allocation from now (Heap_Alloc, Heap_AllocSized, Heap_Realloc and
 /// the bare forms) fails and returns null, once; n <= 0 disables the countdown.
