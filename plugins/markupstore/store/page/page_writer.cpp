@@ -72,17 +72,15 @@ bool T_PageWriter::IsBlockTag(const char* name) const {
 }
 
 void T_PageWriter::Put(const char* text) {
-  if (!output_ || text == nullptr || text[0] == 0) return;
-  output_->Write(text, kWholeText);
-  wroteAny_ = true;
-  // An encoded line feed stays a line feed, so the text's own last byte tells.
-  endsWithLineFeed_ = text[std::strlen(text) - 1] == '\n';
+  if (text != nullptr) Put(std::string_view(text));
 }
 
 void T_PageWriter::Put(std::string_view text) {
   if (!output_ || text.empty()) return;
-  output_->Write(text.data(), static_cast<uint32_t>(text.size()));
+  // Texts, names and markup hold no NUL: every one of their characters goes out.
+  output_->WriteRun(text.data(), text.size());
   wroteAny_ = true;
+  // An encoded line feed stays a line feed, so the text's own last byte tells.
   endsWithLineFeed_ = text.back() == '\n';
 }
 
