@@ -182,6 +182,9 @@ void T_PlainWriter::WritePage(Owned<parser_html_ns::T_ByteSink>&& sink, bool win
     if (matrix != nullptr) holds.Add(&matrix->RowVector());
   }
   if (matrices_[0]->Level() != nullptr) matrices_[0]->Level()->HoldTables(holds);
+  // The row marks read every text part of the destination: its order and records held too.
+  holds.Add(&tables_[0]->Order());
+  holds.Add(&tables_[0]->Records().records);
   MarkRows();
   for (int32_t row = 0; row < rowCount_; ++row) {
     // A row without work in the destination comes from the fallback; with only one level
