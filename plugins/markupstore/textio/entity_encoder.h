@@ -52,6 +52,20 @@ class T_PageOutput {
     }
     Write(s, static_cast<uint32_t>(n));
   }
+  /// RequestSpace, then WriteRun of n characters (at least 1, none of them NUL): with nothing
+  /// pending the blank is certain to go out, and the two are copied at once where WriteRun would
+  /// copy the run.
+  void WriteSpacedRun(const char* s, size_t n) {
+    if (n > 0 && n < runRoom_) {
+      *runAt_ = ' ';
+      std::memcpy(runAt_ + 1, s, n);
+      runAt_ += n + 1;
+      runRoom_ -= n + 1;
+      return;
+    }
+    RequestSpace();
+    WriteRun(s, n);
+  }
 
  protected:
   // Where WriteRun copies to, and how many characters it may copy there; 0 when Write would do

@@ -106,6 +106,17 @@ void T_PageWriter::PutJoined(std::string_view first, std::string_view second, st
   Put(std::string_view(joined, length));
 }
 
+void T_PageWriter::PutAfterBlank(std::string_view text) {
+  // A blank asked for and nothing written stays a request, which a later one joins.
+  if (text.empty()) {
+    output_->RequestSpace();
+    return;
+  }
+  output_->WriteSpacedRun(text.data(), text.size());
+  wroteAny_ = true;
+  endsWithLineFeed_ = text.back() == '\n';
+}
+
 void T_PageWriter::LineBreak() {
   // Inside `pre` and `textarea` every line feed is content: a break asked for by a comment or a
   // server block there would add a line to what the reader sees.
@@ -483,14 +494,18 @@ T_PageWriter& T_PageWriter::WriteAttribute(const T_AttributeRef& attribute) {
   switch (type) {
     case AttrName:
       Encode(false);
-      output_->RequestSpace();
-      Put(NameOf(attribute.level, attribute.name, false).text);
+      PutAfterBlank(NameOf(attribute.level, attribute.name, false).text);
       break;
     case AttrEncoded:
-    case AttrRaw:
+    case AttrRaw: {
       Encode(false);
-      output_->RequestSpace();
-      PutJoined(NameOf(attribute.level, attribute.name, false).text, "=\"");
+      const std::string& name = NameOf(attribute.level, attribute.name, false).text;
+      if (name.empty()) {
+        PutAfterBlank("=\"");
+      } else {
+        PutAfterBlank(name);
+        Put("=\"");
+      }
       if (type == AttrEncoded) {
         WriteEncodedValue(TextOf(attribute.level, attribute.value));
       } else {
@@ -499,6 +514,7 @@ T_PageWriter& T_PageWriter::WriteAttribute(const T_AttributeRef& attribute) {
       Encode(false);
       Put("\"");
       break;
+    }
     case AttrRawText:
       Encode(false);
       Put(TextOf(attribute.level, attribute.value));

@@ -106,6 +106,8 @@ class T_PageWriter {
   void Put(std::string_view text);
   // Put of each piece in turn, written at once.
   void PutJoined(std::string_view first, std::string_view second, std::string_view third = {});
+  // The output's RequestSpace, then Put of the text.
+  void PutAfterBlank(std::string_view text);
   // Asks for a line break before the next record (LineBreak) and decides, as that record begins,
   // whether it is written (Begin); Shown tells what the record left behind.
   void LineBreak();
