@@ -18,10 +18,13 @@ Owned<T_PageOutput> T_EntityEncoder::Create(Owned<T_ByteSink>&& target, bool win
 }
 
 T_EntityEncoder::T_EntityEncoder(Owned<T_ByteSink>&& target, bool windowsReferences)
-    : target_(std::move(target)), windowsReferences_(windowsReferences) {}
+    : target_(std::move(target)), windowsReferences_(windowsReferences) {
+  runAt_ = buffer_;
+  OfferRoom();
+}
 
 T_EntityEncoder::~T_EntityEncoder() {
-  if (count_ > 0 && target_) {
+  if (Count() > 0 && target_) {
     try {
       HandOver();
     } catch (html_error_type) {
@@ -34,15 +37,22 @@ T_EntityEncoder::~T_EntityEncoder() {
 void T_EntityEncoder::Release() { DeleteSmallObject(this); }
 
 void T_EntityEncoder::HandOver() {
-  int32_t n = count_;
-  count_ = 0;
+  const int32_t n = Count();
+  runAt_ = buffer_;
+  // A target that throws leaves no room offered: the next call decides afresh.
+  runRoom_ = 0;
   target_->Write(buffer_, static_cast<uint32_t>(n));
 }
 
-void T_EntityEncoder::Store(char c) { buffer_[count_++] = c; }
+void T_EntityEncoder::OfferRoom() {
+  const int32_t count = Count();
+  runRoom_ = !encode_ && !lineBreakPending_ && !spacePending_ && count <= 254 ? static_cast<size_t>(254 - count) : 0;
+}
+
+void T_EntityEncoder::Store(char c) { *runAt_++ = c; }
 
 void T_EntityEncoder::Append(char c) {
-  if (count_ > 253) HandOver();
+  if (Count() > 253) HandOver();
   Store(c);
 }
 
@@ -103,11 +113,11 @@ const T_ReferenceBytes& ReferenceBytes() {
 
 void T_EntityEncoder::AppendRunInParts(const char* s, size_t n) {
   while (n > 0) {
-    if (count_ > 253) HandOver();
-    const size_t room = static_cast<size_t>(254 - count_);
+    if (Count() > 253) HandOver();
+    const size_t room = static_cast<size_t>(254 - Count());
     const size_t k = n < room ? n : room;
-    std::memcpy(buffer_ + count_, s, k);
-    count_ += static_cast<int32_t>(k);
+    std::memcpy(runAt_, s, k);
+    runAt_ += k;
     s += k;
     n -= k;
   }
@@ -117,10 +127,10 @@ inline void T_EntityEncoder::AppendRun(const char* s, size_t n) {
   // The buffer is handed over at the same points as character by character: before a character
   // arrives at a buffer holding 254. Most runs fit as they come (a pending character or an
   // entity's '&' may have filled it beyond 254).
-  const int32_t room = 254 - count_;
+  const int32_t room = 254 - Count();
   if (room >= 0 && n <= static_cast<size_t>(room)) {
-    std::memcpy(buffer_ + count_, s, n);
-    count_ += static_cast<int32_t>(n);
+    std::memcpy(runAt_, s, n);
+    runAt_ += n;
     return;
   }
   AppendRunInParts(s, n);
@@ -130,6 +140,7 @@ void T_EntityEncoder::PutChar(char c) {
   WritePending();
   if (encode_) Encode(c);
   else Append(c);
+  OfferRoom();
 }
 
 void T_EntityEncoder::Write(const char* s, uint32_t m) {
@@ -139,6 +150,7 @@ void T_EntityEncoder::Write(const char* s, uint32_t m) {
   WritePending();
   if (!encode_) {
     AppendRun(s, n);
+    OfferRoom();
     return;
   }
   const bool* referenced = windowsReferences_ ? ReferenceBytes().windows : ReferenceBytes().plain;
@@ -151,24 +163,38 @@ void T_EntityEncoder::Write(const char* s, uint32_t m) {
     Encode(s[end]);
     i = end + 1;
   }
+  OfferRoom();
 }
 
 void T_EntityEncoder::Flush() {
-  if (count_ > 0) HandOver();
+  if (Count() > 0) HandOver();
+  OfferRoom();
   target_->Flush();
 }
 
 bool T_EntityEncoder::SetEncode(bool on) {
-  bool old = encode_;
-  encode_ = on;
+  const bool old = encode_;
+  // Every piece of a record sets the encoding it needs: mostly the one in force already.
+  if (on != old) {
+    encode_ = on;
+    OfferRoom();
+  }
   return old;
 }
 
-void T_EntityEncoder::RequestLineBreak() { lineBreakPending_ = true; }
-void T_EntityEncoder::RequestSpace() { spacePending_ = true; }
+void T_EntityEncoder::RequestLineBreak() {
+  lineBreakPending_ = true;
+  runRoom_ = 0;
+}
+
+void T_EntityEncoder::RequestSpace() {
+  spacePending_ = true;
+  runRoom_ = 0;
+}
 
 void T_EntityEncoder::Close() {
-  if (count_ > 0) HandOver();
+  if (Count() > 0) HandOver();
+  OfferRoom();
   target_->Close();
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/owned.h"
 #include "byte_stream.h"
@@ -38,6 +39,39 @@ class T_PageOutput {
   /// Hands the buffer to the target and closes the target, which puts a page file in place.
   /// Throws HTML_ERROR_WRITE when that fails (the old page then stays). Write nothing afterwards.
   virtual void Close() = 0;
+
+  /// Write of exactly n characters, none of them NUL. Markup goes out a few characters at a time,
+  /// so an output that would only copy them (encoding off, nothing pending, room before its next
+  /// hand-over) offers that room here and they are copied without a call.
+  void WriteRun(const char* s, size_t n) {
+    if (n <= runRoom_) {
+      std::memcpy(runAt_, s, n);
+      runAt_ += n;
+      runRoom_ -= n;
+      return;
+    }
+    Write(s, static_cast<uint32_t>(n));
+  }
+  /// RequestSpace, then WriteRun of n characters (at least 1, none of them NUL): with nothing
+  /// pending the blank is certain to go out, and the two are copied at once where WriteRun would
+  /// copy the run.
+  void WriteSpacedRun(const char* s, size_t n) {
+    if (n > 0 && n < runRoom_) {
+      *runAt_ = ' ';
+      std::memcpy(runAt_ + 1, s, n);
+      runAt_ += n + 1;
+      runRoom_ -= n + 1;
+      return;
+    }
+    RequestSpace();
+    WriteRun(s, n);
+  }
+
+ protected:
+  // Where WriteRun copies to, and how many characters it may copy there; 0 when Write would do
+  // anything but copy them there.
+  char* runAt_ = nullptr;
+  size_t runRoom_ = 0;
 };
 
 /// The entity-encoding output filter.
@@ -71,6 +105,10 @@ class T_EntityEncoder final : public T_PageOutput {
   void Encode(char c);
   void WritePending();
   void HandOver();
+  // The characters in the buffer; runAt_ is where the next one goes.
+  int32_t Count() const { return static_cast<int32_t>(runAt_ - buffer_); }
+  // Offers WriteRun the room of a plain copy, after any change of the state.
+  void OfferRoom();
 
   Owned<T_ByteSink> target_;
   bool windowsReferences_;
@@ -78,7 +116,6 @@ class T_EntityEncoder final : public T_PageOutput {
   bool lineBreakPending_ = false;
   bool spacePending_ = false;
   char buffer_[256];
-  int32_t count_ = 0;
 };
 
 }  // namespace parser_html_ns

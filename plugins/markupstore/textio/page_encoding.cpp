@@ -709,7 +709,7 @@ void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
         const void* open = std::memchr(data + i, PROTECT_OPEN, n - i);
         end = open != nullptr ? static_cast<size_t>(static_cast<const char*>(open) - data) : n;
       } else {
-        while (end < n && static_cast<unsigned char>(data[end]) < 0x80) ++end;
+        end = AsciiRunEnd(std::string_view(data, n), i);
       }
       out.append(data + i, end - i);
       i = end;

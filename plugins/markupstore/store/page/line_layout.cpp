@@ -37,11 +37,14 @@ class T_NameSet {
       size_t slot = h % Slots;
       while (slots_[slot] != nullptr) slot = (slot + 1) % Slots;
       slots_[slot] = name;
+      firsts_[AsciiUpper(name[0])] = true;
     }
   }
 
   bool Contains(const char* name) const {
     if (name == nullptr) return false;
+    // Most names asked about begin with a letter no listed name begins with.
+    if (!firsts_[Latin1_FoldUpper[static_cast<unsigned char>(name[0])]]) return false;
     unsigned char folded[kLongestName];
     uint32_t h = 2166136261u;
     size_t len = 0;
@@ -61,6 +64,7 @@ class T_NameSet {
 
  private:
   std::array<const char*, Slots> slots_{};
+  std::array<bool, 256> firsts_{};  // the first characters of the listed names, folded
 };
 
 constexpr T_NameSet<128> kOwnLine{

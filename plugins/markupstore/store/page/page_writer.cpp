@@ -72,17 +72,15 @@ bool T_PageWriter::IsBlockTag(const char* name) const {
 }
 
 void T_PageWriter::Put(const char* text) {
-  if (!output_ || text == nullptr || text[0] == 0) return;
-  output_->Write(text, kWholeText);
-  wroteAny_ = true;
-  // An encoded line feed stays a line feed, so the text's own last byte tells.
-  endsWithLineFeed_ = text[std::strlen(text) - 1] == '\n';
+  if (text != nullptr) Put(std::string_view(text));
 }
 
 void T_PageWriter::Put(std::string_view text) {
   if (!output_ || text.empty()) return;
-  output_->Write(text.data(), static_cast<uint32_t>(text.size()));
+  // Texts, names and markup hold no NUL: every one of their characters goes out.
+  output_->WriteRun(text.data(), text.size());
   wroteAny_ = true;
+  // An encoded line feed stays a line feed, so the text's own last byte tells.
   endsWithLineFeed_ = text.back() == '\n';
 }
 
@@ -106,6 +104,17 @@ void T_PageWriter::PutJoined(std::string_view first, std::string_view second, st
   append(second);
   append(third);
   Put(std::string_view(joined, length));
+}
+
+void T_PageWriter::PutAfterBlank(std::string_view text) {
+  // A blank asked for and nothing written stays a request, which a later one joins.
+  if (text.empty()) {
+    output_->RequestSpace();
+    return;
+  }
+  output_->WriteSpacedRun(text.data(), text.size());
+  wroteAny_ = true;
+  endsWithLineFeed_ = text.back() == '\n';
 }
 
 void T_PageWriter::LineBreak() {
@@ -199,7 +208,7 @@ void T_PageWriter::WriteTag(const T_MarkupRef& record, T_TagForm form) {
   const bool breaks = tag.breaks;
   const bool verbatim = tag.verbatim;
   const bool transparent = tag.transparent;
-  output_->SetEncode(false);
+  Encode(false);
   if (verbatim && !breakBefore && verbatimDepth_ > 0) --verbatimDepth_;
   if (breaks && breakBefore) LineBreak();
   Begin(ownLine);
@@ -211,7 +220,7 @@ void T_PageWriter::WriteTag(const T_MarkupRef& record, T_TagForm form) {
   if (form != T_TagForm::End && record.attributes != 0) {
     Put(markup.substr(0, length + 1));
     WriteListOf(record);
-    output_->SetEncode(false);
+    Encode(false);
     Put(form == T_TagForm::Empty ? "/>" : ">");
   } else if (form == T_TagForm::Start) {
     Put(markup.substr(0, length + 2));
@@ -231,7 +240,7 @@ void T_PageWriter::WriteTag(const T_MarkupRef& record, T_TagForm form) {
 }
 
 void T_PageWriter::WriteServerBlock(const T_MarkupRef& record, const char* open, const char* close) {
-  output_->SetEncode(false);
+  Encode(false);
   Begin(false);
   Put(open);
   // The code keeps the blank the page had between the opening (or the name) and the code, and
@@ -239,7 +248,7 @@ void T_PageWriter::WriteServerBlock(const T_MarkupRef& record, const char* open,
   Put(NameOf(record.level, record.name, false).text);
   if (CodeNeedsBlank(record)) Put(" ");
   WriteListOf(record);
-  output_->SetEncode(false);
+  Encode(false);
   Put(close);
   // What the code prints is not known: it counts as shown.
   Shown(true);
@@ -262,7 +271,7 @@ bool T_PageWriter::CodeNeedsBlank(const T_MarkupRef& record) {
 }
 
 void T_PageWriter::WriteEnclosedText(const T_MarkupRef& record, const char* open, const char* close) {
-  output_->SetEncode(false);
+  Encode(false);
   LineBreak();
   Begin(false);
   Put(open);
@@ -284,7 +293,7 @@ void T_PageWriter::WriteText(const T_MarkupRef& record) {
   }
   bool blanksOnly = true;
   for (size_t i = 0; i < length && blanksOnly; ++i) blanksOnly = start[i] == ' ';
-  output_->SetEncode(true);
+  Encode(true);
   // On a whole page a last blank waits for the next character: a line break asked for before it
   // takes its place.
   const bool holdBlank = wholePage_ && verbatimDepth_ == 0 && length > 0 && start[length - 1] == ' ';
@@ -310,9 +319,9 @@ void T_PageWriter::WriteEncodedValue(std::string_view text) {
   const char* start = text.data();
   const char* const end = start + text.size();
   auto reference = [&](const char* at, const char* written) {
-    output_->SetEncode(true);
+    Encode(true);
     output_->Write(start, static_cast<uint32_t>(at - start));
-    output_->SetEncode(false);
+    Encode(false);
     output_->Write(written, kWholeText);
     start = at + 1;
   };
@@ -334,7 +343,7 @@ void T_PageWriter::WriteEncodedValue(std::string_view text) {
       }
     }
   }
-  output_->SetEncode(true);
+  Encode(true);
   output_->Write(start, static_cast<uint32_t>(end - start));
 }
 
@@ -347,7 +356,7 @@ T_PageWriter& T_PageWriter::WriteRange(T_SymIterator range) {
     // A row whose cells the iterator does not keep (a long one, or one in a block) is read whole
     // at once, rather than once per cell; when that fails, each cell is read on its own.
     const bool kept = range.keptMatrix == range.matrix && range.keptRow == range.row && range.keptCells >= 0;
-    if (range.column == 0 && range.rowLength > 0 && !kept && ReadRowCells(range)) {
+    if (range.column == 0 && range.rowLength > 0 && !kept && ReadRowCells(range.matrix, range.row, range.rowLength)) {
       T_HtmlLevel* level = range.matrix->Level();
       for (const int32_t cell : rowCells_) EmitRow(T_MarkupRef(level, cell));
       range.column = range.rowLength - 1;
@@ -358,13 +367,36 @@ T_PageWriter& T_PageWriter::WriteRange(T_SymIterator range) {
   return *this;
 }
 
-bool T_PageWriter::ReadRowCells(const T_SymIterator& range) {
+T_PageWriter& T_PageWriter::WriteRow(T_SymMatrix* matrix, int32_t row) {
+  if (matrix == nullptr) return *this;
+  // A page's rows are short: read with their length, as the iterator keeps them.
+  int32_t cells[T_SymIterator::kKeptCells];
+  int32_t kept = -1;
+  const int32_t length = matrix->ReadInlineRow(row, cells, T_SymIterator::kKeptCells, kept);
+  // An empty row, or one whose length cannot be read, has no cell to read.
+  if (length <= 0) return *this;
+  T_HtmlLevel* level = matrix->Level();
+  if (kept == length) {
+    for (int32_t column = 0; column < length; ++column) EmitRow(T_MarkupRef(level, cells[column]));
+  } else if (ReadRowCells(matrix, row, length)) {
+    for (const int32_t cell : rowCells_) EmitRow(T_MarkupRef(level, cell));
+  } else {
+    for (int32_t column = 0; column < length; ++column) {
+      int32_t cell = 0;
+      if (!matrix->GetCells(row, column, &cell, 1)) cell = 0;
+      EmitRow(T_MarkupRef(level, cell));
+    }
+  }
+  return *this;
+}
+
+bool T_PageWriter::ReadRowCells(T_SymMatrix* matrix, int32_t row, int32_t length) {
   try {
-    rowCells_.resize(static_cast<size_t>(range.rowLength));
+    rowCells_.resize(static_cast<size_t>(length));
   } catch (const std::bad_alloc&) {
     return false;
   }
-  return range.matrix->GetCells(range.row, 0, rowCells_.data(), range.rowLength);
+  return matrix->GetCells(row, 0, rowCells_.data(), length);
 }
 
 T_PageWriter& T_PageWriter::EmitRow(const T_MarkupRef& record) {
@@ -412,11 +444,11 @@ T_PageWriter& T_PageWriter::EmitRow(const T_MarkupRef& record) {
     case RowBracketBlock:
       LineBreak();
       Begin(false);
-      output_->SetEncode(false);
+      Encode(false);
       Put("[");
       if (record.text != 0) Put(TextOf(record.level, record.text));
       else WriteListOf(record);
-      output_->SetEncode(false);
+      Encode(false);
       Put("]");
       Shown(true);
       LineBreak();
@@ -461,29 +493,34 @@ T_PageWriter& T_PageWriter::WriteAttribute(const T_AttributeRef& attribute) {
   const int32_t type = attribute.AttributeType();
   switch (type) {
     case AttrName:
-      output_->SetEncode(false);
-      output_->RequestSpace();
-      Put(NameOf(attribute.level, attribute.name, false).text);
+      Encode(false);
+      PutAfterBlank(NameOf(attribute.level, attribute.name, false).text);
       break;
     case AttrEncoded:
-    case AttrRaw:
-      output_->SetEncode(false);
-      output_->RequestSpace();
-      PutJoined(NameOf(attribute.level, attribute.name, false).text, "=\"");
+    case AttrRaw: {
+      Encode(false);
+      const std::string& name = NameOf(attribute.level, attribute.name, false).text;
+      if (name.empty()) {
+        PutAfterBlank("=\"");
+      } else {
+        PutAfterBlank(name);
+        Put("=\"");
+      }
       if (type == AttrEncoded) {
         WriteEncodedValue(TextOf(attribute.level, attribute.value));
       } else {
         Put(TextOf(attribute.level, attribute.value));
       }
-      output_->SetEncode(false);
+      Encode(false);
       Put("\"");
       break;
+    }
     case AttrRawText:
-      output_->SetEncode(false);
+      Encode(false);
       Put(TextOf(attribute.level, attribute.value));
       break;
     case AttrEncodedText:
-      output_->SetEncode(true);
+      Encode(true);
       Put(TextOf(attribute.level, attribute.value));
       break;
     default:

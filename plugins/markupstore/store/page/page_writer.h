@@ -16,6 +16,7 @@
 #ifndef PLUGINS_MARKUPSTORE_STORE_PAGE_WRITER_H
 #define PLUGINS_MARKUPSTORE_STORE_PAGE_WRITER_H
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,8 @@ class T_PageWriter {
   /// record and records that cannot be read are skipped. Throws what the output throws
   /// (HTML_ERROR_WRITE from a file output).
   T_PageWriter& WriteRange(T_SymIterator range);
+  /// Writes the records of one row of the matrix, as WriteRange over that row alone does.
+  T_PageWriter& WriteRow(T_SymMatrix* matrix, int32_t row);
   /// Writes one markup record by its row type; index 0 and types outside 1 to 13 write nothing.
   T_PageWriter& EmitRow(const T_MarkupRef& record);
   /// Writes the attributes of the list from the cursor's position, at most its remaining count;
@@ -77,8 +80,8 @@ class T_PageWriter {
   // The text of the level's "text" vector ("" when unresolved), in room the vector keeps: valid
   // until the next call on that vector, so a text is written before the next is read.
   static std::string_view TextOf(T_HtmlLevel* level, int32_t index);
-  // The cells of the range's current row, read whole into rowCells_; false when they cannot be.
-  bool ReadRowCells(const T_SymIterator& range);
+  // The cells of the row, read whole into rowCells_; false when they cannot be.
+  bool ReadRowCells(T_SymMatrix* matrix, int32_t row, int32_t length);
   // Whether the tag table knows the tag as one that breaks the text flow.
   bool IsBlockTag(const char* name) const;
   // The record's attribute list, when its field is set.
@@ -92,10 +95,19 @@ class T_PageWriter {
   void WriteEnclosedText(const T_MarkupRef& record, const char* open, const char* close);
   void WriteText(const T_MarkupRef& record);
   void WriteEncodedValue(std::string_view text);
+  // Switches the output's entity encoding, unless it is in that setting already.
+  void Encode(bool on) {
+    if (encoding_ != static_cast<int8_t>(on)) {
+      output_->SetEncode(on);
+      encoding_ = static_cast<int8_t>(on);
+    }
+  }
   void Put(const char* text);
   void Put(std::string_view text);
   // Put of each piece in turn, written at once.
   void PutJoined(std::string_view first, std::string_view second, std::string_view third = {});
+  // The output's RequestSpace, then Put of the text.
+  void PutAfterBlank(std::string_view text);
   // Asks for a line break before the next record (LineBreak) and decides, as that record begins,
   // whether it is written (Begin); Shown tells what the record left behind.
   void LineBreak();
@@ -136,6 +148,8 @@ class T_PageWriter {
   bool serverPage_ = false;
   bool lasso_ = false;
   bool wholePage_ = false;
+  // The output's encoding as last set through Encode (-1: not set yet). Only the writer sets it.
+  int8_t encoding_ = -1;
   // The names met so far, by level (a page is written from one or two levels) and slot.
   struct T_LevelNames {
     T_HtmlLevel* level = nullptr;

@@ -26,7 +26,6 @@
 #include "multilevel_store.h"
 #include "page_writer.h"
 #include "stored_page.h"
-#include "sym_cursor.h"
 
 namespace multilevel_sym_ns {
 
@@ -183,16 +182,15 @@ void T_PlainWriter::WritePage(Owned<parser_html_ns::T_ByteSink>&& sink, bool win
     if (matrix != nullptr) holds.Add(&matrix->RowVector());
   }
   if (matrices_[0]->Level() != nullptr) matrices_[0]->Level()->HoldTables(holds);
+  // The row marks read every text part of the destination: its order and records held too.
+  holds.Add(&tables_[0]->Order());
+  holds.Add(&tables_[0]->Records().records);
   MarkRows();
   for (int32_t row = 0; row < rowCount_; ++row) {
     // A row without work in the destination comes from the fallback; with only one level
     // chosen, that level is the one the page has, and every row comes from it.
     const int32_t position = rowFlags_[row] != 0 || matrices_[1] == nullptr ? 0 : 1;
-    parser_sym_ns::T_SymIterator range;
-    range.matrix = matrices_[position];
-    range.row = row;
-    range.endRow = row + 1;
-    writer.WriteRange(range);
+    writer.WriteRow(matrices_[position], row);
   }
   // Closing here, not in the destructor, so that a failed write reaches the caller.
   writer.Close();

@@ -187,5 +187,112 @@ TEST(T_EntityEncoder, RunsAfterABufferFilledPastItsHandOverPoint) {
   }
 }
 
+// WriteRun copies into the buffer itself while a copy is all a write would do: around the buffer's
+// hand-over point, after requests, with encoding on and after a flush it must write what Write writes.
+TEST(T_EntityEncoder, RunsWrittenWithoutACallEqualWrites) {
+  struct Case {
+    const char* what;
+    int fill;
+    int request;  // 0 none, 1 a blank, 2 a line break
+    bool encode;
+    bool flush;
+    std::string run;
+  };
+  const Case cases[] = {
+      {"into an empty buffer", 0, 0, false, false, "<p>"},
+      {"up to the hand-over point", 250, 0, false, false, "abcd"},
+      {"one past the hand-over point", 250, 0, false, false, "abcde"},
+      {"at the hand-over point", 254, 0, false, false, "x"},
+      {"longer than the buffer", 10, 0, false, false, std::string(600, 'r')},
+      {"after a blank asked for", 100, 1, false, false, "name=\""},
+      {"after a line break asked for", 100, 2, false, false, "<div>"},
+      {"with encoding on", 100, 0, true, false, "a<b & \xE4"},
+      {"after a flush", 200, 0, false, true, "</td>"},
+      {"nothing", 120, 1, false, false, ""},
+  };
+  for (const Case& c : cases) {
+    auto run = [&](bool direct) {
+      PString out;
+      Owned<T_PageOutput> encoder = T_EntityEncoder::Create(OpenStringOutput(&out));
+      encoder->Write(std::string(static_cast<size_t>(c.fill), 'f').c_str(), 0xFFFFFFFFu);
+      if (c.flush) encoder->Flush();
+      if (c.request == 1) encoder->RequestSpace();
+      if (c.request == 2) encoder->RequestLineBreak();
+      // Switched to and fro, so that the room is decided afresh with the request pending.
+      encoder->SetEncode(!c.encode);
+      encoder->SetEncode(c.encode);
+      if (direct) {
+        encoder->WriteRun(c.run.data(), c.run.size());
+      } else {
+        encoder->Write(c.run.c_str(), 0xFFFFFFFFu);
+      }
+      // What follows must land behind the run, whichever way the run went.
+      encoder->SetEncode(false);
+      encoder->WriteRun("|", 1);
+      encoder->Write("end", 0xFFFFFFFFu);
+      encoder.Reset();
+      return Text(out);
+    };
+    const std::string written = run(false);
+    EXPECT_EQ(run(true), written) << c.what;
+    // A request waits for the next character, which an empty run does not bring.
+    const std::string pending = c.request == 1 ? " " : c.request == 2 ? "\n" : "";
+    const std::string expectedRun = c.encode ? "a&lt;b &amp; &auml;" : c.run;
+    EXPECT_EQ(written, std::string(static_cast<size_t>(c.fill), 'f') + pending + expectedRun + "|end") << c.what;
+  }
+}
+
+// A run behind a blank asked for: copied with its blank only where both certainly go out as they
+// would through RequestSpace and Write.
+TEST(T_EntityEncoder, SpacedRunsEqualARequestedBlankAndAWrite) {
+  struct Case {
+    const char* what;
+    int fill;
+    int request;  // pending before: 0 none, 1 a blank, 2 a line break
+    bool encode;
+    std::string run;
+  };
+  const Case cases[] = {
+      {"into an empty buffer", 0, 0, false, "href"},
+      {"up to the hand-over point", 249, 0, false, "abcd"},
+      {"one past the hand-over point", 250, 0, false, "abcd"},
+      {"after a line break asked for", 40, 2, false, "class"},
+      {"after a blank asked for", 40, 1, false, "id"},
+      {"with encoding on", 40, 0, true, "a<b"},
+      {"nothing", 40, 0, false, ""},
+      {"nothing after a line break asked for", 40, 2, false, ""},
+  };
+  for (const Case& c : cases) {
+    auto run = [&](bool direct) {
+      PString out;
+      Owned<T_PageOutput> encoder = T_EntityEncoder::Create(OpenStringOutput(&out));
+      encoder->Write(std::string(static_cast<size_t>(c.fill), 'f').c_str(), 0xFFFFFFFFu);
+      if (c.request == 1) encoder->RequestSpace();
+      if (c.request == 2) encoder->RequestLineBreak();
+      encoder->SetEncode(c.encode);
+      if (direct) {
+        encoder->WriteSpacedRun(c.run.data(), c.run.size());
+      } else {
+        encoder->RequestSpace();
+        encoder->Write(c.run.c_str(), 0xFFFFFFFFu);
+      }
+      // A blank still pending gives way to this line break; one written does not.
+      encoder->SetEncode(false);
+      encoder->RequestLineBreak();
+      encoder->Write("end", 0xFFFFFFFFu);
+      encoder.Reset();
+      return Text(out);
+    };
+    const std::string written = run(false);
+    EXPECT_EQ(run(true), written) << c.what;
+    // A line break asked for takes the blank's place.
+    const std::string gap = c.request == 2 ? "\n" : " ";
+    const std::string expectedRun = c.encode ? "a&lt;b" : c.run;
+    EXPECT_EQ(written, std::string(static_cast<size_t>(c.fill), 'f') + (c.run.empty() ? "" : gap + expectedRun) +
+                           "\nend")
+        << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace parser_html_ns

@@ -217,6 +217,48 @@ TEST_F(T_PageWriterTest, WriteRangeWalksCellsInRowMajorOrderWithinTheRange) {
   }
 }
 
+// A row written on its own reads its cells as they are stored: kept with the row's length (short
+// rows), read whole (rows in a block of this one-column matrix), or read one by one; an empty row,
+// cells without a record and rows the matrix does not have write nothing.
+TEST_F(T_PageWriterTest, WriteRowWritesWhatTheRangeOfTheRowWrites) {
+  T_SymAppender appender(&matrix_, AppendNewRow);
+  appender.Append(Store({RowText, nullptr, "a"}));
+  appender.NewRow();
+  for (const char* t : {"b", "c", "d", "e", "f", "g", "h", "i"}) appender.Append(Store({RowText, nullptr, t}));
+  appender.NewRow();
+  for (const char* t : {"j", "k"}) appender.Append(Store({RowText, nullptr, t}));
+  appender.NewRow();
+  appender.Append(0);
+  appender.Append(9999);
+  appender.Append(Store({RowStartTag, "p"}));
+  appender.NewRow();
+  appender.Append(Store({RowText, nullptr, "gone"}));
+  T_SymPosition(&matrix_, 4, 0).ClearRow();
+  ASSERT_EQ(matrix_.RowCount(), 5);
+  const char* expected[] = {"a", "bcdefghi", "jk", "<p>", "", ""};
+  for (int32_t row = 0; row <= matrix_.RowCount(); ++row) {
+    PString out;
+    Owned<T_PageOutput> output = StringOutput(&out);
+    T_PageOutput* filter = output.get();
+    {
+      T_PageWriter writer(std::move(output), T_TagTable::MakeHtml());
+      writer.WriteRow(&matrix_, row);
+      filter->Flush();
+    }
+    T_SymIterator range;
+    range.matrix = &matrix_;
+    range.row = row;
+    range.endRow = row + 1;
+    EXPECT_EQ(PStringText(out), PStringText(RenderToString(range))) << row;
+    EXPECT_EQ(PStringText(out), expected[row]) << row;
+  }
+  PString none;
+  T_PageWriter writer(StringOutput(&none), T_TagTable::MakeHtml());
+  writer.WriteRow(nullptr, 0);
+  writer.Close();
+  EXPECT_EQ(PStringText(none), "");
+}
+
 // A Lasso page's output keeps the quotes of text; those of an encoded attribute value are
 // references whatever the output, since the value stands between double quotes.
 TEST_F(T_PageWriterTest, QuotesOfValuesAreReferencesAlsoInLassoPages) {
