@@ -118,9 +118,8 @@ void MakeAt(database_type& db, iterator_type* start, const path_type* p, const c
     // A plain member name without a path (the common case) names a member of the address's own
     // dir: the walk would stop before its only element, so the place is a copy of the start (or
     // the end of the root) and no path is split and walked.
-    uint32_t hash = 0;
-    if (IsPlainName(s, &hash)) {
-      name_type name(db.names().Intern(s, hash));
+    if (name_entry* entry = InternPlainName(db.names(), s)) {
+      name_type name(entry);
       // The copy only carries the insertion: a plain or anonymous dir's iterator is copied on the
       // stack instead of the allocator.
       if (kind == &typeid(tree_itr)) {

@@ -8,6 +8,7 @@
 #ifndef MORUNACORE_SRC_NAME_H
 #define MORUNACORE_SRC_NAME_H
 
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -109,6 +110,34 @@ class name_table {
   }
   /// The entry for text, or null; adds nothing.
   name_entry* Find(const char* text);
+
+  /// The entry a text was interned to from the same address lately, when the text there still
+  /// reads the same; else null. With plain set, only an entry remembered as a plain member name
+  /// (IsPlainName) answers. Adds nothing.
+  // Inline: callers name their members by the same few constant texts, and a text recalled this
+  // way is neither scanned nor hashed again.
+  name_entry* Recall(const char* text, bool plain) const {
+    const known_text& known = known_[KnownSlot(text)];
+    if (known.at != text || known.entry == nullptr || (plain && !known.plain)) return nullptr;
+    const char* a = known.entry->text;
+    const char* b = text;
+    for (; *a == *b; ++a, ++b) {
+      if (*a == '\0') return known.entry;
+    }
+    return nullptr;
+  }
+  /// Remembers that the text at address text was interned to entry (plain: it is a plain member
+  /// name), for Recall. The address is only ever compared, never read again. An address that is
+  /// remembered with another entry already is a caller's buffer: it is marked so, and Recall
+  /// answers null for it without comparing texts that change from call to call.
+  void Remember(const char* text, name_entry* entry, bool plain) {
+    known_text& known = known_[KnownSlot(text)];
+    if (known.at == text && known.entry != entry) {
+      known.entry = nullptr;
+      return;
+    }
+    known = known_text{text, entry, plain};
+  }
   /// The comparison of the table's order: signed bytes, the shorter text first.
   static int Compare(const char* a, const char* b);
 
@@ -120,10 +149,23 @@ class name_table {
   static uint32_t RecentSlot(uint32_t hash) { return (hash ^ (hash >> 16)) % kRecent; }
   name_entry* Walk(const char* text, AvlNode** parent);
 
+  // Texts interned lately by their address (see Recall).
+  struct known_text {
+    const char* at;
+    name_entry* entry;
+    bool plain;
+  };
+  static constexpr uint32_t kKnown = 128;
+  static uint32_t KnownSlot(const char* text) {
+    const auto at = std::bit_cast<uintptr_t>(text);
+    return static_cast<uint32_t>((at ^ (at >> 7)) % kKnown);
+  }
+
   AvlTree tree_;
   Allocator* entries_;
   Allocator* texts_;
   name_entry* recent_[kRecent] = {};
+  known_text known_[kKnown] = {};
 };
 
 /// A member's or kind's name. Its text is the private text when there is one, else the entry's.
