@@ -183,7 +183,9 @@ class name_type {
   explicit name_type(name_entry* entry)
       : refCount_(0), entry_(entry), text_(nullptr) {}
   /// The same entry and a copy of the private text; the count starts at 0.
-  name_type(const name_type& other);
+  // Inline: every member appended copies its name, nearly always one without a private text.
+  name_type(const name_type& other)
+      : refCount_(0), entry_(other.entry_), text_(other.text_ != nullptr ? CopyText(other.text_) : nullptr) {}
   /// Takes over the other's private text.
   name_type(name_type&& other) noexcept;
   name_type& operator=(const name_type& other);
@@ -252,6 +254,8 @@ class name_type {
   void ReleaseLast();
   // Clear's part for a name with a private text: the text goes back, text_ becomes null.
   void FreePrivateText();
+  // A copy of a private text, for the copy constructor.
+  static PStrBuf* CopyText(const PStrBuf* text);
   int32_t refCount_;
   name_entry* entry_;
   PStrBuf* text_;
