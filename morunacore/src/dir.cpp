@@ -236,9 +236,20 @@ member_list::Position dir_type::FindMember(const name_type& name) {
   }
   uint32_t walked = 0;
   member_list::Position p = members_.Begin();
-  while (!member_list::IsEnd(p) && !name_type::IsEqual(member_list::Value(p).name, name)) {
-    p = p->succ;
-    ++walked;
+  if (name.IsInterned()) {
+    // The usual search: an interned name among members whose names are nearly all interned too,
+    // each compared by its entry alone (IsEqual's first case, without asking the sought name
+    // again for every member).
+    const name_entry* entry = name.entry();
+    for (; !member_list::IsEnd(p); p = p->succ, ++walked) {
+      const name_type& member = member_list::Value(p).name;
+      if (member.IsInterned() ? member.entry() == entry : name_type::IsEqual(member, name)) break;
+    }
+  } else {
+    while (!member_list::IsEnd(p) && !name_type::IsEqual(member_list::Value(p).name, name)) {
+      p = p->succ;
+      ++walked;
+    }
   }
   if (walked >= kIndexFrom && HasUniqueNames()) BuildIndex();
   return p;
