@@ -148,8 +148,8 @@ void name_type::FreePrivateText() {
   text_ = nullptr;
 }
 
-void name_type::Intern(name_table& table) {
-  if (text_ == nullptr || HasSpecialChars(text_->text())) return;
+void name_type::InternPrivateText(name_table& table) {
+  if (HasSpecialChars(text_->text())) return;
   entry_ = table.Intern(text_->text());
   FreeText(text_);
   text_ = nullptr;

@@ -210,7 +210,10 @@ class name_type {
 
   /// Enters a private text without '$' and '|' in the table, keeps the entry and frees the text;
   /// a text with either character stays private.
-  void Intern(name_table& table);
+  // Inline: most names met here are interned already and have nothing to enter.
+  void Intern(name_table& table) {
+    if (text_ != nullptr) InternPrivateText(table);
+  }
   /// Only looks the private text up: when an entry exists it is kept and the text freed.
   void InternLookup(name_table& table);
   /// Keeps entry and drops any private text (the tree-file reader interns unconditionally).
@@ -254,6 +257,8 @@ class name_type {
   void ReleaseLast();
   // Clear's part for a name with a private text: the text goes back, text_ becomes null.
   void FreePrivateText();
+  // Intern's part for a name with a private text.
+  void InternPrivateText(name_table& table);
   // A copy of a private text, for the copy constructor.
   static PStrBuf* CopyText(const PStrBuf* text);
   int32_t refCount_;
