@@ -561,13 +561,18 @@ void tree_itr::Remove(bool recursive, bool notify) {
   }
 }
 
-void tree_itr::Insert(name_type* name, node_kind* node, bool notify) {
+member_list::Position tree_itr::AppendTo(dir_type* dir, name_type* name, node_kind* node) {
   if (DirTable() != nullptr) name->Intern(*DirTable());
-  if (!member_list::IsEnd(FindName(*name))) Throw(error_type::kNameExists);
-  pos_ = dir_->AppendMember(*name);
+  if (!member_list::IsEnd(dir->FindMember(*name))) Throw(error_type::kNameExists);
+  const member_list::Position pos = dir->AppendMember(*name);
   // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
-  Member().node = node;
-  if (node != nullptr) node->parent = dir_;
+  member_list::Value(pos).node = node;
+  if (node != nullptr) node->parent = dir;
+  return pos;
+}
+
+void tree_itr::Insert(name_type* name, node_kind* node, bool notify) {
+  pos_ = AppendTo(dir_, name, node);
   if (notify && suppress_ == 0) {
     watch_list* list;
     watch_list::RaiseNew(DirRaiseSlot(list), this, dir_);

@@ -124,13 +124,19 @@ void MakeAt(database_type& db, iterator_type* start, const path_type* p, const c
       // stack instead of the allocator.
       if (kind == &typeid(tree_itr)) {
         // (The copy starts unsuppressed: the start's own switch decides.)
-        const bool notify = static_cast<tree_itr*>(start)->suppression() == 0;
-        tree_itr place(*static_cast<tree_itr*>(start));
-        // At the end the place designates its own dir: there is no member to enter first.
-        if (place.AtEnd()) {
-          place.Insert(&name, node, notify);
+        auto* at = static_cast<tree_itr*>(start);
+        const bool notify = at->suppression() == 0;
+        if (at->AtEnd() && !(notify && watch_list::AnyExists())) {
+          // At the end with nobody to tell: Insert's work without the copy it would move.
+          tree_itr::AppendTo(at->dir(), &name, node);
         } else {
-          InsertAt(&place, &name, node, notify);
+          tree_itr place(*at);
+          // At the end the place designates its own dir: there is no member to enter first.
+          if (place.AtEnd()) {
+            place.Insert(&name, node, notify);
+          } else {
+            InsertAt(&place, &name, node, notify);
+          }
         }
       } else if (kind == &typeid(anonymous_itr)) {
         anonymous_itr place(*static_cast<anonymous_itr*>(start));
