@@ -75,21 +75,6 @@ database_type& Db() {
   return *Framework().db;
 }
 
-SmallAllocator& FrameworkAllocator() {
-  assert(Framework().alloc != nullptr && "the framework allocator exists while the database does");
-  return *Framework().alloc;
-}
-
-cell_cache* NameCache() {
-  assert(Framework().nameCache != nullptr && "the name cache exists while the database does");
-  return Framework().nameCache;
-}
-
-cell_cache* CellCache() {
-  assert(Framework().cellCache != nullptr && "the cell cache exists while the database does");
-  return Framework().cellCache;
-}
-
 bool CreateObjectPool() {
   if (Framework().objectPool.pool() != nullptr) return true;
   Pool* pool = Pool_Create(nullptr, kObjectPoolPuddleSize, kObjectPoolFlags);

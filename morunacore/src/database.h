@@ -8,6 +8,7 @@
 #ifndef MORUNACORE_SRC_DATABASE_H
 #define MORUNACORE_SRC_DATABASE_H
 
+#include <cassert>
 #include <cstdint>
 
 #include "base/allocator.h"
@@ -154,10 +155,20 @@ database_type& Db();
 /// The database, or null before the first Moruna_Init and after the last Moruna_Cleanup.
 inline database_type* DbOrNull() { return Framework().db; }
 /// The framework's small-object allocator; asserts that it exists.
-SmallAllocator& FrameworkAllocator();
+// Inline, as the caches: nearly every call into the tree asks for one of them.
+inline SmallAllocator& FrameworkAllocator() {
+  assert(Framework().alloc != nullptr && "the framework allocator exists while the database does");
+  return *Framework().alloc;
+}
 /// The caches; assert that they exist.
-cell_cache* NameCache();
-cell_cache* CellCache();
+inline cell_cache* NameCache() {
+  assert(Framework().nameCache != nullptr && "the name cache exists while the database does");
+  return Framework().nameCache;
+}
+inline cell_cache* CellCache() {
+  assert(Framework().cellCache != nullptr && "the cell cache exists while the database does");
+  return Framework().cellCache;
+}
 inline cell_cache* IteratorCache() { return Framework().iteratorCache; }
 /// The object pool's allocator.
 inline Allocator& ObjectPool() { return Framework().objectPool; }

@@ -236,9 +236,20 @@ member_list::Position dir_type::FindMember(const name_type& name) {
   }
   uint32_t walked = 0;
   member_list::Position p = members_.Begin();
-  while (!member_list::IsEnd(p) && !name_type::IsEqual(member_list::Value(p).name, name)) {
-    p = p->succ;
-    ++walked;
+  if (name.IsInterned()) {
+    // The usual search: an interned name among members whose names are nearly all interned too,
+    // each compared by its entry alone (IsEqual's first case, without asking the sought name
+    // again for every member).
+    const name_entry* entry = name.entry();
+    for (; !member_list::IsEnd(p); p = p->succ, ++walked) {
+      const name_type& member = member_list::Value(p).name;
+      if (member.IsInterned() ? member.entry() == entry : name_type::IsEqual(member, name)) break;
+    }
+  } else {
+    while (!member_list::IsEnd(p) && !name_type::IsEqual(member_list::Value(p).name, name)) {
+      p = p->succ;
+      ++walked;
+    }
   }
   if (walked >= kIndexFrom && HasUniqueNames()) BuildIndex();
   return p;
@@ -550,13 +561,18 @@ void tree_itr::Remove(bool recursive, bool notify) {
   }
 }
 
-void tree_itr::Insert(name_type* name, node_kind* node, bool notify) {
+member_list::Position tree_itr::AppendTo(dir_type* dir, name_type* name, node_kind* node) {
   if (DirTable() != nullptr) name->Intern(*DirTable());
-  if (!member_list::IsEnd(FindName(*name))) Throw(error_type::kNameExists);
-  pos_ = dir_->AppendMember(*name);
+  if (!member_list::IsEnd(dir->FindMember(*name))) Throw(error_type::kNameExists);
+  const member_list::Position pos = dir->AppendMember(*name);
   // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
-  Member().node = node;
-  if (node != nullptr) node->parent = dir_;
+  member_list::Value(pos).node = node;
+  if (node != nullptr) node->parent = dir;
+  return pos;
+}
+
+void tree_itr::Insert(name_type* name, node_kind* node, bool notify) {
+  pos_ = AppendTo(dir_, name, node);
   if (notify && suppress_ == 0) {
     watch_list* list;
     watch_list::RaiseNew(DirRaiseSlot(list), this, dir_);

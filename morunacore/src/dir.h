@@ -228,6 +228,10 @@ class tree_itr : public iterator_type {
   node_kind* Replace(node_kind* node) override;
   void NotifyChanged() override;
 
+  /// Insert's work without an iterator or a notification: the named member holding node at the
+  /// end of dir (internal error 12 when a member has the name already); returns its position.
+  static member_list::Position AppendTo(dir_type* dir, name_type* name, node_kind* node);
+
   dir_type* dir() const { return dir_; }
   member_list::Position position() const { return pos_; }
   void set_position(member_list::Position pos) { pos_ = pos; }

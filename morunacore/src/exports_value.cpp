@@ -50,9 +50,11 @@ void ReadMemberText(const Text* text, char* buffer, int32_t size, int64_t* lengt
     text->ReadText(buffer, size);
     return;
   }
-  *length = static_cast<int64_t>(text->Length());
+  // Measured once: the read below takes the length instead of measuring the text again.
+  const auto measured = text->Length();
+  *length = static_cast<int64_t>(measured);
   if (buffer != nullptr && *length < static_cast<int64_t>(size)) {
-    text->ReadText(buffer, size);
+    text->ReadText(buffer, size, measured);
   } else {
     EmptyText(buffer, size);
   }

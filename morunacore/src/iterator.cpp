@@ -31,13 +31,19 @@ void iterator_type::Rename(name_type*) {}
 watcher_record* iterator_type::WatchMember(watch_subscriber*) { return nullptr; }
 node_kind* iterator_type::Replace(node_kind*) { return nullptr; }
 
-void DeleteIterator(iterator_type* iterator) {
-  if (iterator == nullptr) return;
+void DestroyIterator(iterator_type* iterator) {
   // The dirs' own kinds live in cells of the iterator cache (NewCachedIterator); a kind derived
   // from one of them may not, so only the exact kinds go back there.
   const std::type_info& kind = typeid(*iterator);
-  if (IsExactly(kind, typeid(tree_itr)) || IsExactly(kind, typeid(anonymous_itr)) ||
-      IsExactly(kind, typeid(multiname_itr))) {
+  if (IsExactly(kind, typeid(tree_itr))) {
+    // The commonest kind, destroyed without the call through the table: a tree iterator only
+    // leaves the live list.
+    auto* tree = static_cast<tree_itr*>(iterator);
+    tree->tree_itr::~tree_itr();
+    IteratorCache()->Put(tree);
+    return;
+  }
+  if (IsExactly(kind, typeid(anonymous_itr)) || IsExactly(kind, typeid(multiname_itr))) {
     void* cell = dynamic_cast<void*>(iterator);
     iterator->~iterator_type();
     IteratorCache()->Put(cell);

@@ -125,9 +125,14 @@ class iterator_type {
 /// The first live iterator (newest first), or null when none lives.
 inline iterator_type* LiveIterators() { return Framework().compact.liveIterators; }
 
+/// DeleteIterator's work for an iterator that is not null.
+void DestroyIterator(iterator_type* iterator);
 /// Destroys an iterator through its destructor and frees it to the framework allocator; null is
 /// ignored.
-void DeleteIterator(iterator_type* iterator);
+// Inline test: most holders are empty by the time they end.
+inline void DeleteIterator(iterator_type* iterator) {
+  if (iterator != nullptr) DestroyIterator(iterator);
+}
 
 /// Owns an iterator for a scope.
 class iterator_holder {

@@ -80,35 +80,38 @@ namespace {
 
 // The walk of one plain member name from a plain dir's own iterator standing at the dir's end, the
 // commonest named address, without the resolver and without the copy it walks with: the name is
-// interned as the walk interns it and found as the iterator's Find finds it, and only the result
-// is allocated. A member that is a plain or anonymous dir is entered as EnterAll enters it (their
-// iterators do not depend on the iterator that enters them); a member holding a plain value is not
-// entered. False for any other address, which the caller walks in full; true with the result in
-// out, or with *miss set when no member has the name.
+// interned as the walk interns it and found in the dir as the iterator's Find finds it, and only the
+// result is allocated. A member that is a plain or anonymous dir is entered as EnterAll enters it
+// (their iterators do not depend on the iterator that enters them); a member holding a plain value
+// is not entered. False for any other address, which the caller walks in full; true with the result
+// in out, or with *miss set when no member has the name.
 bool WalkPlainName(database_type& db, iterator_type* start, const char* s, bool enter, int32_t* miss,
                    iterator_holder& out) {
-  if (start == nullptr || !IsExactly(typeid(*start), typeid(tree_itr))) return false;
+  if (start == nullptr || s == nullptr || !IsExactly(typeid(*start), typeid(tree_itr))) return false;
   auto* from = static_cast<tree_itr*>(start);
   // ".." is a plain name that the walk reads as the parent.
-  uint32_t hash = 0;
-  if (!from->AtEnd() || !IsPlainName(s, &hash) || (s[0] == '.' && s[1] == '.' && s[2] == '\0')) return false;
-  name_type name(db.names().Intern(s, hash));
-  tree_itr probe(*from);
-  if (!probe.Find(&name)) {
+  if (!from->AtEnd() || (s[0] == '.' && s[1] == '.' && s[2] == '\0')) return false;
+  name_entry* entry = InternPlainName(db.names(), s);
+  if (entry == nullptr) return false;
+  dir_type* dir = from->dir();
+  const member_list::Position pos = dir->FindMember(name_type(entry));
+  if (member_list::IsEnd(pos)) {
     *miss = error_type::kNoNode;
     return true;
   }
-  node_kind* node = probe.Member().node;
+  node_kind* node = member_list::Value(pos).node;
   if (enter && node != nullptr &&
       (IsExactly(typeid(*node), typeid(dir_type)) || IsExactly(typeid(*node), typeid(anonymous_kind)))) {
-    iterator_type* inner = probe.Enter();
-    if (inner == nullptr) Throw(error_type::kNotEnterable);
-    out.reset(inner);
+    out.reset(node->AllocIterator(nullptr));
+    if (out.get() == nullptr) Throw(error_type::kNotEnterable);
     return true;
   }
-  out.reset(probe.Clone());
-  if (out.get() == nullptr) Throw(error_type::kNoNode);
-  if (enter) out.reset(EnterAll(out.release()));
+  // What a copy of the start placed on the member would be.
+  auto* at = NewCachedIterator<tree_itr>(*from);
+  at->set_position(pos);
+  out.reset(at);
+  // Only a dir or a link is entered; a plain value (or a member without a node) stays as it is.
+  if (enter && node != nullptr && (node->IsDir() || node->IsLink())) out.reset(EnterAll(out.release()));
   return true;
 }
 

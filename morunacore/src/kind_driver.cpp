@@ -6,7 +6,14 @@
 namespace database {
 
 name_type* InternedName(database_type& db, const char* text) {
-  return name_type::FromEntry(db.names().Intern(text));
+  // Type names come from the same few constant texts as member names: recalled by address first.
+  name_table& names = db.names();
+  name_entry* entry = names.Recall(text, false);
+  if (entry == nullptr) {
+    entry = names.Intern(text);
+    names.Remember(text, entry, false);
+  }
+  return name_type::FromEntry(entry);
 }
 
 void AddKindDriver(database_type& db, driver_type* driver, kind_words& words) {

@@ -50,6 +50,10 @@ void string_kind::Read(request_type& request) {
 
 void string_kind::ReadText(char* buffer, intptr_t size) const { AnswerTextTo(buffer, size, text_.text(), text_.Length()); }
 
+void string_kind::ReadText(char* buffer, intptr_t size, uint32_t length) const {
+  AnswerTextTo(buffer, size, text_.text(), length);
+}
+
 void string_kind::Write(request_type& request) {
   if (request.code() != kRequestValue) Throw(error_type::kNotSupported);
   if (RequestIs(request, TypeObject())) {

@@ -42,6 +42,8 @@ class string_kind : public node_kind {
   /// request to build: the text and a terminator into buffer, whose size is size; internal error
   /// 15 when they do not fit.
   void ReadText(char* buffer, intptr_t size) const;
+  /// The same, for a caller that has measured the text already: length is Length().
+  void ReadText(char* buffer, intptr_t size, uint32_t length) const;
 
   /// The driver's Create: an empty string node.
   static node_kind* Create();

@@ -52,6 +52,10 @@ void type_kind::ReadText(char* buffer, intptr_t size) const {
   AnswerTextTo(buffer, size, text, std::strlen(text));
 }
 
+void type_kind::ReadText(char* buffer, intptr_t size, size_t length) const {
+  AnswerTextTo(buffer, size, name_->Text(), length);
+}
+
 void type_kind::Read(request_type& request) {
   switch (request.code()) {
     case kRequestSize:

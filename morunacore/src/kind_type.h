@@ -42,6 +42,8 @@ class type_kind : public node_kind {
   /// request to build (the caller has checked the type as Read checks it): the name's text and a
   /// terminator into buffer, whose size is size; internal error 15 when they do not fit.
   void ReadText(char* buffer, intptr_t size) const;
+  /// The same, for a caller that has measured the text already: length is Length().
+  void ReadText(char* buffer, intptr_t size, size_t length) const;
 
   /// The driver's Create: the empty name, as a private text.
   static node_kind* Create();

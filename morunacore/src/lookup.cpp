@@ -118,20 +118,25 @@ void MakeAt(database_type& db, iterator_type* start, const path_type* p, const c
     // A plain member name without a path (the common case) names a member of the address's own
     // dir: the walk would stop before its only element, so the place is a copy of the start (or
     // the end of the root) and no path is split and walked.
-    uint32_t hash = 0;
-    if (IsPlainName(s, &hash)) {
-      name_type name(db.names().Intern(s, hash));
+    if (name_entry* entry = InternPlainName(db.names(), s)) {
+      name_type name(entry);
       // The copy only carries the insertion: a plain or anonymous dir's iterator is copied on the
       // stack instead of the allocator.
       if (kind == &typeid(tree_itr)) {
         // (The copy starts unsuppressed: the start's own switch decides.)
-        const bool notify = static_cast<tree_itr*>(start)->suppression() == 0;
-        tree_itr place(*static_cast<tree_itr*>(start));
-        // At the end the place designates its own dir: there is no member to enter first.
-        if (place.AtEnd()) {
-          place.Insert(&name, node, notify);
+        auto* at = static_cast<tree_itr*>(start);
+        const bool notify = at->suppression() == 0;
+        if (at->AtEnd() && !(notify && watch_list::AnyExists())) {
+          // At the end with nobody to tell: Insert's work without the copy it would move.
+          tree_itr::AppendTo(at->dir(), &name, node);
         } else {
-          InsertAt(&place, &name, node, notify);
+          tree_itr place(*at);
+          // At the end the place designates its own dir: there is no member to enter first.
+          if (place.AtEnd()) {
+            place.Insert(&name, node, notify);
+          } else {
+            InsertAt(&place, &name, node, notify);
+          }
         }
       } else if (kind == &typeid(anonymous_itr)) {
         anonymous_itr place(*static_cast<anonymous_itr*>(start));

@@ -126,10 +126,7 @@ void FreeText(PStrBuf* text) {
 name_type::name_type(const char* text)
     : refCount_(0), entry_(nullptr), text_(PStrBuf_Dup(DefaultAllocator, text)) {}
 
-name_type::name_type(const name_type& other)
-    : refCount_(0),
-      entry_(other.entry_),
-      text_(other.text_ != nullptr ? PStrBuf_Dup(DefaultAllocator, other.text_->text()) : nullptr) {}
+PStrBuf* name_type::CopyText(const PStrBuf* text) { return PStrBuf_Dup(DefaultAllocator, text->text()); }
 
 name_type::name_type(name_type&& other) noexcept
     : refCount_(0), entry_(other.entry_), text_(other.text_) {
@@ -151,8 +148,8 @@ void name_type::FreePrivateText() {
   text_ = nullptr;
 }
 
-void name_type::Intern(name_table& table) {
-  if (text_ == nullptr || HasSpecialChars(text_->text())) return;
+void name_type::InternPrivateText(name_table& table) {
+  if (HasSpecialChars(text_->text())) return;
   entry_ = table.Intern(text_->text());
   FreeText(text_);
   text_ = nullptr;

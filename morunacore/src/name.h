@@ -8,6 +8,7 @@
 #ifndef MORUNACORE_SRC_NAME_H
 #define MORUNACORE_SRC_NAME_H
 
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -109,6 +110,34 @@ class name_table {
   }
   /// The entry for text, or null; adds nothing.
   name_entry* Find(const char* text);
+
+  /// The entry a text was interned to from the same address lately, when the text there still
+  /// reads the same; else null. With plain set, only an entry remembered as a plain member name
+  /// (IsPlainName) answers. Adds nothing.
+  // Inline: callers name their members by the same few constant texts, and a text recalled this
+  // way is neither scanned nor hashed again.
+  name_entry* Recall(const char* text, bool plain) const {
+    const known_text& known = known_[KnownSlot(text)];
+    if (known.at != text || known.entry == nullptr || (plain && !known.plain)) return nullptr;
+    const char* a = known.entry->text;
+    const char* b = text;
+    for (; *a == *b; ++a, ++b) {
+      if (*a == '\0') return known.entry;
+    }
+    return nullptr;
+  }
+  /// Remembers that the text at address text was interned to entry (plain: it is a plain member
+  /// name), for Recall. The address is only ever compared, never read again. An address that is
+  /// remembered with another entry already is a caller's buffer: it is marked so, and Recall
+  /// answers null for it without comparing texts that change from call to call.
+  void Remember(const char* text, name_entry* entry, bool plain) {
+    known_text& known = known_[KnownSlot(text)];
+    if (known.at == text && known.entry != entry) {
+      known.entry = nullptr;
+      return;
+    }
+    known = known_text{text, entry, plain};
+  }
   /// The comparison of the table's order: signed bytes, the shorter text first.
   static int Compare(const char* a, const char* b);
 
@@ -120,10 +149,23 @@ class name_table {
   static uint32_t RecentSlot(uint32_t hash) { return (hash ^ (hash >> 16)) % kRecent; }
   name_entry* Walk(const char* text, AvlNode** parent);
 
+  // Texts interned lately by their address (see Recall).
+  struct known_text {
+    const char* at;
+    name_entry* entry;
+    bool plain;
+  };
+  static constexpr uint32_t kKnown = 128;
+  static uint32_t KnownSlot(const char* text) {
+    const auto at = std::bit_cast<uintptr_t>(text);
+    return static_cast<uint32_t>((at ^ (at >> 7)) % kKnown);
+  }
+
   AvlTree tree_;
   Allocator* entries_;
   Allocator* texts_;
   name_entry* recent_[kRecent] = {};
+  known_text known_[kKnown] = {};
 };
 
 /// A member's or kind's name. Its text is the private text when there is one, else the entry's.
@@ -141,7 +183,9 @@ class name_type {
   explicit name_type(name_entry* entry)
       : refCount_(0), entry_(entry), text_(nullptr) {}
   /// The same entry and a copy of the private text; the count starts at 0.
-  name_type(const name_type& other);
+  // Inline: every member appended copies its name, nearly always one without a private text.
+  name_type(const name_type& other)
+      : refCount_(0), entry_(other.entry_), text_(other.text_ != nullptr ? CopyText(other.text_) : nullptr) {}
   /// Takes over the other's private text.
   name_type(name_type&& other) noexcept;
   name_type& operator=(const name_type& other);
@@ -166,7 +210,10 @@ class name_type {
 
   /// Enters a private text without '$' and '|' in the table, keeps the entry and frees the text;
   /// a text with either character stays private.
-  void Intern(name_table& table);
+  // Inline: most names met here are interned already and have nothing to enter.
+  void Intern(name_table& table) {
+    if (text_ != nullptr) InternPrivateText(table);
+  }
   /// Only looks the private text up: when an entry exists it is kept and the text freed.
   void InternLookup(name_table& table);
   /// Keeps entry and drops any private text (the tree-file reader interns unconditionally).
@@ -210,6 +257,10 @@ class name_type {
   void ReleaseLast();
   // Clear's part for a name with a private text: the text goes back, text_ becomes null.
   void FreePrivateText();
+  // Intern's part for a name with a private text.
+  void InternPrivateText(name_table& table);
+  // A copy of a private text, for the copy constructor.
+  static PStrBuf* CopyText(const PStrBuf* text);
   int32_t refCount_;
   name_entry* entry_;
   PStrBuf* text_;

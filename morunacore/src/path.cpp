@@ -72,6 +72,14 @@ bool IsPlainName(const char* text, uint32_t* hash) {
   return true;
 }
 
+name_entry* InternNewPlainName(name_table& table, const char* text) {
+  uint32_t hash = 0;
+  if (!IsPlainName(text, &hash)) return nullptr;
+  name_entry* entry = table.Intern(text, hash);
+  table.Remember(text, entry, true);
+  return entry;
+}
+
 path_type::path_type(const path_type& other) : path_type() { AddPath(other); }
 
 path_type::path_type(const char* text) : path_type() { AddString(text); }

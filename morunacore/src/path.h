@@ -114,6 +114,17 @@ bool IsPlainName(const char* text);
 /// IsPlainName that also gives the name table's hash of a plain name in *hash (see
 /// name_table::Hash), found on the same pass: the caller interns the name next.
 bool IsPlainName(const char* text, uint32_t* hash);
+/// InternPlainName's way for a text not recalled: IsPlainName, then the table's Intern, and the
+/// text's address remembered.
+name_entry* InternNewPlainName(name_table& table, const char* text);
+/// The entry of a plain member name (IsPlainName) in table, interned when missing; null when the
+/// text is not a plain name. A text interned here before from the same address, still reading the
+/// same, is recognised without another scan.
+inline name_entry* InternPlainName(name_table& table, const char* text) {
+  if (text == nullptr) return nullptr;
+  if (name_entry* known = table.Recall(text, true)) return known;
+  return InternNewPlainName(table, text);
+}
 
 /// The public handle of a path object.
 inline MorunaPath* WrapPath(path_type* p) { return reinterpret_cast<MorunaPath*>(p); }

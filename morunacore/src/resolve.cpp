@@ -122,10 +122,10 @@ bool resolver_type::Advance() {
 
 bool resolver_type::Begin() {
   if (path_ != nullptr && table_ != nullptr) path_->InternAll(*table_);
-  uint32_t hash = 0;
-  if (path_ == nullptr && table_ != nullptr && IsPlainName(name_, &hash)) {
+  name_entry* plain = path_ == nullptr && table_ != nullptr ? InternPlainName(*table_, name_) : nullptr;
+  if (plain != nullptr) {
     // The same walk as over a path of this one interned element.
-    single_.SetEntry(table_->Intern(name_, hash));
+    single_.SetEntry(plain);
     count_ = parentMode_ ? 0 : 1;
     SetCurrent(nullptr);
     return count_ <= index_;

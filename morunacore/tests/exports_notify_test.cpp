@@ -211,7 +211,44 @@ TEST_F(ExportsNotifyTest, AppendsAtTheEndOfAnAnonymousDirAreSeenUnlessSilenced) 
     }
     ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, At("a").c_str(), 1), 1);
   }
-  // A plain dir's handle at its end names its members: a watcher sees the make at the new name.
+  // A plain dir's handle at its end names its members: a watcher sees each make at its new name
+  // unless the handle is silenced, and a name made twice fails (7) and keeps the first member,
+  // watched or not.
+  const Row plainRows[] = {
+      {"plain, watched", true, false, {"p:N@t", "p:N@u"}},
+      {"plain, watched, handle silenced", true, true, {}},
+      {"plain, unwatched", false, false, {}},
+      {"plain, unwatched, handle silenced", false, true, {}},
+  };
+  for (const Row& row : plainRows) {
+    SCOPED_TRACE(row.what);
+    log_.clear();
+    ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, At("p").c_str()), 1);
+    MorunaNotify* n = row.watched ? DirNotify("p", NewWatcher("p")) : nullptr;
+    MorunaIterator* end = Moruna_AllocIterator_tps(nullptr, nullptr, At("p").c_str());
+    ASSERT_NE(end, nullptr);
+    if (row.silenced) {
+      ASSERT_EQ(Moruna_DisableNotify_t(end), 1);
+    }
+    EXPECT_EQ(Moruna_MakeString_tpss(end, nullptr, "t", "first"), 1);
+    EXPECT_EQ(Moruna_MakeString_tpss(end, nullptr, "u", "second"), 1);
+    EXPECT_EQ(Moruna_MakeString_tpss(end, nullptr, "t", "again"), 0);
+    EXPECT_EQ(Moruna_LastError(), 7);
+    EXPECT_EQ(log_, row.expected);
+    EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, At("p").c_str()), 2);
+    char text[16];
+    ASSERT_EQ(Moruna_ReadString_tpssi(nullptr, nullptr, At("p/t").c_str(), text, sizeof text), 1);
+    EXPECT_STREQ(text, "first");
+    ASSERT_EQ(Moruna_ReadString_tpssi(nullptr, nullptr, At("p/u").c_str(), text, sizeof text), 1);
+    EXPECT_STREQ(text, "second");
+    Moruna_Free_t(end);
+    if (n != nullptr) {
+      Moruna_Free_n(n);
+      objects_.pop_back();
+    }
+    ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, At("p").c_str(), 1), 1);
+  }
+  // The same at a dir watched before the test made any: the watcher sees the make at the new name.
   log_.clear();
   DirNotify("d", NewWatcher("d"));
   MorunaIterator* end = Moruna_AllocIterator_tps(nullptr, nullptr, At("d").c_str());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "name.h"
+#include "path.h"
 #include "support/core_fixture.h"
 
 using namespace database;
@@ -87,6 +88,61 @@ TEST_F(NameTest, ManyTextsKeepOneEntryEachWhenLookedUpAgainInAnyOrder) {
   }
   // Nor is a common prefix of them.
   EXPECT_EQ(db().names().Find("t"), nullptr);
+}
+
+TEST_F(NameTest, APlainNameIsRecalledByAddressOnlyWhileItsTextReadsTheSame) {
+  // One buffer holds text after text, as a caller's reused buffer would: each must come back as
+  // its own text's entry (or as no plain name), never as what the address held before.
+  name_table& names = db().names();
+  char buffer[kMaxElementChars + 8] = {};
+  struct Row {
+    const char* text;
+    bool plain;
+  } rows[] = {{"mgn", true},  {"mgn", true},  {"cnt", true}, {"mg", true},   {"mgnx", true}, {"a/b", false},
+              {"a|b", false}, {"$v$", false}, {"", false},   {"mtx", true},  {"/mtx", false}, {"mtx", true}};
+  for (const Row& r : rows) {
+    std::strcpy(buffer, r.text);
+    name_entry* entry = InternPlainName(names, buffer);
+    name_entry* recalled = names.Recall(buffer, false);
+    if (recalled != nullptr) {
+      EXPECT_STREQ(recalled->text, r.text);
+    }
+    if (!r.plain) {
+      EXPECT_EQ(entry, nullptr) << r.text;
+      EXPECT_EQ(names.Recall(buffer, true), nullptr) << r.text;
+      continue;
+    }
+    ASSERT_NE(entry, nullptr) << r.text;
+    EXPECT_STREQ(entry->text, r.text);
+    EXPECT_EQ(entry, names.Intern(r.text)) << r.text;
+    EXPECT_EQ(InternPlainName(names, buffer), entry) << r.text;
+  }
+  // An address that keeps its text (a constant) is recalled, as a plain name and as a text.
+  char constant[] = "vct";
+  name_entry* vct = InternPlainName(names, constant);
+  EXPECT_EQ(names.Recall(constant, true), vct);
+  EXPECT_EQ(names.Recall(constant, false), vct);
+  EXPECT_EQ(InternPlainName(names, constant), vct);
+  // A text remembered without being known plain is recalled as interned, but not as a plain name,
+  // and a text that is not plain is still refused at that address.
+  char special[] = "x$y";
+  name_entry* dollar = names.Intern(special);
+  names.Remember(special, dollar, false);
+  EXPECT_EQ(names.Recall(special, false), dollar);
+  EXPECT_EQ(names.Recall(special, true), nullptr);
+  EXPECT_EQ(InternPlainName(names, special), nullptr);
+  std::strcpy(special, "xy");
+  EXPECT_EQ(names.Recall(special, false), nullptr);
+  EXPECT_EQ(InternPlainName(names, special), names.Intern("xy"));
+  EXPECT_EQ(InternPlainName(names, nullptr), nullptr);
+  // The longest plain name, then one character more at the same address: no longer plain.
+  std::memset(buffer, 'a', kMaxElementChars);
+  buffer[kMaxElementChars] = '\0';
+  EXPECT_NE(InternPlainName(names, buffer), nullptr);
+  buffer[kMaxElementChars] = 'a';
+  buffer[kMaxElementChars + 1] = '\0';
+  EXPECT_EQ(InternPlainName(names, buffer), nullptr);
+  EXPECT_EQ(names.Recall(buffer, false), nullptr);
 }
 
 TEST_F(NameTest, CountedNamesReturnToTheCache) {
