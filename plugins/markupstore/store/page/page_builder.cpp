@@ -447,6 +447,9 @@ void T_BasicMatrixBuilder::GiveBack(T_HtmlLevel* level, const int32_t* fields) {
 }
 
 void T_BasicMatrixBuilder::AppendWaitingRows() {
+  // The names' counts go with the rows of the records that hold them, and before a record that
+  // cannot be stored gives its names back.
+  StoreSharedCounts();
   if (waitingCount_ == 0) return;
   static constexpr auto kOnes = [] {
     std::array<int32_t, kWaitingRows> ones{};
@@ -584,9 +587,8 @@ int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
   const uint32_t hash = shareable ? T_TextIndex::Hash(text.data(), text.size()) : 0;
   if (shareable) {
     if (T_SharedName* shared = FindShared(text, hash)) {
-      const int32_t more = static_cast<int32_t>(static_cast<uint32_t>(shared->uses) + 1u);
-      if (!names.counts.Write(shared->slot - 1, &more, 1)) return 0;
-      shared->uses = more;
+      shared->uses = static_cast<int32_t>(static_cast<uint32_t>(shared->uses) + 1u);
+      sharedCountsChanged_ = true;
       return shared->slot;
     }
   }
@@ -607,7 +609,7 @@ T_BasicMatrixBuilder::T_SharedName* T_BasicMatrixBuilder::FindShared(std::string
 }
 
 void T_BasicMatrixBuilder::RememberShared(std::string_view text, uint32_t hash, int32_t slot, int32_t uses) {
-  shared_.push_back(T_SharedName{slot, uses, static_cast<uint32_t>(sharedTexts_.size()),
+  shared_.push_back(T_SharedName{slot, uses, uses, static_cast<uint32_t>(sharedTexts_.size()),
                                  static_cast<uint32_t>(text.size())});
   sharedTexts_.append(text);
   // A name the index has no room for is not remembered: the vector finds it again by itself.
@@ -617,7 +619,35 @@ void T_BasicMatrixBuilder::RememberShared(std::string_view text, uint32_t hash, 
   }
 }
 
+void T_BasicMatrixBuilder::StoreSharedCounts() {
+  if (!sharedCountsChanged_) return;
+  sharedCountsChanged_ = false;
+  T_SymIntVector& counts = sharedLevel_->Names().counts;
+  // The names of a page mostly take new slots one after another: the counts of such a run are
+  // stored in one write.
+  int32_t run[64];
+  int32_t first = 0;
+  int32_t length = 0;
+  bool changed = false;
+  auto store = [&]() {
+    if (changed && !counts.Write(first - 1, run, length)) cursor_.failed = 1;
+    length = 0;
+    changed = false;
+  };
+  for (T_SharedName& entry : shared_) {
+    if (length > 0 && (entry.slot != first + length || length == static_cast<int32_t>(std::size(run)))) store();
+    if (length == 0) first = entry.slot;
+    run[length++] = entry.uses;
+    if (entry.uses != entry.stored) {
+      changed = true;
+      entry.stored = entry.uses;
+    }
+  }
+  store();
+}
+
 void T_BasicMatrixBuilder::ForgetShared() {
+  StoreSharedCounts();
   shared_.clear();
   sharedTexts_.clear();
   sharedIndex_.Clear();
@@ -633,16 +663,19 @@ void T_BasicMatrixBuilder::NoteNames(T_ParsedNames& names) const {
 // another text, so the shared names are forgotten.
 void T_BasicMatrixBuilder::RemoveName(T_HtmlLevel* level, int32_t slot) {
   if (slot == 0) return;
+  StoreSharedCounts();
   level->Names().Remove(slot);
   ForgetShared();
 }
 
 void T_BasicMatrixBuilder::ReleaseAttribute(T_HtmlLevel* level, int32_t record) {
+  StoreSharedCounts();
   level->Attributes().Release(record);
   ForgetShared();
 }
 
 void T_BasicMatrixBuilder::ReleaseList(T_HtmlLevel* level, int32_t list) {
+  StoreSharedCounts();
   level->AttributeLists().Release(list);
   ForgetShared();
 }

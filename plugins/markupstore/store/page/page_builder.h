@@ -145,11 +145,15 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void RemoveName(T_HtmlLevel* level, int32_t slot);
   void ReleaseAttribute(T_HtmlLevel* level, int32_t record);
   void ReleaseList(T_HtmlLevel* level, int32_t list);
-  // The shared names: the entry of a text (null when unknown), a new entry, and forgetting all.
+  // The shared names: the entry of a text (null when unknown), a new entry, and forgetting all
+  // (their counts stored first).
   struct T_SharedName;
   T_SharedName* FindShared(std::string_view text, uint32_t hash);
   void RememberShared(std::string_view text, uint32_t hash, int32_t slot, int32_t uses);
   void ForgetShared();
+  // Stores the use counts of the shared names that changed since they were last stored. A count
+  // that cannot be stored sets the cursor's `failed`.
+  void StoreSharedCounts();
   // Stores the markup records waiting for their rows in one run, then appends their rows, one
   // each, in one insert. What cannot be stored gives back what it holds and sets the cursor's
   // `failed`. Throws nothing.
@@ -177,22 +181,27 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   char nameBuffer_[NAME_SIZE];
   // Where a text's blanks are normalised before it is stored.
   std::string textBuffer_;
-  // The shareable names added by this builder, the slot each went to and its stored use count,
-  // for the level in sharedLevel_. While a page is built nothing but the builder writes its
-  // level, and the builder gives no name back but on failures (which forget this), so such a slot
-  // holds its name, in use, with the count the builder last wrote, until the builder goes: the
-  // next record with that name shares it with one write, without the vector reading the stored
-  // slot and count again.
+  // The shareable names added by this builder, the slot each went to and its use count, for the
+  // level in sharedLevel_. While a page is built nothing but the builder writes its level, and the
+  // builder gives no name back but on failures (which forget this), so such a slot holds its name,
+  // in use, until the builder goes: the next record with that name shares it without the vector
+  // reading the stored slot and count again. Its count is only counted here and stored with the
+  // records' rows (AppendWaitingRows) and before anything gives a name back: until then the
+  // stored count is lower than the uses but never below one, which is all that the vector's own
+  // searches ask of a count that is not theirs to change.
   // A page has a few dozen names, each asked for again and again: they are found through a text
   // index (by hash, each entry's 1-based position in shared_) over one text buffer, without a node
   // or a string per name.
   struct T_SharedName {
     int32_t slot;
     int32_t uses;
+    int32_t stored;   // the use count as the vector holds it
     uint32_t offset;  // of the text in sharedTexts_
     uint32_t length;
   };
   std::vector<T_SharedName> shared_;
+  // Whether an entry's uses differ from its stored count.
+  bool sharedCountsChanged_ = false;
   T_TextIndex sharedIndex_;
   std::string sharedTexts_;
   T_HtmlLevel* sharedLevel_ = nullptr;
