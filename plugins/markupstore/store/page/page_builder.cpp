@@ -585,8 +585,9 @@ int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
   // What the vector would share: the slot it found or made for the same name before.
   const bool shareable = names.sharing != 0 && text.size() <= names.maxShareLength;
   const uint32_t hash = shareable ? T_TextIndex::Hash(text.data(), text.size()) : 0;
+  T_TextIndex::Place place;
   if (shareable) {
-    if (T_SharedName* shared = FindShared(text, hash)) {
+    if (T_SharedName* shared = FindShared(text, hash, place)) {
       shared->uses = static_cast<int32_t>(static_cast<uint32_t>(shared->uses) + 1u);
       sharedCountsChanged_ = true;
       return shared->slot;
@@ -594,26 +595,31 @@ int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
   }
   int32_t uses = 0;
   const int32_t slot = names.Add(name, uses);
-  if (shareable && slot != 0) RememberShared(text, hash, slot, uses);
+  if (shareable && slot != 0) RememberShared(text, hash, slot, uses, place);
   return slot;
 }
 
-T_BasicMatrixBuilder::T_SharedName* T_BasicMatrixBuilder::FindShared(std::string_view text, uint32_t hash) {
-  for (int32_t at = sharedIndex_.Lowest(hash, 0); at != 0; at = sharedIndex_.Lowest(hash, at)) {
-    T_SharedName& entry = shared_[static_cast<size_t>(at - 1)];
-    if (entry.length == text.size() && std::memcmp(sharedTexts_.data() + entry.offset, text.data(), text.size()) == 0) {
-      return &entry;
-    }
-  }
-  return nullptr;
+T_BasicMatrixBuilder::T_SharedName* T_BasicMatrixBuilder::FindShared(std::string_view text, uint32_t hash,
+                                                                     T_TextIndex::Place& place) {
+  // Each text is remembered once: the first entry holding it is the one.
+  const int32_t at = sharedIndex_.FindFirst(
+      hash,
+      [&](int32_t entry) {
+        const T_SharedName& shared = shared_[static_cast<size_t>(entry - 1)];
+        return shared.length == text.size() &&
+               std::memcmp(sharedTexts_.data() + shared.offset, text.data(), text.size()) == 0;
+      },
+      place);
+  return at != 0 ? &shared_[static_cast<size_t>(at - 1)] : nullptr;
 }
 
-void T_BasicMatrixBuilder::RememberShared(std::string_view text, uint32_t hash, int32_t slot, int32_t uses) {
+void T_BasicMatrixBuilder::RememberShared(std::string_view text, uint32_t hash, int32_t slot, int32_t uses,
+                                          const T_TextIndex::Place& place) {
   shared_.push_back(T_SharedName{slot, uses, uses, static_cast<uint32_t>(sharedTexts_.size()),
                                  static_cast<uint32_t>(text.size())});
   sharedTexts_.append(text);
   // A name the index has no room for is not remembered: the vector finds it again by itself.
-  if (!sharedIndex_.Insert(hash, static_cast<int32_t>(shared_.size()))) {
+  if (!sharedIndex_.Insert(hash, static_cast<int32_t>(shared_.size()), place)) {
     sharedTexts_.resize(shared_.back().offset);
     shared_.pop_back();
   }

@@ -148,8 +148,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // The shared names: the entry of a text (null when unknown), a new entry, and forgetting all
   // (their counts stored first).
   struct T_SharedName;
-  T_SharedName* FindShared(std::string_view text, uint32_t hash);
-  void RememberShared(std::string_view text, uint32_t hash, int32_t slot, int32_t uses);
+  T_SharedName* FindShared(std::string_view text, uint32_t hash, T_TextIndex::Place& place);
+  void RememberShared(std::string_view text, uint32_t hash, int32_t slot, int32_t uses, const T_TextIndex::Place& place);
   void ForgetShared();
   // Stores the use counts of the shared names that changed since they were last stored. A count
   // that cannot be stored sets the cursor's `failed`.
