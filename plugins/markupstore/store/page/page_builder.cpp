@@ -413,7 +413,10 @@ void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const 
   T_MarkupRef record;
   record.level = level;
   if (name != nullptr) record.name = AddName(level, name);
-  if (text != nullptr) record.SetText(text);
+  if (text != nullptr) {
+    record.SetText(text);
+    if (rowType == RowText) NoteTextWords(record.text, text);
+  }
   record.type = rowType;
   record.attributes = list;
   record.id = nextId_;
@@ -439,10 +442,24 @@ void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const 
   cursor_.NewRow();
 }
 
+void T_BasicMatrixBuilder::NoteTextWords(int32_t slot, const char* text) {
+  if (slot < 1) return;
+  const size_t at = static_cast<size_t>(slot);
+  // Room for the texts of a common page at once.
+  if (at >= textWords_.size()) textWords_.resize(std::max({at + 1, 2 * textWords_.size(), size_t{256}}), -1);
+  textWords_[at] = Html_TextHasWords(text) ? 1 : 0;
+}
+
 void T_BasicMatrixBuilder::GiveBack(T_HtmlLevel* level, const int32_t* fields) {
   const T_MarkupRecord record = MarkupRecord_FromFields(fields);
   RemoveName(level, record.name);
-  if (record.text != 0) level->Texts().Remove(record.text);
+  if (record.text != 0) {
+    level->Texts().Remove(record.text);
+    // Freed, the slot may take another text.
+    if (record.text > 0 && static_cast<size_t>(record.text) < textWords_.size()) {
+      textWords_[static_cast<size_t>(record.text)] = -1;
+    }
+  }
   if (record.attributes != 0) ReleaseList(level, record.attributes);
 }
 
@@ -659,10 +676,12 @@ void T_BasicMatrixBuilder::ForgetShared() {
   sharedIndex_.Clear();
 }
 
-void T_BasicMatrixBuilder::NoteNames(T_ParsedNames& names) const {
+void T_BasicMatrixBuilder::NoteNames(T_ParsedNames& names) {
   for (const T_SharedName& entry : shared_) {
     names.Note(entry.slot, std::string_view(sharedTexts_.data() + entry.offset, entry.length));
   }
+  names.NoteTexts(std::move(textWords_));
+  textWords_.clear();
 }
 
 // A name slot given back (also through the records that hold it) may be free now and take

@@ -46,9 +46,19 @@ class T_ParsedNames {
   /// Notes the slot's text (slots below 1 are not noted).
   void Note(int32_t slot, std::string_view text);
 
+  /// Whether the text in a slot of the level's texts has words (Html_TextHasWords): 1 or 0 as
+  /// the parse noted it, -1 when not noted.
+  int32_t TextHasWords(int32_t slot) const {
+    if (slot < 1 || static_cast<size_t>(slot) >= textWords_.size()) return -1;
+    return textWords_[static_cast<size_t>(slot)];
+  }
+  /// Takes the text notes (by slot: 1, 0 or -1 as TextHasWords answers) over.
+  void NoteTexts(std::vector<int8_t>&& words) { textWords_ = std::move(words); }
+
  private:
   std::string texts_;             // each text followed by its zero
   std::vector<int32_t> offsets_;  // by slot: where its text begins in texts_, -1 none
+  std::vector<int8_t> textWords_;
 };
 
 /// The page builder: one per page read. Made from the global pool by `Make`, disposed of by
@@ -98,9 +108,10 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   const T_SymAppender& Cursor() const { return cursor_; }
   /// The id the next record will get (1 before the first record).
   int32_t NextId() const { return nextId_; }
-  /// Notes the slots and texts of the shared names this builder knows in `names`. Valid while
-  /// nothing but this builder has written the level since its rows were stored.
-  void NoteNames(T_ParsedNames& names) const;
+  /// Notes the slots and texts of the shared names this builder knows in `names`, and whether
+  /// the texts of its text records have words. Valid while nothing but this builder has written
+  /// the level since its rows were stored. The text notes go over to `names`.
+  void NoteNames(T_ParsedNames& names);
 
  private:
   T_BasicMatrixBuilder(T_SymAppender cursor, Owned<parser_html_ns::T_TagTable>&& tagTable);
@@ -160,6 +171,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void AppendWaitingRows();
   // Gives back the names, text and attribute list the fields of a markup record hold.
   void GiveBack(T_HtmlLevel* level, const int32_t* fields);
+  // Notes whether the text a text record put in the slot has words.
+  void NoteTextWords(int32_t slot, const char* text);
 
   Owned<parser_html_ns::T_TagTable> tagTable_;
   T_SymAppender cursor_;
@@ -200,6 +213,9 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     uint32_t length;
   };
   std::vector<T_SharedName> shared_;
+  // By slot of the level's texts: whether the text of a text record written there has words (1,
+  // 0; -1 not known). A slot given back is forgotten; one filled again is noted again.
+  std::vector<int8_t> textWords_;
   // Whether an entry's uses differ from its stored count.
   bool sharedCountsChanged_ = false;
   T_TextIndex sharedIndex_;
