@@ -5,6 +5,7 @@
 // step or two.
 #include "text_index.h"
 
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -18,7 +19,7 @@ void T_TextIndex::Clear() {
   } else if (used_ != 0) {
     // Without live or erased entries every entry is unset already (a vector is cleared when it
     // closes and again when it opens).
-    for (Entry& entry : table_) entry = Entry{0, 0};
+    std::memset(static_cast<void*>(table_.data()), 0, table_.size() * sizeof(Entry));
   }
   live_ = 0;
   used_ = 0;
