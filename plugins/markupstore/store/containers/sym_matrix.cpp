@@ -581,7 +581,10 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
       const int32_t n = lengths[done + i];
       int32_t* element = elements.data() + static_cast<size_t>(i) * width;
       element[kLengthField] = n;
-      if (n <= columns) {
+      if (n == 1 && columns > 0) {
+        // Most rows hold one cell: stored as it stands, without a call to copy it.
+        element[kFirstCell] = next[0];
+      } else if (n <= columns) {
         std::copy(next, next + n, element + kFirstCell);
       } else {
         // As a row grown from its first cell: the block holds every cell, the element the first.

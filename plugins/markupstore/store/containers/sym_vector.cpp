@@ -578,11 +578,13 @@ int32_t T_SymVector::Add(const char* text, int32_t& uses) {
   const bool shareable = length <= maxShareLength;
   const uint32_t hash =
       length <= std::max<size_t>(maxShareLength, indexedLength_) ? T_TextIndex::Hash(text, length) : 0;
+  // Where the search for the text ended in the index: a new slot for it is filed there.
+  T_TextIndex::Place place;
   if (sharing != 0 && shareable) {
     // Find matches slots in use only, so sharing never revives a slot that freeHint names.
     // The count Find has just read is the stored one: it becomes one more without a second read.
     int32_t used = 0;
-    const int32_t shared = FindInUse(text, length, hash, used);
+    const int32_t shared = FindInUse(text, length, hash, used, &place);
     if (shared > 0) {
       const int32_t more = static_cast<int32_t>(static_cast<uint32_t>(used) + 1u);
       if (!counts.Write(shared - 1, &more, 1)) return 0;
@@ -619,7 +621,7 @@ int32_t T_SymVector::Add(const char* text, int32_t& uses) {
       }
       return 0;
     }
-    IndexSlot(hash, length, slot + 1);
+    IndexSlot(hash, length, slot + 1, place);
     uses = 1;
     return slot + 1;
   }
@@ -636,7 +638,7 @@ int32_t T_SymVector::Add(const char* text, int32_t& uses) {
     return 0;
   }
   freeHint = index;
-  IndexSlot(hash, length, index);
+  IndexSlot(hash, length, index, place);
   uses = 1;
   return index;
 }
@@ -659,9 +661,9 @@ void T_SymVector::Remove(int32_t index) {
   free_.Note(index - 1);
 }
 
-void T_SymVector::IndexSlot(uint32_t hash, size_t length, int32_t index) {
+void T_SymVector::IndexSlot(uint32_t hash, size_t length, int32_t index, const T_TextIndex::Place& place) {
   if (!indexKnown_ || length > indexedLength_) return;
-  if (index_.Insert(hash, index)) return;
+  if (index_.Insert(hash, index, place)) return;
   // An index missing a slot would miss a text to share: the next Find learns it anew.
   index_.Clear();
   indexKnown_ = false;
@@ -719,14 +721,17 @@ int32_t T_SymVector::Find(const char* text) {
   return FindInUse(text, length, T_TextIndex::Hash(text, length), used);
 }
 
-int32_t T_SymVector::FindInUse(const char* text, size_t length, uint32_t hash, int32_t& used) {
+int32_t T_SymVector::FindInUse(const char* text, size_t length, uint32_t hash, int32_t& used,
+                               T_TextIndex::Place* place) {
   if (iterator_ == nullptr || text == nullptr || length > maxShareLength) return 0;
   // Texts are indexed up to the share length of the time; a longer one now needs a new index.
   if ((!indexKnown_ || indexedLength_ < maxShareLength) && !LearnIndex()) return SearchStored(text, length, used);
   // The index says where a text of that hash was put, lowest slot first as Find answers; the
   // stored slot has the last word, since another handle on the same page may have freed or
   // refilled it since, and another text may share the hash.
-  for (int32_t index = index_.Lowest(hash, 0); index != 0; index = index_.Lowest(hash, index)) {
+  T_TextIndex::Place unused;
+  for (int32_t index = index_.Lowest(hash, 0, place != nullptr ? *place : unused); index != 0;
+       index = index_.Lowest(hash, index)) {
     if (HoldsText(index, text, length, used)) return index;
     if (!StillFiled(index, hash)) index_.Erase(hash, index);
   }

@@ -331,12 +331,13 @@ class T_SymVector {
   bool LearnIndex();
   /// Files a slot (1-based) now holding a text of that length and hash in the index, when the
   /// index is known; an index that cannot take it is forgotten.
-  void IndexSlot(uint32_t hash, size_t length, int32_t index);
+  void IndexSlot(uint32_t hash, size_t length, int32_t index, const T_TextIndex::Place& place = {});
   /// Whether the slot is in use and holds exactly the text, as stored; used gets its use count.
   bool HoldsText(int32_t index, const char* text, size_t length, int32_t& used);
   /// Find, with the use count of the slot found as read (left alone when none is found); the
-  /// text's length and hash are given.
-  int32_t FindInUse(const char* text, size_t length, uint32_t hash, int32_t& used);
+  /// text's length and hash are given. place (when given) gets where the index's walk for the
+  /// hash ended, for filing a new slot under it.
+  int32_t FindInUse(const char* text, size_t length, uint32_t hash, int32_t& used, T_TextIndex::Place* place = nullptr);
   /// Whether the slot is in use and holds a text filed under hash: a slot the index names for
   /// another text with the same hash stays filed.
   bool StillFiled(int32_t index, uint32_t hash);

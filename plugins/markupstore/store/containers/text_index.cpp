@@ -5,26 +5,21 @@
 // step or two.
 #include "text_index.h"
 
-#include <functional>
+#include <cstring>
 #include <new>
-#include <string_view>
 #include <utility>
 
 namespace parser_sym_ns {
 
-uint32_t T_TextIndex::Hash(const char* text, size_t length) {
-  const size_t full = std::hash<std::string_view>{}(std::string_view(text, length));
-  return static_cast<uint32_t>(full ^ (static_cast<uint64_t>(full) >> 32));
-}
-
 void T_TextIndex::Clear() {
+  ++version_;
   // The room of a large page goes back; a small table is kept for the next page.
   if (table_.size() > kKeptRoom) {
     std::vector<Entry>().swap(table_);
   } else if (used_ != 0) {
     // Without live or erased entries every entry is unset already (a vector is cleared when it
     // closes and again when it opens).
-    for (Entry& entry : table_) entry = Entry{0, 0};
+    std::memset(static_cast<void*>(table_.data()), 0, table_.size() * sizeof(Entry));
   }
   live_ = 0;
   used_ = 0;
@@ -53,6 +48,7 @@ bool T_TextIndex::Rehash(size_t room) {
   }
   table_ = std::move(grown);
   used_ = live_;
+  ++version_;
   return true;
 }
 
@@ -77,6 +73,7 @@ bool T_TextIndex::Insert(uint32_t hash, int32_t slot) {
       if (table_[free].slot == 0) ++used_;
       table_[free] = Entry{hash, slot};
       ++live_;
+      ++version_;
       return true;
     }
   }
@@ -88,6 +85,20 @@ bool T_TextIndex::Insert(uint32_t hash, int32_t slot) {
   table_[at] = Entry{hash, slot};
   ++live_;
   ++used_;
+  ++version_;
+  return true;
+}
+
+bool T_TextIndex::Insert(uint32_t hash, int32_t slot, const Place& place) {
+  if (place.highest < 0 || place.version != version_ || slot <= place.highest || table_.empty()) {
+    return Insert(hash, slot);
+  }
+  // The place is the end of the walk, a new entry: only while the table stays at most half full.
+  if (2 * (used_ + 1) > table_.size()) return Insert(hash, slot);
+  table_[place.at] = Entry{hash, slot};
+  ++used_;
+  ++live_;
+  ++version_;
   return true;
 }
 
@@ -99,7 +110,29 @@ void T_TextIndex::Erase(uint32_t hash, int32_t slot) {
     if (entry.hash == hash && entry.slot == slot) {
       entry.slot = kErased;
       --live_;
+      ++version_;
       return;
+    }
+  }
+}
+
+int32_t T_TextIndex::Lowest(uint32_t hash, int32_t above, Place& place) const {
+  place.highest = -1;
+  if (table_.empty()) return 0;
+  int32_t lowest = 0;
+  int32_t highest = 0;
+  const size_t mask = Mask();
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Entry& entry = table_[at];
+    if (entry.slot == 0) {
+      // With erased entries about, the first of them in the walk would be the place: Insert
+      // walks again then.
+      if (used_ == live_) place = Place{version_, at, highest};
+      return lowest;
+    }
+    if (entry.hash == hash) {
+      if (entry.slot > highest) highest = entry.slot;
+      if (entry.slot > above && (lowest == 0 || entry.slot < lowest)) lowest = entry.slot;
     }
   }
 }

@@ -9,24 +9,86 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace parser_sym_ns {
 
 class T_TextIndex {
  public:
-  /// The hash the index files a text under.
-  static uint32_t Hash(const char* text, size_t length);
+  /// The hash the index files a text under. It is asked for every text a page adds and every name
+  /// it meets, most of them a few bytes long, so it is in line: a word or two read at once (the
+  /// ends of a short text overlap) and mixed by multiplication. Only equal hashes for equal texts
+  /// matter to the index; the hash is kept nowhere.
+  static uint32_t Hash(const char* text, size_t length) {
+    constexpr uint64_t kOne = 0x9E3779B97F4A7C15ull;
+    constexpr uint64_t kTwo = 0xD6E8FEB86659FD93ull;
+    uint64_t seed = kOne ^ length;
+    uint64_t a = 0;
+    uint64_t b = 0;
+    if (length > 16) {
+      const char* at = text;
+      for (size_t rest = length; rest > 16; rest -= 16, at += 16) seed = Mix(Word(at) ^ kTwo, Word(at + 8) ^ seed);
+      a = Word(text + length - 16);
+      b = Word(text + length - 8);
+    } else if (length >= 8) {
+      a = Word(text);
+      b = Word(text + length - 8);
+    } else if (length >= 4) {
+      a = HalfWord(text);
+      b = HalfWord(text + length - 4);
+    } else if (length > 0) {
+      a = (static_cast<uint64_t>(static_cast<unsigned char>(text[0])) << 16) |
+          (static_cast<uint64_t>(static_cast<unsigned char>(text[length >> 1])) << 8) |
+          static_cast<uint64_t>(static_cast<unsigned char>(text[length - 1]));
+    }
+    const uint64_t mixed = Mix(Mix(a ^ kTwo, b ^ seed) ^ kOne, length ^ kTwo);
+    return static_cast<uint32_t>(mixed ^ (mixed >> 32));
+  }
+
+  /// Where a walk for a hash (Lowest with a place) ended: the entry a new slot under that hash
+  /// would take, for Insert to file it without walking again while the index is unchanged.
+  struct Place {
+    uint64_t version = 0;
+    size_t at = 0;
+    int32_t highest = -1;  ///< the highest slot filed under the hash; -1: no place known
+  };
 
   /// Forgets every entry (the room stays).
   void Clear();
   /// Files slot (1 or more) under hash; nothing when it is filed there already. False when the
   /// room for it cannot be had (the index is unchanged then).
   bool Insert(uint32_t hash, int32_t slot);
+  /// Insert, at once where the place says when it is current (the index unchanged since the walk
+  /// that noted it, and slot above every slot it saw under the hash), and as above otherwise.
+  bool Insert(uint32_t hash, int32_t slot, const Place& place);
   /// Takes slot out from under hash; nothing when it is not filed there.
   void Erase(uint32_t hash, int32_t slot);
   /// The lowest slot above `above` filed under hash; 0 when there is none.
   int32_t Lowest(uint32_t hash, int32_t above) const;
+  /// Lowest, noting in place where the walk ended (no place while erased entries lie about).
+  int32_t Lowest(uint32_t hash, int32_t above, Place& place) const;
+  /// The first slot filed under hash, in the order of the probe, for which matches (slot) holds;
+  /// 0 when none does, and then place notes where the walk ended (as Lowest does). For an index
+  /// that files each text once, where the first match is the only one.
+  template <class Matches>
+  int32_t FindFirst(uint32_t hash, Matches&& matches, Place& place) const {
+    place.highest = -1;
+    if (table_.empty()) return 0;
+    int32_t highest = 0;
+    const size_t mask = Mask();
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Entry& entry = table_[at];
+      if (entry.slot == 0) {
+        if (used_ == live_) place = Place{version_, at, highest};
+        return 0;
+      }
+      if (entry.hash == hash && entry.slot > 0) {
+        if (matches(entry.slot)) return entry.slot;
+        if (entry.slot > highest) highest = entry.slot;
+      }
+    }
+  }
   /// Makes room for n entries in all, so that filing them grows the table once at most. False
   /// when the room cannot be had.
   bool Reserve(size_t n);
@@ -47,9 +109,26 @@ class T_TextIndex {
   bool Rehash(size_t room);
   size_t Mask() const { return table_.size() - 1; }
 
+  static uint64_t Word(const char* at) {
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+  }
+  static uint64_t HalfWord(const char* at) {
+    uint32_t half;
+    std::memcpy(&half, at, sizeof half);
+    return half;
+  }
+  // Both halves of the full product, folded: every bit of either factor reaches the low bits.
+  static uint64_t Mix(uint64_t x, uint64_t y) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(x) * y;
+    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+  }
+
   std::vector<Entry> table_;
   size_t live_ = 0;
   size_t used_ = 0;  // live and erased entries: what a probe may have to walk
+  uint64_t version_ = 0;  // counts the changes of the table, so that a place knows it is current
 };
 
 }  // namespace parser_sym_ns

@@ -413,7 +413,10 @@ void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const 
   T_MarkupRef record;
   record.level = level;
   if (name != nullptr) record.name = AddName(level, name);
-  if (text != nullptr) record.SetText(text);
+  if (text != nullptr) {
+    record.SetText(text);
+    if (rowType == RowText) NoteTextWords(record.text, text);
+  }
   record.type = rowType;
   record.attributes = list;
   record.id = nextId_;
@@ -439,14 +442,31 @@ void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const 
   cursor_.NewRow();
 }
 
+void T_BasicMatrixBuilder::NoteTextWords(int32_t slot, const char* text) {
+  if (slot < 1) return;
+  const size_t at = static_cast<size_t>(slot);
+  // Room for the texts of a common page at once.
+  if (at >= textWords_.size()) textWords_.resize(std::max({at + 1, 2 * textWords_.size(), size_t{256}}), -1);
+  textWords_[at] = Html_TextHasWords(text) ? 1 : 0;
+}
+
 void T_BasicMatrixBuilder::GiveBack(T_HtmlLevel* level, const int32_t* fields) {
   const T_MarkupRecord record = MarkupRecord_FromFields(fields);
   RemoveName(level, record.name);
-  if (record.text != 0) level->Texts().Remove(record.text);
+  if (record.text != 0) {
+    level->Texts().Remove(record.text);
+    // Freed, the slot may take another text.
+    if (record.text > 0 && static_cast<size_t>(record.text) < textWords_.size()) {
+      textWords_[static_cast<size_t>(record.text)] = -1;
+    }
+  }
   if (record.attributes != 0) ReleaseList(level, record.attributes);
 }
 
 void T_BasicMatrixBuilder::AppendWaitingRows() {
+  // The names' counts go with the rows of the records that hold them, and before a record that
+  // cannot be stored gives its names back.
+  StoreSharedCounts();
   if (waitingCount_ == 0) return;
   static constexpr auto kOnes = [] {
     std::array<int32_t, kWaitingRows> ones{};
@@ -582,67 +602,105 @@ int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
   // What the vector would share: the slot it found or made for the same name before.
   const bool shareable = names.sharing != 0 && text.size() <= names.maxShareLength;
   const uint32_t hash = shareable ? T_TextIndex::Hash(text.data(), text.size()) : 0;
+  T_TextIndex::Place place;
   if (shareable) {
-    if (T_SharedName* shared = FindShared(text, hash)) {
-      const int32_t more = static_cast<int32_t>(static_cast<uint32_t>(shared->uses) + 1u);
-      if (!names.counts.Write(shared->slot - 1, &more, 1)) return 0;
-      shared->uses = more;
+    if (T_SharedName* shared = FindShared(text, hash, place)) {
+      shared->uses = static_cast<int32_t>(static_cast<uint32_t>(shared->uses) + 1u);
+      sharedCountsChanged_ = true;
       return shared->slot;
     }
   }
   int32_t uses = 0;
   const int32_t slot = names.Add(name, uses);
-  if (shareable && slot != 0) RememberShared(text, hash, slot, uses);
+  if (shareable && slot != 0) RememberShared(text, hash, slot, uses, place);
   return slot;
 }
 
-T_BasicMatrixBuilder::T_SharedName* T_BasicMatrixBuilder::FindShared(std::string_view text, uint32_t hash) {
-  for (int32_t at = sharedIndex_.Lowest(hash, 0); at != 0; at = sharedIndex_.Lowest(hash, at)) {
-    T_SharedName& entry = shared_[static_cast<size_t>(at - 1)];
-    if (entry.length == text.size() && std::memcmp(sharedTexts_.data() + entry.offset, text.data(), text.size()) == 0) {
-      return &entry;
-    }
-  }
-  return nullptr;
+T_BasicMatrixBuilder::T_SharedName* T_BasicMatrixBuilder::FindShared(std::string_view text, uint32_t hash,
+                                                                     T_TextIndex::Place& place) {
+  // Each text is remembered once: the first entry holding it is the one.
+  const int32_t at = sharedIndex_.FindFirst(
+      hash,
+      [&](int32_t entry) {
+        const T_SharedName& shared = shared_[static_cast<size_t>(entry - 1)];
+        return shared.length == text.size() &&
+               std::memcmp(sharedTexts_.data() + shared.offset, text.data(), text.size()) == 0;
+      },
+      place);
+  return at != 0 ? &shared_[static_cast<size_t>(at - 1)] : nullptr;
 }
 
-void T_BasicMatrixBuilder::RememberShared(std::string_view text, uint32_t hash, int32_t slot, int32_t uses) {
-  shared_.push_back(T_SharedName{slot, uses, static_cast<uint32_t>(sharedTexts_.size()),
+void T_BasicMatrixBuilder::RememberShared(std::string_view text, uint32_t hash, int32_t slot, int32_t uses,
+                                          const T_TextIndex::Place& place) {
+  shared_.push_back(T_SharedName{slot, uses, uses, static_cast<uint32_t>(sharedTexts_.size()),
                                  static_cast<uint32_t>(text.size())});
   sharedTexts_.append(text);
   // A name the index has no room for is not remembered: the vector finds it again by itself.
-  if (!sharedIndex_.Insert(hash, static_cast<int32_t>(shared_.size()))) {
+  if (!sharedIndex_.Insert(hash, static_cast<int32_t>(shared_.size()), place)) {
     sharedTexts_.resize(shared_.back().offset);
     shared_.pop_back();
   }
 }
 
+void T_BasicMatrixBuilder::StoreSharedCounts() {
+  if (!sharedCountsChanged_) return;
+  sharedCountsChanged_ = false;
+  T_SymIntVector& counts = sharedLevel_->Names().counts;
+  // The names of a page mostly take new slots one after another: the counts of such a run are
+  // stored in one write.
+  int32_t run[64];
+  int32_t first = 0;
+  int32_t length = 0;
+  bool changed = false;
+  auto store = [&]() {
+    if (changed && !counts.Write(first - 1, run, length)) cursor_.failed = 1;
+    length = 0;
+    changed = false;
+  };
+  for (T_SharedName& entry : shared_) {
+    if (length > 0 && (entry.slot != first + length || length == static_cast<int32_t>(std::size(run)))) store();
+    if (length == 0) first = entry.slot;
+    run[length++] = entry.uses;
+    if (entry.uses != entry.stored) {
+      changed = true;
+      entry.stored = entry.uses;
+    }
+  }
+  store();
+}
+
 void T_BasicMatrixBuilder::ForgetShared() {
+  StoreSharedCounts();
   shared_.clear();
   sharedTexts_.clear();
   sharedIndex_.Clear();
 }
 
-void T_BasicMatrixBuilder::NoteNames(T_ParsedNames& names) const {
+void T_BasicMatrixBuilder::NoteNames(T_ParsedNames& names) {
   for (const T_SharedName& entry : shared_) {
     names.Note(entry.slot, std::string_view(sharedTexts_.data() + entry.offset, entry.length));
   }
+  names.NoteTexts(std::move(textWords_));
+  textWords_.clear();
 }
 
 // A name slot given back (also through the records that hold it) may be free now and take
 // another text, so the shared names are forgotten.
 void T_BasicMatrixBuilder::RemoveName(T_HtmlLevel* level, int32_t slot) {
   if (slot == 0) return;
+  StoreSharedCounts();
   level->Names().Remove(slot);
   ForgetShared();
 }
 
 void T_BasicMatrixBuilder::ReleaseAttribute(T_HtmlLevel* level, int32_t record) {
+  StoreSharedCounts();
   level->Attributes().Release(record);
   ForgetShared();
 }
 
 void T_BasicMatrixBuilder::ReleaseList(T_HtmlLevel* level, int32_t list) {
+  StoreSharedCounts();
   level->AttributeLists().Release(list);
   ForgetShared();
 }

@@ -46,9 +46,19 @@ class T_ParsedNames {
   /// Notes the slot's text (slots below 1 are not noted).
   void Note(int32_t slot, std::string_view text);
 
+  /// Whether the text in a slot of the level's texts has words (Html_TextHasWords): 1 or 0 as
+  /// the parse noted it, -1 when not noted.
+  int32_t TextHasWords(int32_t slot) const {
+    if (slot < 1 || static_cast<size_t>(slot) >= textWords_.size()) return -1;
+    return textWords_[static_cast<size_t>(slot)];
+  }
+  /// Takes the text notes (by slot: 1, 0 or -1 as TextHasWords answers) over.
+  void NoteTexts(std::vector<int8_t>&& words) { textWords_ = std::move(words); }
+
  private:
   std::string texts_;             // each text followed by its zero
   std::vector<int32_t> offsets_;  // by slot: where its text begins in texts_, -1 none
+  std::vector<int8_t> textWords_;
 };
 
 /// The page builder: one per page read. Made from the global pool by `Make`, disposed of by
@@ -98,9 +108,10 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   const T_SymAppender& Cursor() const { return cursor_; }
   /// The id the next record will get (1 before the first record).
   int32_t NextId() const { return nextId_; }
-  /// Notes the slots and texts of the shared names this builder knows in `names`. Valid while
-  /// nothing but this builder has written the level since its rows were stored.
-  void NoteNames(T_ParsedNames& names) const;
+  /// Notes the slots and texts of the shared names this builder knows in `names`, and whether
+  /// the texts of its text records have words. Valid while nothing but this builder has written
+  /// the level since its rows were stored. The text notes go over to `names`.
+  void NoteNames(T_ParsedNames& names);
 
  private:
   T_BasicMatrixBuilder(T_SymAppender cursor, Owned<parser_html_ns::T_TagTable>&& tagTable);
@@ -145,17 +156,23 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void RemoveName(T_HtmlLevel* level, int32_t slot);
   void ReleaseAttribute(T_HtmlLevel* level, int32_t record);
   void ReleaseList(T_HtmlLevel* level, int32_t list);
-  // The shared names: the entry of a text (null when unknown), a new entry, and forgetting all.
+  // The shared names: the entry of a text (null when unknown), a new entry, and forgetting all
+  // (their counts stored first).
   struct T_SharedName;
-  T_SharedName* FindShared(std::string_view text, uint32_t hash);
-  void RememberShared(std::string_view text, uint32_t hash, int32_t slot, int32_t uses);
+  T_SharedName* FindShared(std::string_view text, uint32_t hash, T_TextIndex::Place& place);
+  void RememberShared(std::string_view text, uint32_t hash, int32_t slot, int32_t uses, const T_TextIndex::Place& place);
   void ForgetShared();
+  // Stores the use counts of the shared names that changed since they were last stored. A count
+  // that cannot be stored sets the cursor's `failed`.
+  void StoreSharedCounts();
   // Stores the markup records waiting for their rows in one run, then appends their rows, one
   // each, in one insert. What cannot be stored gives back what it holds and sets the cursor's
   // `failed`. Throws nothing.
   void AppendWaitingRows();
   // Gives back the names, text and attribute list the fields of a markup record hold.
   void GiveBack(T_HtmlLevel* level, const int32_t* fields);
+  // Notes whether the text a text record put in the slot has words.
+  void NoteTextWords(int32_t slot, const char* text);
 
   Owned<parser_html_ns::T_TagTable> tagTable_;
   T_SymAppender cursor_;
@@ -177,22 +194,30 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   char nameBuffer_[NAME_SIZE];
   // Where a text's blanks are normalised before it is stored.
   std::string textBuffer_;
-  // The shareable names added by this builder, the slot each went to and its stored use count,
-  // for the level in sharedLevel_. While a page is built nothing but the builder writes its
-  // level, and the builder gives no name back but on failures (which forget this), so such a slot
-  // holds its name, in use, with the count the builder last wrote, until the builder goes: the
-  // next record with that name shares it with one write, without the vector reading the stored
-  // slot and count again.
+  // The shareable names added by this builder, the slot each went to and its use count, for the
+  // level in sharedLevel_. While a page is built nothing but the builder writes its level, and the
+  // builder gives no name back but on failures (which forget this), so such a slot holds its name,
+  // in use, until the builder goes: the next record with that name shares it without the vector
+  // reading the stored slot and count again. Its count is only counted here and stored with the
+  // records' rows (AppendWaitingRows) and before anything gives a name back: until then the
+  // stored count is lower than the uses but never below one, which is all that the vector's own
+  // searches ask of a count that is not theirs to change.
   // A page has a few dozen names, each asked for again and again: they are found through a text
   // index (by hash, each entry's 1-based position in shared_) over one text buffer, without a node
   // or a string per name.
   struct T_SharedName {
     int32_t slot;
     int32_t uses;
+    int32_t stored;   // the use count as the vector holds it
     uint32_t offset;  // of the text in sharedTexts_
     uint32_t length;
   };
   std::vector<T_SharedName> shared_;
+  // By slot of the level's texts: whether the text of a text record written there has words (1,
+  // 0; -1 not known). A slot given back is forgotten; one filled again is noted again.
+  std::vector<int8_t> textWords_;
+  // Whether an entry's uses differ from its stored count.
+  bool sharedCountsChanged_ = false;
   T_TextIndex sharedIndex_;
   std::string sharedTexts_;
   T_HtmlLevel* sharedLevel_ = nullptr;

@@ -9,6 +9,7 @@
 #define PLUGINS_MARKUPSTORE_STORE_PAGE_RECORDS_H
 
 #include <cstdint>
+#include <string_view>
 
 namespace parser_sym_ns {
 
@@ -85,6 +86,13 @@ constexpr bool IsAttributeRecordUsable(int32_t index, int32_t typeField) {
 
 /// Copies a markup record to and from the field order in which record tables keep it. `fields`
 /// holds at least T_MarkupRecord::FIELDS ints.
+/// Whether the text holds at least one byte that is not a separator (blanks, line ends, the
+/// ASCII punctuation, the section sign, the acute accent and the no-break space): whether it has
+/// anything to translate. False for an empty text.
+bool Html_TextHasWords(std::string_view text);
+/// The same for a text ending at its zero (false for null).
+bool Html_TextHasWords(const char* text);
+
 void MarkupRecord_ToFields(const T_MarkupRecord& record, int32_t* fields);
 T_MarkupRecord MarkupRecord_FromFields(const int32_t* fields);
 /// The same for attribute records (T_AttributeRecord::FIELDS ints).

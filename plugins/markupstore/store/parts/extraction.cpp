@@ -33,18 +33,6 @@ using parser_sym_ns::T_SymMatrix;
 
 namespace {
 
-// The 39 separator bytes: blanks, line ends, the ASCII punctuation below, the section sign, the
-// acute accent and the no-break space. Letters and digits are never separators.
-constexpr std::array<bool, 256> MakeSeparators() {
-  std::array<bool, 256> table{};
-  const unsigned char bytes[] = {0x20, 0x09, 0x0D, 0x0A, 0x21, 0xA7, 0x24, 0x25, 0x26, 0x2F, 0x28, 0x29, 0x3D,
-                                 0x3F, 0x5C, 0xB4, 0x60, 0xA0, 0x22, 0x7B, 0x5B, 0x5D, 0x7D, 0x3C, 0x3E, 0x7C,
-                                 0x2C, 0x3B, 0x2E, 0x3A, 0x2D, 0x5F, 0x23, 0x27, 0x2B, 0x2A, 0x7E, 0x5E, 0x40};
-  for (unsigned char b : bytes) table[b] = true;
-  return table;
-}
-constexpr std::array<bool, 256> kSeparators = MakeSeparators();
-
 // The records keep the argument position in 8 bits: a text at a later position cannot be named.
 constexpr int32_t kMaxArgumentPosition = 255;
 
@@ -59,8 +47,13 @@ constexpr size_t kWaitingRecords = 256;
 
 std::string TextOf(T_HtmlLevel* level, int32_t index) { return std::string(level->Texts().View(index, "")); }
 
-// Whether the text under the index holds more than separators.
-bool HasTextAt(T_HtmlLevel* level, int32_t index) { return Html_HasText(level->Texts().View(index, "")); }
+// Whether the text under the index holds more than separators; the parse's note answers for the
+// texts it made, the level for the others.
+bool HasTextAt(T_HtmlLevel* level, int32_t index, const parser_sym_ns::T_ParsedNames* names) {
+  const int32_t noted = names != nullptr ? names->TextHasWords(index) : -1;
+  if (noted >= 0) return noted != 0;
+  return Html_HasText(level->Texts().View(index, ""));
+}
 
 // The markup record of a cell; false when the cell is empty or its record cannot be read.
 bool ReadCell(T_HtmlLevel* level, int32_t cell, T_MarkupRef& record) {
@@ -331,12 +324,7 @@ bool Html_RowsFit(const T_LogicRows& rows, int32_t rowCount) {
   return cells == rows.cells.size();
 }
 
-bool Html_HasText(std::string_view text) {
-  for (char c : text) {
-    if (!kSeparators[static_cast<unsigned char>(c)]) return true;
-  }
-  return false;
-}
+bool Html_HasText(std::string_view text) { return parser_sym_ns::Html_TextHasWords(text); }
 
 bool Html_HasText(const char* text) { return text != nullptr && Html_HasText(std::string_view(text)); }
 
@@ -445,7 +433,7 @@ bool T_HtmlLevelBuilder::ReadRowCells(int32_t row) {
       const int32_t type = cell.record.RowType();
       if (type == parser_sym_ns::RowText) {
         if (column > 0) hasLaterText_ = true;
-        if (!hasText_ && HasTextAt(level, cell.record.text)) hasText_ = true;
+        if (!hasText_ && HasTextAt(level, cell.record.text, names_)) hasText_ = true;
       } else if (type == parser_sym_ns::RowStartTag || type == parser_sym_ns::RowEmptyTag) {
         if (HasAttributeTexts(FactsOf(cell.record.name).kind)) attributeCells_.emplace_back(column, cell.record);
       } else if (IsServerOrContentCell(type)) {

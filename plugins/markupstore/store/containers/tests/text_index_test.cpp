@@ -81,5 +81,108 @@ TEST(T_TextIndexTest, GrowingAndChurningKeepsEveryLiveEntry) {
   EXPECT_EQ(SlotsOf(index, seven), (std::vector<int32_t>{7, 4007}));
 }
 
+// A place noted by a walk files a new slot where the walk ended, and only while it is current:
+// after any change of the index, or for a slot the walk saw under the hash, Insert walks again.
+TEST(T_TextIndexTest, APlaceFromAWalkFilesOnlyWhileItIsCurrent) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> before;  // slots filed under hash 3 first (a negative one: filed, then taken out)
+    int32_t between;              // a slot filed under hash 3 after the walk (0: none)
+    int32_t slot;                 // the slot filed with the place
+    std::vector<int32_t> after;   // the slots under hash 3 then
+  };
+  const Case cases[] = {
+      {"an empty index has no place", {}, 0, 5, {5}},
+      {"a new slot behind the others", {1, 2}, 0, 7, {1, 2, 7}},
+      {"a slot the walk saw is filed once", {1, 4}, 0, 4, {1, 4}},
+      {"a slot below the highest seen", {2, 6}, 0, 3, {2, 3, 6}},
+      {"with an entry taken out Insert walks again", {1, -2, 3}, 0, 8, {1, 3, 8}},
+      {"a change after the walk makes the place stale", {1}, 9, 9, {1, 9}},
+      {"a stale place with another slot", {1}, 9, 10, {1, 9, 10}},
+  };
+  for (const Case& c : cases) {
+    T_TextIndex index;
+    for (int32_t slot : c.before) {
+      ASSERT_TRUE(index.Insert(3, slot < 0 ? -slot : slot)) << c.what;
+    }
+    for (int32_t slot : c.before) {
+      if (slot < 0) index.Erase(3, -slot);
+    }
+    // Another hash on the same first place, in the way of the walk.
+    ASSERT_TRUE(index.Insert(3 + 64, 1)) << c.what;
+    // Both walks note the same place: Lowest's and FindFirst's when nothing matches.
+    T_TextIndex::Place place;
+    T_TextIndex::Place found;
+    std::vector<int32_t> asked;
+    EXPECT_EQ(index.FindFirst(3, [&](int32_t slot) { asked.push_back(slot); return false; }, found), 0) << c.what;
+    const int32_t lowest = index.Lowest(3, 0, place);
+    const std::vector<int32_t> seen = SlotsOf(index, 3);
+    EXPECT_EQ(lowest, seen.empty() ? 0 : seen.front()) << c.what;
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, seen) << c.what;
+    EXPECT_EQ(found.highest, place.highest) << c.what;
+    EXPECT_EQ(found.at, place.at) << c.what;
+    if (!seen.empty()) {
+      T_TextIndex::Place unused;
+      EXPECT_EQ(index.FindFirst(3, [&](int32_t slot) { return slot == seen.back(); }, unused), seen.back()) << c.what;
+    }
+    if (c.between != 0) {
+      ASSERT_TRUE(index.Insert(3, c.between)) << c.what;
+    }
+    ASSERT_TRUE(index.Insert(3, c.slot, place)) << c.what;
+    EXPECT_EQ(SlotsOf(index, 3), c.after) << c.what;
+    EXPECT_EQ(SlotsOf(index, 3 + 64), (std::vector<int32_t>{1})) << c.what;
+    EXPECT_EQ(index.Size(), c.after.size() + 1) << c.what;
+  }
+}
+
+// Places keep the table at most half full: filing many new slots by their places grows it as
+// Insert does, and every slot stays found.
+TEST(T_TextIndexTest, FilingByPlacesGrowsTheTable) {
+  T_TextIndex index;
+  constexpr int32_t kSlots = 3000;
+  for (int32_t slot = 1; slot <= kSlots; ++slot) {
+    const std::string text = "text " + std::to_string(slot);
+    const uint32_t hash = T_TextIndex::Hash(text.data(), text.size());
+    T_TextIndex::Place place;
+    ASSERT_EQ(index.Lowest(hash, 0, place), 0) << text;
+    ASSERT_TRUE(index.Insert(hash, slot, place)) << text;
+  }
+  EXPECT_EQ(index.Size(), static_cast<size_t>(kSlots));
+  for (int32_t slot = 1; slot <= kSlots; ++slot) {
+    const std::string text = "text " + std::to_string(slot);
+    EXPECT_EQ(SlotsOf(index, T_TextIndex::Hash(text.data(), text.size())), (std::vector<int32_t>{slot})) << text;
+  }
+}
+
+// Equal texts hash equal whatever their length; texts that differ in one byte or in their length
+// alone (the short ones are read with overlapping words) are told apart.
+TEST(T_TextIndexTest, TheHashTellsTextsOfEveryLengthApart) {
+  std::vector<std::string> texts;
+  const std::string base = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ";
+  for (size_t length = 0; length <= base.size(); ++length) {
+    texts.push_back(base.substr(0, length));
+    if (length > 0) {
+      for (size_t at : {size_t{0}, length / 2, length - 1}) {
+        std::string changed = texts.back();
+        changed[at] = static_cast<char>(changed[at] ^ 0x20);
+        texts.push_back(changed);
+      }
+    }
+    texts.push_back(std::string(length, 'a'));
+  }
+  std::vector<std::string> distinct = texts;
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  std::vector<uint32_t> hashes;
+  for (const std::string& text : distinct) {
+    const std::string copy = text;
+    EXPECT_EQ(T_TextIndex::Hash(text.data(), text.size()), T_TextIndex::Hash(copy.data(), copy.size())) << text;
+    hashes.push_back(T_TextIndex::Hash(text.data(), text.size()));
+  }
+  std::sort(hashes.begin(), hashes.end());
+  EXPECT_EQ(std::unique(hashes.begin(), hashes.end()), hashes.end()) << "no two of these texts share a hash";
+}
+
 }  // namespace
 }  // namespace parser_sym_ns

@@ -443,6 +443,54 @@ TEST_F(PageBuilderTest, ManyNamesKeepOneSlotEachAndAreNotedAsStored) {
   EXPECT_EQ(noted.Text(level.Names().SlotCount() + 1), nullptr);
 }
 
+// The builder notes for every text of a text record whether it has words, by the slot it went to;
+// slots of other texts (comments, attribute values) and slots given back are not noted.
+TEST_F(PageBuilderTest, TextRecordsAreNotedWithWhetherTheirTextHasWords) {
+  Builder();
+  Start("inl");
+  Chars("Haus");
+  End("inl");
+  Start("inl");
+  Chars("-- , ..");
+  End("inl");
+  builder->BeginComment();
+  builder->PutText("Kommentar");
+  builder->EndComment();
+  Owned<T_Attributes> list = NewAttributeList();
+  list->Set("title", "Titel");
+  Start("inl", std::move(list));
+  Chars("Haus");
+  End("inl");
+  builder->EndOfInput();
+  T_ParsedNames noted;
+  builder->NoteNames(noted);
+  builder.Reset();
+  struct Case {
+    const char* text;
+    int32_t words;
+  };
+  for (const Case& c : {Case{"Haus", 1}, Case{"-- , ..", 0}, Case{"Kommentar", -1}, Case{"Titel", -1}}) {
+    const int32_t slot = level.Texts().Find(c.text);
+    ASSERT_NE(slot, 0) << c.text;
+    EXPECT_EQ(noted.TextHasWords(slot), c.words) << c.text;
+  }
+  EXPECT_EQ(noted.TextHasWords(0), -1);
+  EXPECT_EQ(noted.TextHasWords(level.Texts().SlotCount() + 1), -1);
+
+  // A text whose record cannot be stored goes back, and so does its note.
+  Builder();
+  Start("inl");
+  Chars("verloren");
+  End("inl");
+  level.Markups().Close();
+  builder->EndOfInput();
+  EXPECT_EQ(builder->Cursor().failed, 1);
+  T_ParsedNames lost;
+  builder->NoteNames(lost);
+  builder.Reset();
+  for (int32_t t = 1; t <= level.Texts().SlotCount(); ++t) EXPECT_EQ(lost.TextHasWords(t), -1) << "text " << t;
+}
+
 // A name given back when its record cannot be made leaves the count that the records holding it
 // need, also for the records that share it afterwards.
 TEST_F(PageBuilderTest, NameGivenBackOnAFailureKeepsItsCountRight) {
