@@ -14,6 +14,7 @@
 #define PLUGINS_MARKUPSTORE_STORE_RECORD_TABLE_H
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/debug.h"
@@ -126,7 +127,7 @@ class T_SymRecordCache : public T_SymRecordTable {
     // A held copy is what the tree holds: no need to bring the record into the buffer.
     if (buffer != nullptr && record >= 1 && out != nullptr && first >= 0 && n >= 0 && n <= Width() - 1 - first) {
       if (const int32_t* held = records.Held(record - 1)) {
-        for (int32_t i = 0; i < n; ++i) out[i] = held[1 + first + i];
+        CopyFields(out, held + 1 + first, n);
         return true;
       }
     }
@@ -152,6 +153,21 @@ class T_SymRecordCache : public T_SymRecordTable {
   uint8_t dirty = 0;          ///< the buffer was changed and differs from the stored record
 
  private:
+  /// n fields copied; the callers' counts are constants, so the copy folds into a few moves
+  /// (a loop of n ints was not unrolled, and a copy call costs more than the record's fields).
+  static void CopyFields(int32_t* out, const int32_t* from, int32_t n) {
+    switch (n) {
+      case 1: std::memcpy(out, from, 1 * sizeof(int32_t)); break;
+      case 2: std::memcpy(out, from, 2 * sizeof(int32_t)); break;
+      case 3: std::memcpy(out, from, 3 * sizeof(int32_t)); break;
+      case 4: std::memcpy(out, from, 4 * sizeof(int32_t)); break;
+      case 5: std::memcpy(out, from, 5 * sizeof(int32_t)); break;
+      case 6: std::memcpy(out, from, 6 * sizeof(int32_t)); break;
+      default:
+        if (n > 0) std::memcpy(out, from, static_cast<size_t>(n) * sizeof(int32_t));
+        break;
+    }
+  }
   /// Brings record into the buffer unless it holds it unchanged already; false when the record
   /// cannot be read (the buffer then holds none).
   bool Load(int32_t record);

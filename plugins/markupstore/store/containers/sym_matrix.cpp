@@ -645,9 +645,14 @@ bool T_SymMatrix::Verify() {
   }
   const int32_t blockCount = blocks.BlockCount();
   // For each block: its use count (read all at once when the first row in a block is met), and
-  // whether a row was seen holding it.
-  std::vector<int32_t> uses;
-  std::vector<uint8_t> owned;
+  // whether a row was seen holding it. A page's matrix has few blocks: they fit on the stack.
+  constexpr int32_t kStackBlocks = 64;
+  int32_t stackUses[kStackBlocks];
+  uint8_t stackOwned[kStackBlocks];
+  std::vector<int32_t> wideUses;
+  std::vector<uint8_t> wideOwned;
+  int32_t* uses = nullptr;
+  uint8_t* owned = nullptr;
   for (int32_t start = 0; start < count; start += piece) {
     const int32_t now = std::min(piece, count - start);
     if (!rows.Read(start, buffer, now)) return false;
@@ -661,10 +666,18 @@ bool T_SymMatrix::Verify() {
         continue;
       }
       if (block > blockCount) return false;
-      if (uses.empty()) {
-        uses.resize(static_cast<size_t>(blockCount));
-        owned.assign(static_cast<size_t>(blockCount), 0);
-        if (!blocks.ReadUseCounts(uses.data())) return false;
+      if (uses == nullptr) {
+        if (blockCount <= kStackBlocks) {
+          uses = stackUses;
+          owned = stackOwned;
+        } else {
+          wideUses.resize(static_cast<size_t>(blockCount));
+          wideOwned.resize(static_cast<size_t>(blockCount));
+          uses = wideUses.data();
+          owned = wideOwned.data();
+        }
+        std::fill(owned, owned + blockCount, uint8_t{0});
+        if (!blocks.ReadUseCounts(uses)) return false;
       }
       if (owned[static_cast<size_t>(block - 1)] != 0) return false;
       owned[static_cast<size_t>(block - 1)] = 1;

@@ -1,18 +1,31 @@
 // stored_page.cpp — member names of a language level and the classes of the database kinds.
 //
-// The level members are named with the base library's printf dialect, the same one that named
-// them in every project saved so far, so a name made here always finds a stored member.
+// The level members are named as the base library's printf dialect names them with
+// LEVEL_MEMBER_FORMATS, as in every project saved so far, so a name made here always finds a
+// stored member. The name is put together by hand: a store's open names its level members, and
+// the formatter cost more than the member's open.
 #include "stored_page.h"
 
 #include <cassert>
-
-#include "base/fmt.h"
 
 namespace multilevel_sym_ns {
 
 char* LevelMemberName(int32_t k, int32_t index, char* buffer) {
   assert(k >= LEVEL_MEMBER_MATRIX && k <= LEVEL_MEMBER_TIME && "a level has three members");
-  Str_NPrintf(buffer, LEVEL_MEMBER_NAME_SIZE, LEVEL_MEMBER_FORMATS[k], index);
+  static constexpr const char* kPrefixes[3] = {"m-", "a-", "mtm-"};
+  // The digits come lowest first; the magnitude is unsigned so that the lowest int32 has one.
+  char digits[10];
+  int32_t count = 0;
+  uint32_t magnitude = index < 0 ? 0u - static_cast<uint32_t>(index) : static_cast<uint32_t>(index);
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10u);
+    magnitude /= 10u;
+  } while (magnitude != 0);
+  char* out = buffer;
+  for (const char* prefix = kPrefixes[k]; *prefix != 0; ++prefix) *out++ = *prefix;
+  if (index < 0) *out++ = '-';
+  while (count > 0) *out++ = digits[--count];
+  *out = 0;
   return buffer;
 }
 

@@ -455,6 +455,25 @@ TEST_F(SymMatrixTest, AppendRowsOfManyBatchesIsAllOrNothing) {
   m.Delete();
 }
 
+// Verify keeps the blocks' use counts on the stack for a few blocks and in memory for many: both
+// sides of that line accept a sound matrix and refuse a row whose block lost its use.
+TEST_F(SymMatrixTest, VerifyAcrossTheBlocksItKeepsOnTheStack) {
+  for (const int32_t rows : {63, 64, 65, 130}) {
+    SCOPED_TRACE(rows);
+    T_SymMatrix m;
+    ASSERT_TRUE(m.Create(root, nullptr, "v", 1));
+    for (int32_t row = 0; row < rows; ++row) {
+      const int32_t cells[] = {row, row + 1};
+      ASSERT_TRUE(m.AppendRow(cells, 2));
+    }
+    ASSERT_EQ(m.Blocks().BlockCount(), rows);
+    EXPECT_TRUE(m.Verify());
+    m.Blocks().Release(m.RowBlock(rows - 1));
+    EXPECT_FALSE(m.Verify());
+    m.Delete();
+  }
+}
+
 TEST_F(SymMatrixTest, LevelBindingIsKeptAcrossCloseButNotTouched) {
   T_SymMatrix m;
   EXPECT_EQ(m.Level(), nullptr);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/fmt.h"
 #include "support/multilevel_fixture.h"
 
 namespace multilevel_sym_ns {
@@ -28,6 +29,22 @@ TEST(LevelMemberName, FormatsTheIndex) {
   for (const Row& r : rows) {
     char buffer[LEVEL_MEMBER_NAME_SIZE];
     EXPECT_STREQ(LevelMemberName(r.k, r.index, buffer), r.expected);
+  }
+}
+
+TEST(LevelMemberName, EqualsTheFormattedName) {
+  // Stored members were named by the base library's formatter: every index, negative ones too,
+  // must give the same text.
+  const int32_t indices[] = {0, 1, 9, 10, 99, 100, 12345, 999999999, 1000000000, INT32_MAX,
+                             -1, -9, -10, -12345, -2147483647, INT32_MIN};
+  for (int32_t k = LEVEL_MEMBER_MATRIX; k <= LEVEL_MEMBER_TIME; ++k) {
+    for (const int32_t index : indices) {
+      SCOPED_TRACE(index);
+      char expected[LEVEL_MEMBER_NAME_SIZE];
+      Str_NPrintf(expected, LEVEL_MEMBER_NAME_SIZE, LEVEL_MEMBER_FORMATS[k], index);
+      char buffer[LEVEL_MEMBER_NAME_SIZE];
+      EXPECT_STREQ(LevelMemberName(k, index, buffer), expected);
+    }
   }
 }
 
