@@ -48,9 +48,26 @@ class T_PageOutput {
       std::memcpy(runAt_, s, n);
       runAt_ += n;
       runRoom_ -= n;
+      encodedRoom_ = runRoom_;
       return;
     }
     Write(s, static_cast<uint32_t>(n));
+  }
+  /// Write of n characters (at least 1) with encoding on, without a call, where that would only
+  /// copy them: nothing pending, room before the next hand-over, and none of them a character the
+  /// encoding replaces (nor a NUL, where a write ends). The encoding in force stays as it is, since
+  /// those characters come out the same either way. False when nothing was written: the caller
+  /// then writes them with encoding on. Most text runs and attribute values hold no such character.
+  bool WriteUnreferencedRun(const char* s, size_t n) {
+    if (n == 0 || n > encodedRoom_) return false;
+    for (size_t i = 0; i < n; ++i) {
+      if (referenced_[static_cast<unsigned char>(s[i])]) return false;
+    }
+    std::memcpy(runAt_, s, n);
+    runAt_ += n;
+    encodedRoom_ -= n;
+    if (runRoom_ != 0) runRoom_ = encodedRoom_;
+    return true;
   }
   /// RequestSpace, then WriteRun of n characters (at least 1, none of them NUL): with nothing
   /// pending the blank is certain to go out, and the two are copied at once where WriteRun would
@@ -61,6 +78,7 @@ class T_PageOutput {
       std::memcpy(runAt_ + 1, s, n);
       runAt_ += n + 1;
       runRoom_ -= n + 1;
+      encodedRoom_ = runRoom_;
       return;
     }
     RequestSpace();
@@ -72,6 +90,11 @@ class T_PageOutput {
   // anything but copy them there.
   char* runAt_ = nullptr;
   size_t runRoom_ = 0;
+  // The room of WriteUnreferencedRun: as runRoom_ but whatever the encoding (never less than
+  // runRoom_, equal to it while runRoom_ is offered); 0 in an output that offers none.
+  size_t encodedRoom_ = 0;
+  // The bytes that WriteUnreferencedRun leaves to a call; set when encodedRoom_ can be offered.
+  const bool* referenced_ = nullptr;
 };
 
 /// The entity-encoding output filter.

@@ -294,5 +294,69 @@ TEST(T_EntityEncoder, SpacedRunsEqualARequestedBlankAndAWrite) {
   }
 }
 
+// A run written with encoding on: copied without a call only where the encoding replaces none of
+// its characters and the copy lands where the write would put it; the setting in force stays.
+TEST(T_EntityEncoder, UnreferencedRunsEqualEncodedWrites) {
+  struct Case {
+    const char* what;
+    bool windows;
+    int fill;
+    int request;  // pending before: 0 none, 1 a blank, 2 a line break
+    bool encode;  // the setting in force around the run
+    std::string run;
+    bool copied;  // whether the run is copied without a call
+  };
+  const Case cases[] = {
+      {"plain text, encoding off", false, 0, 0, false, "Hello world", true},
+      {"plain text, encoding on", false, 30, 0, true, "Hello world", true},
+      {"up to the hand-over point", false, 250, 0, false, "abcd", true},
+      {"one past the hand-over point", false, 250, 0, false, "abcde", false},
+      {"at the hand-over point", false, 254, 0, true, "x", false},
+      {"longer than the buffer", false, 10, 0, false, std::string(600, 'r'), false},
+      {"after a blank asked for", false, 100, 1, false, "text", false},
+      {"after a line break asked for", false, 100, 2, true, "text", false},
+      {"a character with a reference", false, 20, 0, false, "a<b", false},
+      {"a control character", false, 20, 0, false, std::string("a\x01" "b"), false},
+      {"a NUL ends the write", false, 20, 0, false, std::string("ab\0cd", 5), false},
+      {"line feed and tab stay", false, 20, 0, false, "a\tb\nc", true},
+      {"a Windows character without its references", false, 20, 0, false, "\x97", true},
+      {"a Windows character with its references", true, 20, 0, false, "\x97", false},
+      {"nothing", false, 20, 1, false, "", false},
+  };
+  for (const Case& c : cases) {
+    auto run = [&](bool direct) {
+      PString out;
+      Owned<T_PageOutput> encoder = T_EntityEncoder::Create(OpenStringOutput(&out), c.windows);
+      encoder->Write(std::string(static_cast<size_t>(c.fill), 'f').c_str(), 0xFFFFFFFFu);
+      if (c.request == 1) encoder->RequestSpace();
+      if (c.request == 2) encoder->RequestLineBreak();
+      encoder->SetEncode(c.encode);
+      bool copied = false;
+      if (direct) {
+        copied = encoder->WriteUnreferencedRun(c.run.data(), c.run.size());
+        EXPECT_EQ(copied, c.copied) << c.what;
+      }
+      if (!copied) {
+        const bool old = encoder->SetEncode(true);
+        encoder->Write(c.run.data(), static_cast<uint32_t>(c.run.size()));
+        encoder->SetEncode(old);
+      }
+      // What follows must land behind the run, with the setting that was in force before it.
+      encoder->WriteRun("|", 1);
+      encoder->Write("<", 0xFFFFFFFFu);
+      encoder->SetEncode(false);
+      encoder->WriteRun("|", 1);
+      encoder.Reset();
+      return Text(out);
+    };
+    const std::string written = run(false);
+    EXPECT_EQ(run(true), written) << c.what;
+    EXPECT_EQ(written.substr(0, static_cast<size_t>(c.fill)), std::string(static_cast<size_t>(c.fill), 'f')) << c.what;
+    const std::string tail = c.encode ? "|&lt;|" : "|<|";
+    ASSERT_GE(written.size(), tail.size()) << c.what;
+    EXPECT_EQ(written.substr(written.size() - tail.size()), tail) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace parser_html_ns
