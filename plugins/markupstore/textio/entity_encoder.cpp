@@ -70,13 +70,22 @@ void T_EntityEncoder::HandOver() {
   // A target that throws leaves no room offered: the next call decides afresh.
   runRoom_ = 0;
   encodedRoom_ = 0;
+  pendingRoom_ = 0;
   target_->Write(buffer_, static_cast<uint32_t>(n));
 }
 
 void T_EntityEncoder::OfferRoom() {
   const int32_t count = Count();
-  encodedRoom_ = !lineBreakPending_ && !spacePending_ && count <= 254 ? static_cast<size_t>(254 - count) : 0;
-  runRoom_ = encode_ ? 0 : encodedRoom_;
+  if (pending_ == 0) {
+    encodedRoom_ = count <= 254 ? static_cast<size_t>(254 - count) : 0;
+    runRoom_ = encode_ ? 0 : encodedRoom_;
+    pendingRoom_ = 0;
+  } else {
+    encodedRoom_ = 0;
+    runRoom_ = 0;
+    // The pending character is stored without the hand-over test; the run must fit behind it.
+    pendingRoom_ = !encode_ && count <= 253 ? static_cast<size_t>(253 - count) : 0;
+  }
 }
 
 void T_EntityEncoder::Store(char c) { *runAt_++ = c; }
@@ -87,13 +96,9 @@ void T_EntityEncoder::Append(char c) {
 }
 
 void T_EntityEncoder::WritePending() {
-  if (lineBreakPending_) {
-    lineBreakPending_ = false;
-    spacePending_ = false;
-    Store('\n');
-  } else if (spacePending_) {
-    spacePending_ = false;
-    Store(' ');
+  if (pending_ != 0) {
+    Store(pending_);
+    pending_ = 0;
   }
 }
 
@@ -189,15 +194,15 @@ bool T_EntityEncoder::SetEncode(bool on) {
 }
 
 void T_EntityEncoder::RequestLineBreak() {
-  lineBreakPending_ = true;
-  runRoom_ = 0;
-  encodedRoom_ = 0;
+  // A blank pending gives way.
+  pending_ = '\n';
+  OfferRoom();
 }
 
 void T_EntityEncoder::RequestSpace() {
-  spacePending_ = true;
-  runRoom_ = 0;
-  encodedRoom_ = 0;
+  // A line break pending stays: it takes the blank's place.
+  if (pending_ == 0) pending_ = ' ';
+  OfferRoom();
 }
 
 void T_EntityEncoder::Close() {

@@ -51,6 +51,10 @@ class T_PageOutput {
       encodedRoom_ = runRoom_;
       return;
     }
+    if (n - 1 < pendingRoom_) {
+      WriteAfterPending(s, n);
+      return;
+    }
     Write(s, static_cast<uint32_t>(n));
   }
   /// Write of n characters (at least 1) with encoding on, without a call, where that would only
@@ -81,11 +85,28 @@ class T_PageOutput {
       encodedRoom_ = runRoom_;
       return;
     }
+    // A request pending already takes the blank in: a blank stays one, a line break drops it.
+    if (n - 1 < pendingRoom_) {
+      WriteAfterPending(s, n);
+      return;
+    }
     RequestSpace();
     WriteRun(s, n);
   }
 
  protected:
+  // The pending character and n characters (at least 1, at most pendingRoom_) copied, as Write
+  // would copy them; nothing is pending then, so the room left is offered to WriteRun.
+  void WriteAfterPending(const char* s, size_t n) {
+    *runAt_ = pending_;
+    std::memcpy(runAt_ + 1, s, n);
+    runAt_ += n + 1;
+    pending_ = 0;
+    runRoom_ = pendingRoom_ - n;
+    encodedRoom_ = runRoom_;
+    pendingRoom_ = 0;
+  }
+
   // Where WriteRun copies to, and how many characters it may copy there; 0 when Write would do
   // anything but copy them there.
   char* runAt_ = nullptr;
@@ -95,6 +116,11 @@ class T_PageOutput {
   size_t encodedRoom_ = 0;
   // The bytes that WriteUnreferencedRun leaves to a call; set when encodedRoom_ can be offered.
   const bool* referenced_ = nullptr;
+  // What a request writes before the next character: '\n', ' ' or 0 for none.
+  char pending_ = 0;
+  // How many characters WriteRun may copy behind pending_ (which it writes first), where Write
+  // would copy both and hand nothing over; 0 when nothing is pending or the output offers none.
+  size_t pendingRoom_ = 0;
 };
 
 /// The entity-encoding output filter.
@@ -136,8 +162,6 @@ class T_EntityEncoder final : public T_PageOutput {
   Owned<T_ByteSink> target_;
   bool windowsReferences_;
   bool encode_ = false;
-  bool lineBreakPending_ = false;
-  bool spacePending_ = false;
   char buffer_[256];
 };
 
