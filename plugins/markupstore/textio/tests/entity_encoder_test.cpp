@@ -364,5 +364,33 @@ TEST(T_EntityEncoder, UnreferencedRunsEqualEncodedWrites) {
   }
 }
 
+// Every byte value, in several places of a run (first, last, in between): the run is copied as it
+// is exactly when encoding leaves that character as it is.
+TEST(T_EntityEncoder, UnreferencedRunsAreThoseEncodingLeavesAsTheyAre) {
+  for (const bool windows : {false, true}) {
+    for (int u = 0; u < 256; ++u) {
+      for (const size_t place : {size_t{0}, size_t{5}, size_t{7}, size_t{8}, size_t{15}, size_t{17}}) {
+        std::string run(18, 'a');
+        run[place] = static_cast<char>(u);
+        // The character on its own, encoded without looking at any run.
+        PString encoded;
+        Owned<T_PageOutput> encoder = T_EntityEncoder::Create(OpenStringOutput(&encoded), windows);
+        encoder->SetEncode(true);
+        encoder->PutChar(static_cast<char>(u));
+        encoder.Reset();
+        const bool unchanged = u != 0 && Text(encoded) == std::string(1, static_cast<char>(u));
+        PString copied;
+        encoder = T_EntityEncoder::Create(OpenStringOutput(&copied), windows);
+        EXPECT_EQ(encoder->WriteUnreferencedRun(run.data(), run.size()), unchanged)
+            << "byte " << u << " at " << place << (windows ? " with" : " without") << " Windows references";
+        encoder.Reset();
+        if (unchanged) {
+          EXPECT_EQ(Text(copied), run) << "byte " << u << " at " << place;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace parser_html_ns
