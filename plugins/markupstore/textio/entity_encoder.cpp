@@ -12,6 +12,33 @@
 
 namespace parser_html_ns {
 
+namespace {
+
+// Which bytes Encode turns into references, for each setting of windowsReferences, made once:
+// Write copies the runs between them into the buffer as they are. A NUL counts among them too, for
+// WriteUnreferencedRun: a write ends there (Write never meets one within what it writes).
+struct T_ReferenceBytes {
+  bool plain[256] = {};
+  bool windows[256] = {};
+  T_ReferenceBytes() {
+    plain[0] = true;
+    windows[0] = true;
+    for (int u = 1; u < 256; ++u) {
+      const uint8_t code = static_cast<uint8_t>(u);
+      const bool control = u <= 31 && u != '\n' && u != '\t';
+      plain[u] = control || FindEntityByCode(code) != nullptr;
+      windows[u] = plain[u] || FindWindowsEntityByCode(code) != nullptr;
+    }
+  }
+};
+
+const bool* ReferencedBytes(bool windowsReferences) {
+  static const T_ReferenceBytes bytes;
+  return windowsReferences ? bytes.windows : bytes.plain;
+}
+
+}  // namespace
+
 Owned<T_PageOutput> T_EntityEncoder::Create(Owned<T_ByteSink>&& target, bool windowsReferences) {
   Owned<T_ByteSink> taken(std::move(target));
   return Owned<T_PageOutput>(NewSmallObject<T_EntityEncoder>(std::move(taken), windowsReferences));
@@ -20,6 +47,7 @@ Owned<T_PageOutput> T_EntityEncoder::Create(Owned<T_ByteSink>&& target, bool win
 T_EntityEncoder::T_EntityEncoder(Owned<T_ByteSink>&& target, bool windowsReferences)
     : target_(std::move(target)), windowsReferences_(windowsReferences) {
   runAt_ = buffer_;
+  referenced_ = ReferencedBytes(windowsReferences);
   OfferRoom();
 }
 
@@ -41,12 +69,23 @@ void T_EntityEncoder::HandOver() {
   runAt_ = buffer_;
   // A target that throws leaves no room offered: the next call decides afresh.
   runRoom_ = 0;
+  encodedRoom_ = 0;
+  pendingRoom_ = 0;
   target_->Write(buffer_, static_cast<uint32_t>(n));
 }
 
 void T_EntityEncoder::OfferRoom() {
   const int32_t count = Count();
-  runRoom_ = !encode_ && !lineBreakPending_ && !spacePending_ && count <= 254 ? static_cast<size_t>(254 - count) : 0;
+  if (pending_ == 0) {
+    encodedRoom_ = count <= 254 ? static_cast<size_t>(254 - count) : 0;
+    runRoom_ = encode_ ? 0 : encodedRoom_;
+    pendingRoom_ = 0;
+  } else {
+    encodedRoom_ = 0;
+    runRoom_ = 0;
+    // The pending character is stored without the hand-over test; the run must fit behind it.
+    pendingRoom_ = !encode_ && count <= 253 ? static_cast<size_t>(253 - count) : 0;
+  }
 }
 
 void T_EntityEncoder::Store(char c) { *runAt_++ = c; }
@@ -57,13 +96,9 @@ void T_EntityEncoder::Append(char c) {
 }
 
 void T_EntityEncoder::WritePending() {
-  if (lineBreakPending_) {
-    lineBreakPending_ = false;
-    spacePending_ = false;
-    Store('\n');
-  } else if (spacePending_) {
-    spacePending_ = false;
-    Store(' ');
+  if (pending_ != 0) {
+    Store(pending_);
+    pending_ = 0;
   }
 }
 
@@ -86,30 +121,6 @@ void T_EntityEncoder::Encode(char c) {
   Store('&');
   for (const char* p = row->name; *p != 0; ++p) Append(*p);
 }
-
-namespace {
-
-// Which bytes Encode turns into references, for each setting of windowsReferences, made once:
-// Write copies the runs between them into the buffer as they are.
-struct T_ReferenceBytes {
-  bool plain[256] = {};
-  bool windows[256] = {};
-  T_ReferenceBytes() {
-    for (int u = 1; u < 256; ++u) {
-      const uint8_t code = static_cast<uint8_t>(u);
-      const bool control = u <= 31 && u != '\n' && u != '\t';
-      plain[u] = control || FindEntityByCode(code) != nullptr;
-      windows[u] = plain[u] || FindWindowsEntityByCode(code) != nullptr;
-    }
-  }
-};
-
-const T_ReferenceBytes& ReferenceBytes() {
-  static const T_ReferenceBytes bytes;
-  return bytes;
-}
-
-}  // namespace
 
 void T_EntityEncoder::AppendRunInParts(const char* s, size_t n) {
   while (n > 0) {
@@ -153,7 +164,7 @@ void T_EntityEncoder::Write(const char* s, uint32_t m) {
     OfferRoom();
     return;
   }
-  const bool* referenced = windowsReferences_ ? ReferenceBytes().windows : ReferenceBytes().plain;
+  const bool* referenced = referenced_;
   size_t i = 0;
   while (i < n) {
     size_t end = i;
@@ -183,13 +194,15 @@ bool T_EntityEncoder::SetEncode(bool on) {
 }
 
 void T_EntityEncoder::RequestLineBreak() {
-  lineBreakPending_ = true;
-  runRoom_ = 0;
+  // A blank pending gives way.
+  pending_ = '\n';
+  OfferRoom();
 }
 
 void T_EntityEncoder::RequestSpace() {
-  spacePending_ = true;
-  runRoom_ = 0;
+  // A line break pending stays: it takes the blank's place.
+  if (pending_ == 0) pending_ = ' ';
+  OfferRoom();
 }
 
 void T_EntityEncoder::Close() {

@@ -48,9 +48,30 @@ class T_PageOutput {
       std::memcpy(runAt_, s, n);
       runAt_ += n;
       runRoom_ -= n;
+      encodedRoom_ = runRoom_;
+      return;
+    }
+    if (n - 1 < pendingRoom_) {
+      WriteAfterPending(s, n);
       return;
     }
     Write(s, static_cast<uint32_t>(n));
+  }
+  /// Write of n characters (at least 1) with encoding on, without a call, where that would only
+  /// copy them: nothing pending, room before the next hand-over, and none of them a character the
+  /// encoding replaces (nor a NUL, where a write ends). The encoding in force stays as it is, since
+  /// those characters come out the same either way. False when nothing was written: the caller
+  /// then writes them with encoding on. Most text runs and attribute values hold no such character.
+  bool WriteUnreferencedRun(const char* s, size_t n) {
+    if (n == 0 || n > encodedRoom_) return false;
+    for (size_t i = 0; i < n; ++i) {
+      if (referenced_[static_cast<unsigned char>(s[i])]) return false;
+    }
+    std::memcpy(runAt_, s, n);
+    runAt_ += n;
+    encodedRoom_ -= n;
+    if (runRoom_ != 0) runRoom_ = encodedRoom_;
+    return true;
   }
   /// RequestSpace, then WriteRun of n characters (at least 1, none of them NUL): with nothing
   /// pending the blank is certain to go out, and the two are copied at once where WriteRun would
@@ -61,6 +82,12 @@ class T_PageOutput {
       std::memcpy(runAt_ + 1, s, n);
       runAt_ += n + 1;
       runRoom_ -= n + 1;
+      encodedRoom_ = runRoom_;
+      return;
+    }
+    // A request pending already takes the blank in: a blank stays one, a line break drops it.
+    if (n - 1 < pendingRoom_) {
+      WriteAfterPending(s, n);
       return;
     }
     RequestSpace();
@@ -68,10 +95,32 @@ class T_PageOutput {
   }
 
  protected:
+  // The pending character and n characters (at least 1, at most pendingRoom_) copied, as Write
+  // would copy them; nothing is pending then, so the room left is offered to WriteRun.
+  void WriteAfterPending(const char* s, size_t n) {
+    *runAt_ = pending_;
+    std::memcpy(runAt_ + 1, s, n);
+    runAt_ += n + 1;
+    pending_ = 0;
+    runRoom_ = pendingRoom_ - n;
+    encodedRoom_ = runRoom_;
+    pendingRoom_ = 0;
+  }
+
   // Where WriteRun copies to, and how many characters it may copy there; 0 when Write would do
   // anything but copy them there.
   char* runAt_ = nullptr;
   size_t runRoom_ = 0;
+  // The room of WriteUnreferencedRun: as runRoom_ but whatever the encoding (never less than
+  // runRoom_, equal to it while runRoom_ is offered); 0 in an output that offers none.
+  size_t encodedRoom_ = 0;
+  // The bytes that WriteUnreferencedRun leaves to a call; set when encodedRoom_ can be offered.
+  const bool* referenced_ = nullptr;
+  // What a request writes before the next character: '\n', ' ' or 0 for none.
+  char pending_ = 0;
+  // How many characters WriteRun may copy behind pending_ (which it writes first), where Write
+  // would copy both and hand nothing over; 0 when nothing is pending or the output offers none.
+  size_t pendingRoom_ = 0;
 };
 
 /// The entity-encoding output filter.
@@ -113,8 +162,6 @@ class T_EntityEncoder final : public T_PageOutput {
   Owned<T_ByteSink> target_;
   bool windowsReferences_;
   bool encode_ = false;
-  bool lineBreakPending_ = false;
-  bool spacePending_ = false;
   char buffer_[256];
 };
 

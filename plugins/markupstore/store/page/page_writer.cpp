@@ -293,13 +293,12 @@ void T_PageWriter::WriteText(const T_MarkupRef& record) {
   }
   bool blanksOnly = true;
   for (size_t i = 0; i < length && blanksOnly; ++i) blanksOnly = start[i] == ' ';
-  Encode(true);
   // On a whole page a last blank waits for the next character: a line break asked for before it
   // takes its place.
   const bool holdBlank = wholePage_ && verbatimDepth_ == 0 && length > 0 && start[length - 1] == ' ';
   if (holdBlank) --length;
   if (length > 0) {
-    output_->Write(start, static_cast<uint32_t>(length));
+    PutEncoded(start, length);
     wroteAny_ = true;
     endsWithLineFeed_ = start[length - 1] == '\n';
   }
@@ -319,8 +318,7 @@ void T_PageWriter::WriteEncodedValue(std::string_view text) {
   const char* start = text.data();
   const char* const end = start + text.size();
   auto reference = [&](const char* at, const char* written) {
-    Encode(true);
-    output_->Write(start, static_cast<uint32_t>(at - start));
+    PutEncoded(start, static_cast<size_t>(at - start));
     Encode(false);
     output_->Write(written, kWholeText);
     start = at + 1;
@@ -343,8 +341,7 @@ void T_PageWriter::WriteEncodedValue(std::string_view text) {
       }
     }
   }
-  Encode(true);
-  output_->Write(start, static_cast<uint32_t>(end - start));
+  PutEncoded(start, static_cast<size_t>(end - start));
 }
 
 T_PageWriter& T_PageWriter::WriteRange(T_SymIterator range) {
@@ -519,10 +516,14 @@ T_PageWriter& T_PageWriter::WriteAttribute(const T_AttributeRef& attribute) {
       Encode(false);
       Put(TextOf(attribute.level, attribute.value));
       break;
-    case AttrEncodedText:
-      Encode(true);
-      Put(TextOf(attribute.level, attribute.value));
+    case AttrEncodedText: {
+      const std::string_view text = TextOf(attribute.level, attribute.value);
+      if (text.empty()) break;
+      PutEncoded(text.data(), text.size());
+      wroteAny_ = true;
+      endsWithLineFeed_ = text.back() == '\n';
       break;
+    }
     default:
       // Not an attribute type: skipped.
       break;

@@ -95,6 +95,13 @@ class T_PageWriter {
   void WriteEnclosedText(const T_MarkupRef& record, const char* open, const char* close);
   void WriteText(const T_MarkupRef& record);
   void WriteEncodedValue(std::string_view text);
+  // Writes n characters with encoding on. A run in which the encoding replaces nothing comes out
+  // the same with it off: the output copies it as it is, and the setting in force stays.
+  void PutEncoded(const char* s, size_t n) {
+    if (output_->WriteUnreferencedRun(s, n)) return;
+    Encode(true);
+    output_->Write(s, static_cast<uint32_t>(n));
+  }
   // Switches the output's entity encoding, unless it is in that setting already.
   void Encode(bool on) {
     if (encoding_ != static_cast<int8_t>(on)) {

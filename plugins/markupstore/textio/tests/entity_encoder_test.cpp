@@ -206,6 +206,9 @@ TEST(T_EntityEncoder, RunsWrittenWithoutACallEqualWrites) {
       {"longer than the buffer", 10, 0, false, false, std::string(600, 'r')},
       {"after a blank asked for", 100, 1, false, false, "name=\""},
       {"after a line break asked for", 100, 2, false, false, "<div>"},
+      {"after a line break asked for, up to the hand-over point", 249, 2, false, false, "abcd"},
+      {"after a blank asked for, one past the hand-over point", 250, 1, false, false, "abcd"},
+      {"after a blank asked for, longer than the buffer", 3, 1, false, false, std::string(300, 'r')},
       {"with encoding on", 100, 0, true, false, "a<b & \xE4"},
       {"after a flush", 200, 0, false, true, "</td>"},
       {"nothing", 120, 1, false, false, ""},
@@ -258,6 +261,9 @@ TEST(T_EntityEncoder, SpacedRunsEqualARequestedBlankAndAWrite) {
       {"one past the hand-over point", 250, 0, false, "abcd"},
       {"after a line break asked for", 40, 2, false, "class"},
       {"after a blank asked for", 40, 1, false, "id"},
+      {"after a line break asked for, up to the hand-over point", 249, 2, false, "abcd"},
+      {"after a blank asked for, one past the hand-over point", 250, 1, false, "abcd"},
+      {"after a line break asked for, with encoding on", 40, 2, true, "a<b"},
       {"with encoding on", 40, 0, true, "a<b"},
       {"nothing", 40, 0, false, ""},
       {"nothing after a line break asked for", 40, 2, false, ""},
@@ -291,6 +297,98 @@ TEST(T_EntityEncoder, SpacedRunsEqualARequestedBlankAndAWrite) {
     EXPECT_EQ(written, std::string(static_cast<size_t>(c.fill), 'f') + (c.run.empty() ? "" : gap + expectedRun) +
                            "\nend")
         << c.what;
+  }
+}
+
+// A run written with encoding on: copied without a call only where the encoding replaces none of
+// its characters and the copy lands where the write would put it; the setting in force stays.
+TEST(T_EntityEncoder, UnreferencedRunsEqualEncodedWrites) {
+  struct Case {
+    const char* what;
+    bool windows;
+    int fill;
+    int request;  // pending before: 0 none, 1 a blank, 2 a line break
+    bool encode;  // the setting in force around the run
+    std::string run;
+    bool copied;  // whether the run is copied without a call
+  };
+  const Case cases[] = {
+      {"plain text, encoding off", false, 0, 0, false, "Hello world", true},
+      {"plain text, encoding on", false, 30, 0, true, "Hello world", true},
+      {"up to the hand-over point", false, 250, 0, false, "abcd", true},
+      {"one past the hand-over point", false, 250, 0, false, "abcde", false},
+      {"at the hand-over point", false, 254, 0, true, "x", false},
+      {"longer than the buffer", false, 10, 0, false, std::string(600, 'r'), false},
+      {"after a blank asked for", false, 100, 1, false, "text", false},
+      {"after a line break asked for", false, 100, 2, true, "text", false},
+      {"a character with a reference", false, 20, 0, false, "a<b", false},
+      {"a control character", false, 20, 0, false, std::string("a\x01" "b"), false},
+      {"a NUL ends the write", false, 20, 0, false, std::string("ab\0cd", 5), false},
+      {"line feed and tab stay", false, 20, 0, false, "a\tb\nc", true},
+      {"a Windows character without its references", false, 20, 0, false, "\x97", true},
+      {"a Windows character with its references", true, 20, 0, false, "\x97", false},
+      {"nothing", false, 20, 1, false, "", false},
+  };
+  for (const Case& c : cases) {
+    auto run = [&](bool direct) {
+      PString out;
+      Owned<T_PageOutput> encoder = T_EntityEncoder::Create(OpenStringOutput(&out), c.windows);
+      encoder->Write(std::string(static_cast<size_t>(c.fill), 'f').c_str(), 0xFFFFFFFFu);
+      if (c.request == 1) encoder->RequestSpace();
+      if (c.request == 2) encoder->RequestLineBreak();
+      encoder->SetEncode(c.encode);
+      bool copied = false;
+      if (direct) {
+        copied = encoder->WriteUnreferencedRun(c.run.data(), c.run.size());
+        EXPECT_EQ(copied, c.copied) << c.what;
+      }
+      if (!copied) {
+        const bool old = encoder->SetEncode(true);
+        encoder->Write(c.run.data(), static_cast<uint32_t>(c.run.size()));
+        encoder->SetEncode(old);
+      }
+      // What follows must land behind the run, with the setting that was in force before it.
+      encoder->WriteRun("|", 1);
+      encoder->Write("<", 0xFFFFFFFFu);
+      encoder->SetEncode(false);
+      encoder->WriteRun("|", 1);
+      encoder.Reset();
+      return Text(out);
+    };
+    const std::string written = run(false);
+    EXPECT_EQ(run(true), written) << c.what;
+    EXPECT_EQ(written.substr(0, static_cast<size_t>(c.fill)), std::string(static_cast<size_t>(c.fill), 'f')) << c.what;
+    const std::string tail = c.encode ? "|&lt;|" : "|<|";
+    ASSERT_GE(written.size(), tail.size()) << c.what;
+    EXPECT_EQ(written.substr(written.size() - tail.size()), tail) << c.what;
+  }
+}
+
+// Every byte value, in several places of a run (first, last, in between): the run is copied as it
+// is exactly when encoding leaves that character as it is.
+TEST(T_EntityEncoder, UnreferencedRunsAreThoseEncodingLeavesAsTheyAre) {
+  for (const bool windows : {false, true}) {
+    for (int u = 0; u < 256; ++u) {
+      for (const size_t place : {size_t{0}, size_t{5}, size_t{7}, size_t{8}, size_t{15}, size_t{17}}) {
+        std::string run(18, 'a');
+        run[place] = static_cast<char>(u);
+        // The character on its own, encoded without looking at any run.
+        PString encoded;
+        Owned<T_PageOutput> encoder = T_EntityEncoder::Create(OpenStringOutput(&encoded), windows);
+        encoder->SetEncode(true);
+        encoder->PutChar(static_cast<char>(u));
+        encoder.Reset();
+        const bool unchanged = u != 0 && Text(encoded) == std::string(1, static_cast<char>(u));
+        PString copied;
+        encoder = T_EntityEncoder::Create(OpenStringOutput(&copied), windows);
+        EXPECT_EQ(encoder->WriteUnreferencedRun(run.data(), run.size()), unchanged)
+            << "byte " << u << " at " << place << (windows ? " with" : " without") << " Windows references";
+        encoder.Reset();
+        if (unchanged) {
+          EXPECT_EQ(Text(copied), run) << "byte " << u << " at " << place;
+        }
+      }
+    }
   }
 }
 
