@@ -7,6 +7,7 @@
 #define MORUNACORE_SRC_DIR_H
 
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "base/plist.h"
@@ -282,6 +283,17 @@ T* NewCachedIterator(Args&&... args) {
     IteratorCache()->Put(cell);
     throw;
   }
+}
+
+/// DeleteIterator's work for an exact tree iterator, the kind nearly every handle holds: inline,
+/// since a handle is freed after nearly every call into the tree. False, doing nothing, for any
+/// other kind (a kind derived from tree_itr may not live in a cache cell).
+inline bool DeleteExactTreeIterator(iterator_type* it) {
+  if (&typeid(*it) != &typeid(tree_itr)) return false;
+  auto* tree = static_cast<tree_itr*>(it);
+  tree->tree_itr::~tree_itr();
+  IteratorCache()->Put(tree);
+  return true;
 }
 
 }  // namespace database

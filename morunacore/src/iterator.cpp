@@ -34,15 +34,10 @@ node_kind* iterator_type::Replace(node_kind*) { return nullptr; }
 void DestroyIterator(iterator_type* iterator) {
   // The dirs' own kinds live in cells of the iterator cache (NewCachedIterator); a kind derived
   // from one of them may not, so only the exact kinds go back there.
+  // The commonest kind, destroyed without the call through the table: a tree iterator only
+  // leaves the live list.
+  if (DeleteExactTreeIterator(iterator)) return;
   const std::type_info& kind = typeid(*iterator);
-  if (IsExactly(kind, typeid(tree_itr))) {
-    // The commonest kind, destroyed without the call through the table: a tree iterator only
-    // leaves the live list.
-    auto* tree = static_cast<tree_itr*>(iterator);
-    tree->tree_itr::~tree_itr();
-    IteratorCache()->Put(tree);
-    return;
-  }
   if (IsExactly(kind, typeid(anonymous_itr)) || IsExactly(kind, typeid(multiname_itr))) {
     void* cell = dynamic_cast<void*>(iterator);
     iterator->~iterator_type();

@@ -54,7 +54,7 @@ void iterator_handle::Free(MorunaIterator* t) {
   // After the last clean-up the iterators and cells went with the framework allocator.
   if (t == nullptr || DbOrNull() == nullptr) return;
   iterator_handle* h = From(t);
-  DeleteIterator(h->it);
+  if (h->it != nullptr && !DeleteExactTreeIterator(h->it)) DestroyIterator(h->it);
   h->it = nullptr;
   CellCache()->Put(h);
 }

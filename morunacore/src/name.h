@@ -119,12 +119,9 @@ class name_table {
   name_entry* Recall(const char* text, bool plain) const {
     const known_text& known = known_[KnownSlot(text)];
     if (known.at != text || known.entry == nullptr || (plain && !known.plain)) return nullptr;
-    const char* a = known.entry->text;
-    const char* b = text;
-    for (; *a == *b; ++a, ++b) {
-      if (*a == '\0') return known.entry;
-    }
-    return nullptr;
+    // The library's compare reads a word at a time where it safely can; a loop of bytes costs
+    // several instructions per character of every name opened.
+    return std::strcmp(known.entry->text, text) == 0 ? known.entry : nullptr;
   }
   /// Remembers that the text at address text was interned to entry (plain: it is a plain member
   /// name), for Recall. The address is only ever compared, never read again. An address that is
