@@ -13,6 +13,7 @@
 #include <cassert>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/allocator.h"
@@ -49,22 +50,28 @@ constexpr auto kLassoTextStops = [] {
   for (unsigned char c : {'\0', '&', '<', '"', '[', '\n', '\r'}) table[c] = 1;
   return table;
 }();
-// Every character but those of a name ends a run of a name.
-const uint8_t* NotNameStops() {
-  static const std::array<uint8_t, 256> table = [] {
-    std::array<uint8_t, 256> t{};
-    for (int32_t c = 0; c < 256; ++c) t[c] = IsNameChar(static_cast<char>(c)) ? 0 : 1;
-    return t;
-  }();
-  return table.data();
+// Every character but those of a name ends a run of a name. (Made at start-up from the base
+// library's class table, which is constant data.)
+const std::array<uint8_t, 256> kNotNameStops = [] {
+  std::array<uint8_t, 256> t{};
+  for (int32_t c = 0; c < 256; ++c) t[c] = IsNameChar(static_cast<char>(c)) ? 0 : 1;
+  return t;
+}();
+// The bytes a bare value's plain stretch stops at, by server mode: its ends (a blank, a tab, '>'),
+// a reference, NUL, and the last character of the mode's server opening.
+constexpr std::array<uint8_t, 256> BareValueStops(char opener) {
+  std::array<uint8_t, 256> table{};
+  for (unsigned char c : {'\0', ' ', '\t', '>', '&'}) table[c] = 1;
+  table[static_cast<unsigned char>(opener)] = 1;
+  return table;
 }
+constexpr std::array<uint8_t, 256> kBareValueStops[4] = {BareValueStops('\0'), BareValueStops('['),
+                                                          BareValueStops('?'), BareValueStops('%')};
 // Characters handed to the sink per text step at most.
 constexpr int32_t kRunSize = 256;
 
 // Elements whose text keeps its line ends: the browser shows them as written.
-bool KeepsLineEnds(const char* name) {
-  return (name[0] == 'p' && std::strcmp(name, "pre") == 0) || (name[0] == 't' && std::strcmp(name, "textarea") == 0);
-}
+bool KeepsLineEnds(std::string_view name) { return name == "pre" || name == "textarea"; }
 
 struct ServerDelimiters {
   const char* open;
@@ -154,6 +161,9 @@ class T_HtmlTokenizer final : public T_Tokenizer {
       return reader != nullptr ? reader->SetDecodeEntities(on) : input->SetDecodeEntities(on);
     }
     bool SetSkipBlanks(bool on) { return reader != nullptr ? reader->SetSkipBlanks(on) : input->SetSkipBlanks(on); }
+    int32_t ReadRun(char* buffer, int32_t size, const uint8_t* stops) {
+      return reader != nullptr ? reader->ReadRun(buffer, size, stops) : input->ReadRun(buffer, size, stops);
+    }
   };
 
   // Builds the offer index from handlers_.
@@ -274,7 +284,7 @@ void T_HtmlTokenizer::Put(char c) {
 // needs the text state's own reading (markup, a reference, a line end, a NUL).
 bool T_HtmlTokenizer::PutRun(const uint8_t* stops) {
   char run[kRunSize];
-  const int32_t n = input_->ReadRun(run, kRunSize, stops);
+  const int32_t n = in_.ReadRun(run, kRunSize, stops);
   if (n == 0) return false;
   if (sink_ != nullptr) {
     for (int32_t i = 0; i < n; ++i) sink_->PutChar(run[i]);
@@ -363,7 +373,7 @@ bool T_HtmlTokenizer::ReadTagName() {
   if (c != 0) {
     tagName_.assign(1, lower(c));
     char run[kRunSize];
-    for (int32_t n; (n = input_->ReadRun(run, kRunSize, NotNameStops())) > 0;) {
+    for (int32_t n; (n = in_.ReadRun(run, kRunSize, kNotNameStops.data())) > 0;) {
       for (int32_t i = 0; i < n; ++i) run[i] = lower(run[i]);
       tagName_.append(run, static_cast<size_t>(n));
       // A short run stopped in front of what ends it (or at the end of the bytes at hand, which
@@ -673,7 +683,7 @@ void T_HtmlTokenizer::ReadTag(bool open) {
   if (!offerable || !Offer(tagName_.c_str(), open)) {
     Refused(tagName_.c_str());
   } else {
-    if (KeepsLineEnds(tagName_.c_str())) {
+    if (KeepsLineEnds(tagName_)) {
       if (open) {
         ++keepLineEnds_;
       } else if (keepLineEnds_ > 0) {
@@ -901,7 +911,13 @@ bool T_HtmlTokenizer::ReadBareValue(std::string& value) {
   // Where the characters begin that may open server code: a character written as a reference is
   // text, so "&lt;%" opens nothing.
   size_t segmentStart = 0;
+  const uint8_t* stops = kBareValueStops[mode_].data();
   for (;;) {
+    // The plain characters at hand in one stretch; none of them ends the value or completes the
+    // opening of server code.
+    char run[kRunSize];
+    const int32_t n = in_.ReadRun(run, kRunSize, stops);
+    value.append(run, static_cast<size_t>(n));
     char c = in_.Get();
     if (c == 0) {
       if (in_.IsEnd()) break;
