@@ -132,6 +132,8 @@ bool T_PatternScanner::Step() {
   }
   chunk_[1 + chunkLength_] = '\0';
   if (chunkLength_ == 0) return false;
+  // The chunk folded once, for the probes of every alternative tried on it.
+  for (int32_t i = 0; i <= chunkLength_; ++i) folded_[i] = Latin1_FoldLower[static_cast<unsigned char>(chunk_[i])];
 
   if (active_ < 0) FindFirst();
   else FindEnd();
@@ -304,12 +306,25 @@ bool T_PatternScanner::FindCompiled(const CompiledList& list, int32_t first, int
   const char* chunkStart = chunk_ + 1;
   for (int32_t i = list.first; i < list.first + list.count; ++i) {
     const Alternative& a = alternatives_[i];
-    for (int32_t pos = first; pos <= last; ++pos) {
-      if (a.probe >= 0) {
-        // Behind the chunk's end no pattern that long fits.
-        if (pos + a.probe >= chunkLength_) break;
-        if (Latin1_FoldLower[static_cast<unsigned char>(chunkStart[pos + a.probe])] != a.folded) continue;
+    if (a.probe >= 0) {
+      // Only the places that hold the probe are tried, found with memchr in the folded chunk
+      // (whose index 0 is the blank in front); behind the chunk's end no pattern that long fits.
+      const int32_t end = last < chunkLength_ - 1 - a.probe ? last : chunkLength_ - 1 - a.probe;
+      const unsigned char* probes = folded_ + 1 + a.probe;
+      for (int32_t pos = first; pos <= end; ++pos) {
+        const void* hit = std::memchr(probes + pos, a.folded, static_cast<size_t>(end - pos + 1));
+        if (hit == nullptr) break;
+        pos = static_cast<int32_t>(static_cast<const unsigned char*>(hit) - probes);
+        const char* matchEnd = nullptr;
+        if (Pattern_Parse(a.pattern, chunkStart + pos, &matchEnd, PATTERN_PARSE_PREFIX)) {
+          found->pos = pos;
+          found->end = static_cast<int32_t>(matchEnd - chunkStart);
+          return true;
+        }
       }
+      continue;
+    }
+    for (int32_t pos = first; pos <= last; ++pos) {
       const char* matchEnd = nullptr;
       if (Pattern_Parse(a.pattern, chunkStart + pos, &matchEnd, PATTERN_PARSE_PREFIX)) {
         found->pos = pos;

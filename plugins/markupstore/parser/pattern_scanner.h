@@ -112,6 +112,7 @@ class T_PatternScanner {
   bool trimLeading_;
   bool trimTrailing_;
   char chunk_[1 + kChunk + 1];  // a blank, the characters read, a terminating zero
+  unsigned char folded_[1 + kChunk + 1];  // the blank and the characters read, lower-cased
   int32_t chunkLength_;
   bool atEnd_;
 };
