@@ -59,7 +59,11 @@ void T_AttributeList::Release() {
 
 const char* T_AttributeList::Keep(const char* text) {
   if (text == nullptr) return nullptr;
-  const size_t n = std::strlen(text) + 1;
+  return Keep(text, std::strlen(text));
+}
+
+const char* T_AttributeList::Keep(const char* text, size_t length) {
+  const size_t n = length + 1;
   if (n > roomLeft_) {
     const size_t size = sizeof(TextBlock) + (n > kTextBlockBytes ? n : kTextBlockBytes);
     void* block = DefaultAllocator->Alloc(size);
@@ -121,6 +125,28 @@ void T_AttributeList::Set(const char* name, const char* value) {
   }
   const char* keptName = Keep(name);
   Append(Entry{keptName, Keep(value), false});
+  lastSet_ = count_ - 1;
+}
+
+void T_AttributeList::SetKnown(const char* name, size_t nameLength, const char* value, size_t valueLength,
+                               bool plain) {
+  assert(name != nullptr && name[0] != '\0' && value != nullptr && "an attribute needs a name");
+  for (int32_t i = 0; i < count_; ++i) {
+    Entry& e = entries_[i];
+    if (Str_CompareNoCase(e.name, name) == 0) {
+      e.value = Keep(value, valueLength);
+      lastSet_ = i;
+      if (plain) e.plain = true;
+      return;
+    }
+  }
+  const char* keptName = Keep(name, nameLength);
+  const char* keptValue = Keep(value, valueLength);
+  if (count_ < capacity_) {
+    entries_[count_++] = Entry{keptName, keptValue, plain};
+  } else {
+    Append(Entry{keptName, keptValue, plain});
+  }
   lastSet_ = count_ - 1;
 }
 

@@ -9,6 +9,7 @@
 #ifndef PLUGINS_MARKUPSTORE_PARSER_ATTRIBUTE_LIST_H
 #define PLUGINS_MARKUPSTORE_PARSER_ATTRIBUTE_LIST_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/owned.h"
@@ -83,6 +84,11 @@ class T_AttributeList final : public T_Attributes {
   bool IsClosed() const override { return closed_; }
   void SetClosed(bool closed) override { closed_ = closed; }
 
+  /// Set(name, value) followed, when plain is true, by SetPlain(true, -1), for a caller that knows
+  /// the texts' lengths (the characters in front of their terminating zeros; value is not null).
+  /// The attribute reader fills its lists this way.
+  void SetKnown(const char* name, size_t nameLength, const char* value, size_t valueLength, bool plain);
+
  private:
   static constexpr int32_t kOwnEntries = 8;
   static constexpr size_t kOwnText = 256;
@@ -90,6 +96,8 @@ class T_AttributeList final : public T_Attributes {
   Entry& EntryAt(int32_t index) const;
   // A copy of text in the list's room (null for null); throws OutOfMemoryError.
   const char* Keep(const char* text);
+  // The same for a text of n characters and its terminating zero.
+  const char* Keep(const char* text, size_t n);
   void Append(const Entry& entry);
 
   Entry* entries_ = own_;

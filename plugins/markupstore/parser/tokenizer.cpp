@@ -822,8 +822,10 @@ Owned<T_Attributes> T_HtmlTokenizer::ReadAttributes() {
       } else {
         plain = !ReadBareValue(value_);
       }
-      list->Set(attributeName_.c_str(), value_.c_str());
-      if (plain) list->SetPlain(true, -1);
+      // The list is the attribute list's own kind (NewAttributeList), whose entries can be set
+      // with the lengths at hand.
+      static_cast<T_AttributeList*>(list.get())
+          ->SetKnown(attributeName_.c_str(), attributeName_.size(), value_.c_str(), value_.size(), plain);
       continue;
     }
     PushBack(c);
