@@ -1,15 +1,15 @@
 // tag_table.cpp — the HTML and WML tag tables and their lookup.
 //
-// The rows are constant data shared by every table object. A table object holds one info per row,
-// inline, each pointing at its row; the infos are owned by the table, so handing one out in an
-// owning holder must not free it.
+// The rows are constant data. A table object holds one info per row, inline, each pointing at its
+// row; the infos are owned by the table, so handing one out in an owning holder must not free it.
+// There is one table object of each kind, shared by every caller, so releasing a table's holder
+// frees nothing either.
 #include "tag_table.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "base/allocator.h"
 #include "base/charclass.h"
 
 namespace parser_html_ns {
@@ -66,25 +66,30 @@ class T_RowTagTable final : public T_TagTable {
   T_RowTagTable() {
     for (size_t i = 0; i < N; ++i) infos_[i].Attach(&Rows[i]);
   }
-  // The infos are array members and so are destroyed from the last row to the first.
   ~T_RowTagTable() override = default;
 
-  void Release() override { DefaultAllocator->Delete(this); }
+  // One table of each kind serves every caller (it never changes after it is made): a holder's
+  // release must leave it alone.
+  void Release() override {}
 
   Owned<T_TagInfo> Find(const char* name) const override {
+    // The name is folded and hashed in one pass; a row is compared only when its length matches.
     char folded[kNameMax + 1];
     size_t len = 0;
+    uint32_t h = kHashStart;
     if (name != nullptr) {
       while (len < kNameMax && name[len] != '\0') {
-        folded[len] = static_cast<char>(Latin1_FoldLower[static_cast<unsigned char>(name[len])]);
-        ++len;
+        const unsigned char c = Latin1_FoldLower[static_cast<unsigned char>(name[len])];
+        folded[len++] = static_cast<char>(c);
+        h = (h ^ c) * kHashFactor;
       }
     }
-    folded[len] = '\0';
 
-    for (size_t slot = HashName(folded, len); kSlotRows[slot] != 0; slot = (slot + 1) % kSlots) {
+    for (size_t slot = h % kSlots; kSlotRows[slot] != 0; slot = (slot + 1) % kSlots) {
       const size_t i = kSlotRows[slot];
-      if (SameName(Rows[i].name, folded)) return Owned<T_TagInfo>(const_cast<T_RowTagInfo*>(&infos_[i]));
+      if (kRowLengths[i] == len && SameChars(Rows[i].name, folded, len)) {
+        return Owned<T_TagInfo>(const_cast<T_RowTagInfo*>(&infos_[i]));
+      }
     }
     if (len == 2 && folded[0] == 'h' && Chr_IsDigit(static_cast<unsigned char>(folded[1]))) {
       return Owned<T_TagInfo>(const_cast<T_RowTagInfo*>(&infos_[0]));
@@ -98,11 +103,31 @@ class T_RowTagTable final : public T_TagTable {
   static constexpr size_t kSlots = 256;
   static_assert(N < kSlots / 2 && N <= 255, "the name index holds every row");
 
+  static constexpr uint32_t kHashStart = 2166136261u;
+  static constexpr uint32_t kHashFactor = 16777619u;
   static constexpr size_t HashName(const char* name, size_t len) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < len; ++i) h = (h ^ static_cast<unsigned char>(name[i])) * 16777619u;
+    uint32_t h = kHashStart;
+    for (size_t i = 0; i < len; ++i) h = (h ^ static_cast<unsigned char>(name[i])) * kHashFactor;
     return h % kSlots;
   }
+  static constexpr bool SameChars(const char* a, const char* b, size_t len) {
+    for (size_t i = 0; i < len; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+
+  // The length of each row's name, so that a lookup compares only names of its own length.
+  static constexpr std::array<uint8_t, N> MakeRowLengths() {
+    std::array<uint8_t, N> lengths{};
+    for (size_t i = 0; i < N; ++i) {
+      size_t len = 0;
+      while (Rows[i].name[len] != '\0') ++len;
+      lengths[i] = static_cast<uint8_t>(len);
+    }
+    return lengths;
+  }
+  static constexpr std::array<uint8_t, N> kRowLengths = MakeRowLengths();
 
   // Each name goes into the index once, with the first row that carries it: the row a search
   // from the top finds.
@@ -131,8 +156,16 @@ using T_WmlTagTable = T_RowTagTable<kWmlRows, std::size(kWmlRows)>;
 
 }  // namespace
 
-Owned<T_TagTable> T_TagTable::MakeHtml() { return Owned<T_TagTable>(DefaultAllocator->New<T_HtmlTagTable>()); }
+// A page asks for a table several times (the reader's builder, the level builder, the writer):
+// each gets the one table of its kind, made at the first call (thread-safe as every local static).
+Owned<T_TagTable> T_TagTable::MakeHtml() {
+  static T_HtmlTagTable table;
+  return Owned<T_TagTable>(&table);
+}
 
-Owned<T_TagTable> T_TagTable::MakeWml() { return Owned<T_TagTable>(DefaultAllocator->New<T_WmlTagTable>()); }
+Owned<T_TagTable> T_TagTable::MakeWml() {
+  static T_WmlTagTable table;
+  return Owned<T_TagTable>(&table);
+}
 
 }  // namespace parser_html_ns

@@ -39,8 +39,9 @@ class T_TagInfo {
   virtual bool IsSpan() const = 0;
 };
 
-/// A tag table. Made with `MakeHtml` or `MakeWml` from the default allocator; `Release` destroys
-/// the infos from the last row to the first and gives the memory back.
+/// A tag table, from `MakeHtml` or `MakeWml`. A table never changes: every call hands out the same
+/// table of its kind, made at the first call, and `Release` does nothing. Tables may be used from
+/// several threads at once.
 class T_TagTable {
  public:
   virtual ~T_TagTable() = default;
@@ -51,9 +52,9 @@ class T_TagTable {
   /// nothing.
   virtual Owned<T_TagInfo> Find(const char* name) const = 0;
 
-  /// A new HTML table (63 rows). An exhausted allocator throws OutOfMemoryError.
+  /// The HTML table (63 rows).
   static Owned<T_TagTable> MakeHtml();
-  /// A new WML table (75 rows). An exhausted allocator throws OutOfMemoryError.
+  /// The WML table (75 rows).
   static Owned<T_TagTable> MakeWml();
 };
 

@@ -192,16 +192,19 @@ TEST_F(TagTableTest, ReleasingFindResultsLeavesTheTableUsable) {
   EXPECT_TRUE(other->IsPaired());
 }
 
-TEST_F(TagTableTest, TablesAreIndependentObjects) {
+TEST_F(TagTableTest, EveryCallerSharesTheTableOfItsKind) {
   Owned<T_TagTable> second = T_TagTable::MakeHtml();
+  EXPECT_EQ(second.get(), html_.get());
+  EXPECT_NE(T_TagTable::MakeWml().get(), html_.get());
   Owned<T_TagInfo> a = html_->Find("div");
   Owned<T_TagInfo> b = second->Find("div");
   ASSERT_NE(a.get(), nullptr);
-  ASSERT_NE(b.get(), nullptr);
-  EXPECT_NE(a.get(), b.get());
-  b.Reset();  // a Find result must not outlive its table
+  EXPECT_EQ(a.get(), b.get());
+  b.Reset();
   second.Reset();
-  EXPECT_TRUE(a->IsBlock());  // releasing one table leaves the other's infos alone
+  // Releasing one holder leaves the table and its infos to the other holders.
+  EXPECT_TRUE(a->IsBlock());
+  EXPECT_TRUE(html_->Find("span")->IsSpan());
 }
 
 }  // namespace
