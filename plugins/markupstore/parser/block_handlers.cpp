@@ -244,18 +244,28 @@ bool T_ElementBodyHandler::MayTake(char first) const {
   return true;
 }
 
+// Asked for every tag whose name begins like one of the handler's names ("span", "strong"), so the
+// names are compared in line, most failing at their second character.
 bool T_ElementBodyHandler::Match(const char* name) {
-  if (name == nullptr || !MayTake(name[0])) return false;
+  if (name == nullptr) return false;
+  auto is = [name](std::string_view element) {
+    size_t i = 0;
+    while (i < element.size() && name[i] == element[i]) ++i;
+    return i == element.size() && name[i] == '\0';
+  };
   switch (kind_) {
+    case Kind::Script:
+      return is("script");
+    case Kind::Server:
+      return is("server");
+    case Kind::Style:
+      return is("style");
     case Kind::JspCode:
-      return std::strcmp(name, "jsp:scriptlet") == 0 || std::strcmp(name, "jsp:declaration") == 0 ||
-             std::strcmp(name, "jsp:expression") == 0;
+      return is("jsp:scriptlet") || is("jsp:declaration") || is("jsp:expression");
     case Kind::RawText:
-      return std::strcmp(name, "xmp") == 0 || std::strcmp(name, "listing") == 0 ||
-             std::strcmp(name, "plaintext") == 0;
-    default:
-      return std::strcmp(name, ElementName()) == 0;
+      return is("xmp") || is("listing") || is("plaintext");
   }
+  return false;
 }
 
 PString T_ElementBodyHandler::RawTextUpToEndTag() {

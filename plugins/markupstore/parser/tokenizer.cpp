@@ -139,7 +139,6 @@ class T_HtmlTokenizer final : public T_Tokenizer {
   bool Offer(const char* name, bool open);
   void Refused(const char* name);
   void RequireTagEnd(int32_t savedFlags);
-  bool ReadName(std::string& name, bool lowerFirstPart);
   bool ReadTagName();
   bool ReadNameRest(std::string& name);
   bool ReadBareValue(std::string& value);
@@ -352,14 +351,10 @@ void T_HtmlTokenizer::RequireTagEnd(int32_t savedFlags) {
   }
 }
 
-// A name, its first part lower-cased on request; after a ':' the case is kept ("xml:Lang",
-// "jsp:useBean"). False when no name could be read (the end of the input).
-bool T_HtmlTokenizer::ReadName(std::string& name, bool lowerFirstPart) {
-  input_->ReadText(name, lowerFirstPart ? READ_LOWER_NAME : READ_NAME);
-  return ReadNameRest(name);
-}
-
-// A tag name, read as ReadName reads it with its first part lower-cased, except that the first
+// A name is read in two parts: the reader's name read takes the first, ReadNameRest a ':' and the
+// rest, whose case is kept ("xml:Lang", "jsp:useBean").
+//
+// A tag name, read so with its first part lower-cased, except that the first
 // part is read here: the reader's name read drops the blanks behind a name without a trace, and
 // server code right behind a tag name must know whether blanks stood in front of it.
 bool T_HtmlTokenizer::ReadTagName() {
@@ -803,7 +798,8 @@ Owned<T_Attributes> T_HtmlTokenizer::ReadAttributes() {
     // Only '<', and '[' in Lasso pages, can open code here: the peeked character is the one the
     // code reader would read first.
     if ((c == '<' || (c == '[' && mode_ == SERVER_LASSO)) && ReadAttributeCode(blankBefore, list.get())) continue;
-    if (!ReadName(attributeName_, false)) {
+    input_->ReadText(attributeName_, READ_NAME);
+    if (attributeName_.empty()) {
       if (listener_) {
         listener_->Error(PARSE_BAD_ATTRIBUTE);
       } else {
@@ -811,7 +807,13 @@ Owned<T_Attributes> T_HtmlTokenizer::ReadAttributes() {
       }
       break;
     }
+    // What follows the name is read once: a ':' goes back to ReadNameRest, which reads on after it.
     c = in_.Get();
+    if (c == ':') {
+      in_.Unget(c);
+      ReadNameRest(attributeName_);
+      c = in_.Get();
+    }
     if (c == '=') {
       char first = Peek();
       bool plain;
