@@ -1,8 +1,10 @@
 // tokenizer.cpp — the tokenizer's named states, its driver and the attribute reader.
 //
-// Each state is a member function without arguments; Step calls the current one. The text states
-// read one character per step; a construct met there is read within the same step, offered to the
-// handlers, and may switch to a body state (comment, "<!" block, raw content) that runs next.
+// Each state is a member function without arguments; Step calls the current one. The HTML text
+// state reads the text up to the next construct in one step, the Lasso text state one character
+// or stretch of plain characters per step; a construct met there is read within the same step,
+// offered to the handlers, and may switch to a body state (comment, "<!" block, raw content) that
+// runs next.
 // Every step consumes input or moves to a state that does, and every body ends at the end of the
 // input, so no page, however malformed, keeps the driver loop running.
 #include "tokenizer.h"
@@ -434,22 +436,28 @@ void T_HtmlTokenizer::ReadText() {
   }
   // Inside `pre` and `textarea` line ends and tabs are content; elsewhere both are blanks.
   in_.SetFlags(keepLineEnds_ == 0 ? CHAR_NEWLINE_AS_BLANK : CHAR_KEEP_TABS);
-  if (PutRun(kTextStops.data())) return;
-  char c = in_.Get();
-  if (c == '&') {
-    in_.Unget(c);
-    in_.SetDecodeEntities(true);
-    // A decoded '<' is text, whatever it decodes to.
-    Put(in_.Get());
-    in_.SetDecodeEntities(false);
-    return;
+  // The text up to markup, a NUL or the end of the input goes in one step: stretches of plain
+  // characters, and the line ends and references between them.
+  for (;;) {
+    PutRun(kTextStops.data());
+    if (AtInputEnd()) return;
+    char c = in_.Get();
+    if (c == '&') {
+      in_.Unget(c);
+      in_.SetDecodeEntities(true);
+      // A decoded '<' is text, whatever it decodes to.
+      Put(in_.Get());
+      in_.SetDecodeEntities(false);
+    } else if (c == 0) {
+      return;  // a NUL byte of the page carries nothing
+    } else if (c == '<') {
+      ReadMarkup();
+      return;
+    } else {
+      Put(c);
+    }
+    if (AtInputEnd()) return;
   }
-  if (c == 0) return;  // a NUL byte of the page carries nothing
-  if (c == '<') {
-    ReadMarkup();
-    return;
-  }
-  Put(c);
 }
 
 void T_HtmlTokenizer::ReadLassoText() {
