@@ -73,25 +73,24 @@ class T_RowTagTable final : public T_TagTable {
   void Release() override {}
 
   Owned<T_TagInfo> Find(const char* name) const override {
-    // The name is folded and hashed in one pass; a row is compared only when its length matches.
-    char folded[kNameMax + 1];
+    // The name is folded and hashed in one pass, and folded again where a row of its length is
+    // compared (rows are lower case); no copy is made.
     size_t len = 0;
     uint32_t h = kHashStart;
     if (name != nullptr) {
       while (len < kNameMax && name[len] != '\0') {
-        const unsigned char c = Latin1_FoldLower[static_cast<unsigned char>(name[len])];
-        folded[len++] = static_cast<char>(c);
-        h = (h ^ c) * kHashFactor;
+        h = (h ^ Fold(name[len])) * kHashFactor;
+        ++len;
       }
     }
 
     for (size_t slot = h % kSlots; kSlotRows[slot] != 0; slot = (slot + 1) % kSlots) {
       const size_t i = kSlotRows[slot];
-      if (kRowLengths[i] == len && SameChars(Rows[i].name, folded, len)) {
+      if (kRowLengths[i] == len && SameFolded(Rows[i].name, name, len)) {
         return Owned<T_TagInfo>(const_cast<T_RowTagInfo*>(&infos_[i]));
       }
     }
-    if (len == 2 && folded[0] == 'h' && Chr_IsDigit(static_cast<unsigned char>(folded[1]))) {
+    if (len == 2 && Fold(name[0]) == 'h' && Chr_IsDigit(Fold(name[1]))) {
       return Owned<T_TagInfo>(const_cast<T_RowTagInfo*>(&infos_[0]));
     }
     return Owned<T_TagInfo>();
@@ -110,9 +109,11 @@ class T_RowTagTable final : public T_TagTable {
     for (size_t i = 0; i < len; ++i) h = (h ^ static_cast<unsigned char>(name[i])) * kHashFactor;
     return h % kSlots;
   }
-  static constexpr bool SameChars(const char* a, const char* b, size_t len) {
+  static unsigned char Fold(char c) { return Latin1_FoldLower[static_cast<unsigned char>(c)]; }
+  // A row's name against the first len characters of a name, folded.
+  static bool SameFolded(const char* row, const char* name, size_t len) {
     for (size_t i = 0; i < len; ++i) {
-      if (a[i] != b[i]) return false;
+      if (static_cast<unsigned char>(row[i]) != Fold(name[i])) return false;
     }
     return true;
   }

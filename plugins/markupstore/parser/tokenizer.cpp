@@ -126,7 +126,7 @@ class T_HtmlTokenizer final : public T_Tokenizer {
 
   // Constructs, read within a text step.
   void ReadMarkup();
-  void ReadTag(bool open);
+  void ReadTag(bool open, char first = 0);
   void ReadComment();
   void ReadBangBlock(bool pushed);
   void ReadServerBlock(char c);
@@ -141,7 +141,7 @@ class T_HtmlTokenizer final : public T_Tokenizer {
   bool Offer(const char* name, bool open);
   void Refused(const char* name);
   void RequireTagEnd(int32_t savedFlags);
-  bool ReadTagName();
+  bool ReadTagName(char first);
   bool ReadNameRest(std::string& name);
   bool ReadBareValue(std::string& value);
   char ReadValueReference();
@@ -359,9 +359,9 @@ void T_HtmlTokenizer::RequireTagEnd(int32_t savedFlags) {
 // A tag name, read so with its first part lower-cased, except that the first
 // part is read here: the reader's name read drops the blanks behind a name without a trace, and
 // server code right behind a tag name must know whether blanks stood in front of it.
-bool T_HtmlTokenizer::ReadTagName() {
+bool T_HtmlTokenizer::ReadTagName(char first) {
   blankAfterTagName_ = false;
-  char c = in_.Get();
+  char c = first != 0 ? first : in_.Get();
   while (c == ' ') c = in_.Get();
   auto lower = [](char ch) { return static_cast<char>(Latin1_FoldLower[static_cast<unsigned char>(ch)]); };
   // The first character is taken whatever it is, as the reader's name read takes it ("</>" gives
@@ -624,8 +624,8 @@ void T_HtmlTokenizer::RawBody() {
 void T_HtmlTokenizer::ReadMarkup() {
   char c = in_.Get();
   if (IsAsciiLetter(c)) {
-    in_.Unget(c);
-    ReadTag(true);
+    // A letter reads the same under every flag: the name reader takes it as its first character.
+    ReadTag(true, c);
     return;
   }
   switch (c) {
@@ -675,10 +675,11 @@ void T_HtmlTokenizer::ReadMarkup() {
   }
 }
 
-void T_HtmlTokenizer::ReadTag(bool open) {
+// first: the name's first character when it has been read already, else 0.
+void T_HtmlTokenizer::ReadTag(bool open, char first) {
   int32_t saved = in_.GetFlags();
   in_.SetFlags(0);
-  if (!ReadTagName()) tagName_.clear();
+  if (!ReadTagName(first)) tagName_.clear();
   // An end tag's name is whatever follows "</": "</->" or "</?x>" must not reach the handlers
   // of comments and server blocks as if it were one, so only a name that begins with a letter is
   // offered (a start tag always begins with one).
