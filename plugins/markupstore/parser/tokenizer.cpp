@@ -135,7 +135,7 @@ class T_HtmlTokenizer final : public T_Tokenizer {
   // Helpers.
   bool AtInputEnd();
   void Put(char c);
-  bool PutRun(const uint8_t* stops);
+  inline bool PutRun(const uint8_t* stops, char (&run)[kRunSize]);
   inline void PushBack(char c);
   inline char Peek();
   bool Offer(const char* name, bool open);
@@ -283,8 +283,8 @@ void T_HtmlTokenizer::Put(char c) {
 
 // Hands the plain characters that follow to the sink in one go; false when the next character
 // needs the text state's own reading (markup, a reference, a line end, a NUL).
-bool T_HtmlTokenizer::PutRun(const uint8_t* stops) {
-  char run[kRunSize];
+// run: the caller's room for the characters, kept across the runs of a step.
+inline bool T_HtmlTokenizer::PutRun(const uint8_t* stops, char (&run)[kRunSize]) {
   const int32_t n = in_.ReadRun(run, kRunSize, stops);
   if (n == 0) return false;
   if (sink_ != nullptr) {
@@ -438,8 +438,9 @@ void T_HtmlTokenizer::ReadText() {
   in_.SetFlags(keepLineEnds_ == 0 ? CHAR_NEWLINE_AS_BLANK : CHAR_KEEP_TABS);
   // The text up to markup, a NUL or the end of the input goes in one step: stretches of plain
   // characters, and the line ends and references between them.
+  char run[kRunSize];
   for (;;) {
-    PutRun(kTextStops.data());
+    PutRun(kTextStops.data(), run);
     if (AtInputEnd()) return;
     char c = in_.Get();
     if (c == '&') {
@@ -470,7 +471,8 @@ void T_HtmlTokenizer::ReadLassoText() {
   }
   // Line ends are seen here: they end a double-quoted stretch.
   in_.SetFlags(keepLineEnds_ == 0 ? 0 : CHAR_KEEP_TABS);
-  if (PutRun(kLassoTextStops.data())) return;
+  char run[kRunSize];
+  if (PutRun(kLassoTextStops.data(), run)) return;
   char c = in_.Get();
   switch (c) {
     case '&':
