@@ -73,24 +73,17 @@ class T_RowTagTable final : public T_TagTable {
   void Release() override {}
 
   Owned<T_TagInfo> Find(const char* name) const override {
-    // The name is folded and hashed in one pass, and folded again where a row of its length is
-    // compared (rows are lower case); no copy is made.
-    size_t len = 0;
-    uint32_t h = kHashStart;
-    if (name != nullptr) {
-      while (len < kNameMax && name[len] != '\0') {
-        h = (h ^ Fold(name[len])) * kHashFactor;
-        ++len;
-      }
-    }
-
-    for (size_t slot = h % kSlots; kSlotRows[slot] != 0; slot = (slot + 1) % kSlots) {
+    if (name == nullptr || name[0] == '\0') return Owned<T_TagInfo>();
+    // The index is keyed by the first two characters (the second may be the terminator); a row is
+    // then compared with the name folded as it is read, no copy made. No row is 63 characters
+    // long, so a name that the cut would shorten matches none, as it matched none cut.
+    const unsigned char first = Fold(name[0]);
+    const unsigned char second = Fold(name[1]);
+    for (size_t slot = Key(first, second); kSlotRows[slot] != 0; slot = (slot + 1) % kSlots) {
       const size_t i = kSlotRows[slot];
-      if (kRowLengths[i] == len && SameFolded(Rows[i].name, name, len)) {
-        return Owned<T_TagInfo>(const_cast<T_RowTagInfo*>(&infos_[i]));
-      }
+      if (IsRowName(Rows[i].name, name)) return Owned<T_TagInfo>(const_cast<T_RowTagInfo*>(&infos_[i]));
     }
-    if (len == 2 && Fold(name[0]) == 'h' && Chr_IsDigit(Fold(name[1]))) {
+    if (first == 'h' && Chr_IsDigit(second) && name[2] == '\0') {
       return Owned<T_TagInfo>(const_cast<T_RowTagInfo*>(&infos_[0]));
     }
     return Owned<T_TagInfo>();
@@ -102,42 +95,38 @@ class T_RowTagTable final : public T_TagTable {
   static constexpr size_t kSlots = 256;
   static_assert(N < kSlots / 2 && N <= 255, "the name index holds every row");
 
-  static constexpr uint32_t kHashStart = 2166136261u;
-  static constexpr uint32_t kHashFactor = 16777619u;
-  static constexpr size_t HashName(const char* name, size_t len) {
-    uint32_t h = kHashStart;
-    for (size_t i = 0; i < len; ++i) h = (h ^ static_cast<unsigned char>(name[i])) * kHashFactor;
-    return h % kSlots;
-  }
+  static constexpr size_t Key(unsigned char first, unsigned char second) { return (first * 37u + second) % kSlots; }
   static unsigned char Fold(char c) { return Latin1_FoldLower[static_cast<unsigned char>(c)]; }
-  // A row's name against the first len characters of a name, folded.
-  static bool SameFolded(const char* row, const char* name, size_t len) {
-    for (size_t i = 0; i < len; ++i) {
-      if (static_cast<unsigned char>(row[i]) != Fold(name[i])) return false;
+  // Whether a name folded is the row's name (lower case). A shorter name stops the compare at its
+  // terminator, which folds to 0 and so differs from every character of the row.
+  static bool IsRowName(const char* row, const char* name) {
+    size_t k = 0;
+    for (; row[k] != '\0'; ++k) {
+      if (static_cast<unsigned char>(row[k]) != Fold(name[k])) return false;
+    }
+    return name[k] == '\0';
+  }
+  static constexpr bool RowsAreShortAndLowerCase() {
+    for (size_t i = 0; i < N; ++i) {
+      size_t len = 0;
+      for (; Rows[i].name[len] != '\0'; ++len) {
+        if (Rows[i].name[len] >= 'A' && Rows[i].name[len] <= 'Z') return false;
+      }
+      if (len >= kNameMax) return false;
     }
     return true;
   }
-
-  // The length of each row's name, so that a lookup compares only names of its own length.
-  static constexpr std::array<uint8_t, N> MakeRowLengths() {
-    std::array<uint8_t, N> lengths{};
-    for (size_t i = 0; i < N; ++i) {
-      size_t len = 0;
-      while (Rows[i].name[len] != '\0') ++len;
-      lengths[i] = static_cast<uint8_t>(len);
-    }
-    return lengths;
-  }
-  static constexpr std::array<uint8_t, N> kRowLengths = MakeRowLengths();
+  static_assert(RowsAreShortAndLowerCase(), "rows are lower case and shorter than the cut");
 
   // Each name goes into the index once, with the first row that carries it: the row a search
   // from the top finds.
   static constexpr std::array<uint8_t, kSlots> MakeSlotRows() {
     std::array<uint8_t, kSlots> slots{};
     for (size_t i = 1; i < N; ++i) {
-      size_t len = 0;
-      while (Rows[i].name[len] != '\0') ++len;
-      for (size_t slot = HashName(Rows[i].name, len);; slot = (slot + 1) % kSlots) {
+      // Every row but the first has a name, so its second character (or terminator) exists.
+      const char* name = Rows[i].name;
+      for (size_t slot = Key(static_cast<unsigned char>(name[0]), static_cast<unsigned char>(name[1]));;
+           slot = (slot + 1) % kSlots) {
         if (slots[slot] == 0) {
           slots[slot] = static_cast<uint8_t>(i);
           break;
