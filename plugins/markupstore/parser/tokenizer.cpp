@@ -140,7 +140,8 @@ class T_HtmlTokenizer final : public T_Tokenizer {
   inline char Peek();
   bool Offer(const char* name, bool open);
   void Refused(const char* name);
-  void RequireTagEnd(int32_t savedFlags);
+  inline void RequireTagEnd(int32_t savedFlags);
+  void MissingTagEnd(char c);
   bool ReadTagName(char first);
   bool ReadNameRest(std::string& name);
   bool ReadBareValue(std::string& value);
@@ -340,11 +341,15 @@ void T_HtmlTokenizer::Refused(const char* name) {
   }
 }
 
-// After a handler took a tag: the construct must end with '>' here.
-void T_HtmlTokenizer::RequireTagEnd(int32_t savedFlags) {
+// After a handler took a tag: the construct must end with '>' here. (Every tag passes here; the
+// rare miss is handled apart.)
+inline void T_HtmlTokenizer::RequireTagEnd(int32_t savedFlags) {
   in_.SetFlags((savedFlags | CHAR_DECODE_ENTITIES) & ~(CHAR_NEWLINE_AS_BLANK | CHAR_SKIP_BLANKS));
   char c = in_.Get();
-  if (c == '>') return;
+  if (c != '>') MissingTagEnd(c);
+}
+
+void T_HtmlTokenizer::MissingTagEnd(char c) {
   if (listener_) {
     listener_->Unexpected(PARSE_UNEXPECTED_CHAR, c);
   } else {
