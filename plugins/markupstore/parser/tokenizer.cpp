@@ -138,7 +138,7 @@ class T_HtmlTokenizer final : public T_Tokenizer {
   inline bool PutRun(const uint8_t* stops, char (&run)[kRunSize]);
   inline void PushBack(char c);
   inline char Peek();
-  bool Offer(const char* name, bool open);
+  inline bool Offer(const char* name, bool open);
   void Refused(const char* name);
   inline void RequireTagEnd(int32_t savedFlags);
   void MissingTagEnd(char c);
@@ -306,7 +306,7 @@ inline char T_HtmlTokenizer::Peek() {
   return c;
 }
 
-bool T_HtmlTokenizer::Offer(const char* name, bool open) {
+inline bool T_HtmlTokenizer::Offer(const char* name, bool open) {
   if (offerCount_ < 0) IndexHandlers();
   if (offerCount_ <= kIndexedHandlers) {
     const auto first = static_cast<unsigned char>(name[0]);
