@@ -361,9 +361,10 @@ void T_HtmlTokenizer::MissingTagEnd(char c) {
 // A name is read in two parts: the reader's name read takes the first, ReadNameRest a ':' and the
 // rest, whose case is kept ("xml:Lang", "jsp:useBean").
 //
-// A tag name, read so with its first part lower-cased, except that the first
-// part is read here: the reader's name read drops the blanks behind a name without a trace, and
-// server code right behind a tag name must know whether blanks stood in front of it.
+// A tag name is read so with its first part lower-cased, except that the first part is read here:
+// the reader's name read drops the blanks behind a name without a trace, and server code right
+// behind a tag name must know whether blanks stood in front of it. first: the name's first
+// character when the caller has read it already, else 0.
 bool T_HtmlTokenizer::ReadTagName(char first) {
   blankAfterTagName_ = false;
   char c = first != 0 ? first : in_.Get();
