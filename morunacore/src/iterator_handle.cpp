@@ -76,29 +76,26 @@ iterator_type* EnterAll(iterator_type* it) {
   return cur.release();
 }
 
-namespace {
-
-// The walk of one plain member name from a plain dir's own iterator standing at the dir's end, the
-// commonest named address, without the resolver and without the copy it walks with: the name is
-// interned as the walk interns it and found in the dir as the iterator's Find finds it, and only the
-// result is allocated. A member that is a plain or anonymous dir is entered as EnterAll enters it
-// (their iterators do not depend on the iterator that enters them); a member holding a plain value
-// is not entered. False for any other address, which the caller walks in full; true with the result
-// in out, or with *miss set when no member has the name.
-bool WalkPlainName(database_type& db, iterator_type* start, const char* s, bool enter, int32_t* miss,
-                   iterator_holder& out) {
+bool FindPlainMember(database_type& db, iterator_type* start, const char* s, member_list::Position* pos) {
   if (start == nullptr || s == nullptr || !IsExactly(typeid(*start), typeid(tree_itr))) return false;
   auto* from = static_cast<tree_itr*>(start);
   // ".." is a plain name that the walk reads as the parent.
   if (!from->AtEnd() || (s[0] == '.' && s[1] == '.' && s[2] == '\0')) return false;
   name_entry* entry = InternPlainName(db.names(), s);
   if (entry == nullptr) return false;
-  dir_type* dir = from->dir();
-  const member_list::Position pos = dir->FindMember(name_type(entry));
+  *pos = from->dir()->FindMember(name_type(entry));
+  return true;
+}
+
+bool WalkPlainName(database_type& db, iterator_type* start, const char* s, bool enter, int32_t* miss,
+                   iterator_holder& out) {
+  member_list::Position pos;
+  if (!FindPlainMember(db, start, s, &pos)) return false;
   if (member_list::IsEnd(pos)) {
     *miss = error_type::kNoNode;
     return true;
   }
+  auto* from = static_cast<tree_itr*>(start);
   node_kind* node = member_list::Value(pos).node;
   if (enter && node != nullptr &&
       (IsExactly(typeid(*node), typeid(dir_type)) || IsExactly(typeid(*node), typeid(anonymous_kind)))) {
@@ -115,7 +112,6 @@ bool WalkPlainName(database_type& db, iterator_type* start, const char* s, bool 
   return true;
 }
 
-}  // namespace
 
 MorunaIterator* iterator_handle::Alloc(database_type& db, MorunaIterator* t, const path_type* p, const char* s,
                                        bool enter) {

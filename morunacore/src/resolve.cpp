@@ -12,6 +12,7 @@
 
 #include "database.h"
 #include "error.h"
+#include "iterator_handle.h"
 #include "node.h"
 #include "node_ref.h"
 #include "path.h"
@@ -412,6 +413,15 @@ iterator_type* Resolve(database_type& db, iterator_type* start, const path_type*
     start = root.get();
   }
   if (path == nullptr && name == nullptr) return root.get() != nullptr ? root.release() : start->Clone();
+  if (path == nullptr && !parentMode) {
+    // One plain name from a plain dir's end: the resolver's walk without the resolver.
+    int32_t miss = 0;
+    iterator_holder walked;
+    if (WalkPlainName(db, start, name, false, &miss, walked)) {
+      if (miss != 0) Throw(miss);
+      return walked.release();
+    }
+  }
   resolver_type resolver(&db.names(), start, path, name, parentMode);
   resolver.Run();
   return resolver.TakeCurrent();
@@ -427,6 +437,10 @@ iterator_type* TryResolve(database_type& db, iterator_type* start, const path_ty
     start = root.get();
   }
   if (path == nullptr && name == nullptr) return root.get() != nullptr ? root.release() : start->Clone();
+  if (path == nullptr && !parentMode) {
+    iterator_holder walked;
+    if (WalkPlainName(db, start, name, false, error, walked)) return *error != 0 ? nullptr : walked.release();
+  }
   resolver_type resolver(&db.names(), start, path, name, parentMode);
   *error = resolver.TryRun();
   return *error != 0 ? nullptr : resolver.TakeCurrent();
