@@ -61,23 +61,30 @@ void ReadMemberText(const Text* text, char* buffer, int32_t size, int64_t* lengt
   }
 }
 
+// The node of the member of one plain name from a plain dir's end (see FindPlainMember), or null.
+// Out of line: most reads address a handle alone.
+[[gnu::noinline]] node_kind* NamedMemberNode(MorunaIterator* t, const MorunaPath* p, const char* s) {
+  member_list::Position pos;
+  if (p != nullptr || !FindPlainMember(Db(), IteratorOf(t), s, &pos) || member_list::IsEnd(pos)) return nullptr;
+  return member_list::Value(pos).node;
+}
+
 // The node a read addresses when it needs no lookup: the member a handle alone stands on (see
-// HandleMember), or the member of one plain name from a plain dir's end (see FindPlainMember).
-// Null for the general way, which also answers a name that no member has, with its error.
-node_kind* ReadMemberNode(database_type& db, MorunaIterator* t, const MorunaPath* p, const char* s) {
+// HandleMember), or the member of one plain name from a plain dir's end. Null for the general way,
+// which also answers a name that no member has, with its error. In line: a handle alone, the
+// commonest address of a read, costs no call.
+[[gnu::always_inline]] inline node_kind* ReadMemberNode(MorunaIterator* t, const MorunaPath* p, const char* s) {
   handle_member member;
   if (HandleMember(t, p, s, member)) return member.node;
-  member_list::Position pos;
-  if (p != nullptr || !FindPlainMember(db, IteratorOf(t), s, &pos) || member_list::IsEnd(pos)) return nullptr;
-  return member_list::Value(pos).node;
+  return NamedMemberNode(t, p, s);
 }
 
 // The short way of a read as "string" of a string or type member that needs no lookup (see
 // ReadMemberNode): true when it was taken, with the same answer and errors as the request, and
 // the text's length in *length when length is given (see ReadMemberText).
-bool ReadTextOfMember(database_type& db, MorunaIterator* t, const MorunaPath* p, const char* s, char* buffer,
-                      int32_t size, int64_t* length = nullptr) {
-  node_kind* node = ReadMemberNode(db, t, p, s);
+bool ReadTextOfMember(MorunaIterator* t, const MorunaPath* p, const char* s, char* buffer, int32_t size,
+                      int64_t* length = nullptr) {
+  node_kind* node = ReadMemberNode(t, p, s);
   if (node == nullptr) return false;
   if (const string_kind* text = ExactKind<string_kind>(node)) {
     if (StringRequestName() == nullptr) return false;
@@ -141,7 +148,7 @@ extern "C" MORUNA_API int32_t Moruna_ReadName_tpssi(MorunaIterator* t, const Mor
 extern "C" MORUNA_API int32_t Moruna_ReadString_tpssi(MorunaIterator* t, const MorunaPath* p, const char* s,
                                                       char* buffer, int32_t size) {
   int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
-    if (!ReadTextOfMember(db, t, p, s, buffer, size)) ReadString(db, IteratorOf(t), UnwrapPath(p), s, buffer, size);
+    if (!ReadTextOfMember(t, p, s, buffer, size)) ReadString(db, IteratorOf(t), UnwrapPath(p), s, buffer, size);
     return 1;
   });
   if (ok == 0) EmptyText(buffer, size);
@@ -153,7 +160,7 @@ extern "C" MORUNA_API int32_t Moruna_ReadText_tpssii(MorunaIterator* t, const Mo
   int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
     // A short buffer is a normal answer here: it is told by the length, not raised and caught.
     int64_t needed = 0;
-    if (!ReadTextOfMember(db, t, p, s, buffer, size, &needed)) {
+    if (!ReadTextOfMember(t, p, s, buffer, size, &needed)) {
       try {
         ReadString(db, IteratorOf(t), UnwrapPath(p), s, buffer, size);
         needed = static_cast<int64_t>(std::strlen(buffer));
@@ -217,7 +224,7 @@ extern "C" MORUNA_API int32_t Moruna_Read32Bit_tpsi(MorunaIterator* t, const Mor
                                                     int32_t* out) {
   int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
     // An int member that needs no lookup answers its value as the request would.
-    node_kind* node = ReadMemberNode(db, t, p, s);
+    node_kind* node = ReadMemberNode(t, p, s);
     const int_kind* value = node != nullptr ? ExactKind<int_kind>(node) : nullptr;
     const type_object intType = int_kind::TypeObject();
     if (value != nullptr && intType != nullptr && *intType != nullptr) {

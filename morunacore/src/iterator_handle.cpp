@@ -76,7 +76,12 @@ iterator_type* EnterAll(iterator_type* it) {
   return cur.release();
 }
 
-bool FindPlainMember(database_type& db, iterator_type* start, const char* s, member_list::Position* pos) {
+namespace {
+
+// FindPlainMember's work, in line in the named walk: the walk is made for nearly every call into
+// the tree.
+[[gnu::always_inline]] inline bool FindPlainMemberHere(database_type& db, iterator_type* start, const char* s,
+                                                       member_list::Position* pos) {
   if (start == nullptr || s == nullptr || !IsExactly(typeid(*start), typeid(tree_itr))) return false;
   auto* from = static_cast<tree_itr*>(start);
   // ".." is a plain name that the walk reads as the parent.
@@ -87,10 +92,16 @@ bool FindPlainMember(database_type& db, iterator_type* start, const char* s, mem
   return true;
 }
 
+}  // namespace
+
+bool FindPlainMember(database_type& db, iterator_type* start, const char* s, member_list::Position* pos) {
+  return FindPlainMemberHere(db, start, s, pos);
+}
+
 bool WalkPlainName(database_type& db, iterator_type* start, const char* s, bool enter, int32_t* miss,
                    iterator_holder& out) {
   member_list::Position pos;
-  if (!FindPlainMember(db, start, s, &pos)) return false;
+  if (!FindPlainMemberHere(db, start, s, &pos)) return false;
   if (member_list::IsEnd(pos)) {
     *miss = error_type::kNoNode;
     return true;
