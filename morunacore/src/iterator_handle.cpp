@@ -98,40 +98,64 @@ bool FindPlainMember(database_type& db, iterator_type* start, const char* s, mem
   return FindPlainMemberHere(db, start, s, pos);
 }
 
-bool WalkPlainName(database_type& db, iterator_type* start, const char* s, bool enter, int32_t* miss,
-                   iterator_holder& out) {
+namespace {
+
+// WalkPlainName's work with its result handed over bare, for the makers of handles, which give it
+// a cell at once: the iterator made (the caller's), or null with *miss set when no member has the
+// name. *walked tells whether the short way applies at all.
+[[gnu::always_inline]] inline iterator_type* WalkPlainNameHere(database_type& db, iterator_type* start,
+                                                               const char* s, bool enter, int32_t* miss,
+                                                               bool* walked) {
   member_list::Position pos;
-  if (!FindPlainMemberHere(db, start, s, &pos)) return false;
+  *walked = FindPlainMemberHere(db, start, s, &pos);
+  if (!*walked) return nullptr;
   if (member_list::IsEnd(pos)) {
     *miss = error_type::kNoNode;
-    return true;
+    return nullptr;
   }
   auto* from = static_cast<tree_itr*>(start);
   node_kind* node = member_list::Value(pos).node;
   if (enter && node != nullptr &&
       (IsExactly(typeid(*node), typeid(dir_type)) || IsExactly(typeid(*node), typeid(anonymous_kind)))) {
-    out.reset(node->AllocIterator(nullptr));
-    if (out.get() == nullptr) Throw(error_type::kNotEnterable);
-    return true;
+    iterator_type* inside = node->AllocIterator(nullptr);
+    if (inside == nullptr) Throw(error_type::kNotEnterable);
+    return inside;
   }
   // What a copy of the start placed on the member would be.
   auto* at = NewCachedIterator<tree_itr>(*from);
   at->set_position(pos);
-  out.reset(at);
-  // Only a dir or a link is entered; a plain value (or a member without a node) stays as it is.
-  if (enter && node != nullptr && (node->IsDir() || node->IsLink())) out.reset(EnterAll(out.release()));
-  return true;
+  // Only a dir or a link is entered (EnterAll takes the copy over); a plain value (or a member
+  // without a node) stays as it is.
+  if (enter && node != nullptr && (node->IsDir() || node->IsLink())) return EnterAll(at);
+  return at;
 }
 
+// A handle on an iterator made here: nothing can throw between its making and its cell.
+MorunaIterator* AdoptMade(iterator_type* made) {
+  MorunaIterator* h = iterator_handle::FromObject(made);
+  if (h == nullptr) Allocator::Fail();
+  return h;
+}
+
+}  // namespace
+
+bool WalkPlainName(database_type& db, iterator_type* start, const char* s, bool enter, int32_t* miss,
+                   iterator_holder& out) {
+  bool walked = false;
+  iterator_type* made = WalkPlainNameHere(db, start, s, enter, miss, &walked);
+  if (made != nullptr) out.reset(made);
+  return walked;
+}
 
 MorunaIterator* iterator_handle::Alloc(database_type& db, MorunaIterator* t, const path_type* p, const char* s,
                                        bool enter) {
   if (p == nullptr && s != nullptr && *s != '\0') {
     int32_t miss = 0;
-    iterator_holder walked;
-    if (WalkPlainName(db, IteratorOf(t), s, enter, &miss, walked)) {
+    bool walked = false;
+    iterator_type* made = WalkPlainNameHere(db, IteratorOf(t), s, enter, &miss, &walked);
+    if (walked) {
       if (miss != 0) Throw(miss);
-      return Adopt(walked);
+      return AdoptMade(made);
     }
   }
   iterator_holder it(p == nullptr && (s == nullptr || *s == '\0') ? CloneOrRoot(db, t)
@@ -145,12 +169,12 @@ MorunaIterator* iterator_handle::TryAlloc(database_type& db, MorunaIterator* t, 
                                           bool enter, int32_t* miss) {
   if (p == nullptr && (s == nullptr || *s == '\0')) return Alloc(db, t, p, s, enter);
   *miss = 0;
-  iterator_holder it;
-  if (p == nullptr && WalkPlainName(db, IteratorOf(t), s, enter, miss, it)) {
-    if (*miss != 0) return nullptr;
-    return Adopt(it);
+  if (p == nullptr) {
+    bool walked = false;
+    iterator_type* made = WalkPlainNameHere(db, IteratorOf(t), s, enter, miss, &walked);
+    if (walked) return *miss != 0 ? nullptr : AdoptMade(made);
   }
-  it.reset(TryResolve(db, IteratorOf(t), p, s, false, miss));
+  iterator_holder it(TryResolve(db, IteratorOf(t), p, s, false, miss));
   if (*miss != 0) return nullptr;
   if (it.get() == nullptr) Throw(error_type::kNoNode);
   if (enter) it.reset(EnterAll(it.release()));

@@ -413,8 +413,9 @@ iterator_type* Resolve(database_type& db, iterator_type* start, const path_type*
     start = root.get();
   }
   if (path == nullptr && name == nullptr) return root.get() != nullptr ? root.release() : start->Clone();
-  if (path == nullptr && !parentMode) {
-    // One plain name from a plain dir's end: the resolver's walk without the resolver.
+  // One plain name from a plain dir's end: the resolver's walk without the resolver. Asked of a
+  // caller's start only: addresses from the root are mostly paths, which would be scanned twice.
+  if (path == nullptr && !parentMode && root.get() == nullptr) {
     int32_t miss = 0;
     iterator_holder walked;
     if (WalkPlainName(db, start, name, false, &miss, walked)) {
@@ -437,7 +438,7 @@ iterator_type* TryResolve(database_type& db, iterator_type* start, const path_ty
     start = root.get();
   }
   if (path == nullptr && name == nullptr) return root.get() != nullptr ? root.release() : start->Clone();
-  if (path == nullptr && !parentMode) {
+  if (path == nullptr && !parentMode && root.get() == nullptr) {
     iterator_holder walked;
     if (WalkPlainName(db, start, name, false, error, walked)) return *error != 0 ? nullptr : walked.release();
   }
