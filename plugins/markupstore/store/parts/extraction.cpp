@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -224,10 +225,13 @@ int32_t ReadMatrixRow(T_SymMatrix* matrix, int32_t row, int32_t& first, std::vec
 void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns::T_TagTable* table,
              const parser_sym_ns::T_ParsedNames* names, T_LogicRows* stored) {
   T_HtmlLevel* level = source->Level();
-  // The walk reads every row and record once and writes the records only through the level.
-  parser_sym_ns::T_VectorHolds holds;
-  holds.Add(&source->RowVector());
-  if (level != nullptr) holds.Add(&level->Markups().records);
+  // The walk reads every row and record once and writes the records only through the level. The
+  // holds end with the walk: the references taken after it read and write the records a small
+  // span at a time, which copies of the held windows would only follow at a cost.
+  std::optional<parser_sym_ns::T_VectorHolds> holds;
+  holds.emplace();
+  holds->Add(&source->RowVector());
+  if (level != nullptr) holds->Add(&level->Markups().records);
   // The answers by name index up to the name slots; an index past them (a damaged page may name
   // any) is kept apart. -1: not asked yet.
   const int32_t slots = level != nullptr ? level->Names().SlotCount() : 0;
@@ -295,6 +299,7 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
     }
   }
   endRun();
+  holds.reset();
   if (lengths.empty()) return;
   // Every cell left is a record just read: each takes its reference here.
   if (level != nullptr) level->Markups().AddRefs(out.data(), static_cast<int32_t>(out.size()));
