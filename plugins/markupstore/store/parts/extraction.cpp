@@ -86,18 +86,22 @@ class T_SplitList {
   /// Appends a raw piece; a piece that cannot be added marks the split as failed.
   void Append(std::string_view piece) {
     if (failed_) return;
-    const std::string text(piece);
-    const int32_t index = level_->Attributes().New(0, nullptr, parser_sym_ns::T_AttributeRecord::FIELDS);
-    if (index == 0) {
+    // The piece's text first, then its record made with its fields in one store.
+    text_.assign(piece);
+    const int32_t value = level_->Texts().Add(text_.c_str());
+    if (value == 0) {
       failed_ = true;
       return;
     }
-    bool set = false;
-    {
-      parser_sym_ns::T_WritableAttributeRef attribute(level_, index);
-      set = attribute.index != 0 && attribute.SetValue(text.c_str(), parser_sym_ns::AttrRawText);
+    int32_t fields[parser_sym_ns::T_AttributeRecord::FIELDS];
+    parser_sym_ns::AttributeRecord_ToFields(parser_sym_ns::T_AttributeRecord{parser_sym_ns::AttrRawText, 0, value}, fields);
+    const int32_t index = level_->Attributes().New(0, fields, parser_sym_ns::T_AttributeRecord::FIELDS);
+    if (index == 0) {
+      level_->Texts().Remove(value);
+      failed_ = true;
+      return;
     }
-    if (!set || !cursor_.Put(index)) {
+    if (!cursor_.Put(index)) {
       level_->Attributes().Release(index);
       failed_ = true;
     }
@@ -109,6 +113,7 @@ class T_SplitList {
   T_HtmlLevel* level_;
   int32_t list_ = 0;
   T_AttributeListCursor cursor_;
+  std::string text_;  // the piece being appended, with its terminating zero
   bool failed_ = false;
 };
 
