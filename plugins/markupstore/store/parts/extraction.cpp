@@ -470,7 +470,7 @@ bool T_HtmlLevelBuilder::HasAttributeTexts(int32_t tagKind) const {
   }
 }
 
-const T_HtmlLevelBuilder::T_TagFacts& T_HtmlLevelBuilder::FactsOf(int32_t name) {
+const T_HtmlLevelBuilder::T_TagFacts& T_HtmlLevelBuilder::ReadFacts(int32_t name) {
   // A name index held by a record of the page keeps its text for the whole walk; the walk adds no
   // names, and a split that gives names back forgets these (see SplitCell).
   // Kept by name index up to the vector's slots; an index past them (a damaged page may name
