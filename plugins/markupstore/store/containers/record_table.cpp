@@ -290,8 +290,10 @@ int32_t T_SymRecordCache::AddRef(int32_t record) {
 
 bool T_SymRecordCache::AddRefs(int32_t* indices, int32_t n) {
   // A run of cells is taken a window at a time: one read and one write of the records a window
-  // names, so that a page of any size needs no copy of all its records at once.
-  constexpr int32_t kWindow = 2048;
+  // names, so that a page of any size needs no copy of all its records at once. A window's records
+  // and their stored form stay in the first-level cache between the read and the write (a larger
+  // one made the write of a big page read them from memory again).
+  constexpr int32_t kWindow = 512;
   for (int32_t from = 0; from < n; from += kWindow) {
     const int32_t to = std::min(n, from + kWindow);
     if (!AddRefsWindow(indices + from, to - from)) {

@@ -403,6 +403,12 @@ T_HtmlLevel* T_BasicMatrixBuilder::Level() const {
   return cursor_.matrix != nullptr ? cursor_.matrix->Level() : nullptr;
 }
 
+inline int32_t T_BasicMatrixBuilder::AddText(T_HtmlLevel* level, const char* text) {
+  T_SymVector& texts = level->Texts();
+  if (text == nullptr || texts.SlotCount() < kTextsOfABigPage || texts.sharing == 0) return texts.Add(text);
+  return AddRepeatedText(level, texts, text);
+}
+
 // list is an attribute list the record takes over; it is given back when no record can be made.
 // The record is made with its fields in one store: its strings are added first, and given back
 // again when no record can be made. Appending new rows, the record waits to be stored with its
@@ -414,7 +420,7 @@ void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const 
   record.level = level;
   if (name != nullptr) record.name = AddName(level, name);
   if (text != nullptr) {
-    record.SetText(text);
+    record.text = AddText(level, text);
     if (rowType == RowText) NoteTextWords(record.text, text);
   }
   record.type = rowType;
@@ -454,7 +460,7 @@ void T_BasicMatrixBuilder::GiveBack(T_HtmlLevel* level, const int32_t* fields) {
   const T_MarkupRecord record = MarkupRecord_FromFields(fields);
   RemoveName(level, record.name);
   if (record.text != 0) {
-    level->Texts().Remove(record.text);
+    RemoveText(level, record.text);
     // Freed, the slot may take another text.
     if (record.text > 0 && static_cast<size_t>(record.text) < textWords_.size()) {
       textWords_[static_cast<size_t>(record.text)] = -1;
@@ -569,17 +575,21 @@ void T_BasicMatrixBuilder::AttributeFields(int32_t type, const char* name, const
     attribute.type = AttrName;
     attribute.name = AddName(level, name);
   } else if (name == nullptr) {
-    attribute.SetValue(value, type);
+    const int32_t newValue = AddText(level, value);
+    if (newValue != 0) {
+      attribute.type = type;
+      attribute.value = newValue;
+    }
   } else {
     const int32_t newName = AddName(level, name);
-    const int32_t newValue = level->Texts().Add(value);
+    const int32_t newValue = AddText(level, value);
     if (newName != 0 && newValue != 0) {
       attribute.type = type;
       attribute.name = newName;
       attribute.value = newValue;
     } else {
       RemoveName(level, newName);
-      if (newValue != 0) level->Texts().Remove(newValue);
+      RemoveText(level, newValue);
     }
   }
   AttributeRecord_ToFields(attribute.Record(), fields);
@@ -588,7 +598,7 @@ void T_BasicMatrixBuilder::AttributeFields(int32_t type, const char* name, const
 void T_BasicMatrixBuilder::GiveBackAttribute(T_HtmlLevel* level, const int32_t* fields) {
   const T_AttributeRecord attribute = AttributeRecord_FromFields(fields);
   RemoveName(level, attribute.name);
-  if (attribute.value != 0) level->Texts().Remove(attribute.value);
+  RemoveText(level, attribute.value);
 }
 
 int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
@@ -613,6 +623,51 @@ int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
   int32_t uses = 0;
   const int32_t slot = names.Add(name, uses);
   if (shareable && slot != 0) RememberShared(text, hash, slot, uses, place);
+  return slot;
+}
+
+int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text) {
+  const std::string_view view(text);
+  if (view.size() > texts.maxShareLength) return texts.Add(text);
+  if (level != sharedLevel_) {
+    ForgetShared();
+    sharedLevel_ = level;
+  }
+  if (!repeated_) {
+    repeated_.reset(new (std::nothrow) T_RepeatedTexts);
+    if (!repeated_) return texts.Add(text);
+  }
+  T_RepeatedTexts& repeated = *repeated_;
+  const uint32_t hash = T_TextIndex::Hash(view.data(), view.size());
+  T_TextIndex::Place place;
+  // Each text is remembered once: the first entry holding it is the one.
+  const int32_t at = repeated.index.FindFirst(
+      hash,
+      [&](int32_t position) {
+        const T_SharedName& entry = repeated.entries[static_cast<size_t>(position - 1)];
+        return entry.length == view.size() &&
+               std::memcmp(repeated.texts.data() + entry.offset, view.data(), view.size()) == 0;
+      },
+      place);
+  if (at != 0) {
+    T_SharedName& entry = repeated.entries[static_cast<size_t>(at - 1)];
+    if (entry.uses == entry.stored) repeated.changed.push_back(at - 1);
+    entry.uses = static_cast<int32_t>(static_cast<uint32_t>(entry.uses) + 1u);
+    return entry.slot;
+  }
+  int32_t uses = 0;
+  const int32_t slot = texts.Add(text, uses);
+  if (slot == 0 || uses < 2) return slot;
+  // Grown by resize, so that the names' push_back stays the only one and is kept in line.
+  repeated.entries.resize(repeated.entries.size() + 1);
+  repeated.entries.back() =
+      T_SharedName{slot, uses, uses, static_cast<uint32_t>(repeated.texts.size()), static_cast<uint32_t>(view.size())};
+  repeated.texts.append(view);
+  // A text the index has no room for is not remembered: the vector finds it again by itself.
+  if (!repeated.index.Insert(hash, static_cast<int32_t>(repeated.entries.size()), place)) {
+    repeated.texts.resize(repeated.entries.back().offset);
+    repeated.entries.pop_back();
+  }
   return slot;
 }
 
@@ -643,6 +698,7 @@ void T_BasicMatrixBuilder::RememberShared(std::string_view text, uint32_t hash, 
 }
 
 void T_BasicMatrixBuilder::StoreSharedCounts() {
+  if (repeated_ && !repeated_->changed.empty()) StoreRepeatedCounts();
   if (!sharedCountsChanged_) return;
   sharedCountsChanged_ = false;
   T_SymIntVector& counts = sharedLevel_->Names().counts;
@@ -669,11 +725,39 @@ void T_BasicMatrixBuilder::StoreSharedCounts() {
   store();
 }
 
+void T_BasicMatrixBuilder::StoreRepeatedCounts() {
+  T_SymIntVector& counts = sharedLevel_->Texts().counts;
+  std::vector<T_SharedName>& entries = repeated_->entries;
+  std::vector<int32_t>& changed = repeated_->changed;
+  // The repeated texts mostly took slots one after another: the counts of a run of them are
+  // stored in one write.
+  std::sort(changed.begin(), changed.end(), [&entries](int32_t a, int32_t b) {
+    return entries[static_cast<size_t>(a)].slot < entries[static_cast<size_t>(b)].slot;
+  });
+  int32_t run[64];
+  int32_t first = 0;
+  int32_t length = 0;
+  auto store = [&]() {
+    if (length > 0 && !counts.Write(first - 1, run, length)) cursor_.failed = 1;
+    length = 0;
+  };
+  for (const int32_t position : changed) {
+    T_SharedName& entry = entries[static_cast<size_t>(position)];
+    if (length > 0 && (entry.slot != first + length || length == static_cast<int32_t>(std::size(run)))) store();
+    if (length == 0) first = entry.slot;
+    run[length++] = entry.uses;
+    entry.stored = entry.uses;
+  }
+  store();
+  changed.clear();
+}
+
 void T_BasicMatrixBuilder::ForgetShared() {
   StoreSharedCounts();
   shared_.clear();
   sharedTexts_.clear();
   sharedIndex_.Clear();
+  repeated_.reset();
 }
 
 void T_BasicMatrixBuilder::NoteNames(T_ParsedNames& names) {
@@ -690,6 +774,15 @@ void T_BasicMatrixBuilder::RemoveName(T_HtmlLevel* level, int32_t slot) {
   if (slot == 0) return;
   StoreSharedCounts();
   level->Names().Remove(slot);
+  ForgetShared();
+}
+
+// A text slot given back may be free now and take another text; its count is read for the
+// giving back, so the counts waiting here are stored first.
+void T_BasicMatrixBuilder::RemoveText(T_HtmlLevel* level, int32_t slot) {
+  if (slot == 0) return;
+  StoreSharedCounts();
+  level->Texts().Remove(slot);
   ForgetShared();
 }
 

@@ -14,6 +14,7 @@
 #define PLUGINS_MARKUPSTORE_STORE_PAGE_BUILDER_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -154,6 +155,11 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // remembered (see AddName); names given back forget them all.
   int32_t AddName(T_HtmlLevel* level, const char* name);
   void RemoveName(T_HtmlLevel* level, int32_t slot);
+  // The level's text vector's Add, with the repeated texts of a big page remembered (see
+  // repeated_); a text given back forgets them, and the shared names, all.
+  int32_t AddText(T_HtmlLevel* level, const char* text);
+  int32_t AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text);
+  void RemoveText(T_HtmlLevel* level, int32_t slot);
   void ReleaseAttribute(T_HtmlLevel* level, int32_t record);
   void ReleaseList(T_HtmlLevel* level, int32_t list);
   // The shared names: the entry of a text (null when unknown), a new entry, and forgetting all
@@ -162,9 +168,10 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   T_SharedName* FindShared(std::string_view text, uint32_t hash, T_TextIndex::Place& place);
   void RememberShared(std::string_view text, uint32_t hash, int32_t slot, int32_t uses, const T_TextIndex::Place& place);
   void ForgetShared();
-  // Stores the use counts of the shared names that changed since they were last stored. A count
-  // that cannot be stored sets the cursor's `failed`.
+  // Stores the use counts of the shared names and repeated texts that changed since they were
+  // last stored. A count that cannot be stored sets the cursor's `failed`.
   void StoreSharedCounts();
+  void StoreRepeatedCounts();
   // Stores the markup records waiting for their rows in one run, then appends their rows, one
   // each, in one insert. What cannot be stored gives back what it holds and sets the cursor's
   // `failed`. Throws nothing.
@@ -221,6 +228,20 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   T_TextIndex sharedIndex_;
   std::string sharedTexts_;
   T_HtmlLevel* sharedLevel_ = nullptr;
+  // The same for the texts that repeat on a big page, for the level in sharedLevel_: the vector's
+  // own search reads a repeated text back from the tree to compare it, which costs little on a
+  // small page, and on a big one reads from all over memory. A page is big from
+  // kTextsOfABigPage text slots on; a text is remembered once the vector has found it repeated.
+  // A page has thousands of them: only the entries used since their counts were last stored
+  // (changed, positions in entries, each once) are stored. Made for a big page only.
+  static constexpr int32_t kTextsOfABigPage = 4096;
+  struct T_RepeatedTexts {
+    std::vector<T_SharedName> entries;
+    std::vector<int32_t> changed;
+    T_TextIndex index;
+    std::string texts;
+  };
+  std::unique_ptr<T_RepeatedTexts> repeated_;
   // Markup records made but not stored yet, with their ids given, and so not their rows (each
   // gets a row of its own): their fields, then their indices once stored. Nothing reads the
   // basic matrix or its records while the page is built, and nothing else takes records from the

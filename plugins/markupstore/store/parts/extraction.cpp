@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -85,18 +86,22 @@ class T_SplitList {
   /// Appends a raw piece; a piece that cannot be added marks the split as failed.
   void Append(std::string_view piece) {
     if (failed_) return;
-    const std::string text(piece);
-    const int32_t index = level_->Attributes().New(0, nullptr, parser_sym_ns::T_AttributeRecord::FIELDS);
-    if (index == 0) {
+    // The piece's text first, then its record made with its fields in one store.
+    text_.assign(piece);
+    const int32_t value = level_->Texts().Add(text_.c_str());
+    if (value == 0) {
       failed_ = true;
       return;
     }
-    bool set = false;
-    {
-      parser_sym_ns::T_WritableAttributeRef attribute(level_, index);
-      set = attribute.index != 0 && attribute.SetValue(text.c_str(), parser_sym_ns::AttrRawText);
+    int32_t fields[parser_sym_ns::T_AttributeRecord::FIELDS];
+    parser_sym_ns::AttributeRecord_ToFields(parser_sym_ns::T_AttributeRecord{parser_sym_ns::AttrRawText, 0, value}, fields);
+    const int32_t index = level_->Attributes().New(0, fields, parser_sym_ns::T_AttributeRecord::FIELDS);
+    if (index == 0) {
+      level_->Texts().Remove(value);
+      failed_ = true;
+      return;
     }
-    if (!set || !cursor_.Put(index)) {
+    if (!cursor_.Put(index)) {
       level_->Attributes().Release(index);
       failed_ = true;
     }
@@ -108,6 +113,7 @@ class T_SplitList {
   T_HtmlLevel* level_;
   int32_t list_ = 0;
   T_AttributeListCursor cursor_;
+  std::string text_;  // the piece being appended, with its terminating zero
   bool failed_ = false;
 };
 
@@ -224,10 +230,13 @@ int32_t ReadMatrixRow(T_SymMatrix* matrix, int32_t row, int32_t& first, std::vec
 void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns::T_TagTable* table,
              const parser_sym_ns::T_ParsedNames* names, T_LogicRows* stored) {
   T_HtmlLevel* level = source->Level();
-  // The walk reads every row and record once and writes the records only through the level.
-  parser_sym_ns::T_VectorHolds holds;
-  holds.Add(&source->RowVector());
-  if (level != nullptr) holds.Add(&level->Markups().records);
+  // The walk reads every row and record once and writes the records only through the level. The
+  // holds end with the walk: the references taken after it read and write the records a small
+  // span at a time, which copies of the held windows would only follow at a cost.
+  std::optional<parser_sym_ns::T_VectorHolds> holds;
+  holds.emplace();
+  holds->Add(&source->RowVector());
+  if (level != nullptr) holds->Add(&level->Markups().records);
   // The answers by name index up to the name slots; an index past them (a damaged page may name
   // any) is kept apart. -1: not asked yet.
   const int32_t slots = level != nullptr ? level->Names().SlotCount() : 0;
@@ -295,6 +304,7 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
     }
   }
   endRun();
+  holds.reset();
   if (lengths.empty()) return;
   // Every cell left is a record just read: each takes its reference here.
   if (level != nullptr) level->Markups().AddRefs(out.data(), static_cast<int32_t>(out.size()));
@@ -460,7 +470,7 @@ bool T_HtmlLevelBuilder::HasAttributeTexts(int32_t tagKind) const {
   }
 }
 
-const T_HtmlLevelBuilder::T_TagFacts& T_HtmlLevelBuilder::FactsOf(int32_t name) {
+const T_HtmlLevelBuilder::T_TagFacts& T_HtmlLevelBuilder::ReadFacts(int32_t name) {
   // A name index held by a record of the page keeps its text for the whole walk; the walk adds no
   // names, and a split that gives names back forgets these (see SplitCell).
   // Kept by name index up to the vector's slots; an index past them (a damaged page may name

@@ -130,8 +130,15 @@ class T_HtmlLevelBuilder {
   bool HasAttributeTexts(int32_t tagKind) const;
   // Rule 2 on one start or empty tag; false ends the walk.
   bool CellAttributes(int32_t row, const parser_sym_ns::T_MarkupRef& record);
-  // The facts of the tag name under a name index, read once per walk.
-  const T_TagFacts& FactsOf(int32_t name);
+  // The facts of the tag name under a name index, read once per walk. Asked for every tag of the
+  // page: the facts known already are answered in line.
+  const T_TagFacts& FactsOf(int32_t name) {
+    if (name >= 0 && static_cast<size_t>(name) < tagFacts_.size() && tagFacts_[static_cast<size_t>(name)].read) {
+      return tagFacts_[static_cast<size_t>(name)];
+    }
+    return ReadFacts(name);
+  }
+  const T_TagFacts& ReadFacts(int32_t name);
 
   // The three row rules, in the order they run on the row ReadRowCells read; false ends the walk.
   bool RowText(int32_t row);
@@ -180,7 +187,7 @@ class T_HtmlLevelBuilder {
   std::vector<std::pair<int32_t, parser_sym_ns::T_MarkupRef>> attributeCells_;  ///< column and record of the tags rule 2 reads
   std::vector<std::pair<int32_t, int32_t>> serverCells_;  ///< column and index of server and content cells
   const parser_sym_ns::T_ParsedNames* names_;  ///< the level's names as noted; null once one went
-  std::vector<T_TagFacts> tagFacts_;  ///< by name index up to the name slots, for this walk
+  std::vector<T_TagFacts> tagFacts_;  ///< by name index up to the name slots (which never shrink), for this walk
   std::unordered_map<int32_t, T_TagFacts> strayFacts_;  ///< by name index past the slots
 };
 

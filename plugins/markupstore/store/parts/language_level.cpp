@@ -47,10 +47,6 @@ class T_PooledLevel final : public T_LanguageLevel {
 void CopyRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymMatrix* source, T_LogicRows* stored,
               T_LogicRows& copied) {
   parser_sym_ns::T_HtmlLevel* level = source->Level();
-  // The copy reads every row and record once and writes the records only through the level.
-  parser_sym_ns::T_VectorHolds holds;
-  holds.Add(&source->RowVector());
-  if (level != nullptr) holds.Add(&level->Markups().records);
   std::vector<int32_t> cells;
   std::vector<int32_t> lengths;
   const int32_t rows = source->RowCount();
@@ -58,6 +54,10 @@ void CopyRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymMatri
     cells = std::move(stored->cells);
     lengths = std::move(stored->lengths);
   } else {
+    // The copy reads every row once. The records are read and written only by the references
+    // taken below, a small span at a time, which held windows would only have to follow.
+    parser_sym_ns::T_VectorHolds holds;
+    holds.Add(&source->RowVector());
     // Most rows of the logic matrix hold one cell: room for that many at once.
     if (rows > 0) {
       cells.reserve(static_cast<size_t>(rows));

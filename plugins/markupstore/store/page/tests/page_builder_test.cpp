@@ -491,6 +491,90 @@ TEST_F(PageBuilderTest, TextRecordsAreNotedWithWhetherTheirTextHasWords) {
   for (int32_t t = 1; t <= level.Texts().SlotCount(); ++t) EXPECT_EQ(lost.TextHasWords(t), -1) << "text " << t;
 }
 
+// Repeated texts are shared, on a big page (here, past five thousand texts) by the builder itself,
+// as record texts and attribute values alike: every shareable text keeps one slot with one use per
+// holder, and a text too long to share takes a slot of its own each time.
+// Texts enough to make a page big: each a record of its own.
+constexpr int kTextsOfABigPage = 5000;
+void AddDistinctTexts(T_BasicMatrixBuilder& builder, int n) {
+  for (int i = 0; i < n; ++i) {
+    builder.StartTag(nullptr, "inl");
+    for (const char c : "f" + std::to_string(i)) builder.PutChar(c);
+    builder.EndTag("inl");
+  }
+}
+
+TEST_F(PageBuilderTest, ManyTextsKeepOneSlotEachWithOneUsePerHolder) {
+  Builder();
+  AddDistinctTexts(*builder, kTextsOfABigPage);
+  constexpr int kTexts = 100;
+  const std::string longText(HTML_LEVEL_TEXT_SHARE_LENGTH + 1, 'w');
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < kTexts; ++i) {
+      const std::string text = "t" + std::to_string(i);
+      Owned<T_Attributes> list = NewAttributeList();
+      list->Set("title", text.c_str());
+      Start("inl", std::move(list));
+      Chars(text);
+      End("inl");
+    }
+    Start("inl");
+    Chars(longText);
+    End("inl");
+  }
+  builder->EndOfInput();
+  builder.Reset();
+  for (int i = 0; i < kTexts; ++i) {
+    const std::string text = "t" + std::to_string(i);
+    const int32_t slot = level.Texts().Find(text.c_str());
+    ASSERT_NE(slot, 0) << text;
+    EXPECT_EQ(level.Texts().UseCount(slot), 6) << text;
+  }
+  int32_t longSlots = 0;
+  for (int32_t t = 1; t <= level.Texts().SlotCount(); ++t) {
+    if (level.Texts().View(t, "") != longText) continue;
+    ++longSlots;
+    EXPECT_EQ(level.Texts().UseCount(t), 1) << "text " << t;
+  }
+  EXPECT_EQ(longSlots, 3);
+}
+
+// A text given back when its record cannot be made leaves the count that the records holding it
+// need, also for the records that share it afterwards: also on a big page, where the builder
+// remembers repeated texts and counts their uses itself.
+TEST_F(PageBuilderTest, TextGivenBackOnAFailureKeepsItsCountRight) {
+  Builder();
+  AddDistinctTexts(*builder, kTextsOfABigPage);
+  for (int i = 0; i < 100; ++i) {
+    Start("inl");
+    Chars("r");
+    End("inl");
+  }
+  for (int i = 0; i < 3; ++i) {
+    Start("inl");
+    Chars("de");
+    End("inl");
+  }
+  level.Attributes().Close();
+  // A bare value (server code between the attributes) holds no name: only its text goes back.
+  Owned<T_Attributes> list = NewAttributeList();
+  char mark[parser_html_ns::ATTRIBUTE_CODE_NAME_SIZE];
+  parser_html_ns::AttributeCodeName(0, mark);
+  list->Set(mark, "de");
+  Start("inl", std::move(list));
+  Chars("de");
+  End("inl");
+  builder->EndOfInput();
+  builder.Reset();
+  const int32_t text = level.Texts().Find("de");
+  ASSERT_NE(text, 0);
+  // Four text records, no attribute record.
+  EXPECT_EQ(level.Texts().UseCount(text), 4);
+  const int32_t repeated = level.Texts().Find("r");
+  ASSERT_NE(repeated, 0);
+  EXPECT_EQ(level.Texts().UseCount(repeated), 100);
+}
+
 // A name given back when its record cannot be made leaves the count that the records holding it
 // need, also for the records that share it afterwards.
 TEST_F(PageBuilderTest, NameGivenBackOnAFailureKeepsItsCountRight) {
