@@ -71,19 +71,6 @@ bool T_PageWriter::IsBlockTag(const char* name) const {
   return info && info->IsBlock();
 }
 
-void T_PageWriter::Put(const char* text) {
-  if (text != nullptr) Put(std::string_view(text));
-}
-
-void T_PageWriter::Put(std::string_view text) {
-  if (!output_ || text.empty()) return;
-  // Texts, names and markup hold no NUL: every one of their characters goes out.
-  output_->WriteRun(text.data(), text.size());
-  wroteAny_ = true;
-  // An encoded line feed stays a line feed, so the text's own last byte tells.
-  endsWithLineFeed_ = text.back() == '\n';
-}
-
 void T_PageWriter::PutJoined(std::string_view first, std::string_view second, std::string_view third) {
   // The pieces go out in one write: as they are written with one setting and nothing asked for
   // between them, the output cannot tell them from three writes, and a write costs more than the copy.
@@ -142,11 +129,28 @@ void T_PageWriter::Shown(bool visible) {
 }
 
 bool T_PageWriter::IsVerbatimTag(const char* name) {
-  return name != nullptr && NameIsOneOf(name, {"pre", "textarea"});
+  // Most names begin with another letter: told apart by it, folded as the comparison folds it.
+  if (name == nullptr) return false;
+  const unsigned char first = Latin1_FoldUpper[static_cast<unsigned char>(name[0])];
+  return (first == 'P' || first == 'T') && NameIsOneOf(name, {"pre", "textarea"});
 }
 
 void T_PageWriter::WriteListOf(const T_MarkupRef& record) {
   if (record.attributes == 0) return;
+  // A tag's list is a short inline row: its length and elements come from one reading of it,
+  // the same the cursor's length and WriteAttributes' reading of the elements would give.
+  if (record.level != nullptr && record.attributes > 0) {
+    int32_t elements[kListOnStack];
+    int32_t kept = -1;
+    const int32_t length =
+        record.level->AttributeLists().Lists().ReadInlineRow(record.attributes - 1, elements, kListOnStack, kept);
+    // A row that cannot be read is an empty list.
+    if (length <= 0) return;
+    if (kept == length) {
+      for (int32_t i = 0; i < length; ++i) WriteAttribute(T_AttributeRef(record.level, elements[i]));
+      return;
+    }
+  }
   // A list whose row cannot be read gets length 0 from the cursor and is written as empty.
   WriteAttributes(T_AttributeListCursor(record.level, record.attributes, 0, -1));
 }
@@ -163,7 +167,7 @@ void T_PageWriter::Judge(T_TagName& name) const {
   name.judged = true;
 }
 
-T_PageWriter::T_TagName& T_PageWriter::NameOf(T_HtmlLevel* level, int32_t index, bool judge) {
+T_PageWriter::T_TagName& T_PageWriter::FindName(T_HtmlLevel* level, int32_t index, bool judge) {
   if (level == nullptr || index < 1) {
     if (!noName_.judged) {
       noName_.none = true;

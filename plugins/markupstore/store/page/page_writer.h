@@ -109,8 +109,18 @@ class T_PageWriter {
       encoding_ = static_cast<int8_t>(on);
     }
   }
-  void Put(const char* text);
-  void Put(std::string_view text);
+  void Put(const char* text) {
+    if (text != nullptr) Put(std::string_view(text));
+  }
+  // Markup goes out a few characters at a time, many times per record: written in line.
+  void Put(std::string_view text) {
+    if (!output_ || text.empty()) return;
+    // Texts, names and markup hold no NUL: every one of their characters goes out.
+    output_->WriteRun(text.data(), text.size());
+    wroteAny_ = true;
+    // An encoded line feed stays a line feed, so the text's own last byte tells.
+    endsWithLineFeed_ = text.back() == '\n';
+  }
   // Put of each piece in turn, written at once.
   void PutJoined(std::string_view first, std::string_view second, std::string_view third = {});
   // The output's RequestSpace, then Put of the text.
@@ -141,7 +151,21 @@ class T_PageWriter {
   };
   // The name slot of the level, judged as a tag when judge is set; slot 0 and below give a name
   // without text. The reference stays valid until the next call.
-  T_TagName& NameOf(T_HtmlLevel* level, int32_t index, bool judge);
+  T_TagName& NameOf(T_HtmlLevel* level, int32_t index, bool judge) {
+    // A page's records name the same few slots of one level over and over: a slot of the level
+    // asked for last that is read (and judged, when asked) is answered in line.
+    if (lastNames_ < names_.size() && index >= 1) {
+      T_LevelNames& known = names_[lastNames_];
+      const size_t slot = static_cast<size_t>(index);
+      if (known.level == level && slot < known.names.size() && index <= level->Names().SlotCount()) {
+        T_TagName& name = known.names[slot];
+        if (name.read && (name.judged || !judge)) return name;
+      }
+    }
+    return FindName(level, index, judge);
+  }
+  // NameOf of a slot not answered in line.
+  T_TagName& FindName(T_HtmlLevel* level, int32_t index, bool judge);
   void Judge(T_TagName& name) const;
 
   Owned<parser_html_ns::T_PageOutput> output_;
