@@ -159,8 +159,11 @@ void T_PageWriter::Judge(T_TagName& name) const {
   const char* text = name.none ? nullptr : name.text.c_str();
   // The tag table's block tags (those of WML pages among them) are lines of their own too, but
   // for the ones a browser places in the line like a word.
-  const bool block = IsBlockTag(text);
-  name.ownLine = text != nullptr && (StartsOwnLine(text) || (block && !StandsInLine(text)));
+  // A name that begins a line of its own breaks whatever the table says: the table is asked
+  // only about the others.
+  const bool ownLine = text != nullptr && StartsOwnLine(text);
+  const bool block = !ownLine && IsBlockTag(text);
+  name.ownLine = ownLine || (block && !StandsInLine(text));
   name.breaks = block || name.ownLine;
   name.verbatim = IsVerbatimTag(text);
   name.transparent = IsTransparent(text);
@@ -217,7 +220,10 @@ void T_PageWriter::WriteTag(const T_MarkupRef& record, T_TagForm form) {
   if (breaks && breakBefore) LineBreak();
   Begin(ownLine);
   // "<name></name>": the opening, the start tag and the end tag are parts of it.
-  if (tag.markup.empty()) tag.markup = "<" + tag.text + "></" + tag.text + ">";
+  if (tag.markup.empty()) {
+    tag.markup.reserve(2 * tag.text.size() + 5);
+    tag.markup.append("<").append(tag.text).append("></").append(tag.text).append(">");
+  }
   const std::string_view markup = tag.markup;
   const size_t length = tag.text.size();
   // An end tag is written without attributes, whatever its record holds.
