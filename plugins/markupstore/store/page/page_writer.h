@@ -137,9 +137,11 @@ class T_PageWriter {
   // same few names over and over, so each is read and judged once per writer: a writer is made
   // for one writing of a page (or of a range), during which it only reads and nothing else writes
   // the page, so a name slot keeps its text for the writer's life.
+  // Its texts lie in nameRoom_, so that the names of a page take no memory of their own.
   struct T_TagName {
-    std::string text;          // "" when the slot cannot be read
-    std::string markup;        // "<text></text>" once a tag of the name was written
+    uint32_t text = 0;         // where the text begins (NUL-terminated; "" when the slot cannot be read)
+    uint32_t length = 0;       // the text's length
+    uint32_t markup = kNoMarkup;  // where "<text></text>" begins, once a tag of the name was written
     bool none = false;         // slot 0: no name at all, judged as none
     bool read = false;
     bool judged = false;
@@ -167,6 +169,19 @@ class T_PageWriter {
   // NameOf of a slot not answered in line.
   T_TagName& FindName(T_HtmlLevel* level, int32_t index, bool judge);
   void Judge(T_TagName& name) const;
+  // The name's text and its markup "<text></text>" (made on first use): valid until the next
+  // NameOf or NameMarkup.
+  std::string_view NameText(const T_TagName& name) const {
+    return std::string_view(nameRoom_.data() + name.text, name.length);
+  }
+  std::string_view NameMarkup(T_TagName& name) {
+    if (name.markup == kNoMarkup) MakeMarkup(name);
+    return std::string_view(nameRoom_.data() + name.markup, 2 * static_cast<size_t>(name.length) + 5);
+  }
+  void MakeMarkup(T_TagName& name);
+  // Keeps the text (which holds no NUL) in nameRoom_ as the name's.
+  void KeepNameText(T_TagName& name, std::string_view text);
+  static constexpr uint32_t kNoMarkup = 0xFFFFFFFFu;
 
   Owned<parser_html_ns::T_PageOutput> output_;
   Owned<parser_html_ns::T_TagTable> tagTable_;
@@ -191,6 +206,18 @@ class T_PageWriter {
   std::vector<int32_t> rowCells_;  // the cells of the row being written, when read whole
   T_TagName noName_;
   T_TagName strayName_;  // the last slot asked for beyond the vector's size
+  // The texts and markups of the names, one after another in the first nameUsed_ characters; it
+  // begins with the empty text.
+  std::vector<char> nameRoom_;
+  size_t nameUsed_ = 1;
+  // n characters more at the end of the used room, for the caller to fill.
+  char* TakeNameRoom(size_t n) {
+    if (n > nameRoom_.size() - nameUsed_) GrowNameRoom(n);
+    char* at = nameRoom_.data() + nameUsed_;
+    nameUsed_ += n;
+    return at;
+  }
+  void GrowNameRoom(size_t n);
 };
 
 
