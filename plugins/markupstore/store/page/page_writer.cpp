@@ -120,7 +120,7 @@ void T_PageWriter::LineBreak() {
   if (verbatimDepth_ == 0) breakWanted_ = true;
 }
 
-void T_PageWriter::Begin(bool startsOwnLine, bool blankOnly) {
+void T_PageWriter::BeginAfterBreak(bool startsOwnLine, bool blankOnly) {
   const bool wanted = breakWanted_;
   breakWanted_ = false;
   skipBlank_ = false;

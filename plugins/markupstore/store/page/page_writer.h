@@ -128,7 +128,15 @@ class T_PageWriter {
   // Asks for a line break before the next record (LineBreak) and decides, as that record begins,
   // whether it is written (Begin); Shown tells what the record left behind.
   void LineBreak();
-  void Begin(bool startsOwnLine, bool blankOnly = false);
+  // Every record begins here; without a break asked for, in line.
+  void Begin(bool startsOwnLine, bool blankOnly = false) {
+    if (!breakWanted_) {
+      skipBlank_ = false;
+      return;
+    }
+    BeginAfterBreak(startsOwnLine, blankOnly);
+  }
+  void BeginAfterBreak(bool startsOwnLine, bool blankOnly);
   void Shown(bool visible);
   // Whether a tag keeps its content's line feeds (`pre`, `textarea`; any case).
   static bool IsVerbatimTag(const char* name);
