@@ -376,6 +376,15 @@ T_PageEncoding T_PageEncoding::FromLabel(std::string_view label) {
 }
 
 T_PageEncoding T_PageEncoding::FromStoredName(std::string_view stored) {
+  // Every page written is read back under its stored name, nearly always one of the two forms
+  // converted here as StoredName writes it: taken as it is, without matching it as a label.
+  if (stored == "windows-1252") return T_PageEncoding();
+  if (stored == "utf-8" || stored == "utf-8-bom") {
+    T_PageEncoding encoding;
+    encoding.name_ = "utf-8";
+    encoding.form_ = T_EncodingForm::Utf8;
+    return encoding.WithBom(stored.size() > 5);
+  }
   std::string name = Normalised(Trimmed(stored));
   bool bom = false;
   if (name.size() > 4 && name.compare(name.size() - 4, 4, "-bom") == 0) {

@@ -13,57 +13,62 @@ namespace parser_sym_ns {
 namespace {
 
 // Every tag the builder records and the writer writes asks here, most of them against the long
-// list: each list is an index made when compiling, and a name is folded and hashed once.
+// list: each list is an index made when compiling, and a name is folded while it is compared.
 constexpr size_t kLongestName = 15;
 
 constexpr unsigned char AsciiUpper(char c) {
   return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
 }
 
-constexpr uint32_t HashStep(uint32_t h, unsigned char c) { return (h ^ c) * 16777619u; }
-
 // Names in any case, as Str_CompareNoCase compares them: the name's bytes folded to upper case
-// must be the listed (ASCII) name's. Open addressing, Slots at least twice the names.
+// must be the listed (ASCII) name's. Open addressing by the name's length and its first and last
+// folded characters, Slots (a power of two) at least twice the names; each slot keeps its name
+// folded, so a name is folded once, while it is compared.
 template <size_t Slots>
 class T_NameSet {
  public:
   consteval T_NameSet(std::initializer_list<const char*> names) {
+    static_assert((Slots & (Slots - 1)) == 0, "slots are a power of two");
     if (names.size() * 2 > Slots) throw "the index needs more slots";
     for (const char* name : names) {
-      uint32_t h = 2166136261u;
       size_t len = 0;
-      for (; name[len] != '\0'; ++len) h = HashStep(h, AsciiUpper(name[len]));
-      if (len > kLongestName) throw "a listed name is too long";
-      size_t slot = h % Slots;
-      while (slots_[slot] != nullptr) slot = (slot + 1) % Slots;
-      slots_[slot] = name;
+      while (name[len] != '\0') ++len;
+      if (len == 0 || len > kLongestName) throw "a listed name is empty or too long";
+      size_t slot = SlotOf(len, AsciiUpper(name[0]), AsciiUpper(name[len - 1]));
+      while (lengths_[slot] != 0) slot = (slot + 1) % Slots;
+      for (size_t i = 0; i < len; ++i) folded_[slot][i] = AsciiUpper(name[i]);
+      lengths_[slot] = static_cast<unsigned char>(len);
       firsts_[AsciiUpper(name[0])] = true;
     }
   }
 
   bool Contains(const char* name) const {
     if (name == nullptr) return false;
+    const unsigned char first = Latin1_FoldUpper[static_cast<unsigned char>(name[0])];
     // Most names asked about begin with a letter no listed name begins with.
-    if (!firsts_[Latin1_FoldUpper[static_cast<unsigned char>(name[0])]]) return false;
-    unsigned char folded[kLongestName];
-    uint32_t h = 2166136261u;
-    size_t len = 0;
-    for (; name[len] != '\0'; ++len) {
-      if (len == kLongestName) return false;
-      folded[len] = Latin1_FoldUpper[static_cast<unsigned char>(name[len])];
-      h = HashStep(h, folded[len]);
+    if (!firsts_[first]) return false;
+    size_t len = 1;
+    while (name[len] != '\0') {
+      if (++len > kLongestName) return false;
     }
-    for (size_t slot = h % Slots; slots_[slot] != nullptr; slot = (slot + 1) % Slots) {
-      const char* listed = slots_[slot];
+    const unsigned char last = Latin1_FoldUpper[static_cast<unsigned char>(name[len - 1])];
+    for (size_t slot = SlotOf(len, first, last); lengths_[slot] != 0; slot = (slot + 1) % Slots) {
+      if (lengths_[slot] != len) continue;
+      const unsigned char* listed = folded_[slot].data();
       size_t i = 0;
-      while (i < len && listed[i] != '\0' && AsciiUpper(listed[i]) == folded[i]) ++i;
-      if (i == len && listed[i] == '\0') return true;
+      while (i < len && Latin1_FoldUpper[static_cast<unsigned char>(name[i])] == listed[i]) ++i;
+      if (i == len) return true;
     }
     return false;
   }
 
  private:
-  std::array<const char*, Slots> slots_{};
+  static constexpr size_t SlotOf(size_t len, unsigned char first, unsigned char last) {
+    return (len * 31u + first * 7u + last) % Slots;
+  }
+
+  std::array<std::array<unsigned char, kLongestName>, Slots> folded_{};  // the listed names, folded
+  std::array<unsigned char, Slots> lengths_{};  // their lengths; 0: a free slot
   std::array<bool, 256> firsts_{};  // the first characters of the listed names, folded
 };
 

@@ -13,9 +13,7 @@ namespace parser_sym_ns {
 // T_MarkupRef
 // ---------------------------------------------------------------------------------------------
 
-T_MarkupRef::T_MarkupRef(T_HtmlLevel* lvl, int32_t idx) { Load(lvl, idx); }
-
-bool T_MarkupRef::Load(T_HtmlLevel* lvl, int32_t idx) {
+bool T_MarkupRef::LoadStored(T_HtmlLevel* lvl, int32_t idx) {
   level = lvl;
   int32_t fields[T_MarkupRecord::FIELDS] = {};
   const bool read = lvl != nullptr && idx > 0 && lvl->Markups().GetFields(idx, 0, fields, T_MarkupRecord::FIELDS);
@@ -62,9 +60,7 @@ void T_MarkupRef::ClearAttributes() {
 // T_AttributeRef
 // ---------------------------------------------------------------------------------------------
 
-T_AttributeRef::T_AttributeRef(T_HtmlLevel* lvl, int32_t idx) { Load(lvl, idx); }
-
-bool T_AttributeRef::Load(T_HtmlLevel* lvl, int32_t idx) {
+bool T_AttributeRef::LoadStored(T_HtmlLevel* lvl, int32_t idx) {
   level = lvl;
   int32_t fields[T_AttributeRecord::FIELDS] = {};
   const bool read =

@@ -21,6 +21,15 @@ namespace parser_sym_ns {
 
 class T_AttributeListCursor;
 
+/// The fields (after the use count) of record (from 1) in the table's held copy, where the
+/// table's GetFields of that many fields would copy them from; null where GetFields reads the
+/// record otherwise.
+inline const int32_t* HeldFields(T_SymRecordCache& table, int32_t record, int32_t fields) {
+  if (table.buffer == nullptr || fields > table.Width() - 1) return nullptr;
+  const int32_t* held = table.records.Held(record - 1);
+  return held != nullptr ? held + 1 : nullptr;
+}
+
 /// The five fields of a markup record, the level that holds it and its index in "bgmtx".
 class T_MarkupRef {
  public:
@@ -28,11 +37,27 @@ class T_MarkupRef {
   T_MarkupRef() = default;
   /// Reads record index of the level; when the index is 0 or the record cannot be read, the
   /// reference keeps the level but has index 0 and zero fields.
-  T_MarkupRef(T_HtmlLevel* level, int32_t index);
+  T_MarkupRef(T_HtmlLevel* level, int32_t index) { Load(level, index); }
 
   /// Reads the record again into this reference (as the constructor); false when it cannot be
   /// read, the reference then has index 0.
-  bool Load(T_HtmlLevel* level, int32_t index);
+  bool Load(T_HtmlLevel* level, int32_t index) {
+    // Writing and cutting a page read every record of it, mostly from the table's held copy:
+    // that read is taken here in line, the others through the table.
+    if (level != nullptr && index > 0) {
+      if (const int32_t* held = HeldFields(level->Markups(), index, T_MarkupRecord::FIELDS)) {
+        this->level = level;
+        type = held[0];
+        name = held[1];
+        text = held[2];
+        attributes = held[3];
+        id = held[4];
+        this->index = index;
+        return true;
+      }
+    }
+    return LoadStored(level, index);
+  }
   /// Writes the five fields under the index. False for index 0, no level or a failed write.
   bool Store() const;
 
@@ -60,6 +85,10 @@ class T_MarkupRef {
   int32_t id = 0;
   T_HtmlLevel* level = nullptr;
   int32_t index = 0;
+
+ private:
+  // Load through the table's GetFields.
+  bool LoadStored(T_HtmlLevel* level, int32_t index);
 };
 
 /// A markup reference that stores its fields back under its index when it goes away.
@@ -80,9 +109,21 @@ class T_AttributeRef {
  public:
   T_AttributeRef() = default;
   /// Reads attribute record index; index 0 and zero fields when it cannot be read.
-  T_AttributeRef(T_HtmlLevel* level, int32_t index);
+  T_AttributeRef(T_HtmlLevel* level, int32_t index) { Load(level, index); }
 
-  bool Load(T_HtmlLevel* level, int32_t index);
+  bool Load(T_HtmlLevel* level, int32_t index) {
+    if (level != nullptr && index > 0) {
+      if (const int32_t* held = HeldFields(level->Attributes(), index, T_AttributeRecord::FIELDS)) {
+        this->level = level;
+        type = held[0];
+        name = held[1];
+        value = held[2];
+        this->index = index;
+        return true;
+      }
+    }
+    return LoadStored(level, index);
+  }
   /// Writes the three fields under the index. False for index 0, no level or a failed write.
   bool Store() const;
 
@@ -104,6 +145,9 @@ class T_AttributeRef {
   int32_t value = 0;
   T_HtmlLevel* level = nullptr;
   int32_t index = 0;
+
+ private:
+  bool LoadStored(T_HtmlLevel* level, int32_t index);
 };
 
 /// An attribute reference that stores its fields back under its index when it goes away.

@@ -7,6 +7,7 @@
 // output's request, so it collapses with the others and takes the place of a held-back blank.
 #include "page_writer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -34,6 +35,9 @@ constexpr uint32_t kWholeText = 0xFFFFFFFFu;
 // The longest markup pieces written as one (a tag's opening and name, an attribute's name and "=").
 constexpr size_t kJoinedPieces = 128;
 
+// The room kept for the texts and markups of a page's names before any is read.
+constexpr size_t kNameRoom = 1024;
+
 // Elements of an attribute list read at once without taking memory for them.
 constexpr int32_t kListOnStack = 16;
 
@@ -47,7 +51,13 @@ bool NameIsOneOf(const char* name, std::initializer_list<const char*> names) {
 }  // namespace
 
 T_PageWriter::T_PageWriter(Owned<T_PageOutput>&& output, Owned<T_TagTable>&& tagTable)
-    : output_(std::move(output)), tagTable_(std::move(tagTable)) {}
+    : output_(std::move(output)), tagTable_(std::move(tagTable)) {
+  // Room for the names and markups of a usual page, taken at once rather than grown to; its
+  // first character is the empty text.
+  nameRoom_.resize(kNameRoom);
+}
+
+void T_PageWriter::GrowNameRoom(size_t n) { nameRoom_.resize(std::max(2 * nameRoom_.size(), nameUsed_ + n)); }
 
 T_PageWriter::~T_PageWriter() {
   // The tag table goes first; the output last, since releasing it writes out its buffer.
@@ -69,19 +79,6 @@ bool T_PageWriter::IsBlockTag(const char* name) const {
   if (!tagTable_ || name == nullptr) return false;
   Owned<T_TagInfo> info = tagTable_->Find(name);
   return info && info->IsBlock();
-}
-
-void T_PageWriter::Put(const char* text) {
-  if (text != nullptr) Put(std::string_view(text));
-}
-
-void T_PageWriter::Put(std::string_view text) {
-  if (!output_ || text.empty()) return;
-  // Texts, names and markup hold no NUL: every one of their characters goes out.
-  output_->WriteRun(text.data(), text.size());
-  wroteAny_ = true;
-  // An encoded line feed stays a line feed, so the text's own last byte tells.
-  endsWithLineFeed_ = text.back() == '\n';
 }
 
 void T_PageWriter::PutJoined(std::string_view first, std::string_view second, std::string_view third) {
@@ -123,7 +120,7 @@ void T_PageWriter::LineBreak() {
   if (verbatimDepth_ == 0) breakWanted_ = true;
 }
 
-void T_PageWriter::Begin(bool startsOwnLine, bool blankOnly) {
+void T_PageWriter::BeginAfterBreak(bool startsOwnLine, bool blankOnly) {
   const bool wanted = breakWanted_;
   breakWanted_ = false;
   skipBlank_ = false;
@@ -142,28 +139,48 @@ void T_PageWriter::Shown(bool visible) {
 }
 
 bool T_PageWriter::IsVerbatimTag(const char* name) {
-  return name != nullptr && NameIsOneOf(name, {"pre", "textarea"});
+  // Most names begin with another letter: told apart by it, folded as the comparison folds it.
+  if (name == nullptr) return false;
+  const unsigned char first = Latin1_FoldUpper[static_cast<unsigned char>(name[0])];
+  return (first == 'P' || first == 'T') && NameIsOneOf(name, {"pre", "textarea"});
 }
 
 void T_PageWriter::WriteListOf(const T_MarkupRef& record) {
   if (record.attributes == 0) return;
+  // A tag's list is a short inline row: its length and elements come from one reading of it,
+  // the same the cursor's length and WriteAttributes' reading of the elements would give.
+  if (record.level != nullptr && record.attributes > 0) {
+    int32_t elements[kListOnStack];
+    int32_t kept = -1;
+    const int32_t length =
+        record.level->AttributeLists().Lists().ReadInlineRow(record.attributes - 1, elements, kListOnStack, kept);
+    // A row that cannot be read is an empty list.
+    if (length <= 0) return;
+    if (kept == length) {
+      for (int32_t i = 0; i < length; ++i) WriteAttribute(T_AttributeRef(record.level, elements[i]));
+      return;
+    }
+  }
   // A list whose row cannot be read gets length 0 from the cursor and is written as empty.
   WriteAttributes(T_AttributeListCursor(record.level, record.attributes, 0, -1));
 }
 
 void T_PageWriter::Judge(T_TagName& name) const {
-  const char* text = name.none ? nullptr : name.text.c_str();
+  const char* text = name.none ? nullptr : nameRoom_.data() + name.text;
   // The tag table's block tags (those of WML pages among them) are lines of their own too, but
   // for the ones a browser places in the line like a word.
-  const bool block = IsBlockTag(text);
-  name.ownLine = text != nullptr && (StartsOwnLine(text) || (block && !StandsInLine(text)));
+  // A name that begins a line of its own breaks whatever the table says: the table is asked
+  // only about the others.
+  const bool ownLine = text != nullptr && StartsOwnLine(text);
+  const bool block = !ownLine && IsBlockTag(text);
+  name.ownLine = ownLine || (block && !StandsInLine(text));
   name.breaks = block || name.ownLine;
   name.verbatim = IsVerbatimTag(text);
   name.transparent = IsTransparent(text);
   name.judged = true;
 }
 
-T_PageWriter::T_TagName& T_PageWriter::NameOf(T_HtmlLevel* level, int32_t index, bool judge) {
+T_PageWriter::T_TagName& T_PageWriter::FindName(T_HtmlLevel* level, int32_t index, bool judge) {
   if (level == nullptr || index < 1) {
     if (!noName_.judged) {
       noName_.none = true;
@@ -174,8 +191,8 @@ T_PageWriter::T_TagName& T_PageWriter::NameOf(T_HtmlLevel* level, int32_t index,
   // A slot the vector does not have (a damaged page may name any) is not kept: the names are
   // kept by slot, up to the vector's size.
   if (index > level->Names().SlotCount()) {
-    strayName_.text = level->Names().View(index, "");
-    strayName_.markup.clear();
+    KeepNameText(strayName_, level->Names().View(index, ""));
+    strayName_.markup = kNoMarkup;
     strayName_.judged = false;
     if (judge) Judge(strayName_);
     return strayName_;
@@ -194,11 +211,41 @@ T_PageWriter::T_TagName& T_PageWriter::NameOf(T_HtmlLevel* level, int32_t index,
   if (slot >= known->names.size()) known->names.resize(static_cast<size_t>(level->Names().SlotCount()) + 1);
   T_TagName& name = known->names[slot];
   if (!name.read) {
-    name.text = level->Names().View(index, "");
+    KeepNameText(name, level->Names().View(index, ""));
     name.read = true;
   }
   if (judge && !name.judged) Judge(name);
   return name;
+}
+
+void T_PageWriter::KeepNameText(T_TagName& name, std::string_view text) {
+  // An empty text is the one the room begins with. A slot is kept once per writer, a stray
+  // slot (of a damaged page) each time it is asked for.
+  if (text.empty()) {
+    name.text = 0;
+    name.length = 0;
+    return;
+  }
+  name.text = static_cast<uint32_t>(nameUsed_);
+  name.length = static_cast<uint32_t>(text.size());
+  char* out = TakeNameRoom(text.size() + 1);
+  std::memcpy(out, text.data(), text.size());
+  out[text.size()] = '\0';
+}
+
+void T_PageWriter::MakeMarkup(T_TagName& name) {
+  const size_t length = name.length;
+  name.markup = static_cast<uint32_t>(nameUsed_);
+  char* out = TakeNameRoom(2 * length + 5);
+  // The text is copied from the room it is put into: taken by position, after the growth.
+  const char* text = nameRoom_.data() + name.text;
+  *out++ = '<';
+  std::memcpy(out, text, length);
+  out += length;
+  std::memcpy(out, "></", 3);
+  out += 3;
+  std::memcpy(out, text, length);
+  out[length] = '>';
 }
 
 void T_PageWriter::WriteTag(const T_MarkupRef& record, T_TagForm form) {
@@ -213,9 +260,8 @@ void T_PageWriter::WriteTag(const T_MarkupRef& record, T_TagForm form) {
   if (breaks && breakBefore) LineBreak();
   Begin(ownLine);
   // "<name></name>": the opening, the start tag and the end tag are parts of it.
-  if (tag.markup.empty()) tag.markup = "<" + tag.text + "></" + tag.text + ">";
-  const std::string_view markup = tag.markup;
-  const size_t length = tag.text.size();
+  const std::string_view markup = NameMarkup(tag);
+  const size_t length = tag.length;
   // An end tag is written without attributes, whatever its record holds.
   if (form != T_TagForm::End && record.attributes != 0) {
     Put(markup.substr(0, length + 1));
@@ -245,7 +291,7 @@ void T_PageWriter::WriteServerBlock(const T_MarkupRef& record, const char* open,
   Put(open);
   // The code keeps the blank the page had between the opening (or the name) and the code, and
   // its case: "<?php echo", "<%String s", "<% If x" come back as they were.
-  Put(NameOf(record.level, record.name, false).text);
+  Put(NameText(NameOf(record.level, record.name, false)));
   if (CodeNeedsBlank(record)) Put(" ");
   WriteListOf(record);
   Encode(false);
@@ -491,12 +537,12 @@ T_PageWriter& T_PageWriter::WriteAttribute(const T_AttributeRef& attribute) {
   switch (type) {
     case AttrName:
       Encode(false);
-      PutAfterBlank(NameOf(attribute.level, attribute.name, false).text);
+      PutAfterBlank(NameText(NameOf(attribute.level, attribute.name, false)));
       break;
     case AttrEncoded:
     case AttrRaw: {
       Encode(false);
-      const std::string& name = NameOf(attribute.level, attribute.name, false).text;
+      const std::string_view name = NameText(NameOf(attribute.level, attribute.name, false));
       if (name.empty()) {
         PutAfterBlank("=\"");
       } else {

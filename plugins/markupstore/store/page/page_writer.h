@@ -109,8 +109,18 @@ class T_PageWriter {
       encoding_ = static_cast<int8_t>(on);
     }
   }
-  void Put(const char* text);
-  void Put(std::string_view text);
+  void Put(const char* text) {
+    if (text != nullptr) Put(std::string_view(text));
+  }
+  // Markup goes out a few characters at a time, many times per record: written in line.
+  void Put(std::string_view text) {
+    if (!output_ || text.empty()) return;
+    // Texts, names and markup hold no NUL: every one of their characters goes out.
+    output_->WriteRun(text.data(), text.size());
+    wroteAny_ = true;
+    // An encoded line feed stays a line feed, so the text's own last byte tells.
+    endsWithLineFeed_ = text.back() == '\n';
+  }
   // Put of each piece in turn, written at once.
   void PutJoined(std::string_view first, std::string_view second, std::string_view third = {});
   // The output's RequestSpace, then Put of the text.
@@ -118,7 +128,15 @@ class T_PageWriter {
   // Asks for a line break before the next record (LineBreak) and decides, as that record begins,
   // whether it is written (Begin); Shown tells what the record left behind.
   void LineBreak();
-  void Begin(bool startsOwnLine, bool blankOnly = false);
+  // Every record begins here; without a break asked for, in line.
+  void Begin(bool startsOwnLine, bool blankOnly = false) {
+    if (!breakWanted_) {
+      skipBlank_ = false;
+      return;
+    }
+    BeginAfterBreak(startsOwnLine, blankOnly);
+  }
+  void BeginAfterBreak(bool startsOwnLine, bool blankOnly);
   void Shown(bool visible);
   // Whether a tag keeps its content's line feeds (`pre`, `textarea`; any case).
   static bool IsVerbatimTag(const char* name);
@@ -127,9 +145,11 @@ class T_PageWriter {
   // same few names over and over, so each is read and judged once per writer: a writer is made
   // for one writing of a page (or of a range), during which it only reads and nothing else writes
   // the page, so a name slot keeps its text for the writer's life.
+  // Its texts lie in nameRoom_, so that the names of a page take no memory of their own.
   struct T_TagName {
-    std::string text;          // "" when the slot cannot be read
-    std::string markup;        // "<text></text>" once a tag of the name was written
+    uint32_t text = 0;         // where the text begins (NUL-terminated; "" when the slot cannot be read)
+    uint32_t length = 0;       // the text's length
+    uint32_t markup = kNoMarkup;  // where "<text></text>" begins, once a tag of the name was written
     bool none = false;         // slot 0: no name at all, judged as none
     bool read = false;
     bool judged = false;
@@ -141,8 +161,35 @@ class T_PageWriter {
   };
   // The name slot of the level, judged as a tag when judge is set; slot 0 and below give a name
   // without text. The reference stays valid until the next call.
-  T_TagName& NameOf(T_HtmlLevel* level, int32_t index, bool judge);
+  T_TagName& NameOf(T_HtmlLevel* level, int32_t index, bool judge) {
+    // A page's records name the same few slots of one level over and over: a slot of the level
+    // asked for last that is read (and judged, when asked) is answered in line.
+    if (lastNames_ < names_.size() && index >= 1) {
+      T_LevelNames& known = names_[lastNames_];
+      const size_t slot = static_cast<size_t>(index);
+      if (known.level == level && slot < known.names.size() && index <= level->Names().SlotCount()) {
+        T_TagName& name = known.names[slot];
+        if (name.read && (name.judged || !judge)) return name;
+      }
+    }
+    return FindName(level, index, judge);
+  }
+  // NameOf of a slot not answered in line.
+  T_TagName& FindName(T_HtmlLevel* level, int32_t index, bool judge);
   void Judge(T_TagName& name) const;
+  // The name's text and its markup "<text></text>" (made on first use): valid until the next
+  // NameOf or NameMarkup.
+  std::string_view NameText(const T_TagName& name) const {
+    return std::string_view(nameRoom_.data() + name.text, name.length);
+  }
+  std::string_view NameMarkup(T_TagName& name) {
+    if (name.markup == kNoMarkup) MakeMarkup(name);
+    return std::string_view(nameRoom_.data() + name.markup, 2 * static_cast<size_t>(name.length) + 5);
+  }
+  void MakeMarkup(T_TagName& name);
+  // Keeps the text (which holds no NUL) in nameRoom_ as the name's.
+  void KeepNameText(T_TagName& name, std::string_view text);
+  static constexpr uint32_t kNoMarkup = 0xFFFFFFFFu;
 
   Owned<parser_html_ns::T_PageOutput> output_;
   Owned<parser_html_ns::T_TagTable> tagTable_;
@@ -167,6 +214,18 @@ class T_PageWriter {
   std::vector<int32_t> rowCells_;  // the cells of the row being written, when read whole
   T_TagName noName_;
   T_TagName strayName_;  // the last slot asked for beyond the vector's size
+  // The texts and markups of the names, one after another in the first nameUsed_ characters; it
+  // begins with the empty text.
+  std::vector<char> nameRoom_;
+  size_t nameUsed_ = 1;
+  // n characters more at the end of the used room, for the caller to fill.
+  char* TakeNameRoom(size_t n) {
+    if (n > nameRoom_.size() - nameUsed_) GrowNameRoom(n);
+    char* at = nameRoom_.data() + nameUsed_;
+    nameUsed_ += n;
+    return at;
+  }
+  void GrowNameRoom(size_t n);
 };
 
 

@@ -23,6 +23,7 @@
 #include "front_end.h"
 #include "lasso_text_output.h"
 #include "language_level.h"
+#include "markup_ref.h"
 #include "multilevel_store.h"
 #include "page_writer.h"
 #include "stored_page.h"
@@ -125,12 +126,23 @@ void T_PlainWriter::MarkRows() {
   if (rowFlags_ == nullptr) throw OutOfMemoryError{};
   rowCount_ = rows;
   T_PartTable* table = tables_[0];
+  parser_sym_ns::T_SymIntVector& order = table->Order();
+  parser_sym_ns::T_SymRecordCache& records = table->Records();
   const int32_t parts = table->PartCount();
   for (int32_t part = 0; part < parts; ++part) {
-    T_PartRef record;
-    if (!record.LoadPart(table, part)) continue;
+    // The page's writing holds the order and the records: a part is read from their copies in
+    // line, as LoadPart would read it there; every other read is LoadPart's.
+    const int32_t* record = order.Held(part);
+    const int32_t* fields =
+        record != nullptr && *record > 0 ? parser_sym_ns::HeldFields(records, *record, PART_RECORD_FIELDS) : nullptr;
+    T_PartRef loaded;
+    if (fields == nullptr) {
+      if (!loaded.LoadPart(table, part)) continue;
+    }
+    const int32_t row = fields != nullptr ? fields[0] : loaded.row;
+    const int32_t flags = fields != nullptr ? fields[2] : loaded.flags;
     // A record naming a row the matrix does not have (a damaged page) flags nothing.
-    if (record.Condition() != 0 && record.row >= 0 && record.row < rows) rowFlags_[record.row] = 1;
+    if (PartConditionOf(flags) != 0 && row >= 0 && row < rows) rowFlags_[row] = 1;
   }
 }
 

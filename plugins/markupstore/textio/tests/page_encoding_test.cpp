@@ -101,6 +101,9 @@ TEST(T_PageEncoding, StoredNames) {
     EXPECT_EQ(back.Name(), row.encoding.Name()) << row.stored;
     EXPECT_EQ(back.HasBom(), row.encoding.HasBom()) << row.stored;
     EXPECT_EQ(back.IsDeclared(), row.encoding.HasBom()) << "a byte-order mark declares, nothing else is stored here";
+    EXPECT_EQ(back.Form(), row.encoding.Form()) << row.stored;
+    EXPECT_EQ(back.Converter(), row.encoding.Converter()) << row.stored;
+    EXPECT_TRUE(back.IsKnown()) << row.stored;
   }
   // Names stored before this system knew more than two encodings, and names nobody knows.
   EXPECT_EQ(T_PageEncoding::FromStoredName("UTF-8-BOM"), T_PageEncoding::Utf8Bom());

@@ -50,6 +50,10 @@ TEST(LineLayout, EachQuestionKnowsItsNamesInAnyCase) {
       {"tabl", false, false, false, false},     {"tables", false, false, false, false},
       {"scripts", false, false, false, false},  {"h10", false, false, false, false},
       {"hx", false, false, false, false},       {"blockquotes", false, false, false, false},
+      // Near misses of a listed name's length, first and last letter.
+      {"hand", false, false, false, false},     {"flame", false, false, false, false},
+      {"tmble", false, false, false, false},    {"sxyle", false, false, false, false},
+      {"inppt", false, false, false, false},    {"ixg", false, false, false, false},
   };
   for (const Row& row : rows) {
     for (const std::string& name : Cases(row.name)) {

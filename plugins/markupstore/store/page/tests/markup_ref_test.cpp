@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "support/page_level_fixture.h"
 
@@ -40,6 +42,44 @@ TEST_F(T_MarkupRefTest, ReadsTheFieldsOrNothing) {
     EXPECT_EQ(none.level, &level_) << bad;
     EXPECT_FALSE(none.Store()) << bad;
   }
+}
+
+// A reference reads a record from the table's held copy in line: while the tables are held it must
+// read what it reads from the tree, across held windows, for records changed during the hold and for
+// indices that name no record.
+TEST_F(T_MarkupRefTest, RecordsReadWhileHeldAreThoseReadFromTheTree) {
+  constexpr int32_t kRecords = 1100;  // more than one held window of records
+  int32_t last = 0;
+  for (int32_t i = 1; i <= kRecords; ++i) last = NewMarkup(RowText, nullptr, nullptr, 0, i);
+  const int32_t attribute = NewAttribute(AttrEncoded, "href", "x");
+  const int32_t rows[] = {0, -1, 1, 2, 1023, 1024, 1025, 1026, last, last + 1, last + 9, 1 << 20, 3};
+  auto fields = [&](int32_t index) {
+    const T_MarkupRef ref(&level_, index);
+    return std::vector<int32_t>{ref.index, ref.type, ref.name, ref.text, ref.attributes, ref.id};
+  };
+  std::vector<std::vector<int32_t>> fromTree;
+  for (const int32_t row : rows) fromTree.push_back(fields(row));
+  ASSERT_EQ(fromTree[2][5], 1);
+  const T_AttributeRef attributeFromTree(&level_, attribute);
+  {
+    T_VectorHolds holds;
+    level_.HoldTables(holds);
+    ASSERT_TRUE(level_.Markups().records.IsHeld());
+    for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(fields(rows[i]), fromTree[i]) << rows[i];
+    const T_AttributeRef held(&level_, attribute);
+    EXPECT_EQ(held.index, attributeFromTree.index);
+    EXPECT_EQ(held.type, attributeFromTree.type);
+    EXPECT_EQ(held.name, attributeFromTree.name);
+    EXPECT_EQ(held.value, attributeFromTree.value);
+    // A record changed through the level while held reads as changed.
+    {
+      T_WritableMarkupRef changed(&level_, 1025);
+      changed.id = 77;
+    }
+    EXPECT_EQ(T_MarkupRef(&level_, 1025).id, 77);
+    EXPECT_EQ(fields(1024), fromTree[5]);
+  }
+  EXPECT_EQ(T_MarkupRef(&level_, 1025).id, 77);
 }
 
 TEST_F(T_MarkupRefTest, OnlyTheWritableFormStoresItsChanges) {

@@ -391,6 +391,49 @@ TEST_F(T_PageWriterTest, WithoutAnOutputNothingIsWritten) {
   writer.Close();
 }
 
+// A tag's list is written from one reading of its row when the row is inline and short, else
+// through the list cursor: the attributes come out the same around the inline width of the lists
+// and the room read at once.
+TEST_F(T_PageWriterTest, AttributeListsOfAnyLengthAreWrittenWhole) {
+  for (const int count : {1, 2, 4, 5, 15, 16, 17, 40}) {
+    std::vector<std::string> names;
+    std::vector<std::string> values;
+    for (int i = 0; i < count; ++i) {
+      names.push_back("a" + std::to_string(i));
+      values.push_back("v" + std::to_string(i));
+    }
+    std::vector<WriterAttribute> attributes;
+    std::string expected;
+    for (int i = 0; i < count; ++i) {
+      attributes.push_back({AttrEncoded, names[static_cast<size_t>(i)].c_str(), values[static_cast<size_t>(i)].c_str()});
+      expected += " " + names[static_cast<size_t>(i)] + "=\"" + values[static_cast<size_t>(i)] + "\"";
+    }
+    ClearMatrix(&matrix_);
+    AppendRows({{RowStartTag, "p", nullptr, attributes}, {RowEmptyTag, "br", nullptr, attributes}});
+    EXPECT_EQ(PStringText(RenderToString(&matrix_)), "<p" + expected + "><br" + expected + "/>") << count;
+  }
+}
+
+// The writer keeps the names it read, and the markup made of them, in room that grows: names
+// written after it grew, and the ones read before, come out whole.
+TEST_F(T_PageWriterTest, ManyLongNamesComeOutWhole) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 120; ++i) names.push_back("x" + std::to_string(i) + std::string(static_cast<size_t>(i % 40), 'n'));
+  std::vector<WriterRecord> records;
+  std::string expected;
+  for (const std::string& name : names) {
+    records.push_back({RowStartTag, name.c_str()});
+    expected += "<" + name + ">";
+  }
+  // The first names once more, after the room grew.
+  for (size_t i = 0; i < 5; ++i) {
+    records.push_back({RowEndTag, names[i].c_str()});
+    expected += "</" + names[i] + ">";
+  }
+  AppendRows(records);
+  EXPECT_EQ(PStringText(RenderToString(&matrix_)), expected);
+}
+
 TEST_F(T_PageWriterTest, RenderingLeavesTheLevelUnchanged) {
   AppendRows({{RowStartTag, "p", nullptr, {{AttrEncoded, "class", "c"}}}, {RowText, nullptr, "t"}, {RowEndTag, "p"}});
   std::vector<int32_t> before;
