@@ -134,7 +134,13 @@ constexpr uint32_t kWalkedPositions = 16;
 member_list::Position dir_type::MemberAt(uint32_t n) {
   ThawIfPacked();
   if (n >= count_) return members_.End();
-  if (!Positioned() && n < kWalkedPositions) return members_.At(n);
+  if (!Positioned() && n < kWalkedPositions) {
+    // The list is linked both ways: a position in the back half is walked to from the end.
+    if (count_ - n > n) return members_.At(n);
+    member_list::Position p = members_.End();
+    for (uint32_t back = count_ - n; back > 0; --back) p = p->pred;
+    return p;
+  }
   if (!Positioned()) {
     side_tables* tables = Tables();
     // Without memory for the table the list is walked as before.

@@ -17,7 +17,11 @@ using namespace database;
 extern "C" MORUNA_API int32_t Moruna_AllowCompact_tps(MorunaIterator* t, const MorunaPath* p, const char* s) {
   return ExportFrame<int32_t>(0, [&](database_type& db) {
     address_iterator it = AddressIterator(db, IteratorOf(t), UnwrapPath(p), s, false);
-    auto* tree = dynamic_cast<tree_itr*>(it.get());
+    // The exact kind is asked first: a plain dir's iterator, which a page's handle holds, needs no
+    // search of its class's bases.
+    iterator_type* at = it.get();
+    auto* tree = at != nullptr && IsExactly(typeid(*at), typeid(tree_itr)) ? static_cast<tree_itr*>(at)
+                                                                           : dynamic_cast<tree_itr*>(at);
     node_kind* node = tree != nullptr ? tree->Designated() : nullptr;
     if (!CanHoldPacked(node)) Throw(error_type::kNotSupported);
     AllowCompact(static_cast<dir_type*>(node));

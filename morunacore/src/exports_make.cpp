@@ -13,30 +13,73 @@
 #include "dir.h"
 #include "lookup.h"
 #include "make.h"
+#include "node.h"
 #include "path.h"
+#include "watch.h"
 
 using namespace database;
 
 namespace {
 
 using make_fn = void (*)(database_type& db, iterator_type* start, const path_type* p, const char* s);
+using create_fn = node_kind* (*)();
+
+node_kind* NewDir() { return NewNode<dir_type>(); }
+
+// The handle inside a node just made at a plain name at the end of start's own dir, as the walk
+// of Alloc would give it, without that walk: the name is the dir's last member, and a plain or
+// anonymous dir is entered as its own new iterator. Null when the make did not end that way or
+// the kind is entered otherwise; the caller then walks the address.
+// Only a make nobody was told of qualifies: a watcher's callback could have changed the dir
+// between the make and this look.
+iterator_type* MadeMemberIterator(iterator_type* start, const MorunaPath* p, const char* s, node_kind* made,
+                                  bool silent) {
+  if (!silent || p != nullptr || s == nullptr || (s[0] == '.' && s[1] == '.' && s[2] == '\0')) return nullptr;
+  auto* at = static_cast<tree_itr*>(start);
+  const member_list::Position last = at->dir()->LastMember();
+  if (member_list::IsEnd(last) || member_list::Value(last).node != made) return nullptr;
+  if (!IsExactly(typeid(*made), typeid(dir_type)) && !IsExactly(typeid(*made), typeid(anonymous_kind))) {
+    return nullptr;
+  }
+  iterator_type* it = made->AllocIterator(nullptr);
+  if (it == nullptr) Throw(error_type::kNotEnterable);
+  return it;
+}
 
 // Runs a creation of a dir-like kind and returns a handle inside the node at the address. With
 // mustBeNew 0 an existing member of that kind is accepted; one of another kind is internal
 // error 18.
-MorunaIterator* AllocMake(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t mustBeNew, make_fn make,
+MorunaIterator* AllocMake(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t mustBeNew, create_fn create,
                           type_object (*kindType)()) {
   return ExportFrame<MorunaIterator*>(nullptr, [&](database_type& db) {
     const path_type* path = UnwrapPath(p);
+    iterator_type* start = IteratorOf(t);
+    // The short way's condition, taken before the make: a plain dir's iterator at its end, where
+    // the make appends without telling anyone.
+    const bool silent = start != nullptr && IsExactly(typeid(*start), typeid(tree_itr)) &&
+                        static_cast<tree_itr*>(start)->AtEnd() &&
+                        (static_cast<tree_itr*>(start)->suppression() != 0 || !watch_list::AnyExists());
+    node_kind* made = create();
+    if (made == nullptr) Allocator::Fail();
+    bool existed = false;
     try {
-      make(db, IteratorOf(t), path, s);
+      MakeAt(db, start, path, s, made);
     } catch (const error_type& e) {
       if (e.number != error_type::kNameExists || mustBeNew != 0) throw;
-      iterator_holder existing(Lookup(db, IteratorOf(t), path, s));
+      existed = true;
+      iterator_holder existing(Lookup(db, start, path, s));
       type_object have = existing->Type();
       type_object want = kindType();
       if (have == nullptr || want == nullptr || !name_type::IsEqual(**have, **want)) {
         Throw(error_type::kBadArgument);
+      }
+    }
+    if (!existed) {
+      iterator_holder inside(MadeMemberIterator(start, p, s, made, silent));
+      if (inside.get() != nullptr) {
+        MorunaIterator* h = iterator_handle::FromObject(inside.release());
+        if (h == nullptr) Allocator::Fail();
+        return h;
       }
     }
     return iterator_handle::Alloc(db, t, path, s, true);
@@ -152,15 +195,15 @@ extern "C" MORUNA_API int32_t Moruna_MakeLink_tpstpsi(MorunaIterator* t, const M
 
 extern "C" MORUNA_API MorunaIterator* Moruna_AllocMakeDir_tpsi(MorunaIterator* t, const MorunaPath* p, const char* s,
                                                                int32_t mustBeNew) {
-  return AllocMake(t, p, s, mustBeNew, MakeDir, dir_type::TypeObject);
+  return AllocMake(t, p, s, mustBeNew, NewDir, dir_type::TypeObject);
 }
 
 extern "C" MORUNA_API MorunaIterator* Moruna_AllocMakeAnonymous_tpsi(MorunaIterator* t, const MorunaPath* p,
                                                                      const char* s, int32_t mustBeNew) {
-  return AllocMake(t, p, s, mustBeNew, MakeAnonymous, anonymous_kind::TypeObject);
+  return AllocMake(t, p, s, mustBeNew, anonymous_kind::Create, anonymous_kind::TypeObject);
 }
 
 extern "C" MORUNA_API MorunaIterator* Moruna_AllocMakeMultiName_tpsi(MorunaIterator* t, const MorunaPath* p,
                                                                      const char* s, int32_t mustBeNew) {
-  return AllocMake(t, p, s, mustBeNew, MakeMultiName, multiname_kind::TypeObject);
+  return AllocMake(t, p, s, mustBeNew, multiname_kind::Create, multiname_kind::TypeObject);
 }

@@ -13,6 +13,7 @@
 #include "driver.h"
 #include "export_frame.h"
 #include "iterator_handle.h"
+#include "kind_int.h"
 #include "kind_string.h"
 #include "kind_type.h"
 #include "kind_vector.h"
@@ -60,19 +61,37 @@ void ReadMemberText(const Text* text, char* buffer, int32_t size, int64_t* lengt
   }
 }
 
-// The short way of a read as "string" from a handle alone standing on a string or type member
-// (see HandleMember): true when it was taken, with the same answer and errors as the request, and
+// The node of the member of one plain name from a plain dir's end (see FindPlainMember), or null.
+// Out of line: most reads address a handle alone.
+[[gnu::noinline]] node_kind* NamedMemberNode(MorunaIterator* t, const MorunaPath* p, const char* s) {
+  member_list::Position pos;
+  if (p != nullptr || !FindPlainMember(Db(), IteratorOf(t), s, &pos) || member_list::IsEnd(pos)) return nullptr;
+  return member_list::Value(pos).node;
+}
+
+// The node a read addresses when it needs no lookup: the member a handle alone stands on (see
+// HandleMember), or the member of one plain name from a plain dir's end. Null for the general way,
+// which also answers a name that no member has, with its error. In line: a handle alone, the
+// commonest address of a read, costs no call.
+[[gnu::always_inline]] inline node_kind* ReadMemberNode(MorunaIterator* t, const MorunaPath* p, const char* s) {
+  handle_member member;
+  if (HandleMember(t, p, s, member)) return member.node;
+  return NamedMemberNode(t, p, s);
+}
+
+// The short way of a read as "string" of a string or type member that needs no lookup (see
+// ReadMemberNode): true when it was taken, with the same answer and errors as the request, and
 // the text's length in *length when length is given (see ReadMemberText).
 bool ReadTextOfMember(MorunaIterator* t, const MorunaPath* p, const char* s, char* buffer, int32_t size,
                       int64_t* length = nullptr) {
-  handle_member member;
-  if (!HandleMember(t, p, s, member)) return false;
-  if (const string_kind* text = ExactKind<string_kind>(member.node)) {
+  node_kind* node = ReadMemberNode(t, p, s);
+  if (node == nullptr) return false;
+  if (const string_kind* text = ExactKind<string_kind>(node)) {
     if (StringRequestName() == nullptr) return false;
     ReadMemberText(text, buffer, size, length);
     return true;
   }
-  if (const type_kind* type = ExactKind<type_kind>(member.node)) {
+  if (const type_kind* type = ExactKind<type_kind>(node)) {
     if (!TypeIsName(StringRequestName(), type_kind::StringName())) return false;
     ReadMemberText(type, buffer, size, length);
     return true;
@@ -204,7 +223,15 @@ extern "C" MORUNA_API int32_t Moruna_ReadSize_tpsi(MorunaIterator* t, const Moru
 extern "C" MORUNA_API int32_t Moruna_Read32Bit_tpsi(MorunaIterator* t, const MorunaPath* p, const char* s,
                                                     int32_t* out) {
   int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
-    Store(out, Read32Bit(db, IteratorOf(t), UnwrapPath(p), s));
+    // An int member that needs no lookup answers its value as the request would.
+    node_kind* node = ReadMemberNode(t, p, s);
+    const int_kind* value = node != nullptr ? ExactKind<int_kind>(node) : nullptr;
+    const type_object intType = int_kind::TypeObject();
+    if (value != nullptr && intType != nullptr && *intType != nullptr) {
+      Store(out, value->value());
+    } else {
+      Store(out, Read32Bit(db, IteratorOf(t), UnwrapPath(p), s));
+    }
     return 1;
   });
   if (ok == 0) Store(out, 0);

@@ -78,53 +78,84 @@ iterator_type* EnterAll(iterator_type* it) {
 
 namespace {
 
-// The walk of one plain member name from a plain dir's own iterator standing at the dir's end, the
-// commonest named address, without the resolver and without the copy it walks with: the name is
-// interned as the walk interns it and found in the dir as the iterator's Find finds it, and only the
-// result is allocated. A member that is a plain or anonymous dir is entered as EnterAll enters it
-// (their iterators do not depend on the iterator that enters them); a member holding a plain value
-// is not entered. False for any other address, which the caller walks in full; true with the result
-// in out, or with *miss set when no member has the name.
-bool WalkPlainName(database_type& db, iterator_type* start, const char* s, bool enter, int32_t* miss,
-                   iterator_holder& out) {
+// FindPlainMember's work, in line in the named walk: the walk is made for nearly every call into
+// the tree.
+[[gnu::always_inline]] inline bool FindPlainMemberHere(database_type& db, iterator_type* start, const char* s,
+                                                       member_list::Position* pos) {
   if (start == nullptr || s == nullptr || !IsExactly(typeid(*start), typeid(tree_itr))) return false;
   auto* from = static_cast<tree_itr*>(start);
   // ".." is a plain name that the walk reads as the parent.
   if (!from->AtEnd() || (s[0] == '.' && s[1] == '.' && s[2] == '\0')) return false;
   name_entry* entry = InternPlainName(db.names(), s);
   if (entry == nullptr) return false;
-  dir_type* dir = from->dir();
-  const member_list::Position pos = dir->FindMember(name_type(entry));
-  if (member_list::IsEnd(pos)) {
-    *miss = error_type::kNoNode;
-    return true;
-  }
-  node_kind* node = member_list::Value(pos).node;
-  if (enter && node != nullptr &&
-      (IsExactly(typeid(*node), typeid(dir_type)) || IsExactly(typeid(*node), typeid(anonymous_kind)))) {
-    out.reset(node->AllocIterator(nullptr));
-    if (out.get() == nullptr) Throw(error_type::kNotEnterable);
-    return true;
-  }
-  // What a copy of the start placed on the member would be.
-  auto* at = NewCachedIterator<tree_itr>(*from);
-  at->set_position(pos);
-  out.reset(at);
-  // Only a dir or a link is entered; a plain value (or a member without a node) stays as it is.
-  if (enter && node != nullptr && (node->IsDir() || node->IsLink())) out.reset(EnterAll(out.release()));
+  *pos = from->dir()->FindMember(name_type(entry));
   return true;
 }
 
 }  // namespace
 
+bool FindPlainMember(database_type& db, iterator_type* start, const char* s, member_list::Position* pos) {
+  return FindPlainMemberHere(db, start, s, pos);
+}
+
+namespace {
+
+// WalkPlainName's work with its result handed over bare, for the makers of handles, which give it
+// a cell at once: the iterator made (the caller's), or null with *miss set when no member has the
+// name. *walked tells whether the short way applies at all.
+[[gnu::always_inline]] inline iterator_type* WalkPlainNameHere(database_type& db, iterator_type* start,
+                                                               const char* s, bool enter, int32_t* miss,
+                                                               bool* walked) {
+  member_list::Position pos;
+  *walked = FindPlainMemberHere(db, start, s, &pos);
+  if (!*walked) return nullptr;
+  if (member_list::IsEnd(pos)) {
+    *miss = error_type::kNoNode;
+    return nullptr;
+  }
+  auto* from = static_cast<tree_itr*>(start);
+  node_kind* node = member_list::Value(pos).node;
+  if (enter && node != nullptr &&
+      (IsExactly(typeid(*node), typeid(dir_type)) || IsExactly(typeid(*node), typeid(anonymous_kind)))) {
+    iterator_type* inside = node->AllocIterator(nullptr);
+    if (inside == nullptr) Throw(error_type::kNotEnterable);
+    return inside;
+  }
+  // What a copy of the start placed on the member would be.
+  auto* at = NewCachedIterator<tree_itr>(*from);
+  at->set_position(pos);
+  // Only a dir or a link is entered (EnterAll takes the copy over); a plain value (or a member
+  // without a node) stays as it is.
+  if (enter && node != nullptr && (node->IsDir() || node->IsLink())) return EnterAll(at);
+  return at;
+}
+
+// A handle on an iterator made here: nothing can throw between its making and its cell.
+MorunaIterator* AdoptMade(iterator_type* made) {
+  MorunaIterator* h = iterator_handle::FromObject(made);
+  if (h == nullptr) Allocator::Fail();
+  return h;
+}
+
+}  // namespace
+
+bool WalkPlainName(database_type& db, iterator_type* start, const char* s, bool enter, int32_t* miss,
+                   iterator_holder& out) {
+  bool walked = false;
+  iterator_type* made = WalkPlainNameHere(db, start, s, enter, miss, &walked);
+  if (made != nullptr) out.reset(made);
+  return walked;
+}
+
 MorunaIterator* iterator_handle::Alloc(database_type& db, MorunaIterator* t, const path_type* p, const char* s,
                                        bool enter) {
   if (p == nullptr && s != nullptr && *s != '\0') {
     int32_t miss = 0;
-    iterator_holder walked;
-    if (WalkPlainName(db, IteratorOf(t), s, enter, &miss, walked)) {
+    bool walked = false;
+    iterator_type* made = WalkPlainNameHere(db, IteratorOf(t), s, enter, &miss, &walked);
+    if (walked) {
       if (miss != 0) Throw(miss);
-      return Adopt(walked);
+      return AdoptMade(made);
     }
   }
   iterator_holder it(p == nullptr && (s == nullptr || *s == '\0') ? CloneOrRoot(db, t)
@@ -138,12 +169,12 @@ MorunaIterator* iterator_handle::TryAlloc(database_type& db, MorunaIterator* t, 
                                           bool enter, int32_t* miss) {
   if (p == nullptr && (s == nullptr || *s == '\0')) return Alloc(db, t, p, s, enter);
   *miss = 0;
-  iterator_holder it;
-  if (p == nullptr && WalkPlainName(db, IteratorOf(t), s, enter, miss, it)) {
-    if (*miss != 0) return nullptr;
-    return Adopt(it);
+  if (p == nullptr) {
+    bool walked = false;
+    iterator_type* made = WalkPlainNameHere(db, IteratorOf(t), s, enter, miss, &walked);
+    if (walked) return *miss != 0 ? nullptr : AdoptMade(made);
   }
-  it.reset(TryResolve(db, IteratorOf(t), p, s, false, miss));
+  iterator_holder it(TryResolve(db, IteratorOf(t), p, s, false, miss));
   if (*miss != 0) return nullptr;
   if (it.get() == nullptr) Throw(error_type::kNoNode);
   if (enter) it.reset(EnterAll(it.release()));

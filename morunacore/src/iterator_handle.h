@@ -84,6 +84,24 @@ struct iterator_handle {
 /// error 5 (Enter gives nothing) or 4 (more than 32 links in a chain) is raised.
 iterator_type* EnterAll(iterator_type* it);
 
+/// The member of a plain member name as the resolver's walk finds it, for the commonest named
+/// address: start a plain dir's own iterator standing at the dir's end, s one plain member name
+/// other than ".." (interned as the walk interns it). False for any other address, which the
+/// caller walks in full; true with the member's position in *pos, the end when no member has the
+/// name.
+bool FindPlainMember(database_type& db, iterator_type* start, const char* s, member_list::Position* pos);
+
+/// The walk of one plain member name from a plain dir's own iterator standing at the dir's end, the
+/// commonest named address, without the resolver and without the copy it walks with: the name is
+/// interned as the walk interns it and found in the dir as the iterator's Find finds it, and only
+/// the result is allocated (a copy of start placed on the member, as the resolver's walk gives it).
+/// With enter, a member that is a plain or anonymous dir is entered as EnterAll enters it (their
+/// iterators do not depend on the iterator that enters them); a member holding a plain value is
+/// not entered. False for any other address, which the caller walks in full; true with the result
+/// in out, or with *miss set when no member has the name.
+bool WalkPlainName(database_type& db, iterator_type* start, const char* s, bool enter, int32_t* miss,
+                   iterator_holder& out);
+
 /// The iterator of a handle, or null for a null handle (the root).
 inline iterator_type* IteratorOf(MorunaIterator* t) { return t == nullptr ? nullptr : iterator_handle::From(t)->it; }
 

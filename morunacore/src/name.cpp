@@ -208,7 +208,8 @@ void name_type::ReleaseLast() { RefRelease(NameCache(), this); }
 
 name_type* RefAlloc(cell_cache* cache) {
   assert(cache->cell_size() >= sizeof(name_type) && "name blocks hold a name");
-  void* block = cache->Take(MEMF_CLEAR);
+  // The constructor sets every field: the cell needs no clearing first.
+  void* block = cache->Take(0);
   if (block == nullptr) Allocator::Fail();
   return ::new (block) name_type();
 }

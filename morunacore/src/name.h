@@ -152,10 +152,14 @@ class name_table {
     name_entry* entry;
     bool plain;
   };
-  static constexpr uint32_t kKnown = 128;
+  // The texts are constants that lie close together in the callers' libraries, and a few buffers:
+  // the address is spread over the slots by a multiplicative hash (its top bits), so that texts
+  // a few bytes or a page apart do not keep taking each other's slot.
+  static constexpr uint32_t kKnownBits = 9;
+  static constexpr uint32_t kKnown = uint32_t{1} << kKnownBits;
   static uint32_t KnownSlot(const char* text) {
-    const auto at = std::bit_cast<uintptr_t>(text);
-    return static_cast<uint32_t>((at ^ (at >> 7)) % kKnown);
+    const auto at = static_cast<uint64_t>(std::bit_cast<uintptr_t>(text));
+    return static_cast<uint32_t>((at * 0x9E3779B97F4A7C15ull) >> (64 - kKnownBits));
   }
 
   AvlTree tree_;

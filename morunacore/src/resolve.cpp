@@ -8,10 +8,12 @@
 // itself, a cycle of links) are bounded and fail with internal error 4.
 #include "resolve.h"
 
+#include <cstring>
 #include <memory>
 
 #include "database.h"
 #include "error.h"
+#include "iterator_handle.h"
 #include "node.h"
 #include "node_ref.h"
 #include "path.h"
@@ -412,6 +414,17 @@ iterator_type* Resolve(database_type& db, iterator_type* start, const path_type*
     start = root.get();
   }
   if (path == nullptr && name == nullptr) return root.get() != nullptr ? root.release() : start->Clone();
+  // One plain name from a plain dir's end: the resolver's walk without the resolver. From the
+  // root, where most addresses are paths, a text with a separator goes straight to the resolver
+  // (the try would scan it once more before the resolver scans it again).
+  if (path == nullptr && !parentMode && (root.get() == nullptr || std::strchr(name, '/') == nullptr)) {
+    int32_t miss = 0;
+    iterator_holder walked;
+    if (WalkPlainName(db, start, name, false, &miss, walked)) {
+      if (miss != 0) Throw(miss);
+      return walked.release();
+    }
+  }
   resolver_type resolver(&db.names(), start, path, name, parentMode);
   resolver.Run();
   return resolver.TakeCurrent();
@@ -427,6 +440,10 @@ iterator_type* TryResolve(database_type& db, iterator_type* start, const path_ty
     start = root.get();
   }
   if (path == nullptr && name == nullptr) return root.get() != nullptr ? root.release() : start->Clone();
+  if (path == nullptr && !parentMode && (root.get() == nullptr || std::strchr(name, '/') == nullptr)) {
+    iterator_holder walked;
+    if (WalkPlainName(db, start, name, false, error, walked)) return *error != 0 ? nullptr : walked.release();
+  }
   resolver_type resolver(&db.names(), start, path, name, parentMode);
   *error = resolver.TryRun();
   return *error != 0 ? nullptr : resolver.TakeCurrent();

@@ -302,4 +302,11 @@ TEST_F(DirTest, PositionsAgreeWithTheWalkAfterAppendsRemovalsAndMoves) {
   }
   check("emptied");
   EXPECT_TRUE(it_->IsEmpty());
+  // A dir of few members is walked to without a table, from whichever end is nearer.
+  for (int i = 0; i < 16; ++i) {
+    const std::string name = "s" + std::to_string(i);
+    Add(name.c_str());
+    expected.push_back(name);
+    check("few members");
+  }
 }

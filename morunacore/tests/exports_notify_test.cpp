@@ -258,6 +258,79 @@ TEST_F(ExportsNotifyTest, AppendsAtTheEndOfAnAnonymousDirAreSeenUnlessSilenced) 
   Moruna_Free_t(end);
 }
 
+TEST_F(ExportsNotifyTest, AllocMakeAtTheEndOfAPlainDirStandsInsideTheNewMember) {
+  // A dir-like member made through a handle standing at the end of a plain dir: the handle made
+  // stands where a handle opened on the new name stands, watched or not, silenced or not; a
+  // watcher of the dir sees the make unless the handle is silenced. A watcher that takes the new
+  // member away again inside its callback leaves nothing to stand in.
+  using AllocMake = MorunaIterator* (*)(MorunaIterator*, const MorunaPath*, const char*, int32_t);
+  struct Row {
+    const char* what;
+    AllocMake alloc;
+    bool watched;
+    bool silenced;
+    bool removedByWatcher;
+    Log expected;
+  };
+  const Row rows[] = {
+      {"dir", Moruna_AllocMakeDir_tpsi, false, false, false, {}},
+      {"dir, silenced", Moruna_AllocMakeDir_tpsi, false, true, false, {}},
+      {"dir, watched", Moruna_AllocMakeDir_tpsi, true, false, false, {"p:N@m"}},
+      {"dir, watched, silenced", Moruna_AllocMakeDir_tpsi, true, true, false, {}},
+      {"dir, removed by its watcher", Moruna_AllocMakeDir_tpsi, true, false, true, {"p:N@m"}},
+      {"anonymous", Moruna_AllocMakeAnonymous_tpsi, false, false, false, {}},
+      {"anonymous, watched", Moruna_AllocMakeAnonymous_tpsi, true, false, false, {"p:N@m"}},
+      {"anonymous, removed by its watcher", Moruna_AllocMakeAnonymous_tpsi, true, false, true, {"p:N@m"}},
+      {"multiname", Moruna_AllocMakeMultiName_tpsi, false, false, false, {}},
+      {"multiname, watched, silenced", Moruna_AllocMakeMultiName_tpsi, true, true, false, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    log_.clear();
+    ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, At("p").c_str()), 1);
+    ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, At("p/before").c_str(), "b"), 1);
+    MorunaNotify* n = nullptr;
+    if (row.watched) {
+      Watcher* w = NewWatcher("p");
+      if (row.removedByWatcher) {
+        const std::string member = At("p/m");
+        w->action = [member](MorunaNotify*) { Moruna_Remove_tpsi(nullptr, nullptr, member.c_str(), 1); };
+      }
+      n = DirNotify("p", w);
+    }
+    MorunaIterator* end = Moruna_AllocIterator_tps(nullptr, nullptr, At("p").c_str());
+    ASSERT_NE(end, nullptr);
+    if (row.silenced) {
+      ASSERT_EQ(Moruna_DisableNotify_t(end), 1);
+    }
+    MorunaIterator* made = row.alloc(end, nullptr, "m", 1);
+    EXPECT_EQ(log_, row.expected);
+    if (row.removedByWatcher) {
+      EXPECT_EQ(made, nullptr);
+      EXPECT_NE(Moruna_LastError(), 0);
+      EXPECT_EQ(Moruna_IsExists_tps(nullptr, nullptr, At("p/m").c_str()), 0);
+    } else {
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(Moruna_LastError(), 0);
+      MorunaIterator* opened = Moruna_AllocIterator_tps(end, nullptr, "m");
+      ASSERT_NE(opened, nullptr);
+      EXPECT_EQ(Moruna_IsEqual_tt(made, opened), 1);
+      // What is made through the handle lands inside the new member.
+      EXPECT_EQ(Moruna_MakeString_tpss(made, nullptr, "inner", "i"), 1);
+      EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, At("p/m").c_str()), 1);
+      EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, At("p").c_str()), 2);
+      Moruna_Free_t(opened);
+    }
+    Moruna_Free_t(made);
+    Moruna_Free_t(end);
+    if (n != nullptr) {
+      Moruna_Free_n(n);
+      objects_.pop_back();
+    }
+    ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, At("p").c_str(), 1), 1);
+  }
+}
+
 TEST_F(ExportsNotifyTest, ChangeClimbsUntilAMonocastWatcherTakesIt) {
   struct Row {
     int32_t monocast;

@@ -117,12 +117,20 @@ class ValueExports : public ::testing::Test {
     MakeLink("dang", "nothing");
   }
 
-  // The read by the member's address, and again by a handle alone standing on the member (not
-  // entered) where there is one: both give the same answers.
+  // The read by the member's address from the root, again by the member's name from a handle at
+  // the end of the test's dir, and by a handle alone standing on the member (not entered) where
+  // there is one: all give the same answers.
   void CheckRead(const ReadCase& c) {
     SCOPED_TRACE(std::string(OpName(c.op)) + " " + c.member + " size " + std::to_string(c.size));
     const std::string path = At(c.member);
     CheckReadAt(c, nullptr, path.c_str());
+    {
+      SCOPED_TRACE("by name from the dir's end");
+      MorunaIterator* end = Moruna_AllocIterator_tps(nullptr, nullptr, dir_.c_str());
+      ASSERT_NE(end, nullptr);
+      CheckReadAt(c, end, c.member);
+      Moruna_Free_t(end);
+    }
     MorunaIterator* t = Moruna_AllocIterator_tpsi(nullptr, nullptr, path.c_str(), 0);
     if (t == nullptr) return;
     SCOPED_TRACE("by a handle alone");
