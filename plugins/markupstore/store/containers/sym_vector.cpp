@@ -458,10 +458,20 @@ bool T_SymStringDir::Open(MorunaIterator* t, const MorunaPath* p, const char* s)
 
 bool T_SymStringDir::Create(MorunaIterator* t, const MorunaPath* p, const char* s) {
   Close();
-  if (Moruna_MakeAnonymous_tps(t, p, s) == 0) return false;
-  if (Open(t, p, s)) return true;
-  Moruna_Remove_tpsi(t, p, s, 1);
-  return false;
+  // The make hands back the new directory's own handle: no second walk to the name, and a node
+  // just made anonymous needs no test of its kind.
+  MorunaIterator* directory = Moruna_AllocMakeAnonymous_tpsi(t, p, s, 1);
+  if (directory == nullptr) return false;
+  Moruna_DisableNotify_t(directory);
+  MorunaIterator* cursor = Moruna_Clone_t(directory);
+  if (cursor == nullptr) {
+    Moruna_Free_t(directory);
+    Moruna_Remove_tpsi(t, p, s, 1);
+    return false;
+  }
+  directory_ = directory;
+  cursor_ = cursor;
+  return true;
 }
 
 void T_SymStringDir::Close() {
