@@ -121,6 +121,25 @@ void T_CharReader::UngetPending(char c) {
 }
 
 char T_CharReader::ReadRaw() {
+  // With nothing pushed back and two bytes at hand, a line end is told from the block itself. A byte
+  // after it that does not pair with it is given back as Unget would: into the block, pending.
+  if (pushed_ == 0 && last_ - next_ >= 2) {
+    const char c = *next_;
+    if (c != '\n' && c != '\r') {
+      ++next_;
+      ++column_;
+      return c;
+    }
+    if (next_[1] == (c == '\n' ? '\r' : '\n')) {
+      next_ += 2;
+    } else {
+      ++next_;
+      if (next_ + 1 >= reread_) reread_ = next_ + 1;
+    }
+    ++line_;
+    column_ = 1;
+    return newlineAsBlank_ ? ' ' : '\n';
+  }
   char c = Take();
   bool lineEnd = pushed_ == 0 && sourceEnd_;
   if (!lineEnd && (c == '\n' || c == '\r')) {

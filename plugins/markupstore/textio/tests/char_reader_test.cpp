@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace parser_html_ns {
@@ -106,6 +107,72 @@ TEST(T_CharReader, EndAndLines) {
   EXPECT_EQ(reader->Line(), 2);
   reader->Unget('b');
   EXPECT_EQ(reader->Column(), 1);
+}
+
+// A source that hands its text over in blocks of a given size, so that line ends, names and
+// values fall across the ends of blocks.
+class T_BlockSource final : public T_ByteSource {
+ public:
+  T_BlockSource(std::string text, size_t block) : text_(std::move(text)), block_(block) {}
+  void Release() override { delete this; }
+  char Get() override {
+    if (at_ < text_.size()) return text_[at_++];
+    end_ = true;
+    return '\n';
+  }
+  bool IsEnd() override { return end_; }
+  size_t GetBlock(const char** data) override {
+    const size_t n = std::min(block_, text_.size() - at_);
+    *data = text_.data() + at_;
+    at_ += n;
+    if (n == 0) end_ = true;
+    return n;
+  }
+
+ private:
+  std::string text_;
+  size_t block_;
+  size_t at_ = 0;
+  bool end_ = false;
+};
+
+// What a reader gives for text in blocks of the size: each character with the line and column
+// after it; a character of `giveBack` is given back once and read again.
+std::string Trace(const std::string& text, size_t block, int32_t flags, char giveBack) {
+  Owned<T_CharInput> reader = T_CharReader::Create(Owned<T_ByteSource>(new T_BlockSource(text, block)));
+  reader->SetFlags(flags);
+  std::string out;
+  bool gaveBack = false;
+  for (int i = 0; i < 10000; ++i) {
+    const char c = reader->Get();
+    out += std::to_string(static_cast<unsigned char>(c)) + "@" + std::to_string(reader->Line()) + ":" +
+           std::to_string(reader->Column()) + " ";
+    if (c == 0) return out;
+    if (c == giveBack && !gaveBack) {
+      reader->Unget(c);
+      out += "back:" + std::to_string(reader->Column()) + " ";
+    }
+    gaveBack = c == giveBack && !gaveBack;
+  }
+  ADD_FAILURE() << "no end";
+  return out;
+}
+
+TEST(T_CharReader, LineEndsReadAlikeWhateverTheBlocks) {
+  const char* texts[] = {"a\nb", "a\r\nb", "a\n\rb", "a\r\rb", "a\n\nb", "\r\n\r\n", "\n\r\r\n\n",
+                         "x\ry\n", "a\n", "a\r", "&amp;\r\n&lt;\n\r", "a \n \t\r b"};
+  const int32_t flagSets[] = {0, CHAR_NEWLINE_AS_BLANK, CHAR_SKIP_BLANKS | CHAR_NEWLINE_AS_BLANK, kDecode, kText};
+  for (const char* text : texts) {
+    for (int32_t flags : flagSets) {
+      for (char giveBack : {'\0', 'b', 'y', '\n', ' '}) {
+        // Blocks of one byte leave no second byte at hand: every line end is read byte by byte.
+        const std::string expected = Trace(text, 1, flags, giveBack);
+        for (size_t block : {2, 3, 1000}) {
+          EXPECT_EQ(Trace(text, block, flags, giveBack), expected) << text << " flags " << flags << " block " << block;
+        }
+      }
+    }
+  }
 }
 
 TEST(T_CharReader, PushbackIsLastInFirstOutAndBounded) {
