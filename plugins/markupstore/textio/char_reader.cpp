@@ -286,9 +286,6 @@ void T_CharReader::ReadNamePart(std::string& text, size_t limit, bool lower) {
   bool savedDecode = decodeEntities_;
   skipBlanks_ = true;
   decodeEntities_ = false;
-  char c = Get();
-  skipBlanks_ = false;
-  text.clear();
   auto store = [&](char ch) {
     if (text.size() >= limit) {
       skipBlanks_ = savedSkip;
@@ -297,13 +294,33 @@ void T_CharReader::ReadNamePart(std::string& text, size_t limit, bool lower) {
     }
     text.push_back(lower ? Lower(ch) : ch);
   };
-  // A name begins with whatever stands there; the end of the input gives none.
-  if (c == 0) {
-    skipBlanks_ = savedSkip;
-    decodeEntities_ = savedDecode;
-    return;
+  text.clear();
+  char c = 0;
+  if (pushed_ == 0 && limit > 0 && next_ != last_ && *next_ != 0 &&
+      !CHAR_TREATED_APART[static_cast<unsigned char>(*next_)]) {
+    // A first byte that Get would read as it stands, and the name bytes behind it, in one go.
+    const char* p = next_ + 1;
+    const char* stop = static_cast<size_t>(last_ - next_) < limit ? last_ : next_ + limit;
+    while (p != stop && IsNameByte(*p)) ++p;
+    const auto n = static_cast<size_t>(p - next_);
+    text.append(next_, n);
+    if (lower) {
+      for (char& ch : text) ch = Lower(ch);
+    }
+    column_ += static_cast<int32_t>(n);
+    next_ = p;
+    skipBlanks_ = false;
+  } else {
+    c = Get();
+    skipBlanks_ = false;
+    // A name begins with whatever stands there; the end of the input gives none.
+    if (c == 0) {
+      skipBlanks_ = savedSkip;
+      decodeEntities_ = savedDecode;
+      return;
+    }
+    store(c);
   }
-  store(c);
   for (;;) {
     // The name characters at hand are taken in one go (none of them is read apart by Get).
     if (pushed_ == 0) {
@@ -319,6 +336,13 @@ void T_CharReader::ReadNamePart(std::string& text, size_t limit, bool lower) {
         }
         column_ += static_cast<int32_t>(n);
         next_ = p;
+      }
+      // The byte after the name, read as it stands, is left in the block as given back: just as
+      // Get and Unget would leave it.
+      if (next_ != last_ && !CHAR_TREATED_APART[static_cast<unsigned char>(*next_)] && !IsNameByte(*next_)) {
+        ++column_;
+        if (next_ + 1 >= reread_) reread_ = next_ + 1;
+        break;
       }
     }
     c = Get();

@@ -175,6 +175,53 @@ TEST(T_CharReader, LineEndsReadAlikeWhateverTheBlocks) {
   }
 }
 
+// What typed reads of the kind give for text in blocks of the size, into buffers of the size
+// (0: a growing text): each read's text, result or overflow, the position after it, the character
+// that follows.
+std::string TraceReads(const std::string& text, size_t block, int32_t kind, int32_t size, int32_t flags) {
+  Owned<T_CharInput> reader = T_CharReader::Create(Owned<T_ByteSource>(new T_BlockSource(text, block)));
+  reader->SetFlags(flags);
+  std::string out;
+  for (int i = 0; i < 100 && !reader->IsEnd(); ++i) {
+    std::string got;
+    bool result = false;
+    try {
+      if (size == 0) {
+        result = reader->ReadText(got, kind);
+      } else {
+        std::string buffer(static_cast<size_t>(size), '\0');
+        result = reader->Read(buffer.data(), size, kind);
+        got = buffer.c_str();
+      }
+    } catch (html_error_type e) {
+      out += "error" + std::to_string(e) + " ";
+    }
+    out += "[" + got + "]" + (result ? "+" : "") + std::to_string(reader->Line()) + ":" +
+           std::to_string(reader->Column()) + " flags " + std::to_string(reader->GetFlags()) + " ";
+    out += std::to_string(static_cast<unsigned char>(reader->Get())) + " ";
+  }
+  return out;
+}
+
+TEST(T_CharReader, TypedReadsAlikeWhateverTheBlocks) {
+  const char* texts[] = {"name=value other = 'x y' third\t=\"a&amp;b\"\n", "  Data-X_y.z:q=1>rest",
+                         "a\r\nb\n\rc d", "ABC\tDEF \n GHI", "x=\"<?php echo 1 ?>\" y=[v] z='<%= a %>'",
+                         "v=\"${f(\"q\")}\" w=#ff00aa u=&copy=2;t", "n\xC9\xE9=\x80\x81 &x;", "e=\"open"};
+  for (const char* text : texts) {
+    for (int32_t kind : {READ_NAME, READ_LOWER_NAME, READ_VALUE, READ_VALUE_LASSO, READ_VALUE_PHP, READ_VALUE_ASP}) {
+      for (int32_t size : {0, 1, 2, 4, 64}) {
+        for (int32_t flags : {0, kDecode, kText | CHAR_SKIP_BLANKS}) {
+          const std::string expected = TraceReads(text, 1, kind, size, flags);
+          for (size_t block : {2, 3, 5, 1000}) {
+            EXPECT_EQ(TraceReads(text, block, kind, size, flags), expected)
+                << text << " kind " << kind << " size " << size << " block " << block;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(T_CharReader, PushbackIsLastInFirstOutAndBounded) {
   Owned<T_CharInput> reader = ReaderOver("z");
   reader->Unget('1');
