@@ -424,6 +424,11 @@ bool T_CharReader::ReadValue(std::string& text, size_t limit, int32_t set) {
         const char* p = next_;
         const size_t room = limit > text.size() ? limit - text.size() : 0;
         const char* stop = static_cast<size_t>(last_ - p) < room ? last_ : p + room;
+        // Values run to tens of bytes: four are tested together while as many are at hand.
+        while (stop - p >= 4 && (stops[static_cast<unsigned char>(p[0])] | stops[static_cast<unsigned char>(p[1])] |
+                                 stops[static_cast<unsigned char>(p[2])] | stops[static_cast<unsigned char>(p[3])]) == 0) {
+          p += 4;
+        }
         while (p != stop && stops[static_cast<unsigned char>(*p)] == 0) ++p;
         if (p != next_) {
           text.append(next_, static_cast<size_t>(p - next_));
