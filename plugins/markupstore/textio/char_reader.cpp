@@ -365,6 +365,27 @@ void T_CharReader::ReadNamePart(std::string& text, size_t limit, bool lower) {
 }
 
 bool T_CharReader::ReadValue(std::string& text, size_t limit, int32_t set) {
+  // Most values are quoted and hold only plain bytes up to their closing quote within the block at
+  // hand: they are taken from there at once, with no flag changed on the way.
+  if (pushed_ == 0 && next_ != last_ && (*next_ == '"' || *next_ == '\'')) {
+    const char quote = *next_;
+    const uint8_t* stops = quote == '"' ? kDoubleQuotedStops.data() : kSingleQuotedStops.data();
+    const char* const from = next_ + 1;
+    const char* p = from;
+    const char* stop = static_cast<size_t>(last_ - p) < limit ? last_ : p + limit;
+    while (stop - p >= 4 && (stops[static_cast<unsigned char>(p[0])] | stops[static_cast<unsigned char>(p[1])] |
+                             stops[static_cast<unsigned char>(p[2])] | stops[static_cast<unsigned char>(p[3])]) == 0) {
+      p += 4;
+    }
+    while (p != stop && stops[static_cast<unsigned char>(*p)] == 0) ++p;
+    if (p != last_ && *p == quote) {
+      text.clear();
+      text.append(from, static_cast<size_t>(p - from));
+      column_ += static_cast<int32_t>(p - from) + 2;
+      next_ = p + 1;
+      return false;
+    }
+  }
   bool savedSkip = skipBlanks_;
   bool savedDecode = decodeEntities_;
   bool savedNewline = newlineAsBlank_;

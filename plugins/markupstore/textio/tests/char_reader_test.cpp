@@ -206,7 +206,8 @@ std::string TraceReads(const std::string& text, size_t block, int32_t kind, int3
 TEST(T_CharReader, TypedReadsAlikeWhateverTheBlocks) {
   const char* texts[] = {"name=value other = 'x y' third\t=\"a&amp;b\"\n", "  Data-X_y.z:q=1>rest",
                          "a\r\nb\n\rc d", "ABC\tDEF \n GHI", "x=\"<?php echo 1 ?>\" y=[v] z='<%= a %>'",
-                         "v=\"${f(\"q\")}\" w=#ff00aa u=&copy=2;t", "n\xC9\xE9=\x80\x81 &x;", "e=\"open"};
+                         "v=\"${f(\"q\")}\" w=#ff00aa u=&copy=2;t", "n\xC9\xE9=\x80\x81 &x;", "e=\"open",
+                         "\"abcdefgh\"'d\"e'\"f&amp;g\"\"\"'[x]'\"a\tb\"\"a\nb\"'long value here'\"x"};
   for (const char* text : texts) {
     for (int32_t kind : {READ_NAME, READ_LOWER_NAME, READ_VALUE, READ_VALUE_LASSO, READ_VALUE_PHP, READ_VALUE_ASP}) {
       for (int32_t size : {0, 1, 2, 4, 64}) {
