@@ -49,6 +49,17 @@ constexpr auto kDoubleQuotedStops = ValueStops("\"");
 constexpr auto kSingleQuotedStops = ValueStops("'");
 constexpr auto kBareValueStops = ValueStops(" ;>");
 
+// For ReadRun's first loop, while blanks are read and while they are skipped: the bytes it does not
+// copy as they stand (line ends, NUL, tabs and '&', and blanks to skip), left to its second loop.
+constexpr std::array<uint8_t, 256> RunApart(bool skipBlanks) {
+  std::array<uint8_t, 256> table{};
+  for (unsigned char c : {'\0', '\n', '\r', '\t', '&'}) table[c] = 1;
+  if (skipBlanks) table[' '] = 1;
+  return table;
+}
+constexpr auto kRunApart = RunApart(false);
+constexpr auto kRunApartSkipping = RunApart(true);
+
 struct Delimiters {
   const char* open;
   const char* close;
@@ -580,7 +591,18 @@ int32_t T_CharReader::ReadRun(char* buffer, int32_t size, const uint8_t* stops) 
   // Every byte taken gives one character: the run ends where the bytes or the buffer do.
   const char* p = next_;
   const char* const end = last_ - p > size ? p + size : last_;
-  char* out = buffer;
+  // Plain bytes (blanks too, unless skipped) are copied by the first loop; from the first other
+  // one on, each byte is told apart by the second.
+  const uint8_t* const apart = skipBlanks_ ? kRunApartSkipping.data() : kRunApart.data();
+  const auto room = static_cast<size_t>(end - p);
+  size_t i = 0;
+  for (; i < room; ++i) {
+    const auto u = static_cast<unsigned char>(p[i]);
+    if ((stops[u] | apart[u]) != 0) break;
+    buffer[i] = p[i];
+  }
+  p += i;
+  char* out = buffer + i;
   for (; p != end; ++p, ++out) {
     const char c = *p;
     const auto u = static_cast<unsigned char>(c);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace parser_html_ns {
@@ -217,6 +218,49 @@ TEST(T_CharReader, TypedReadsAlikeWhateverTheBlocks) {
             EXPECT_EQ(TraceReads(text, block, kind, size, flags), expected)
                 << text << " kind " << kind << " size " << size << " block " << block;
           }
+        }
+      }
+    }
+  }
+}
+
+TEST(T_CharReader, RunsGiveWhatGetGives) {
+  const std::string texts[] = {"plain text here", "a  b\tc\t\td", " \t x\r\ny\n\rz", "a&amp;b & c&lt;",
+                               "x<y>z", std::string("nul\0byte", 8), "\xE9\x80\x81 \xFF\t&",
+                               "long run of words that goes on past one buffer of runs and more"};
+  std::array<uint8_t, 256> noStops{};
+  std::array<uint8_t, 256> tagStops{};
+  tagStops['<'] = 1;
+  tagStops['\t'] = 1;
+  for (const std::string& text : texts) {
+    for (int32_t flags : {int32_t{0}, int32_t{CHAR_SKIP_BLANKS}, int32_t{CHAR_KEEP_TABS}, kDecode, kText,
+                          int32_t{CHAR_KEEP_TABS | CHAR_SKIP_BLANKS}}) {
+      for (const uint8_t* stops : {noStops.data(), tagStops.data()}) {
+        for (size_t block : {1, 3, 1000}) {
+          Owned<T_CharInput> byGet = T_CharReader::Create(Owned<T_ByteSource>(new T_BlockSource(text, block)));
+          byGet->SetFlags(flags);
+          Owned<T_CharInput> byRun = T_CharReader::Create(Owned<T_ByteSource>(new T_BlockSource(text, block)));
+          byRun->SetFlags(flags);
+          for (int step = 0; step < 1000; ++step) {
+            char run[7];
+            const int32_t n = byRun->ReadRun(run, sizeof run, stops);
+            ASSERT_GE(n, 0);
+            ASSERT_LE(n, 7);
+            for (int32_t k = 0; k < n; ++k) {
+              ASSERT_EQ(stops[static_cast<unsigned char>(run[k])], 0) << text;
+              ASSERT_EQ(run[k], byGet->Get()) << text << " flags " << flags << " block " << block;
+            }
+            const char c = n > 0 ? byGet->Get() : '\x01';
+            const char d = n > 0 ? byRun->Get() : '\x01';
+            ASSERT_EQ(c, d) << text << " flags " << flags << " block " << block;
+            if (n == 0) {
+              ASSERT_EQ(byRun->Get(), byGet->Get()) << text << " flags " << flags << " block " << block;
+            }
+            ASSERT_EQ(byRun->Line(), byGet->Line());
+            ASSERT_EQ(byRun->Column(), byGet->Column()) << text << " flags " << flags << " block " << block;
+            if (byGet->IsEnd() && byRun->IsEnd()) break;
+          }
+          EXPECT_TRUE(byRun->IsEnd()) << text;
         }
       }
     }
