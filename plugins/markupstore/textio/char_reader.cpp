@@ -49,6 +49,17 @@ constexpr auto kDoubleQuotedStops = ValueStops("\"");
 constexpr auto kSingleQuotedStops = ValueStops("'");
 constexpr auto kBareValueStops = ValueStops(" ;>");
 
+// For ReadRun's first loop, while blanks are read and while they are skipped: the bytes it does not
+// copy as they stand (line ends, NUL, tabs and '&', and blanks to skip), left to its second loop.
+constexpr std::array<uint8_t, 256> RunApart(bool skipBlanks) {
+  std::array<uint8_t, 256> table{};
+  for (unsigned char c : {'\0', '\n', '\r', '\t', '&'}) table[c] = 1;
+  if (skipBlanks) table[' '] = 1;
+  return table;
+}
+constexpr auto kRunApart = RunApart(false);
+constexpr auto kRunApartSkipping = RunApart(true);
+
 struct Delimiters {
   const char* open;
   const char* close;
@@ -121,6 +132,25 @@ void T_CharReader::UngetPending(char c) {
 }
 
 char T_CharReader::ReadRaw() {
+  // With nothing pushed back and two bytes at hand, a line end is told from the block itself. A byte
+  // after it that does not pair with it is given back as Unget would: into the block, pending.
+  if (pushed_ == 0 && last_ - next_ >= 2) {
+    const char c = *next_;
+    if (c != '\n' && c != '\r') {
+      ++next_;
+      ++column_;
+      return c;
+    }
+    if (next_[1] == (c == '\n' ? '\r' : '\n')) {
+      next_ += 2;
+    } else {
+      ++next_;
+      if (next_ + 1 >= reread_) reread_ = next_ + 1;
+    }
+    ++line_;
+    column_ = 1;
+    return newlineAsBlank_ ? ' ' : '\n';
+  }
   char c = Take();
   bool lineEnd = pushed_ == 0 && sourceEnd_;
   if (!lineEnd && (c == '\n' || c == '\r')) {
@@ -263,13 +293,30 @@ char T_CharReader::ReadEntity(bool inValue) {
 }
 
 void T_CharReader::ReadNamePart(std::string& text, size_t limit, bool lower) {
+  // Most names stand whole in the block at hand, a byte read as it stands behind them: they are taken
+  // from there at once, with no flag changed on the way, and that byte is left as given back.
+  if (pushed_ == 0 && limit > 0 && next_ != last_ && *next_ != 0 &&
+      !CHAR_TREATED_APART[static_cast<unsigned char>(*next_)]) {
+    const char* p = next_ + 1;
+    const char* const stop = static_cast<size_t>(last_ - next_) < limit ? last_ : next_ + limit;
+    while (p != stop && IsNameByte(*p)) ++p;
+    if (p != last_ && !CHAR_TREATED_APART[static_cast<unsigned char>(*p)] && !IsNameByte(*p)) {
+      const auto n = static_cast<size_t>(p - next_);
+      text.clear();
+      text.append(next_, n);
+      if (lower) {
+        for (char& ch : text) ch = Lower(ch);
+      }
+      column_ += static_cast<int32_t>(n) + 1;
+      next_ = p;
+      if (next_ + 1 >= reread_) reread_ = next_ + 1;
+      return;
+    }
+  }
   bool savedSkip = skipBlanks_;
   bool savedDecode = decodeEntities_;
   skipBlanks_ = true;
   decodeEntities_ = false;
-  char c = Get();
-  skipBlanks_ = false;
-  text.clear();
   auto store = [&](char ch) {
     if (text.size() >= limit) {
       skipBlanks_ = savedSkip;
@@ -278,13 +325,33 @@ void T_CharReader::ReadNamePart(std::string& text, size_t limit, bool lower) {
     }
     text.push_back(lower ? Lower(ch) : ch);
   };
-  // A name begins with whatever stands there; the end of the input gives none.
-  if (c == 0) {
-    skipBlanks_ = savedSkip;
-    decodeEntities_ = savedDecode;
-    return;
+  text.clear();
+  char c = 0;
+  if (pushed_ == 0 && limit > 0 && next_ != last_ && *next_ != 0 &&
+      !CHAR_TREATED_APART[static_cast<unsigned char>(*next_)]) {
+    // A first byte that Get would read as it stands, and the name bytes behind it, in one go.
+    const char* p = next_ + 1;
+    const char* stop = static_cast<size_t>(last_ - next_) < limit ? last_ : next_ + limit;
+    while (p != stop && IsNameByte(*p)) ++p;
+    const auto n = static_cast<size_t>(p - next_);
+    text.append(next_, n);
+    if (lower) {
+      for (char& ch : text) ch = Lower(ch);
+    }
+    column_ += static_cast<int32_t>(n);
+    next_ = p;
+    skipBlanks_ = false;
+  } else {
+    c = Get();
+    skipBlanks_ = false;
+    // A name begins with whatever stands there; the end of the input gives none.
+    if (c == 0) {
+      skipBlanks_ = savedSkip;
+      decodeEntities_ = savedDecode;
+      return;
+    }
+    store(c);
   }
-  store(c);
   for (;;) {
     // The name characters at hand are taken in one go (none of them is read apart by Get).
     if (pushed_ == 0) {
@@ -300,6 +367,13 @@ void T_CharReader::ReadNamePart(std::string& text, size_t limit, bool lower) {
         }
         column_ += static_cast<int32_t>(n);
         next_ = p;
+      }
+      // The byte after the name, read as it stands, is left in the block as given back: just as
+      // Get and Unget would leave it.
+      if (next_ != last_ && !CHAR_TREATED_APART[static_cast<unsigned char>(*next_)] && !IsNameByte(*next_)) {
+        ++column_;
+        if (next_ + 1 >= reread_) reread_ = next_ + 1;
+        break;
       }
     }
     c = Get();
@@ -322,6 +396,27 @@ void T_CharReader::ReadNamePart(std::string& text, size_t limit, bool lower) {
 }
 
 bool T_CharReader::ReadValue(std::string& text, size_t limit, int32_t set) {
+  // Most values are quoted and hold only plain bytes up to their closing quote within the block at
+  // hand: they are taken from there at once, with no flag changed on the way.
+  if (pushed_ == 0 && next_ != last_ && (*next_ == '"' || *next_ == '\'')) {
+    const char quote = *next_;
+    const uint8_t* stops = quote == '"' ? kDoubleQuotedStops.data() : kSingleQuotedStops.data();
+    const char* const from = next_ + 1;
+    const char* p = from;
+    const char* stop = static_cast<size_t>(last_ - p) < limit ? last_ : p + limit;
+    while (stop - p >= 4 && (stops[static_cast<unsigned char>(p[0])] | stops[static_cast<unsigned char>(p[1])] |
+                             stops[static_cast<unsigned char>(p[2])] | stops[static_cast<unsigned char>(p[3])]) == 0) {
+      p += 4;
+    }
+    while (p != stop && stops[static_cast<unsigned char>(*p)] == 0) ++p;
+    if (p != last_ && *p == quote) {
+      text.clear();
+      text.append(from, static_cast<size_t>(p - from));
+      column_ += static_cast<int32_t>(p - from) + 2;
+      next_ = p + 1;
+      return false;
+    }
+  }
   bool savedSkip = skipBlanks_;
   bool savedDecode = decodeEntities_;
   bool savedNewline = newlineAsBlank_;
@@ -381,6 +476,11 @@ bool T_CharReader::ReadValue(std::string& text, size_t limit, int32_t set) {
         const char* p = next_;
         const size_t room = limit > text.size() ? limit - text.size() : 0;
         const char* stop = static_cast<size_t>(last_ - p) < room ? last_ : p + room;
+        // Values run to tens of bytes: four are tested together while as many are at hand.
+        while (stop - p >= 4 && (stops[static_cast<unsigned char>(p[0])] | stops[static_cast<unsigned char>(p[1])] |
+                                 stops[static_cast<unsigned char>(p[2])] | stops[static_cast<unsigned char>(p[3])]) == 0) {
+          p += 4;
+        }
         while (p != stop && stops[static_cast<unsigned char>(*p)] == 0) ++p;
         if (p != next_) {
           text.append(next_, static_cast<size_t>(p - next_));
@@ -511,7 +611,18 @@ int32_t T_CharReader::ReadRun(char* buffer, int32_t size, const uint8_t* stops) 
   // Every byte taken gives one character: the run ends where the bytes or the buffer do.
   const char* p = next_;
   const char* const end = last_ - p > size ? p + size : last_;
-  char* out = buffer;
+  // Plain bytes (blanks too, unless skipped) are copied by the first loop; from the first other
+  // one on, each byte is told apart by the second.
+  const uint8_t* const apart = skipBlanks_ ? kRunApartSkipping.data() : kRunApart.data();
+  const auto room = static_cast<size_t>(end - p);
+  size_t i = 0;
+  for (; i < room; ++i) {
+    const auto u = static_cast<unsigned char>(p[i]);
+    if ((stops[u] | apart[u]) != 0) break;
+    buffer[i] = p[i];
+  }
+  p += i;
+  char* out = buffer + i;
   for (; p != end; ++p, ++out) {
     const char c = *p;
     const auto u = static_cast<unsigned char>(c);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 namespace parser_html_ns {
@@ -106,6 +108,163 @@ TEST(T_CharReader, EndAndLines) {
   EXPECT_EQ(reader->Line(), 2);
   reader->Unget('b');
   EXPECT_EQ(reader->Column(), 1);
+}
+
+// A source that hands its text over in blocks of a given size, so that line ends, names and
+// values fall across the ends of blocks.
+class T_BlockSource final : public T_ByteSource {
+ public:
+  T_BlockSource(std::string text, size_t block) : text_(std::move(text)), block_(block) {}
+  void Release() override { delete this; }
+  char Get() override {
+    if (at_ < text_.size()) return text_[at_++];
+    end_ = true;
+    return '\n';
+  }
+  bool IsEnd() override { return end_; }
+  size_t GetBlock(const char** data) override {
+    const size_t n = std::min(block_, text_.size() - at_);
+    *data = text_.data() + at_;
+    at_ += n;
+    if (n == 0) end_ = true;
+    return n;
+  }
+
+ private:
+  std::string text_;
+  size_t block_;
+  size_t at_ = 0;
+  bool end_ = false;
+};
+
+// What a reader gives for text in blocks of the size: each character with the line and column
+// after it; a character of `giveBack` is given back once and read again.
+std::string Trace(const std::string& text, size_t block, int32_t flags, char giveBack) {
+  Owned<T_CharInput> reader = T_CharReader::Create(Owned<T_ByteSource>(new T_BlockSource(text, block)));
+  reader->SetFlags(flags);
+  std::string out;
+  bool gaveBack = false;
+  for (int i = 0; i < 10000; ++i) {
+    const char c = reader->Get();
+    out += std::to_string(static_cast<unsigned char>(c)) + "@" + std::to_string(reader->Line()) + ":" +
+           std::to_string(reader->Column()) + " ";
+    if (c == 0) return out;
+    if (c == giveBack && !gaveBack) {
+      reader->Unget(c);
+      out += "back:" + std::to_string(reader->Column()) + " ";
+    }
+    gaveBack = c == giveBack && !gaveBack;
+  }
+  ADD_FAILURE() << "no end";
+  return out;
+}
+
+TEST(T_CharReader, LineEndsReadAlikeWhateverTheBlocks) {
+  const char* texts[] = {"a\nb", "a\r\nb", "a\n\rb", "a\r\rb", "a\n\nb", "\r\n\r\n", "\n\r\r\n\n",
+                         "x\ry\n", "a\n", "a\r", "&amp;\r\n&lt;\n\r", "a \n \t\r b"};
+  const int32_t flagSets[] = {0, CHAR_NEWLINE_AS_BLANK, CHAR_SKIP_BLANKS | CHAR_NEWLINE_AS_BLANK, kDecode, kText};
+  for (const char* text : texts) {
+    for (int32_t flags : flagSets) {
+      for (char giveBack : {'\0', 'b', 'y', '\n', ' '}) {
+        // Blocks of one byte leave no second byte at hand: every line end is read byte by byte.
+        const std::string expected = Trace(text, 1, flags, giveBack);
+        for (size_t block : {2, 3, 1000}) {
+          EXPECT_EQ(Trace(text, block, flags, giveBack), expected) << text << " flags " << flags << " block " << block;
+        }
+      }
+    }
+  }
+}
+
+// What typed reads of the kind give for text in blocks of the size, into buffers of the size
+// (0: a growing text): each read's text, result or overflow, the position after it, the character
+// that follows.
+std::string TraceReads(const std::string& text, size_t block, int32_t kind, int32_t size, int32_t flags) {
+  Owned<T_CharInput> reader = T_CharReader::Create(Owned<T_ByteSource>(new T_BlockSource(text, block)));
+  reader->SetFlags(flags);
+  std::string out;
+  for (int i = 0; i < 100 && !reader->IsEnd(); ++i) {
+    std::string got;
+    bool result = false;
+    try {
+      if (size == 0) {
+        result = reader->ReadText(got, kind);
+      } else {
+        std::string buffer(static_cast<size_t>(size), '\0');
+        result = reader->Read(buffer.data(), size, kind);
+        got = buffer.c_str();
+      }
+    } catch (html_error_type e) {
+      out += "error" + std::to_string(e) + " ";
+    }
+    out += "[" + got + "]" + (result ? "+" : "") + std::to_string(reader->Line()) + ":" +
+           std::to_string(reader->Column()) + " flags " + std::to_string(reader->GetFlags()) + " ";
+    out += std::to_string(static_cast<unsigned char>(reader->Get())) + " ";
+  }
+  return out;
+}
+
+TEST(T_CharReader, TypedReadsAlikeWhateverTheBlocks) {
+  const char* texts[] = {"name=value other = 'x y' third\t=\"a&amp;b\"\n", "  Data-X_y.z:q=1>rest",
+                         "a\r\nb\n\rc d", "ABC\tDEF \n GHI", "x=\"<?php echo 1 ?>\" y=[v] z='<%= a %>'",
+                         "v=\"${f(\"q\")}\" w=#ff00aa u=&copy=2;t", "n\xC9\xE9=\x80\x81 &x;", "e=\"open",
+                         "\"abcdefgh\"'d\"e'\"f&amp;g\"\"\"'[x]'\"a\tb\"\"a\nb\"'long value here'\"x"};
+  for (const char* text : texts) {
+    for (int32_t kind : {READ_NAME, READ_LOWER_NAME, READ_VALUE, READ_VALUE_LASSO, READ_VALUE_PHP, READ_VALUE_ASP}) {
+      for (int32_t size : {0, 1, 2, 4, 64}) {
+        for (int32_t flags : {0, kDecode, kText | CHAR_SKIP_BLANKS}) {
+          const std::string expected = TraceReads(text, 1, kind, size, flags);
+          for (size_t block : {2, 3, 5, 1000}) {
+            EXPECT_EQ(TraceReads(text, block, kind, size, flags), expected)
+                << text << " kind " << kind << " size " << size << " block " << block;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(T_CharReader, RunsGiveWhatGetGives) {
+  const std::string texts[] = {"plain text here", "a  b\tc\t\td", " \t x\r\ny\n\rz", "a&amp;b & c&lt;",
+                               "x<y>z", std::string("nul\0byte", 8), "\xE9\x80\x81 \xFF\t&",
+                               "long run of words that goes on past one buffer of runs and more"};
+  std::array<uint8_t, 256> noStops{};
+  std::array<uint8_t, 256> tagStops{};
+  tagStops['<'] = 1;
+  tagStops['\t'] = 1;
+  for (const std::string& text : texts) {
+    for (int32_t flags : {int32_t{0}, int32_t{CHAR_SKIP_BLANKS}, int32_t{CHAR_KEEP_TABS}, kDecode, kText,
+                          int32_t{CHAR_KEEP_TABS | CHAR_SKIP_BLANKS}}) {
+      for (const uint8_t* stops : {noStops.data(), tagStops.data()}) {
+        for (size_t block : {1, 3, 1000}) {
+          Owned<T_CharInput> byGet = T_CharReader::Create(Owned<T_ByteSource>(new T_BlockSource(text, block)));
+          byGet->SetFlags(flags);
+          Owned<T_CharInput> byRun = T_CharReader::Create(Owned<T_ByteSource>(new T_BlockSource(text, block)));
+          byRun->SetFlags(flags);
+          for (int step = 0; step < 1000; ++step) {
+            char run[7];
+            const int32_t n = byRun->ReadRun(run, sizeof run, stops);
+            ASSERT_GE(n, 0);
+            ASSERT_LE(n, 7);
+            for (int32_t k = 0; k < n; ++k) {
+              ASSERT_EQ(stops[static_cast<unsigned char>(run[k])], 0) << text;
+              ASSERT_EQ(run[k], byGet->Get()) << text << " flags " << flags << " block " << block;
+            }
+            const char c = n > 0 ? byGet->Get() : '\x01';
+            const char d = n > 0 ? byRun->Get() : '\x01';
+            ASSERT_EQ(c, d) << text << " flags " << flags << " block " << block;
+            if (n == 0) {
+              ASSERT_EQ(byRun->Get(), byGet->Get()) << text << " flags " << flags << " block " << block;
+            }
+            ASSERT_EQ(byRun->Line(), byGet->Line());
+            ASSERT_EQ(byRun->Column(), byGet->Column()) << text << " flags " << flags << " block " << block;
+            if (byGet->IsEnd() && byRun->IsEnd()) break;
+          }
+          EXPECT_TRUE(byRun->IsEnd()) << text;
+        }
+      }
+    }
+  }
 }
 
 TEST(T_CharReader, PushbackIsLastInFirstOutAndBounded) {
