@@ -558,6 +558,18 @@ void packed_int_array::Resize(uint32_t n) {
   }
 }
 
+void packed_int_array::Fill(const int32_t* src, uint32_t n) {
+  // The block is taken once at the room a growth from nothing gives, and filled.
+  const uint32_t s = CodeToStore(src, n, 0);
+  const auto room = static_cast<uint32_t>(GrownRoom(0, n, uint64_t{s} + 1));
+  void* block = Heap_AllocBare(BytesOf(room, s), 0);
+  if (block == nullptr) Allocator::Fail();
+  data_ = static_cast<unsigned char*>(block);
+  StoreRun(data_, s, src, n);
+  SetRoom(room, s);
+  SetCount(n);
+}
+
 void packed_int_array::Insert(uint32_t index, const int32_t* src, uint32_t n) {
   if (n == 0) return;
   if (Overlaps(src)) {
@@ -580,6 +592,8 @@ void packed_int_array::Insert(uint32_t index, const int32_t* src, uint32_t n) {
       return;
     }
   }
+  // The first values of an array without a block decide its width and room at once.
+  if (data_ == nullptr && src != nullptr && n < kPrepareElements) return Fill(src, n);
   const uint32_t s = src != nullptr ? CodeToStore(src, n, old) : old;
   // Otherwise room and width come first, then the tail moves and the run is stored.
   if (s != old || count + n > capacity()) Grow(count + n, s, false);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/pool.h"
 #include "dir.h"
 #include "driver.h"
 #include "error.h"
@@ -1389,6 +1390,60 @@ TEST(PackedIntArray, CopiesFromItsOwnBlock) {
   std::vector<int32_t> expected = {1, words[0], words[1], 2, 3, 4, 5, 6, 7, 8};
   EXPECT_EQ(ValuesOf(a), expected);
   EXPECT_EQ(a.width(), 4u);  // the words of four packed bytes do not fit one byte
+}
+
+// The first values an array without a block takes decide its width and room at once: the room a
+// growth from nothing gives (at least eight elements), also past the size that prepares pages
+// ahead and in an array emptied after it was wide. A refused block leaves the array empty.
+TEST(PackedIntArray, FirstValuesSetWidthAndRoom) {
+  struct row {
+    const char* name;
+    std::vector<int32_t> values;
+    uint32_t width;
+    uint32_t capacity;
+  };
+  std::vector<int32_t> many(9, 3);
+  std::vector<int32_t> longRun(8191, -5);
+  longRun[8190] = 40000;
+  std::vector<int32_t> longer(8192, 7);
+  longer[0] = -40000;
+  const row rows[] = {
+      {"one small", {1}, 1, 8},
+      {"eight", {0, 1, 2, 3, 4, 5, 6, -128}, 1, 8},
+      {"nine", many, 1, 9},
+      {"two bytes last", {1, 2, 128}, 2, 8},
+      {"two bytes first", {-32768, 0}, 2, 8},
+      {"three bytes", {5, -32769}, 3, 8},
+      {"four bytes", {INT32_MIN, 1, INT32_MAX}, 4, 8},
+      {"a long run", longRun, 3, 8191},
+      {"a large block", longer, 3, 8192},
+  };
+  for (const row& r : rows) {
+    for (bool emptiedFirst : {false, true}) {
+      SCOPED_TRACE(testing::Message() << r.name << (emptiedFirst ? " after emptying" : ""));
+      packed_int_array a;
+      if (emptiedFirst) {
+        const int32_t wide[] = {INT32_MAX, 2};
+        a.Insert(0, wide, 2);
+        a.Erase(0, 2);
+        ASSERT_EQ(a.data(), nullptr);
+      }
+      a.Insert(0, r.values.data(), static_cast<uint32_t>(r.values.size()));
+      EXPECT_EQ(a.width(), r.width);
+      EXPECT_EQ(a.capacity(), r.capacity);
+      EXPECT_EQ(ValuesOf(a), r.values);
+    }
+  }
+  packed_int_array refused;
+  const int32_t values[] = {1, 300};
+  Heap_SetFailCountdown(1);
+  EXPECT_THROW(refused.Insert(0, values, 2), OutOfMemoryError);
+  Heap_SetFailCountdown(0);
+  EXPECT_EQ(refused.count(), 0u);
+  EXPECT_EQ(refused.data(), nullptr);
+  refused.Insert(0, values, 2);
+  EXPECT_EQ(refused.width(), 2u);
+  EXPECT_EQ(ValuesOf(refused), (std::vector<int32_t>{1, 300}));
 }
 
 // A long run of single appends, widening three times on the way: blocks below 128 bytes and from
