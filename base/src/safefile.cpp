@@ -4,7 +4,6 @@
 // records form a short list, since a program rarely has more than one save under way.
 #include "base/safefile.h"
 
-#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -86,6 +85,18 @@ uint32_t RandomTag() {
   return seed ^ (++State().tempCounter * 0x9E3779B9u);
 }
 
+// ".~vx" and the tag as eight lower-case hex digits, then the NUL (13 bytes), made per page
+// written, where a formatted print costs more than the rest of the name.
+void WriteTempSuffix(char* at, uint32_t tag) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::memcpy(at, ".~vx", 4);
+  for (int i = 7; i >= 0; --i) {
+    at[4 + i] = kDigits[tag & 0xFu];
+    tag >>= 4;
+  }
+  at[12] = '\0';
+}
+
 void RemoveTemp(const char* temp) {
   KeepErrno keep;
   File_Delete(temp);
@@ -126,7 +137,7 @@ Stream* BeginReplace(const char* target, bool fileOnly) {
   Stream* stream = nullptr;
   // A name that exists already belongs to someone else; a few fresh tags find a free one.
   for (int attempt = 0; attempt < 16 && stream == nullptr; ++attempt) {
-    std::snprintf(record->temp + length, kSuffix + 1, ".~vx%08x", static_cast<unsigned>(RandomTag()));
+    WriteTempSuffix(record->temp + length, RandomTag());
     stream = Stream_OpenNew(record->temp);
     if (stream == nullptr && Errno_GetWin32() != PLAT_ERROR_ALREADY_EXISTS) break;
   }

@@ -80,6 +80,8 @@ TEST_F(SafeWriteTest, TemporaryFileSitsBesideTheTarget) {
   EXPECT_EQ(names[0], "page.html");
   EXPECT_EQ(names[1].rfind("page.html.~vx", 0), 0u) << names[1];
   EXPECT_EQ(names[1].size(), std::string("page.html.~vx").size() + 8);
+  EXPECT_EQ(names[1].find_first_not_of("0123456789abcdef", std::string("page.html.~vx").size()), std::string::npos)
+      << names[1];
   EXPECT_EQ(drive_.Read("page.html"), "old");
   SafeWrite_Abort(stream);
   EXPECT_EQ(Entries(), std::vector<std::string>{"page.html"});

@@ -4,6 +4,7 @@
 // elsewhere without restarting anything.
 #include "platform/hostpath.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +17,18 @@ bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The length of the ASCII run that starts the text, looked at eight bytes at a time.
+size_t AsciiRun(std::string_view text) {
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  size_t run = 0;
+  for (uint64_t word = 0; run + sizeof(word) <= text.size(); run += sizeof(word)) {
+    std::memcpy(&word, text.data() + run, sizeof(word));
+    if ((word & kHighBits) != 0) break;
+  }
+  while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) ++run;
+  return run;
+}
 
 // The host folder a drive letter stands for; false when c: has no home to map to.
 bool DriveRoot(char letter, std::string& root) {
@@ -65,12 +78,13 @@ bool Plat_ToHostPath(const char* path, std::string& out) {
   // converted in place, its ASCII runs (most paths are nothing else) copied whole.
   out.reserve(out.size() + rest.size());
   while (!rest.empty()) {
-    size_t run = 0;
-    while (run < rest.size() && static_cast<unsigned char>(rest[run]) < 0x80) ++run;
+    const size_t run = AsciiRun(rest);
     const size_t from = out.size();
     out.append(rest.data(), run);
-    for (size_t i = from; i < out.size(); ++i) {
-      if (out[i] == '\\') out[i] = '/';
+    char* const end = out.data() + out.size();
+    for (char* at = out.data() + from;
+         (at = static_cast<char*>(std::memchr(at, '\\', static_cast<size_t>(end - at)))) != nullptr; ++at) {
+      *at = '/';
     }
     rest.remove_prefix(run);
     if (rest.empty()) break;

@@ -75,6 +75,16 @@ TEST_F(HostPathTest, MapsDrivesSeparatorsAndNames) {
   for (const PathRow& row : rows) ExpectToHost(row);
 }
 
+TEST_F(HostPathTest, LongPathsComeOutWholeWhereverTheirLatin1LettersStand) {
+  // A Latin-1 letter and separators at every place against the eight-byte steps of the ASCII scan.
+  for (size_t lead = 0; lead <= 20; ++lead) {
+    const std::string letters(lead, 'a');
+    ExpectToHost({("\\dir\\" + letters + "\xC4\\b\\cc").c_str(), ("/dir/" + letters + "\xC3\x84/b/cc").c_str()});
+    ExpectToHost({(letters + "\\" + letters + "\\x").c_str(), (letters + "/" + letters + "/x").c_str()});
+    ExpectToHostFails(("/srv/" + letters + "\x81").c_str(), PLAT_ERROR_INVALID_NAME);
+  }
+}
+
 TEST_F(HostPathTest, EnvironmentOverridesADrive) {
   setenv("VEXA_DRIVE_C", "/srv/c", 1);
   setenv("VEXA_DRIVE_D", "/mnt/data/", 1);
