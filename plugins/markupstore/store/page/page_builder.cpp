@@ -91,8 +91,8 @@ T_BasicMatrixBuilder::T_BasicMatrixBuilder(T_SymAppender cursor, Owned<T_TagTabl
   chunk_[0] = 0;
   nameBuffer_[0] = 0;
   // Room for the names of a common page, so that they are not moved as they come.
-  shared_.reserve(32);
-  sharedTexts_.reserve(256);
+  shared_.entries.reserve(32);
+  shared_.texts.reserve(256);
 }
 
 // Members go in reverse order: the tag entries before the table they belong to. The rows still
@@ -601,6 +601,33 @@ void T_BasicMatrixBuilder::GiveBackAttribute(T_HtmlLevel* level, const int32_t* 
   RemoveText(level, attribute.value);
 }
 
+// In line in both callers: every name and every text of a big page asks.
+[[gnu::always_inline]] inline T_BasicMatrixBuilder::T_SharedName* T_BasicMatrixBuilder::FindShared(
+    T_SharedTexts& table, std::string_view text, uint32_t hash, T_TextIndex::Place& place) {
+  // Each text is remembered once: the first entry holding it is the one.
+  const int32_t at = table.index.FindFirst(
+      hash,
+      [&](int32_t entry) {
+        const T_SharedName& shared = table.entries[static_cast<size_t>(entry - 1)];
+        return shared.length == text.size() &&
+               std::memcmp(table.texts.data() + shared.offset, text.data(), text.size()) == 0;
+      },
+      place);
+  return at != 0 ? &table.entries[static_cast<size_t>(at - 1)] : nullptr;
+}
+
+void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view text, uint32_t hash, int32_t slot,
+                                          int32_t uses, const T_TextIndex::Place& place) {
+  table.entries.push_back(T_SharedName{slot, uses, uses, static_cast<uint32_t>(table.texts.size()),
+                                       static_cast<uint32_t>(text.size())});
+  table.texts.append(text);
+  // A text the index has no room for is not remembered: the vector finds it again by itself.
+  if (!table.index.Insert(hash, static_cast<int32_t>(table.entries.size()), place)) {
+    table.texts.resize(table.entries.back().offset);
+    table.entries.pop_back();
+  }
+}
+
 int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
   T_SymVector& names = level->Names();
   if (name == nullptr) return names.Add(name);
@@ -614,7 +641,7 @@ int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
   const uint32_t hash = shareable ? T_TextIndex::Hash(text.data(), text.size()) : 0;
   T_TextIndex::Place place;
   if (shareable) {
-    if (T_SharedName* shared = FindShared(text, hash, place)) {
+    if (T_SharedName* shared = FindShared(shared_, text, hash, place)) {
       shared->uses = static_cast<int32_t>(static_cast<uint32_t>(shared->uses) + 1u);
       sharedCountsChanged_ = true;
       return shared->slot;
@@ -622,7 +649,7 @@ int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
   }
   int32_t uses = 0;
   const int32_t slot = names.Add(name, uses);
-  if (shareable && slot != 0) RememberShared(text, hash, slot, uses, place);
+  if (shareable && slot != 0) RememberShared(shared_, text, hash, slot, uses, place);
   return slot;
 }
 
@@ -640,129 +667,99 @@ int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& t
   T_RepeatedTexts& repeated = *repeated_;
   const uint32_t hash = T_TextIndex::Hash(view.data(), view.size());
   T_TextIndex::Place place;
-  // Each text is remembered once: the first entry holding it is the one.
-  const int32_t at = repeated.index.FindFirst(
-      hash,
-      [&](int32_t position) {
-        const T_SharedName& entry = repeated.entries[static_cast<size_t>(position - 1)];
-        return entry.length == view.size() &&
-               std::memcmp(repeated.texts.data() + entry.offset, view.data(), view.size()) == 0;
-      },
-      place);
-  if (at != 0) {
-    T_SharedName& entry = repeated.entries[static_cast<size_t>(at - 1)];
-    if (entry.uses == entry.stored) repeated.changed.push_back(at - 1);
-    entry.uses = static_cast<int32_t>(static_cast<uint32_t>(entry.uses) + 1u);
-    return entry.slot;
+  if (T_SharedName* entry = FindShared(repeated.table, view, hash, place)) {
+    if (entry->uses == entry->stored) {
+      repeated.changed.push_back(static_cast<int32_t>(entry - repeated.table.entries.data()));
+    }
+    entry->uses = static_cast<int32_t>(static_cast<uint32_t>(entry->uses) + 1u);
+    return entry->slot;
   }
   int32_t uses = 0;
   const int32_t slot = texts.Add(text, uses);
-  if (slot == 0 || uses < 2) return slot;
-  // Grown by resize, so that the names' push_back stays the only one and is kept in line.
-  repeated.entries.resize(repeated.entries.size() + 1);
-  repeated.entries.back() =
-      T_SharedName{slot, uses, uses, static_cast<uint32_t>(repeated.texts.size()), static_cast<uint32_t>(view.size())};
-  repeated.texts.append(view);
-  // A text the index has no room for is not remembered: the vector finds it again by itself.
-  if (!repeated.index.Insert(hash, static_cast<int32_t>(repeated.entries.size()), place)) {
-    repeated.texts.resize(repeated.entries.back().offset);
-    repeated.entries.pop_back();
-  }
+  if (slot != 0 && uses >= 2) RememberShared(repeated.table, view, hash, slot, uses, place);
   return slot;
 }
 
-T_BasicMatrixBuilder::T_SharedName* T_BasicMatrixBuilder::FindShared(std::string_view text, uint32_t hash,
-                                                                     T_TextIndex::Place& place) {
-  // Each text is remembered once: the first entry holding it is the one.
-  const int32_t at = sharedIndex_.FindFirst(
-      hash,
-      [&](int32_t entry) {
-        const T_SharedName& shared = shared_[static_cast<size_t>(entry - 1)];
-        return shared.length == text.size() &&
-               std::memcmp(sharedTexts_.data() + shared.offset, text.data(), text.size()) == 0;
-      },
-      place);
-  return at != 0 ? &shared_[static_cast<size_t>(at - 1)] : nullptr;
-}
+namespace {
 
-void T_BasicMatrixBuilder::RememberShared(std::string_view text, uint32_t hash, int32_t slot, int32_t uses,
-                                          const T_TextIndex::Place& place) {
-  shared_.push_back(T_SharedName{slot, uses, uses, static_cast<uint32_t>(sharedTexts_.size()),
-                                 static_cast<uint32_t>(text.size())});
-  sharedTexts_.append(text);
-  // A name the index has no room for is not remembered: the vector finds it again by itself.
-  if (!sharedIndex_.Insert(hash, static_cast<int32_t>(shared_.size()), place)) {
-    sharedTexts_.resize(shared_.back().offset);
-    shared_.pop_back();
+// The use counts of a string vector's slots, written in runs of neighbouring slots, a run only
+// when one of its counts changed. Slots are added in rising order within a run; a slot that does
+// not follow the run's last one starts a new run.
+class T_CountRuns {
+ public:
+  explicit T_CountRuns(T_SymIntVector& counts) : counts_(counts) {}
+  void Add(int32_t slot, int32_t uses, bool changed) {
+    if (length_ > 0 && (slot != first_ + length_ || length_ == static_cast<int32_t>(std::size(run_)))) Store();
+    if (length_ == 0) first_ = slot;
+    run_[length_++] = uses;
+    changed_ = changed_ || changed;
   }
-}
+  // Stores the run waiting; false when a write failed (now or before).
+  bool Finish() {
+    Store();
+    return !failed_;
+  }
+
+ private:
+  void Store() {
+    if (changed_ && !counts_.Write(first_ - 1, run_, length_)) failed_ = true;
+    length_ = 0;
+    changed_ = false;
+  }
+
+  T_SymIntVector& counts_;
+  int32_t run_[64];
+  int32_t first_ = 0;
+  int32_t length_ = 0;
+  bool changed_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace
 
 void T_BasicMatrixBuilder::StoreSharedCounts() {
   if (repeated_ && !repeated_->changed.empty()) StoreRepeatedCounts();
   if (!sharedCountsChanged_) return;
   sharedCountsChanged_ = false;
-  T_SymIntVector& counts = sharedLevel_->Names().counts;
   // The names of a page mostly take new slots one after another: the counts of such a run are
   // stored in one write.
-  int32_t run[64];
-  int32_t first = 0;
-  int32_t length = 0;
-  bool changed = false;
-  auto store = [&]() {
-    if (changed && !counts.Write(first - 1, run, length)) cursor_.failed = 1;
-    length = 0;
-    changed = false;
-  };
-  for (T_SharedName& entry : shared_) {
-    if (length > 0 && (entry.slot != first + length || length == static_cast<int32_t>(std::size(run)))) store();
-    if (length == 0) first = entry.slot;
-    run[length++] = entry.uses;
-    if (entry.uses != entry.stored) {
-      changed = true;
-      entry.stored = entry.uses;
-    }
+  T_CountRuns runs(sharedLevel_->Names().counts);
+  for (T_SharedName& entry : shared_.entries) {
+    runs.Add(entry.slot, entry.uses, entry.uses != entry.stored);
+    entry.stored = entry.uses;
   }
-  store();
+  if (!runs.Finish()) cursor_.failed = 1;
 }
 
 void T_BasicMatrixBuilder::StoreRepeatedCounts() {
-  T_SymIntVector& counts = sharedLevel_->Texts().counts;
-  std::vector<T_SharedName>& entries = repeated_->entries;
+  std::vector<T_SharedName>& entries = repeated_->table.entries;
   std::vector<int32_t>& changed = repeated_->changed;
-  // The repeated texts mostly took slots one after another: the counts of a run of them are
-  // stored in one write.
+  // The repeated texts mostly took slots one after another: in slot order, the counts of a run
+  // of them are stored in one write.
   std::sort(changed.begin(), changed.end(), [&entries](int32_t a, int32_t b) {
     return entries[static_cast<size_t>(a)].slot < entries[static_cast<size_t>(b)].slot;
   });
-  int32_t run[64];
-  int32_t first = 0;
-  int32_t length = 0;
-  auto store = [&]() {
-    if (length > 0 && !counts.Write(first - 1, run, length)) cursor_.failed = 1;
-    length = 0;
-  };
+  T_CountRuns runs(sharedLevel_->Texts().counts);
   for (const int32_t position : changed) {
     T_SharedName& entry = entries[static_cast<size_t>(position)];
-    if (length > 0 && (entry.slot != first + length || length == static_cast<int32_t>(std::size(run)))) store();
-    if (length == 0) first = entry.slot;
-    run[length++] = entry.uses;
+    runs.Add(entry.slot, entry.uses, true);
     entry.stored = entry.uses;
   }
-  store();
+  if (!runs.Finish()) cursor_.failed = 1;
   changed.clear();
 }
 
 void T_BasicMatrixBuilder::ForgetShared() {
   StoreSharedCounts();
-  shared_.clear();
-  sharedTexts_.clear();
-  sharedIndex_.Clear();
+  shared_.entries.clear();
+  shared_.texts.clear();
+  shared_.index.Clear();
   repeated_.reset();
 }
 
 void T_BasicMatrixBuilder::NoteNames(T_ParsedNames& names) {
-  for (const T_SharedName& entry : shared_) {
-    names.Note(entry.slot, std::string_view(sharedTexts_.data() + entry.offset, entry.length));
+  for (const T_SharedName& entry : shared_.entries) {
+    names.Note(entry.slot, std::string_view(shared_.texts.data() + entry.offset, entry.length));
   }
   names.NoteTexts(std::move(textWords_));
   textWords_.clear();

@@ -162,11 +162,14 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void RemoveText(T_HtmlLevel* level, int32_t slot);
   void ReleaseAttribute(T_HtmlLevel* level, int32_t record);
   void ReleaseList(T_HtmlLevel* level, int32_t list);
-  // The shared names: the entry of a text (null when unknown), a new entry, and forgetting all
-  // (their counts stored first).
+  // The shared names and a big page's repeated texts: the entry of a text in one of their tables
+  // (null when unknown), a new entry, and forgetting all (their counts stored first).
   struct T_SharedName;
-  T_SharedName* FindShared(std::string_view text, uint32_t hash, T_TextIndex::Place& place);
-  void RememberShared(std::string_view text, uint32_t hash, int32_t slot, int32_t uses, const T_TextIndex::Place& place);
+  struct T_SharedTexts;
+  static T_SharedName* FindShared(T_SharedTexts& table, std::string_view text, uint32_t hash,
+                                  T_TextIndex::Place& place);
+  static void RememberShared(T_SharedTexts& table, std::string_view text, uint32_t hash, int32_t slot, int32_t uses,
+                             const T_TextIndex::Place& place);
   void ForgetShared();
   // Stores the use counts of the shared names and repeated texts that changed since they were
   // last stored. A count that cannot be stored sets the cursor's `failed`.
@@ -210,23 +213,26 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // stored count is lower than the uses but never below one, which is all that the vector's own
   // searches ask of a count that is not theirs to change.
   // A page has a few dozen names, each asked for again and again: they are found through a text
-  // index (by hash, each entry's 1-based position in shared_) over one text buffer, without a node
+  // index (by hash, each entry's 1-based position in entries) over one text buffer, without a node
   // or a string per name.
   struct T_SharedName {
     int32_t slot;
     int32_t uses;
     int32_t stored;   // the use count as the vector holds it
-    uint32_t offset;  // of the text in sharedTexts_
+    uint32_t offset;  // of the text in texts
     uint32_t length;
   };
-  std::vector<T_SharedName> shared_;
+  struct T_SharedTexts {
+    std::vector<T_SharedName> entries;
+    T_TextIndex index;
+    std::string texts;
+  };
+  T_SharedTexts shared_;
   // By slot of the level's texts: whether the text of a text record written there has words (1,
   // 0; -1 not known). A slot given back is forgotten; one filled again is noted again.
   std::vector<int8_t> textWords_;
   // Whether an entry's uses differ from its stored count.
   bool sharedCountsChanged_ = false;
-  T_TextIndex sharedIndex_;
-  std::string sharedTexts_;
   T_HtmlLevel* sharedLevel_ = nullptr;
   // The same for the texts that repeat on a big page, for the level in sharedLevel_: the vector's
   // own search reads a repeated text back from the tree to compare it, which costs little on a
@@ -236,10 +242,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // (changed, positions in entries, each once) are stored. Made for a big page only.
   static constexpr int32_t kTextsOfABigPage = 4096;
   struct T_RepeatedTexts {
-    std::vector<T_SharedName> entries;
+    T_SharedTexts table;
     std::vector<int32_t> changed;
-    T_TextIndex index;
-    std::string texts;
   };
   std::unique_ptr<T_RepeatedTexts> repeated_;
   // Markup records made but not stored yet, with their ids given, and so not their rows (each
