@@ -293,30 +293,8 @@ char T_CharReader::ReadEntity(bool inValue) {
 }
 
 void T_CharReader::ReadNamePart(std::string& text, size_t limit, bool lower) {
-  // Most names stand whole in the block at hand, a byte read as it stands behind them: they are taken
-  // from there at once, with no flag changed on the way, and that byte is left as given back.
-  if (pushed_ == 0 && limit > 0 && next_ != last_ && *next_ != 0 &&
-      !CHAR_TREATED_APART[static_cast<unsigned char>(*next_)]) {
-    const char* p = next_ + 1;
-    const char* const stop = static_cast<size_t>(last_ - next_) < limit ? last_ : next_ + limit;
-    while (p != stop && IsNameByte(*p)) ++p;
-    if (p != last_ && !CHAR_TREATED_APART[static_cast<unsigned char>(*p)] && !IsNameByte(*p)) {
-      const auto n = static_cast<size_t>(p - next_);
-      text.clear();
-      text.append(next_, n);
-      if (lower) {
-        for (char& ch : text) ch = Lower(ch);
-      }
-      column_ += static_cast<int32_t>(n) + 1;
-      next_ = p;
-      if (next_ + 1 >= reread_) reread_ = next_ + 1;
-      return;
-    }
-  }
   bool savedSkip = skipBlanks_;
   bool savedDecode = decodeEntities_;
-  skipBlanks_ = true;
-  decodeEntities_ = false;
   auto store = [&](char ch) {
     if (text.size() >= limit) {
       skipBlanks_ = savedSkip;
@@ -331,7 +309,7 @@ void T_CharReader::ReadNamePart(std::string& text, size_t limit, bool lower) {
       !CHAR_TREATED_APART[static_cast<unsigned char>(*next_)]) {
     // A first byte that Get would read as it stands, and the name bytes behind it, in one go.
     const char* p = next_ + 1;
-    const char* stop = static_cast<size_t>(last_ - next_) < limit ? last_ : next_ + limit;
+    const char* const stop = static_cast<size_t>(last_ - next_) < limit ? last_ : next_ + limit;
     while (p != stop && IsNameByte(*p)) ++p;
     const auto n = static_cast<size_t>(p - next_);
     text.append(next_, n);
@@ -340,8 +318,18 @@ void T_CharReader::ReadNamePart(std::string& text, size_t limit, bool lower) {
     }
     column_ += static_cast<int32_t>(n);
     next_ = p;
+    // Most names stand whole in the block, a byte read as it stands behind them: that byte is left
+    // as given back, and no flag was changed on the way.
+    if (p != last_ && !CHAR_TREATED_APART[static_cast<unsigned char>(*p)] && !IsNameByte(*p)) {
+      ++column_;
+      if (next_ + 1 >= reread_) reread_ = next_ + 1;
+      return;
+    }
     skipBlanks_ = false;
+    decodeEntities_ = false;
   } else {
+    skipBlanks_ = true;
+    decodeEntities_ = false;
     c = Get();
     skipBlanks_ = false;
     // A name begins with whatever stands there; the end of the input gives none.
