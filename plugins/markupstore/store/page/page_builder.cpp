@@ -56,6 +56,12 @@ void T_ParsedNames::Note(int32_t slot, std::string_view text) {
   texts_.push_back('\0');
 }
 
+void T_ParsedNames::NoteAll(std::string_view texts, std::vector<int32_t>&& offsets) {
+  texts_.assign(texts);
+  offsets_ = std::move(offsets);
+  if (!offsets_.empty()) offsets_[0] = -1;
+}
+
 // The trim rule: set next to a tag around which white space is not seen, cleared next to a tag
 // that stands in the line and when no tag is known; a known tag that is neither leaves the flag
 // as it is.
@@ -621,6 +627,8 @@ void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view
   table.entries.push_back(T_SharedName{slot, uses, uses, static_cast<uint32_t>(table.texts.size()),
                                        static_cast<uint32_t>(text.size())});
   table.texts.append(text);
+  // Followed by its zero, the names go to T_ParsedNames as they stand.
+  table.texts.push_back('\0');
   // A text the index has no room for is not remembered: the vector finds it again by itself.
   if (!table.index.Insert(hash, static_cast<int32_t>(table.entries.size()), place)) {
     table.texts.resize(table.entries.back().offset);
@@ -758,9 +766,14 @@ void T_BasicMatrixBuilder::ForgetShared() {
 }
 
 void T_BasicMatrixBuilder::NoteNames(T_ParsedNames& names) {
+  // The texts go over in one copy, each with its zero; the slots say where.
+  int32_t highest = 0;
+  for (const T_SharedName& entry : shared_.entries) highest = std::max(highest, entry.slot);
+  std::vector<int32_t> offsets(static_cast<size_t>(highest) + 1, -1);
   for (const T_SharedName& entry : shared_.entries) {
-    names.Note(entry.slot, std::string_view(shared_.texts.data() + entry.offset, entry.length));
+    if (entry.slot >= 1) offsets[static_cast<size_t>(entry.slot)] = static_cast<int32_t>(entry.offset);
   }
+  names.NoteAll(shared_.texts, std::move(offsets));
   names.NoteTexts(std::move(textWords_));
   textWords_.clear();
 }
