@@ -241,8 +241,82 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
   return nameBuffer_;
 }
 
+// A name the level can share is looked up among the shared names once: found there, it brings
+// its slot and, after its first time as a tag on this page, its role and whether it keeps its text.
+// Other names (none, longer than a stored name, or not shared) are worked out each time.
+T_BasicMatrixBuilder::T_TagName T_BasicMatrixBuilder::LookUpTag(const char* name) {
+  T_TagName tag{};
+  tag.name = name;
+  tag.entry = -1;
+  T_HtmlLevel* level = Level();
+  const size_t length = name != nullptr && level != nullptr ? strnlen(name, NAME_SIZE) : NAME_SIZE;
+  if (length < static_cast<size_t>(NAME_SIZE)) {
+    if (level != sharedLevel_) {
+      ForgetShared();
+      sharedLevel_ = level;
+    }
+    const T_SymVector& names = level->Names();
+    tag.text = std::string_view(name, length);
+    tag.shareable = names.sharing != 0 && length <= names.maxShareLength;
+    if (tag.shareable) {
+      tag.hash = T_TextIndex::Hash(tag.text.data(), tag.text.size());
+      T_TextIndex::Place place;
+      if (const T_SharedName* shared = FindShared(shared_, tag.text, tag.hash, place)) {
+        tag.entry = static_cast<int32_t>(shared - shared_.entries.data());
+        const uint8_t facts =
+            static_cast<size_t>(tag.entry) < tagFacts_.size() ? tagFacts_[static_cast<size_t>(tag.entry)] : 0;
+        if (facts != 0) {
+          tag.factsKnown = true;
+          tag.keepsText = (facts & kFactKeepsText) != 0;
+          tag.role = static_cast<TrimRole>(facts >> kFactRoleShift);
+        }
+      }
+    }
+  } else {
+    tag.name = CopyName(name);
+  }
+  tag.forgets = forgets_;
+  if (!tag.factsKnown) {
+    tag.role = RoleOf(name);
+    tag.keepsText = KeepsText(name);
+  }
+  return tag;
+}
+
+// AddName for a looked-up tag name, which notes the name's facts with its entry.
+int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& tag) {
+  if (!tag.shareable || tag.forgets != forgets_ || level != sharedLevel_) return AddName(level, tag.name);
+  size_t entry = static_cast<size_t>(tag.entry);
+  T_TextIndex::Place place;
+  if (tag.entry < 0) {
+    // The tag's own attributes may have shared the name since.
+    const T_SharedName* shared = FindShared(shared_, tag.text, tag.hash, place);
+    entry = shared != nullptr ? static_cast<size_t>(shared - shared_.entries.data()) : shared_.entries.size();
+  }
+  int32_t slot = 0;
+  if (entry < shared_.entries.size()) {
+    T_SharedName& shared = shared_.entries[entry];
+    shared.uses = static_cast<int32_t>(static_cast<uint32_t>(shared.uses) + 1u);
+    sharedCountsChanged_ = true;
+    slot = shared.slot;
+  } else {
+    int32_t uses = 0;
+    slot = level->Names().Add(tag.name, uses);
+    if (slot == 0) return 0;
+    RememberShared(shared_, tag.text, tag.hash, slot, uses, place);
+    if (entry == shared_.entries.size()) return slot;  // not remembered
+  }
+  if (!tag.factsKnown) {
+    if (entry >= tagFacts_.size()) tagFacts_.resize(std::max(shared_.entries.size(), size_t{32}), 0);
+    tagFacts_[entry] = static_cast<uint8_t>(kFactKnown | (tag.keepsText ? kFactKeepsText : 0) |
+                                            (static_cast<uint8_t>(tag.role) << kFactRoleShift));
+  }
+  return slot;
+}
+
 void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool bodyFollows) {
-  currentRole_ = RoleOf(name);
+  const T_TagName tag = LookUpTag(name);
+  currentRole_ = tag.role;
   FlushText();
   if (pendingBlank_ != 0 && ShowsItself(name)) {
     pendingBlank_ = 0;
@@ -250,22 +324,27 @@ void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool b
   }
   const T_Attributes* list = attributes != nullptr ? attributes->get() : nullptr;
   const bool closed = list != nullptr && list->IsClosed();
-  WriteRecord(closed ? RowEmptyTag : RowStartTag, CopyName(name), nullptr, NewAttributeList(list));
+  // The attributes take their names' slots before the tag's name does.
+  const int32_t attributeList = NewAttributeList(list);
+  if (T_HtmlLevel* level = Level()) {
+    StoreRecord(level, closed ? RowEmptyTag : RowStartTag, AddTagName(level, tag), nullptr, attributeList);
+  }
   previousRole_ = currentRole_;
   currentRole_ = TrimRole::Inline;
   // Counted like the tokenizer counts them, so both agree on where line feeds are kept.
-  if (KeepsText(name)) ++verbatimDepth_;
+  if (tag.keepsText) ++verbatimDepth_;
   Reset(bodyFollows);
   Drop(attributes);
 }
 
 void T_BasicMatrixBuilder::EndOfTag(const char* name) {
-  currentRole_ = RoleOf(name);
+  const T_TagName tag = LookUpTag(name);
+  currentRole_ = tag.role;
   FlushText();
-  WriteRecord(RowEndTag, CopyName(name), nullptr, 0);
+  if (T_HtmlLevel* level = Level()) StoreRecord(level, RowEndTag, AddTagName(level, tag), nullptr, 0);
   previousRole_ = currentRole_;
   currentRole_ = TrimRole::Inline;
-  if (KeepsText(name) && verbatimDepth_ > 0) --verbatimDepth_;
+  if (tag.keepsText && verbatimDepth_ > 0) --verbatimDepth_;
   Reset(false);
 }
 
@@ -422,9 +501,14 @@ inline int32_t T_BasicMatrixBuilder::AddText(T_HtmlLevel* level, const char* tex
 void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list) {
   T_HtmlLevel* level = Level();
   if (level == nullptr) return;
+  StoreRecord(level, rowType, name != nullptr ? AddName(level, name) : 0, text, list);
+}
+
+void T_BasicMatrixBuilder::StoreRecord(T_HtmlLevel* level, int32_t rowType, int32_t name, const char* text,
+                                       int32_t list) {
   T_MarkupRef record;
   record.level = level;
-  if (name != nullptr) record.name = AddName(level, name);
+  record.name = name;
   if (text != nullptr) {
     record.text = AddText(level, text);
     if (rowType == RowText) NoteTextWords(record.text, text);
@@ -759,6 +843,8 @@ void T_BasicMatrixBuilder::StoreRepeatedCounts() {
 
 void T_BasicMatrixBuilder::ForgetShared() {
   StoreSharedCounts();
+  ++forgets_;
+  tagFacts_.clear();
   shared_.entries.clear();
   shared_.texts.clear();
   shared_.index.Clear();

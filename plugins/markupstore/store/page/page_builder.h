@@ -144,9 +144,28 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   TrimRole RoleOf(const char* name) const;
   static void ApplyTrimRule(TrimRole role, uint8_t& flag);
   const char* CopyName(const char* name);
+  // A tag name as the builder meets it: where it stands among the shared names (entry, -1 when
+  // not there yet or not shareable), how white space next to it counts, and whether its element
+  // keeps its text. Looked up once before the text in front of the tag is flushed, it gives the
+  // name its slot after the tag's attributes have taken theirs (AddTagName).
+  struct T_TagName {
+    const char* name;  // as stored: at most NAME_SIZE - 1 characters
+    std::string_view text;
+    uint32_t hash;
+    int32_t entry;
+    uint32_t forgets;  // forgets_ when looked up: entries made before are gone once it changed
+    bool shareable;
+    bool factsKnown;  // whether role and keepsText came from the entry's facts
+    TrimRole role;
+    bool keepsText;
+  };
+  T_TagName LookUpTag(const char* name);
+  int32_t AddTagName(T_HtmlLevel* level, const T_TagName& tag);
 
   // Records.
   void WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list);
+  // WriteRecord for a level that is there, with the record's name slot added already (0 none).
+  void StoreRecord(T_HtmlLevel* level, int32_t rowType, int32_t name, const char* text, int32_t list);
   int32_t NewAttributeList(const parser_html_ns::T_Attributes* attributes);
   int32_t NewRawTextList(const char* text);
   int32_t NewAttributeRecord(int32_t type, const char* name, const char* value);
@@ -232,6 +251,15 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     std::string texts;
   };
   T_SharedTexts shared_;
+  // By position in shared_.entries: what the builder worked out for the name as a tag (kFact...),
+  // 0 when it did not. A page meets each tag name again and again; its role and whether it keeps
+  // its text are the name's alone, and are worked out once per page.
+  static constexpr uint8_t kFactKnown = 1;
+  static constexpr uint8_t kFactKeepsText = 2;
+  static constexpr int32_t kFactRoleShift = 2;
+  std::vector<uint8_t> tagFacts_;
+  // Counts ForgetShared: entries of shared_ found before it changed are gone.
+  uint32_t forgets_ = 0;
   // By slot of the level's texts: whether the text of a text record written there has words (1,
   // 0; -1 not known). A slot given back is forgotten; one filled again is noted again.
   std::vector<int8_t> textWords_;
