@@ -516,7 +516,7 @@ void T_BasicMatrixBuilder::StoreRecord(T_HtmlLevel* level, int32_t rowType, int3
   record.type = rowType;
   record.attributes = list;
   record.id = nextId_;
-  if (cursor_.mode == AppendNewRow && cursor_.matrix != nullptr && level->Markups().IsOpen()) {
+  if (RecordsWait(level)) {
     MarkupRecord_ToFields(record.Record(),
                           waitingFields_ + static_cast<size_t>(waitingCount_) * T_MarkupRecord::FIELDS);
     ++nextId_;
@@ -575,8 +575,10 @@ void T_BasicMatrixBuilder::AppendWaitingRows() {
   T_HtmlLevel* level = Level();
   if (level == nullptr) {
     cursor_.failed = 1;
+    waitingAttributeCount_ = 0;
     return;
   }
+  MakeWaitingLists(level, count);
   const int32_t stored = level->Markups().NewRun(waitingFields_, count, waiting_);
   if (stored < count) {
     cursor_.failed = 1;
@@ -594,6 +596,24 @@ void T_BasicMatrixBuilder::AppendWaitingRows() {
   ForgetShared();
 }
 
+bool T_BasicMatrixBuilder::RecordsWait(T_HtmlLevel* level) const {
+  return cursor_.mode == AppendNewRow && cursor_.matrix != nullptr && level->Markups().IsOpen();
+}
+
+void T_BasicMatrixBuilder::FieldsOfAttribute(const T_Attributes* attributes, int32_t i, int32_t* fields) {
+  const char* value = attributes->Value(i);
+  if (parser_html_ns::IsAttributeCode(attributes->Name(i))) {
+    // Server code between the attributes: a bare value written back as it stood, with the blank
+    // in front of it that the reader kept.
+    AttributeFields(AttrRawText, nullptr, value != nullptr ? value : "", fields);
+  } else if (value == nullptr) {
+    AttributeFields(AttrName, attributes->Name(i), nullptr, fields);
+  } else {
+    // A value holding server code is written back as it stands.
+    AttributeFields(attributes->IsPlain(i) ? AttrEncoded : AttrRaw, attributes->Name(i), value, fields);
+  }
+}
+
 // The attribute list of a tag record: one attribute record per attribute, in source order, made
 // in one run. Records that cannot be made end the list.
 int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
@@ -601,6 +621,11 @@ int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
   if (level == nullptr || attributes == nullptr || attributes->Count() < 1) return 0;
   const int32_t count = attributes->Count();
   constexpr int32_t kWidth = T_AttributeRecord::FIELDS;
+  if (RecordsWait(level)) {
+    int32_t* fields = WaitingAttributeRoom(count);
+    for (int32_t i = 0; i < count; ++i) FieldsOfAttribute(attributes, i, fields + static_cast<size_t>(i) * kWidth);
+    return -count;
+  }
   // A tag has a few attributes: their fields and records on the stack, memory only for more.
   constexpr int32_t kOnStack = 16;
   int32_t fieldsOnStack[kOnStack * kWidth];
@@ -613,20 +638,7 @@ int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
     fields = more.data();
     records = more.data() + static_cast<size_t>(count) * kWidth;
   }
-  for (int32_t i = 0; i < count; ++i) {
-    const char* value = attributes->Value(i);
-    int32_t* at = fields + static_cast<size_t>(i) * kWidth;
-    if (parser_html_ns::IsAttributeCode(attributes->Name(i))) {
-      // Server code between the attributes: a bare value written back as it stood, with the
-      // blank in front of it that the reader kept.
-      AttributeFields(AttrRawText, nullptr, value != nullptr ? value : "", at);
-    } else if (value == nullptr) {
-      AttributeFields(AttrName, attributes->Name(i), nullptr, at);
-    } else {
-      // A value holding server code is written back as it stands.
-      AttributeFields(attributes->IsPlain(i) ? AttrEncoded : AttrRaw, attributes->Name(i), value, at);
-    }
-  }
+  for (int32_t i = 0; i < count; ++i) FieldsOfAttribute(attributes, i, fields + static_cast<size_t>(i) * kWidth);
   const int32_t stored = level->Attributes().NewRun(fields, count, records);
   for (int32_t i = stored; i < count; ++i) GiveBackAttribute(level, fields + static_cast<size_t>(i) * kWidth);
   const int32_t list = level->AttributeLists().New(records, stored);
@@ -640,10 +652,57 @@ int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
 int32_t T_BasicMatrixBuilder::NewRawTextList(const char* text) {
   T_HtmlLevel* level = Level();
   if (level == nullptr) return 0;
+  if (RecordsWait(level)) {
+    AttributeFields(AttrRawText, nullptr, text, WaitingAttributeRoom(1));
+    return -1;
+  }
   const int32_t record = NewAttributeRecord(AttrRawText, nullptr, text);
   const int32_t list = level->AttributeLists().New(record != 0 ? &record : nullptr, record != 0 ? 1 : 0);
   if (list == 0 && record != 0) ReleaseAttribute(level, record);
   return list;
+}
+
+// As each list alone: the records that cannot be stored are given back, a list holds the records
+// of its own that were stored, and a list that cannot be made gives its records back.
+void T_BasicMatrixBuilder::MakeWaitingLists(T_HtmlLevel* level, int32_t count) {
+  if (waitingAttributeCount_ == 0) return;
+  constexpr int32_t kWidth = T_AttributeRecord::FIELDS;
+  const int32_t total = waitingAttributeCount_;
+  waitingAttributeCount_ = 0;
+  int32_t* records = attributeRecords_.data();
+  const int32_t stored = level->Attributes().NewRun(waitingAttributes_.data(), total, records);
+  for (int32_t i = std::max(stored, 0); i < total; ++i) {
+    GiveBackAttribute(level, waitingAttributes_.data() + static_cast<size_t>(i) * kWidth);
+  }
+  int32_t next = 0;
+  for (int32_t w = 0; w < count; ++w) {
+    int32_t* fields = waitingFields_ + static_cast<size_t>(w) * T_MarkupRecord::FIELDS;
+    T_MarkupRecord record = MarkupRecord_FromFields(fields);
+    if (record.attributes >= 0) continue;
+    const int32_t own = -record.attributes;
+    const int32_t made = std::clamp(stored - next, 0, own);
+    record.attributes = level->AttributeLists().New(records + next, made);
+    if (record.attributes == 0) {
+      for (int32_t i = 0; i < made; ++i) ReleaseAttribute(level, records[next + i]);
+    }
+    MarkupRecord_ToFields(record, fields);
+    next += own;
+  }
+}
+
+// Room for the waiting attribute records and their indices, taken as they come: storing them
+// later asks for no memory.
+int32_t* T_BasicMatrixBuilder::WaitingAttributeRoom(int32_t count) {
+  constexpr size_t kWidth = T_AttributeRecord::FIELDS;
+  const size_t at = static_cast<size_t>(waitingAttributeCount_) * kWidth;
+  const size_t records = static_cast<size_t>(waitingAttributeCount_) + static_cast<size_t>(count);
+  if (attributeRecords_.size() < records) {
+    const size_t room = std::max({records, 2 * attributeRecords_.size(), size_t{64}});
+    attributeRecords_.resize(room);
+    waitingAttributes_.resize(room * kWidth);
+  }
+  waitingAttributeCount_ += count;
+  return waitingAttributes_.data() + at;
 }
 
 int32_t T_BasicMatrixBuilder::NewAttributeRecord(int32_t type, const char* name, const char* value) {

@@ -166,8 +166,19 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list);
   // WriteRecord for a level that is there, with the record's name slot added already (0 none).
   void StoreRecord(T_HtmlLevel* level, int32_t rowType, int32_t name, const char* text, int32_t list);
+  // The attribute list of a tag record, as NewAttributeList, NewRawTextList: while records wait
+  // for their rows (RecordsWait), the attribute records wait with them, and the answer is minus
+  // their number (0 for no list), which AppendWaitingRows turns into the list.
+  bool RecordsWait(T_HtmlLevel* level) const;
   int32_t NewAttributeList(const parser_html_ns::T_Attributes* attributes);
   int32_t NewRawTextList(const char* text);
+  // The fields of the attribute record of attribute i (AttributeFields).
+  void FieldsOfAttribute(const parser_html_ns::T_Attributes* attributes, int32_t i, int32_t* fields);
+  // Stores the attribute records waiting in one run and makes the lists of the waiting records
+  // (the first count) that wait for theirs. What cannot be stored is given back.
+  void MakeWaitingLists(T_HtmlLevel* level, int32_t count);
+  // Room at the end of waitingAttributes_ for the fields of count more records.
+  int32_t* WaitingAttributeRoom(int32_t count);
   int32_t NewAttributeRecord(int32_t type, const char* name, const char* value);
   // The fields of a new attribute record, its name and value added (none when either cannot be).
   void AttributeFields(int32_t type, const char* name, const char* value, int32_t* fields);
@@ -287,6 +298,12 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   int32_t waitingFields_[kWaitingRows * T_MarkupRecord::FIELDS];
   int32_t waiting_[kWaitingRows];
   int32_t waitingCount_ = 0;
+  // The fields of the attribute records of the waiting records (the first waitingAttributeCount_
+  // records' worth), in the order of their records, and room for their indices once stored: a
+  // page's attribute records are stored in one run as well.
+  std::vector<int32_t> waitingAttributes_;
+  std::vector<int32_t> attributeRecords_;
+  int32_t waitingAttributeCount_ = 0;
 };
 
 }  // namespace parser_sym_ns
