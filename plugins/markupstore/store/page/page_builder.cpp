@@ -45,6 +45,32 @@ bool KeepsText(const char* name) {
 // The text of a pooled string, "" for one without text.
 const char* TextOf(const PString& s) { return s.text() != nullptr ? s.text() : ""; }
 
+// Whether two blanks stand side by side in the n bytes at p. Most texts have none and are stored
+// as they stand, so they are looked at eight bytes at a time.
+bool HasBlankPair(const char* p, size_t n) {
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  // Bit 7 of byte 0: whether the last byte before the word was a blank.
+  uint64_t before = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    const uint64_t x = word ^ kBlanks;
+    // Bit 7 of every byte that is a blank (x zero there), of no other.
+    const uint64_t blanks = ~(((x & kLow7) + kLow7) | x | kLow7);
+    if ((blanks & (blanks >> 8)) != 0 || (blanks & before) != 0) return true;
+    before = blanks >> 56;
+  }
+  bool previous = before != 0;
+  for (; i < n; ++i) {
+    const bool blank = p[i] == kBlank;
+    if (blank && previous) return true;
+    previous = blank;
+  }
+  return false;
+}
+
 }  // namespace
 
 void T_ParsedNames::Note(int32_t slot, std::string_view text) {
@@ -182,6 +208,25 @@ void T_BasicMatrixBuilder::TextRecord(const char* text) {
   if (trimTrailing_ != 0 && text[end - 1] == kBlank) {
     while (end > begin && text[end - 1] == kBlank) --end;
     trimTrailing_ = 0;
+  }
+
+  // Most texts have neither runs of blanks nor a no-break space: stored as they stand, from
+  // where they stand when nothing was trimmed from their end.
+  const size_t length = end - begin;
+  if (length == 0) return;
+  if (!HasBlankPair(text + begin, length) && std::memchr(text + begin, kNoBreakSpace, length) == nullptr) {
+    if (length == 1 && text[begin] == kBlank) {
+      pendingBlank_ = 1;
+      return;
+    }
+    if (text[end] == 0) {
+      WriteRecord(RowText, nullptr, text + begin, 0);
+    } else {
+      textBuffer_.assign(text + begin, length);
+      WriteRecord(RowText, nullptr, textBuffer_.c_str(), 0);
+    }
+    previousRole_ = TrimRole::Inline;
+    return;
   }
 
   // Runs of blanks shrink to one. The buffer is the builder's, so that a text takes no memory of

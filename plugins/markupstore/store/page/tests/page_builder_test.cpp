@@ -257,6 +257,37 @@ TEST_F(PageBuilderTest, PlainTextLosesOuterBlanksAndRunsShrink) {
   EXPECT_EQ(Finish(), (Records{"\"Hello big world\""}));
 }
 
+// A text is stored as it stands unless it holds a run of blanks: a pair of blanks is found at
+// every place of texts of every length up to a few words of eight bytes, a text without one is
+// stored whole, also with blanks trimmed from its end only.
+TEST_F(PageBuilderTest, RunsOfBlanksShrinkWhereverTheyStand) {
+  for (size_t length = 3; length <= 26; ++length) {
+    for (size_t at = 0; at + 2 <= length; ++at) {
+      SCOPED_TRACE("length " + std::to_string(length) + ", pair at " + std::to_string(at));
+      std::string text(length, 'a');
+      text[at] = ' ';
+      text[at + 1] = ' ';
+      std::string shrunk = text;
+      shrunk.erase(at, 1);
+      Builder();
+      Start("inl");
+      Chars(text);
+      End("inl");
+      std::string single(length, 'b');
+      single[at] = ' ';
+      Start("inl");
+      Chars(single);
+      Start("blk");
+      Chars(single + "  ");
+      End("blk");
+      EXPECT_EQ(Finish(), (Records{"<inl>", "\"" + shrunk + "\"", "</inl>", "<inl>", "\"" + single + "\"", "<blk>",
+                                   "\"" + single.substr(at == 0 ? 1 : 0) + "\"", "</blk>"}));
+      builder.Reset();
+      ASSERT_TRUE(ClearMatrix(&matrix));
+    }
+  }
+}
+
 TEST_F(PageBuilderTest, LongTextCrossesTheChunkWhole) {
   Builder();
   std::string text;
