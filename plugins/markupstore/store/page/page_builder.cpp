@@ -306,7 +306,12 @@ T_BasicMatrixBuilder::T_TagName T_BasicMatrixBuilder::LookUpTag(const char* name
     if (tag.shareable) {
       tag.hash = T_TextIndex::Hash(tag.text.data(), tag.text.size());
       T_TextIndex::Place place;
-      if (const T_SharedName* shared = FindShared(shared_, tag.text, tag.hash, place)) {
+      if (T_SharedName* shared = FindShared(shared_, tag.text, tag.hash, place)) {
+        // The use is counted now: the record that holds it is made right after the tag's text
+        // and attributes, and gives it back when it cannot be.
+        shared->uses = static_cast<int32_t>(static_cast<uint32_t>(shared->uses) + 1u);
+        sharedCountsChanged_ = true;
+        tag.slot = shared->slot;
         tag.entry = static_cast<int32_t>(shared - shared_.entries.data());
         const uint8_t facts =
             static_cast<size_t>(tag.entry) < tagFacts_.size() ? tagFacts_[static_cast<size_t>(tag.entry)] : 0;
@@ -330,14 +335,17 @@ T_BasicMatrixBuilder::T_TagName T_BasicMatrixBuilder::LookUpTag(const char* name
 
 // AddName for a looked-up tag name, which notes the name's facts with its entry.
 int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& tag) {
-  if (!tag.shareable || tag.forgets != forgets_ || level != sharedLevel_) return AddName(level, tag.name);
-  size_t entry = static_cast<size_t>(tag.entry);
-  T_TextIndex::Place place;
-  if (tag.entry < 0) {
-    // The tag's own attributes may have shared the name since.
-    const T_SharedName* shared = FindShared(shared_, tag.text, tag.hash, place);
-    entry = shared != nullptr ? static_cast<size_t>(shared - shared_.entries.data()) : shared_.entries.size();
+  if (tag.slot != 0) {
+    // Counted when it was looked up; stored with the other counts since, if the shared names were
+    // forgotten meanwhile, so that the slot still holds the name.
+    if (!tag.factsKnown && tag.forgets == forgets_) NoteTagFacts(static_cast<size_t>(tag.entry), tag);
+    return tag.slot;
   }
+  if (!tag.shareable || tag.forgets != forgets_ || level != sharedLevel_) return AddName(level, tag.name);
+  // The tag's own attributes may have shared the name since it was looked up.
+  T_TextIndex::Place place;
+  const T_SharedName* found = FindShared(shared_, tag.text, tag.hash, place);
+  size_t entry = found != nullptr ? static_cast<size_t>(found - shared_.entries.data()) : shared_.entries.size();
   int32_t slot = 0;
   if (entry < shared_.entries.size()) {
     T_SharedName& shared = shared_.entries[entry];
@@ -351,12 +359,14 @@ int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& ta
     RememberShared(shared_, tag.text, tag.hash, slot, uses, place);
     if (entry == shared_.entries.size()) return slot;  // not remembered
   }
-  if (!tag.factsKnown) {
-    if (entry >= tagFacts_.size()) tagFacts_.resize(std::max(shared_.entries.size(), size_t{32}), 0);
-    tagFacts_[entry] = static_cast<uint8_t>(kFactKnown | (tag.keepsText ? kFactKeepsText : 0) |
-                                            (static_cast<uint8_t>(tag.role) << kFactRoleShift));
-  }
+  if (!tag.factsKnown) NoteTagFacts(entry, tag);
   return slot;
+}
+
+void T_BasicMatrixBuilder::NoteTagFacts(size_t entry, const T_TagName& tag) {
+  if (entry >= tagFacts_.size()) tagFacts_.resize(std::max(shared_.entries.size(), size_t{32}), 0);
+  tagFacts_[entry] = static_cast<uint8_t>(kFactKnown | (tag.keepsText ? kFactKeepsText : 0) |
+                                          (static_cast<uint8_t>(tag.role) << kFactRoleShift));
 }
 
 void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool bodyFollows) {

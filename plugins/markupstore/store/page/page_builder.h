@@ -153,6 +153,7 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     std::string_view text;
     uint32_t hash;
     int32_t entry;
+    int32_t slot;  // of a name found shared, its use counted; 0 otherwise
     uint32_t forgets;  // forgets_ when looked up: entries made before are gone once it changed
     bool shareable;
     bool factsKnown;  // whether role and keepsText came from the entry's facts
@@ -161,6 +162,7 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   };
   T_TagName LookUpTag(const char* name);
   int32_t AddTagName(T_HtmlLevel* level, const T_TagName& tag);
+  void NoteTagFacts(size_t entry, const T_TagName& tag);
 
   // Records.
   void WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list);
