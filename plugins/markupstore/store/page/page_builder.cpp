@@ -45,6 +45,32 @@ bool KeepsText(const char* name) {
 // The text of a pooled string, "" for one without text.
 const char* TextOf(const PString& s) { return s.text() != nullptr ? s.text() : ""; }
 
+// Whether two blanks stand side by side in the n bytes at p. Most texts have none and are stored
+// as they stand, so they are looked at eight bytes at a time.
+bool HasBlankPair(const char* p, size_t n) {
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  // Bit 7 of byte 0: whether the last byte before the word was a blank.
+  uint64_t before = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    const uint64_t x = word ^ kBlanks;
+    // Bit 7 of every byte that is a blank (x zero there), of no other.
+    const uint64_t blanks = ~(((x & kLow7) + kLow7) | x | kLow7);
+    if ((blanks & (blanks >> 8)) != 0 || (blanks & before) != 0) return true;
+    before = blanks >> 56;
+  }
+  bool previous = before != 0;
+  for (; i < n; ++i) {
+    const bool blank = p[i] == kBlank;
+    if (blank && previous) return true;
+    previous = blank;
+  }
+  return false;
+}
+
 }  // namespace
 
 void T_ParsedNames::Note(int32_t slot, std::string_view text) {
@@ -54,6 +80,12 @@ void T_ParsedNames::Note(int32_t slot, std::string_view text) {
   offsets_[at] = static_cast<int32_t>(texts_.size());
   texts_.append(text);
   texts_.push_back('\0');
+}
+
+void T_ParsedNames::NoteAll(std::string_view texts, std::vector<int32_t>&& offsets) {
+  texts_.assign(texts);
+  offsets_ = std::move(offsets);
+  if (!offsets_.empty()) offsets_[0] = -1;
 }
 
 // The trim rule: set next to a tag around which white space is not seen, cleared next to a tag
@@ -178,6 +210,25 @@ void T_BasicMatrixBuilder::TextRecord(const char* text) {
     trimTrailing_ = 0;
   }
 
+  // Most texts have neither runs of blanks nor a no-break space: stored as they stand, from
+  // where they stand when nothing was trimmed from their end.
+  const size_t length = end - begin;
+  if (length == 0) return;
+  if (!HasBlankPair(text + begin, length) && std::memchr(text + begin, kNoBreakSpace, length) == nullptr) {
+    if (length == 1 && text[begin] == kBlank) {
+      pendingBlank_ = 1;
+      return;
+    }
+    if (text[end] == 0) {
+      WriteRecord(RowText, nullptr, text + begin, 0);
+    } else {
+      textBuffer_.assign(text + begin, length);
+      WriteRecord(RowText, nullptr, textBuffer_.c_str(), 0);
+    }
+    previousRole_ = TrimRole::Inline;
+    return;
+  }
+
   // Runs of blanks shrink to one. The buffer is the builder's, so that a text takes no memory of
   // its own.
   std::string& result = textBuffer_;
@@ -235,8 +286,92 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
   return nameBuffer_;
 }
 
+// A name the level can share is looked up among the shared names once: found there, it brings
+// its slot and, after its first time as a tag on this page, its role and whether it keeps its text.
+// Other names (none, longer than a stored name, or not shared) are worked out each time.
+T_BasicMatrixBuilder::T_TagName T_BasicMatrixBuilder::LookUpTag(const char* name) {
+  T_TagName tag{};
+  tag.name = name;
+  tag.entry = -1;
+  T_HtmlLevel* level = Level();
+  const size_t length = name != nullptr && level != nullptr ? strnlen(name, NAME_SIZE) : NAME_SIZE;
+  if (length < static_cast<size_t>(NAME_SIZE)) {
+    if (level != sharedLevel_) {
+      ForgetShared();
+      sharedLevel_ = level;
+    }
+    const T_SymVector& names = level->Names();
+    tag.text = std::string_view(name, length);
+    tag.shareable = names.sharing != 0 && length <= names.maxShareLength;
+    if (tag.shareable) {
+      tag.hash = T_TextIndex::Hash(tag.text.data(), tag.text.size());
+      T_TextIndex::Place place;
+      if (T_SharedName* shared = FindShared(shared_, tag.text, tag.hash, place)) {
+        // The use is counted now: the record that holds it is made right after the tag's text
+        // and attributes, and gives it back when it cannot be.
+        shared->uses = static_cast<int32_t>(static_cast<uint32_t>(shared->uses) + 1u);
+        sharedCountsChanged_ = true;
+        tag.slot = shared->slot;
+        tag.entry = static_cast<int32_t>(shared - shared_.entries.data());
+        const uint8_t facts =
+            static_cast<size_t>(tag.entry) < tagFacts_.size() ? tagFacts_[static_cast<size_t>(tag.entry)] : 0;
+        if (facts != 0) {
+          tag.factsKnown = true;
+          tag.keepsText = (facts & kFactKeepsText) != 0;
+          tag.role = static_cast<TrimRole>(facts >> kFactRoleShift);
+        }
+      }
+    }
+  } else {
+    tag.name = CopyName(name);
+  }
+  tag.forgets = forgets_;
+  if (!tag.factsKnown) {
+    tag.role = RoleOf(name);
+    tag.keepsText = KeepsText(name);
+  }
+  return tag;
+}
+
+// AddName for a looked-up tag name, which notes the name's facts with its entry.
+int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& tag) {
+  if (tag.slot != 0) {
+    // Counted when it was looked up; stored with the other counts since, if the shared names were
+    // forgotten meanwhile, so that the slot still holds the name.
+    if (!tag.factsKnown && tag.forgets == forgets_) NoteTagFacts(static_cast<size_t>(tag.entry), tag);
+    return tag.slot;
+  }
+  if (!tag.shareable || tag.forgets != forgets_ || level != sharedLevel_) return AddName(level, tag.name);
+  // The tag's own attributes may have shared the name since it was looked up.
+  T_TextIndex::Place place;
+  const T_SharedName* found = FindShared(shared_, tag.text, tag.hash, place);
+  size_t entry = found != nullptr ? static_cast<size_t>(found - shared_.entries.data()) : shared_.entries.size();
+  int32_t slot = 0;
+  if (entry < shared_.entries.size()) {
+    T_SharedName& shared = shared_.entries[entry];
+    shared.uses = static_cast<int32_t>(static_cast<uint32_t>(shared.uses) + 1u);
+    sharedCountsChanged_ = true;
+    slot = shared.slot;
+  } else {
+    int32_t uses = 0;
+    slot = level->Names().Add(tag.name, uses);
+    if (slot == 0) return 0;
+    RememberShared(shared_, tag.text, tag.hash, slot, uses, place);
+    if (entry == shared_.entries.size()) return slot;  // not remembered
+  }
+  if (!tag.factsKnown) NoteTagFacts(entry, tag);
+  return slot;
+}
+
+void T_BasicMatrixBuilder::NoteTagFacts(size_t entry, const T_TagName& tag) {
+  if (entry >= tagFacts_.size()) tagFacts_.resize(std::max(shared_.entries.size(), size_t{32}), 0);
+  tagFacts_[entry] = static_cast<uint8_t>(kFactKnown | (tag.keepsText ? kFactKeepsText : 0) |
+                                          (static_cast<uint8_t>(tag.role) << kFactRoleShift));
+}
+
 void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool bodyFollows) {
-  currentRole_ = RoleOf(name);
+  const T_TagName tag = LookUpTag(name);
+  currentRole_ = tag.role;
   FlushText();
   if (pendingBlank_ != 0 && ShowsItself(name)) {
     pendingBlank_ = 0;
@@ -244,22 +379,27 @@ void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool b
   }
   const T_Attributes* list = attributes != nullptr ? attributes->get() : nullptr;
   const bool closed = list != nullptr && list->IsClosed();
-  WriteRecord(closed ? RowEmptyTag : RowStartTag, CopyName(name), nullptr, NewAttributeList(list));
+  // The attributes take their names' slots before the tag's name does.
+  const int32_t attributeList = NewAttributeList(list);
+  if (T_HtmlLevel* level = Level()) {
+    StoreRecord(level, closed ? RowEmptyTag : RowStartTag, AddTagName(level, tag), nullptr, attributeList);
+  }
   previousRole_ = currentRole_;
   currentRole_ = TrimRole::Inline;
   // Counted like the tokenizer counts them, so both agree on where line feeds are kept.
-  if (KeepsText(name)) ++verbatimDepth_;
+  if (tag.keepsText) ++verbatimDepth_;
   Reset(bodyFollows);
   Drop(attributes);
 }
 
 void T_BasicMatrixBuilder::EndOfTag(const char* name) {
-  currentRole_ = RoleOf(name);
+  const T_TagName tag = LookUpTag(name);
+  currentRole_ = tag.role;
   FlushText();
-  WriteRecord(RowEndTag, CopyName(name), nullptr, 0);
+  if (T_HtmlLevel* level = Level()) StoreRecord(level, RowEndTag, AddTagName(level, tag), nullptr, 0);
   previousRole_ = currentRole_;
   currentRole_ = TrimRole::Inline;
-  if (KeepsText(name) && verbatimDepth_ > 0) --verbatimDepth_;
+  if (tag.keepsText && verbatimDepth_ > 0) --verbatimDepth_;
   Reset(false);
 }
 
@@ -416,9 +556,14 @@ inline int32_t T_BasicMatrixBuilder::AddText(T_HtmlLevel* level, const char* tex
 void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list) {
   T_HtmlLevel* level = Level();
   if (level == nullptr) return;
+  StoreRecord(level, rowType, name != nullptr ? AddName(level, name) : 0, text, list);
+}
+
+void T_BasicMatrixBuilder::StoreRecord(T_HtmlLevel* level, int32_t rowType, int32_t name, const char* text,
+                                       int32_t list) {
   T_MarkupRef record;
   record.level = level;
-  if (name != nullptr) record.name = AddName(level, name);
+  record.name = name;
   if (text != nullptr) {
     record.text = AddText(level, text);
     if (rowType == RowText) NoteTextWords(record.text, text);
@@ -426,7 +571,7 @@ void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const 
   record.type = rowType;
   record.attributes = list;
   record.id = nextId_;
-  if (cursor_.mode == AppendNewRow && cursor_.matrix != nullptr && level->Markups().IsOpen()) {
+  if (RecordsWait(level)) {
     MarkupRecord_ToFields(record.Record(),
                           waitingFields_ + static_cast<size_t>(waitingCount_) * T_MarkupRecord::FIELDS);
     ++nextId_;
@@ -485,8 +630,10 @@ void T_BasicMatrixBuilder::AppendWaitingRows() {
   T_HtmlLevel* level = Level();
   if (level == nullptr) {
     cursor_.failed = 1;
+    waitingAttributeCount_ = 0;
     return;
   }
+  MakeWaitingLists(level, count);
   const int32_t stored = level->Markups().NewRun(waitingFields_, count, waiting_);
   if (stored < count) {
     cursor_.failed = 1;
@@ -504,6 +651,24 @@ void T_BasicMatrixBuilder::AppendWaitingRows() {
   ForgetShared();
 }
 
+bool T_BasicMatrixBuilder::RecordsWait(T_HtmlLevel* level) const {
+  return cursor_.mode == AppendNewRow && cursor_.matrix != nullptr && level->Markups().IsOpen();
+}
+
+void T_BasicMatrixBuilder::FieldsOfAttribute(const T_Attributes* attributes, int32_t i, int32_t* fields) {
+  const char* value = attributes->Value(i);
+  if (parser_html_ns::IsAttributeCode(attributes->Name(i))) {
+    // Server code between the attributes: a bare value written back as it stood, with the blank
+    // in front of it that the reader kept.
+    AttributeFields(AttrRawText, nullptr, value != nullptr ? value : "", fields);
+  } else if (value == nullptr) {
+    AttributeFields(AttrName, attributes->Name(i), nullptr, fields);
+  } else {
+    // A value holding server code is written back as it stands.
+    AttributeFields(attributes->IsPlain(i) ? AttrEncoded : AttrRaw, attributes->Name(i), value, fields);
+  }
+}
+
 // The attribute list of a tag record: one attribute record per attribute, in source order, made
 // in one run. Records that cannot be made end the list.
 int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
@@ -511,6 +676,11 @@ int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
   if (level == nullptr || attributes == nullptr || attributes->Count() < 1) return 0;
   const int32_t count = attributes->Count();
   constexpr int32_t kWidth = T_AttributeRecord::FIELDS;
+  if (RecordsWait(level)) {
+    int32_t* fields = WaitingAttributeRoom(count);
+    for (int32_t i = 0; i < count; ++i) FieldsOfAttribute(attributes, i, fields + static_cast<size_t>(i) * kWidth);
+    return -count;
+  }
   // A tag has a few attributes: their fields and records on the stack, memory only for more.
   constexpr int32_t kOnStack = 16;
   int32_t fieldsOnStack[kOnStack * kWidth];
@@ -523,20 +693,7 @@ int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
     fields = more.data();
     records = more.data() + static_cast<size_t>(count) * kWidth;
   }
-  for (int32_t i = 0; i < count; ++i) {
-    const char* value = attributes->Value(i);
-    int32_t* at = fields + static_cast<size_t>(i) * kWidth;
-    if (parser_html_ns::IsAttributeCode(attributes->Name(i))) {
-      // Server code between the attributes: a bare value written back as it stood, with the
-      // blank in front of it that the reader kept.
-      AttributeFields(AttrRawText, nullptr, value != nullptr ? value : "", at);
-    } else if (value == nullptr) {
-      AttributeFields(AttrName, attributes->Name(i), nullptr, at);
-    } else {
-      // A value holding server code is written back as it stands.
-      AttributeFields(attributes->IsPlain(i) ? AttrEncoded : AttrRaw, attributes->Name(i), value, at);
-    }
-  }
+  for (int32_t i = 0; i < count; ++i) FieldsOfAttribute(attributes, i, fields + static_cast<size_t>(i) * kWidth);
   const int32_t stored = level->Attributes().NewRun(fields, count, records);
   for (int32_t i = stored; i < count; ++i) GiveBackAttribute(level, fields + static_cast<size_t>(i) * kWidth);
   const int32_t list = level->AttributeLists().New(records, stored);
@@ -550,10 +707,57 @@ int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
 int32_t T_BasicMatrixBuilder::NewRawTextList(const char* text) {
   T_HtmlLevel* level = Level();
   if (level == nullptr) return 0;
+  if (RecordsWait(level)) {
+    AttributeFields(AttrRawText, nullptr, text, WaitingAttributeRoom(1));
+    return -1;
+  }
   const int32_t record = NewAttributeRecord(AttrRawText, nullptr, text);
   const int32_t list = level->AttributeLists().New(record != 0 ? &record : nullptr, record != 0 ? 1 : 0);
   if (list == 0 && record != 0) ReleaseAttribute(level, record);
   return list;
+}
+
+// As each list alone: the records that cannot be stored are given back, a list holds the records
+// of its own that were stored, and a list that cannot be made gives its records back.
+void T_BasicMatrixBuilder::MakeWaitingLists(T_HtmlLevel* level, int32_t count) {
+  if (waitingAttributeCount_ == 0) return;
+  constexpr int32_t kWidth = T_AttributeRecord::FIELDS;
+  const int32_t total = waitingAttributeCount_;
+  waitingAttributeCount_ = 0;
+  int32_t* records = attributeRecords_.data();
+  const int32_t stored = level->Attributes().NewRun(waitingAttributes_.data(), total, records);
+  for (int32_t i = std::max(stored, 0); i < total; ++i) {
+    GiveBackAttribute(level, waitingAttributes_.data() + static_cast<size_t>(i) * kWidth);
+  }
+  int32_t next = 0;
+  for (int32_t w = 0; w < count; ++w) {
+    int32_t* fields = waitingFields_ + static_cast<size_t>(w) * T_MarkupRecord::FIELDS;
+    T_MarkupRecord record = MarkupRecord_FromFields(fields);
+    if (record.attributes >= 0) continue;
+    const int32_t own = -record.attributes;
+    const int32_t made = std::clamp(stored - next, 0, own);
+    record.attributes = level->AttributeLists().New(records + next, made);
+    if (record.attributes == 0) {
+      for (int32_t i = 0; i < made; ++i) ReleaseAttribute(level, records[next + i]);
+    }
+    MarkupRecord_ToFields(record, fields);
+    next += own;
+  }
+}
+
+// Room for the waiting attribute records and their indices, taken as they come: storing them
+// later asks for no memory.
+int32_t* T_BasicMatrixBuilder::WaitingAttributeRoom(int32_t count) {
+  constexpr size_t kWidth = T_AttributeRecord::FIELDS;
+  const size_t at = static_cast<size_t>(waitingAttributeCount_) * kWidth;
+  const size_t records = static_cast<size_t>(waitingAttributeCount_) + static_cast<size_t>(count);
+  if (attributeRecords_.size() < records) {
+    const size_t room = std::max({records, 2 * attributeRecords_.size(), size_t{64}});
+    attributeRecords_.resize(room);
+    waitingAttributes_.resize(room * kWidth);
+  }
+  waitingAttributeCount_ += count;
+  return waitingAttributes_.data() + at;
 }
 
 int32_t T_BasicMatrixBuilder::NewAttributeRecord(int32_t type, const char* name, const char* value) {
@@ -621,6 +825,8 @@ void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view
   table.entries.push_back(T_SharedName{slot, uses, uses, static_cast<uint32_t>(table.texts.size()),
                                        static_cast<uint32_t>(text.size())});
   table.texts.append(text);
+  // Followed by its zero, the names go to T_ParsedNames as they stand.
+  table.texts.push_back('\0');
   // A text the index has no room for is not remembered: the vector finds it again by itself.
   if (!table.index.Insert(hash, static_cast<int32_t>(table.entries.size()), place)) {
     table.texts.resize(table.entries.back().offset);
@@ -751,6 +957,8 @@ void T_BasicMatrixBuilder::StoreRepeatedCounts() {
 
 void T_BasicMatrixBuilder::ForgetShared() {
   StoreSharedCounts();
+  ++forgets_;
+  tagFacts_.clear();
   shared_.entries.clear();
   shared_.texts.clear();
   shared_.index.Clear();
@@ -758,9 +966,14 @@ void T_BasicMatrixBuilder::ForgetShared() {
 }
 
 void T_BasicMatrixBuilder::NoteNames(T_ParsedNames& names) {
+  // The texts go over in one copy, each with its zero; the slots say where.
+  int32_t highest = 0;
+  for (const T_SharedName& entry : shared_.entries) highest = std::max(highest, entry.slot);
+  std::vector<int32_t> offsets(static_cast<size_t>(highest) + 1, -1);
   for (const T_SharedName& entry : shared_.entries) {
-    names.Note(entry.slot, std::string_view(shared_.texts.data() + entry.offset, entry.length));
+    if (entry.slot >= 1) offsets[static_cast<size_t>(entry.slot)] = static_cast<int32_t>(entry.offset);
   }
+  names.NoteAll(shared_.texts, std::move(offsets));
   names.NoteTexts(std::move(textWords_));
   textWords_.clear();
 }

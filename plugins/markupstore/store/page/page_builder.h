@@ -46,6 +46,10 @@ class T_ParsedNames {
   }
   /// Notes the slot's text (slots below 1 are not noted).
   void Note(int32_t slot, std::string_view text);
+  /// Notes the texts of many slots at once, in place of every text noted before: `texts` holds
+  /// each text followed by its zero, `offsets` by slot where its text begins in `texts` (-1 for
+  /// none; slot 0 is never noted).
+  void NoteAll(std::string_view texts, std::vector<int32_t>&& offsets);
 
   /// Whether the text in a slot of the level's texts has words (Html_TextHasWords): 1 or 0 as
   /// the parse noted it, -1 when not noted.
@@ -140,11 +144,43 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   TrimRole RoleOf(const char* name) const;
   static void ApplyTrimRule(TrimRole role, uint8_t& flag);
   const char* CopyName(const char* name);
+  // A tag name as the builder meets it: where it stands among the shared names (entry, -1 when
+  // not there yet or not shareable), how white space next to it counts, and whether its element
+  // keeps its text. Looked up once before the text in front of the tag is flushed, it gives the
+  // name its slot after the tag's attributes have taken theirs (AddTagName).
+  struct T_TagName {
+    const char* name;  // as stored: at most NAME_SIZE - 1 characters
+    std::string_view text;
+    uint32_t hash;
+    int32_t entry;
+    int32_t slot;  // of a name found shared, its use counted; 0 otherwise
+    uint32_t forgets;  // forgets_ when looked up: entries made before are gone once it changed
+    bool shareable;
+    bool factsKnown;  // whether role and keepsText came from the entry's facts
+    TrimRole role;
+    bool keepsText;
+  };
+  T_TagName LookUpTag(const char* name);
+  int32_t AddTagName(T_HtmlLevel* level, const T_TagName& tag);
+  void NoteTagFacts(size_t entry, const T_TagName& tag);
 
   // Records.
   void WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list);
+  // WriteRecord for a level that is there, with the record's name slot added already (0 none).
+  void StoreRecord(T_HtmlLevel* level, int32_t rowType, int32_t name, const char* text, int32_t list);
+  // The attribute list of a tag record, as NewAttributeList, NewRawTextList: while records wait
+  // for their rows (RecordsWait), the attribute records wait with them, and the answer is minus
+  // their number (0 for no list), which AppendWaitingRows turns into the list.
+  bool RecordsWait(T_HtmlLevel* level) const;
   int32_t NewAttributeList(const parser_html_ns::T_Attributes* attributes);
   int32_t NewRawTextList(const char* text);
+  // The fields of the attribute record of attribute i (AttributeFields).
+  void FieldsOfAttribute(const parser_html_ns::T_Attributes* attributes, int32_t i, int32_t* fields);
+  // Stores the attribute records waiting in one run and makes the lists of the waiting records
+  // (the first count) that wait for theirs. What cannot be stored is given back.
+  void MakeWaitingLists(T_HtmlLevel* level, int32_t count);
+  // Room at the end of waitingAttributes_ for the fields of count more records.
+  int32_t* WaitingAttributeRoom(int32_t count);
   int32_t NewAttributeRecord(int32_t type, const char* name, const char* value);
   // The fields of a new attribute record, its name and value added (none when either cannot be).
   void AttributeFields(int32_t type, const char* name, const char* value, int32_t* fields);
@@ -219,7 +255,7 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     int32_t slot;
     int32_t uses;
     int32_t stored;   // the use count as the vector holds it
-    uint32_t offset;  // of the text in texts
+    uint32_t offset;  // of the text in texts, which is followed by its zero there
     uint32_t length;
   };
   struct T_SharedTexts {
@@ -228,6 +264,15 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     std::string texts;
   };
   T_SharedTexts shared_;
+  // By position in shared_.entries: what the builder worked out for the name as a tag (kFact...),
+  // 0 when it did not. A page meets each tag name again and again; its role and whether it keeps
+  // its text are the name's alone, and are worked out once per page.
+  static constexpr uint8_t kFactKnown = 1;
+  static constexpr uint8_t kFactKeepsText = 2;
+  static constexpr int32_t kFactRoleShift = 2;
+  std::vector<uint8_t> tagFacts_;
+  // Counts ForgetShared: entries of shared_ found before it changed are gone.
+  uint32_t forgets_ = 0;
   // By slot of the level's texts: whether the text of a text record written there has words (1,
   // 0; -1 not known). A slot given back is forgotten; one filled again is noted again.
   std::vector<int8_t> textWords_;
@@ -255,6 +300,12 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   int32_t waitingFields_[kWaitingRows * T_MarkupRecord::FIELDS];
   int32_t waiting_[kWaitingRows];
   int32_t waitingCount_ = 0;
+  // The fields of the attribute records of the waiting records (the first waitingAttributeCount_
+  // records' worth), in the order of their records, and room for their indices once stored: a
+  // page's attribute records are stored in one run as well.
+  std::vector<int32_t> waitingAttributes_;
+  std::vector<int32_t> attributeRecords_;
+  int32_t waitingAttributeCount_ = 0;
 };
 
 }  // namespace parser_sym_ns

@@ -84,8 +84,6 @@ constexpr bool IsAttributeRecordUsable(int32_t index, int32_t typeField) {
   return index > 0 && t >= AttrName && t <= AttrRaw;
 }
 
-/// Copies a markup record to and from the field order in which record tables keep it. `fields`
-/// holds at least T_MarkupRecord::FIELDS ints.
 /// Whether the text holds at least one byte that is not a separator (blanks, line ends, the
 /// ASCII punctuation, the section sign, the acute accent and the no-break space): whether it has
 /// anything to translate. False for an empty text.
@@ -93,11 +91,28 @@ bool Html_TextHasWords(std::string_view text);
 /// The same for a text ending at its zero (false for null).
 bool Html_TextHasWords(const char* text);
 
-void MarkupRecord_ToFields(const T_MarkupRecord& record, int32_t* fields);
-T_MarkupRecord MarkupRecord_FromFields(const int32_t* fields);
+/// Copies a markup record to and from the field order in which record tables keep it. `fields`
+/// holds at least T_MarkupRecord::FIELDS ints. In line: the page builder and the readers of the
+/// store copy a record for every tag and text.
+inline void MarkupRecord_ToFields(const T_MarkupRecord& record, int32_t* fields) {
+  fields[0] = record.type;
+  fields[1] = record.name;
+  fields[2] = record.text;
+  fields[3] = record.attributes;
+  fields[4] = record.id;
+}
+inline T_MarkupRecord MarkupRecord_FromFields(const int32_t* fields) {
+  return T_MarkupRecord{fields[0], fields[1], fields[2], fields[3], fields[4]};
+}
 /// The same for attribute records (T_AttributeRecord::FIELDS ints).
-void AttributeRecord_ToFields(const T_AttributeRecord& record, int32_t* fields);
-T_AttributeRecord AttributeRecord_FromFields(const int32_t* fields);
+inline void AttributeRecord_ToFields(const T_AttributeRecord& record, int32_t* fields) {
+  fields[0] = record.type;
+  fields[1] = record.name;
+  fields[2] = record.value;
+}
+inline T_AttributeRecord AttributeRecord_FromFields(const int32_t* fields) {
+  return T_AttributeRecord{fields[0], fields[1], fields[2]};
+}
 
 }  // namespace parser_sym_ns
 

@@ -257,6 +257,37 @@ TEST_F(PageBuilderTest, PlainTextLosesOuterBlanksAndRunsShrink) {
   EXPECT_EQ(Finish(), (Records{"\"Hello big world\""}));
 }
 
+// A text is stored as it stands unless it holds a run of blanks: a pair of blanks is found at
+// every place of texts of every length up to a few words of eight bytes, a text without one is
+// stored whole, also with blanks trimmed from its end only.
+TEST_F(PageBuilderTest, RunsOfBlanksShrinkWhereverTheyStand) {
+  for (size_t length = 3; length <= 26; ++length) {
+    for (size_t at = 0; at + 2 <= length; ++at) {
+      SCOPED_TRACE("length " + std::to_string(length) + ", pair at " + std::to_string(at));
+      std::string text(length, 'a');
+      text[at] = ' ';
+      text[at + 1] = ' ';
+      std::string shrunk = text;
+      shrunk.erase(at, 1);
+      Builder();
+      Start("inl");
+      Chars(text);
+      End("inl");
+      std::string single(length, 'b');
+      single[at] = ' ';
+      Start("inl");
+      Chars(single);
+      Start("blk");
+      Chars(single + "  ");
+      End("blk");
+      EXPECT_EQ(Finish(), (Records{"<inl>", "\"" + shrunk + "\"", "</inl>", "<inl>", "\"" + single + "\"", "<blk>",
+                                   "\"" + single.substr(at == 0 ? 1 : 0) + "\"", "</blk>"}));
+      builder.Reset();
+      ASSERT_TRUE(ClearMatrix(&matrix));
+    }
+  }
+}
+
 TEST_F(PageBuilderTest, LongTextCrossesTheChunkWhole) {
   Builder();
   std::string text;
@@ -875,6 +906,93 @@ TEST_F(PageBuilderTest, AttributeRecordsThatCannotBeMadeEndTheList) {
       EXPECT_EQ(level.AttributeLists().Length(r.attributes), 0) << "row " << row;
     }
   }
+}
+
+// Attribute records wait with the records of their tags and are stored in runs: every markup
+// record, attribute record and list ends up where storing each at once puts it (a cursor that
+// appends each row at once stores them so), across many runs of waiting rows and with tags with
+// and without attributes, raw bodies and server blocks between them.
+TEST_F(PageBuilderTest, WaitingAttributeRecordsGoWhereRecordsStoredAtOnceGo) {
+  T_HtmlLevel atOnce;
+  T_SymMatrix atOnceMatrix;
+  ASSERT_TRUE(atOnce.Create(root, nullptr, "html2"));
+  ASSERT_TRUE(atOnceMatrix.Create(root, nullptr, "bmtx2", 4));
+  atOnceMatrix.SetLevel(&atOnce);
+  Owned<T_BasicMatrixBuilder> eachRow = T_BasicMatrixBuilder::Make(T_SymAppender(&atOnceMatrix, AppendEachRow, -1, -1),
+                                                                   Owned<T_TagTable>(new TestTagTable));
+  ASSERT_TRUE(eachRow);
+  Builder();
+  for (T_BasicMatrixBuilder* b : {builder.get(), eachRow.get()}) {
+    for (int i = 0; i < 700; ++i) {
+      const std::string n = std::to_string(i % 50);
+      switch (i % 5) {
+        case 0: {
+          T_HtmlSink::OwnedObject list = NewAttributeList();
+          list.get()->Set(("a" + n).c_str(), ("v" + n).c_str());
+          list.get()->Set("hidden", nullptr);
+          b->StartTag(&list, "inl");
+          break;
+        }
+        case 1:
+          b->StartTag(nullptr, "blk");
+          break;
+        case 2:
+          b->BeginRawElement(nullptr, "script");
+          b->PutText(("x" + n).c_str());
+          b->EndRawElement("script");
+          break;
+        case 3:
+          b->BeginPercentBlock(nullptr, "");
+          b->PutText(("c" + n).c_str());
+          b->EndPercentBlock();
+          break;
+        default: {
+          T_HtmlSink::OwnedObject list = NewAttributeList();
+          for (int a = 0; a < 20; ++a) list.get()->Set(("b" + std::to_string(a)).c_str(), n.c_str());
+          b->StartTag(&list, "nei");
+          b->EndTag("nei");
+          break;
+        }
+      }
+    }
+    b->EndOfInput();
+    EXPECT_EQ(b->Cursor().failed, 0);
+  }
+  builder.Reset();
+  eachRow.Reset();
+
+  ASSERT_EQ(matrix.RowCount(), atOnceMatrix.RowCount());
+  ASSERT_GT(matrix.RowCount(), 1000);
+  for (int32_t row = 0; row < matrix.RowCount(); ++row) {
+    int32_t cells[2] = {0, 0};
+    ASSERT_TRUE(matrix.GetCells(row, 0, &cells[0], 1));
+    ASSERT_TRUE(atOnceMatrix.GetCells(row, 0, &cells[1], 1));
+    ASSERT_EQ(cells[0], cells[1]) << "row " << row;
+    int32_t fields[2][T_MarkupRecord::FIELDS];
+    ASSERT_TRUE(level.Markups().GetFields(cells[0], 0, fields[0], T_MarkupRecord::FIELDS));
+    ASSERT_TRUE(atOnce.Markups().GetFields(cells[1], 0, fields[1], T_MarkupRecord::FIELDS));
+    for (int32_t f = 0; f < T_MarkupRecord::FIELDS; ++f) ASSERT_EQ(fields[0][f], fields[1][f]) << "row " << row;
+  }
+  ASSERT_EQ(level.AttributeLists().HandleCount(), atOnce.AttributeLists().HandleCount());
+  for (int32_t list = 1; list <= level.AttributeLists().HandleCount(); ++list) {
+    const int32_t length = level.AttributeLists().Length(list);
+    ASSERT_EQ(length, atOnce.AttributeLists().Length(list)) << "list " << list;
+    std::vector<int32_t> values[2] = {std::vector<int32_t>(static_cast<size_t>(length)),
+                                      std::vector<int32_t>(static_cast<size_t>(length))};
+    ASSERT_TRUE(level.AttributeLists().GetValues(list, 0, values[0].data(), length));
+    ASSERT_TRUE(atOnce.AttributeLists().GetValues(list, 0, values[1].data(), length));
+    EXPECT_EQ(values[0], values[1]) << "list " << list;
+  }
+  ASSERT_EQ(level.Attributes().RecordCount(), atOnce.Attributes().RecordCount());
+  for (int32_t record = 1; record <= level.Attributes().RecordCount(); ++record) {
+    EXPECT_EQ(level.Attributes().UseCount(record), atOnce.Attributes().UseCount(record)) << "record " << record;
+    int32_t fields[2][T_AttributeRecord::FIELDS] = {};
+    level.Attributes().GetFields(record, 0, fields[0], T_AttributeRecord::FIELDS);
+    atOnce.Attributes().GetFields(record, 0, fields[1], T_AttributeRecord::FIELDS);
+    for (int32_t f = 0; f < T_AttributeRecord::FIELDS; ++f) EXPECT_EQ(fields[0][f], fields[1][f]) << "record " << record;
+  }
+  atOnceMatrix.Close();
+  atOnce.Close();
 }
 
 TEST_F(PageBuilderTest, MakeTakesTheTagTableOver) {
