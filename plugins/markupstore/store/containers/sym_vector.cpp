@@ -32,7 +32,7 @@ bool ToInts(int32_t elements, int32_t width, int32_t& ints) {
 // Texts of up to this many characters are compared in a buffer on the stack.
 constexpr int32_t kSmallText = 63;
 
-// The least room a vector keeps for the texts it reads.
+// The least room a vector takes for the texts it reads once one did not fit its own.
 constexpr size_t kScratchRoom = 256;
 
 }  // namespace
@@ -777,26 +777,24 @@ const char* T_SymVector::ReadScratch(int32_t index, int32_t& size) {
   size = -1;
   if (iterator_ == nullptr || index < 1 || !strings.StepTo(index - 1)) return nullptr;
   MorunaIterator* cursor = strings.Cursor();
-  try {
-    // Room for a usual text before the first read: the read then tells the length of a longer one.
-    if (scratch_.size() < kScratchRoom) scratch_.resize(kScratchRoom);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-  const int32_t room = static_cast<int32_t>(std::min<size_t>(scratch_.size(), INT32_MAX));
+  // A usual text fits the room in the vector itself; once a longer one was met, the larger room
+  // serves every read. The read tells the length of a text that does not fit.
+  char* into = scratch_.empty() ? shortRoom_ : scratch_.data();
+  const int32_t room =
+      scratch_.empty() ? kShortRoom : static_cast<int32_t>(std::min<size_t>(scratch_.size(), INT32_MAX));
   int32_t length = -1;
-  if (Moruna_ReadText_tpssii(cursor, nullptr, nullptr, scratch_.data(), room, &length) == 0) {
+  if (Moruna_ReadText_tpssii(cursor, nullptr, nullptr, into, room, &length) == 0) {
     // A size may still be readable where the text is not (the callers tell the two apart).
     if (Moruna_ReadSize_tpsi(cursor, nullptr, nullptr, &size) == 0 || size < 0) size = -1;
     return nullptr;
   }
   if (length < 0 || length == INT32_MAX) return nullptr;
   size = length;
-  if (length < room) return scratch_.data();
+  if (length < room) return into;
   try {
     // Room for the longest text read so far: it grows seldom.
     const size_t needed = static_cast<size_t>(length) + 1;
-    scratch_.resize(std::max(needed, scratch_.size() * 2));
+    scratch_.resize(std::max({needed, kScratchRoom, scratch_.size() * 2}));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

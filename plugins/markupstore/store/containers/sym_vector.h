@@ -373,7 +373,10 @@ class T_SymVector {
   // hash of the text; known once indexKnown_. A slot freed or refilled since stays filed until a
   // Find finds it changed.
   T_TextIndex index_;
-  // Room for a text read from the vector, kept from read to read.
+  // Room for a text read from the vector: a short one in the vector, a longer one in scratch_,
+  // kept from read to read once taken.
+  static constexpr int32_t kShortRoom = 128;
+  char shortRoom_[kShortRoom];
   std::vector<char> scratch_;
   bool indexKnown_ = false;
   uint16_t indexedLength_ = 0;  // texts up to this length are in the index

@@ -975,8 +975,10 @@ TEST_F(T_SymVectorTest, ReadsInAnyOrderGiveEachSlotsTextBetweenChanges) {
   for (int step = 0; step < 3000; ++step) {
     const int32_t what = pick(10);
     if (what < 3 || texts.size() < 3) {
-      // Texts of a few lengths, some repeated (shared), some longer than a read's first room.
-      const int32_t length = pick(4) == 0 ? 250 + pick(400) : pick(12);
+      // Texts of a few lengths, some repeated (shared), some about as long as a read's first
+      // room or longer.
+      const int32_t kind = pick(8);
+      const int32_t length = kind == 0 ? 250 + pick(400) : kind == 1 ? 125 + pick(6) : pick(12);
       const std::string text = std::string(static_cast<size_t>(length), static_cast<char>('a' + pick(3)));
       const int32_t slot = v.Add(text.c_str());
       ASSERT_GT(slot, 0);
