@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/debug.h"
@@ -197,7 +198,10 @@ class T_SymRecordCache : public T_SymRecordTable {
   bool AddRefsWindow(int32_t* indices, int32_t n);
 
   T_FreeSlots free_;
-  std::vector<int32_t> span_;  ///< the records of one window of AddRefs, kept for the next
+  // The records of one window of AddRefs, kept for the next: room for spanRoom_ ints, always read
+  // from the table before they are looked at, so taken without clearing.
+  std::unique_ptr<int32_t[]> span_;
+  size_t spanRoom_ = 0;
 };
 
 }  // namespace parser_sym_ns
