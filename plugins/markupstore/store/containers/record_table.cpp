@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "base/pool.h"
@@ -321,9 +322,13 @@ bool T_SymRecordCache::AddRefsWindow(int32_t* indices, int32_t n) {
   constexpr int32_t kSpanPerCell = 8;
   if (high > 0 && high - low + 1 > n * kSpanPerCell) high = 0;
   if (high > 0) {
-    span_.resize(static_cast<size_t>(high - low + 1) * static_cast<size_t>(width));
-    // A span that cannot be read in one go is taken record by record.
-    if (!records.Read(low - 1, span_.data(), high - low + 1)) high = 0;
+    const size_t ints = static_cast<size_t>(high - low + 1) * static_cast<size_t>(width);
+    if (ints > spanRoom_) {
+      span_.reset(new (std::nothrow) int32_t[ints]);
+      spanRoom_ = span_ ? ints : 0;
+    }
+    // A span that cannot be read in one go (or has no room) is taken record by record.
+    if (spanRoom_ < ints || !records.Read(low - 1, span_.get(), high - low + 1)) high = 0;
   }
   for (int32_t i = 0; i < n; ++i) {
     const int32_t record = indices[i];
@@ -344,7 +349,7 @@ bool T_SymRecordCache::AddRefsWindow(int32_t* indices, int32_t n) {
   // The buffer may hold a record of the span with its old count.
   buffered = 0;
   dirty = 0;
-  if (records.Write(low - 1, span_.data(), high - low + 1)) return true;
+  if (records.Write(low - 1, span_.get(), high - low + 1)) return true;
   for (int32_t i = 0; i < n; ++i) {
     if (indices[i] >= low && indices[i] <= high) indices[i] = 0;
   }

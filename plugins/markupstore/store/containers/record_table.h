@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/debug.h"
@@ -125,13 +126,21 @@ class T_SymRecordCache : public T_SymRecordTable {
   /// read or a range outside the fields.
   bool GetFields(int32_t record, int32_t first, int32_t* out, int32_t n) {
     // A held copy is what the tree holds: no need to bring the record into the buffer.
-    if (buffer != nullptr && record >= 1 && out != nullptr && first >= 0 && n >= 0 && n <= Width() - 1 - first) {
-      if (const int32_t* held = records.Held(record - 1)) {
-        CopyFields(out, held + 1 + first, n);
+    if (out != nullptr && first >= 0 && n >= 0 && n <= Width() - 1 - first) {
+      if (const int32_t* held = HeldFields(record, first + n)) {
+        CopyFields(out, held + first, n);
         return true;
       }
     }
     return LoadFields(record, first, out, n);
+  }
+  /// The fields (after the use count) of the record in the held copy, where GetFields of its first
+  /// n fields would copy them from; null where GetFields reads the record otherwise (a record
+  /// below 1, n beyond the fields, nothing held).
+  const int32_t* HeldFields(int32_t record, int32_t n) {
+    if (buffer == nullptr || record < 1 || n < 0 || n > Width() - 1) return nullptr;
+    const int32_t* held = records.Held(record - 1);
+    return held != nullptr ? held + 1 : nullptr;
   }
   /// Writes n fields from field first (zeros for null data) and stores the record. False as
   /// GetFields, and when storing fails.
@@ -189,7 +198,10 @@ class T_SymRecordCache : public T_SymRecordTable {
   bool AddRefsWindow(int32_t* indices, int32_t n);
 
   T_FreeSlots free_;
-  std::vector<int32_t> span_;  ///< the records of one window of AddRefs, kept for the next
+  // The records of one window of AddRefs, kept for the next: room for spanRoom_ ints, always read
+  // from the table before they are looked at, so taken without clearing.
+  std::unique_ptr<int32_t[]> span_;
+  size_t spanRoom_ = 0;
 };
 
 }  // namespace parser_sym_ns

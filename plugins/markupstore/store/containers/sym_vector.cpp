@@ -32,7 +32,7 @@ bool ToInts(int32_t elements, int32_t width, int32_t& ints) {
 // Texts of up to this many characters are compared in a buffer on the stack.
 constexpr int32_t kSmallText = 63;
 
-// The least room a vector keeps for the texts it reads.
+// The least room a vector takes for the texts it reads once one did not fit its own.
 constexpr size_t kScratchRoom = 256;
 
 }  // namespace
@@ -479,6 +479,7 @@ void T_SymStringDir::Close() {
   if (directory_ != nullptr) Moruna_Free_t(directory_);
   cursor_ = nullptr;
   directory_ = nullptr;
+  at_ = -1;
 }
 
 void T_SymStringDir::Delete() {
@@ -495,7 +496,31 @@ void T_SymStringDir::Delete() {
 
 bool T_SymStringDir::MoveTo(int32_t position) {
   if (cursor_ == nullptr || position < 0) return false;
-  return Moruna_Begin_ti(cursor_, position) != 0;
+  const bool there = Moruna_Begin_ti(cursor_, position) != 0;
+  at_ = there ? position : -1;
+  return there;
+}
+
+bool T_SymStringDir::StepOn(uint32_t steps) {
+  for (; steps > 0; --steps) {
+    if (Moruna_Next_t(cursor_) == 0) {
+      at_ = -1;
+      return false;
+    }
+    ++at_;
+  }
+  return true;
+}
+
+bool T_SymStringDir::Next() {
+  if (cursor_ == nullptr) return false;
+  if (Moruna_Next_t(cursor_) == 0) {
+    at_ = -1;
+    return false;
+  }
+  // A cursor whose place was not known stays so: one step does not tell it.
+  if (at_ >= 0) ++at_;
+  return true;
 }
 
 int32_t T_SymStringDir::MemberCount() const {
@@ -622,7 +647,7 @@ int32_t T_SymVector::Add(const char* text, int32_t& uses) {
       return 0;
     }
     freeHint = -1;
-    if (!strings.MoveTo(slot) || Moruna_WriteString_tpssi(strings.Cursor(), nullptr, nullptr, text, -1) == 0) {
+    if (!strings.StepTo(slot) || Moruna_WriteString_tpssi(strings.Cursor(), nullptr, nullptr, text, -1) == 0) {
       // A slot whose text could not be written would hand out a stranger's old text.
       const int32_t zero = 0;
       if (counts.Write(slot, &zero, 1)) {
@@ -666,7 +691,7 @@ void T_SymVector::Remove(int32_t index) {
   const int32_t left = used - 1;
   if (!counts.Write(index - 1, &left, 1)) return;
   if (left != 0) return;
-  if (typed == 0 && strings.MoveTo(index - 1)) Moruna_WriteString_tpssi(strings.Cursor(), nullptr, nullptr, "", 0);
+  if (typed == 0 && strings.StepTo(index - 1)) Moruna_WriteString_tpssi(strings.Cursor(), nullptr, nullptr, "", 0);
   freeHint = index - 1;
   free_.Note(index - 1);
 }
@@ -681,7 +706,7 @@ void T_SymVector::IndexSlot(uint32_t hash, size_t length, int32_t index, const T
 
 bool T_SymVector::HoldsText(int32_t index, const char* text, size_t length, int32_t& used) {
   used = 0;
-  if (!HasSlot(index) || !counts.Read(index - 1, &used, 1) || used < 1 || !strings.MoveTo(index - 1)) return false;
+  if (!HasSlot(index) || !counts.Read(index - 1, &used, 1) || used < 1 || !strings.StepTo(index - 1)) return false;
   // A buffer of exactly the length: a longer stored text does not fit and fails the read.
   char small[kSmallText + 1];
   PString large;
@@ -699,13 +724,13 @@ bool T_SymVector::LearnIndex() {
   const int32_t slots = counts.Count();
   if (slots > 0) {
     std::vector<int32_t> uses(static_cast<size_t>(slots));
-    if (!counts.Read(0, uses.data(), slots) || !strings.MoveTo(0)) return false;
+    if (!counts.Read(0, uses.data(), slots) || !strings.StepTo(0)) return false;
     // One table for every slot: filing them all grows it at most once.
     static_cast<void>(index_.Reserve(static_cast<size_t>(slots)));
     MorunaIterator* cursor = strings.Cursor();
     std::vector<char> buffer;
     for (int32_t position = 0; position < slots; ++position) {
-      if (position > 0 && Moruna_Next_t(cursor) == 0) break;
+      if (position > 0 && !strings.Next()) break;
       if (uses[static_cast<size_t>(position)] < 1) continue;
       int32_t size = -1;
       if (Moruna_ReadSize_tpsi(cursor, nullptr, nullptr, &size) == 0 || size < 0) continue;
@@ -750,32 +775,32 @@ int32_t T_SymVector::FindInUse(const char* text, size_t length, uint32_t hash, i
 
 const char* T_SymVector::ReadScratch(int32_t index, int32_t& size) {
   size = -1;
-  if (iterator_ == nullptr || index < 1 || !strings.MoveTo(index - 1)) return nullptr;
+  if (iterator_ == nullptr || index < 1 || !strings.StepTo(index - 1)) return nullptr;
   MorunaIterator* cursor = strings.Cursor();
-  try {
-    // Room for a usual text before the first read: the read then tells the length of a longer one.
-    if (scratch_.size() < kScratchRoom) scratch_.resize(kScratchRoom);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-  const int32_t room = static_cast<int32_t>(std::min<size_t>(scratch_.size(), INT32_MAX));
+  // A usual text fits the room in the vector itself; once a longer one was met, the larger room
+  // serves every read. The read tells the length of a text that does not fit.
+  char* into = scratch_.empty() ? shortRoom_ : scratch_.data();
+  const int32_t room =
+      scratch_.empty() ? kShortRoom : static_cast<int32_t>(std::min<size_t>(scratch_.size(), INT32_MAX));
   int32_t length = -1;
-  if (Moruna_ReadText_tpssii(cursor, nullptr, nullptr, scratch_.data(), room, &length) == 0) {
+  if (Moruna_ReadText_tpssii(cursor, nullptr, nullptr, into, room, &length) == 0) {
     // A size may still be readable where the text is not (the callers tell the two apart).
     if (Moruna_ReadSize_tpsi(cursor, nullptr, nullptr, &size) == 0 || size < 0) size = -1;
     return nullptr;
   }
   if (length < 0 || length == INT32_MAX) return nullptr;
   size = length;
-  if (length < room) return scratch_.data();
+  if (length < room) return into;
   try {
     // Room for the longest text read so far: it grows seldom.
     const size_t needed = static_cast<size_t>(length) + 1;
-    scratch_.resize(std::max(needed, scratch_.size() * 2));
+    scratch_.resize(std::max({needed, kScratchRoom, scratch_.size() * 2}));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
   if (Moruna_ReadString_tpssi(cursor, nullptr, nullptr, scratch_.data(), length + 1) == 0) return nullptr;
+  // The size answered is that of the text handed out, whatever the second read gave.
+  size = static_cast<int32_t>(std::strlen(scratch_.data()));
   return scratch_.data();
 }
 
@@ -785,12 +810,12 @@ bool T_SymVector::StillFiled(int32_t index, uint32_t hash) {
   int32_t size = 0;
   const char* stored = ReadScratch(index, size);
   if (stored == nullptr) return false;
-  const size_t length = std::strlen(stored);
+  const size_t length = static_cast<size_t>(size);
   return length <= indexedLength_ && T_TextIndex::Hash(stored, length) == hash;
 }
 
 int32_t T_SymVector::SearchStored(const char* text, size_t length, int32_t& used) {
-  if (!strings.MoveTo(0)) return 0;
+  if (!strings.StepTo(0)) return 0;
 
   char small[kSmallText + 1];
   PString large;
@@ -812,7 +837,7 @@ int32_t T_SymVector::SearchStored(const char* text, size_t length, int32_t& used
         return position;
       }
     }
-    if (Moruna_Next_t(cursor) == 0) return 0;
+    if (!strings.Next()) return 0;
   }
 }
 
@@ -829,21 +854,21 @@ PString T_SymVector::GetString(int32_t index, const char* def) {
 
 std::string_view T_SymVector::View(int32_t index, const char* def) {
   int32_t size = 0;
-  if (const char* stored = ReadScratch(index, size)) return std::string_view(stored);
+  if (const char* stored = ReadScratch(index, size)) return std::string_view(stored, static_cast<size_t>(size));
   return std::string_view(def != nullptr ? def : "");
 }
 
 bool T_SymVector::ReadString(int32_t index, char* buffer, int32_t size) {
   if (buffer == nullptr || size < 1) return false;
   buffer[0] = '\0';
-  if (iterator_ == nullptr || index < 1 || !strings.MoveTo(index - 1)) return false;
+  if (iterator_ == nullptr || index < 1 || !strings.StepTo(index - 1)) return false;
   if (Moruna_ReadString_tpssi(strings.Cursor(), nullptr, nullptr, buffer, size) != 0) return true;
   buffer[0] = '\0';
   return false;
 }
 
 int32_t T_SymVector::StringSize(int32_t index) {
-  if (iterator_ == nullptr || index < 1 || !strings.MoveTo(index - 1)) return -1;
+  if (iterator_ == nullptr || index < 1 || !strings.StepTo(index - 1)) return -1;
   int32_t size = 0;
   if (Moruna_ReadSize_tpsi(strings.Cursor(), nullptr, nullptr, &size) == 0) return -1;
   return size;
@@ -876,7 +901,7 @@ bool T_SymVector::IsEqualText(int32_t index, const char* text) {
 DbgStream& T_SymVector::Dump(DbgStream& stream) {
   using parser_html_ns::Debug_Printf;
   using parser_html_ns::Debug_PrintfColoured;
-  if (!strings.MoveTo(0)) return Debug_Printf(stream, "--empty--\n");
+  if (!strings.StepTo(0)) return Debug_Printf(stream, "--empty--\n");
 
   Debug_Printf(stream, "Handle Open Name   { ");
   if (sharing != 0) {
@@ -914,7 +939,7 @@ DbgStream& T_SymVector::Dump(DbgStream& stream) {
       Debug_PrintfColoured(stream, "%s", text);
       Debug_Printf(stream, "\n");
     }
-    if (Moruna_Next_t(cursor) == 0) break;
+    if (!strings.Next()) break;
   }
   return stream;
 }

@@ -223,10 +223,21 @@ class T_SymStringDir {
   /// The iterator inside the directory (null while closed); owned by this object.
   MorunaIterator* Directory() const { return directory_; }
   /// The cursor (null while closed): stands on the member that the last positioning chose; owned
-  /// by this object. Callers address that member as (Cursor(), null, null).
+  /// by this object. Callers address that member as (Cursor(), null, null), and move it only
+  /// through MoveTo, StepTo and Next.
   MorunaIterator* Cursor() const { return cursor_; }
   /// Moves the cursor to the member at the 0-based position; false when there is none.
   bool MoveTo(int32_t position);
+  /// MoveTo for a directory whose members are only ever appended while it is open (no member is
+  /// removed or put before another): the cursor steps on from where it stands when the position
+  /// lies just after it, as a walk in member order asks, instead of seeking it from the start.
+  bool StepTo(int32_t position) {
+    const uint32_t ahead = static_cast<uint32_t>(position) - static_cast<uint32_t>(at_);
+    if (at_ >= 0 && ahead <= kStepsAhead) return StepOn(ahead);
+    return MoveTo(position);
+  }
+  /// Moves the cursor to the next member; false at the end.
+  bool Next();
   /// The number of members; 0 when closed.
   int32_t MemberCount() const;
 
@@ -235,8 +246,15 @@ class T_SymStringDir {
   PString GetString(int32_t position, const char* def);
 
  private:
+  // Members stepped over rather than sought: a step costs a fraction of a seek.
+  static constexpr uint32_t kStepsAhead = 3;
+  // The cursor goes on by steps members (0: it stays).
+  bool StepOn(uint32_t steps);
+
   MorunaIterator* directory_ = nullptr;
   MorunaIterator* cursor_ = nullptr;
+  // The position of the member the cursor stands on; -1 when not known.
+  int32_t at_ = -1;
 };
 
 /// A persistent table of strings with 1-based slots and a use count per slot, so that records can
@@ -355,7 +373,10 @@ class T_SymVector {
   // hash of the text; known once indexKnown_. A slot freed or refilled since stays filed until a
   // Find finds it changed.
   T_TextIndex index_;
-  // Room for a text read from the vector, kept from read to read.
+  // Room for a text read from the vector: a short one in the vector, a longer one in scratch_,
+  // kept from read to read once taken.
+  static constexpr int32_t kShortRoom = 128;
+  char shortRoom_[kShortRoom];
   std::vector<char> scratch_;
   bool indexKnown_ = false;
   uint16_t indexedLength_ = 0;  // texts up to this length are in the index

@@ -14,39 +14,40 @@ namespace parser_sym_ns {
 void T_TextIndex::Clear() {
   ++version_;
   // The room of a large page goes back; a small table is kept for the next page.
-  if (table_.size() > kKeptRoom) {
-    std::vector<Entry>().swap(table_);
+  if (room_ > kKeptRoom) {
+    table_.reset();
+    room_ = 0;
   } else if (used_ != 0) {
     // Without live or erased entries every entry is unset already (a vector is cleared when it
     // closes and again when it opens).
-    std::memset(static_cast<void*>(table_.data()), 0, table_.size() * sizeof(Entry));
+    std::memset(static_cast<void*>(table_.get()), 0, room_ * sizeof(Entry));
   }
   live_ = 0;
   used_ = 0;
 }
 
 bool T_TextIndex::Reserve(size_t n) {
-  size_t room = table_.empty() ? kFirstRoom : table_.size();
+  size_t room = room_ == 0 ? kFirstRoom : room_;
   while (room < 2 * n) room *= 2;
-  if (room == table_.size()) return true;
+  if (room == room_) return true;
   return Rehash(room);
 }
 
 bool T_TextIndex::Rehash(size_t room) {
-  std::vector<Entry> grown;
-  try {
-    grown.assign(room, Entry{0, 0});
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  // The room is cleared at once, not entry by entry.
+  std::unique_ptr<Entry[]> grown(new (std::nothrow) Entry[room]);
+  if (!grown) return false;
+  std::memset(static_cast<void*>(grown.get()), 0, room * sizeof(Entry));
   const size_t mask = room - 1;
-  for (const Entry& entry : table_) {
+  for (size_t i = 0; i < room_; ++i) {
+    const Entry& entry = table_[i];
     if (entry.slot <= 0) continue;
     size_t at = entry.hash & mask;
     while (grown[at].slot != 0) at = (at + 1) & mask;
     grown[at] = entry;
   }
   table_ = std::move(grown);
+  room_ = room;
   used_ = live_;
   ++version_;
   return true;
@@ -54,22 +55,22 @@ bool T_TextIndex::Rehash(size_t room) {
 
 bool T_TextIndex::Insert(uint32_t hash, int32_t slot) {
   if (slot < 1) return false;
-  if (!table_.empty()) {
+  if (!room_ == 0) {
     // Filed already: nothing to do. Otherwise the first erased entry of the probe takes it.
-    size_t free = table_.size();
+    size_t free = room_;
     for (size_t at = hash & Mask();; at = (at + 1) & Mask()) {
       const Entry& entry = table_[at];
       if (entry.slot == 0) {
-        if (free == table_.size()) free = at;
+        if (free == room_) free = at;
         break;
       }
       if (entry.slot == kErased) {
-        if (free == table_.size()) free = at;
+        if (free == room_) free = at;
       } else if (entry.hash == hash && entry.slot == slot) {
         return true;
       }
     }
-    if (table_[free].slot == kErased || 2 * (used_ + 1) <= table_.size()) {
+    if (table_[free].slot == kErased || 2 * (used_ + 1) <= room_) {
       if (table_[free].slot == 0) ++used_;
       table_[free] = Entry{hash, slot};
       ++live_;
@@ -78,7 +79,7 @@ bool T_TextIndex::Insert(uint32_t hash, int32_t slot) {
     }
   }
   // Too full for one more: grow (or only sweep out the erased entries when they are the many).
-  const size_t room = table_.empty() ? kFirstRoom : (2 * (live_ + 1) <= table_.size() / 2 ? table_.size() : 2 * table_.size());
+  const size_t room = room_ == 0 ? kFirstRoom : (2 * (live_ + 1) <= room_ / 2 ? room_ : 2 * room_);
   if (!Rehash(room)) return false;
   size_t at = hash & Mask();
   while (table_[at].slot != 0) at = (at + 1) & Mask();
@@ -90,11 +91,11 @@ bool T_TextIndex::Insert(uint32_t hash, int32_t slot) {
 }
 
 bool T_TextIndex::Insert(uint32_t hash, int32_t slot, const Place& place) {
-  if (place.highest < 0 || place.version != version_ || slot <= place.highest || table_.empty()) {
+  if (place.highest < 0 || place.version != version_ || slot <= place.highest || room_ == 0) {
     return Insert(hash, slot);
   }
   // The place is the end of the walk, a new entry: only while the table stays at most half full.
-  if (2 * (used_ + 1) > table_.size()) return Insert(hash, slot);
+  if (2 * (used_ + 1) > room_) return Insert(hash, slot);
   table_[place.at] = Entry{hash, slot};
   ++used_;
   ++live_;
@@ -103,7 +104,7 @@ bool T_TextIndex::Insert(uint32_t hash, int32_t slot, const Place& place) {
 }
 
 void T_TextIndex::Erase(uint32_t hash, int32_t slot) {
-  if (table_.empty() || slot < 1) return;
+  if (room_ == 0 || slot < 1) return;
   for (size_t at = hash & Mask();; at = (at + 1) & Mask()) {
     Entry& entry = table_[at];
     if (entry.slot == 0) return;
@@ -118,7 +119,7 @@ void T_TextIndex::Erase(uint32_t hash, int32_t slot) {
 
 int32_t T_TextIndex::Lowest(uint32_t hash, int32_t above, Place& place) const {
   place.highest = -1;
-  if (table_.empty()) return 0;
+  if (room_ == 0) return 0;
   int32_t lowest = 0;
   int32_t highest = 0;
   const size_t mask = Mask();
@@ -138,7 +139,7 @@ int32_t T_TextIndex::Lowest(uint32_t hash, int32_t above, Place& place) const {
 }
 
 int32_t T_TextIndex::Lowest(uint32_t hash, int32_t above) const {
-  if (table_.empty()) return 0;
+  if (room_ == 0) return 0;
   int32_t lowest = 0;
   for (size_t at = hash & Mask();; at = (at + 1) & Mask()) {
     const Entry& entry = table_[at];

@@ -10,12 +10,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace parser_sym_ns {
 
 class T_TextIndex {
  public:
+  T_TextIndex() = default;
+  T_TextIndex(const T_TextIndex&) = delete;
+  T_TextIndex& operator=(const T_TextIndex&) = delete;
+
   /// The hash the index files a text under. It is asked for every text a page adds and every name
   /// it meets, most of them a few bytes long, so it is in line: a word or two read at once (the
   /// ends of a short text overlap) and mixed by multiplication. Only equal hashes for equal texts
@@ -74,7 +78,7 @@ class T_TextIndex {
   template <class Matches>
   int32_t FindFirst(uint32_t hash, Matches&& matches, Place& place) const {
     place.highest = -1;
-    if (table_.empty()) return 0;
+    if (room_ == 0) return 0;
     int32_t highest = 0;
     const size_t mask = Mask();
     for (size_t at = hash & mask;; at = (at + 1) & mask) {
@@ -107,7 +111,7 @@ class T_TextIndex {
 
   // Rebuilds the table with room (a power of two) for the live entries; false when refused.
   bool Rehash(size_t room);
-  size_t Mask() const { return table_.size() - 1; }
+  size_t Mask() const { return room_ - 1; }
 
   static uint64_t Word(const char* at) {
     uint64_t word;
@@ -125,7 +129,9 @@ class T_TextIndex {
     return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
   }
 
-  std::vector<Entry> table_;
+  // room_ entries (0 or a power of two), all zero when made.
+  std::unique_ptr<Entry[]> table_;
+  size_t room_ = 0;
   size_t live_ = 0;
   size_t used_ = 0;  // live and erased entries: what a probe may have to walk
   uint64_t version_ = 0;  // counts the changes of the table, so that a place knows it is current

@@ -21,15 +21,6 @@ namespace parser_sym_ns {
 
 class T_AttributeListCursor;
 
-/// The fields (after the use count) of record (from 1) in the table's held copy, where the
-/// table's GetFields of that many fields would copy them from; null where GetFields reads the
-/// record otherwise.
-inline const int32_t* HeldFields(T_SymRecordCache& table, int32_t record, int32_t fields) {
-  if (table.buffer == nullptr || fields > table.Width() - 1) return nullptr;
-  const int32_t* held = table.records.Held(record - 1);
-  return held != nullptr ? held + 1 : nullptr;
-}
-
 /// The five fields of a markup record, the level that holds it and its index in "bgmtx".
 class T_MarkupRef {
  public:
@@ -45,7 +36,7 @@ class T_MarkupRef {
     // Writing and cutting a page read every record of it, mostly from the table's held copy:
     // that read is taken here in line, the others through the table.
     if (level != nullptr && index > 0) {
-      if (const int32_t* held = HeldFields(level->Markups(), index, T_MarkupRecord::FIELDS)) {
+      if (const int32_t* held = level->Markups().HeldFields(index, T_MarkupRecord::FIELDS)) {
         this->level = level;
         type = held[0];
         name = held[1];
@@ -113,7 +104,7 @@ class T_AttributeRef {
 
   bool Load(T_HtmlLevel* level, int32_t index) {
     if (level != nullptr && index > 0) {
-      if (const int32_t* held = HeldFields(level->Attributes(), index, T_AttributeRecord::FIELDS)) {
+      if (const int32_t* held = level->Attributes().HeldFields(index, T_AttributeRecord::FIELDS)) {
         this->level = level;
         type = held[0];
         name = held[1];

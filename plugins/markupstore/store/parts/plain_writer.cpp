@@ -134,7 +134,7 @@ void T_PlainWriter::MarkRows() {
     // line, as LoadPart would read it there; every other read is LoadPart's.
     const int32_t* record = order.Held(part);
     const int32_t* fields =
-        record != nullptr && *record > 0 ? parser_sym_ns::HeldFields(records, *record, PART_RECORD_FIELDS) : nullptr;
+        record != nullptr && *record > 0 ? records.HeldFields(*record, PART_RECORD_FIELDS) : nullptr;
     T_PartRef loaded;
     if (fields == nullptr) {
       if (!loaded.LoadPart(table, part)) continue;

@@ -452,6 +452,66 @@ TEST_F(T_SymStringDirTest, GetStringReadsMembersByPositionOrGivesTheDefault) {
   EXPECT_EQ(Moruna_IsExists_tps(root, nullptr, "mgn"), 0);
 }
 
+// StepTo trusts the place the cursor stands on: every way of moving it must keep that place right,
+// or a step lands on a neighbour's member.
+TEST_F(T_SymStringDirTest, StepToReachesTheMemberMoveToWouldFromWhereverTheCursorStands) {
+  T_SymStringDir d;
+  ASSERT_TRUE(d.Create(root, nullptr, "mgn"));
+  int32_t members = 0;
+  auto append = [&] {
+    const std::string text = "m" + std::to_string(members++);
+    ASSERT_NE(Moruna_MakeString_tpss(d.Directory(), nullptr, ".", text.c_str()), 0);
+  };
+  for (int i = 0; i < 10; ++i) append();
+  auto here = [&] {
+    char text[16];
+    return Moruna_ReadString_tpssi(d.Cursor(), nullptr, nullptr, text, sizeof text) != 0 ? std::string(text)
+                                                                                          : std::string("?");
+  };
+  // Each step: how the cursor is moved (StepTo, MoveTo, Next or an append), its position, and
+  // whether the member exists.
+  enum Way { Step, Move, Next, Append };
+  struct Place {
+    Way way;
+    int32_t position;
+    bool there;
+  };
+  const Place moves[] = {
+      {Step, 0, true},   {Step, 1, true},   {Step, 1, true},    {Step, 4, true},  {Step, 8, true},
+      {Step, 3, true},   {Step, 6, true},   {Step, 9, true},    {Step, 10, false}, {Step, 9, true},
+      {Step, 11, false}, {Step, 12, false}, {Step, 5, true},    {Next, 6, true},  {Step, 7, true},
+      {Move, 2, true},   {Step, 3, true},   {Move, 42, false},  {Step, 4, true},  {Step, -1, false},
+      {Step, 5, true},   {Append, 10, true}, {Step, 8, true},   {Step, 10, true}, {Next, 11, false},
+      {Step, 9, true},   {Next, 10, true},  {Append, 11, true}, {Step, 11, true}, {Step, 0, true},
+  };
+  for (const Place& m : moves) {
+    bool moved = false;
+    switch (m.way) {
+      case Step:
+        moved = d.StepTo(m.position);
+        break;
+      case Move:
+        moved = d.MoveTo(m.position);
+        break;
+      case Next:
+        moved = d.Next();
+        break;
+      case Append:
+        append();
+        moved = d.StepTo(m.position);
+        break;
+    }
+    ASSERT_EQ(moved, m.there) << m.way << " to " << m.position;
+    if (m.there) {
+      EXPECT_EQ(here(), "m" + std::to_string(m.position)) << m.way << " to " << m.position;
+    }
+  }
+  EXPECT_EQ(members, 12);
+  d.Close();
+  EXPECT_FALSE(d.StepTo(0)) << "closed";
+  EXPECT_FALSE(d.Next());
+}
+
 // ---------------------------------------------------------------------------------------------
 // T_SymVector
 // ---------------------------------------------------------------------------------------------
@@ -899,6 +959,58 @@ TEST_F(T_SymVectorTest, AReopenedVectorSharesTheLowestSlotInUseOfAText) {
   EXPECT_EQ(std::string(v.View(99, nullptr)), "");
   EXPECT_TRUE(v.IsEqualText(5, "a"));
   EXPECT_FALSE(v.IsEqualText(5, "ab"));
+}
+
+// Reads step the vector's cursor on from the slot read last; adds, gives back, the index's walk
+// and searches move it too. Every read must still give the slot's own text, whatever came between.
+TEST_F(T_SymVectorTest, ReadsInAnyOrderGiveEachSlotsTextBetweenChanges) {
+  T_SymVector v;
+  ASSERT_TRUE(v.Create(root, nullptr, "text"));
+  v.sharing = 1;
+  std::vector<std::string> texts(1);  // by slot; slot 0 is none
+  std::vector<int32_t> uses(1);
+  std::mt19937 random(29);
+  auto pick = [&random](int32_t below) { return static_cast<int32_t>(random() % static_cast<uint32_t>(below)); };
+  int32_t last = 1;
+  for (int step = 0; step < 3000; ++step) {
+    const int32_t what = pick(10);
+    if (what < 3 || texts.size() < 3) {
+      // Texts of a few lengths, some repeated (shared), some about as long as a read's first
+      // room or longer.
+      const int32_t kind = pick(8);
+      const int32_t length = kind == 0 ? 250 + pick(400) : kind == 1 ? 125 + pick(6) : pick(12);
+      const std::string text = std::string(static_cast<size_t>(length), static_cast<char>('a' + pick(3)));
+      const int32_t slot = v.Add(text.c_str());
+      ASSERT_GT(slot, 0);
+      if (static_cast<size_t>(slot) >= texts.size()) {
+        texts.resize(static_cast<size_t>(slot) + 1);
+        uses.resize(static_cast<size_t>(slot) + 1);
+      }
+      if (uses[static_cast<size_t>(slot)] > 0) {
+        ASSERT_EQ(texts[static_cast<size_t>(slot)], text) << "shared " << slot;
+      }
+      texts[static_cast<size_t>(slot)] = text;
+      ++uses[static_cast<size_t>(slot)];
+    } else if (what == 3) {
+      const int32_t slot = 1 + pick(static_cast<int32_t>(texts.size()) - 1);
+      v.Remove(slot);
+      if (uses[static_cast<size_t>(slot)] > 0 && --uses[static_cast<size_t>(slot)] == 0) texts[static_cast<size_t>(slot)].clear();
+    } else if (what == 4) {
+      const std::string& text = texts[static_cast<size_t>(1 + pick(static_cast<int32_t>(texts.size()) - 1))];
+      const int32_t found = v.Find(text.c_str());
+      if (found != 0) {
+        EXPECT_EQ(texts[static_cast<size_t>(found)], text);
+      }
+    } else {
+      // Mostly the next few slots, as a page's writer reads them; now and then anywhere.
+      const int32_t count = static_cast<int32_t>(texts.size());
+      const int32_t slot = pick(4) == 0 ? pick(count + 2) : last + pick(5) - 1;
+      const std::string expected = slot >= 1 && slot < count ? texts[static_cast<size_t>(slot)] : std::string("-");
+      ASSERT_EQ(std::string(v.View(slot, "-")), expected) << "slot " << slot << " at step " << step;
+      if (slot >= 1 && slot < count) last = slot;
+    }
+  }
+  EXPECT_TRUE(v.Verify());
 }
 
 }  // namespace
