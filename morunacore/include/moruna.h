@@ -511,6 +511,25 @@ MORUNA_API int32_t Moruna_Read_hsi(MorunaHandlerContext* h, void* s, int32_t i);
 /// not a plain or anonymous dir or a dir object of a driver.
 MORUNA_API int32_t Moruna_AllowCompact_tps(MorunaIterator* t, const MorunaPath* p, const char* s);
 
+// ---------------------------------------------------------------------------------------------
+// Makes that answer a handle on a value node
+// ---------------------------------------------------------------------------------------------
+
+/// Makes an empty int vector at (t, p, s), as Moruna_MakeIntVec_tpssi with no values does, and
+/// returns a handle on it: the handle Moruna_AllocIterator_tps gives for that address after the
+/// make. quiet non-zero suspends the handle's changes once (as one Moruna_DisableNotify_t). Null
+/// with the make's last error when nothing was made (a taken name: 7). When the make succeeded
+/// but no handle can be had, the new member is removed again before the null and the error.
+MORUNA_API MorunaIterator* Moruna_AllocMakeIntVec_tpsi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                       int32_t quiet);
+/// A handle on the int vector at (t, p, s), the one Moruna_AllocIterator_tps gives for the address,
+/// with the vector's length in ints stored through size (when not null); quiet as above. The node
+/// must answer as Moruna_ReadSize_tpsi and an empty Moruna_CheckoutInt_tpsisi at offset 0 do for
+/// an int vector, in that order: null with the lookup's or that read's last error otherwise (a
+/// negative size: 8), and size 0.
+MORUNA_API MorunaIterator* Moruna_AllocIntVec_tpsii(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                    int32_t quiet, int32_t* size);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -10,10 +10,13 @@
 #include "error.h"
 #include "export_frame.h"
 #include "iterator_handle.h"
+#include "kind_vector.h"
 #include "lookup.h"
 #include "moruna.h"
 #include "name.h"
 #include "path.h"
+#include "typed_io.h"
+#include "vector_edit.h"
 
 using namespace database;
 
@@ -23,6 +26,36 @@ extern "C" MORUNA_API MorunaIterator* Moruna_AllocIterator_tps(MorunaIterator* t
                                                                const char* s) {
   return ExportFrameMiss<MorunaIterator*>(nullptr, [&](database_type& db, int32_t& miss) {
     return iterator_handle::TryAlloc(db, t, UnwrapPath(p), s, true, &miss);
+  });
+}
+
+extern "C" MORUNA_API MorunaIterator* Moruna_AllocIntVec_tpsii(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                               int32_t quiet, int32_t* size) {
+  if (size != nullptr) *size = 0;
+  return ExportFrameMiss<MorunaIterator*>(nullptr, [&](database_type& db, int32_t& miss) {
+    MorunaIterator* h = iterator_handle::TryAlloc(db, t, UnwrapPath(p), s, true, &miss);
+    if (h == nullptr) return h;
+    // The handle goes again with whatever the checks below throw.
+    struct owned_handle {
+      MorunaIterator* h;
+      ~owned_handle() { iterator_handle::Free(h); }
+    } owned{h};
+    int32_t length = 0;
+    handle_member member;
+    if (const intvec_kind* v = HandleMember(h, nullptr, nullptr, member) ? ExactKind<intvec_kind>(member.node)
+                                                                         : nullptr) {
+      // An int vector itself: its size and an empty read are what the two requests would answer.
+      length = static_cast<int32_t>(v->elements().count());
+    } else {
+      iterator_type* it = IteratorOf(h);
+      length = ReadSize(db, it, nullptr, nullptr);
+      if (length < 0) Throw(error_type::kNotSupported);
+      CheckoutInt(db, it, nullptr, nullptr, 0, nullptr, 0);
+    }
+    if (quiet != 0) IteratorOf(h)->Suppress(false);
+    owned.h = nullptr;
+    if (size != nullptr) *size = length;
+    return h;
   });
 }
 

@@ -10,11 +10,13 @@
 #include "iterator_handle.h"
 #include "kind_anonymous.h"
 #include "kind_multiname.h"
+#include "kind_vector.h"
 #include "dir.h"
 #include "lookup.h"
 #include "make.h"
 #include "node.h"
 #include "path.h"
+#include "remove.h"
 #include "watch.h"
 
 using namespace database;
@@ -46,6 +48,29 @@ iterator_type* MadeMemberIterator(iterator_type* start, const MorunaPath* p, con
   return it;
 }
 
+// The short way's condition, taken before a make: a plain dir's iterator at its end, where the
+// make appends without telling anyone.
+[[gnu::always_inline]] inline bool MakesSilently(iterator_type* start) {
+  return start != nullptr && IsExactly(typeid(*start), typeid(tree_itr)) &&
+         static_cast<tree_itr*>(start)->AtEnd() &&
+         (static_cast<tree_itr*>(start)->suppression() != 0 || !watch_list::AnyExists());
+}
+
+// The handle on a value node just made at a plain name at the end of start's own dir, as the walk
+// of Alloc would give it: a copy of start placed on the dir's last member, which is the new node.
+// Null when the make did not end that way (the caller then walks the address); the same rule as
+// for the dirs above.
+iterator_type* MadeValueIterator(iterator_type* start, const MorunaPath* p, const char* s, node_kind* made,
+                                 bool silent) {
+  if (!silent || p != nullptr || s == nullptr || (s[0] == '.' && s[1] == '.' && s[2] == '\0')) return nullptr;
+  auto* from = static_cast<tree_itr*>(start);
+  const member_list::Position last = from->dir()->LastMember();
+  if (member_list::IsEnd(last) || member_list::Value(last).node != made) return nullptr;
+  auto* at = NewCachedIterator<tree_itr>(*from);
+  at->set_position(last);
+  return at;
+}
+
 // Runs a creation of a dir-like kind and returns a handle inside the node at the address. With
 // mustBeNew 0 an existing member of that kind is accepted; one of another kind is internal
 // error 18.
@@ -54,11 +79,7 @@ MorunaIterator* AllocMake(MorunaIterator* t, const MorunaPath* p, const char* s,
   return ExportFrame<MorunaIterator*>(nullptr, [&](database_type& db) {
     const path_type* path = UnwrapPath(p);
     iterator_type* start = IteratorOf(t);
-    // The short way's condition, taken before the make: a plain dir's iterator at its end, where
-    // the make appends without telling anyone.
-    const bool silent = start != nullptr && IsExactly(typeid(*start), typeid(tree_itr)) &&
-                        static_cast<tree_itr*>(start)->AtEnd() &&
-                        (static_cast<tree_itr*>(start)->suppression() != 0 || !watch_list::AnyExists());
+    const bool silent = MakesSilently(start);
     node_kind* made = create();
     if (made == nullptr) Allocator::Fail();
     bool existed = false;
@@ -206,4 +227,37 @@ extern "C" MORUNA_API MorunaIterator* Moruna_AllocMakeAnonymous_tpsi(MorunaItera
 extern "C" MORUNA_API MorunaIterator* Moruna_AllocMakeMultiName_tpsi(MorunaIterator* t, const MorunaPath* p,
                                                                      const char* s, int32_t mustBeNew) {
   return AllocMake(t, p, s, mustBeNew, multiname_kind::Create, multiname_kind::TypeObject);
+}
+
+extern "C" MORUNA_API MorunaIterator* Moruna_AllocMakeIntVec_tpsi(MorunaIterator* t, const MorunaPath* p,
+                                                                  const char* s, int32_t quiet) {
+  return ExportFrame<MorunaIterator*>(nullptr, [&](database_type& db) {
+    const path_type* path = UnwrapPath(p);
+    iterator_type* start = IteratorOf(t);
+    const bool silent = MakesSilently(start);
+    node_kind* made = intvec_kind::Make(nullptr, 0);
+    if (made == nullptr) Allocator::Fail();
+    MakeAt(db, start, path, s, made);
+    MorunaIterator* h = nullptr;
+    try {
+      iterator_type* at = MadeValueIterator(start, p, s, made, silent);
+      if (at != nullptr) {
+        h = iterator_handle::FromObject(at);
+        if (h == nullptr) Allocator::Fail();
+      } else {
+        h = iterator_handle::Alloc(db, t, path, s, true);
+      }
+    } catch (...) {
+      // A member nobody can reach through the answer would be left to the caller to find: it goes
+      // again, as a make that failed leaves nothing.
+      try {
+        Remove(db, start, path, s, true);
+      } catch (...) {
+        // The error of the handle is the one to report.
+      }
+      throw;
+    }
+    if (quiet != 0) IteratorOf(h)->Suppress(false);
+    return h;
+  });
 }

@@ -54,7 +54,18 @@ void iterator_handle::Free(MorunaIterator* t) {
   // After the last clean-up the iterators and cells went with the framework allocator.
   if (t == nullptr || DbOrNull() == nullptr) return;
   iterator_handle* h = From(t);
-  if (h->it != nullptr && !DeleteExactTreeIterator(h->it)) DestroyIterator(h->it);
+  iterator_type* it = h->it;
+  if (it != nullptr && !DeleteExactTreeIterator(it)) {
+    // The next commonest kind, an anonymous dir's, goes back to its cell here too, as
+    // DestroyIterator would put it, without the call and its second test of the tree kind.
+    if (&typeid(*it) == &typeid(anonymous_itr)) {
+      auto* anonymous = static_cast<anonymous_itr*>(it);
+      anonymous->anonymous_itr::~anonymous_itr();
+      IteratorCache()->Put(anonymous);
+    } else {
+      DestroyIterator(it);
+    }
+  }
   h->it = nullptr;
   CellCache()->Put(h);
 }

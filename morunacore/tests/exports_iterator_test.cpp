@@ -121,6 +121,53 @@ TEST_F(IteratorHandles, AllocIteratorByKindOfNode) {
   }
 }
 
+TEST_F(IteratorHandles, AllocIntVecAnswersAsTheOpenInThreeSteps) {
+  // The one-call open of an int vector against the three calls it stands for (a handle, a size
+  // read, an empty int read at offset 0) at every kind of member: the same handle and size where
+  // those succeed, the same last error at the step where they fail, and a size of 0 then.
+  const int32_t values[] = {4, -5, 600000};
+  ASSERT_EQ(Moruna_MakeIntVec_tpssi(top, nullptr, "v", nullptr, 0), 1);
+  ASSERT_EQ(Moruna_MakeIntVec_tpssi(top, nullptr, "w", values, 3), 1);
+  const uint8_t bytes[] = {1, 2, 3, 4, 5};
+  ASSERT_EQ(Moruna_MakeBin_tpssi(top, nullptr, "n", bytes, 5), 1);
+  MorunaIterator* onW = Moruna_AllocIterator_tpsi(top, nullptr, "w", 0);
+  ASSERT_NE(onW, nullptr);
+  ASSERT_EQ(Moruna_MakeLink_tpstpsi(top, nullptr, "lw", onW, nullptr, nullptr, 1), 1);
+  Moruna_Free_t(onW);
+  struct Row {
+    const char* name;
+    int32_t opens;  // -1: fails; else the size it answers
+  } rows[] = {{"v", 0}, {"w", 3}, {"lw", 3}, {"a", -1}, {"b", -1}, {"c", -1}, {"d", -1},
+              {"e", -1}, {"f", -1}, {"n", -1}, {"zz", -1}, {"b/q", -1}};
+  for (const Row& r : rows) {
+    for (int32_t quiet = 0; quiet <= 1; ++quiet) {
+      SCOPED_TRACE(std::string(r.name) + " quiet " + std::to_string(quiet));
+      MorunaIterator* three = Moruna_AllocIterator_tps(top, nullptr, r.name);
+      int32_t threeSize = 0;
+      bool threeOpens = three != nullptr && Moruna_ReadSize_tpsi(three, nullptr, nullptr, &threeSize) == 1 &&
+                        threeSize >= 0 && Moruna_CheckoutInt_tpsisi(three, nullptr, nullptr, 0, nullptr, 0) == 1;
+      const int32_t threeError = Moruna_LastError();
+      int32_t size = -7;
+      MorunaIterator* one = Moruna_AllocIntVec_tpsii(top, nullptr, r.name, quiet, &size);
+      const int32_t oneError = Moruna_LastError();
+      EXPECT_EQ(one != nullptr, r.opens >= 0);
+      EXPECT_EQ(one != nullptr, threeOpens);
+      if (one != nullptr && threeOpens) {
+        EXPECT_EQ(oneError, 0);
+        EXPECT_EQ(size, r.opens);
+        EXPECT_EQ(size, threeSize);
+        EXPECT_EQ(Moruna_IsEqual_tt(one, three), 1);
+      } else {
+        EXPECT_NE(oneError, 0);
+        EXPECT_EQ(oneError, threeError);
+        EXPECT_EQ(size, 0);
+      }
+      Moruna_Free_t(one);
+      Moruna_Free_t(three);
+    }
+  }
+}
+
 TEST_F(IteratorHandles, PlainAllocEntersLikeEnterOne) {
   for (const char* name : kMembers) {
     SCOPED_TRACE(name);

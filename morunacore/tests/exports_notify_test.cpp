@@ -331,6 +331,100 @@ TEST_F(ExportsNotifyTest, AllocMakeAtTheEndOfAPlainDirStandsInsideTheNewMember) 
   }
 }
 
+TEST_F(ExportsNotifyTest, AllocMakeIntVecStandsOnTheNewVector) {
+  // An int vector made with its handle, from the end of a plain dir (the short way) and by a path
+  // from the root (the walk): the handle stands where a handle opened on the new name stands, the
+  // vector is empty and a write through the handle reaches it. A watcher of the dir sees the make
+  // unless the making handle is silenced, and the write unless the answer is quiet; the same for a
+  // write through a handle that Moruna_AllocIntVec_tpsii opens on it. A watcher that takes the new
+  // member away inside its callback leaves no handle and nothing behind.
+  struct Row {
+    const char* what;
+    bool byPath;
+    bool watched;
+    bool silenced;
+    int32_t quiet;
+    bool removedByWatcher;
+    Log expected;
+  };
+  const Row rows[] = {
+      {"at the end", false, false, false, 0, false, {}},
+      {"at the end, watched", false, true, false, 0, false, {"p:N@m", "p:S@[p]", "p:S@[p]"}},
+      {"at the end, watched, quiet", false, true, false, 1, false, {"p:N@m"}},
+      {"at the end, watched, silenced", false, true, true, 0, false, {"p:S@[p]", "p:S@[p]"}},
+      {"at the end, watched, silenced, quiet", false, true, true, 1, false, {}},
+      {"at the end, removed by its watcher", false, true, false, 0, true, {"p:N@m"}},
+      {"by path", true, false, false, 1, false, {}},
+      {"by path, watched", true, true, false, 0, false, {"p:N@m", "p:S@[p]", "p:S@[p]"}},
+      {"by path, removed by its watcher", true, true, false, 0, true, {"p:N@m"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    log_.clear();
+    ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, At("p").c_str()), 1);
+    ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, At("p/before").c_str(), "b"), 1);
+    MorunaNotify* n = nullptr;
+    if (row.watched) {
+      Watcher* w = NewWatcher("p");
+      if (row.removedByWatcher) {
+        const std::string member = At("p/m");
+        w->action = [member](MorunaNotify*) { Moruna_Remove_tpsi(nullptr, nullptr, member.c_str(), 1); };
+      }
+      n = DirNotify("p", w);
+    }
+    MorunaIterator* end = Moruna_AllocIterator_tps(nullptr, nullptr, At("p").c_str());
+    ASSERT_NE(end, nullptr);
+    if (row.silenced) {
+      ASSERT_EQ(Moruna_DisableNotify_t(end), 1);
+    }
+    MorunaIterator* made = row.byPath ? Moruna_AllocMakeIntVec_tpsi(nullptr, nullptr, At("p/m").c_str(), row.quiet)
+                                      : Moruna_AllocMakeIntVec_tpsi(end, nullptr, "m", row.quiet);
+    if (row.removedByWatcher) {
+      EXPECT_EQ(made, nullptr);
+      EXPECT_NE(Moruna_LastError(), 0);
+      EXPECT_EQ(Moruna_IsExists_tps(nullptr, nullptr, At("p/m").c_str()), 0);
+    } else {
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(Moruna_LastError(), 0);
+      MorunaIterator* opened = Moruna_AllocIterator_tps(end, nullptr, "m");
+      ASSERT_NE(opened, nullptr);
+      EXPECT_EQ(Moruna_IsEqual_tt(made, opened), 1);
+      int32_t size = -1;
+      EXPECT_EQ(Moruna_ReadSize_tpsi(made, nullptr, nullptr, &size), 1);
+      EXPECT_EQ(size, 0);
+      const int32_t values[] = {7, -300000};
+      EXPECT_EQ(Moruna_InsertInt_tpsisi(made, nullptr, nullptr, 0, values, 2), 1);
+      int32_t back[2] = {};
+      EXPECT_EQ(Moruna_CheckoutInt_tpsisi(nullptr, nullptr, At("p/m").c_str(), 0, back, 2), 1);
+      EXPECT_EQ(back[0], 7);
+      EXPECT_EQ(back[1], -300000);
+      MorunaIterator* reopened = Moruna_AllocIntVec_tpsii(end, nullptr, "m", row.quiet, &size);
+      ASSERT_NE(reopened, nullptr);
+      EXPECT_EQ(size, 2);
+      EXPECT_EQ(Moruna_IsEqual_tt(reopened, opened), 1);
+      EXPECT_EQ(Moruna_InsertInt_tpsisi(reopened, nullptr, nullptr, 2, values, 1), 1);
+      Moruna_Free_t(reopened);
+      EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, At("p").c_str()), 2);
+      Moruna_Free_t(opened);
+    }
+    EXPECT_EQ(log_, row.expected);
+    Moruna_Free_t(made);
+    Moruna_Free_t(end);
+    if (n != nullptr) {
+      Moruna_Free_n(n);
+      objects_.pop_back();
+    }
+    ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, At("p").c_str(), 1), 1);
+  }
+  // A taken name makes nothing and answers no handle; the member there stays as it was.
+  MorunaIterator* taken = Moruna_AllocMakeIntVec_tpsi(nullptr, nullptr, At("x").c_str(), 0);
+  EXPECT_EQ(taken, nullptr);
+  EXPECT_EQ(Moruna_LastError(), 7);
+  int32_t x = 0;
+  EXPECT_EQ(Moruna_Read32Bit_tpsi(nullptr, nullptr, At("x").c_str(), &x), 1);
+  EXPECT_EQ(x, 1);
+}
+
 TEST_F(ExportsNotifyTest, ChangeClimbsUntilAMonocastWatcherTakesIt) {
   struct Row {
     int32_t monocast;

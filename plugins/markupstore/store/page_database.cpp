@@ -75,8 +75,11 @@ void T_HtmlDatabase::Release() {
 }
 
 bool T_HtmlDatabase::Create(MorunaIterator* t, const MorunaPath* p, const char* s) {
+  return CreateOn(Moruna_AllocIterator_tps(t, p, s));
+}
+
+bool T_HtmlDatabase::CreateOn(MorunaIterator* iterator) {
   ++languagesVersion_;
-  MorunaIterator* iterator = Moruna_AllocIterator_tps(t, p, s);
   languages_.Close();
   if (iterator_ != nullptr) Moruna_Free_t(iterator_);
   iterator_ = iterator;

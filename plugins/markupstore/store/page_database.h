@@ -64,6 +64,9 @@ class T_HtmlDatabase {
   /// creates the language list "languages" below it (an existing list is opened instead). False
   /// when there is no such member or no list exists afterwards. Counts as a change of the page.
   bool Create(MorunaIterator* t, const MorunaPath* p, const char* s);
+  /// `Create` on a handle of the "database" member that the caller made (null: no such member),
+  /// which the database takes over.
+  bool CreateOn(MorunaIterator* member);
   /// Takes a new iterator on the "database" member at (t, p, s), opens "languages" and opens the
   /// store over it, replacing the current one. False when the member or the list is missing;
   /// the store's open error (multilevel_sym_error_type 1) passes to the caller. What it opened

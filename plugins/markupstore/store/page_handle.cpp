@@ -74,12 +74,14 @@ void T_HtmlHandle::ReadFrom(const T_HtmlDescription& d) {
   // A kind that no front end reads is refused before the node is marked as read: a page that was
   // never parsed must not count as one.
   if (!multilevel_sym_ns::IsDatabaseKind(d.Database())) throw HTML_ERR_UNKNOWN;
-  // Its result does not matter: an existing dir serves as well, and a missing one fails next.
-  Moruna_MakeDir_tps(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_DATABASE);
+  // The make answers the new member's handle; when it makes nothing, whatever stands at the name
+  // is opened as before: an existing dir serves as well, and a missing one fails next.
+  MorunaIterator* member = Moruna_AllocMakeDir_tpsi(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_DATABASE, 1);
+  if (member == nullptr) member = Moruna_AllocIterator_tps(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_DATABASE);
   // The read replaces whatever the database held: it is loaded again on next use.
   loaded_ = false;
   built_ = false;
-  if (!database.Create(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_DATABASE)) throw HTML_ERR_WRONG_OBJECT;
+  if (!database.CreateOn(member)) throw HTML_ERR_WRONG_OBJECT;
   Moruna_Make32Bit_tpsi(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_VERSION,
                         multilevel_sym_ns::STORED_PAGE_VERSION_VALUE);
   database.ReadPage(d.FileName(), d.Database());
