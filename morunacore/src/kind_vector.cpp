@@ -511,15 +511,36 @@ void packed_int_array::Grow(uint32_t n, uint32_t s, bool exact) {
     const size_t end = std::min(bytes, ((BytesOf(count(), s) >> kPrepareStretchShift) + 1) << kPrepareStretchShift);
     if (end > kept) Heap_PrepareForWrite(data_ + kept, end - kept);
   }
-  if (s != old) {
-    // Widened in place from the last element down: each one moves to a place at or behind its
-    // old one, so nothing is overwritten before it was read.
-    for (uint32_t i = count(); i-- > 0;) {
-      const int32_t v = LoadAt(data_, old, i);
-      StoreOne(data_ + BytesOf(i, s), s, v);
-    }
-  }
+  if (s != old) WidenInPlace(old, s);
   SetRoom(static_cast<uint32_t>(room), s);
+}
+
+namespace {
+
+// The n elements at data from W bytes to V bytes wide (V > W), from the last one down: each one
+// moves to a place at or behind its old one, so nothing is overwritten before it was read.
+template <uint32_t W, uint32_t V>
+void WidenAs(unsigned char* data, uint32_t n) {
+  for (size_t i = n; i-- > 0;) {
+    const int32_t v = LoadAs<W>(data + W * i);
+    std::memcpy(data + V * i, &v, V);
+  }
+}
+
+}  // namespace
+
+void packed_int_array::WidenInPlace(uint32_t old, uint32_t s) {
+  // One loop per pair of widths, without a choice of width per element: a big page's vectors
+  // widen when they hold many elements.
+  const uint32_t n = count();
+  switch (old * 4 + s) {
+    case 0 * 4 + 1: return WidenAs<1, 2>(data_, n);
+    case 0 * 4 + 2: return WidenAs<1, 3>(data_, n);
+    case 0 * 4 + 3: return WidenAs<1, 4>(data_, n);
+    case 1 * 4 + 2: return WidenAs<2, 3>(data_, n);
+    case 1 * 4 + 3: return WidenAs<2, 4>(data_, n);
+    default: return WidenAs<3, 4>(data_, n);
+  }
 }
 
 void packed_int_array::Reserve(uint32_t n) {

@@ -130,6 +130,8 @@ class packed_int_array {
   void Grow(uint32_t n, uint32_t s, bool exact);
   // Room for exactly the elements held, when memory allows.
   void TryShrink();
+  // The elements held, from width code old to the wider s, inside the block (which holds them).
+  void WidenInPlace(uint32_t old, uint32_t s);
   // An array without a block takes the n values at src (0 < n < the elements of a large block).
   [[gnu::noinline]] void Fill(const int32_t* src, uint32_t n);
   // True when the n int32 at p lie inside this array's block.

@@ -1446,6 +1446,33 @@ TEST(PackedIntArray, FirstValuesSetWidthAndRoom) {
   EXPECT_EQ(ValuesOf(refused), (std::vector<int32_t>{1, 300}));
 }
 
+// Every pair of widths an array widens between: the values held, the smallest and largest of
+// their width among them, keep their signs when one value too wide for them arrives, in a short
+// array and in one of many elements.
+TEST(PackedIntArray, EveryWideningKeepsTheValuesAndTheirSigns) {
+  const int32_t lowest[] = {INT8_MIN, INT16_MIN, -0x800000, INT32_MIN};
+  const int32_t highest[] = {INT8_MAX, INT16_MAX, 0x7fffff, INT32_MAX};
+  for (uint32_t from = 1; from <= 3; ++from) {
+    for (uint32_t to = from + 1; to <= 4; ++to) {
+      for (const uint32_t n : {3u, 50000u}) {
+        SCOPED_TRACE(testing::Message() << from << " to " << to << " bytes, " << n << " values");
+        std::vector<int32_t> model(n);
+        for (uint32_t i = 0; i < n; ++i) {
+          model[i] = i % 3 == 0 ? lowest[from - 1] : i % 3 == 1 ? highest[from - 1] : static_cast<int32_t>(i % 7) - 3;
+        }
+        packed_int_array a;
+        a.Insert(0, model.data(), n);
+        ASSERT_EQ(a.width(), from);
+        const int32_t wide = lowest[to - 1];
+        a.Insert(n / 2, &wide, 1);
+        model.insert(model.begin() + n / 2, wide);
+        EXPECT_EQ(a.width(), to);
+        EXPECT_EQ(ValuesOf(a), model);
+      }
+    }
+  }
+}
+
 // A long run of single appends, widening three times on the way: blocks below 128 bytes and from
 // 64 KiB on double, those in between grow by half, and the values survive every move.
 TEST(PackedIntArray, LargeBlocksDoubleOnAppends) {

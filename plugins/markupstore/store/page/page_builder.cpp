@@ -725,8 +725,19 @@ void T_BasicMatrixBuilder::MakeWaitingLists(T_HtmlLevel* level, int32_t count) {
   const int32_t total = waitingAttributeCount_;
   waitingAttributeCount_ = 0;
   int32_t* records = attributeRecords_.data();
-  const int32_t stored = level->Attributes().NewRun(waitingAttributes_.data(), total, records);
-  for (int32_t i = std::max(stored, 0); i < total; ++i) {
+  // In runs of a few dozen records at most: a common page stores them in one, and a big page
+  // stages each run in a block of the same small size, which the heap hands out again, instead of
+  // one of another size for every 256 records (which made a 4 MB page touch ~1 MB more memory).
+  constexpr int32_t kRun = 32;
+  int32_t stored = 0;
+  while (stored < total) {
+    const int32_t n = std::min(kRun, total - stored);
+    const int32_t made =
+        level->Attributes().NewRun(waitingAttributes_.data() + static_cast<size_t>(stored) * kWidth, n, records + stored);
+    stored += std::max(made, 0);
+    if (made < n) break;
+  }
+  for (int32_t i = stored; i < total; ++i) {
     GiveBackAttribute(level, waitingAttributes_.data() + static_cast<size_t>(i) * kWidth);
   }
   int32_t next = 0;
