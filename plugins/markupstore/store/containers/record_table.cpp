@@ -233,25 +233,31 @@ int32_t T_SymRecordCache::NewRun(const int32_t* data, int32_t n, int32_t* indice
   // records, then the spare ones of the last growth, zero.
   const int32_t grown = (rest + kGrowth - 1) / kGrowth * kGrowth;
   const size_t ints = static_cast<size_t>(grown) * static_cast<size_t>(width);
-  // One growth is made in the buffer, which has room for it; its records after the first are
-  // cleared again after the append, as the buffer keeps them. A longer run has memory of its own
-  // for as long as it takes: a page keeps its tables open while it is held, and most of them
-  // never store such a run again. Without that memory nothing more is stored.
+  // One growth is made in the buffer, which has room for it: its records after the first are
+  // zero, so only the records of the run are written, and those after the first are cleared again
+  // after the append, as the buffer keeps them. A longer run has memory of its own for as long as
+  // it takes, its spare records cleared: a page keeps its tables open while it is held, and most
+  // of them never store such a run again. Without that memory nothing more is stored.
   int32_t* staged = grown > kGrowth ? static_cast<int32_t*>(Heap_AllocBare(ints * sizeof(int32_t), 0)) : buffer;
   if (staged == nullptr) return done;
-  std::memset(staged, 0, ints * sizeof(int32_t));
+  if (staged != buffer) {
+    const size_t filled = static_cast<size_t>(rest) * static_cast<size_t>(width);
+    std::memset(staged + filled, 0, (ints - filled) * sizeof(int32_t));
+  }
   for (int32_t i = 0; i < rest; ++i) {
     int32_t* record = staged + static_cast<size_t>(i) * static_cast<size_t>(width);
     record[0] = 1;
     if (data != nullptr) {
       std::memcpy(record + 1, data + static_cast<size_t>(done + i) * fields, fields * sizeof(int32_t));
+    } else {
+      std::memset(record + 1, 0, fields * sizeof(int32_t));
     }
   }
   buffered = 0;
   dirty = 0;
   const bool appended = records.Insert(-1, staged, grown);
   if (staged == buffer) {
-    std::memset(buffer + width, 0, (ints - static_cast<size_t>(width)) * sizeof(int32_t));
+    std::memset(buffer + width, 0, static_cast<size_t>(rest - 1) * static_cast<size_t>(width) * sizeof(int32_t));
   } else {
     Heap_FreeBare(staged);
   }

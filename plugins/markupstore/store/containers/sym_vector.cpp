@@ -773,7 +773,8 @@ int32_t T_SymVector::FindInUse(const char* text, size_t length, uint32_t hash, i
   return 0;
 }
 
-const char* T_SymVector::ReadScratch(int32_t index, int32_t& size) {
+// In line in its few callers: a page's every text and name is read here, and View adds nothing.
+[[gnu::always_inline]] inline const char* T_SymVector::ReadScratch(int32_t index, int32_t& size) {
   size = -1;
   if (iterator_ == nullptr || index < 1 || !strings.StepTo(index - 1)) return nullptr;
   MorunaIterator* cursor = strings.Cursor();
