@@ -21,6 +21,7 @@
 #include <dlfcn.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdint>
@@ -128,6 +129,7 @@ int32_t KindOfSuffix(const std::string& suffix) {
 class CountingSink final : public parser_html_ns::T_HtmlSink {
  public:
   void PutChar(char c) override { events += c != 0; }
+  void PutChars(const char* run, int32_t n) override { events += n - std::count(run, run + n, '\0'); }
   void PutText(const char* text) override { events += text != nullptr; }
   void StartTag(OwnedObject* attributes, const char* name) override {
     events += name != nullptr;

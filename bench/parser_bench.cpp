@@ -60,6 +60,7 @@ const std::vector<Page>& Pages() {
 class CountingSink final : public T_HtmlSink {
  public:
   void PutChar(char c) override { chars += static_cast<unsigned char>(c) != 0; }
+  void PutChars(const char* run, int32_t n) override { chars += n - std::count(run, run + n, '\0'); }
   void PutText(const char* text) override { texts += text != nullptr; }
   void StartTag(OwnedObject* attributes, const char* name) override {
     tags += name != nullptr;

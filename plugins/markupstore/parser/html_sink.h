@@ -1,6 +1,7 @@
 // html_sink.h — the page events: how the tokenizer and the block handlers report a page.
 //
-// The tokenizer hands running text character by character (PutChar) and says when the input is
+// The tokenizer hands running text character by character (PutChar, or PutChars for a stretch of
+// plain characters) and says when the input is
 // used up (EndOfInput); the block handlers report tags, comments, "<!" blocks, server blocks,
 // bracket blocks and raw element bodies as begin and end events with the body text (PutText) in
 // between. The page builder is the implementation the system uses; tests record the events.
@@ -13,6 +14,8 @@
 // "no object" (the server blocks pass none).
 #ifndef PLUGINS_MARKUPSTORE_PARSER_HTML_SINK_H
 #define PLUGINS_MARKUPSTORE_PARSER_HTML_SINK_H
+
+#include <cstdint>
 
 #include "attribute_list.h"
 #include "base/owned.h"
@@ -32,6 +35,11 @@ class T_HtmlSink {
   /// One character of running text (line ends already blanks, except inside `pre` and
   /// `textarea`, where they arrive as line feeds; references already decoded).
   virtual void PutChar(char c) { (void)c; }
+  /// The `n` characters of running text at `run` (n > 0), as n calls of PutChar would give them:
+  /// the tokenizer's plain stretches come this way, one call instead of one per character.
+  virtual void PutChars(const char* run, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) PutChar(run[i]);
+  }
   /// The input is used up; raised exactly once, after the last character.
   virtual void EndOfInput() {}
   /// The body text of the block between a begin and an end event; null when the block

@@ -288,9 +288,7 @@ void T_HtmlTokenizer::Put(char c) {
 inline bool T_HtmlTokenizer::PutRun(const uint8_t* stops, char (&run)[kRunSize]) {
   const int32_t n = in_.ReadRun(run, kRunSize, stops);
   if (n == 0) return false;
-  if (sink_ != nullptr) {
-    for (int32_t i = 0; i < n; ++i) sink_->PutChar(run[i]);
-  }
+  if (sink_ != nullptr) sink_->PutChars(run, n);
   return true;
 }
 

@@ -146,6 +146,23 @@ void T_BasicMatrixBuilder::PutChar(char c) {
   if (chunkCount_ == CHUNK_SIZE - 1) ChunkToAccumulator();
 }
 
+// The chunk fills and empties at the same characters as it does by PutChar, so the texts stored
+// are the same.
+void T_BasicMatrixBuilder::PutChars(const char* run, int32_t n) {
+  if (std::memchr(run, 0, static_cast<size_t>(n)) != nullptr) {
+    for (int32_t i = 0; i < n; ++i) PutChar(run[i]);
+    return;
+  }
+  while (n > 0) {
+    const int32_t take = std::min(n, CHUNK_SIZE - 1 - chunkCount_);
+    std::memcpy(chunk_ + chunkCount_, run, static_cast<size_t>(take));
+    chunkCount_ += take;
+    run += take;
+    n -= take;
+    if (chunkCount_ == CHUNK_SIZE - 1) ChunkToAccumulator();
+  }
+}
+
 void T_BasicMatrixBuilder::PutText(const char* text) { accumulator_.Assign(text != nullptr ? text : ""); }
 
 void T_BasicMatrixBuilder::ChunkToAccumulator() {

@@ -87,6 +87,7 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void Release() override;
 
   void PutChar(char c) override;
+  void PutChars(const char* run, int32_t n) override;
   void EndOfInput() override;
   void PutText(const char* text) override;
   void BeginRawElement(OwnedObject* attributes, const char* name) override;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -294,6 +295,28 @@ TEST_F(PageBuilderTest, LongTextCrossesTheChunkWhole) {
   for (int i = 0; i < 1000; ++i) text.push_back(static_cast<char>('a' + i % 26));
   Chars(text);
   EXPECT_EQ(Finish(), (Records{"\"" + text + "\""}));
+}
+
+// Stretches of every length give the text that the same characters give one by one, also where
+// they cross the chunk's edge; a zero in a stretch is dropped as a single zero is.
+TEST_F(PageBuilderTest, StretchesOfCharactersGiveTheTextOfSingleCharacters) {
+  std::string text;
+  for (int i = 0; i < 700; ++i) text.push_back(i % 41 == 40 ? ' ' : static_cast<char>('a' + i % 26));
+  for (const size_t stretch : {1, 2, 3, 125, 126, 127, 128, 129, 255, 700}) {
+    SCOPED_TRACE("stretch " + std::to_string(stretch));
+    Builder();
+    Chars("x");
+    for (size_t at = 0; at < text.size(); at += stretch) {
+      builder->PutChars(text.data() + at, static_cast<int32_t>(std::min(stretch, text.size() - at)));
+    }
+    EXPECT_EQ(Finish(), (Records{"\"x" + text + "\""}));
+    builder.Reset();
+    ASSERT_TRUE(ClearMatrix(&matrix));
+  }
+  Builder();
+  const std::string withZero("ab\0cd", 5);
+  builder->PutChars(withZero.data(), static_cast<int32_t>(withZero.size()));
+  EXPECT_EQ(Finish(), (Records{"\"abcd\""}));
 }
 
 struct TrimRow {
