@@ -46,17 +46,9 @@ T_SymIntVector::~T_SymIntVector() { Close(); }
 bool T_SymIntVector::Open(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t width) {
   Close();
   if (width < 1) return false;
-  MorunaIterator* it = Moruna_AllocIterator_tps(t, p, s);
-  if (it == nullptr) return false;
   int32_t size = 0;
-  // Only an int vector answers a size in ints and takes int reads; a string node would answer its
-  // length, so the kind is tested by a read of nothing at offset 0.
-  if (Moruna_ReadSize_tpsi(it, nullptr, nullptr, &size) == 0 || size < 0 ||
-      Moruna_CheckoutInt_tpsisi(it, nullptr, nullptr, 0, nullptr, 0) == 0) {
-    Moruna_Free_t(it);
-    return false;
-  }
-  Moruna_DisableNotify_t(it);
+  MorunaIterator* it = Moruna_AllocIntVec_tpsii(t, p, s, 1, &size);
+  if (it == nullptr) return false;
   iterator_ = it;
   width_ = width;
   count_ = size / width;
@@ -66,14 +58,8 @@ bool T_SymIntVector::Open(MorunaIterator* t, const MorunaPath* p, const char* s,
 bool T_SymIntVector::Create(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t width) {
   Close();
   if (width < 1) return false;
-  if (Moruna_MakeIntVec_tpssi(t, p, s, nullptr, 0) == 0) return false;
-  // The node was just made as an empty int vector: nothing to test or count.
-  MorunaIterator* it = Moruna_AllocIterator_tps(t, p, s);
-  if (it == nullptr) {
-    Moruna_Remove_tpsi(t, p, s, 1);
-    return false;
-  }
-  Moruna_DisableNotify_t(it);
+  MorunaIterator* it = Moruna_AllocMakeIntVec_tpsi(t, p, s, 1);
+  if (it == nullptr) return false;
   iterator_ = it;
   width_ = width;
   count_ = 0;
