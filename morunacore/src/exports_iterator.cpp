@@ -13,8 +13,10 @@
 #include "kind_vector.h"
 #include "lookup.h"
 #include "moruna.h"
+#include "moruna_cursor.h"
 #include "name.h"
 #include "path.h"
+#include "queries.h"
 #include "typed_io.h"
 #include "vector_edit.h"
 
@@ -55,6 +57,45 @@ extern "C" MORUNA_API MorunaIterator* Moruna_AllocIntVec_tpsii(MorunaIterator* t
     if (quiet != 0) IteratorOf(h)->Suppress(false);
     owned.h = nullptr;
     if (size != nullptr) *size = length;
+    return h;
+  });
+}
+
+extern "C" MORUNA_API MorunaIterator* Moruna_AllocDirCursor_tpsit(MorunaIterator* t, const MorunaPath* p,
+                                                                  const char* s, int32_t quiet,
+                                                                  MorunaIterator** cursor) {
+  if (cursor != nullptr) *cursor = nullptr;
+  return ExportFrameMiss<MorunaIterator*>(nullptr, [&](database_type& db, int32_t& miss) -> MorunaIterator* {
+    MorunaIterator* h = iterator_handle::TryAlloc(db, t, UnwrapPath(p), s, true, &miss);
+    if (h == nullptr) return h;
+    struct owned_handle {
+      MorunaIterator* h;
+      ~owned_handle() { iterator_handle::Free(h); }
+    } owned{h};
+    iterator_type* it = IteratorOf(h);
+    // A node that is no dir, or a test or a copy that fails, answers null with last error 0, as
+    // the three calls answer once their caller has freed the handle again.
+    bool dir = false;
+    try {
+      dir = IsDir(db, it, nullptr, nullptr);
+    } catch (...) {
+      dir = false;
+    }
+    if (!dir) return nullptr;
+    if (quiet != 0) it->Suppress(false);
+    MorunaIterator* copy = nullptr;
+    try {
+      copy = iterator_handle::Clone(db, h);
+    } catch (...) {
+      copy = nullptr;
+    }
+    if (copy == nullptr) return nullptr;
+    owned.h = nullptr;
+    if (cursor != nullptr) {
+      *cursor = copy;
+    } else {
+      iterator_handle::Free(copy);
+    }
     return h;
   });
 }

@@ -99,6 +99,36 @@ bool ReadTextOfMember(MorunaIterator* t, const MorunaPath* p, const char* s, cha
   return false;
 }
 
+// The read as "string" of a string or type member that a handle alone stands on, when its text
+// fits the caller's buffer: what a page's writer asks for every text and name it writes. It
+// answers as the general way does (text, terminator, length, last error 0) without its calls;
+// false, with nothing touched, wherever that way could answer otherwise.
+[[gnu::always_inline]] inline bool ReadFittingText(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                   char* buffer, int32_t size, int32_t* length) {
+  if (buffer == nullptr || size <= 0 || DbOrNull() == nullptr) return false;
+  handle_member member;
+  if (!HandleMember(t, p, s, member)) return false;
+  const char* text = nullptr;
+  size_t measured = 0;
+  if (const string_kind* str = ExactKind<string_kind>(member.node)) {
+    if (StringRequestName() == nullptr) return false;
+    text = str->text();
+    measured = str->Length();
+  } else if (const type_kind* type = ExactKind<type_kind>(member.node)) {
+    if (!TypeIsName(StringRequestName(), type_kind::StringName())) return false;
+    text = type->name()->Text();
+    measured = std::strlen(text);
+  } else {
+    return false;
+  }
+  if (measured >= static_cast<size_t>(size)) return false;
+  if (measured != 0) std::memcpy(buffer, text, measured);
+  buffer[measured] = '\0';
+  FrameError(0);
+  Store(length, static_cast<int32_t>(measured));
+  return true;
+}
+
 // The length of the text a read as "string" gives, for a value whose text did not fit the
 // caller's buffer on the general way (a link, a number, a driver's value): read again into room
 // that doubles until the text fits. Errors other than a short buffer are passed on.
@@ -155,8 +185,11 @@ extern "C" MORUNA_API int32_t Moruna_ReadString_tpssi(MorunaIterator* t, const M
   return ok;
 }
 
-extern "C" MORUNA_API int32_t Moruna_ReadText_tpssii(MorunaIterator* t, const MorunaPath* p, const char* s,
-                                                     char* buffer, int32_t size, int32_t* length) {
+namespace {
+
+// Moruna_ReadText_tpssii's general way, out of line: the short way then needs no frame of its own.
+[[gnu::noinline]] int32_t ReadTextInFrame(MorunaIterator* t, const MorunaPath* p, const char* s, char* buffer,
+                                          int32_t size, int32_t* length) {
   int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
     // A short buffer is a normal answer here: it is told by the length, not raised and caught.
     int64_t needed = 0;
@@ -180,6 +213,14 @@ extern "C" MORUNA_API int32_t Moruna_ReadText_tpssii(MorunaIterator* t, const Mo
     Store(length, 0);
   }
   return ok;
+}
+
+}  // namespace
+
+extern "C" MORUNA_API int32_t Moruna_ReadText_tpssii(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                     char* buffer, int32_t size, int32_t* length) {
+  if (ReadFittingText(t, p, s, buffer, size, length)) return 1;
+  return ReadTextInFrame(t, p, s, buffer, size, length);
 }
 
 extern "C" MORUNA_API int32_t Moruna_ReadLink_tpssi(MorunaIterator* t, const MorunaPath* p, const char* s,

@@ -75,8 +75,6 @@ node_kind* string_kind::Create() { return NewNode<string_kind>(); }
 
 string_kind* string_kind::Make(const char* text) { return NewNode<string_kind>(text); }
 
-type_object string_kind::TypeObject() { return Words().type; }
-
 void string_kind::Register(database_type& db) { RegisterFunctionKind(db, "string", Create, Words()); }
 
 void RegisterStringKind(database_type& db) { string_kind::Register(db); }

@@ -50,7 +50,8 @@ class string_kind : public node_kind {
   /// A new string node holding a copy of text (null: empty).
   static string_kind* Make(const char* text);
   /// The string type object (null before registration).
-  static type_object TypeObject();
+  // In line: every read of a text as "string" asks for it.
+  static type_object TypeObject() { return Framework().kinds.stringKind.type; }
   /// Registration of the kind (driver "string").
   static void Register(database_type& db);
 

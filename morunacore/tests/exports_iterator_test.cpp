@@ -7,6 +7,7 @@
 #include <string>
 
 #include "moruna.h"
+#include "moruna_cursor.h"
 
 namespace {
 
@@ -166,6 +167,65 @@ TEST_F(IteratorHandles, AllocIntVecAnswersAsTheOpenInThreeSteps) {
       Moruna_Free_t(three);
     }
   }
+}
+
+TEST_F(IteratorHandles, AllocDirCursorAnswersAsTheOpenInThreeSteps) {
+  // The one-call open of a dir with a cursor against the calls it stands for (a handle, a dir
+  // test, a copy) at every kind of member: the same places where they succeed, the cursor moving
+  // on its own, and the same last error where they fail.
+  ASSERT_EQ(Moruna_MakeAnonymous_tps(top, nullptr, "g"), 1);
+  MorunaIterator* inG = Moruna_AllocIterator_tps(top, nullptr, "g");
+  ASSERT_NE(inG, nullptr);
+  ASSERT_EQ(Moruna_MakeString_tpss(inG, nullptr, ".", "first"), 1);
+  Moruna_Free_t(inG);
+  struct Row {
+    const char* name;
+    bool opens;
+  } rows[] = {{"a", true},  {"b", false},  {"c", true},   {"d", true}, {"e", false},
+              {"f", false}, {"g", true},   {"zz", false}, {"b/q", false}, {"a/x", false}};
+  for (const Row& r : rows) {
+    for (int32_t quiet = 0; quiet <= 1; ++quiet) {
+      SCOPED_TRACE(std::string(r.name) + " quiet " + std::to_string(quiet));
+      MorunaIterator* three = Moruna_AllocIterator_tps(top, nullptr, r.name);
+      const int32_t lookupError = Moruna_LastError();
+      const bool threeOpens = three != nullptr && Moruna_IsDir_tps(three, nullptr, nullptr) == 1;
+      // Any handle but the one answered shows that the cursor was set.
+      MorunaIterator* cursor = top;
+      MorunaIterator* one = Moruna_AllocDirCursor_tpsit(top, nullptr, r.name, quiet, &cursor);
+      const int32_t oneError = Moruna_LastError();
+      EXPECT_EQ(one != nullptr, r.opens);
+      EXPECT_EQ(one != nullptr, threeOpens);
+      EXPECT_NE(cursor, top);
+      EXPECT_EQ(cursor != nullptr, one != nullptr);
+      if (one != nullptr && threeOpens) {
+        EXPECT_EQ(oneError, 0);
+        EXPECT_EQ(Moruna_IsEqual_tt(one, three), 1);
+        EXPECT_EQ(Moruna_IsEqual_tt(cursor, three), 1);
+        // The cursor is a handle of its own: its steps leave the first where it stands.
+        if (Moruna_Begin_t(cursor) == 1) {
+          EXPECT_EQ(Moruna_IsEqual_tt(one, three), 1);
+          EXPECT_EQ(Moruna_IsEqual_tt(cursor, three), 0);
+        }
+      } else {
+        // A miss tells the lookup's error; a node that is no dir tells none, as the three calls
+        // answer once the handle is freed again.
+        EXPECT_EQ(oneError, three == nullptr ? lookupError : 0);
+        if (three == nullptr) {
+          EXPECT_NE(oneError, 0);
+        }
+      }
+      if (cursor != top) Moruna_Free_t(cursor);
+      Moruna_Free_t(one);
+      Moruna_Free_t(three);
+    }
+  }
+  // Without a place for the cursor the handle alone is answered.
+  MorunaIterator* alone = Moruna_AllocDirCursor_tpsit(top, nullptr, "a", 1, nullptr);
+  MorunaIterator* inA = Moruna_AllocIterator_tps(top, nullptr, "a");
+  ASSERT_NE(alone, nullptr);
+  EXPECT_EQ(Moruna_IsEqual_tt(alone, inA), 1);
+  Moruna_Free_t(alone);
+  Moruna_Free_t(inA);
 }
 
 TEST_F(IteratorHandles, PlainAllocEntersLikeEnterOne) {

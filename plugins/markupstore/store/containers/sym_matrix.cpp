@@ -110,7 +110,9 @@ void T_SymBlockStore::Delete() {
 
 bool T_SymBlockStore::Seek(int32_t block) {
   Ready();
-  return block >= 1 && block <= counts.Count() && members.MoveTo(block - 1);
+  // "mgn" only grows at its end while open (New appends, Discard and Release only resize): a
+  // walk over the blocks in order steps the cursor on.
+  return block >= 1 && block <= counts.Count() && members.StepTo(block - 1);
 }
 
 int32_t T_SymBlockStore::UseCount(int32_t block) {

@@ -1,0 +1,25 @@
+// moruna_cursor.h — exported opens that hand back a second handle with the first, for the stores
+// that read a dir's members through a cursor of their own (one call instead of three per open).
+#ifndef MORUNACORE_INCLUDE_MORUNA_CURSOR_H
+#define MORUNACORE_INCLUDE_MORUNA_CURSOR_H
+
+#include "moruna.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/// A handle inside the dir at (t, p, s), the one Moruna_AllocIterator_tps gives for the address,
+/// and through cursor (when not null) a second handle at the same place, as Moruna_Clone_t makes
+/// it; quiet non-zero suspends the first handle's changes once (as one Moruna_DisableNotify_t,
+/// before the copy: the copy's changes are not suspended). Null and a null cursor with the
+/// lookup's last error when nothing is at the address; with last error 0 when the node is no dir
+/// (as Moruna_IsDir_tps answers) or the copy cannot be made.
+MORUNA_API MorunaIterator* Moruna_AllocDirCursor_tpsit(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                       int32_t quiet, MorunaIterator** cursor);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif  // MORUNACORE_INCLUDE_MORUNA_CURSOR_H
