@@ -652,6 +652,8 @@ int32_t T_SymVector::Add(const char* text, int32_t& uses) {
 
   int32_t index = 0;
   if (holdCounts_) {
+    // A page appends a few dozen slots between stores: room for them at once.
+    if (held_.capacity() == 0) held_.reserve(kHeldRoom);
     held_.push_back(1);
     index = SlotCount();
   } else {

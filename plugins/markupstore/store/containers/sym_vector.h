@@ -395,6 +395,7 @@ class T_SymVector {
   std::vector<char> scratch_;
   // The use counts of the slots after the stored ones, while holding.
   std::vector<int32_t> held_;
+  static constexpr size_t kHeldRoom = 64;
   bool holdCounts_ = false;
   bool indexKnown_ = false;
   uint16_t indexedLength_ = 0;  // texts up to this length are in the index
