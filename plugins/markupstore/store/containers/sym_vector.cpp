@@ -567,6 +567,8 @@ bool T_SymVector::Create(MorunaIterator* t, const MorunaPath* p, const char* s) 
 }
 
 void T_SymVector::Close() {
+  // Counts held for texts already made are stored with them.
+  StoreHeldCounts();
   strings.Close();
   counts.Close();
   if (iterator_ != nullptr) Moruna_Free_t(iterator_);
@@ -577,6 +579,8 @@ void T_SymVector::Close() {
 
 void T_SymVector::Delete() {
   if (iterator_ == nullptr) return;
+  held_.clear();
+  holdCounts_ = false;
   strings.Close();
   counts.Close();
   MorunaIterator* parent = Moruna_AllocParent_ti(iterator_, 1);
@@ -608,35 +612,34 @@ int32_t T_SymVector::Add(const char* text, int32_t& uses) {
     const int32_t shared = FindInUse(text, length, hash, used, &place);
     if (shared > 0) {
       const int32_t more = static_cast<int32_t>(static_cast<uint32_t>(used) + 1u);
-      if (!counts.Write(shared - 1, &more, 1)) return 0;
+      if (!WriteCount(shared - 1, more)) return 0;
       uses = more;
       return shared;
     }
   }
 
-  const int32_t slots = counts.Count();
+  const int32_t slots = SlotCount();
   int32_t slot = freeHint;
   if (slot >= 0 && slot < slots) {
     // The hint is trusted only as far as the stored count agrees: a slot in use is never
     // written over, whoever took it behind the vector's back.
     int32_t used = 1;
-    if (!counts.Read(slot, &used, 1) || used != 0) slot = -1;
+    if (!ReadCount(slot, used) || used != 0) slot = -1;
   } else if (slot != slots) {
     slot = -1;
   }
-  if (slot < 0) slot = TakeFreeElement(counts, free_);
+  // The free slots are learnt from the stored counts; a held slot is never free.
+  if (slot < 0) slot = StoreHeld() ? TakeFreeElement(counts, free_) : -1;
 
   if (slot >= 0 && slot != slots) {
-    const int32_t one = 1;
-    if (!counts.Write(slot, &one, 1)) {
+    if (!WriteCount(slot, 1)) {
       free_.Note(slot);
       return 0;
     }
     freeHint = -1;
     if (!strings.StepTo(slot) || Moruna_WriteString_tpssi(strings.Cursor(), nullptr, nullptr, text, -1) == 0) {
       // A slot whose text could not be written would hand out a stranger's old text.
-      const int32_t zero = 0;
-      if (counts.Write(slot, &zero, 1)) {
+      if (WriteCount(slot, 0)) {
         freeHint = slot;
         free_.Note(slot);
       }
@@ -647,14 +650,26 @@ int32_t T_SymVector::Add(const char* text, int32_t& uses) {
     return slot + 1;
   }
 
-  const int32_t one = 1;
-  if (!counts.Insert(-1, &one, 1)) return 0;
-  const int32_t index = counts.Count();
+  int32_t index = 0;
+  if (holdCounts_) {
+    // A page appends a few dozen slots between stores: room for them at once.
+    if (held_.capacity() == 0) held_.reserve(kHeldRoom);
+    held_.push_back(1);
+    index = SlotCount();
+  } else {
+    const int32_t one = 1;
+    if (!counts.Insert(-1, &one, 1)) return 0;
+    index = counts.Count();
+  }
   const int32_t made = typed != 0 ? Moruna_MakeTypeString_tpsys(strings.Directory(), nullptr, ".", nullptr, text)
                                   : Moruna_MakeString_tpss(strings.Directory(), nullptr, ".", text);
   if (made == 0) {
     // Keep one member per count: drop the count that has no text behind it.
-    counts.Remove(index - 1, 1);
+    if (holdCounts_) {
+      held_.pop_back();
+    } else {
+      counts.Remove(index - 1, 1);
+    }
     freeHint = -1;
     return 0;
   }
@@ -666,12 +681,47 @@ int32_t T_SymVector::Add(const char* text, int32_t& uses) {
 
 int32_t T_SymVector::AddRef(int32_t index) {
   if (index < 1) return 0;
-  if (HasSlot(index)) counts.AddTo(index - 1, 0, 1);
+  if (!HasSlot(index)) return index;
+  if (index > counts.Count()) {
+    int32_t& used = held_[static_cast<size_t>(index - 1 - counts.Count())];
+    used = static_cast<int32_t>(static_cast<uint32_t>(used) + 1u);
+  } else {
+    counts.AddTo(index - 1, 0, 1);
+  }
   return index;
 }
 
+bool T_SymVector::ReadCount(int32_t slot, int32_t& used) {
+  const int32_t stored = counts.Count();
+  if (slot < stored) return counts.Read(slot, &used, 1);
+  if (slot - stored >= static_cast<int32_t>(held_.size())) return false;
+  used = held_[static_cast<size_t>(slot - stored)];
+  return true;
+}
+
+bool T_SymVector::WriteCount(int32_t slot, int32_t used) {
+  const int32_t stored = counts.Count();
+  if (slot < stored) return counts.Write(slot, &used, 1);
+  if (slot - stored >= static_cast<int32_t>(held_.size())) return false;
+  held_[static_cast<size_t>(slot - stored)] = used;
+  return true;
+}
+
+bool T_SymVector::StoreHeld() {
+  if (held_.empty()) return true;
+  const bool stored = counts.Insert(-1, held_.data(), static_cast<int32_t>(held_.size()));
+  held_.clear();
+  return stored;
+}
+
+bool T_SymVector::StoreHeldCounts() {
+  holdCounts_ = false;
+  return StoreHeld();
+}
+
 void T_SymVector::Remove(int32_t index) {
-  if (!HasSlot(index)) return;
+  // The free slots are kept among the stored counts.
+  if (!HasSlot(index) || !StoreHeld()) return;
   int32_t used = 0;
   if (!counts.Read(index - 1, &used, 1) || used < 1) return;
   const int32_t left = used - 1;
@@ -692,7 +742,7 @@ void T_SymVector::IndexSlot(uint32_t hash, size_t length, int32_t index, const T
 
 bool T_SymVector::HoldsText(int32_t index, const char* text, size_t length, int32_t& used) {
   used = 0;
-  if (!HasSlot(index) || !counts.Read(index - 1, &used, 1) || used < 1 || !strings.StepTo(index - 1)) return false;
+  if (!HasSlot(index) || !ReadCount(index - 1, used) || used < 1 || !strings.StepTo(index - 1)) return false;
   // A buffer of exactly the length: a longer stored text does not fit and fails the read.
   char small[kSmallText + 1];
   PString large;
@@ -707,6 +757,8 @@ bool T_SymVector::HoldsText(int32_t index, const char* text, size_t length, int3
 
 bool T_SymVector::LearnIndex() {
   index_.Clear();
+  // Every count in one read: the held ones go to the tree first.
+  if (!StoreHeld()) return false;
   const int32_t slots = counts.Count();
   if (slots > 0) {
     std::vector<int32_t> uses(static_cast<size_t>(slots));
@@ -793,7 +845,7 @@ int32_t T_SymVector::FindInUse(const char* text, size_t length, uint32_t hash, i
 
 bool T_SymVector::StillFiled(int32_t index, uint32_t hash) {
   int32_t used = 0;
-  if (!HasSlot(index) || !counts.Read(index - 1, &used, 1) || used < 1) return false;
+  if (!HasSlot(index) || !ReadCount(index - 1, used) || used < 1) return false;
   int32_t size = 0;
   const char* stored = ReadScratch(index, size);
   if (stored == nullptr) return false;
@@ -819,7 +871,7 @@ int32_t T_SymVector::SearchStored(const char* text, size_t length, int32_t& used
         Moruna_ReadString_tpssi(cursor, nullptr, nullptr, buffer, wanted + 1) != 0 &&
         std::memcmp(buffer, text, length) == 0) {
       int32_t count = 0;
-      if (counts.Read(position - 1, &count, 1) && count > 0) {
+      if (ReadCount(position - 1, count) && count > 0) {
         used = count;
         return position;
       }
@@ -830,7 +882,7 @@ int32_t T_SymVector::SearchStored(const char* text, size_t length, int32_t& used
 
 int32_t T_SymVector::UseCount(int32_t index) {
   int32_t used = 0;
-  if (!HasSlot(index) || !counts.Read(index - 1, &used, 1)) return -1;
+  if (!HasSlot(index) || !ReadCount(index - 1, used)) return -1;
   return used;
 }
 
@@ -908,7 +960,7 @@ DbgStream& T_SymVector::Dump(DbgStream& stream) {
     char text[128];
     if (Moruna_ReadString_tpssi(cursor, nullptr, nullptr, text, sizeof text) == 0) text[0] = '\0';
     int32_t used = 0;
-    if (!counts.Read(position - 1, &used, 1)) used = 0;
+    if (!ReadCount(position - 1, used)) used = 0;
 
     *stream.flags = (*stream.flags & ~DBG_COLOUR_BITS) | 0x200;  // blue
     Debug_PrintfColoured(stream, " %04x", static_cast<uint32_t>(position));

@@ -286,8 +286,17 @@ class T_SymVector {
   bool IsOpen() const { return iterator_ != nullptr; }
   /// The iterator inside the vector's directory (null while closed); owned by this object.
   MorunaIterator* Iterator() const { return iterator_; }
-  /// The number of slots, free ones included (0 while closed).
-  int32_t SlotCount() const { return counts.Count(); }
+  /// The number of slots, free ones included, held counts too (0 while closed).
+  int32_t SlotCount() const { return counts.Count() + static_cast<int32_t>(held_.size()); }
+
+  /// Until StoreHeldCounts, Add keeps the use counts of the slots it appends here instead of
+  /// storing each at once; the vector's own calls see them as stored, and any call but Add,
+  /// AddRef and the reads of texts stores them first. For a caller adding many texts in a burst
+  /// that stores them before anything reads "cnt" behind the vector. Nothing while closed.
+  void HoldNewCounts() { holdCounts_ = IsOpen(); }
+  /// Stores the held counts as one run and ends the holding; false when they cannot be stored
+  /// (they are dropped then, and Verify tells the vector is not whole).
+  bool StoreHeldCounts();
 
   /// The 1-based index of a slot holding text, carrying one use for the caller: with sharing on an
   /// equal text's slot in use is shared; else a free slot is reused or a new one appended. 0 when
@@ -331,7 +340,7 @@ class T_SymVector {
   DbgStream& Dump(DbgStream& stream);
 
   /// Whether the stored vector is whole: one use count per text member. False when closed.
-  bool Verify() const { return IsOpen() && counts.Count() == strings.MemberCount(); }
+  bool Verify() const { return IsOpen() && held_.empty() && counts.Count() == strings.MemberCount(); }
 
   // The vector's state, as the page level and the tests see it.
   T_SymIntVector counts;       ///< on "cnt", width 1: one use count per slot
@@ -343,7 +352,13 @@ class T_SymVector {
 
  private:
   /// True when the vector's slot index (1-based) names a slot it has.
-  bool HasSlot(int32_t index) const { return index >= 1 && index <= counts.Count(); }
+  bool HasSlot(int32_t index) const { return index >= 1 && index <= SlotCount(); }
+  /// The use count of a slot (0-based), held or stored; false when it cannot be read.
+  bool ReadCount(int32_t slot, int32_t& used);
+  /// Sets the use count of a slot (0-based), held or stored; false when it cannot be written.
+  bool WriteCount(int32_t slot, int32_t used);
+  /// Stores the held counts, holding on; false when they cannot be stored.
+  bool StoreHeld();
   /// Reads every shareable text in use into the index (once per opening); false when a text or
   /// count cannot be read (the index then stays unknown and Find searches the stored texts).
   bool LearnIndex();
@@ -378,6 +393,10 @@ class T_SymVector {
   static constexpr int32_t kShortRoom = 128;
   char shortRoom_[kShortRoom];
   std::vector<char> scratch_;
+  // The use counts of the slots after the stored ones, while holding.
+  std::vector<int32_t> held_;
+  static constexpr size_t kHeldRoom = 64;
+  bool holdCounts_ = false;
   bool indexKnown_ = false;
   uint16_t indexedLength_ = 0;  // texts up to this length are in the index
 };

@@ -371,6 +371,7 @@ int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& ta
     slot = shared.slot;
   } else {
     int32_t uses = 0;
+    HoldCounts(level->Names());
     slot = level->Names().Add(tag.name, uses);
     if (slot == 0) return 0;
     RememberShared(shared_, tag.text, tag.hash, slot, uses, place);
@@ -562,6 +563,7 @@ T_HtmlLevel* T_BasicMatrixBuilder::Level() const {
 
 inline int32_t T_BasicMatrixBuilder::AddText(T_HtmlLevel* level, const char* text) {
   T_SymVector& texts = level->Texts();
+  HoldCounts(texts);
   if (text == nullptr || texts.SlotCount() < kTextsOfABigPage || texts.sharing == 0) return texts.Add(text);
   return AddRepeatedText(level, texts, text);
 }
@@ -864,6 +866,7 @@ void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view
 
 int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
   T_SymVector& names = level->Names();
+  HoldCounts(names);
   if (name == nullptr) return names.Add(name);
   if (level != sharedLevel_) {
     ForgetShared();
@@ -951,7 +954,24 @@ class T_CountRuns {
 
 }  // namespace
 
+void T_BasicMatrixBuilder::HoldCounts(T_SymVector& vector) {
+  for (int32_t i = 0; i < holdingCount_; ++i) {
+    if (holding_[static_cast<size_t>(i)] == &vector) {
+      vector.HoldNewCounts();
+      return;
+    }
+  }
+  if (holdingCount_ == static_cast<int32_t>(holding_.size())) StoreSharedCounts();
+  holding_[static_cast<size_t>(holdingCount_++)] = &vector;
+  vector.HoldNewCounts();
+}
+
 void T_BasicMatrixBuilder::StoreSharedCounts() {
+  // The counts below are written straight into the vectors' stored counts: the held ones go first.
+  for (int32_t i = 0; i < holdingCount_; ++i) {
+    if (!holding_[static_cast<size_t>(i)]->StoreHeldCounts()) cursor_.failed = 1;
+  }
+  holdingCount_ = 0;
   if (repeated_ && !repeated_->changed.empty()) StoreRepeatedCounts();
   if (!sharedCountsChanged_) return;
   sharedCountsChanged_ = false;

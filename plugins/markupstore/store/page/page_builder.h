@@ -13,6 +13,7 @@
 #ifndef PLUGINS_MARKUPSTORE_STORE_PAGE_BUILDER_H
 #define PLUGINS_MARKUPSTORE_STORE_PAGE_BUILDER_H
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -211,6 +212,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // Stores the use counts of the shared names and repeated texts that changed since they were
   // last stored. A count that cannot be stored sets the cursor's `failed`.
   void StoreSharedCounts();
+  // The vector keeps the use counts of the slots it appends until StoreSharedCounts.
+  void HoldCounts(T_SymVector& vector);
   void StoreRepeatedCounts();
   // Stores the markup records waiting for their rows in one run, then appends their rows, one
   // each, in one insert. What cannot be stored gives back what it holds and sets the cursor's
@@ -280,6 +283,11 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // Whether an entry's uses differ from its stored count.
   bool sharedCountsChanged_ = false;
   T_HtmlLevel* sharedLevel_ = nullptr;
+  // The vectors holding the use counts of the slots they appended for this builder: a page makes
+  // most of its slots in a burst, and their counts are stored as one run each with the shared
+  // counts (before anything reads a count behind the vector or gives a slot back).
+  std::array<T_SymVector*, 4> holding_{};
+  int32_t holdingCount_ = 0;
   // The same for the texts that repeat on a big page, for the level in sharedLevel_: the vector's
   // own search reads a repeated text back from the tree to compare it, which costs little on a
   // small page, and on a big one reads from all over memory. A page is big from

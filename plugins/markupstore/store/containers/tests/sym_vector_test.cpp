@@ -1013,5 +1013,73 @@ TEST_F(T_SymVectorTest, ReadsInAnyOrderGiveEachSlotsTextBetweenChanges) {
   EXPECT_TRUE(v.Verify());
 }
 
+// Counts held by Add are seen by every call of the vector as if stored: a holding vector answers
+// as a plain one fed the same calls, its held counts reach "cnt" as one run when stored, and a
+// vector closed with counts held stores them.
+TEST_F(T_SymVectorTest, HeldCountsAnswerAsStoredOnesAndReachTheTreeWhenStoredOrClosed) {
+  T_SymVector held;
+  T_SymVector plain;
+  ASSERT_TRUE(held.Create(root, nullptr, "held"));
+  ASSERT_TRUE(plain.Create(root, nullptr, "plain"));
+  held.sharing = plain.sharing = 1;
+
+  held.HoldNewCounts();
+  EXPECT_EQ(held.Add("a"), 1);
+  EXPECT_EQ(held.Add("b"), 2);
+  EXPECT_EQ(held.Add("a"), 1) << "a held slot is shared";
+  EXPECT_EQ(held.AddRef(2), 2);
+  EXPECT_EQ(held.SlotCount(), 2);
+  EXPECT_EQ(held.UseCount(1), 2);
+  EXPECT_EQ(held.UseCount(2), 2);
+  EXPECT_EQ(held.UseCount(3), -1);
+  EXPECT_EQ(NodeInts("held", "cnt"), Ints{}) << "nothing stored yet";
+  EXPECT_FALSE(held.Verify());
+  ASSERT_TRUE(held.StoreHeldCounts());
+  EXPECT_EQ(NodeInts("held", "cnt"), (Ints{2, 2}));
+  EXPECT_TRUE(held.Verify());
+  EXPECT_EQ(held.Add("c"), 3);
+  EXPECT_EQ(NodeInts("held", "cnt"), (Ints{2, 2, 1})) << "holding ended with the store";
+
+  std::mt19937 random(31);
+  auto pick = [&random](int32_t below) { return static_cast<int32_t>(random() % static_cast<uint32_t>(below)); };
+  ASSERT_EQ(plain.Add("a"), 1);
+  ASSERT_EQ(plain.Add("b"), 2);
+  ASSERT_EQ(plain.Add("a"), 1);
+  ASSERT_EQ(plain.AddRef(2), 2);
+  ASSERT_EQ(plain.Add("c"), 3);
+  for (int step = 0; step < 4000; ++step) {
+    held.HoldNewCounts();
+    const int32_t what = pick(12);
+    if (what < 6) {
+      const std::string text(static_cast<size_t>(1 + pick(3)), static_cast<char>('a' + pick(6)));
+      ASSERT_EQ(held.Add(text.c_str()), plain.Add(text.c_str())) << step;
+    } else if (what < 8) {
+      const int32_t slot = 1 + pick(plain.SlotCount() + 1);
+      held.Remove(slot);
+      plain.Remove(slot);
+    } else if (what == 8) {
+      const int32_t slot = 1 + pick(plain.SlotCount() + 1);
+      ASSERT_EQ(held.AddRef(slot), plain.AddRef(slot));
+    } else if (what == 9) {
+      const std::string text(1, static_cast<char>('a' + pick(6)));
+      ASSERT_EQ(held.Find(text.c_str()), plain.Find(text.c_str())) << step;
+    } else if (what == 10) {
+      ASSERT_TRUE(held.StoreHeldCounts());
+      ASSERT_EQ(NodeInts("held", "cnt"), NodeInts("plain", "cnt")) << step;
+    }
+    ASSERT_EQ(held.SlotCount(), plain.SlotCount()) << step;
+    ASSERT_EQ(held.freeHint, plain.freeHint) << step;
+    const int32_t slot = 1 + pick(plain.SlotCount());
+    ASSERT_EQ(held.UseCount(slot), plain.UseCount(slot)) << step;
+  }
+  held.HoldNewCounts();
+  ASSERT_EQ(held.Add("closing"), plain.Add("closing"));
+  held.Close();
+  EXPECT_EQ(NodeInts("held", "cnt"), NodeInts("plain", "cnt"));
+  ASSERT_TRUE(held.Open(root, nullptr, "held"));
+  EXPECT_TRUE(held.Verify());
+  EXPECT_EQ(held.SlotCount(), plain.SlotCount());
+}
+
 }  // namespace
 }  // namespace parser_sym_ns
