@@ -15,6 +15,7 @@
 
 #include "byte_stream.h"
 #include "moruna_counted.h"
+#include "moruna_cursor.h"
 
 namespace parser_sym_ns {
 
@@ -425,18 +426,11 @@ T_SymStringDir::~T_SymStringDir() { Close(); }
 
 bool T_SymStringDir::Open(MorunaIterator* t, const MorunaPath* p, const char* s) {
   Close();
-  MorunaIterator* directory = Moruna_AllocIterator_tps(t, p, s);
+  // The handle, its dir test and its cursor in one call: the cursor's changes are told, the
+  // directory's are not.
+  MorunaIterator* cursor = nullptr;
+  MorunaIterator* directory = Moruna_AllocDirCursor_tpsit(t, p, s, 1, &cursor);
   if (directory == nullptr) return false;
-  if (Moruna_IsDir_tps(directory, nullptr, nullptr) == 0) {
-    Moruna_Free_t(directory);
-    return false;
-  }
-  Moruna_DisableNotify_t(directory);
-  MorunaIterator* cursor = Moruna_Clone_t(directory);
-  if (cursor == nullptr) {
-    Moruna_Free_t(directory);
-    return false;
-  }
   directory_ = directory;
   cursor_ = cursor;
   return true;
