@@ -22,6 +22,17 @@
 
 using namespace database;
 
+namespace {
+
+// A handle an export has made, freed again when a later step of the export throws; the export
+// empties it once the handle is handed out.
+struct HandleGuard {
+  MorunaIterator* h;
+  ~HandleGuard() { iterator_handle::Free(h); }
+};
+
+}  // namespace
+
 // Asking for an iterator on a member that may not be there is how callers find out whether it is;
 // the miss is an answer, not an exception.
 extern "C" MORUNA_API MorunaIterator* Moruna_AllocIterator_tps(MorunaIterator* t, const MorunaPath* p,
@@ -38,10 +49,7 @@ extern "C" MORUNA_API MorunaIterator* Moruna_AllocIntVec_tpsii(MorunaIterator* t
     MorunaIterator* h = iterator_handle::TryAlloc(db, t, UnwrapPath(p), s, true, &miss);
     if (h == nullptr) return h;
     // The handle goes again with whatever the checks below throw.
-    struct owned_handle {
-      MorunaIterator* h;
-      ~owned_handle() { iterator_handle::Free(h); }
-    } owned{h};
+    HandleGuard owned{h};
     int32_t length = 0;
     handle_member member;
     if (const intvec_kind* v = HandleMember(h, nullptr, nullptr, member) ? ExactKind<intvec_kind>(member.node)
@@ -68,10 +76,7 @@ extern "C" MORUNA_API MorunaIterator* Moruna_AllocDirCursor_tpsit(MorunaIterator
   return ExportFrameMiss<MorunaIterator*>(nullptr, [&](database_type& db, int32_t& miss) -> MorunaIterator* {
     MorunaIterator* h = iterator_handle::TryAlloc(db, t, UnwrapPath(p), s, true, &miss);
     if (h == nullptr) return h;
-    struct owned_handle {
-      MorunaIterator* h;
-      ~owned_handle() { iterator_handle::Free(h); }
-    } owned{h};
+    HandleGuard owned{h};
     iterator_type* it = IteratorOf(h);
     // A node that is no dir, or a test or a copy that fails, answers null with last error 0, as
     // the three calls answer once their caller has freed the handle again.
