@@ -28,6 +28,15 @@ using create_fn = node_kind* (*)();
 
 node_kind* NewDir() { return NewNode<dir_type>(); }
 
+// Whether a make nobody was told of put `made` at a plain name at the end of start's own dir;
+// `last` is then its member.
+bool MadeAtEnd(iterator_type* start, const MorunaPath* p, const char* s, node_kind* made, bool silent,
+               member_list::Position& last) {
+  if (!silent || p != nullptr || s == nullptr || (s[0] == '.' && s[1] == '.' && s[2] == '\0')) return false;
+  last = static_cast<tree_itr*>(start)->dir()->LastMember();
+  return !member_list::IsEnd(last) && member_list::Value(last).node == made;
+}
+
 // The handle inside a node just made at a plain name at the end of start's own dir, as the walk
 // of Alloc would give it, without that walk: the name is the dir's last member, and a plain or
 // anonymous dir is entered as its own new iterator. Null when the make did not end that way or
@@ -36,10 +45,8 @@ node_kind* NewDir() { return NewNode<dir_type>(); }
 // between the make and this look.
 iterator_type* MadeMemberIterator(iterator_type* start, const MorunaPath* p, const char* s, node_kind* made,
                                   bool silent) {
-  if (!silent || p != nullptr || s == nullptr || (s[0] == '.' && s[1] == '.' && s[2] == '\0')) return nullptr;
-  auto* at = static_cast<tree_itr*>(start);
-  const member_list::Position last = at->dir()->LastMember();
-  if (member_list::IsEnd(last) || member_list::Value(last).node != made) return nullptr;
+  member_list::Position last;
+  if (!MadeAtEnd(start, p, s, made, silent, last)) return nullptr;
   if (!IsExactly(typeid(*made), typeid(dir_type)) && !IsExactly(typeid(*made), typeid(anonymous_kind))) {
     return nullptr;
   }
@@ -62,11 +69,9 @@ iterator_type* MadeMemberIterator(iterator_type* start, const MorunaPath* p, con
 // for the dirs above.
 iterator_type* MadeValueIterator(iterator_type* start, const MorunaPath* p, const char* s, node_kind* made,
                                  bool silent) {
-  if (!silent || p != nullptr || s == nullptr || (s[0] == '.' && s[1] == '.' && s[2] == '\0')) return nullptr;
-  auto* from = static_cast<tree_itr*>(start);
-  const member_list::Position last = from->dir()->LastMember();
-  if (member_list::IsEnd(last) || member_list::Value(last).node != made) return nullptr;
-  auto* at = NewCachedIterator<tree_itr>(*from);
+  member_list::Position last;
+  if (!MadeAtEnd(start, p, s, made, silent, last)) return nullptr;
+  auto* at = NewCachedIterator<tree_itr>(*static_cast<tree_itr*>(start));
   at->set_position(last);
   return at;
 }
