@@ -9,7 +9,9 @@
 // store reads them) in the same run, and the whole path is stated as a multiple of that. Wall and
 // CPU time differ by the time spent waiting on the disk. What the store and the engines cost on
 // their own is stated as processor time per MB beyond the parser's, with the file system's share
-// (system time) apart. Processor time is the whole process's, so that work moved to a helper
+// (system time) apart. The same pages' bytes are also written as bare file replacements, the way
+// the page writer replaces a page but without store or engine, to state how much of the path's
+// time the file system takes for the writes alone. Processor time is the whole process's, so that work moved to a helper
 // thread is counted. A second case writes the site into a folder of its own, one file per page,
 // over the files of the run before, as a write job rewrites a site.
 //
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -35,6 +38,7 @@
 #include "autosetup.h"
 #include "base/safefile.h"
 #include "base/startup.h"
+#include "base/stream.h"
 #include "byte_stream.h"
 #include "common/plugin_abi.h"
 #include "html_error.h"
@@ -214,10 +218,47 @@ bool RoundTrip(const Page& page, const std::string& out) {
   return ok;
 }
 
+// The pages' bytes, read once, for the file replacements measured apart from the path.
+std::vector<std::string> PageBytes(const std::vector<Page>& pages) {
+  std::vector<std::string> contents;
+  for (const Page& page : pages) {
+    std::ifstream in(page.file, std::ios::binary);
+    contents.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return contents;
+}
+
+// Replaces out with each page's bytes as the page writer replaces a written page (a temporary
+// file, written and put in place without a sync of its own, one sync at the end): the least the
+// path pays the file system for its writes whatever the store and the engines do. False when a
+// replacement fails.
+bool ReplaceEveryPage(const std::vector<std::string>& contents, int64_t rounds, const std::string& out,
+                      const std::string& folder) {
+  const int32_t before = SafeWrite_SetSync(0);
+  bool ok = true;
+  for (int64_t round = 0; round < rounds && ok; ++round) {
+    for (const std::string& bytes : contents) {
+      Stream* stream = SafeWrite_BeginFile(out.c_str());
+      if (stream == nullptr) {
+        ok = false;
+        break;
+      }
+      Stream_Write(bytes.data(), 1, static_cast<uint32_t>(bytes.size()), stream);
+      if (SafeWrite_Commit(stream) != 0) {
+        ok = false;
+        break;
+      }
+    }
+  }
+  SafeWrite_SetSync(before);
+  return ok && SafeWrite_SyncFolder(folder.c_str()) == 0;
+}
+
 void BM_ReadWriteTutorialSite(benchmark::State& state) {
   std::vector<Page> pages;
   const int64_t siteBytes = ReadySite(state, pages);
   if (siteBytes == 0) return;
+  const std::vector<std::string> contents = PageBytes(pages);
   const int64_t rounds = (kBytesPerIteration + siteBytes - 1) / siteBytes;
   const vexa_testing::ScratchFolder scratch("vexa-bench");
   const std::string out = scratch.HostString("page.out");
@@ -233,6 +274,8 @@ void BM_ReadWriteTutorialSite(benchmark::State& state) {
   double pathQueued = 0;
   CpuSplit pathSplit;
   CpuSplit parseSplit;
+  CpuSplit replaceSplit;
+  const std::string replaced = scratch.HostString("replaced.out");
   for (auto _ : state) {
     const CpuSplit startSplit = ProcessCpuSplit();
     const double startCpu = ProcessCpuSeconds();
@@ -278,6 +321,13 @@ void BM_ReadWriteTutorialSite(benchmark::State& state) {
     pathSplit.system += parsedSplit.system - startSplit.system;
     parseSplit.user += endSplit.user - parsedSplit.user;
     parseSplit.system += endSplit.system - parsedSplit.system;
+    if (!ReplaceEveryPage(contents, rounds, replaced, scratch.HostString())) {
+      state.SkipWithError("the pages cannot be replaced");
+      return;
+    }
+    const CpuSplit replacedSplit = ProcessCpuSplit();
+    replaceSplit.user += replacedSplit.user - endSplit.user;
+    replaceSplit.system += replacedSplit.system - endSplit.system;
   }
   benchmark::DoNotOptimize(sink.events);
   state.SetBytesProcessed(bytes);
@@ -296,6 +346,12 @@ void BM_ReadWriteTutorialSite(benchmark::State& state) {
   state.counters["path_system_ms_per_MB"] = pathSplit.system * 1e3 / megabytes;
   state.counters["parser_user_ms_per_MB"] = parseSplit.user * 1e3 / megabytes;
   state.counters["path_vs_parser_user"] = pathSplit.user / parseSplit.user;
+  // The file replacements alone (the same pages' bytes written as the page writer writes them, no
+  // store, no engine), as a share of the path's budget: what the path can never get below.
+  const double replaceCpu = replaceSplit.user + replaceSplit.system;
+  state.counters["replace_only_ms_per_MB"] = replaceCpu * 1e3 / megabytes;
+  state.counters["replace_only_system_ms_per_MB"] = replaceSplit.system * 1e3 / megabytes;
+  state.counters["replace_only_vs_parser_cpu"] = replaceCpu / parseCpu;
   // The goal: wall time of the whole path within 1.3 times its processor time. The time spent
   // waiting for a processor on a busy machine is stated apart: it is not waiting on the disk.
   state.counters["path_wall_vs_cpu"] = pathSeconds / pathCpu;
