@@ -467,6 +467,9 @@ void T_PageWriter::WriteEncodedValue(std::string_view text) {
     start = at + 1;
   };
   if (!serverPage_) {
+    // Most values hold nothing the encoding replaces, a double quote included: they are copied
+    // at once, without looking for quotes first.
+    if (output_->WriteUnreferencedRun(start, text.size())) return;
     // Only double quotes need a reference of their own: the runs between them go out at once.
     const char* p = start;
     while ((p = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)))) != nullptr) {
