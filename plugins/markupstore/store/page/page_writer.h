@@ -234,10 +234,12 @@ class T_PageWriter {
   // writing, used where it was made).
   T_SharedNames* shared_;
   // The texts and markups of names that are not shared, in blocks that never move: a name's
-  // text stays where it was put for the writer's life.
+  // text stays where it was put for the writer's life. The first block is the writer's own
+  // (a page's attribute names fit in it); more are taken when it is full.
+  char firstRoom_[512];
   std::vector<std::unique_ptr<char[]>> rooms_;
-  char* roomAt_ = nullptr;
-  size_t roomLeft_ = 0;
+  char* roomAt_ = firstRoom_;
+  size_t roomLeft_ = sizeof firstRoom_;
   // n characters of the writer's own room, for the caller to fill.
   char* TakeNameRoom(size_t n) {
     if (n > roomLeft_) GrowNameRoom(n);
