@@ -72,11 +72,13 @@ class ExtractionTest : public TreeFixture {
 
   /// Extract, the way a page's store makes its first language: the parse notes its names, the cut
   /// keeps the rows it stored, and the rules walk the copy from those rows. Rows that do not fit
-  /// (one row too many) are passed when fitting is false.
-  bool ExtractKept(int32_t kind, const std::string& page, bool fitting) {
+  /// (one row too many) are passed when fitting is false; without textsNoted the parse's notes of
+  /// whether its texts have words are dropped before the cut.
+  bool ExtractKept(int32_t kind, const std::string& page, bool fitting, bool textsNoted = true) {
     page_ = page;
     parser_sym_ns::T_ParsedNames names;
     parser_sym_ns::Html_ParsePage(kind, &basic_, parser_html_ns::OpenStringInput(page_.c_str()), names);
+    if (!textsNoted) names.NoteTexts({});
     T_LogicRows rows;
     EXPECT_TRUE(T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(kind), names, &rows));
     EXPECT_EQ(rows.lengths.size(), static_cast<size_t>(logic_.RowCount()));
@@ -553,14 +555,15 @@ TEST_F(ExtractionTest, EveryLevelGetsTheSameRecords) {
 }
 
 // The walk over rows kept in memory finds what the walk over the stored rows finds, for rows of
-// one cell and longer ones, attribute texts and split script strings; rows that do not fit the
-// matrix are not used.
+// one cell and longer ones, attribute texts and split script strings, and every page of kPages;
+// rows that do not fit the matrix are not used. The cut's notes answer whether a text has words
+// where the parse noted it, the text itself where it did not.
 TEST_F(ExtractionTest, RowsKeptFromTheCutGiveThePartsOfTheStoredRows) {
   struct Case {
     int32_t kind;
     std::string page;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {0, "<html><head><title>Titel</title></head><body><h1>Kopf</h1><p>Ein <b>fetter</b> Satz mit <i>mehr</i> "
           "Text.</p><img src=a.png alt=\"Bild\"><input type=submit value=\"Los\"><table title=\"T\"><tr><td>"
           "Zelle</td></tr></table></body></html>"},
@@ -569,20 +572,26 @@ TEST_F(ExtractionTest, RowsKeptFromTheCutGiveThePartsOfTheStoredRows) {
       {2, "<wml><card title=\"Karte\"><do label=\"Weiter\"/><p>Text <b>fett</b></p></card></wml>"},
       {0, ""},
   };
+  const size_t own = cases.size();
+  for (const PageCase& page : kPages) cases.push_back(Case{page.kind, page.page});
   for (const bool fitting : {true, false}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.page + (fitting ? " (fitting rows)" : " (rows that do not fit)"));
-      const bool read = Extract(c.kind, c.page);
-      const Strings stored = Parts();
-      TearDown();
-      SetUp();
-      EXPECT_EQ(ExtractKept(c.kind, c.page, fitting), read);
-      EXPECT_EQ(Parts(), stored);
-      if (!c.page.empty()) {
-        EXPECT_FALSE(stored.empty());
+    for (const bool textsNoted : {true, false}) {
+      for (size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.page + (fitting ? " (fitting rows)" : " (rows that do not fit)") +
+                     (textsNoted ? "" : " (texts not noted)"));
+        const bool read = Extract(c.kind, c.page);
+        const Strings stored = Parts();
+        TearDown();
+        SetUp();
+        EXPECT_EQ(ExtractKept(c.kind, c.page, fitting, textsNoted), read);
+        EXPECT_EQ(Parts(), stored);
+        if (k < own && !c.page.empty()) {
+          EXPECT_FALSE(stored.empty());
+        }
+        TearDown();
+        SetUp();
       }
-      TearDown();
-      SetUp();
     }
   }
 }
