@@ -471,8 +471,11 @@ bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, i
   matrix->Level()->HoldTables(holds);
   bool walked = true;
   for (int32_t row = 0; row < rows && walked; ++row) {
-    walked = builder.ReadRowCells(row) && builder.RowText(row) && builder.RowAttributes(row) &&
-             builder.RowMarkedSections(row);
+    // Most rows have neither tags whose attributes rule 2 reads nor server cells: those two rules
+    // then only say whether the row could be read whole.
+    walked = builder.ReadRowCells(row) && builder.RowText(row) &&
+             (builder.attributeCells_.empty() ? builder.firstUnreadable_ < 0 : builder.RowAttributes(row)) &&
+             (builder.serverCells_.empty() ? builder.firstUnreadable_ < 0 : builder.RowMarkedSections(row));
   }
   // A walk that stops on a cell it cannot read keeps the parts it found before.
   const bool kept = builder.StoreWaitingRecords();
