@@ -114,55 +114,85 @@ bool IsServerOrContentCell(int32_t rowType) {
          rowType == parser_sym_ns::RowArgumentsAlt || rowType == parser_sym_ns::RowPercentBlock;
 }
 
-// The new argument list into which a marked text is split, one raw argument per piece.
+// The new argument list into which a marked text is split, one raw argument per piece. The pieces
+// are gathered first and stored in one go (`Make`): their texts in piece order, their records in
+// one run, the list made whole.
 class T_SplitList {
  public:
-  explicit T_SplitList(T_HtmlLevel* level) : level_(level) {
-    list_ = level->AttributeLists().New(nullptr, 0);
-    cursor_ = T_AttributeListCursor(level, list_);
-  }
+  /// A list for the pieces of a text of that many bytes.
+  T_SplitList(T_HtmlLevel* level, size_t bytes) : level_(level) { pieces_.reserve(bytes + kPiecesAhead); }
   ~T_SplitList() {
     if (list_ != 0) level_->AttributeLists().Release(list_);
   }
   T_SplitList(const T_SplitList&) = delete;
   T_SplitList& operator=(const T_SplitList&) = delete;
 
-  bool IsMade() const { return list_ != 0; }
-  bool Failed() const { return failed_; }
   /// The position the next piece gets.
-  int32_t NextPosition() const { return cursor_.position; }
-  /// Appends a raw piece; a piece that cannot be added marks the split as failed.
+  int32_t NextPosition() const { return static_cast<int32_t>(ends_.size()); }
+  /// Appends a raw piece, stored by Make.
   void Append(std::string_view piece) {
-    if (failed_) return;
-    // The piece's text first, then its record made with its fields in one store.
-    text_.assign(piece);
-    const int32_t value = level_->Texts().Add(text_.c_str());
-    if (value == 0) {
-      failed_ = true;
-      return;
+    pieces_.append(piece);
+    pieces_.push_back('\0');
+    ends_.push_back(pieces_.size());
+  }
+  /// Stores every piece's text, a record for each and the list of them. False, with nothing of
+  /// it kept, when any of them cannot be stored; what was stored goes back also when an
+  /// allocation throws on the way.
+  bool Make() {
+    const size_t n = ends_.size();
+    constexpr size_t kFields = parser_sym_ns::T_AttributeRecord::FIELDS;
+    // Room for everything first, so that the texts added below are never left without an owner.
+    std::vector<int32_t> values(n, 0);
+    std::vector<int32_t> fields(n * kFields);
+    std::vector<int32_t> records(n, 0);
+    T_Stored stored(level_, values, records);
+    size_t begin = 0;
+    for (size_t i = 0; i < n; ++i) {
+      values[i] = level_->Texts().Add(pieces_.c_str() + begin);
+      if (values[i] == 0) return false;
+      stored.texts = i + 1;
+      parser_sym_ns::AttributeRecord_ToFields(
+          parser_sym_ns::T_AttributeRecord{parser_sym_ns::AttrRawText, 0, values[i]}, fields.data() + i * kFields);
+      begin = ends_[i];
     }
-    int32_t fields[parser_sym_ns::T_AttributeRecord::FIELDS];
-    parser_sym_ns::AttributeRecord_ToFields(parser_sym_ns::T_AttributeRecord{parser_sym_ns::AttrRawText, 0, value}, fields);
-    const int32_t index = level_->Attributes().New(0, fields, parser_sym_ns::T_AttributeRecord::FIELDS);
-    if (index == 0) {
-      level_->Texts().Remove(value);
-      failed_ = true;
-      return;
-    }
-    if (!cursor_.Put(index)) {
-      level_->Attributes().Release(index);
-      failed_ = true;
-    }
+    const int32_t count = static_cast<int32_t>(n);
+    if (n > 0) stored.made = static_cast<size_t>(std::max(level_->Attributes().NewRun(fields.data(), count, records.data()), 0));
+    if (stored.made != n) return false;
+    list_ = level_->AttributeLists().New(records.data(), count);
+    if (list_ == 0) return false;
+    stored.texts = 0;
+    stored.made = 0;
+    return true;
   }
   /// Hands the list over to the caller: it is no longer released here.
   int32_t Take() { return std::exchange(list_, 0); }
 
  private:
+  // What Make stored so far; given back when it goes, unless the list was made. A record given back
+  // gives back its text; the texts of records not made go back on their own.
+  struct T_Stored {
+    T_HtmlLevel* level;
+    const std::vector<int32_t>& values;
+    const std::vector<int32_t>& records;
+    size_t texts = 0;  // values[0 .. texts) added
+    size_t made = 0;   // records[0 .. made) made
+    T_Stored(T_HtmlLevel* owner, const std::vector<int32_t>& texts, const std::vector<int32_t>& indices)
+        : level(owner), values(texts), records(indices) {}
+    T_Stored(const T_Stored&) = delete;
+    T_Stored& operator=(const T_Stored&) = delete;
+    ~T_Stored() {
+      for (size_t i = 0; i < made; ++i) level->Attributes().Release(records[i]);
+      for (size_t i = made; i < texts; ++i) level->Texts().Remove(values[i]);
+    }
+  };
+
+  // Room for the zeros of the usual number of pieces beside the text's bytes.
+  static constexpr size_t kPiecesAhead = 64;
+
   T_HtmlLevel* level_;
   int32_t list_ = 0;
-  T_AttributeListCursor cursor_;
-  std::string text_;  // the piece being appended, with its terminating zero
-  bool failed_ = false;
+  std::string pieces_;       // the pieces, each followed by its zero
+  std::vector<size_t> ends_;  // where each piece's zero ends in pieces_
 };
 
 // A string found in a marked section: its position in the new list and whether it gets a record.
@@ -229,7 +259,7 @@ void ScanSection(std::string_view section, T_SplitList& list, std::vector<T_Scri
 // Splits a text at its marked sections into the list.
 void SplitMarked(std::string_view text, T_SplitList& list, std::vector<T_ScriptString>& strings) {
   std::string_view rest = text;
-  while (!rest.empty() && !list.Failed()) {
+  while (!rest.empty()) {
     size_t begin = rest.find(MARK_BEGIN_ECHO);
     size_t markerLength = MARK_BEGIN_ECHO.size();
     if (begin == std::string_view::npos) {
@@ -850,11 +880,10 @@ bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
     return true;
   }
 
-  T_SplitList list(level);
-  if (!list.IsMade()) return true;
+  T_SplitList list(level, text.size());
   std::vector<T_ScriptString> strings;
   SplitMarked(text, list, strings);
-  if (list.Failed()) return true;
+  if (!list.Make()) return true;
 
   // The cell takes the new list; the old one is given back only once the cell is stored, so a
   // failed write leaves the cell as it was.

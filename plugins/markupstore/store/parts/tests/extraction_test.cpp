@@ -59,14 +59,20 @@ class ExtractionTest : public TreeFixture {
     TreeFixture::TearDown();
   }
 
-  /// Parses the page as kind, regroups it into m-1 and runs the rules; the rules' answer.
-  bool Extract(int32_t kind, const std::string& page) {
+  /// Parses the page as kind and regroups it into m-1; whether the regrouping says it went.
+  bool Prepare(int32_t kind, const std::string& page) {
     page_ = page;
     parser_sym_ns::Html_ParsePage(kind, &basic_, parser_html_ns::OpenStringInput(page_.c_str()));
-    EXPECT_TRUE(T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(kind)));
+    const bool cut = T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(kind));
     T_SymIterator all;
     all.matrix = &logic_;
     parser_sym_ns::CopyRange(&m_, all);
+    return cut;
+  }
+
+  /// Prepare, then the rules; the rules' answer.
+  bool Extract(int32_t kind, const std::string& page) {
+    EXPECT_TRUE(Prepare(kind, page));
     return T_HtmlLevelBuilder::BuildRecords(&table_, &m_, kind);
   }
 
@@ -516,6 +522,57 @@ TEST_F(ExtractionTest, WalkWithoutMemoryKeepsTheFirstPartsWhole) {
   }
   EXPECT_TRUE(completed);
   EXPECT_TRUE(shortened);
+}
+
+TEST_F(ExtractionTest, SplitWithoutMemoryKeepsTheCellWholeOrSplitsItWhole) {
+  // Fail the 1st, 2nd, ... allocation of the walk over a marked section: the cell then holds
+  // either its one piece, with the texts and records in use as before the walk, or every piece
+  // of the split, with the texts and records in use as after a walk without failure.
+  // Enough strings that their records take more than one growth of the table.
+  std::string code = "a +++vexa-on+++";
+  for (int32_t k = 0; k < 20; ++k) code += " s" + std::to_string(k) + "=\"Word " + std::to_string(k) + "\"";
+  code += " +++vexa-off+++ b";
+  auto uses = [&]() {
+    int32_t texts = 0;
+    for (int32_t slot = 1; slot <= level_.Texts().SlotCount(); ++slot) texts += std::max(level_.Texts().UseCount(slot), 0);
+    int32_t records = 0;
+    for (int32_t record = 1; record <= level_.Attributes().RecordCount(); ++record) {
+      records += std::max(level_.Attributes().UseCount(record), 0);
+    }
+    return std::pair{texts, records};
+  };
+  ASSERT_TRUE(Extract(4, code));
+  const Strings split = Pieces(parser_sym_ns::RowArguments);
+  ASSERT_EQ(split.size(), 43u);
+  const auto splitUses = uses();
+  bool completed = false;
+  bool kept = false;  // a failure struck the split itself
+  for (int32_t n = 1; n < 5000 && !completed; ++n) {
+    SCOPED_TRACE(n);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(Prepare(4, code));
+    const Strings whole = Pieces(parser_sym_ns::RowArguments);
+    ASSERT_EQ(whole.size(), 1u);
+    const auto wholeUses = uses();
+    Heap_SetFailCountdown(n);
+    try {
+      (void)T_HtmlLevelBuilder::BuildRecords(&table_, &m_, 4);
+    } catch (OutOfMemoryError) {
+    }
+    completed = Heap_GetFailCountdown() > 0;
+    Heap_SetFailCountdown(0);
+    const Strings now = Pieces(parser_sym_ns::RowArguments);
+    if (now == split) {
+      EXPECT_EQ(uses(), splitUses);
+    } else {
+      kept = true;
+      EXPECT_EQ(now, whole);
+      EXPECT_EQ(uses(), wholeUses);
+    }
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_TRUE(kept);
 }
 
 TEST_F(ExtractionTest, RefusesAMatrixWithoutLevelOrTable) {
