@@ -501,9 +501,18 @@ bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, i
   matrix->Level()->HoldTables(holds);
   bool walked = true;
   for (int32_t row = 0; row < rows && walked; ++row) {
+    // Noted rows are taken in line; a row whose notes do not hold is read as any other.
+    bool read = false;
+    if (builder.notes_ != nullptr) {
+      const size_t at = builder.nextCell_;
+      const int32_t length = stored->lengths[static_cast<size_t>(row)];
+      builder.ClearRow(length);
+      read = builder.ReadNotedCells(stored->cells.data() + at, builder.notes_ + at, length);
+      builder.nextCell_ = read ? at + static_cast<size_t>(length) : at;
+    }
     // Most rows have neither tags whose attributes rule 2 reads nor server cells: those two rules
     // then only say whether the row could be read whole.
-    walked = builder.ReadRowCells(row) && builder.RowText(row) &&
+    walked = (read || builder.ReadRowCells(row)) && builder.RowText(row) &&
              (builder.attributeCells_.empty() ? builder.firstUnreadable_ < 0 : builder.RowAttributes(row)) &&
              (builder.serverCells_.empty() ? builder.firstUnreadable_ < 0 : builder.RowMarkedSections(row));
   }
@@ -522,10 +531,7 @@ bool T_HtmlLevelBuilder::ReadRowCells(int32_t row) {
   if (rows_ != nullptr) {
     length = rows_->lengths[static_cast<size_t>(row)];
     inMemory = rows_->cells.data() + nextCell_;
-    const uint16_t* notes = notes_ != nullptr ? notes_ + nextCell_ : nullptr;
     nextCell_ += static_cast<size_t>(length);
-    ClearRow(length);
-    if (notes != nullptr && ReadNotedCells(inMemory, notes, length)) return true;
   } else {
     length = matrix_->ReadInlineRow(row, &first, 1, kept);
   }
