@@ -170,6 +170,12 @@ class T_FileSink final : public T_ByteSink {
     if (s == nullptr) return;
     size_t n = strnlen(s, m);
     if (n == 0) return;
+    // Most chunks are their own page bytes: they go to the file without the copy.
+    if (encoder_.PassesThrough(s, n)) {
+      Check();
+      if (Stream_Write(s, static_cast<uint32_t>(n), 1, file_) != 1) Fail();
+      return;
+    }
     scratch_.clear();
     encoder_.Put(s, n, scratch_);
     WriteBytes();

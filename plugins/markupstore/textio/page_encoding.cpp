@@ -730,6 +730,18 @@ void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
   FlushCodePoints(out);
 }
 
+bool T_PageTextEncoder::PassesThrough(const char* data, size_t n) const {
+  if (pieceCount_ != 0 || !codePoints_.empty()) return false;
+  switch (encoding_.Form()) {
+    case T_EncodingForm::Windows1252:
+      return std::memchr(data, PROTECT_OPEN, n) == nullptr;
+    case T_EncodingForm::Utf8:
+      return AsciiRunEnd(std::string_view(data, n), 0) == n;
+    default:
+      return false;
+  }
+}
+
 void T_PageTextEncoder::Finish(std::string& out) {
   SpillPending(out);
   FlushCodePoints(out);

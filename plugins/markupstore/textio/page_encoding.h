@@ -231,6 +231,10 @@ class T_PageTextEncoder {
   std::string BomBytes();
   /// Converts n bytes of internal text and appends the page's bytes to out.
   void Put(const char* data, size_t n, std::string& out);
+  /// Whether Put of the n bytes would append them as they are and change nothing else: nothing
+  /// waits from an earlier chunk, and in Windows-1252 none is a piece's opening, in UTF-8 none
+  /// is beyond ASCII. The caller may then take the bytes themselves instead of Put.
+  bool PassesThrough(const char* data, size_t n) const;
   /// Writes out an unfinished piece (as separate characters), returns a stateful encoding to its
   /// initial state, and appends the bytes to out.
   void Finish(std::string& out);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -35,7 +36,7 @@ constexpr uint32_t kWholeText = 0xFFFFFFFFu;
 // The longest markup pieces written as one (a tag's opening and name, an attribute's name and "=").
 constexpr size_t kJoinedPieces = 128;
 
-// The room kept for the texts and markups of a page's names before any is read.
+// The size of a block of the writer's own room for names that are not shared.
 constexpr size_t kNameRoom = 1024;
 
 // Elements of an attribute list read at once without taking memory for them.
@@ -50,14 +51,93 @@ bool NameIsOneOf(const char* name, std::initializer_list<const char*> names) {
 
 }  // namespace
 
-T_PageWriter::T_PageWriter(Owned<T_PageOutput>&& output, Owned<T_TagTable>&& tagTable)
-    : output_(std::move(output)), tagTable_(std::move(tagTable)) {
-  // Room for the names and markups of a usual page, taken at once rather than grown to; its
-  // first character is the empty text.
-  nameRoom_.resize(kNameRoom);
+// A name shared by the writers of a thread: its text, NUL, then its markup "<text></text>".
+struct T_PageWriter::T_SharedName {
+  const char* text;
+  uint32_t length;
+  uint32_t hash;
+  T_NameFacts facts;
+};
+
+// The shared names of one thread, found by a hash of their text. Bounded: once full, or for a
+// long name, a writer keeps the name in its own room, as names that were never met. Names are
+// only ever added, and their characters never move, so a writer may point at them for its life.
+// Zero as made (no constructor), so that a thread's table costs nothing before it is used.
+struct T_PageWriter::T_SharedNames {
+  static constexpr size_t kNames = 512;
+  static constexpr size_t kSlots = 1024;  // a power of two, twice kNames: probes stay short
+  static constexpr size_t kChars = 16384;
+  static constexpr size_t kLongest = 32;
+  uint16_t slots[kSlots];  // 1 + the index of the name in names, 0 for an empty slot
+  T_SharedName names[kNames];
+  char chars[kChars];
+  size_t count;
+  size_t used;
+
+  // The shared name of the text (not empty, no NUL), added when new; null when it cannot be.
+  const T_SharedName* Find(std::string_view text);
+};
+
+namespace {
+
+// A name is a few characters: compared in line rather than through a library call.
+bool SameText(const char* a, const char* b, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
 
-void T_PageWriter::GrowNameRoom(size_t n) { nameRoom_.resize(std::max(2 * nameRoom_.size(), nameUsed_ + n)); }
+}  // namespace
+
+const T_PageWriter::T_SharedName* T_PageWriter::T_SharedNames::Find(std::string_view text) {
+  const size_t n = text.size();
+  if (n == 0 || n > kLongest) return nullptr;
+  uint32_t hash = 2166136261u;
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  size_t slot = hash & (kSlots - 1);
+  for (; slots[slot] != 0; slot = (slot + 1) & (kSlots - 1)) {
+    const T_SharedName& name = names[slots[slot] - 1];
+    if (name.hash == hash && name.length == n && SameText(name.text, text.data(), n)) return &name;
+  }
+  const size_t size = 3 * n + 6;  // the text, its NUL and the markup "<text></text>"
+  if (count == kNames || size > kChars - used) return nullptr;
+  char* at = chars + used;
+  used += size;
+  std::memcpy(at, text.data(), n);
+  at[n] = '\0';
+  char* markup = at + n + 1;
+  *markup++ = '<';
+  std::memcpy(markup, text.data(), n);
+  markup += n;
+  std::memcpy(markup, "></", 3);
+  markup += 3;
+  std::memcpy(markup, text.data(), n);
+  markup[n] = '>';
+  T_SharedName& name = names[count];
+  name.text = at;
+  name.length = static_cast<uint32_t>(n);
+  name.hash = hash;
+  name.facts = FactsOf(at);
+  slots[slot] = static_cast<uint16_t>(++count);
+  return &name;
+}
+
+T_PageWriter::T_SharedNames& T_PageWriter::ThreadNames() {
+  static_assert(std::is_trivially_default_constructible_v<T_SharedNames>, "made as zeros, without a constructor");
+  thread_local T_SharedNames names;
+  return names;
+}
+
+T_PageWriter::T_PageWriter(Owned<T_PageOutput>&& output, Owned<T_TagTable>&& tagTable)
+    : output_(std::move(output)), tagTable_(std::move(tagTable)), shared_(&ThreadNames()) {}
+
+void T_PageWriter::GrowNameRoom(size_t n) {
+  const size_t size = std::max(kNameRoom, n);
+  rooms_.push_back(std::unique_ptr<char[]>(new char[size]));
+  roomAt_ = rooms_.back().get();
+  roomLeft_ = size;
+}
 
 T_PageWriter::~T_PageWriter() {
   // The tag table goes first; the output last, since releasing it writes out its buffer.
@@ -165,18 +245,29 @@ void T_PageWriter::WriteListOf(const T_MarkupRef& record) {
   WriteAttributes(T_AttributeListCursor(record.level, record.attributes, 0, -1));
 }
 
+T_PageWriter::T_NameFacts T_PageWriter::FactsOf(const char* text) {
+  T_NameFacts facts{};
+  facts.known = true;
+  facts.startsOwnLine = text != nullptr && StartsOwnLine(text);
+  facts.standsInLine = text != nullptr && StandsInLine(text);
+  facts.verbatim = IsVerbatimTag(text);
+  facts.transparent = IsTransparent(text);
+  return facts;
+}
+
 void T_PageWriter::Judge(T_TagName& name) const {
-  const char* text = name.none ? nullptr : nameRoom_.data() + name.text;
+  const char* text = name.none ? nullptr : name.text;
+  if (!name.facts.known) name.facts = FactsOf(text);
   // The tag table's block tags (those of WML pages among them) are lines of their own too, but
   // for the ones a browser places in the line like a word.
   // A name that begins a line of its own breaks whatever the table says: the table is asked
   // only about the others.
-  const bool ownLine = text != nullptr && StartsOwnLine(text);
+  const bool ownLine = name.facts.startsOwnLine;
   const bool block = !ownLine && IsBlockTag(text);
-  name.ownLine = ownLine || (block && !StandsInLine(text));
+  name.ownLine = ownLine || (block && !name.facts.standsInLine);
   name.breaks = block || name.ownLine;
-  name.verbatim = IsVerbatimTag(text);
-  name.transparent = IsTransparent(text);
+  name.verbatim = name.facts.verbatim;
+  name.transparent = name.facts.transparent;
   name.judged = true;
 }
 
@@ -191,8 +282,7 @@ T_PageWriter::T_TagName& T_PageWriter::FindName(T_HtmlLevel* level, int32_t inde
   // A slot the vector does not have (a damaged page may name any) is not kept: the names are
   // kept by slot, up to the vector's size.
   if (index > level->Names().SlotCount()) {
-    KeepNameText(strayName_, level->Names().View(index, ""));
-    strayName_.markup = kNoMarkup;
+    KeepNameText(strayName_, level->Names().View(index, ""), judge);
     strayName_.judged = false;
     if (judge) Judge(strayName_);
     return strayName_;
@@ -211,34 +301,41 @@ T_PageWriter::T_TagName& T_PageWriter::FindName(T_HtmlLevel* level, int32_t inde
   if (slot >= known->names.size()) known->names.resize(static_cast<size_t>(level->Names().SlotCount()) + 1);
   T_TagName& name = known->names[slot];
   if (!name.read) {
-    KeepNameText(name, level->Names().View(index, ""));
+    KeepNameText(name, level->Names().View(index, ""), judge);
     name.read = true;
   }
   if (judge && !name.judged) Judge(name);
   return name;
 }
 
-void T_PageWriter::KeepNameText(T_TagName& name, std::string_view text) {
-  // An empty text is the one the room begins with. A slot is kept once per writer, a stray
-  // slot (of a damaged page) each time it is asked for.
+void T_PageWriter::KeepNameText(T_TagName& name, std::string_view text, bool tag) {
+  // A slot is kept once per writer, a stray slot (of a damaged page) each time it is asked for.
+  // Only a tag's name is worth finding among the shared ones: it is judged and written with its
+  // markup, both of which a shared name brings along; an attribute's name is only copied.
+  name.markup = nullptr;
+  name.facts = T_NameFacts{};
+  name.length = static_cast<uint32_t>(text.size());
   if (text.empty()) {
-    name.text = 0;
-    name.length = 0;
+    name.text = "";
     return;
   }
-  name.text = static_cast<uint32_t>(nameUsed_);
-  name.length = static_cast<uint32_t>(text.size());
+  if (const T_SharedName* shared = tag ? shared_->Find(text) : nullptr) {
+    name.text = shared->text;
+    name.markup = shared->text + text.size() + 1;
+    name.facts = shared->facts;
+    return;
+  }
   char* out = TakeNameRoom(text.size() + 1);
   std::memcpy(out, text.data(), text.size());
   out[text.size()] = '\0';
+  name.text = out;
 }
 
 void T_PageWriter::MakeMarkup(T_TagName& name) {
   const size_t length = name.length;
-  name.markup = static_cast<uint32_t>(nameUsed_);
   char* out = TakeNameRoom(2 * length + 5);
-  // The text is copied from the room it is put into: taken by position, after the growth.
-  const char* text = nameRoom_.data() + name.text;
+  name.markup = out;
+  const char* text = name.text;
   *out++ = '<';
   std::memcpy(out, text, length);
   out += length;
@@ -370,6 +467,9 @@ void T_PageWriter::WriteEncodedValue(std::string_view text) {
     start = at + 1;
   };
   if (!serverPage_) {
+    // Most values hold nothing the encoding replaces, a double quote included: they are copied
+    // at once, without looking for quotes first.
+    if (output_->WriteUnreferencedRun(start, text.size())) return;
     // Only double quotes need a reference of their own: the runs between them go out at once.
     const char* p = start;
     while ((p = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)))) != nullptr) {

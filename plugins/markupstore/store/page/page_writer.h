@@ -17,6 +17,7 @@
 #define PLUGINS_MARKUPSTORE_STORE_PAGE_WRITER_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,16 +142,31 @@ class T_PageWriter {
   // Whether a tag keeps its content's line feeds (`pre`, `textarea`; any case).
   static bool IsVerbatimTag(const char* name);
 
+  // What a name's tag means for the layout, whatever the tag table: pure functions of its text.
+  // Plain data, so that the shared names of a thread start as zeros without a constructor.
+  struct T_NameFacts {
+    bool known;
+    bool startsOwnLine;  // StartsOwnLine
+    bool standsInLine;   // StandsInLine
+    bool verbatim;       // IsVerbatimTag
+    bool transparent;    // IsTransparent
+  };
+  // The names met by the writers of one thread, each with its markup and facts (defined in the
+  // source): the pages of a site name the same few tags and attributes, and each page's writer
+  // would copy and judge them anew.
+  struct T_SharedName;
+  struct T_SharedNames;
   // A name of a level's "name" vector with what its tag means for the layout. A page meets the
   // same few names over and over, so each is read and judged once per writer: a writer is made
   // for one writing of a page (or of a range), during which it only reads and nothing else writes
   // the page, so a name slot keeps its text for the writer's life.
-  // Its texts lie in nameRoom_, so that the names of a page take no memory of their own.
+  // Its text and markup lie in the thread's shared names, or else in the writer's own room.
   struct T_TagName {
-    uint32_t text = 0;         // where the text begins (NUL-terminated; "" when the slot cannot be read)
-    uint32_t length = 0;       // the text's length
-    uint32_t markup = kNoMarkup;  // where "<text></text>" begins, once a tag of the name was written
-    bool none = false;         // slot 0: no name at all, judged as none
+    const char* text = "";       // NUL-terminated; "" when the slot cannot be read
+    const char* markup = nullptr;  // "<text></text>", once made
+    uint32_t length = 0;         // the text's length
+    T_NameFacts facts{};         // known once judged, or when the text is a shared name
+    bool none = false;           // slot 0: no name at all, judged as none
     bool read = false;
     bool judged = false;
     bool ownLine = false;      // white space next to it is not seen: StartsOwnLine, or a block
@@ -177,19 +193,19 @@ class T_PageWriter {
   // NameOf of a slot not answered in line.
   T_TagName& FindName(T_HtmlLevel* level, int32_t index, bool judge);
   void Judge(T_TagName& name) const;
-  // The name's text and its markup "<text></text>" (made on first use): valid until the next
-  // NameOf or NameMarkup.
-  std::string_view NameText(const T_TagName& name) const {
-    return std::string_view(nameRoom_.data() + name.text, name.length);
-  }
+  // The name's text and its markup "<text></text>" (made on first use): valid for the writer's life.
+  static std::string_view NameText(const T_TagName& name) { return std::string_view(name.text, name.length); }
   std::string_view NameMarkup(T_TagName& name) {
-    if (name.markup == kNoMarkup) MakeMarkup(name);
-    return std::string_view(nameRoom_.data() + name.markup, 2 * static_cast<size_t>(name.length) + 5);
+    if (name.markup == nullptr) MakeMarkup(name);
+    return std::string_view(name.markup, 2 * static_cast<size_t>(name.length) + 5);
   }
   void MakeMarkup(T_TagName& name);
-  // Keeps the text (which holds no NUL) in nameRoom_ as the name's.
-  void KeepNameText(T_TagName& name, std::string_view text);
-  static constexpr uint32_t kNoMarkup = 0xFFFFFFFFu;
+  // Makes the text (which holds no NUL) the name's: for a tag's name the shared name of that
+  // text, else a copy in the writer's own room.
+  void KeepNameText(T_TagName& name, std::string_view text, bool tag);
+  static T_NameFacts FactsOf(const char* text);
+  // The shared names of the calling thread.
+  static T_SharedNames& ThreadNames();
 
   Owned<parser_html_ns::T_PageOutput> output_;
   Owned<parser_html_ns::T_TagTable> tagTable_;
@@ -214,15 +230,22 @@ class T_PageWriter {
   std::vector<int32_t> rowCells_;  // the cells of the row being written, when read whole
   T_TagName noName_;
   T_TagName strayName_;  // the last slot asked for beyond the vector's size
-  // The texts and markups of the names, one after another in the first nameUsed_ characters; it
-  // begins with the empty text.
-  std::vector<char> nameRoom_;
-  size_t nameUsed_ = 1;
-  // n characters more at the end of the used room, for the caller to fill.
+  // The shared names of the thread the writer was made on (a writer is a local object of one
+  // writing, used where it was made).
+  T_SharedNames* shared_;
+  // The texts and markups of names that are not shared, in blocks that never move: a name's
+  // text stays where it was put for the writer's life. The first block is the writer's own
+  // (a page's attribute names fit in it); more are taken when it is full.
+  char firstRoom_[512];
+  std::vector<std::unique_ptr<char[]>> rooms_;
+  char* roomAt_ = firstRoom_;
+  size_t roomLeft_ = sizeof firstRoom_;
+  // n characters of the writer's own room, for the caller to fill.
   char* TakeNameRoom(size_t n) {
-    if (n > nameRoom_.size() - nameUsed_) GrowNameRoom(n);
-    char* at = nameRoom_.data() + nameUsed_;
-    nameUsed_ += n;
+    if (n > roomLeft_) GrowNameRoom(n);
+    char* at = roomAt_;
+    roomAt_ += n;
+    roomLeft_ -= n;
     return at;
   }
   void GrowNameRoom(size_t n);

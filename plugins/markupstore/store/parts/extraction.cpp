@@ -46,6 +46,54 @@ constexpr int32_t kStateNone = -1;
 // Text-part records stored in one run (a page of the usual size has all of its parts in one).
 constexpr size_t kWaitingRecords = 256;
 
+// What the cut notes of a cell it keeps (T_LogicRows::notes).
+constexpr uint16_t kCellReadable = 0x0001;       // its record was read
+constexpr uint16_t kCellText = 0x0002;           // a text record
+constexpr uint16_t kCellWords = 0x0004;          // ... whose text has words, as the parse noted
+constexpr uint16_t kCellNoWords = 0x0008;        // ... whose text has none; neither bit: not noted
+constexpr uint16_t kCellAttributes = 0x0010;     // a start or empty tag whose attributes rule 2 reads
+constexpr uint16_t kCellWapAttributes = 0x0020;  // ... on WML pages only
+constexpr uint16_t kCellServer = 0x0040;         // a server block or content cell
+constexpr int kCellTagShift = 7;                 // bits 7-8: the row type of a tag (1 to 3), 0 else
+constexpr uint16_t kCellTagMask = 0x0180;
+constexpr int kCellFactsShift = 9;               // bits 9-15: the facts of a tag's name (below)
+
+// What the cut learns of a tag name, asked once per name.
+constexpr uint8_t kFactsMet = 0x40;       // asked
+constexpr uint8_t kFactsKnown = 0x20;     // the tag table has the name
+constexpr uint8_t kFactsInline = 0x10;    // ... and marks it inline
+constexpr uint8_t kFactsKindMask = 0x0F;  // Html_TagKind of the name, plus one (0 when not asked for)
+
+// The facts of a tag name; its kind only when withKind is set (the kind bits are 0 otherwise).
+uint8_t TagFactsOf(const parser_html_ns::T_TagTable* table, const char* name, bool withKind) {
+  uint8_t facts = kFactsMet;
+  if (withKind) facts |= static_cast<uint8_t>(parser_sym_ns::Html_TagKind(name) + 1);
+  if (table != nullptr) {
+    const Owned<parser_html_ns::T_TagInfo> info = table->Find(name);
+    if (info) facts |= info->IsInline() ? kFactsKnown | kFactsInline : kFactsKnown;
+  }
+  return facts;
+}
+
+int32_t KindOfFacts(uint8_t facts) { return static_cast<int32_t>(facts & kFactsKindMask) - 1; }
+
+// The note of a start or empty tag of that kind: whether rule 2 reads its attributes.
+uint16_t AttributeNote(int32_t tagKind) {
+  switch (tagKind) {
+    case parser_sym_ns::TAG_KIND_A:
+    case parser_sym_ns::TAG_KIND_TABLE:
+    case parser_sym_ns::TAG_KIND_SELECT:
+    case parser_sym_ns::TAG_KIND_IMG:
+    case parser_sym_ns::TAG_KIND_INPUT:
+      return kCellAttributes;
+    case parser_sym_ns::TAG_KIND_CARD:
+    case parser_sym_ns::TAG_KIND_DO:
+      return kCellWapAttributes;
+    default:
+      return 0;
+  }
+}
+
 std::string TextOf(T_HtmlLevel* level, int32_t index) { return std::string(level->Texts().View(index, "")); }
 
 // Whether the text under the index holds more than separators; the parse's note answers for the
@@ -66,55 +114,85 @@ bool IsServerOrContentCell(int32_t rowType) {
          rowType == parser_sym_ns::RowArgumentsAlt || rowType == parser_sym_ns::RowPercentBlock;
 }
 
-// The new argument list into which a marked text is split, one raw argument per piece.
+// The new argument list into which a marked text is split, one raw argument per piece. The pieces
+// are gathered first and stored in one go (`Make`): their texts in piece order, their records in
+// one run, the list made whole.
 class T_SplitList {
  public:
-  explicit T_SplitList(T_HtmlLevel* level) : level_(level) {
-    list_ = level->AttributeLists().New(nullptr, 0);
-    cursor_ = T_AttributeListCursor(level, list_);
-  }
+  /// A list for the pieces of a text of that many bytes.
+  T_SplitList(T_HtmlLevel* level, size_t bytes) : level_(level) { pieces_.reserve(bytes + kPiecesAhead); }
   ~T_SplitList() {
     if (list_ != 0) level_->AttributeLists().Release(list_);
   }
   T_SplitList(const T_SplitList&) = delete;
   T_SplitList& operator=(const T_SplitList&) = delete;
 
-  bool IsMade() const { return list_ != 0; }
-  bool Failed() const { return failed_; }
   /// The position the next piece gets.
-  int32_t NextPosition() const { return cursor_.position; }
-  /// Appends a raw piece; a piece that cannot be added marks the split as failed.
+  int32_t NextPosition() const { return static_cast<int32_t>(ends_.size()); }
+  /// Appends a raw piece, stored by Make.
   void Append(std::string_view piece) {
-    if (failed_) return;
-    // The piece's text first, then its record made with its fields in one store.
-    text_.assign(piece);
-    const int32_t value = level_->Texts().Add(text_.c_str());
-    if (value == 0) {
-      failed_ = true;
-      return;
+    pieces_.append(piece);
+    pieces_.push_back('\0');
+    ends_.push_back(pieces_.size());
+  }
+  /// Stores every piece's text, a record for each and the list of them. False, with nothing of
+  /// it kept, when any of them cannot be stored; what was stored goes back also when an
+  /// allocation throws on the way.
+  bool Make() {
+    const size_t n = ends_.size();
+    constexpr size_t kFields = parser_sym_ns::T_AttributeRecord::FIELDS;
+    // Room for everything first, so that the texts added below are never left without an owner.
+    std::vector<int32_t> values(n, 0);
+    std::vector<int32_t> fields(n * kFields);
+    std::vector<int32_t> records(n, 0);
+    T_Stored stored(level_, values, records);
+    size_t begin = 0;
+    for (size_t i = 0; i < n; ++i) {
+      values[i] = level_->Texts().Add(pieces_.c_str() + begin);
+      if (values[i] == 0) return false;
+      stored.texts = i + 1;
+      parser_sym_ns::AttributeRecord_ToFields(
+          parser_sym_ns::T_AttributeRecord{parser_sym_ns::AttrRawText, 0, values[i]}, fields.data() + i * kFields);
+      begin = ends_[i];
     }
-    int32_t fields[parser_sym_ns::T_AttributeRecord::FIELDS];
-    parser_sym_ns::AttributeRecord_ToFields(parser_sym_ns::T_AttributeRecord{parser_sym_ns::AttrRawText, 0, value}, fields);
-    const int32_t index = level_->Attributes().New(0, fields, parser_sym_ns::T_AttributeRecord::FIELDS);
-    if (index == 0) {
-      level_->Texts().Remove(value);
-      failed_ = true;
-      return;
-    }
-    if (!cursor_.Put(index)) {
-      level_->Attributes().Release(index);
-      failed_ = true;
-    }
+    const int32_t count = static_cast<int32_t>(n);
+    if (n > 0) stored.made = static_cast<size_t>(std::max(level_->Attributes().NewRun(fields.data(), count, records.data()), 0));
+    if (stored.made != n) return false;
+    list_ = level_->AttributeLists().New(records.data(), count);
+    if (list_ == 0) return false;
+    stored.texts = 0;
+    stored.made = 0;
+    return true;
   }
   /// Hands the list over to the caller: it is no longer released here.
   int32_t Take() { return std::exchange(list_, 0); }
 
  private:
+  // What Make stored so far; given back when it goes, unless the list was made. A record given back
+  // gives back its text; the texts of records not made go back on their own.
+  struct T_Stored {
+    T_HtmlLevel* level;
+    const std::vector<int32_t>& values;
+    const std::vector<int32_t>& records;
+    size_t texts = 0;  // values[0 .. texts) added
+    size_t made = 0;   // records[0 .. made) made
+    T_Stored(T_HtmlLevel* owner, const std::vector<int32_t>& texts, const std::vector<int32_t>& indices)
+        : level(owner), values(texts), records(indices) {}
+    T_Stored(const T_Stored&) = delete;
+    T_Stored& operator=(const T_Stored&) = delete;
+    ~T_Stored() {
+      for (size_t i = 0; i < made; ++i) level->Attributes().Release(records[i]);
+      for (size_t i = made; i < texts; ++i) level->Texts().Remove(values[i]);
+    }
+  };
+
+  // Room for the zeros of the usual number of pieces beside the text's bytes.
+  static constexpr size_t kPiecesAhead = 64;
+
   T_HtmlLevel* level_;
   int32_t list_ = 0;
-  T_AttributeListCursor cursor_;
-  std::string text_;  // the piece being appended, with its terminating zero
-  bool failed_ = false;
+  std::string pieces_;       // the pieces, each followed by its zero
+  std::vector<size_t> ends_;  // where each piece's zero ends in pieces_
 };
 
 // A string found in a marked section: its position in the new list and whether it gets a record.
@@ -181,7 +259,7 @@ void ScanSection(std::string_view section, T_SplitList& list, std::vector<T_Scri
 // Splits a text at its marked sections into the list.
 void SplitMarked(std::string_view text, T_SplitList& list, std::vector<T_ScriptString>& strings) {
   std::string_view rest = text;
-  while (!rest.empty() && !list.Failed()) {
+  while (!rest.empty()) {
     size_t begin = rest.find(MARK_BEGIN_ECHO);
     size_t markerLength = MARK_BEGIN_ECHO.size();
     if (begin == std::string_view::npos) {
@@ -237,34 +315,31 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
   holds.emplace();
   holds->Add(&source->RowVector());
   if (level != nullptr) holds->Add(&level->Markups().records);
-  // The answers by name index up to the name slots; an index past them (a damaged page may name
-  // any) is kept apart. -1: not asked yet.
+  // Rows kept for a walk carry notes of their cells and tag names (T_LogicRows).
+  const bool noting = stored != nullptr && level != nullptr;
+  // The facts of the tag names by name index up to the name slots; an index past them (a damaged
+  // page may name any) is kept apart. 0: not asked yet.
   const int32_t slots = level != nullptr ? level->Names().SlotCount() : 0;
-  std::vector<int8_t> nameBreaks(static_cast<size_t>(slots) + 1, -1);
-  std::unordered_map<int32_t, bool> strayBreaks;
-  auto breaks = [&](const T_MarkupRef& ref) {
-    if (ref.index == 0 || level == nullptr) return true;
-    if (parser_sym_ns::IsTextRow(ref.type)) return false;
-    if (!parser_sym_ns::IsTagRow(ref.type)) return true;
-    if (table == nullptr) return false;
-    const bool inSlots = ref.name >= 0 && ref.name <= slots;
+  std::vector<uint8_t> nameFacts(static_cast<size_t>(slots) + 1, 0);
+  std::unordered_map<int32_t, uint8_t> strayFacts;
+  auto factsOf = [&](int32_t name) {
+    const bool inSlots = name >= 0 && name <= slots;
     if (inSlots) {
-      const int8_t known = nameBreaks[static_cast<size_t>(ref.name)];
-      if (known >= 0) return known != 0;
+      const uint8_t known = nameFacts[static_cast<size_t>(name)];
+      if (known != 0) return known;
     } else {
-      auto found = strayBreaks.find(ref.name);
-      if (found != strayBreaks.end()) return found->second;
+      auto found = strayFacts.find(name);
+      if (found != strayFacts.end()) return found->second;
     }
-    const char* parsed = names != nullptr ? names->Text(ref.name) : nullptr;
-    const PString name = parsed != nullptr ? PString() : level->Names().GetString(ref.name, nullptr);
-    const Owned<parser_html_ns::T_TagInfo> info = table->Find(parsed != nullptr ? parsed : name.text());
-    const bool answer = info && !info->IsInline();
+    const char* parsed = names != nullptr ? names->Text(name) : nullptr;
+    const PString text = parsed != nullptr ? PString() : level->Names().GetString(name, nullptr);
+    const uint8_t facts = TagFactsOf(table, parsed != nullptr ? parsed : text.text(), noting);
     if (inSlots) {
-      nameBreaks[static_cast<size_t>(ref.name)] = answer ? 1 : 0;
+      nameFacts[static_cast<size_t>(name)] = facts;
     } else {
-      strayBreaks.emplace(ref.name, answer);
+      strayFacts.emplace(name, facts);
     }
-    return answer;
+    return facts;
   };
 
   // The rows to append: their cells one row after another, and each row's length. A row of the
@@ -272,9 +347,11 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
   const int32_t rows = source->RowCount();
   std::vector<int32_t> out;
   std::vector<int32_t> lengths;
+  std::vector<uint16_t> notes;
   if (rows > 0) {
     out.reserve(static_cast<size_t>(rows));
     lengths.reserve(static_cast<size_t>(rows));
+    if (noting) notes.reserve(static_cast<size_t>(rows));
   }
   int32_t run = 0;  // cells of the open run, at the end of out
   auto endRun = [&]() {
@@ -291,9 +368,34 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
       const int32_t cell = read[c];
       T_MarkupRef record;
       const bool readable = level != nullptr && cell != 0 && record.Load(level, cell);
-      if (!readable) record = T_MarkupRef(level, 0);
+      // Text and the tags the table marks inline or does not know run on; the rest breaks.
+      bool breaks = true;
+      uint16_t note = 0;
+      if (readable) {
+        note = kCellReadable;
+        const int32_t type = record.RowType();
+        if (type == parser_sym_ns::RowText) {
+          breaks = false;
+          if (noting) {
+            const int32_t words = names != nullptr ? names->TextHasWords(record.text) : -1;
+            note |= kCellText | (words > 0 ? kCellWords : words == 0 ? kCellNoWords : 0);
+          }
+        } else if (parser_sym_ns::IsTagRow(type)) {
+          if (table == nullptr && !noting) {
+            breaks = false;
+          } else {
+            const uint8_t facts = factsOf(record.name);
+            breaks = (facts & (kFactsKnown | kFactsInline)) == kFactsKnown;
+            note |= static_cast<uint16_t>((type << kCellTagShift) | (facts << kCellFactsShift));
+            if (type != parser_sym_ns::RowEndTag) note |= AttributeNote(KindOfFacts(facts));
+          }
+        } else if (IsServerOrContentCell(type)) {
+          note |= kCellServer;
+        }
+      }
       const int32_t copy = readable ? cell : 0;
-      if (breaks(record)) {
+      if (noting) notes.push_back(note);
+      if (breaks) {
         endRun();
         out.push_back(copy);
         lengths.push_back(1);
@@ -314,6 +416,10 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
     if (stored != nullptr && before == 0) {
       stored->cells = std::move(out);
       stored->lengths = std::move(lengths);
+      if (noting) {
+        stored->notes = std::move(notes);
+        stored->factsTable = table;
+      }
     }
     return;
   }
@@ -365,7 +471,14 @@ bool T_HtmlLevelBuilder::BuildLogicMatrix(T_SymMatrix* logic, T_SymMatrix* basic
 
 T_HtmlLevelBuilder::T_HtmlLevelBuilder(T_PartTable* table, T_SymMatrix* matrix, int32_t kind,
                                        const parser_sym_ns::T_ParsedNames* names, const T_LogicRows* rows)
-    : table_(table), matrix_(matrix), tagTable_(TagTableForKind(kind)), kind_(kind), rows_(rows), names_(names) {}
+    : table_(table), matrix_(matrix), tagTable_(TagTableForKind(kind)), kind_(kind), rows_(rows), names_(names) {
+  // The cut's notes describe the rows as they were cut; they hold what the tag table says of the
+  // names only when the cut asked the table this walk asks.
+  if (rows != nullptr && !rows->notes.empty() && rows->notes.size() == rows->cells.size() &&
+      rows->factsTable != nullptr && rows->factsTable == tagTable_.get()) {
+    notes_ = rows->notes.data();
+  }
+}
 
 bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, int32_t kind) {
   return BuildRecords(table, matrix, kind, nullptr);
@@ -388,8 +501,20 @@ bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, i
   matrix->Level()->HoldTables(holds);
   bool walked = true;
   for (int32_t row = 0; row < rows && walked; ++row) {
-    walked = builder.ReadRowCells(row) && builder.RowText(row) && builder.RowAttributes(row) &&
-             builder.RowMarkedSections(row);
+    // Noted rows are taken in line; a row whose notes do not hold is read as any other.
+    bool read = false;
+    if (builder.notes_ != nullptr) {
+      const size_t at = builder.nextCell_;
+      const int32_t length = stored->lengths[static_cast<size_t>(row)];
+      builder.ClearRow(length);
+      read = builder.ReadNotedCells(stored->cells.data() + at, builder.notes_ + at, length);
+      builder.nextCell_ = read ? at + static_cast<size_t>(length) : at;
+    }
+    // Most rows have neither tags whose attributes rule 2 reads nor server cells: those two rules
+    // then only say whether the row could be read whole.
+    walked = (read || builder.ReadRowCells(row)) && builder.RowText(row) &&
+             (builder.attributeCells_.empty() ? builder.firstUnreadable_ < 0 : builder.RowAttributes(row)) &&
+             (builder.serverCells_.empty() ? builder.firstUnreadable_ < 0 : builder.RowMarkedSections(row));
   }
   // A walk that stops on a cell it cannot read keeps the parts it found before.
   const bool kept = builder.StoreWaitingRecords();
@@ -411,13 +536,7 @@ bool T_HtmlLevelBuilder::ReadRowCells(int32_t row) {
     length = matrix_->ReadInlineRow(row, &first, 1, kept);
   }
   if (length < 0) return false;
-  rowLength_ = length;
-  first_ = T_RowCell();
-  hasText_ = false;
-  hasLaterText_ = false;
-  firstUnreadable_ = -1;
-  attributeCells_.clear();
-  serverCells_.clear();
+  ClearRow(length);
   T_HtmlLevel* level = matrix_->Level();
   for (int32_t start = 0; start < length; start += kRowWindow) {
     const int32_t n = std::min(length - start, kRowWindow);
@@ -441,14 +560,84 @@ bool T_HtmlLevelBuilder::ReadRowCells(int32_t row) {
         continue;
       }
       const int32_t type = cell.record.RowType();
+      if (column == 0) firstType_ = type;
       if (type == parser_sym_ns::RowText) {
         if (column > 0) hasLaterText_ = true;
         if (!hasText_ && HasTextAt(level, cell.record.text, names_)) hasText_ = true;
       } else if (type == parser_sym_ns::RowStartTag || type == parser_sym_ns::RowEmptyTag) {
-        if (HasAttributeTexts(FactsOf(cell.record.name).kind)) attributeCells_.emplace_back(column, cell.record);
+        const int32_t kind = FactsOf(cell.record.name).kind;
+        if (HasAttributeTexts(kind)) attributeCells_.push_back(T_AttributeCell{column, kind, cell.record});
       } else if (IsServerOrContentCell(type)) {
         serverCells_.emplace_back(column, window[i]);
       }
+    }
+  }
+  return true;
+}
+
+void T_HtmlLevelBuilder::ClearRow(int32_t length) {
+  rowLength_ = length;
+  first_.readable = false;
+  firstType_ = 0;
+  firstFacts_.read = false;
+  hasText_ = false;
+  hasLaterText_ = false;
+  firstUnreadable_ = -1;
+  attributeCells_.clear();
+  serverCells_.clear();
+}
+
+bool T_HtmlLevelBuilder::ReadNotedCells(const int32_t* cells, const uint16_t* notes, int32_t length) {
+  // The cells of the logic rows are records the cut read, or 0; nothing but the walk's own splits
+  // has changed the page since, and those change no note (a record keeps its name, a text record
+  // its text). A text's record is read only when the parse did not note whether it has words and
+  // the row has none so far; a tag's only when rule 2 reads its attributes. The first cell's
+  // type and a first tag's facts come from its note.
+  T_HtmlLevel* level = matrix_->Level();
+  if (length > 0 && (notes[0] & kCellReadable) != 0) {
+    const uint16_t note = notes[0];
+    first_.readable = true;
+    const int32_t tagType = (note & kCellTagMask) >> kCellTagShift;
+    if (tagType != 0) {
+      const uint8_t facts = static_cast<uint8_t>(note >> kCellFactsShift);
+      firstType_ = tagType;
+      firstFacts_.kind = KindOfFacts(facts);
+      firstFacts_.known = (facts & kFactsKnown) != 0;
+      firstFacts_.inlined = (facts & kFactsInline) != 0;
+      firstFacts_.read = true;
+    } else if ((note & kCellText) != 0) {
+      firstType_ = parser_sym_ns::RowText;
+    } else {
+      // Neither text nor tag: the rules only tell it from those.
+      firstType_ = 0;
+    }
+  }
+  for (int32_t column = 0; column < length; ++column) {
+    const uint16_t note = notes[column];
+    if ((note & kCellReadable) == 0) {
+      if (firstUnreadable_ < 0) firstUnreadable_ = column;
+      continue;
+    }
+    if ((note & kCellText) != 0) {
+      if (column > 0) hasLaterText_ = true;
+      if (!hasText_ && (note & kCellNoWords) == 0) {
+        if ((note & kCellWords) != 0) {
+          hasText_ = true;
+        } else {
+          T_MarkupRef record;
+          if (!ReadCell(level, cells[column], record)) return false;
+          hasText_ = HasTextAt(level, record.text, names_);
+        }
+      }
+      continue;
+    }
+    if ((note & kCellAttributes) != 0 ||
+        ((note & kCellWapAttributes) != 0 && kind_ == parser_sym_ns::DATABASE_WAP)) {
+      T_AttributeCell cell{column, KindOfFacts(static_cast<uint8_t>(note >> kCellFactsShift)), T_MarkupRef()};
+      if (!ReadCell(level, cells[column], cell.record)) return false;
+      attributeCells_.push_back(cell);
+    } else if ((note & kCellServer) != 0) {
+      serverCells_.emplace_back(column, cells[column]);
     }
   }
   return true;
@@ -537,19 +726,17 @@ bool T_HtmlLevelBuilder::RowText(int32_t row) {
     // Without text the first cell only matters for the state; with text it must be read.
     return !hasText;
   }
-  const T_MarkupRef& first = first_.record;
+  // A first tag's facts, from the notes or its name.
+  auto facts = [&]() { return firstFacts_.read ? firstFacts_ : FactsOf(first_.record.name); };
 
   if (!hasText) {
     // Title, heading and option elements keep their state across rows without text (their
     // start tag stands in such a row), so only the tags of the row change it.
-    if (first.RowType() == parser_sym_ns::RowStartTag || first.RowType() == parser_sym_ns::RowEndTag ||
-        first.RowType() == parser_sym_ns::RowEmptyTag) {
-      return TagRule(row, first, false);
-    }
+    if (parser_sym_ns::IsTagRow(firstType_)) return TagRule(row, firstType_, facts(), false);
     return true;
   }
 
-  switch (first.RowType()) {
+  switch (firstType_) {
     case parser_sym_ns::RowText: {
       int32_t code = PART_CODE_TEXT;
       switch (state_) {
@@ -573,14 +760,13 @@ bool T_HtmlLevelBuilder::RowText(int32_t row) {
     case parser_sym_ns::RowStartTag:
     case parser_sym_ns::RowEndTag:
     case parser_sym_ns::RowEmptyTag:
-      return TagRule(row, first, true);
+      return TagRule(row, firstType_, facts(), true);
     default:
       return true;
   }
 }
 
-bool T_HtmlLevelBuilder::TagRule(int32_t row, const T_MarkupRef& tag, bool withRecords) {
-  const T_TagFacts facts = FactsOf(tag.name);
+bool T_HtmlLevelBuilder::TagRule(int32_t row, int32_t tagType, const T_TagFacts& facts, bool withRecords) {
   const int32_t tagKind = facts.kind;
 
   // The first cell is a tag, so a later text cell is any text cell of the row.
@@ -593,7 +779,7 @@ bool T_HtmlLevelBuilder::TagRule(int32_t row, const T_MarkupRef& tag, bool withR
   if (tagKind == parser_sym_ns::TAG_KIND_HEADING || tagKind == parser_sym_ns::TAG_KIND_TITLE ||
       tagKind == parser_sym_ns::TAG_KIND_A || tagKind == parser_sym_ns::TAG_KIND_OPTION) {
     // An element closed in its own tag ("<title/>") has no content to carry the state to.
-    state_ = tag.RowType() == parser_sym_ns::RowStartTag ? tagKind : kStateNone;
+    state_ = tagType == parser_sym_ns::RowStartTag ? tagKind : kStateNone;
     return true;
   }
   if (facts.known) {
@@ -609,16 +795,16 @@ bool T_HtmlLevelBuilder::TagRule(int32_t row, const T_MarkupRef& tag, bool withR
 
 bool T_HtmlLevelBuilder::RowAttributes(int32_t row) {
   // The cells before the first one that cannot be read have their records; that one ends the walk.
-  for (const auto& [column, record] : attributeCells_) {
-    if (firstUnreadable_ >= 0 && column > firstUnreadable_) break;
-    if (!CellAttributes(row, record)) return false;
+  for (const T_AttributeCell& cell : attributeCells_) {
+    if (firstUnreadable_ >= 0 && cell.column > firstUnreadable_) break;
+    if (!CellAttributes(row, cell.kind, cell.record)) return false;
   }
   return firstUnreadable_ < 0;
 }
 
-bool T_HtmlLevelBuilder::CellAttributes(int32_t row, const T_MarkupRef& record) {
+bool T_HtmlLevelBuilder::CellAttributes(int32_t row, int32_t tagKind, const T_MarkupRef& record) {
   bool ok = true;
-  switch (FactsOf(record.name).kind) {
+  switch (tagKind) {
     case parser_sym_ns::TAG_KIND_A:
     case parser_sym_ns::TAG_KIND_TABLE:
     case parser_sym_ns::TAG_KIND_SELECT:
@@ -700,11 +886,10 @@ bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
     return true;
   }
 
-  T_SplitList list(level);
-  if (!list.IsMade()) return true;
+  T_SplitList list(level, text.size());
   std::vector<T_ScriptString> strings;
   SplitMarked(text, list, strings);
-  if (list.Failed()) return true;
+  if (!list.Make()) return true;
 
   // The cell takes the new list; the old one is given back only once the cell is stored, so a
   // failed write leaves the cell as it was.

@@ -50,10 +50,16 @@ inline constexpr std::string_view MARK_END_ECHO = "+++echo-end+++";
 inline constexpr std::string_view MARK_END_VEXA = "+++vexa-off+++";
 
 /// Rows of a matrix as they were just stored, kept in memory for the next walk over them: the cells
-/// of every row one row after another, and each row's length (at least 1).
+/// of every row one row after another, and each row's length (at least 1). The cut that stores the
+/// logic rows also notes what it read of their records, so that the walk over a copy of them made
+/// before anything else changes the page reads only the records its rules look into.
 struct T_LogicRows {
   std::vector<int32_t> cells;
   std::vector<int32_t> lengths;
+  /// By cell: what the cut read of the cell's record and what `factsTable` says of a tag's name
+  /// (bits of the extraction's own); empty when nothing was noted.
+  std::vector<uint16_t> notes;
+  const parser_html_ns::T_TagTable* factsTable = nullptr;
 };
 
 /// Whether rows describe rowCount rows of at least one cell each and hold exactly their cells.
@@ -126,10 +132,15 @@ class T_HtmlLevelBuilder {
   // Reads the cells of a row and their records, a window at a time, and keeps what the three
   // rules need of the whole row; false when the row cannot be read.
   bool ReadRowCells(int32_t row);
+  // ReadRowCells from the cut's notes of the row's cells: only the records the rules look into are
+  // read. False when one of them cannot be read (the row is then read as ReadRowCells reads it).
+  bool ReadNotedCells(const int32_t* cells, const uint16_t* notes, int32_t length);
+  // Forgets what ReadRowCells kept of the row before.
+  void ClearRow(int32_t length);
   // Whether rule 2 looks at the attributes of tags of this kind.
   bool HasAttributeTexts(int32_t tagKind) const;
   // Rule 2 on one start or empty tag; false ends the walk.
-  bool CellAttributes(int32_t row, const parser_sym_ns::T_MarkupRef& record);
+  bool CellAttributes(int32_t row, int32_t tagKind, const parser_sym_ns::T_MarkupRef& record);
   // The facts of the tag name under a name index, read once per walk. Asked for every tag of the
   // page: the facts known already are answered in line.
   const T_TagFacts& FactsOf(int32_t name) {
@@ -145,7 +156,7 @@ class T_HtmlLevelBuilder {
   bool RowAttributes(int32_t row);
   bool RowMarkedSections(int32_t row);
   // The tag rule for a row whose first cell is the tag; records only when withRecords is set.
-  bool TagRule(int32_t row, const parser_sym_ns::T_MarkupRef& tag, bool withRecords);
+  bool TagRule(int32_t row, int32_t tagType, const T_TagFacts& facts, bool withRecords);
   // The argument at a position of the cell's list; false when it cannot be read.
   bool ArgumentValue(const parser_sym_ns::T_MarkupRef& cell, int32_t position, parser_sym_ns::T_AttributeRef& argument);
   // Whether an input's "type" is submit, reset or text.
@@ -178,13 +189,22 @@ class T_HtmlLevelBuilder {
   // rules need of it is kept as it is read.
   std::vector<int32_t> cellIndexes_;  ///< a window of the row's cells, as stored
   const T_LogicRows* rows_;           ///< the matrix's rows in memory; null: read from the matrix
+  const uint16_t* notes_ = nullptr;   ///< the cut's notes of those rows' cells; null: none
   size_t nextCell_ = 0;               ///< in rows_: the first cell of the row walked next
   int32_t rowLength_ = 0;
-  T_RowCell first_;                   ///< its first cell
+  T_RowCell first_;                   ///< its first cell (its record read only where the notes say too little)
+  int32_t firstType_ = 0;             ///< the row type of a readable first cell
+  T_TagFacts firstFacts_;             ///< the facts of a first tag's name, when read (see T_TagFacts::read)
   bool hasText_ = false;              ///< a readable text cell holds more than separators
   bool hasLaterText_ = false;         ///< a readable text cell stands after the first cell
   int32_t firstUnreadable_ = -1;      ///< column of the first cell that cannot be read; -1 none
-  std::vector<std::pair<int32_t, parser_sym_ns::T_MarkupRef>> attributeCells_;  ///< column and record of the tags rule 2 reads
+  // A tag rule 2 reads: its column, the kind of its name and its record.
+  struct T_AttributeCell {
+    int32_t column;
+    int32_t kind;
+    parser_sym_ns::T_MarkupRef record;
+  };
+  std::vector<T_AttributeCell> attributeCells_;
   std::vector<std::pair<int32_t, int32_t>> serverCells_;  ///< column and index of server and content cells
   const parser_sym_ns::T_ParsedNames* names_;  ///< the level's names as noted; null once one went
   std::vector<T_TagFacts> tagFacts_;  ///< by name index up to the name slots (which never shrink), for this walk

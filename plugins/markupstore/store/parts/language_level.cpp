@@ -43,16 +43,19 @@ class T_PooledLevel final : public T_LanguageLevel {
 // stored, the source's rows as they were just stored, when it fits the source), the references
 // taken in one write of the records and the rows appended in one insert; rows that cannot be
 // stored give their references back. copied receives the rows as destination holds them when
-// they are all it holds.
+// they are all it holds, with the notes the cut kept of rows taken from stored.
 void CopyRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymMatrix* source, T_LogicRows* stored,
               T_LogicRows& copied) {
   parser_sym_ns::T_HtmlLevel* level = source->Level();
   std::vector<int32_t> cells;
   std::vector<int32_t> lengths;
+  T_LogicRows notes;  // the cut's notes of the rows taken from stored
   const int32_t rows = source->RowCount();
   if (stored != nullptr && Html_RowsFit(*stored, rows)) {
     cells = std::move(stored->cells);
     lengths = std::move(stored->lengths);
+    notes.notes = std::move(stored->notes);
+    notes.factsTable = stored->factsTable;
   } else {
     // The copy reads every row once. The records are read and written only by the references
     // taken below, a small span at a time, which held windows would only have to follow.
@@ -86,6 +89,7 @@ void CopyRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymMatri
   if (lengths.empty()) return;
   if (level == nullptr) {
     std::fill(cells.begin(), cells.end(), 0);
+    notes.notes.clear();
   } else {
     level->Markups().AddRefs(cells.data(), static_cast<int32_t>(cells.size()));
   }
@@ -94,6 +98,8 @@ void CopyRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymMatri
     if (before == 0) {
       copied.cells = std::move(cells);
       copied.lengths = std::move(lengths);
+      copied.notes = std::move(notes.notes);
+      copied.factsTable = notes.factsTable;
     }
     return;
   }

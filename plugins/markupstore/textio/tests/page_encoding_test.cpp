@@ -480,6 +480,42 @@ TEST(T_PageTextEncoder, PieceSplitBetweenWrites) {
   }
 }
 
+// A chunk the encoder lets pass is taken as it is, without Put: wherever a page is cut into
+// chunks, the bytes written that way are the page's own bytes.
+TEST(T_PageTextEncoder, ChunksThatPassThroughComeOutAsPutWritesThem) {
+  const std::string text = "ab\x81UD55C\x8D" "c\xE4" "d";
+  for (const T_PageEncoding& encoding : {T_PageEncoding::Utf8(), T_PageEncoding(), T_PageEncoding::FromLabel("euc-kr")}) {
+    const std::string expected = EncodePageText(text, encoding);
+    for (size_t first = 0; first <= text.size(); ++first) {
+      for (size_t second = first; second <= text.size(); ++second) {
+        T_PageTextEncoder encoder(encoding);
+        std::string out;
+        for (const auto& [from, to] : {std::pair{size_t{0}, first}, std::pair{first, second}, std::pair{second, text.size()}}) {
+          if (from == to) continue;
+          if (encoder.PassesThrough(text.data() + from, to - from)) {
+            out.append(text, from, to - from);
+          } else {
+            encoder.Put(text.data() + from, to - from, out);
+          }
+        }
+        encoder.Finish(out);
+        EXPECT_EQ(out, expected) << encoding.Name() << " " << first << " " << second;
+      }
+    }
+  }
+  // Plain ASCII passes where the page's bytes are those characters; a piece's opening, a byte
+  // beyond ASCII in UTF-8, and the rest of a piece opened before never pass.
+  EXPECT_TRUE(T_PageTextEncoder(T_PageEncoding::Utf8()).PassesThrough("ab", 2));
+  EXPECT_TRUE(T_PageTextEncoder(T_PageEncoding()).PassesThrough("a\xE4", 2));
+  EXPECT_FALSE(T_PageTextEncoder(T_PageEncoding::Utf8()).PassesThrough("a\xE4", 2));
+  EXPECT_FALSE(T_PageTextEncoder(T_PageEncoding()).PassesThrough("a\x81", 2));
+  EXPECT_FALSE(T_PageTextEncoder(T_PageEncoding::FromLabel("euc-kr")).PassesThrough("ab", 2));
+  T_PageTextEncoder open{T_PageEncoding()};
+  std::string out;
+  open.Put("\x81U", 2, out);
+  EXPECT_FALSE(open.PassesThrough("D55C", 4));
+}
+
 TEST(T_PageTextEncoder, StatefulEncodingKeepsItsStateAcrossWrites) {
   // ISO-2022-JP switches sets with escape sequences; a reference written between two kanji must
   // switch back to ASCII first, and the end of the page returns to ASCII.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -433,6 +434,62 @@ TEST_F(T_PageWriterTest, ManyLongNamesComeOutWhole) {
   AppendRows(records);
   EXPECT_EQ(PStringText(RenderToString(&matrix_)), expected);
 }
+
+// The writers of a thread share the short names they meet, up to a number of names and of
+// characters; past that, and for longer names, each writer keeps its own. Either way a name comes
+// out as stored, as a tag and as an attribute, from the first writer and from the next one, which
+// finds the names the first shared; and a shared name breaks lines as one kept by its writer.
+// Each case runs in a process of its own under CTest, so that it meets the bound it is about
+// (a thread's shared names are never given back).
+struct SharedNamesCase {
+  const char* what;
+  const char* stem;
+  int count;
+  size_t length;
+};
+
+class SharedNamesTest : public PageWriterFixture, public ::testing::WithParamInterface<SharedNamesCase> {};
+
+TEST_P(SharedNamesTest, NamesComeOutAsStored) {
+  // Names differing in case only are different names, judged alike.
+  std::vector<WriterRecord> records;
+  for (const char* name : {"p", "P", "Div", "div", "DIV", "b", "B"}) {
+    records.push_back({RowStartTag, name});
+    records.push_back({RowText, nullptr, "x"});
+  }
+  AppendRows(records);
+  for (int writer = 0; writer < 2; ++writer) {
+    EXPECT_EQ(PStringText(RenderToString(&matrix_)), "<p>x\n<P>x\n<Div>x\n<div>x\n<DIV>x<b>x<B>x") << "writer " << writer;
+  }
+
+  const SharedNamesCase& c = GetParam();
+  std::vector<std::string> names;
+  for (int i = 0; i < c.count; ++i) {
+    std::string name = c.stem + std::to_string(i);
+    name.resize(std::max(c.length, name.size()), 'n');
+    names.push_back(name);
+  }
+  ClearMatrix(&matrix_);
+  records.clear();
+  std::string expected;
+  for (const std::string& name : names) {
+    records.push_back({RowStartTag, name.c_str(), nullptr, {{AttrName, name.c_str(), nullptr}}});
+    expected += "<" + name + " " + name + ">";
+  }
+  for (size_t i = 0; i < 5; ++i) {
+    records.push_back({RowEndTag, names[i].c_str()});
+    expected += "</" + names[i] + ">";
+  }
+  AppendRows(records);
+  EXPECT_EQ(PStringText(RenderToString(&matrix_)), expected);
+  EXPECT_EQ(PStringText(RenderToString(&matrix_)), expected) << "(next writer)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, SharedNamesTest,
+                         testing::Values(SharedNamesCase{"MoreShortNamesThanAreShared", "s", 700, 4},
+                                         SharedNamesCase{"LongestSharedNamesPastTheSharedRoom", "l", 300, 32},
+                                         SharedNamesCase{"NamesOneLongerThanShared", "t", 20, 33}),
+                         [](const testing::TestParamInfo<SharedNamesCase>& info) { return std::string(info.param.what); });
 
 TEST_F(T_PageWriterTest, RenderingLeavesTheLevelUnchanged) {
   AppendRows({{RowStartTag, "p", nullptr, {{AttrEncoded, "class", "c"}}}, {RowText, nullptr, "t"}, {RowEndTag, "p"}});

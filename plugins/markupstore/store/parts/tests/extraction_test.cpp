@@ -59,24 +59,32 @@ class ExtractionTest : public TreeFixture {
     TreeFixture::TearDown();
   }
 
-  /// Parses the page as kind, regroups it into m-1 and runs the rules; the rules' answer.
-  bool Extract(int32_t kind, const std::string& page) {
+  /// Parses the page as kind and regroups it into m-1; whether the regrouping says it went.
+  bool Prepare(int32_t kind, const std::string& page) {
     page_ = page;
     parser_sym_ns::Html_ParsePage(kind, &basic_, parser_html_ns::OpenStringInput(page_.c_str()));
-    EXPECT_TRUE(T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(kind)));
+    const bool cut = T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(kind));
     T_SymIterator all;
     all.matrix = &logic_;
     parser_sym_ns::CopyRange(&m_, all);
+    return cut;
+  }
+
+  /// Prepare, then the rules; the rules' answer.
+  bool Extract(int32_t kind, const std::string& page) {
+    EXPECT_TRUE(Prepare(kind, page));
     return T_HtmlLevelBuilder::BuildRecords(&table_, &m_, kind);
   }
 
   /// Extract, the way a page's store makes its first language: the parse notes its names, the cut
   /// keeps the rows it stored, and the rules walk the copy from those rows. Rows that do not fit
-  /// (one row too many) are passed when fitting is false.
-  bool ExtractKept(int32_t kind, const std::string& page, bool fitting) {
+  /// (one row too many) are passed when fitting is false; without textsNoted the parse's notes of
+  /// whether its texts have words are dropped before the cut.
+  bool ExtractKept(int32_t kind, const std::string& page, bool fitting, bool textsNoted = true) {
     page_ = page;
     parser_sym_ns::T_ParsedNames names;
     parser_sym_ns::Html_ParsePage(kind, &basic_, parser_html_ns::OpenStringInput(page_.c_str()), names);
+    if (!textsNoted) names.NoteTexts({});
     T_LogicRows rows;
     EXPECT_TRUE(T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(kind), names, &rows));
     EXPECT_EQ(rows.lengths.size(), static_cast<size_t>(logic_.RowCount()));
@@ -516,6 +524,57 @@ TEST_F(ExtractionTest, WalkWithoutMemoryKeepsTheFirstPartsWhole) {
   EXPECT_TRUE(shortened);
 }
 
+TEST_F(ExtractionTest, SplitWithoutMemoryKeepsTheCellWholeOrSplitsItWhole) {
+  // Fail the 1st, 2nd, ... allocation of the walk over a marked section: the cell then holds
+  // either its one piece, with the texts and records in use as before the walk, or every piece
+  // of the split, with the texts and records in use as after a walk without failure.
+  // Enough strings that their records take more than one growth of the table.
+  std::string code = "a +++vexa-on+++";
+  for (int32_t k = 0; k < 20; ++k) code += " s" + std::to_string(k) + "=\"Word " + std::to_string(k) + "\"";
+  code += " +++vexa-off+++ b";
+  auto uses = [&]() {
+    int32_t texts = 0;
+    for (int32_t slot = 1; slot <= level_.Texts().SlotCount(); ++slot) texts += std::max(level_.Texts().UseCount(slot), 0);
+    int32_t records = 0;
+    for (int32_t record = 1; record <= level_.Attributes().RecordCount(); ++record) {
+      records += std::max(level_.Attributes().UseCount(record), 0);
+    }
+    return std::pair{texts, records};
+  };
+  ASSERT_TRUE(Extract(4, code));
+  const Strings split = Pieces(parser_sym_ns::RowArguments);
+  ASSERT_EQ(split.size(), 43u);
+  const auto splitUses = uses();
+  bool completed = false;
+  bool kept = false;  // a failure struck the split itself
+  for (int32_t n = 1; n < 5000 && !completed; ++n) {
+    SCOPED_TRACE(n);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(Prepare(4, code));
+    const Strings whole = Pieces(parser_sym_ns::RowArguments);
+    ASSERT_EQ(whole.size(), 1u);
+    const auto wholeUses = uses();
+    Heap_SetFailCountdown(n);
+    try {
+      (void)T_HtmlLevelBuilder::BuildRecords(&table_, &m_, 4);
+    } catch (OutOfMemoryError) {
+    }
+    completed = Heap_GetFailCountdown() > 0;
+    Heap_SetFailCountdown(0);
+    const Strings now = Pieces(parser_sym_ns::RowArguments);
+    if (now == split) {
+      EXPECT_EQ(uses(), splitUses);
+    } else {
+      kept = true;
+      EXPECT_EQ(now, whole);
+      EXPECT_EQ(uses(), wholeUses);
+    }
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_TRUE(kept);
+}
+
 TEST_F(ExtractionTest, RefusesAMatrixWithoutLevelOrTable) {
   parser_sym_ns::T_SymMatrix loose;
   ASSERT_TRUE(loose.Create(root, nullptr, "loose", 1));
@@ -553,14 +612,15 @@ TEST_F(ExtractionTest, EveryLevelGetsTheSameRecords) {
 }
 
 // The walk over rows kept in memory finds what the walk over the stored rows finds, for rows of
-// one cell and longer ones, attribute texts and split script strings; rows that do not fit the
-// matrix are not used.
+// one cell and longer ones, attribute texts and split script strings, and every page of kPages;
+// rows that do not fit the matrix are not used. The cut's notes answer whether a text has words
+// where the parse noted it, the text itself where it did not.
 TEST_F(ExtractionTest, RowsKeptFromTheCutGiveThePartsOfTheStoredRows) {
   struct Case {
     int32_t kind;
     std::string page;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {0, "<html><head><title>Titel</title></head><body><h1>Kopf</h1><p>Ein <b>fetter</b> Satz mit <i>mehr</i> "
           "Text.</p><img src=a.png alt=\"Bild\"><input type=submit value=\"Los\"><table title=\"T\"><tr><td>"
           "Zelle</td></tr></table></body></html>"},
@@ -569,20 +629,26 @@ TEST_F(ExtractionTest, RowsKeptFromTheCutGiveThePartsOfTheStoredRows) {
       {2, "<wml><card title=\"Karte\"><do label=\"Weiter\"/><p>Text <b>fett</b></p></card></wml>"},
       {0, ""},
   };
+  const size_t own = cases.size();
+  for (const PageCase& page : kPages) cases.push_back(Case{page.kind, page.page});
   for (const bool fitting : {true, false}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.page + (fitting ? " (fitting rows)" : " (rows that do not fit)"));
-      const bool read = Extract(c.kind, c.page);
-      const Strings stored = Parts();
-      TearDown();
-      SetUp();
-      EXPECT_EQ(ExtractKept(c.kind, c.page, fitting), read);
-      EXPECT_EQ(Parts(), stored);
-      if (!c.page.empty()) {
-        EXPECT_FALSE(stored.empty());
+    for (const bool textsNoted : {true, false}) {
+      for (size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.page + (fitting ? " (fitting rows)" : " (rows that do not fit)") +
+                     (textsNoted ? "" : " (texts not noted)"));
+        const bool read = Extract(c.kind, c.page);
+        const Strings stored = Parts();
+        TearDown();
+        SetUp();
+        EXPECT_EQ(ExtractKept(c.kind, c.page, fitting, textsNoted), read);
+        EXPECT_EQ(Parts(), stored);
+        if (k < own && !c.page.empty()) {
+          EXPECT_FALSE(stored.empty());
+        }
+        TearDown();
+        SetUp();
       }
-      TearDown();
-      SetUp();
     }
   }
 }
