@@ -398,25 +398,43 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
     const int32_t length = ReadMatrixRow(source, row, first, cells, read);
     for (int32_t c = 0; c < length; ++c) {
       const int32_t cell = read[c];
-      T_MarkupRef record;
-      const bool readable = level != nullptr && cell != 0 && record.Load(level, cell);
+      // The three fields the cut looks at, from the table's held copy where it has the record.
+      int32_t typeField = 0;
+      int32_t name = 0;
+      int32_t text = 0;
+      bool readable = false;
+      if (level != nullptr && cell != 0) {
+        const int32_t* held = cell > 0 ? level->Markups().HeldFields(cell, parser_sym_ns::T_MarkupRecord::FIELDS) : nullptr;
+        T_MarkupRef record;
+        if (held != nullptr) {
+          typeField = held[0];
+          name = held[1];
+          text = held[2];
+          readable = true;
+        } else if (record.Load(level, cell)) {
+          typeField = record.type;
+          name = record.name;
+          text = record.text;
+          readable = true;
+        }
+      }
       // Text and the tags the table marks inline or does not know run on; the rest breaks.
       bool breaks = true;
       uint16_t note = 0;
       if (readable) {
         note = kCellReadable;
-        const int32_t type = record.RowType();
+        const int32_t type = parser_sym_ns::RowTypeOf(typeField);
         if (type == parser_sym_ns::RowText) {
           breaks = false;
           if (noting) {
-            const int32_t words = names != nullptr ? names->TextHasWords(record.text) : -1;
+            const int32_t words = names != nullptr ? names->TextHasWords(text) : -1;
             note |= kCellText | (words > 0 ? kCellWords : words == 0 ? kCellNoWords : 0);
           }
         } else if (parser_sym_ns::IsTagRow(type)) {
           if (table == nullptr && !noting) {
             breaks = false;
           } else {
-            const uint8_t facts = factsOf(record.name);
+            const uint8_t facts = factsOf(name);
             breaks = (facts & (kFactsKnown | kFactsInline)) == kFactsKnown;
             note |= static_cast<uint16_t>((type << kCellTagShift) | (facts << kCellFactsShift));
             if (type != parser_sym_ns::RowEndTag) note |= AttributeNote(KindOfFacts(facts));
