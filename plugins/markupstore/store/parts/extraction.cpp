@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -76,6 +77,35 @@ uint8_t TagFactsOf(const parser_html_ns::T_TagTable* table, const char* name, bo
 }
 
 int32_t KindOfFacts(uint8_t facts) { return static_cast<int32_t>(facts & kFactsKindMask) - 1; }
+
+}  // namespace
+
+uint8_t T_TagFactsCache::Facts(const parser_html_ns::T_TagTable* table, const char* name) {
+  if (name == nullptr) return TagFactsOf(table, name, true);
+  uint32_t hash = 2166136261u;
+  size_t length = 0;
+  for (; length <= kLongest && name[length] != 0; ++length) {
+    hash = (hash ^ static_cast<uint8_t>(name[length])) * 16777619u;
+  }
+  if (length > kLongest) return TagFactsOf(table, name, true);
+  T_Slot& slot = slots_[hash & (kSlots - 1)];
+  if (slot.facts != 0 && slot.table == table && slot.length == length && std::memcmp(slot.name, name, length) == 0) {
+    return slot.facts;
+  }
+  const uint8_t facts = TagFactsOf(table, name, true);
+  slot.table = table;
+  slot.length = static_cast<uint8_t>(length);
+  slot.facts = facts;
+  std::memcpy(slot.name, name, length);
+  return facts;
+}
+
+T_TagFactsCache& T_TagFactsCache::OfThread() {
+  thread_local T_TagFactsCache cache;
+  return cache;
+}
+
+namespace {
 
 // The note of a start or empty tag of that kind: whether rule 2 reads its attributes.
 uint16_t AttributeNote(int32_t tagKind) {
@@ -321,6 +351,7 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
   // page may name any) is kept apart. 0: not asked yet.
   const int32_t slots = level != nullptr ? level->Names().SlotCount() : 0;
   std::vector<uint8_t> nameFacts(static_cast<size_t>(slots) + 1, 0);
+  T_TagFactsCache* known = noting ? &T_TagFactsCache::OfThread() : nullptr;
   std::unordered_map<int32_t, uint8_t> strayFacts;
   auto factsOf = [&](int32_t name) {
     const bool inSlots = name >= 0 && name <= slots;
@@ -333,7 +364,8 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
     }
     const char* parsed = names != nullptr ? names->Text(name) : nullptr;
     const PString text = parsed != nullptr ? PString() : level->Names().GetString(name, nullptr);
-    const uint8_t facts = TagFactsOf(table, parsed != nullptr ? parsed : text.text(), noting);
+    const char* chars = parsed != nullptr ? parsed : text.text();
+    const uint8_t facts = noting ? known->Facts(table, chars) : TagFactsOf(table, chars, false);
     if (inSlots) {
       nameFacts[static_cast<size_t>(name)] = facts;
     } else {
@@ -366,25 +398,43 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
     const int32_t length = ReadMatrixRow(source, row, first, cells, read);
     for (int32_t c = 0; c < length; ++c) {
       const int32_t cell = read[c];
-      T_MarkupRef record;
-      const bool readable = level != nullptr && cell != 0 && record.Load(level, cell);
+      // The three fields the cut looks at, from the table's held copy where it has the record.
+      int32_t typeField = 0;
+      int32_t name = 0;
+      int32_t text = 0;
+      bool readable = false;
+      if (level != nullptr && cell != 0) {
+        const int32_t* held = cell > 0 ? level->Markups().HeldFields(cell, parser_sym_ns::T_MarkupRecord::FIELDS) : nullptr;
+        T_MarkupRef record;
+        if (held != nullptr) {
+          typeField = held[0];
+          name = held[1];
+          text = held[2];
+          readable = true;
+        } else if (record.Load(level, cell)) {
+          typeField = record.type;
+          name = record.name;
+          text = record.text;
+          readable = true;
+        }
+      }
       // Text and the tags the table marks inline or does not know run on; the rest breaks.
       bool breaks = true;
       uint16_t note = 0;
       if (readable) {
         note = kCellReadable;
-        const int32_t type = record.RowType();
+        const int32_t type = parser_sym_ns::RowTypeOf(typeField);
         if (type == parser_sym_ns::RowText) {
           breaks = false;
           if (noting) {
-            const int32_t words = names != nullptr ? names->TextHasWords(record.text) : -1;
+            const int32_t words = names != nullptr ? names->TextHasWords(text) : -1;
             note |= kCellText | (words > 0 ? kCellWords : words == 0 ? kCellNoWords : 0);
           }
         } else if (parser_sym_ns::IsTagRow(type)) {
           if (table == nullptr && !noting) {
             breaks = false;
           } else {
-            const uint8_t facts = factsOf(record.name);
+            const uint8_t facts = factsOf(name);
             breaks = (facts & (kFactsKnown | kFactsInline)) == kFactsKnown;
             note |= static_cast<uint16_t>((type << kCellTagShift) | (facts << kCellFactsShift));
             if (type != parser_sym_ns::RowEndTag) note |= AttributeNote(KindOfFacts(facts));

@@ -62,6 +62,30 @@ struct T_LogicRows {
   const parser_html_ns::T_TagTable* factsTable = nullptr;
 };
 
+/// What the tag table and the tag kinds say of tag names, kept for the pages a thread cuts: a
+/// site's pages use the same few dozen tag names, and asking costs ~200 instructions a name. The
+/// cut asks it once per name of a page. Direct-mapped: a name meeting another's slot takes it over;
+/// names longer than 15 bytes are asked every time.
+class T_TagFactsCache {
+ public:
+  /// The facts of the name as the table and Html_TagKind give them (the extraction's encoding;
+  /// 0 is never an answer).
+  uint8_t Facts(const parser_html_ns::T_TagTable* table, const char* name);
+  /// The cache of the calling thread.
+  static T_TagFactsCache& OfThread();
+
+ private:
+  static constexpr size_t kSlots = 256;  // a power of two
+  static constexpr size_t kLongest = 15;
+  struct T_Slot {
+    const parser_html_ns::T_TagTable* table = nullptr;
+    uint8_t length = 0;
+    uint8_t facts = 0;  // 0: empty
+    char name[kLongest] = {};
+  };
+  T_Slot slots_[kSlots];
+};
+
 /// Whether rows describe rowCount rows of at least one cell each and hold exactly their cells.
 bool Html_RowsFit(const T_LogicRows& rows, int32_t rowCount);
 

@@ -194,6 +194,61 @@ class ExtractionTest : public TreeFixture {
 // Html_HasText
 // ---------------------------------------------------------------------------------------------
 
+// The cache answers as the table and the tag kinds do, for names that share a slot, the same
+// name in another case or asked of the other table, names of 15 bytes and longer ones, and the
+// empty name; a fresh cache asks them every time.
+TEST(TagFactsCache, AnswersAsTheTableAndTheKindsDo) {
+  const Owned<parser_html_ns::T_TagTable> html = TagTableForKind(0);
+  const Owned<parser_html_ns::T_TagTable> wml = TagTableForKind(2);
+  std::vector<std::string> names = {"", "a", "A", "img", "IMG", "Input", "title", "TABLE", "do", "card", "select",
+                                    "option", "script", "h1", "H6", "hx", "b", "span", "div", "p", "wml", "go",
+                                    "fifteen-bytes-x", "sixteen-bytes-xy", "a-very-long-custom-element-name"};
+  // Many more names than slots, so that names meet in a slot and take it over, among them names
+  // that begin with a known one ("a", "aq7", "imgx").
+  const char* const stems[] = {"a", "b", "img", "td", "p", "h1", "title"};
+  for (uint32_t k = 0; k < 5000; ++k) {
+    std::string name = stems[k % std::size(stems)];
+    for (uint32_t rest = k * 7919u + 1; rest != 0; rest /= 36) name += "0123456789abcdefghijklmnopqrstuvwxyz"[rest % 36];
+    names.push_back(name);
+  }
+  const parser_html_ns::T_TagTable* const tables[] = {html.get(), wml.get(), nullptr};
+  std::vector<uint8_t> expected;
+  for (const parser_html_ns::T_TagTable* table : tables) {
+    for (const std::string& name : names) {
+      expected.push_back(T_TagFactsCache().Facts(table, name.c_str()));
+      EXPECT_NE(expected.back(), 0);
+    }
+  }
+  // All names of one table in a row and then those of the next, and names of the tables mixed.
+  T_TagFactsCache cache;
+  for (int32_t round = 0; round < 2; ++round) {
+    size_t k = 0;
+    for (const parser_html_ns::T_TagTable* table : tables) {
+      for (const std::string& name : names) EXPECT_EQ(cache.Facts(table, name.c_str()), expected[k++]) << name;
+    }
+  }
+  for (size_t n = 0; n < names.size(); ++n) {
+    for (size_t t = 0; t < std::size(tables); ++t) {
+      EXPECT_EQ(cache.Facts(tables[t], names[n].c_str()), expected[t * names.size() + n]) << names[n];
+    }
+  }
+  // Each longer name right before its stem: a stem sharing the longer name's slot finds it there.
+  for (const parser_html_ns::T_TagTable* table : tables) {
+    const uint8_t a = T_TagFactsCache().Facts(table, "a");
+    for (const std::string& name : names) {
+      if (name.size() < 2 || name[0] != 'a') continue;
+      EXPECT_EQ(cache.Facts(table, name.c_str()), T_TagFactsCache().Facts(table, name.c_str())) << name;
+      EXPECT_EQ(cache.Facts(table, "a"), a) << name;
+    }
+  }
+  // The answers do differ between names, cases of a kind and tables, so a slot answering for
+  // another key would be seen.
+  T_TagFactsCache fresh;
+  EXPECT_NE(fresh.Facts(html.get(), "a"), fresh.Facts(html.get(), "b"));
+  EXPECT_EQ(fresh.Facts(html.get(), "a"), fresh.Facts(html.get(), "A"));
+  EXPECT_NE(fresh.Facts(html.get(), "card"), fresh.Facts(wml.get(), "card"));
+}
+
 TEST(HtmlHasText, OnlyBytesOutsideTheSeparatorsCount) {
   struct Row {
     const char* text;
