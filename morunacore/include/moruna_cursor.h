@@ -1,5 +1,6 @@
-// moruna_cursor.h — exported opens that hand back a second handle with the first, for the stores
-// that read a dir's members through a cursor of their own (one call instead of three per open).
+// moruna_cursor.h — exports for the stores that keep a dir's members as a table: an open that hands
+// back a second handle with the first, for reading the members through a cursor of their own (one
+// call instead of three per open), and the append of a text member at the table's end.
 #ifndef MORUNACORE_INCLUDE_MORUNA_CURSOR_H
 #define MORUNACORE_INCLUDE_MORUNA_CURSOR_H
 
@@ -17,6 +18,13 @@ extern "C" {
 /// (as Moruna_IsDir_tps answers) or the copy cannot be made.
 MORUNA_API MorunaIterator* Moruna_AllocDirCursor_tpsit(MorunaIterator* t, const MorunaPath* p, const char* s,
                                                        int32_t quiet, MorunaIterator** cursor);
+
+/// Appends a text member at the end of the dir that t stands inside, as
+/// Moruna_MakeString_tpss(t, null, ".", text) makes it (typed 0), or as
+/// Moruna_MakeTypeString_tpsys(t, null, ".", null, text) (typed non-zero): the same member, the same
+/// result and last error, the same watchers told. For a handle inside an anonymous dir, where
+/// those makes append without regard to the name.
+MORUNA_API int32_t Moruna_AppendText_tsi(MorunaIterator* t, const char* text, int32_t typed);
 
 #ifdef __cplusplus
 }

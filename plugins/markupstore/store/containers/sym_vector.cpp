@@ -655,8 +655,7 @@ int32_t T_SymVector::Add(const char* text, int32_t& uses) {
     if (!counts.Insert(-1, &one, 1)) return 0;
     index = counts.Count();
   }
-  const int32_t made = typed != 0 ? Moruna_MakeTypeString_tpsys(strings.Directory(), nullptr, ".", nullptr, text)
-                                  : Moruna_MakeString_tpss(strings.Directory(), nullptr, ".", text);
+  const int32_t made = Moruna_AppendText_tsi(strings.Directory(), text, typed);
   if (made == 0) {
     // Keep one member per count: drop the count that has no text behind it.
     if (holdCounts_) {
