@@ -964,53 +964,62 @@ TEST_F(T_SymVectorTest, AReopenedVectorSharesTheLowestSlotInUseOfAText) {
 // Reads step the vector's cursor on from the slot read last; adds, gives back, the index's walk
 // and searches move it too. Every read must still give the slot's own text, whatever came between.
 TEST_F(T_SymVectorTest, ReadsInAnyOrderGiveEachSlotsTextBetweenChanges) {
-  T_SymVector v;
-  ASSERT_TRUE(v.Create(root, nullptr, "text"));
-  v.sharing = 1;
-  std::vector<std::string> texts(1);  // by slot; slot 0 is none
-  std::vector<int32_t> uses(1);
-  std::mt19937 random(29);
-  auto pick = [&random](int32_t below) { return static_cast<int32_t>(random() % static_cast<uint32_t>(below)); };
-  int32_t last = 1;
-  for (int step = 0; step < 3000; ++step) {
-    const int32_t what = pick(10);
-    if (what < 3 || texts.size() < 3) {
-      // Texts of a few lengths, some repeated (shared), some about as long as a read's first
-      // room or longer.
-      const int32_t kind = pick(8);
-      const int32_t length = kind == 0 ? 250 + pick(400) : kind == 1 ? 125 + pick(6) : pick(12);
-      const std::string text = std::string(static_cast<size_t>(length), static_cast<char>('a' + pick(3)));
-      const int32_t slot = v.Add(text.c_str());
-      ASSERT_GT(slot, 0);
-      if (static_cast<size_t>(slot) >= texts.size()) {
-        texts.resize(static_cast<size_t>(slot) + 1);
-        uses.resize(static_cast<size_t>(slot) + 1);
+  // Read alone, and held (texts read ahead, forgotten with every change).
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held" : "alone");
+    T_SymVector v;
+    ASSERT_TRUE(v.Create(root, nullptr, held ? "heldtext" : "text"));
+    v.sharing = 1;
+    T_VectorHolds holds;
+    if (held) holds.AddTexts(&v);
+    std::vector<std::string> texts(1);  // by slot; slot 0 is none
+    std::vector<int32_t> uses(1);
+    std::mt19937 random(29);
+    auto pick = [&random](int32_t below) { return static_cast<int32_t>(random() % static_cast<uint32_t>(below)); };
+    int32_t last = 1;
+    for (int step = 0; step < 3000; ++step) {
+      const int32_t what = pick(10);
+      if (what < 3 || texts.size() < 3) {
+        // Texts of a few lengths, some repeated (shared), some about as long as a read's first
+        // room or longer, now and then longer than a held read's room.
+        const int32_t kind = pick(8);
+        const int32_t length = kind == 0 ? (pick(8) == 0 ? 4090 + pick(12) : 250 + pick(400))
+                               : kind == 1 ? 125 + pick(6) : pick(12);
+        const std::string text = std::string(static_cast<size_t>(length), static_cast<char>('a' + pick(3)));
+        const int32_t slot = v.Add(text.c_str());
+        ASSERT_GT(slot, 0);
+        if (static_cast<size_t>(slot) >= texts.size()) {
+          texts.resize(static_cast<size_t>(slot) + 1);
+          uses.resize(static_cast<size_t>(slot) + 1);
+        }
+        if (uses[static_cast<size_t>(slot)] > 0) {
+          ASSERT_EQ(texts[static_cast<size_t>(slot)], text) << "shared " << slot;
+        }
+        texts[static_cast<size_t>(slot)] = text;
+        ++uses[static_cast<size_t>(slot)];
+      } else if (what == 3) {
+        const int32_t slot = 1 + pick(static_cast<int32_t>(texts.size()) - 1);
+        v.Remove(slot);
+        if (uses[static_cast<size_t>(slot)] > 0 && --uses[static_cast<size_t>(slot)] == 0) {
+          texts[static_cast<size_t>(slot)].clear();
+        }
+      } else if (what == 4) {
+        const std::string& text = texts[static_cast<size_t>(1 + pick(static_cast<int32_t>(texts.size()) - 1))];
+        const int32_t found = v.Find(text.c_str());
+        if (found != 0) {
+          EXPECT_EQ(texts[static_cast<size_t>(found)], text);
+        }
+      } else {
+        // Mostly the next few slots, as a page's writer reads them; now and then anywhere.
+        const int32_t count = static_cast<int32_t>(texts.size());
+        const int32_t slot = pick(4) == 0 ? pick(count + 2) : last + pick(5) - 1;
+        const std::string expected = slot >= 1 && slot < count ? texts[static_cast<size_t>(slot)] : std::string("-");
+        ASSERT_EQ(std::string(v.View(slot, "-")), expected) << "slot " << slot << " at step " << step;
+        if (slot >= 1 && slot < count) last = slot;
       }
-      if (uses[static_cast<size_t>(slot)] > 0) {
-        ASSERT_EQ(texts[static_cast<size_t>(slot)], text) << "shared " << slot;
-      }
-      texts[static_cast<size_t>(slot)] = text;
-      ++uses[static_cast<size_t>(slot)];
-    } else if (what == 3) {
-      const int32_t slot = 1 + pick(static_cast<int32_t>(texts.size()) - 1);
-      v.Remove(slot);
-      if (uses[static_cast<size_t>(slot)] > 0 && --uses[static_cast<size_t>(slot)] == 0) texts[static_cast<size_t>(slot)].clear();
-    } else if (what == 4) {
-      const std::string& text = texts[static_cast<size_t>(1 + pick(static_cast<int32_t>(texts.size()) - 1))];
-      const int32_t found = v.Find(text.c_str());
-      if (found != 0) {
-        EXPECT_EQ(texts[static_cast<size_t>(found)], text);
-      }
-    } else {
-      // Mostly the next few slots, as a page's writer reads them; now and then anywhere.
-      const int32_t count = static_cast<int32_t>(texts.size());
-      const int32_t slot = pick(4) == 0 ? pick(count + 2) : last + pick(5) - 1;
-      const std::string expected = slot >= 1 && slot < count ? texts[static_cast<size_t>(slot)] : std::string("-");
-      ASSERT_EQ(std::string(v.View(slot, "-")), expected) << "slot " << slot << " at step " << step;
-      if (slot >= 1 && slot < count) last = slot;
     }
+    EXPECT_TRUE(v.Verify());
   }
-  EXPECT_TRUE(v.Verify());
 }
 
 // Counts held by Add are seen by every call of the vector as if stored: a holding vector answers
