@@ -606,14 +606,10 @@ int32_t T_SymVector::Add(const char* text) {
   return Add(text, uses);
 }
 
-int32_t T_SymVector::Add(const char* text, int32_t& uses) {
-  if (iterator_ == nullptr || text == nullptr) return 0;
+[[gnu::always_inline]] inline int32_t T_SymVector::AddMeasured(const char* text, size_t length, uint32_t hash,
+                                                               int32_t& uses) {
   DropAhead();
-  const size_t length = std::strlen(text);
-  // The hash serves the lookup and the filing of the slot; texts too long to share need none.
   const bool shareable = length <= maxShareLength;
-  const uint32_t hash =
-      length <= std::max<size_t>(maxShareLength, indexedLength_) ? T_TextIndex::Hash(text, length) : 0;
   // Where the search for the text ended in the index: a new slot for it is filed there.
   T_TextIndex::Place place;
   if (sharing != 0 && shareable) {
@@ -687,6 +683,20 @@ int32_t T_SymVector::Add(const char* text, int32_t& uses) {
   IndexSlot(hash, length, index, place);
   uses = 1;
   return index;
+}
+
+int32_t T_SymVector::Add(const char* text, int32_t& uses) {
+  if (iterator_ == nullptr || text == nullptr) return 0;
+  const size_t length = std::strlen(text);
+  // The hash serves the lookup and the filing of the slot; texts too long to share need none.
+  const uint32_t hash =
+      length <= std::max<size_t>(maxShareLength, indexedLength_) ? T_TextIndex::Hash(text, length) : 0;
+  return AddMeasured(text, length, hash, uses);
+}
+
+int32_t T_SymVector::Add(const char* text, size_t length, uint32_t hash, int32_t& uses) {
+  if (iterator_ == nullptr || text == nullptr) return 0;
+  return AddMeasured(text, length, hash, uses);
 }
 
 int32_t T_SymVector::AddRef(int32_t index) {

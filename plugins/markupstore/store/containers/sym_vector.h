@@ -317,6 +317,9 @@ class T_SymVector {
   int32_t Add(const char* text);
   /// Add, and uses gets the slot's use count as stored by it (left alone when the result is 0).
   int32_t Add(const char* text, int32_t& uses);
+  /// The same for a caller that has measured the text already: length is strlen(text), hash is
+  /// T_TextIndex::Hash(text, length).
+  int32_t Add(const char* text, size_t length, uint32_t hash, int32_t& uses);
   /// Adds one use to the slot; returns index, 0 for an index below 1. A slot that cannot be read
   /// is left alone, and index is returned all the same.
   int32_t AddRef(int32_t index);
@@ -403,6 +406,9 @@ class T_SymVector {
   /// Whether the slot is in use and holds a text filed under hash: a slot the index names for
   /// another text with the same hash stays filed.
   bool StillFiled(int32_t index, uint32_t hash);
+  /// Add's work for a text of that length; hash is its T_TextIndex::Hash when the text is short
+  /// enough to be shared or filed, else anything.
+  int32_t AddMeasured(const char* text, size_t length, uint32_t hash, int32_t& uses);
   /// Reads the slot's text into scratch_ (terminated); null when it cannot be read. size gets the
   /// stored size, -1 when that cannot be read.
   const char* ReadScratch(int32_t index, int32_t& size);

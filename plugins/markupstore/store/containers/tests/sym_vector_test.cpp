@@ -1022,6 +1022,51 @@ TEST_F(T_SymVectorTest, ReadsInAnyOrderGiveEachSlotsTextBetweenChanges) {
   }
 }
 
+// An Add given the text's length and hash answers as the one that measures the text itself: the
+// same slots and use counts, shared or not, around the longest shared length, typed or not.
+TEST_F(T_SymVectorTest, AddOfAMeasuredTextAnswersAsTheAddThatMeasures) {
+  struct Setting {
+    uint8_t sharing;
+    uint8_t typed;
+  } settings[] = {{1, 0}, {0, 0}, {1, 1}};
+  const std::string texts[] = {"a", "b", "a", std::string(8, 'x'), std::string(9, 'y'), std::string(9, 'y'),
+                               std::string(10, 'z'), std::string(10, 'z'), "", "", "a", std::string(8, 'x')};
+  for (const Setting& setting : settings) {
+    SCOPED_TRACE("sharing " + std::to_string(setting.sharing) + " typed " + std::to_string(setting.typed));
+    T_SymVector measuring;
+    T_SymVector measured;
+    ASSERT_TRUE(measuring.Create(root, nullptr, "measuring"));
+    ASSERT_TRUE(measured.Create(root, nullptr, "measured"));
+    for (T_SymVector* v : {&measuring, &measured}) {
+      v->sharing = setting.sharing;
+      v->typed = setting.typed;
+      v->maxShareLength = 9;  // texts of 8 and 9 characters are shared, of 10 not
+    }
+    for (const std::string& text : texts) {
+      SCOPED_TRACE("\"" + text + "\"");
+      int32_t usesMeasuring = -1;
+      int32_t usesMeasured = -1;
+      const int32_t slot = measuring.Add(text.c_str(), usesMeasuring);
+      EXPECT_EQ(measured.Add(text.c_str(), text.size(), T_TextIndex::Hash(text.data(), text.size()), usesMeasured),
+                slot);
+      EXPECT_EQ(usesMeasured, usesMeasuring);
+      EXPECT_EQ(measured.Find(text.c_str()), measuring.Find(text.c_str()));
+    }
+    // A slot given back is taken again by the next text either way.
+    measuring.Remove(2);
+    measured.Remove(2);
+    int32_t uses = 0;
+    EXPECT_EQ(measured.Add("c", 1, T_TextIndex::Hash("c", 1), uses), measuring.Add("c"));
+    EXPECT_EQ(measured.SlotCount(), measuring.SlotCount());
+    for (int32_t slot = 1; slot <= measuring.SlotCount(); ++slot) {
+      EXPECT_EQ(measured.View(slot, "-"), std::string(measuring.View(slot, "-"))) << slot;
+      EXPECT_EQ(measured.UseCount(slot), measuring.UseCount(slot)) << slot;
+    }
+    measuring.Delete();
+    measured.Delete();
+  }
+}
+
 // Counts held by Add are seen by every call of the vector as if stored: a holding vector answers
 // as a plain one fed the same calls, its held counts reach "cnt" as one run when stored, and a
 // vector closed with counts held stores them.
