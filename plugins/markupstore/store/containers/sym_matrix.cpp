@@ -552,7 +552,7 @@ bool T_SymMatrix::InsertRow(int32_t row, const int32_t* data, int32_t n) {
   return true;
 }
 
-bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32_t count) {
+bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32_t count, LongRows longRows) {
   if (!IsOpen() || count < 0) return false;
   if (count == 0) return true;
   for (int32_t row = 0; row < count; ++row) {
@@ -597,7 +597,7 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
         }
         made.push_back(block);
         element[kBlockField] = block;
-        if (columns > 0) element[kFirstCell] = next[0];
+        if (columns > 0 && longRows == LongRows::GrownFromFirstCell) element[kFirstCell] = next[0];
       }
       next += n;
     }

@@ -177,12 +177,17 @@ class T_SymMatrix {
   bool AppendRow(const int32_t* data, int32_t n);
   /// Inserts a row of n cells before row (row = `RowCount` appends). False on failure.
   bool InsertRow(int32_t row, const int32_t* data, int32_t n);
+  /// How `AppendRows` stores a row longer than the inline cells: as a row grown from its first
+  /// cell leaves it (its element keeps that cell too), or as `AppendRow` stores it (inline cells 0).
+  enum class LongRows { GrownFromFirstCell, AsAppendRow };
   /// Adds rows at the end, kAppendBatch rows to an insert: row i has lengths[i] cells (at least
   /// 0), taken from cells one row after another. Each row is stored as an `AppendRow` of its first
   /// cell followed by a `SetCells` of the rest leaves it: a row longer than the inline cells keeps
-  /// its first cell in its element too. False, with no row added and no block kept, on failure (the
-  /// rows of the batches stored before are taken back). Throws nothing.
-  bool AppendRows(const int32_t* cells, const int32_t* lengths, int32_t rows);
+  /// its first cell in its element too; with `LongRows::AsAppendRow` each row is stored as its own
+  /// `AppendRow` stores it. False, with no row added and no block kept, on failure (the rows of the
+  /// batches stored before are taken back). Throws nothing.
+  bool AppendRows(const int32_t* cells, const int32_t* lengths, int32_t rows,
+                  LongRows longRows = LongRows::GrownFromFirstCell);
   /// Rows `AppendRows` stores with one insert.
   static constexpr int32_t kAppendBatch = 1024;
   /// Removes n rows from row on, giving their blocks back; true for n below 1. False as soon as a
