@@ -64,6 +64,12 @@ class T_SymBlockStore {
   /// A block of n ints copied from data (zeros for null data) with use count 1: the first free
   /// block is reused, else one is appended. 0 on failure (a closed store, n below 0, a tree error).
   int32_t New(const int32_t* data, int32_t n);
+  /// n new blocks, block i a copy of the sizes[i] ints at data[i] (at least 0; zeros for a null
+  /// data[i]), stored as n calls of New in a row would store them: the same blocks and counts. The
+  /// free blocks are taken one by one as New takes them; the counts of the blocks that need the
+  /// store to grow are appended in one go. blocks gets them. Returns how many blocks were made,
+  /// counted from the first (a negative size ends the run there); 0 when closed or for n below 1.
+  int32_t NewRun(const int32_t* const* data, const int32_t* sizes, int32_t n, int32_t* blocks);
   /// A new block of the n ints of block source from first on. 0 on failure; a block made before
   /// the copy failed is given back.
   int32_t NewCopy(int32_t source, int32_t first, int32_t n);
@@ -218,8 +224,8 @@ class T_SymMatrix {
   // place shrinks to its stored length.
   void Undo(const RowElement& element, int32_t oldBlock);
   // Takes back count rows from first on that AppendRows stored and their blocks, which nobody else
-  // has seen, reading their elements through buffer (whole elements, at least one).
-  void TakeBackRows(int32_t first, int32_t count, std::vector<int32_t>& buffer);
+  // has seen, reading their elements through buffer (room ints: whole elements, at least one).
+  void TakeBackRows(int32_t first, int32_t count, int32_t* buffer, size_t room);
 
   MorunaIterator* node;     // iterator inside the matrix's directory, null while closed
   T_SymIntVector rows;      // "mtx": columns + 2 ints per row
