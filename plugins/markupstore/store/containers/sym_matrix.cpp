@@ -484,7 +484,7 @@ int32_t T_SymMatrix::RowLength(int32_t row) {
   return ReadInlineRow(row, &none, 0, kept);
 }
 
-int32_t T_SymMatrix::ReadInlineRow(int32_t row, int32_t* out, int32_t max, int32_t& kept) {
+int32_t T_SymMatrix::ReadRowElement(int32_t row, int32_t* out, int32_t max, int32_t& kept) {
   kept = -1;
   if (const int32_t* held = row < rows.Count() ? rows.Held(row) : nullptr) {
     // The element as ReadRow reads and checks it, straight from the held copy.
@@ -644,18 +644,22 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
       grouped = 0;
       return all;
     };
+    // The cells are ints like the members: read once here, not again after every store.
+    const int32_t inlineCells = columns;
+    const bool keepFirst = inlineCells > 0 && longRows == LongRows::GrownFromFirstCell;
+    const int32_t* rowLengths = lengths + done;
     for (int32_t i = 0; i < now && stored; ++i) {
-      const int32_t n = lengths[done + i];
+      const int32_t n = rowLengths[i];
       int32_t* element = elements + static_cast<size_t>(i) * width;
       element[kLengthField] = n;
-      if (n == 1 && columns > 0) {
+      if (n == 1 && inlineCells > 0) {
         // Most rows hold one cell: stored as it stands, without a call to copy it.
         element[kFirstCell] = next[0];
-      } else if (n <= columns) {
+      } else if (n <= inlineCells) {
         std::copy(next, next + n, element + kFirstCell);
       } else {
         // As a row grown from its first cell: the block holds every cell, the element the first.
-        if (columns > 0 && longRows == LongRows::GrownFromFirstCell) element[kFirstCell] = next[0];
+        if (keepFirst) element[kFirstCell] = next[0];
         groupData[grouped] = next;
         groupSizes[grouped] = n;
         groupRows[grouped++] = i;

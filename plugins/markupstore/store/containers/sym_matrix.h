@@ -165,7 +165,18 @@ class T_SymMatrix {
   int32_t RowLength(int32_t row);
   /// The row's length as RowLength; when the row is inline and at most max cells long its cells
   /// are copied to out and kept is the length, else kept is -1.
-  int32_t ReadInlineRow(int32_t row, int32_t* out, int32_t max, int32_t& kept);
+  int32_t ReadInlineRow(int32_t row, int32_t* out, int32_t max, int32_t& kept) {
+    // Rows of one inline cell are the rule: answered here from the held element {block 0,
+    // length 1, cell}, every other row as the element is read and checked below.
+    if (const int32_t* held = max >= 1 && columns >= 1 && row < rows.Count() ? rows.Held(row) : nullptr) {
+      if (held[0] == 0 && held[1] == 1) {
+        out[0] = held[2];
+        kept = 1;
+        return 1;
+      }
+    }
+    return ReadRowElement(row, out, max, kept);
+  }
   /// The row's block (1-based, 0 for an inline row); -1 when the row cannot be read.
   int32_t RowBlock(int32_t row);
   /// Copies n cells of the row from column first into out. Requires 0 <= first and
@@ -211,6 +222,8 @@ class T_SymMatrix {
   // One element of "mtx" as read: block, length and the inline cells (columns ints).
   struct RowElement;
   bool ReadRow(int32_t row, RowElement& element);
+  // ReadInlineRow for every row.
+  int32_t ReadRowElement(int32_t row, int32_t* out, int32_t max, int32_t& kept);
   bool StoreRow(int32_t row, const RowElement& element);
   bool BuildRow(const int32_t* data, int32_t n, RowElement& element);
   bool GrowRow(RowElement& element, int32_t n);
