@@ -1,5 +1,7 @@
-// moruna_cursor.h — exported opens that hand back a second handle with the first, for the stores
-// that read a dir's members through a cursor of their own (one call instead of three per open).
+// moruna_cursor.h — exports for the stores that keep a dir's members as a table: an open that hands
+// back a second handle with the first, for reading the members through a cursor of their own (one
+// call instead of three per open), a read of several members' texts in one call, and the append of
+// a text member at the table's end.
 #ifndef MORUNACORE_INCLUDE_MORUNA_CURSOR_H
 #define MORUNACORE_INCLUDE_MORUNA_CURSOR_H
 
@@ -17,6 +19,23 @@ extern "C" {
 /// (as Moruna_IsDir_tps answers) or the copy cannot be made.
 MORUNA_API MorunaIterator* Moruna_AllocDirCursor_tpsit(MorunaIterator* t, const MorunaPath* p, const char* s,
                                                        int32_t quiet, MorunaIterator** cursor);
+
+/// Reads the texts of up to count members of a dir at once, from the member the handle t stands
+/// on onwards, each as Moruna_ReadText_tpssii(member, null, null, ...) reads it: into buffer (size
+/// bytes), each with its terminating zero right behind the one before, its length into lengths[i].
+/// Stops at the dir's end, before a member that is no string or type member and before a text that
+/// does not fit the rest of the buffer. t then stands on the last member read (where it stood when
+/// none was read). Answers the number of texts read: 0 also for a handle on no member, a handle
+/// that is no dir's own iterator or no buffer. Last error 0.
+MORUNA_API int32_t Moruna_ReadTexts_tisii(MorunaIterator* t, int32_t count, char* buffer, int32_t size,
+                                          int32_t* lengths);
+
+/// Appends a text member at the end of the dir that t stands inside, as
+/// Moruna_MakeString_tpss(t, null, ".", text) makes it (typed 0), or as
+/// Moruna_MakeTypeString_tpsys(t, null, ".", null, text) (typed non-zero): the same member, the same
+/// result and last error, the same watchers told. For a handle inside an anonymous dir, where
+/// those makes append without regard to the name.
+MORUNA_API int32_t Moruna_AppendText_tsi(MorunaIterator* t, const char* text, int32_t typed);
 
 #ifdef __cplusplus
 }

@@ -3,6 +3,7 @@
 // Each export is one creation operation in the export frame: 1 on success, 0 with the last error
 // on failure. The AllocMake forms return a handle inside the new (or accepted existing) node.
 #include "moruna.h"
+#include "moruna_cursor.h"
 
 #include "driver.h"
 #include "error.h"
@@ -10,6 +11,8 @@
 #include "iterator_handle.h"
 #include "kind_anonymous.h"
 #include "kind_multiname.h"
+#include "kind_string.h"
+#include "kind_type.h"
 #include "kind_vector.h"
 #include "dir.h"
 #include "lookup.h"
@@ -189,6 +192,30 @@ extern "C" MORUNA_API int32_t Moruna_MakeTypeString_tpsys(MorunaIterator* t, con
                                                           const MorunaType*, const char* typeName) {
   return ExportFrame<int32_t>(0, [&](database_type& db) {
     MakeTypeString(db, IteratorOf(t), UnwrapPath(p), s, typeName);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_AppendText_tsi(MorunaIterator* t, const char* text, int32_t typed) {
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    node_kind* node = typed != 0 ? static_cast<node_kind*>(type_kind::Make(text)) : string_kind::Make(text);
+    if (node == nullptr) Allocator::Fail();
+    iterator_type* start = IteratorOf(t);
+    // Inside an anonymous dir at its end with nobody to tell (a string table's members while it
+    // fills): the member goes straight to the end, as the make at "." would put it there.
+    if (start != nullptr && IsExactly(typeid(*start), typeid(anonymous_itr))) {
+      auto* at = static_cast<anonymous_itr*>(start);
+      if (at->AtEnd() && (at->suppression() != 0 || !watch_list::AnyExists())) {
+        try {
+          anonymous_itr::AppendTo(at->dir(), node);
+        } catch (...) {
+          DeleteNode(node);
+          throw;
+        }
+        return 1;
+      }
+    }
+    MakeAt(db, start, nullptr, ".", node);
     return 1;
   });
 }

@@ -5,6 +5,7 @@
 // exports leave their buffer alone on failure: ReadBin, whose callers size the buffer exactly,
 // and the typed requests, whose driver callbacks may have written something worth keeping.
 #include "moruna_counted.h"
+#include "moruna_cursor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -221,6 +222,50 @@ extern "C" MORUNA_API int32_t Moruna_ReadText_tpssii(MorunaIterator* t, const Mo
                                                      char* buffer, int32_t size, int32_t* length) {
   if (ReadFittingText(t, p, s, buffer, size, length)) return 1;
   return ReadTextInFrame(t, p, s, buffer, size, length);
+}
+
+extern "C" MORUNA_API int32_t Moruna_ReadTexts_tisii(MorunaIterator* t, int32_t count, char* buffer, int32_t size,
+                                                     int32_t* lengths) {
+  ZeroLastError();
+  if (buffer == nullptr || lengths == nullptr || count <= 0 || size <= 0 || DbOrNull() == nullptr) return 0;
+  handle_member member;
+  if (!HandleMember(t, nullptr, nullptr, member)) return 0;
+  // What one read as "string" of each member would answer, member after member, without a call
+  // per member: the same texts ReadFittingText copies, in one walk of the list.
+  const name_type* wanted = StringRequestName();
+  const bool strings = wanted != nullptr;
+  const bool types = TypeIsName(wanted, type_kind::StringName());
+  member_list::Position pos = member.at->position();
+  member_list::Position last = pos;
+  const size_t room = static_cast<size_t>(size);
+  size_t used = 0;
+  int32_t read = 0;
+  while (read < count && !member_list::IsEnd(pos)) {
+    node_kind* node = member_list::Value(pos).node;
+    if (node == nullptr) break;
+    const char* text = nullptr;
+    size_t measured = 0;
+    if (const string_kind* str = ExactKind<string_kind>(node)) {
+      if (!strings) break;
+      text = str->text();
+      measured = str->Length();
+    } else if (const type_kind* type = ExactKind<type_kind>(node)) {
+      if (!types) break;
+      text = type->name()->Text();
+      measured = std::strlen(text);
+    } else {
+      break;
+    }
+    if (measured >= room - used || measured >= INT32_MAX) break;
+    if (measured != 0) std::memcpy(buffer + used, text, measured);
+    buffer[used + measured] = '\0';
+    lengths[read++] = static_cast<int32_t>(measured);
+    used += measured + 1;
+    last = pos;
+    pos = pos->succ;
+  }
+  member.at->set_position(last);
+  return read;
 }
 
 extern "C" MORUNA_API int32_t Moruna_ReadLink_tpssi(MorunaIterator* t, const MorunaPath* p, const char* s,

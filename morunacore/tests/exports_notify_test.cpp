@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "moruna.h"
+#include "moruna_cursor.h"
 
 namespace {
 
@@ -256,6 +257,95 @@ TEST_F(ExportsNotifyTest, AppendsAtTheEndOfAnAnonymousDirAreSeenUnlessSilenced) 
   EXPECT_EQ(Moruna_MakeString_tpss(end, nullptr, "t", "t"), 1);
   EXPECT_EQ(log_, (Log{"d:N@t"}));
   Moruna_Free_t(end);
+}
+
+TEST_F(ExportsNotifyTest, AppendTextMakesAndTellsAsTheMakeAtDot) {
+  // The append of a text member against the make it stands for, through handles standing at every
+  // kind of place: the same results and last errors, the same members, the same watchers' records.
+  struct Place {
+    const char* what;
+    bool anonymous;
+    bool onMember;  // the handle stands on the dir's first member instead of at its end
+    bool watched;
+    bool silenced;
+  };
+  const Place places[] = {
+      {"anonymous, at the end", true, false, false, false},
+      {"anonymous, at the end, watched", true, false, true, false},
+      {"anonymous, at the end, watched, handle silenced", true, false, true, true},
+      {"anonymous, on a member", true, true, false, false},
+      {"anonymous, on a member, watched", true, true, true, false},
+      {"plain, at the end", false, false, false, false},
+      {"plain, at the end, watched", false, false, true, false},
+      {"plain, on a member", false, true, false, false},
+  };
+  const char* const texts[] = {"text", "", nullptr};
+  // Each member as "name=text:kind", in member order.
+  auto members = [&](const std::string& dir) {
+    std::vector<std::string> found;
+    MorunaIterator* t = Moruna_AllocIterator_tps(nullptr, nullptr, At(dir).c_str());
+    EXPECT_NE(t, nullptr);
+    MorunaType* stringType = Moruna_AllocType_si("string");
+    for (int32_t more = Moruna_Begin_t(t); more == 1; more = Moruna_Next_t(t)) {
+      char name[64] = {};
+      char text[64] = {};
+      Moruna_ReadName_tpssi(t, nullptr, nullptr, name, sizeof name);
+      Moruna_ReadString_tpssi(t, nullptr, nullptr, text, sizeof text);
+      found.push_back(std::string(name) + "=" + text + ":" +
+                      (Moruna_IsType_tpsy(t, nullptr, nullptr, stringType) == 1 ? "string" : "other"));
+    }
+    Moruna_Free_y(stringType);
+    Moruna_Free_t(t);
+    return found;
+  };
+  for (const Place& place : places) {
+    for (int32_t typed = 0; typed <= 1; ++typed) {
+      SCOPED_TRACE(std::string(place.what) + (typed != 0 ? ", typed" : ""));
+      std::vector<int32_t> answers[2];
+      Log logs[2];
+      std::vector<std::string> made[2];
+      for (int way = 0; way < 2; ++way) {
+        const std::string dir = way == 0 ? "byMake" : "byAppend";
+        ASSERT_EQ(place.anonymous ? Moruna_MakeAnonymous_tps(nullptr, nullptr, At(dir).c_str())
+                                  : Moruna_MakeDir_tps(nullptr, nullptr, At(dir).c_str()),
+                  1);
+        ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, At(dir + "/first").c_str(), "old"), 1);
+        log_.clear();
+        MorunaNotify* n = place.watched ? DirNotify(dir, NewWatcher("w")) : nullptr;
+        MorunaIterator* t = Moruna_AllocIterator_tps(nullptr, nullptr, At(dir).c_str());
+        ASSERT_NE(t, nullptr);
+        if (place.onMember) {
+          ASSERT_EQ(Moruna_Begin_t(t), 1);
+        }
+        if (place.silenced) {
+          ASSERT_EQ(Moruna_DisableNotify_t(t), 1);
+        }
+        for (const char* text : texts) {
+          const int32_t result = way == 0 ? (typed != 0 ? Moruna_MakeTypeString_tpsys(t, nullptr, ".", nullptr, text)
+                                                        : Moruna_MakeString_tpss(t, nullptr, ".", text))
+                                          : Moruna_AppendText_tsi(t, text, typed);
+          answers[way].push_back(result);
+          answers[way].push_back(Moruna_LastError());
+        }
+        Moruna_Free_t(t);
+        if (n != nullptr) {
+          Moruna_Free_n(n);
+          objects_.pop_back();
+        }
+        logs[way] = log_;
+        made[way] = members(dir);
+        ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, At(dir).c_str(), 1), 1);
+      }
+      EXPECT_EQ(answers[1], answers[0]);
+      EXPECT_EQ(logs[1], logs[0]);
+      EXPECT_EQ(made[1], made[0]);
+      // The table's own case: every text lands at the end, in the order given.
+      if (place.anonymous && !place.onMember) {
+        EXPECT_EQ(made[1].size(), 4u);
+        EXPECT_EQ(logs[1].size(), place.watched && !place.silenced ? 3u : 0u);
+      }
+    }
+  }
 }
 
 TEST_F(ExportsNotifyTest, AllocMakeAtTheEndOfAPlainDirStandsInsideTheNewMember) {

@@ -12,8 +12,10 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "moruna_counted.h"
+#include "moruna_cursor.h"
 
 namespace {
 
@@ -376,6 +378,91 @@ TEST_F(ValueExports, ATextReadTellsTheLengthABufferTooSmallNeeds) {
     EXPECT_EQ(length, 1000);
     EXPECT_STREQ(buffer, "");
   }
+}
+
+TEST_F(ValueExports, ReadTextsReadsMembersOnUntilOneDoesNotFitOrIsNoText) {
+  // An anonymous dir as the stores keep their texts: strings, an empty one, a type member, then an
+  // int, a string, a link and a last string.
+  ASSERT_EQ(Moruna_MakeAnonymous_tps(nullptr, nullptr, At("seq").c_str()), 1);
+  MorunaIterator* end = Moruna_AllocIterator_tps(nullptr, nullptr, At("seq").c_str());
+  ASSERT_NE(end, nullptr);
+  ASSERT_EQ(Moruna_MakeString_tpss(end, nullptr, ".", "abc"), 1);
+  ASSERT_EQ(Moruna_MakeString_tpss(end, nullptr, ".", ""), 1);
+  ASSERT_EQ(Moruna_MakeTypeString_tpsys(end, nullptr, ".", nullptr, "object.kind"), 1);
+  ASSERT_EQ(Moruna_MakeString_tpss(end, nullptr, ".", "xy"), 1);
+  ASSERT_EQ(Moruna_Make32Bit_tpsi(end, nullptr, ".", 7), 1);
+  ASSERT_EQ(Moruna_MakeString_tpss(end, nullptr, ".", "after"), 1);
+  const std::string target = "/" + At("seq/0");
+  ASSERT_EQ(Moruna_MakeLink_tpsps(end, nullptr, ".", nullptr, target.c_str()), 1);
+  ASSERT_EQ(Moruna_MakeString_tpss(end, nullptr, ".", "last"), 1);
+  const std::vector<std::string> texts = {"abc", "", "object.kind", "xy", "", "after", "", "last"};
+  struct Case {
+    int32_t from;   // the member the handle stands on
+    int32_t count;
+    int32_t size;
+    int32_t read;   // texts read; the handle then stands on from + read - 1 (on from when none)
+  } cases[] = {
+      {0, 100, 4096, 4}, {0, 2, 4096, 2}, {0, 1, 4096, 1}, {0, 100, 4, 1},  {0, 100, 3, 0},
+      {0, 100, 5, 2},    {0, 100, 16, 2}, {0, 100, 17, 3}, {1, 100, 13, 2}, {1, 100, 12, 1},
+      {3, 100, 64, 1},   {4, 100, 64, 0}, {5, 100, 64, 1}, {6, 100, 64, 0}, {7, 100, 64, 1},
+      {0, 0, 64, 0},     {0, -1, 64, 0},  {0, 100, 0, 0},  {0, 100, -5, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("from " + std::to_string(c.from) + " count " + std::to_string(c.count) + " size " +
+                 std::to_string(c.size));
+    MorunaIterator* cursor = Moruna_Clone_t(end);
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_EQ(Moruna_Begin_ti(cursor, c.from), 1);
+    std::vector<char> buffer(static_cast<size_t>(std::max(c.size, 1)) + 8, '#');
+    std::vector<int32_t> lengths(8, -1);
+    ASSERT_EQ(Moruna_ReadTexts_tisii(cursor, c.count, buffer.data(), c.size, lengths.data()), c.read);
+    EXPECT_EQ(Moruna_LastError(), 0);
+    size_t at = 0;
+    for (int32_t i = 0; i < c.read; ++i) {
+      const std::string& expected = texts[static_cast<size_t>(c.from + i)];
+      EXPECT_EQ(lengths[static_cast<size_t>(i)], static_cast<int32_t>(expected.size())) << i;
+      EXPECT_EQ(std::string(buffer.data() + at), expected) << i;
+      // Each text as the read of its member alone gives it.
+      MorunaIterator* alone = Moruna_Clone_t(end);
+      ASSERT_EQ(Moruna_Begin_ti(alone, c.from + i), 1);
+      char one[64];
+      int32_t length = -1;
+      ASSERT_EQ(Moruna_ReadText_tpssii(alone, nullptr, nullptr, one, sizeof one, &length), 1);
+      EXPECT_EQ(std::string(one), expected);
+      EXPECT_EQ(length, lengths[static_cast<size_t>(i)]);
+      Moruna_Free_t(alone);
+      at += expected.size() + 1;
+    }
+    // No length beyond the texts read.
+    EXPECT_EQ(lengths[static_cast<size_t>(c.read)], -1);
+    char name[16];
+    ASSERT_EQ(Moruna_ReadName_tpssi(cursor, nullptr, nullptr, name, sizeof name), 1);
+    EXPECT_EQ(std::string(name), std::to_string(c.from + std::max(c.read, 1) - 1));
+    Moruna_Free_t(cursor);
+  }
+  // A handle at the dir's end, no handle, no buffer and no lengths read nothing.
+  char buffer[64];
+  int32_t lengths[4];
+  EXPECT_EQ(Moruna_ReadTexts_tisii(end, 4, buffer, sizeof buffer, lengths), 0);
+  EXPECT_EQ(Moruna_ReadTexts_tisii(nullptr, 4, buffer, sizeof buffer, lengths), 0);
+  MorunaIterator* first = Moruna_Clone_t(end);
+  ASSERT_EQ(Moruna_Begin_t(first), 1);
+  EXPECT_EQ(Moruna_ReadTexts_tisii(first, 4, nullptr, 64, lengths), 0);
+  EXPECT_EQ(Moruna_ReadTexts_tisii(first, 4, buffer, sizeof buffer, nullptr), 0);
+  // The same through a plain dir's handle.
+  MakeString("p1", "one");
+  MakeString("p2", "two");
+  MorunaIterator* plain = Moruna_AllocIterator_tps(nullptr, nullptr, At("p1").c_str());
+  ASSERT_NE(plain, nullptr);
+  Moruna_Free_t(plain);
+  plain = Moruna_AllocIterator_tpsi(nullptr, nullptr, At("p1").c_str(), 0);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(Moruna_ReadTexts_tisii(plain, 4, buffer, sizeof buffer, lengths), 2);
+  EXPECT_STREQ(buffer, "one");
+  EXPECT_STREQ(buffer + 4, "two");
+  Moruna_Free_t(plain);
+  Moruna_Free_t(first);
+  Moruna_Free_t(end);
 }
 
 TEST_F(ValueExports, BadBuffersFailAsTooSmallWithoutTouchingMemory) {

@@ -208,6 +208,11 @@ bool T_HtmlDatabase::PlainWrite(const char* fileName, const char* language, cons
   writer->SetLanguage(lang, 0);
   writer->SetLanguage(back, 1);
   writer->SetFileName(fileName);
+  // Writing reads the page's names and texts, in about the order of their slots, and changes none
+  // of them: they are read a few slots ahead at a time.
+  parser_sym_ns::T_VectorHolds holds;
+  holds.AddTexts(&store.HtmlLevel().Names());
+  holds.AddTexts(&store.HtmlLevel().Texts());
   writer->Run();
   return true;
 }

@@ -28,6 +28,8 @@ class T_FreeSlots {
   }
   /// True once the stored counts have been read since the last Reset.
   bool Known() const { return known_; }
+  /// True when no candidate is left (Take would answer -1 without asking).
+  bool Empty() const { return runFirst_ == runEnd_ && candidates_.empty(); }
   /// Takes the free slots from the stored counts: count[i * stride] for i in 0 .. n - 1, 0 marking
   /// a free slot. Everything noted before is dropped.
   void Learn(const int32_t* counts, int32_t n, int32_t stride) {

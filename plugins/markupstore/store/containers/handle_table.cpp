@@ -5,6 +5,8 @@
 // table whose two parts disagree is not opened.
 #include "handle_table.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "byte_stream.h"
@@ -113,6 +115,55 @@ int32_t T_SymHandleTable::New(const int32_t* values, int32_t n) {
     return 0;
   }
   return handle;
+}
+
+int32_t T_SymHandleTable::NewRun(const int32_t* values, const int32_t* lengths, int32_t n, int32_t* handles) {
+  if (!IsOpen() || n < 1 || values == nullptr || lengths == nullptr || handles == nullptr) return 0;
+  int32_t valid = 0;
+  while (valid < n && lengths[valid] >= 0) ++valid;
+  // The free handles first, one by one as New takes them: a table being filled has none.
+  int32_t done = 0;
+  const int32_t* next = values;
+  for (; done < valid; ++done) {
+    const int32_t free = TakeFreeElement(counts, free_);
+    if (free < 0) break;
+    const int32_t one = 1;
+    if (!counts.Write(free, &one, 1)) {
+      free_.Note(free);
+      return done;
+    }
+    if (!lists.SetRow(free, next, lengths[done])) {
+      const int32_t zero = 0;
+      if (counts.Write(free, &zero, 1)) free_.Note(free);
+      return done;
+    }
+    handles[done] = free + 1;
+    next += lengths[done];
+  }
+  const int32_t rest = valid - done;
+  if (rest == 0) return done;
+  // The rest appended: their counts in as few inserts as the ones below allow, then their rows
+  // in one append. A failure takes the counts back, so "cnt" and the matrix keep step.
+  static constexpr auto kOnes = [] {
+    std::array<int32_t, 256> ones{};
+    ones.fill(1);
+    return ones;
+  }();
+  const int32_t first = counts.Count();
+  for (int32_t added = 0; added < rest;) {
+    const int32_t now = std::min(rest - added, static_cast<int32_t>(kOnes.size()));
+    if (!counts.Insert(-1, kOnes.data(), now)) {
+      if (added > 0) counts.Remove(first, added);
+      return done;
+    }
+    added += now;
+  }
+  if (!lists.AppendRows(next, lengths + done, rest, T_SymMatrix::LongRows::AsAppendRow)) {
+    counts.Remove(first, rest);
+    return done;
+  }
+  for (int32_t i = 0; i < rest; ++i) handles[done + i] = first + i + 1;
+  return valid;
 }
 
 int32_t T_SymHandleTable::AddRef(int32_t handle) {

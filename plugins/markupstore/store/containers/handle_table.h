@@ -57,6 +57,14 @@ class T_SymHandleTable {
   /// is reused, else one is appended. 0 on failure; a handle whose row could not be written is
   /// given back (its open count is 0 again).
   int32_t New(const int32_t* values, int32_t n);
+  /// n new handles with open count 1, handle i holding lengths[i] values taken from values one
+  /// list after another, stored as n calls of New in a row would store them: the same handles,
+  /// lists and counts. The free handles are taken one by one as New takes them; the handles that
+  /// need the table to grow are appended in one go. handles gets them. Returns how many handles
+  /// were made, counted from the first: fewer than n when a write or the append fails (the lists
+  /// after them get none; a negative length ends the run there). 0 when closed, for n below 1 or
+  /// null values.
+  int32_t NewRun(const int32_t* values, const int32_t* lengths, int32_t n, int32_t* handles);
   /// One more use; returns handle, or 0 for a handle below 1 (nothing changes then).
   int32_t AddRef(int32_t handle);
   /// Gives one use back; the last use calls `OnRelease` (handle) and then empties the list (its

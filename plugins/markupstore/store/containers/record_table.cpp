@@ -31,6 +31,32 @@ constexpr uint32_t kYellow = 0x300;
 
 void SetColour(DbgStream& stream, uint32_t colour) { *stream.flags = (*stream.flags & ~DBG_COLOUR_BITS) | colour; }
 
+// Lays n records of width ints out at to, each its use count 1 followed by its width - 1 fields
+// from from. The page's tables are 6, 4 and 5 ints wide: for them the fields are moved without a
+// copy call per record.
+template <int32_t kWidth>
+void StageRecordsOf(int32_t* to, const int32_t* from, int32_t n) {
+  constexpr size_t kFields = kWidth - 1;
+  for (int32_t i = 0; i < n; ++i, to += kWidth, from += kFields) {
+    to[0] = 1;
+    std::memcpy(to + 1, from, kFields * sizeof(int32_t));
+  }
+}
+
+void StageRecords(int32_t* to, const int32_t* from, int32_t n, int32_t width) {
+  switch (width) {
+    case 4: StageRecordsOf<4>(to, from, n); return;
+    case 5: StageRecordsOf<5>(to, from, n); return;
+    case 6: StageRecordsOf<6>(to, from, n); return;
+    default: break;
+  }
+  const size_t fields = static_cast<size_t>(width - 1);
+  for (int32_t i = 0; i < n; ++i, to += width, from += fields) {
+    to[0] = 1;
+    std::memcpy(to + 1, from, fields * sizeof(int32_t));
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -244,12 +270,12 @@ int32_t T_SymRecordCache::NewRun(const int32_t* data, int32_t n, int32_t* indice
     const size_t filled = static_cast<size_t>(rest) * static_cast<size_t>(width);
     std::memset(staged + filled, 0, (ints - filled) * sizeof(int32_t));
   }
-  for (int32_t i = 0; i < rest; ++i) {
-    int32_t* record = staged + static_cast<size_t>(i) * static_cast<size_t>(width);
-    record[0] = 1;
-    if (data != nullptr) {
-      std::memcpy(record + 1, data + static_cast<size_t>(done + i) * fields, fields * sizeof(int32_t));
-    } else {
+  if (data != nullptr) {
+    StageRecords(staged, data + static_cast<size_t>(done) * fields, rest, width);
+  } else {
+    for (int32_t i = 0; i < rest; ++i) {
+      int32_t* record = staged + static_cast<size_t>(i) * static_cast<size_t>(width);
+      record[0] = 1;
       std::memset(record + 1, 0, fields * sizeof(int32_t));
     }
   }

@@ -6,6 +6,7 @@
 #include "sym_matrix.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <new>
 #include <vector>
@@ -153,6 +154,47 @@ int32_t T_SymBlockStore::New(const int32_t* data, int32_t n) {
     return 0;
   }
   return block;
+}
+
+int32_t T_SymBlockStore::NewRun(const int32_t* const* data, const int32_t* sizes, int32_t n, int32_t* blocks) {
+  if (!IsOpen() || n < 1) return 0;
+  Ready();
+  int32_t valid = 0;
+  while (valid < n && sizes[valid] >= 0) ++valid;
+  // The free blocks first, one by one as New takes them: a store being filled has none.
+  int32_t done = 0;
+  while (done < valid && !(free_.Known() && free_.Empty())) {
+    const int32_t block = New(data[done], sizes[done]);
+    if (block == 0) return done;
+    blocks[done] = block;
+    ++done;
+  }
+  const int32_t rest = valid - done;
+  if (rest == 0) return done;
+  // The counts of the rest in as few inserts as the ones below allow, then their members; the
+  // counts of members that cannot be made are taken back, so that "cnt" and "mgn" keep step.
+  static constexpr auto kOnes = [] {
+    std::array<int32_t, 64> ones{};
+    ones.fill(1);
+    return ones;
+  }();
+  const int32_t first = counts.Count();
+  for (int32_t added = 0; added < rest;) {
+    const int32_t now = std::min(rest - added, static_cast<int32_t>(kOnes.size()));
+    if (!counts.Insert(-1, kOnes.data(), now)) {
+      if (added > 0) counts.Remove(first, added);
+      return done;
+    }
+    added += now;
+  }
+  for (int32_t i = 0; i < rest; ++i) {
+    if (!Moruna_MakeIntVec_tpssi(members.Directory(), nullptr, ".", data[done + i], sizes[done + i])) {
+      counts.Remove(first + i, rest - i);
+      return done + i;
+    }
+    blocks[done + i] = first + i + 1;
+  }
+  return valid;
 }
 
 void T_SymBlockStore::Discard(int32_t block) {
@@ -442,7 +484,7 @@ int32_t T_SymMatrix::RowLength(int32_t row) {
   return ReadInlineRow(row, &none, 0, kept);
 }
 
-int32_t T_SymMatrix::ReadInlineRow(int32_t row, int32_t* out, int32_t max, int32_t& kept) {
+int32_t T_SymMatrix::ReadRowElement(int32_t row, int32_t* out, int32_t max, int32_t& kept) {
   kept = -1;
   if (const int32_t* held = row < rows.Count() ? rows.Held(row) : nullptr) {
     // The element as ReadRow reads and checks it, straight from the held copy.
@@ -552,7 +594,7 @@ bool T_SymMatrix::InsertRow(int32_t row, const int32_t* data, int32_t n) {
   return true;
 }
 
-bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32_t count) {
+bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32_t count, LongRows longRows) {
   if (!IsOpen() || count < 0) return false;
   if (count == 0) return true;
   for (int32_t row = 0; row < count; ++row) {
@@ -560,50 +602,78 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
   }
   const size_t width = static_cast<size_t>(columns) + kFirstCell;
   // A batch of rows at a time through one buffer: a large page's rows never need room of their
-  // size at once. Room for it first: past this point nothing throws, so no block made is lost.
+  // size at once. A page's matrix mostly fits the buffer on the stack; room for a larger batch is
+  // taken first: past this point nothing throws, so no block made is lost.
   const int32_t batch = std::min(count, kAppendBatch);
-  std::vector<int32_t> elements;
-  // The blocks made for the batch, given back when a later one or its insert fails.
-  std::vector<int32_t> made;
-  try {
-    elements.resize(static_cast<size_t>(batch) * width);
-    made.reserve(static_cast<size_t>(batch));
-  } catch (const std::bad_alloc&) {
-    return false;
+  constexpr size_t kOnStack = 1536;
+  int32_t onStack[kOnStack];
+  std::vector<int32_t> wide;
+  int32_t* elements = onStack;
+  size_t room = kOnStack;
+  if (static_cast<size_t>(batch) * width > kOnStack) {
+    try {
+      wide.resize(static_cast<size_t>(batch) * width);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    elements = wide.data();
+    room = wide.size();
   }
+  // The long rows of a batch get their blocks a group at a time (T_SymBlockStore::NewRun).
+  constexpr int32_t kGroup = 64;
+  const int32_t* groupData[kGroup];
+  int32_t groupSizes[kGroup];
+  int32_t groupRows[kGroup];
+  int32_t groupBlocks[kGroup];
+  // The blocks of the batch made so far, given back when a later one or its insert fails: they
+  // stand in the elements of their rows (groupRows of the groups before).
   const int32_t firstRow = rows.Count();
   const int32_t* next = cells;
   for (int32_t done = 0; done < count;) {
     const int32_t now = std::min(batch, count - done);
-    // The buffer came zeroed; a later batch clears what the one before left.
-    if (done > 0) std::fill(elements.begin(), elements.end(), 0);
-    made.clear();
+    std::fill(elements, elements + static_cast<size_t>(now) * width, 0);
+    int32_t grouped = 0;
     bool stored = true;
-    for (int32_t i = 0; i < now; ++i) {
-      const int32_t n = lengths[done + i];
-      int32_t* element = elements.data() + static_cast<size_t>(i) * width;
+    // Gives the grouped rows their blocks; false when not all of them got one.
+    auto storeGroup = [&]() {
+      const int32_t made = blocks.NewRun(groupData, groupSizes, grouped, groupBlocks);
+      for (int32_t g = 0; g < made; ++g) {
+        elements[static_cast<size_t>(groupRows[g]) * width + kBlockField] = groupBlocks[g];
+      }
+      const bool all = made == grouped;
+      grouped = 0;
+      return all;
+    };
+    // The cells are ints like the members: read once here, not again after every store.
+    const int32_t inlineCells = columns;
+    const bool keepFirst = inlineCells > 0 && longRows == LongRows::GrownFromFirstCell;
+    const int32_t* rowLengths = lengths + done;
+    for (int32_t i = 0; i < now && stored; ++i) {
+      const int32_t n = rowLengths[i];
+      int32_t* element = elements + static_cast<size_t>(i) * width;
       element[kLengthField] = n;
-      if (n == 1 && columns > 0) {
+      if (n == 1 && inlineCells > 0) {
         // Most rows hold one cell: stored as it stands, without a call to copy it.
         element[kFirstCell] = next[0];
-      } else if (n <= columns) {
+      } else if (n <= inlineCells) {
         std::copy(next, next + n, element + kFirstCell);
       } else {
         // As a row grown from its first cell: the block holds every cell, the element the first.
-        const int32_t block = blocks.New(next, n);
-        if (block == 0) {
-          stored = false;
-          break;
-        }
-        made.push_back(block);
-        element[kBlockField] = block;
-        if (columns > 0) element[kFirstCell] = next[0];
+        if (keepFirst) element[kFirstCell] = next[0];
+        groupData[grouped] = next;
+        groupSizes[grouped] = n;
+        groupRows[grouped++] = i;
+        if (grouped == kGroup) stored = storeGroup();
       }
       next += n;
     }
-    if (!stored || !rows.Insert(firstRow + done, elements.data(), now)) {
-      for (int32_t block : made) blocks.Discard(block);
-      TakeBackRows(firstRow, done, elements);
+    if (stored && grouped > 0) stored = storeGroup();
+    if (!stored || !rows.Insert(firstRow + done, elements, now)) {
+      for (int32_t i = 0; i < now; ++i) {
+        const int32_t block = elements[static_cast<size_t>(i) * width + kBlockField];
+        if (block > 0) blocks.Discard(block);
+      }
+      TakeBackRows(firstRow, done, elements, room);
       return false;
     }
     done += now;
@@ -611,15 +681,15 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
   return true;
 }
 
-void T_SymMatrix::TakeBackRows(int32_t first, int32_t count, std::vector<int32_t>& buffer) {
+void T_SymMatrix::TakeBackRows(int32_t first, int32_t count, int32_t* buffer, size_t room) {
   const int32_t width = columns + kFirstCell;
-  const int32_t batch = static_cast<int32_t>(buffer.size()) / width;
+  const int32_t batch = static_cast<int32_t>(room / static_cast<size_t>(width));
   // From the end, a batch at a time: a row goes before its block, so that a removal the tree
   // refuses leaves rows that still own their blocks.
   for (int32_t end = first + count; end > first && batch > 0;) {
     const int32_t now = std::min(batch, end - first);
     const int32_t from = end - now;
-    if (!rows.Read(from, buffer.data(), now) || !rows.Remove(from, now)) return;
+    if (!rows.Read(from, buffer, now) || !rows.Remove(from, now)) return;
     for (int32_t i = 0; i < now; ++i) {
       const int32_t block = buffer[static_cast<size_t>(i * width + kBlockField)];
       if (block > 0) blocks.Discard(block);

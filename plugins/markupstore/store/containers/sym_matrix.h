@@ -64,6 +64,12 @@ class T_SymBlockStore {
   /// A block of n ints copied from data (zeros for null data) with use count 1: the first free
   /// block is reused, else one is appended. 0 on failure (a closed store, n below 0, a tree error).
   int32_t New(const int32_t* data, int32_t n);
+  /// n new blocks, block i a copy of the sizes[i] ints at data[i] (at least 0; zeros for a null
+  /// data[i]), stored as n calls of New in a row would store them: the same blocks and counts. The
+  /// free blocks are taken one by one as New takes them; the counts of the blocks that need the
+  /// store to grow are appended in one go. blocks gets them. Returns how many blocks were made,
+  /// counted from the first (a negative size ends the run there); 0 when closed or for n below 1.
+  int32_t NewRun(const int32_t* const* data, const int32_t* sizes, int32_t n, int32_t* blocks);
   /// A new block of the n ints of block source from first on. 0 on failure; a block made before
   /// the copy failed is given back.
   int32_t NewCopy(int32_t source, int32_t first, int32_t n);
@@ -159,7 +165,18 @@ class T_SymMatrix {
   int32_t RowLength(int32_t row);
   /// The row's length as RowLength; when the row is inline and at most max cells long its cells
   /// are copied to out and kept is the length, else kept is -1.
-  int32_t ReadInlineRow(int32_t row, int32_t* out, int32_t max, int32_t& kept);
+  int32_t ReadInlineRow(int32_t row, int32_t* out, int32_t max, int32_t& kept) {
+    // Rows of one inline cell are the rule: answered here from the held element {block 0,
+    // length 1, cell}, every other row as the element is read and checked below.
+    if (const int32_t* held = max >= 1 && columns >= 1 && row < rows.Count() ? rows.Held(row) : nullptr) {
+      if (held[0] == 0 && held[1] == 1) {
+        out[0] = held[2];
+        kept = 1;
+        return 1;
+      }
+    }
+    return ReadRowElement(row, out, max, kept);
+  }
   /// The row's block (1-based, 0 for an inline row); -1 when the row cannot be read.
   int32_t RowBlock(int32_t row);
   /// Copies n cells of the row from column first into out. Requires 0 <= first and
@@ -177,12 +194,17 @@ class T_SymMatrix {
   bool AppendRow(const int32_t* data, int32_t n);
   /// Inserts a row of n cells before row (row = `RowCount` appends). False on failure.
   bool InsertRow(int32_t row, const int32_t* data, int32_t n);
+  /// How `AppendRows` stores a row longer than the inline cells: as a row grown from its first
+  /// cell leaves it (its element keeps that cell too), or as `AppendRow` stores it (inline cells 0).
+  enum class LongRows { GrownFromFirstCell, AsAppendRow };
   /// Adds rows at the end, kAppendBatch rows to an insert: row i has lengths[i] cells (at least
   /// 0), taken from cells one row after another. Each row is stored as an `AppendRow` of its first
   /// cell followed by a `SetCells` of the rest leaves it: a row longer than the inline cells keeps
-  /// its first cell in its element too. False, with no row added and no block kept, on failure (the
-  /// rows of the batches stored before are taken back). Throws nothing.
-  bool AppendRows(const int32_t* cells, const int32_t* lengths, int32_t rows);
+  /// its first cell in its element too; with `LongRows::AsAppendRow` each row is stored as its own
+  /// `AppendRow` stores it. False, with no row added and no block kept, on failure (the rows of the
+  /// batches stored before are taken back). Throws nothing.
+  bool AppendRows(const int32_t* cells, const int32_t* lengths, int32_t rows,
+                  LongRows longRows = LongRows::GrownFromFirstCell);
   /// Rows `AppendRows` stores with one insert.
   static constexpr int32_t kAppendBatch = 1024;
   /// Removes n rows from row on, giving their blocks back; true for n below 1. False as soon as a
@@ -200,6 +222,8 @@ class T_SymMatrix {
   // One element of "mtx" as read: block, length and the inline cells (columns ints).
   struct RowElement;
   bool ReadRow(int32_t row, RowElement& element);
+  // ReadInlineRow for every row.
+  int32_t ReadRowElement(int32_t row, int32_t* out, int32_t max, int32_t& kept);
   bool StoreRow(int32_t row, const RowElement& element);
   bool BuildRow(const int32_t* data, int32_t n, RowElement& element);
   bool GrowRow(RowElement& element, int32_t n);
@@ -213,8 +237,8 @@ class T_SymMatrix {
   // place shrinks to its stored length.
   void Undo(const RowElement& element, int32_t oldBlock);
   // Takes back count rows from first on that AppendRows stored and their blocks, which nobody else
-  // has seen, reading their elements through buffer (whole elements, at least one).
-  void TakeBackRows(int32_t first, int32_t count, std::vector<int32_t>& buffer);
+  // has seen, reading their elements through buffer (room ints: whole elements, at least one).
+  void TakeBackRows(int32_t first, int32_t count, int32_t* buffer, size_t room);
 
   MorunaIterator* node;     // iterator inside the matrix's directory, null while closed
   T_SymIntVector rows;      // "mtx": columns + 2 ints per row

@@ -388,6 +388,7 @@ int32_t T_SymIntVector::FindValue(int32_t start, int32_t value, int32_t column) 
 }
 
 T_VectorHolds::~T_VectorHolds() {
+  for (int32_t i = stringCount_; i > 0; --i) stringVectors_[i - 1]->Unhold();
   for (int32_t i = count_; i > 0; --i) vectors_[i - 1]->Unhold();
 }
 
@@ -395,6 +396,12 @@ void T_VectorHolds::Add(T_SymIntVector* vector) {
   if (vector == nullptr || count_ == kMax) return;
   vector->Hold();
   vectors_[count_++] = vector;
+}
+
+void T_VectorHolds::AddTexts(T_SymVector* vector) {
+  if (vector == nullptr || stringCount_ == kMax) return;
+  vector->Hold();
+  stringVectors_[stringCount_++] = vector;
 }
 
 int32_t TakeFreeElement(T_SymIntVector& counts, T_FreeSlots& slots) {
@@ -503,6 +510,14 @@ bool T_SymStringDir::Next() {
   return true;
 }
 
+int32_t T_SymStringDir::ReadTexts(int32_t count, char* buffer, int32_t size, int32_t* lengths) {
+  if (cursor_ == nullptr) return 0;
+  const int32_t read = Moruna_ReadTexts_tisii(cursor_, count, buffer, size, lengths);
+  // The cursor went on to the last member read.
+  if (read > 1 && at_ >= 0) at_ += read - 1;
+  return read;
+}
+
 int32_t T_SymStringDir::MemberCount() const {
   if (directory_ == nullptr) return 0;
   const int32_t n = Moruna_GetMembers_tps(directory_, nullptr, nullptr);
@@ -528,6 +543,7 @@ T_SymVector::T_SymVector(MorunaIterator* t, const MorunaPath* p, const char* s) 
 T_SymVector::~T_SymVector() { Close(); }
 
 void T_SymVector::ForgetCaches() {
+  DropAhead();
   free_.Reset();
   index_.Clear();
   indexKnown_ = false;
@@ -590,13 +606,10 @@ int32_t T_SymVector::Add(const char* text) {
   return Add(text, uses);
 }
 
-int32_t T_SymVector::Add(const char* text, int32_t& uses) {
-  if (iterator_ == nullptr || text == nullptr) return 0;
-  const size_t length = std::strlen(text);
-  // The hash serves the lookup and the filing of the slot; texts too long to share need none.
+[[gnu::always_inline]] inline int32_t T_SymVector::AddMeasured(const char* text, size_t length, uint32_t hash,
+                                                               int32_t& uses) {
+  DropAhead();
   const bool shareable = length <= maxShareLength;
-  const uint32_t hash =
-      length <= std::max<size_t>(maxShareLength, indexedLength_) ? T_TextIndex::Hash(text, length) : 0;
   // Where the search for the text ended in the index: a new slot for it is filed there.
   T_TextIndex::Place place;
   if (sharing != 0 && shareable) {
@@ -655,8 +668,7 @@ int32_t T_SymVector::Add(const char* text, int32_t& uses) {
     if (!counts.Insert(-1, &one, 1)) return 0;
     index = counts.Count();
   }
-  const int32_t made = typed != 0 ? Moruna_MakeTypeString_tpsys(strings.Directory(), nullptr, ".", nullptr, text)
-                                  : Moruna_MakeString_tpss(strings.Directory(), nullptr, ".", text);
+  const int32_t made = Moruna_AppendText_tsi(strings.Directory(), text, typed);
   if (made == 0) {
     // Keep one member per count: drop the count that has no text behind it.
     if (holdCounts_) {
@@ -671,6 +683,20 @@ int32_t T_SymVector::Add(const char* text, int32_t& uses) {
   IndexSlot(hash, length, index, place);
   uses = 1;
   return index;
+}
+
+int32_t T_SymVector::Add(const char* text, int32_t& uses) {
+  if (iterator_ == nullptr || text == nullptr) return 0;
+  const size_t length = std::strlen(text);
+  // The hash serves the lookup and the filing of the slot; texts too long to share need none.
+  const uint32_t hash =
+      length <= std::max<size_t>(maxShareLength, indexedLength_) ? T_TextIndex::Hash(text, length) : 0;
+  return AddMeasured(text, length, hash, uses);
+}
+
+int32_t T_SymVector::Add(const char* text, size_t length, uint32_t hash, int32_t& uses) {
+  if (iterator_ == nullptr || text == nullptr) return 0;
+  return AddMeasured(text, length, hash, uses);
 }
 
 int32_t T_SymVector::AddRef(int32_t index) {
@@ -721,6 +747,7 @@ void T_SymVector::Remove(int32_t index) {
   const int32_t left = used - 1;
   if (!counts.Write(index - 1, &left, 1)) return;
   if (left != 0) return;
+  DropAhead();
   if (typed == 0 && strings.StepTo(index - 1)) Moruna_WriteString_tpssi(strings.Cursor(), nullptr, nullptr, "", 0);
   freeHint = index - 1;
   free_.Note(index - 1);
@@ -885,8 +912,52 @@ PString T_SymVector::GetString(int32_t index, const char* def) {
   return strings.GetString(index - 1, def);
 }
 
-std::string_view T_SymVector::View(int32_t index, const char* def) {
+std::unique_ptr<T_SymVector::AheadTexts> T_SymVector::ParkedAhead(std::unique_ptr<AheadTexts> ahead) {
+  constexpr size_t kParked = 4;
+  thread_local std::unique_ptr<AheadTexts> parked[kParked];
+  thread_local size_t count = 0;
+  if (ahead == nullptr) return count > 0 ? std::move(parked[--count]) : nullptr;
+  if (count < kParked) parked[count++] = std::move(ahead);
+  return nullptr;
+}
+
+void T_SymVector::Unhold() {
+  if (textHolds_ == 0) return;
+  if (--textHolds_ > 0 || ahead_ == nullptr) return;
+  ahead_->count = 0;
+  ParkedAhead(std::move(ahead_));
+}
+
+const char* T_SymVector::HeldText(int32_t index, int32_t& size) {
+  if (ahead_ == nullptr) {
+    ahead_ = ParkedAhead(nullptr);
+    if (ahead_ == nullptr) ahead_.reset(new (std::nothrow) AheadTexts);
+    if (ahead_ == nullptr) return nullptr;
+    ahead_->count = 0;
+  }
+  AheadTexts& ahead = *ahead_;
+  uint32_t at = static_cast<uint32_t>(index) - static_cast<uint32_t>(ahead.first);
+  if (at >= static_cast<uint32_t>(ahead.count)) {
+    ahead.count = 0;
+    if (iterator_ == nullptr || index < 1 || !strings.StepTo(index - 1)) return nullptr;
+    int32_t lengths[kAheadSlots];
+    const int32_t read = strings.ReadTexts(kAheadSlots, ahead.texts, kAheadRoom, lengths);
+    if (read <= 0) return nullptr;
+    ahead.offsets[0] = 0;
+    for (int32_t i = 0; i < read; ++i) ahead.offsets[i + 1] = ahead.offsets[i] + lengths[i] + 1;
+    ahead.first = index;
+    ahead.count = read;
+    at = 0;
+  }
+  size = ahead.offsets[at + 1] - ahead.offsets[at] - 1;
+  return ahead.texts + ahead.offsets[at];
+}
+
+std::string_view T_SymVector::ViewRead(int32_t index, const char* def) {
   int32_t size = 0;
+  if (textHolds_ > 0) {
+    if (const char* held = HeldText(index, size)) return std::string_view(held, static_cast<size_t>(size));
+  }
   if (const char* stored = ReadScratch(index, size)) return std::string_view(stored, static_cast<size_t>(size));
   return std::string_view(def != nullptr ? def : "");
 }

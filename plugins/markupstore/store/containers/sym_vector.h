@@ -179,7 +179,10 @@ class T_SymIntVector {
   int32_t lastElements_ = 0;
 };
 
-/// Holds a few vectors (T_SymIntVector::Hold) for its own life, giving each hold back at its end.
+class T_SymVector;
+
+/// Holds a few vectors (T_SymIntVector::Hold, T_SymVector::Hold) for its own life, giving each hold
+/// back at its end.
 class T_VectorHolds {
  public:
   T_VectorHolds() = default;
@@ -188,11 +191,16 @@ class T_VectorHolds {
   T_VectorHolds& operator=(const T_VectorHolds&) = delete;
   /// Holds the vector; nothing for null, or beyond the first kMax vectors.
   void Add(T_SymIntVector* vector);
+  /// Holds the string vector's texts (T_SymVector::Hold); nothing for null, or beyond the first
+  /// kMax string vectors.
+  void AddTexts(T_SymVector* vector);
 
  private:
   static constexpr int32_t kMax = 8;
   T_SymIntVector* vectors_[kMax] = {};
   int32_t count_ = 0;
+  T_SymVector* stringVectors_[kMax] = {};
+  int32_t stringCount_ = 0;
 };
 
 /// The lowest element (0-based) of counts whose first int is 0 among the free elements that slots
@@ -238,6 +246,10 @@ class T_SymStringDir {
   }
   /// Moves the cursor to the next member; false at the end.
   bool Next();
+  /// Reads the texts of up to count members from the one the cursor stands on onwards into buffer
+  /// (size bytes) as Moruna_ReadTexts_tisii does, the cursor then standing on the last one read;
+  /// the number read (0 when closed).
+  int32_t ReadTexts(int32_t count, char* buffer, int32_t size, int32_t* lengths);
   /// The number of members; 0 when closed.
   int32_t MemberCount() const;
 
@@ -305,6 +317,9 @@ class T_SymVector {
   int32_t Add(const char* text);
   /// Add, and uses gets the slot's use count as stored by it (left alone when the result is 0).
   int32_t Add(const char* text, int32_t& uses);
+  /// The same for a caller that has measured the text already: length is strlen(text), hash is
+  /// T_TextIndex::Hash(text, length).
+  int32_t Add(const char* text, size_t length, uint32_t hash, int32_t& uses);
   /// Adds one use to the slot; returns index, 0 for an index below 1. A slot that cannot be read
   /// is left alone, and index is returned all the same.
   int32_t AddRef(int32_t index);
@@ -322,7 +337,17 @@ class T_SymVector {
   /// The slot's text as GetString reads it, without a string of its own: it lies in room the
   /// vector keeps and stays valid until the next call on the vector. def (the empty text for a
   /// null def) for an index below 1 or an unreadable slot.
-  std::string_view View(int32_t index, const char* def);
+  std::string_view View(int32_t index, const char* def) {
+    // While held, most reads find their text among those read ahead: answered here, in line.
+    if (ahead_ != nullptr) {
+      const uint32_t at = static_cast<uint32_t>(index) - static_cast<uint32_t>(ahead_->first);
+      if (at < static_cast<uint32_t>(ahead_->count)) {
+        const int32_t* offsets = ahead_->offsets + at;
+        return std::string_view(ahead_->texts + offsets[0], static_cast<size_t>(offsets[1] - offsets[0] - 1));
+      }
+    }
+    return ViewRead(index, def);
+  }
   /// Copies the slot's text with its terminating zero into buffer (size bytes). For an index
   /// below 1, an unreadable slot or a text that does not fit: false, buffer holds "" (size > 0).
   bool ReadString(int32_t index, char* buffer, int32_t size);
@@ -338,6 +363,13 @@ class T_SymVector {
   /// Writes the listing of the vector to the coloured debug stream ("--empty--\n" without slots,
   /// else a header line and one line per slot) and returns the stream.
   DbgStream& Dump(DbgStream& stream);
+
+  /// Until the matching Unhold, View answers from texts read a few slots ahead in one read from
+  /// the tree, for a walk over a page's texts that reads them in about the order of their slots.
+  /// A change made through this object forgets them; one made through another handle on the same
+  /// node meanwhile may not be seen (as T_SymIntVector::Hold). Holds nest.
+  void Hold() { ++textHolds_; }
+  void Unhold();
 
   /// Whether the stored vector is whole: one use count per text member. False when closed.
   bool Verify() const { return IsOpen() && held_.empty() && counts.Count() == strings.MemberCount(); }
@@ -374,9 +406,21 @@ class T_SymVector {
   /// Whether the slot is in use and holds a text filed under hash: a slot the index names for
   /// another text with the same hash stays filed.
   bool StillFiled(int32_t index, uint32_t hash);
+  /// Add's work for a text of that length; hash is its T_TextIndex::Hash when the text is short
+  /// enough to be shared or filed, else anything.
+  int32_t AddMeasured(const char* text, size_t length, uint32_t hash, int32_t& uses);
   /// Reads the slot's text into scratch_ (terminated); null when it cannot be read. size gets the
   /// stored size, -1 when that cannot be read.
   const char* ReadScratch(int32_t index, int32_t& size);
+  /// View when the texts read ahead do not hold the slot.
+  std::string_view ViewRead(int32_t index, const char* def);
+  /// The slot's text from the texts read ahead, read anew from the slot on when they do not hold
+  /// it; null when it cannot be read that way (View then reads the slot alone).
+  const char* HeldText(int32_t index, int32_t& size);
+  /// Forgets the texts read ahead (the vector changed).
+  void DropAhead() {
+    if (ahead_ != nullptr) ahead_->count = 0;
+  }
   /// Find without the index: the walk over the stored texts.
   int32_t SearchStored(const char* text, size_t length, int32_t& used);
   /// Forgets the index and the free slots (the vector was opened, made or closed).
@@ -396,6 +440,22 @@ class T_SymVector {
   // The use counts of the slots after the stored ones, while holding.
   std::vector<int32_t> held_;
   static constexpr size_t kHeldRoom = 64;
+  // Texts read ahead while held: slots first .. first + count - 1 (1-based), each text with its
+  // terminating zero at texts + offsets[i], its length offsets[i + 1] - offsets[i] - 1.
+  static constexpr int32_t kAheadSlots = 16;
+  static constexpr int32_t kAheadRoom = 2048;
+  struct AheadTexts {
+    int32_t first = 0;
+    int32_t count = 0;
+    int32_t offsets[kAheadSlots + 1];
+    char texts[kAheadRoom];
+  };
+  std::unique_ptr<AheadTexts> ahead_;  // taken by the first held View, given back with the last Unhold
+  // The room of a hold that ended is kept for the next one on this thread (a page holds its names
+  // and texts while it is written): with room, keeps it when there is place (else frees it) and
+  // returns null; without, a kept one or null.
+  static std::unique_ptr<AheadTexts> ParkedAhead(std::unique_ptr<AheadTexts> ahead);
+  int32_t textHolds_ = 0;
   bool holdCounts_ = false;
   bool indexKnown_ = false;
   uint16_t indexedLength_ = 0;  // texts up to this length are in the index

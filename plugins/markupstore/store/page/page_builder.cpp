@@ -759,19 +759,33 @@ void T_BasicMatrixBuilder::MakeWaitingLists(T_HtmlLevel* level, int32_t count) {
   for (int32_t i = stored; i < total; ++i) {
     GiveBackAttribute(level, waitingAttributes_.data() + static_cast<size_t>(i) * kWidth);
   }
+  // The lists in one run as well: each holds the records of its own that were stored, which lie
+  // one list after another in records.
+  int32_t lengths[kWaitingRows];
+  int32_t lists[kWaitingRows];
+  int32_t waiting[kWaitingRows];
+  int32_t listCount = 0;
   int32_t next = 0;
   for (int32_t w = 0; w < count; ++w) {
-    int32_t* fields = waitingFields_ + static_cast<size_t>(w) * T_MarkupRecord::FIELDS;
+    const int32_t attributes =
+        MarkupRecord_FromFields(waitingFields_ + static_cast<size_t>(w) * T_MarkupRecord::FIELDS).attributes;
+    if (attributes >= 0) continue;
+    const int32_t own = -attributes;
+    lengths[listCount] = std::clamp(stored - next, 0, own);
+    waiting[listCount++] = w;
+    next += own;
+  }
+  const int32_t made = level->AttributeLists().NewRun(records, lengths, listCount, lists);
+  next = 0;
+  for (int32_t l = 0; l < listCount; ++l) {
+    int32_t* fields = waitingFields_ + static_cast<size_t>(waiting[l]) * T_MarkupRecord::FIELDS;
     T_MarkupRecord record = MarkupRecord_FromFields(fields);
-    if (record.attributes >= 0) continue;
-    const int32_t own = -record.attributes;
-    const int32_t made = std::clamp(stored - next, 0, own);
-    record.attributes = level->AttributeLists().New(records + next, made);
+    record.attributes = l < made ? lists[l] : 0;
     if (record.attributes == 0) {
-      for (int32_t i = 0; i < made; ++i) ReleaseAttribute(level, records[next + i]);
+      for (int32_t i = 0; i < lengths[l]; ++i) ReleaseAttribute(level, records[next + i]);
     }
     MarkupRecord_ToFields(record, fields);
-    next += own;
+    next += lengths[l];
   }
 }
 

@@ -100,6 +100,85 @@ TEST_F(SymHandleTableTest, LongListsLiveInABlockThatTheLastReleaseGivesBack) {
   EXPECT_EQ(table.Length(2), 0);
 }
 
+// Every int of the int-vector node at path below the root; empty when there is none.
+Ints StoredInts(MorunaIterator* root, const char* path) {
+  int32_t size = 0;
+  Ints ints;
+  if (Moruna_ReadSize_tpsi(root, nullptr, path, &size) != 0) {
+    ints.resize(static_cast<size_t>(size));
+    if (size > 0 && Moruna_CheckoutInt_tpsisi(root, nullptr, path, 0, ints.data(), size) == 0) ints.clear();
+  }
+  return ints;
+}
+
+// Lists made in one run are stored as lists made one by one: the same handles, counts, row
+// elements and blocks, free handles taken first, long and empty lists among them.
+TEST_F(SymHandleTableTest, NewRunStoresWhatNewStoresListByList) {
+  struct Case {
+    const char* name;
+    std::vector<Ints> before;  // lists made first
+    Ints released;             // handles of them released before the run
+    std::vector<Ints> run;
+  };
+  const std::vector<Case> cases{
+      {"empty table", {}, {}, {{1, 2}, {}, {1, 2, 3, 4, 5}, {7}, {8, 9, 10, 11, 12, 13}}},
+      {"free handles first",
+       {{1}, {2, 3, 4, 5, 6}, {3}, {4}},
+       {3, 1},
+       {{6, 7, 8, 9, 10}, {}, {11}, {12, 13, 14, 15, 16}}},
+      {"only free handles", {{1}, {2}}, {2}, {{5, 6, 7, 8, 9}}},
+      {"one list", {}, {}, {{42}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingHandleTable bulk;
+    RecordingHandleTable single;
+    ASSERT_TRUE(bulk.Create(root, nullptr, "bulk", 4));
+    ASSERT_TRUE(single.Create(root, nullptr, "single", 4));
+    for (RecordingHandleTable* t : {&bulk, &single}) {
+      for (const Ints& list : c.before) ASSERT_GT(t->New(list.data(), static_cast<int32_t>(list.size())), 0);
+      for (const int32_t handle : c.released) t->Release(handle);
+    }
+    Ints values;
+    Ints lengths;
+    Ints expected;
+    for (const Ints& list : c.run) {
+      values.insert(values.end(), list.begin(), list.end());
+      lengths.push_back(static_cast<int32_t>(list.size()));
+      expected.push_back(single.New(list.data(), static_cast<int32_t>(list.size())));
+    }
+    Ints handles(c.run.size(), -1);
+    const int32_t n = static_cast<int32_t>(c.run.size());
+    ASSERT_EQ(bulk.NewRun(values.data(), lengths.data(), n, handles.data()), n);
+    EXPECT_EQ(handles, expected);
+    for (size_t i = 0; i < c.run.size(); ++i) EXPECT_EQ(bulk.Values(handles[i]), c.run[i]) << "list " << i;
+    for (const char* part : {"cnt", "mgn/mtx", "mgn/vct/cnt"}) {
+      EXPECT_EQ(StoredInts(root, (std::string("bulk/") + part).c_str()),
+                StoredInts(root, (std::string("single/") + part).c_str()))
+          << part;
+    }
+    EXPECT_TRUE(bulk.Verify());
+    bulk.Delete();
+    single.Delete();
+  }
+}
+
+// A negative length ends the run before its list: the lists before it are made, nothing after.
+TEST_F(SymHandleTableTest, NewRunStopsAtANegativeLength) {
+  const int32_t values[] = {1, 2, 3, 4};
+  const int32_t lengths[] = {2, -1, 2};
+  int32_t handles[3] = {-1, -1, -1};
+  EXPECT_EQ(table.NewRun(values, lengths, 3, handles), 1);
+  EXPECT_EQ(handles[0], 1);
+  EXPECT_EQ(handles[1], -1);
+  EXPECT_EQ(table.HandleCount(), 1);
+  EXPECT_EQ(table.Values(1), (Ints{1, 2}));
+  EXPECT_EQ(table.NewRun(values, lengths, 0, handles), 0);
+  EXPECT_EQ(table.NewRun(nullptr, lengths, 1, handles), 0);
+  T_SymHandleTable closed;
+  EXPECT_EQ(closed.NewRun(values, lengths, 1, handles), 0);
+}
+
 TEST_F(SymHandleTableTest, OnlyTheLastReleaseCallsOnReleaseWithTheListIntact) {
   ASSERT_EQ(NewHandle({4, 5, 6}), 1);
   EXPECT_EQ(table.AddRef(1), 1);

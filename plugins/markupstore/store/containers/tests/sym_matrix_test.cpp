@@ -455,6 +455,85 @@ TEST_F(SymMatrixTest, AppendRowsOfManyBatchesIsAllOrNothing) {
   m.Delete();
 }
 
+// Many long rows in one batch get their blocks a group at a time: stored as rows appended one by
+// one store them (free blocks first, both forms of a long row), and a row refused after a whole
+// group adds no row and keeps no block in use.
+TEST_F(SymMatrixTest, AppendRowsOfManyLongRowsStoresWhatAppendRowStores) {
+  Rows added;
+  Ints cells;
+  Ints lengths;
+  for (int32_t row = 0; row < 150; ++row) {
+    Ints cellsOfRow(static_cast<size_t>(1 + row % 4), row);
+    cellsOfRow.back() = row + 1000;
+    cells.insert(cells.end(), cellsOfRow.begin(), cellsOfRow.end());
+    lengths.push_back(static_cast<int32_t>(cellsOfRow.size()));
+    added.push_back(cellsOfRow);
+  }
+  // Two rows with blocks and three free blocks among theirs, for the first long rows to take.
+  auto prepare = [this](T_SymMatrix& m, const char* name) {
+    ASSERT_TRUE(m.Create(root, nullptr, name, 1));
+    const int32_t before[] = {20, 21, 22};
+    for (int32_t i = 0; i < 5; ++i) ASSERT_TRUE(m.AppendRow(before, 2 + i % 2));
+    ASSERT_TRUE(m.RemoveRows(1, 3));
+  };
+  for (const auto form : {T_SymMatrix::LongRows::GrownFromFirstCell, T_SymMatrix::LongRows::AsAppendRow}) {
+    const bool grown = form == T_SymMatrix::LongRows::GrownFromFirstCell;
+    SCOPED_TRACE(grown ? "grown from the first cell" : "as AppendRow");
+    T_SymMatrix bulk;
+    T_SymMatrix single;
+    prepare(bulk, "bulk");
+    prepare(single, "single");
+    for (const Ints& row : added) {
+      if (grown && row.size() > 1) {
+        const int32_t at = single.RowCount();
+        ASSERT_TRUE(single.AppendRow(row.data(), 1));
+        ASSERT_TRUE(single.SetCells(at, 1, row.data() + 1, static_cast<int32_t>(row.size()) - 1));
+      } else {
+        ASSERT_TRUE(single.AppendRow(row.data(), static_cast<int32_t>(row.size())));
+      }
+    }
+    Rows expected = ReadRows(bulk);
+    expected.insert(expected.end(), added.begin(), added.end());
+    ASSERT_TRUE(bulk.AppendRows(cells.data(), lengths.data(), static_cast<int32_t>(lengths.size()), form));
+    EXPECT_EQ(ReadRows(bulk), expected);
+    EXPECT_EQ(NodeInts("bulk", "mtx"), NodeInts("single", "mtx")) << "the same row elements";
+    EXPECT_EQ(NodeInts("bulk/vct", "cnt"), NodeInts("single/vct", "cnt")) << "the same blocks in use";
+    for (int32_t b = 1; b <= single.Blocks().BlockCount(); ++b) {
+      Ints a(static_cast<size_t>(std::max(bulk.Blocks().Size(b), 0)));
+      Ints c(static_cast<size_t>(std::max(single.Blocks().Size(b), 0)));
+      ASSERT_EQ(a.size(), c.size()) << "block " << b;
+      ASSERT_TRUE(bulk.Blocks().Read(b, 0, a.data(), static_cast<int32_t>(a.size())));
+      ASSERT_TRUE(single.Blocks().Read(b, 0, c.data(), static_cast<int32_t>(c.size())));
+      EXPECT_EQ(a, c) << "block " << b;
+    }
+    CheckConsistent(bulk, "after the append");
+    bulk.Delete();
+    single.Delete();
+  }
+
+  // A row refused after a whole group of blocks: 70 free blocks, the long rows of the first group
+  // take 64 of them, the second row of the next group one the tree cannot grow so far. Every block
+  // taken goes back, no row is added.
+  T_SymMatrix m;
+  ASSERT_TRUE(m.Create(root, nullptr, "m", 1));
+  const int32_t pair[] = {5, 6};
+  for (int32_t i = 0; i < 72; ++i) ASSERT_TRUE(m.AppendRow(pair, 2));
+  ASSERT_TRUE(m.RemoveRows(1, 70));
+  const Rows start = ReadRows(m);
+  const int32_t blocks = m.Blocks().BlockCount();
+  Ints failing(65 * 2, 7);
+  Ints failingLengths(65, 2);
+  failing.resize(failing.size() + kTooLong, 1);
+  failingLengths.push_back(kTooLong);
+  EXPECT_FALSE(m.AppendRows(failing.data(), failingLengths.data(), static_cast<int32_t>(failingLengths.size())));
+  EXPECT_EQ(ReadRows(m), start);
+  EXPECT_EQ(BlocksInUse(m.Blocks()), 2);
+  EXPECT_EQ(m.Blocks().BlockCount(), blocks);
+  CheckConsistent(m, "after the refused append");
+  EXPECT_TRUE(m.Verify());
+  m.Delete();
+}
+
 // Verify keeps the blocks' use counts on the stack for a few blocks and in memory for many: both
 // sides of that line accept a sound matrix and refuse a row whose block lost its use.
 TEST_F(SymMatrixTest, VerifyAcrossTheBlocksItKeepsOnTheStack) {

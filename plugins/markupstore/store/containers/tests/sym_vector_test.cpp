@@ -964,53 +964,107 @@ TEST_F(T_SymVectorTest, AReopenedVectorSharesTheLowestSlotInUseOfAText) {
 // Reads step the vector's cursor on from the slot read last; adds, gives back, the index's walk
 // and searches move it too. Every read must still give the slot's own text, whatever came between.
 TEST_F(T_SymVectorTest, ReadsInAnyOrderGiveEachSlotsTextBetweenChanges) {
-  T_SymVector v;
-  ASSERT_TRUE(v.Create(root, nullptr, "text"));
-  v.sharing = 1;
-  std::vector<std::string> texts(1);  // by slot; slot 0 is none
-  std::vector<int32_t> uses(1);
-  std::mt19937 random(29);
-  auto pick = [&random](int32_t below) { return static_cast<int32_t>(random() % static_cast<uint32_t>(below)); };
-  int32_t last = 1;
-  for (int step = 0; step < 3000; ++step) {
-    const int32_t what = pick(10);
-    if (what < 3 || texts.size() < 3) {
-      // Texts of a few lengths, some repeated (shared), some about as long as a read's first
-      // room or longer.
-      const int32_t kind = pick(8);
-      const int32_t length = kind == 0 ? 250 + pick(400) : kind == 1 ? 125 + pick(6) : pick(12);
-      const std::string text = std::string(static_cast<size_t>(length), static_cast<char>('a' + pick(3)));
-      const int32_t slot = v.Add(text.c_str());
-      ASSERT_GT(slot, 0);
-      if (static_cast<size_t>(slot) >= texts.size()) {
-        texts.resize(static_cast<size_t>(slot) + 1);
-        uses.resize(static_cast<size_t>(slot) + 1);
+  // Read alone, and held (texts read ahead, forgotten with every change).
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held" : "alone");
+    T_SymVector v;
+    ASSERT_TRUE(v.Create(root, nullptr, held ? "heldtext" : "text"));
+    v.sharing = 1;
+    T_VectorHolds holds;
+    if (held) holds.AddTexts(&v);
+    std::vector<std::string> texts(1);  // by slot; slot 0 is none
+    std::vector<int32_t> uses(1);
+    std::mt19937 random(29);
+    auto pick = [&random](int32_t below) { return static_cast<int32_t>(random() % static_cast<uint32_t>(below)); };
+    int32_t last = 1;
+    for (int step = 0; step < 3000; ++step) {
+      const int32_t what = pick(10);
+      if (what < 3 || texts.size() < 3) {
+        // Texts of a few lengths, some repeated (shared), some about as long as a read's first
+        // room or longer, now and then longer than a held read's room.
+        const int32_t kind = pick(8);
+        const int32_t length = kind == 0 ? (pick(8) == 0 ? 4090 + pick(12) : 250 + pick(400))
+                               : kind == 1 ? 125 + pick(6) : pick(12);
+        const std::string text = std::string(static_cast<size_t>(length), static_cast<char>('a' + pick(3)));
+        const int32_t slot = v.Add(text.c_str());
+        ASSERT_GT(slot, 0);
+        if (static_cast<size_t>(slot) >= texts.size()) {
+          texts.resize(static_cast<size_t>(slot) + 1);
+          uses.resize(static_cast<size_t>(slot) + 1);
+        }
+        if (uses[static_cast<size_t>(slot)] > 0) {
+          ASSERT_EQ(texts[static_cast<size_t>(slot)], text) << "shared " << slot;
+        }
+        texts[static_cast<size_t>(slot)] = text;
+        ++uses[static_cast<size_t>(slot)];
+      } else if (what == 3) {
+        const int32_t slot = 1 + pick(static_cast<int32_t>(texts.size()) - 1);
+        v.Remove(slot);
+        if (uses[static_cast<size_t>(slot)] > 0 && --uses[static_cast<size_t>(slot)] == 0) {
+          texts[static_cast<size_t>(slot)].clear();
+        }
+      } else if (what == 4) {
+        const std::string& text = texts[static_cast<size_t>(1 + pick(static_cast<int32_t>(texts.size()) - 1))];
+        const int32_t found = v.Find(text.c_str());
+        if (found != 0) {
+          EXPECT_EQ(texts[static_cast<size_t>(found)], text);
+        }
+      } else {
+        // Mostly the next few slots, as a page's writer reads them; now and then anywhere.
+        const int32_t count = static_cast<int32_t>(texts.size());
+        const int32_t slot = pick(4) == 0 ? pick(count + 2) : last + pick(5) - 1;
+        const std::string expected = slot >= 1 && slot < count ? texts[static_cast<size_t>(slot)] : std::string("-");
+        ASSERT_EQ(std::string(v.View(slot, "-")), expected) << "slot " << slot << " at step " << step;
+        if (slot >= 1 && slot < count) last = slot;
       }
-      if (uses[static_cast<size_t>(slot)] > 0) {
-        ASSERT_EQ(texts[static_cast<size_t>(slot)], text) << "shared " << slot;
-      }
-      texts[static_cast<size_t>(slot)] = text;
-      ++uses[static_cast<size_t>(slot)];
-    } else if (what == 3) {
-      const int32_t slot = 1 + pick(static_cast<int32_t>(texts.size()) - 1);
-      v.Remove(slot);
-      if (uses[static_cast<size_t>(slot)] > 0 && --uses[static_cast<size_t>(slot)] == 0) texts[static_cast<size_t>(slot)].clear();
-    } else if (what == 4) {
-      const std::string& text = texts[static_cast<size_t>(1 + pick(static_cast<int32_t>(texts.size()) - 1))];
-      const int32_t found = v.Find(text.c_str());
-      if (found != 0) {
-        EXPECT_EQ(texts[static_cast<size_t>(found)], text);
-      }
-    } else {
-      // Mostly the next few slots, as a page's writer reads them; now and then anywhere.
-      const int32_t count = static_cast<int32_t>(texts.size());
-      const int32_t slot = pick(4) == 0 ? pick(count + 2) : last + pick(5) - 1;
-      const std::string expected = slot >= 1 && slot < count ? texts[static_cast<size_t>(slot)] : std::string("-");
-      ASSERT_EQ(std::string(v.View(slot, "-")), expected) << "slot " << slot << " at step " << step;
-      if (slot >= 1 && slot < count) last = slot;
     }
+    EXPECT_TRUE(v.Verify());
   }
-  EXPECT_TRUE(v.Verify());
+}
+
+// An Add given the text's length and hash answers as the one that measures the text itself: the
+// same slots and use counts, shared or not, around the longest shared length, typed or not.
+TEST_F(T_SymVectorTest, AddOfAMeasuredTextAnswersAsTheAddThatMeasures) {
+  struct Setting {
+    uint8_t sharing;
+    uint8_t typed;
+  } settings[] = {{1, 0}, {0, 0}, {1, 1}};
+  const std::string texts[] = {"a", "b", "a", std::string(8, 'x'), std::string(9, 'y'), std::string(9, 'y'),
+                               std::string(10, 'z'), std::string(10, 'z'), "", "", "a", std::string(8, 'x')};
+  for (const Setting& setting : settings) {
+    SCOPED_TRACE("sharing " + std::to_string(setting.sharing) + " typed " + std::to_string(setting.typed));
+    T_SymVector measuring;
+    T_SymVector measured;
+    ASSERT_TRUE(measuring.Create(root, nullptr, "measuring"));
+    ASSERT_TRUE(measured.Create(root, nullptr, "measured"));
+    for (T_SymVector* v : {&measuring, &measured}) {
+      v->sharing = setting.sharing;
+      v->typed = setting.typed;
+      v->maxShareLength = 9;  // texts of 8 and 9 characters are shared, of 10 not
+    }
+    for (const std::string& text : texts) {
+      SCOPED_TRACE("\"" + text + "\"");
+      int32_t usesMeasuring = -1;
+      int32_t usesMeasured = -1;
+      const int32_t slot = measuring.Add(text.c_str(), usesMeasuring);
+      EXPECT_EQ(measured.Add(text.c_str(), text.size(), T_TextIndex::Hash(text.data(), text.size()), usesMeasured),
+                slot);
+      EXPECT_EQ(usesMeasured, usesMeasuring);
+      EXPECT_EQ(measured.Find(text.c_str()), measuring.Find(text.c_str()));
+    }
+    // A slot given back is taken again by the next text either way.
+    measuring.Remove(2);
+    measured.Remove(2);
+    int32_t uses = 0;
+    EXPECT_EQ(measured.Add("c", 1, T_TextIndex::Hash("c", 1), uses), measuring.Add("c"));
+    EXPECT_EQ(measured.SlotCount(), measuring.SlotCount());
+    for (int32_t slot = 1; slot <= measuring.SlotCount(); ++slot) {
+      EXPECT_EQ(measured.View(slot, "-"), std::string(measuring.View(slot, "-"))) << slot;
+      EXPECT_EQ(measured.UseCount(slot), measuring.UseCount(slot)) << slot;
+    }
+    measuring.Delete();
+    measured.Delete();
+  }
 }
 
 // Counts held by Add are seen by every call of the vector as if stored: a holding vector answers
