@@ -442,8 +442,8 @@ class T_SymVector {
   static constexpr size_t kHeldRoom = 64;
   // Texts read ahead while held: slots first .. first + count - 1 (1-based), each text with its
   // terminating zero at texts + offsets[i], its length offsets[i + 1] - offsets[i] - 1.
-  static constexpr int32_t kAheadSlots = 16;
-  static constexpr int32_t kAheadRoom = 2048;
+  static constexpr int32_t kAheadSlots = 64;
+  static constexpr int32_t kAheadRoom = 8192;
   struct AheadTexts {
     int32_t first = 0;
     int32_t count = 0;

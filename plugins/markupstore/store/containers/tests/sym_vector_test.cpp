@@ -983,7 +983,7 @@ TEST_F(T_SymVectorTest, ReadsInAnyOrderGiveEachSlotsTextBetweenChanges) {
         // Texts of a few lengths, some repeated (shared), some about as long as a read's first
         // room or longer, now and then longer than a held read's room.
         const int32_t kind = pick(8);
-        const int32_t length = kind == 0 ? (pick(8) == 0 ? 4090 + pick(12) : 250 + pick(400))
+        const int32_t length = kind == 0 ? (pick(8) == 0 ? 8185 + pick(16) : 250 + pick(400))
                                : kind == 1 ? 125 + pick(6) : pick(12);
         const std::string text = std::string(static_cast<size_t>(length), static_cast<char>('a' + pick(3)));
         const int32_t slot = v.Add(text.c_str());
