@@ -372,7 +372,7 @@ int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& ta
   } else {
     int32_t uses = 0;
     HoldCounts(level->Names());
-    slot = level->Names().Add(tag.name, uses);
+    slot = level->Names().Add(tag.name, tag.text.size(), tag.hash, uses);
     if (slot == 0) return 0;
     RememberShared(shared_, tag.text, tag.hash, slot, uses, place);
     if (entry == shared_.entries.size()) return slot;  // not remembered
@@ -899,7 +899,7 @@ int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
     }
   }
   int32_t uses = 0;
-  const int32_t slot = names.Add(name, uses);
+  const int32_t slot = shareable ? names.Add(name, text.size(), hash, uses) : names.Add(name, uses);
   if (shareable && slot != 0) RememberShared(shared_, text, hash, slot, uses, place);
   return slot;
 }
@@ -926,7 +926,7 @@ int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& t
     return entry->slot;
   }
   int32_t uses = 0;
-  const int32_t slot = texts.Add(text, uses);
+  const int32_t slot = texts.Add(text, view.size(), hash, uses);
   if (slot != 0 && uses >= 2) RememberShared(repeated.table, view, hash, slot, uses, place);
   return slot;
 }
