@@ -81,6 +81,11 @@ struct dir_type::side_tables {
 dir_type::~dir_type() {
   // Out of the queue before any member goes, and a packed dir's bytes are all it has.
   if (compact_ != 0) ForgetCompact(this);
+  if (tables_ == nullptr) {
+    // Nearly every dir: nothing indexed, positioned or watched, only the members to destroy.
+    DestroyMembers();
+    return;
+  }
   DropIndex();
   if (tables_ != nullptr && !tables_->watches.empty()) {
     for (member_list::Position p = members_.Begin(); !member_list::IsEnd(p); p = p->succ) DestroyMemberWatch(p);
@@ -92,6 +97,30 @@ dir_type::~dir_type() {
   delete tables_;
   tables_ = nullptr;
   watch_list::Destroy(&watch);
+}
+
+void dir_type::DestroyMembers() noexcept {
+  // What clearing the member list does, with the member's and its node's destruction in line: a
+  // removed subtree passes here once for each of its nodes. The list is reset only afterwards,
+  // as the list's own clearing does.
+  SmallAlloc* const sa = FrameworkAllocator().small_alloc();
+  member_list::Position p = members_.Begin();
+  while (!member_list::IsEnd(p)) {
+    const member_list::Position next = p->succ;
+    member_entry& member = member_list::Value(p);
+    member.name.Clear();
+    if (node_kind* node = member.node; node != nullptr) {
+      member.node = nullptr;
+      void* const block = dynamic_cast<void*>(node);
+      node->~node_kind();
+      SmallAlloc_Free(sa, block);
+    }
+    // The entry holds nothing more (a cleared name frees nothing), so its element goes as it is.
+    SmallAlloc_Free(sa, p);
+    p = next;
+  }
+  List_Init(members_.header());
+  count_ = 0;
 }
 
 unsigned char* dir_type::PackedBytes() const noexcept { return tables_ != nullptr ? tables_->packed : nullptr; }

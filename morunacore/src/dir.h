@@ -139,6 +139,9 @@ class dir_type : public node_kind {
  private:
   // Forgets the position table (a member left or moved somewhere other than the end).
   void DropPositions();
+  // Destroys every member from first to last and leaves the list empty; for a dir without side
+  // tables (no watch list to tell, no index or positions to keep).
+  void DestroyMembers() noexcept;
 
   // The packed form (compact.h): the state bits live in what would be padding, the bytes in the
   // side tables, so a dir that is never packed pays nothing for it.
