@@ -512,6 +512,18 @@ int32_t T_SymMatrix::ReadRowElement(int32_t row, int32_t* out, int32_t max, int3
   return length;
 }
 
+int32_t T_SymMatrix::ReadSingleCellRows(int32_t first, int32_t n, int32_t* out) {
+  if (columns < 1 || first < 0 || n < 1 || first >= rows.Count()) return 0;
+  const int32_t end = first + std::min(n, rows.Count() - first);
+  int32_t row = first;
+  for (; row < end; ++row) {
+    const int32_t* held = rows.Held(row);
+    if (held == nullptr || held[kBlockField] != 0 || held[kLengthField] != 1) break;
+    out[row - first] = held[kFirstCell];
+  }
+  return row - first;
+}
+
 int32_t T_SymMatrix::RowBlock(int32_t row) {
   RowElement element;
   return ReadRow(row, element) ? element.Block() : -1;
@@ -725,19 +737,19 @@ bool T_SymMatrix::Verify() {
   std::vector<uint8_t> wideOwned;
   int32_t* uses = nullptr;
   uint8_t* owned = nullptr;
+  // Inline rows are the rule: one compare each tells the length fits (a negative one does not),
+  // with the walk's bounds in registers.
+  const uint32_t inlineCells = static_cast<uint32_t>(columns);
+  const size_t stride = static_cast<size_t>(width);
   for (int32_t start = 0; start < count; start += piece) {
     const int32_t now = std::min(piece, count - start);
     if (!rows.Read(start, buffer, now)) return false;
-    for (int32_t i = 0; i < now; ++i) {
-      const int32_t* element = buffer + static_cast<size_t>(i) * static_cast<size_t>(width);
+    const int32_t* const stop = buffer + static_cast<size_t>(now) * stride;
+    for (const int32_t* element = buffer; element != stop; element += stride) {
       const int32_t block = element[kBlockField];
       const int32_t length = element[kLengthField];
-      if (block < 0 || length < 0) return false;
-      if (block == 0) {
-        if (length > columns) return false;
-        continue;
-      }
-      if (block > blockCount) return false;
+      if (block == 0 && static_cast<uint32_t>(length) <= inlineCells) continue;
+      if (block <= 0 || length < 0 || block > blockCount) return false;
       if (uses == nullptr) {
         if (blockCount <= kStackBlocks) {
           uses = stackUses;

@@ -177,6 +177,11 @@ class T_SymMatrix {
     }
     return ReadRowElement(row, out, max, kept);
   }
+  /// The cells of the rows from first on as long as each is an inline row of one cell, at most
+  /// n of them, into out (one cell a row, as ReadInlineRow reads it); the number of rows copied.
+  /// Answered from the held copy of the row elements only (T_SymIntVector::Hold): 0 when the row
+  /// first is not held, or not such a row, or outside the matrix.
+  int32_t ReadSingleCellRows(int32_t first, int32_t n, int32_t* out);
   /// The row's block (1-based, 0 for an inline row); -1 when the row cannot be read.
   int32_t RowBlock(int32_t row);
   /// Copies n cells of the row from column first into out. Requires 0 <= first and

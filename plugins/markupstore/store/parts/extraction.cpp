@@ -391,11 +391,21 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
     run = 0;
   };
   std::vector<int32_t> cells;
-  for (int32_t row = 0; row < rows; ++row) {
+  // Rows of one inline cell are the rule: a run of them is read in one call and walked as the
+  // cells of one row (a cell's treatment does not depend on the row it came from).
+  constexpr int32_t kRun = 256;
+  int32_t runCells[kRun];
+  for (int32_t row = 0; row < rows;) {
     // A row whose length cannot be read is passed over like an empty one.
     int32_t first = 0;
-    const int32_t* read = nullptr;
-    const int32_t length = ReadMatrixRow(source, row, first, cells, read);
+    const int32_t* read = runCells;
+    int32_t length = source->ReadSingleCellRows(row, std::min(kRun, rows - row), runCells);
+    if (length > 0) {
+      row += length;
+    } else {
+      length = ReadMatrixRow(source, row, first, cells, read);
+      ++row;
+    }
     for (int32_t c = 0; c < length; ++c) {
       const int32_t cell = read[c];
       // The three fields the cut looks at, from the table's held copy where it has the record.
@@ -405,17 +415,19 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
       bool readable = false;
       if (level != nullptr && cell != 0) {
         const int32_t* held = cell > 0 ? level->Markups().HeldFields(cell, parser_sym_ns::T_MarkupRecord::FIELDS) : nullptr;
-        T_MarkupRef record;
         if (held != nullptr) {
           typeField = held[0];
           name = held[1];
           text = held[2];
           readable = true;
-        } else if (record.Load(level, cell)) {
-          typeField = record.type;
-          name = record.name;
-          text = record.text;
-          readable = true;
+        } else {
+          T_MarkupRef record;
+          if (record.Load(level, cell)) {
+            typeField = record.type;
+            name = record.name;
+            text = record.text;
+            readable = true;
+          }
         }
       }
       // Text and the tags the table marks inline or does not know run on; the rest breaks.

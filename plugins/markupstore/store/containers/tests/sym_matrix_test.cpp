@@ -377,6 +377,47 @@ TEST_F(SymMatrixTest, CorruptRowElementIsRefusedNotFollowed) {
   }
 }
 
+// A run of one-cell inline rows read in one call ends where a row of another shape (empty, longer,
+// in a block) stands, at n rows and at the end; across the held windows it reads as row by row,
+// and nothing is answered while the rows are not held.
+TEST_F(SymMatrixTest, SingleCellRowsReadAsRowByRow) {
+  for (const int32_t columns : {1, 4}) {
+    T_SymMatrix m;
+    ASSERT_TRUE(m.Create(root, nullptr, columns == 1 ? "one" : "four", columns));
+    // Runs of several lengths between rows of other shapes, one run crossing a held window.
+    const Ints shapes = {1, 1, 0, 2, 1, 5, 1, 1, 1, 0};
+    int32_t next = 1;
+    for (int32_t i = 0; i < 2 * T_SymIntVector::kHeldWindow + 40; ++i) {
+      const int32_t length = i < 1100 ? 1 : shapes[static_cast<size_t>(i) % shapes.size()];
+      Ints cells(static_cast<size_t>(length));
+      for (int32_t& cell : cells) cell = next++;
+      ASSERT_TRUE(m.AppendRow(cells.data(), length));
+    }
+    const int32_t count = m.RowCount();
+    int32_t out[1200];
+    EXPECT_EQ(m.ReadSingleCellRows(0, 10, out), 0) << "not held";
+    m.RowVector().Hold();
+    for (int32_t first = 0; first < count; first += first < 1090 ? 97 : 1) {
+      for (const int32_t n : {1, 3, 1200}) {
+        // Row by row: the run as ReadInlineRow and RowBlock tell it.
+        Ints expected;
+        for (int32_t row = first; row < count && static_cast<int32_t>(expected.size()) < n; ++row) {
+          int32_t cell = 0;
+          int32_t kept = -1;
+          if (m.RowBlock(row) != 0 || m.ReadInlineRow(row, &cell, 1, kept) != 1 || kept != 1) break;
+          expected.push_back(cell);
+        }
+        const int32_t got = m.ReadSingleCellRows(first, n, out);
+        EXPECT_EQ(Ints(out, out + std::max(got, 0)), expected) << columns << " columns, row " << first << ", n " << n;
+      }
+    }
+    EXPECT_EQ(m.ReadSingleCellRows(count, 5, out), 0);
+    EXPECT_EQ(m.ReadSingleCellRows(-1, 5, out), 0);
+    EXPECT_EQ(m.ReadSingleCellRows(0, 0, out), 0);
+    m.RowVector().Unhold();
+  }
+}
+
 // The tree refuses int vectors longer than this, which makes every block for such a row fail.
 constexpr int32_t kTooLong = 4194305;
 
