@@ -142,22 +142,10 @@ int32_t T_SymHandleTable::NewRun(const int32_t* values, const int32_t* lengths, 
   }
   const int32_t rest = valid - done;
   if (rest == 0) return done;
-  // The rest appended: their counts in as few inserts as the ones below allow, then their rows
-  // in one append. A failure takes the counts back, so "cnt" and the matrix keep step.
-  static constexpr auto kOnes = [] {
-    std::array<int32_t, 256> ones{};
-    ones.fill(1);
-    return ones;
-  }();
+  // The rest appended: their counts first, then their rows in one append. A failure takes the
+  // counts back, so "cnt" and the matrix keep step.
   const int32_t first = counts.Count();
-  for (int32_t added = 0; added < rest;) {
-    const int32_t now = std::min(rest - added, static_cast<int32_t>(kOnes.size()));
-    if (!counts.Insert(-1, kOnes.data(), now)) {
-      if (added > 0) counts.Remove(first, added);
-      return done;
-    }
-    added += now;
-  }
+  if (!counts.AppendOnes(rest)) return done;
   if (!lists.AppendRows(next, lengths + done, rest, T_SymMatrix::LongRows::AsAppendRow)) {
     counts.Remove(first, rest);
     return done;

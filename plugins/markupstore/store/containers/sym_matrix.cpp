@@ -171,22 +171,10 @@ int32_t T_SymBlockStore::NewRun(const int32_t* const* data, const int32_t* sizes
   }
   const int32_t rest = valid - done;
   if (rest == 0) return done;
-  // The counts of the rest in as few inserts as the ones below allow, then their members; the
-  // counts of members that cannot be made are taken back, so that "cnt" and "mgn" keep step.
-  static constexpr auto kOnes = [] {
-    std::array<int32_t, 64> ones{};
-    ones.fill(1);
-    return ones;
-  }();
+  // The counts of the rest first, then their members; the counts of members that cannot be made
+  // are taken back, so that "cnt" and "mgn" keep step.
   const int32_t first = counts.Count();
-  for (int32_t added = 0; added < rest;) {
-    const int32_t now = std::min(rest - added, static_cast<int32_t>(kOnes.size()));
-    if (!counts.Insert(-1, kOnes.data(), now)) {
-      if (added > 0) counts.Remove(first, added);
-      return done;
-    }
-    added += now;
-  }
+  if (!counts.AppendOnes(rest)) return done;
   for (int32_t i = 0; i < rest; ++i) {
     if (!Moruna_MakeIntVec_tpssi(members.Directory(), nullptr, ".", data[done + i], sizes[done + i])) {
       counts.Remove(first + i, rest - i);

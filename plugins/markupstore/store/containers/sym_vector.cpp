@@ -6,6 +6,7 @@
 #include "sym_vector.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <string>
@@ -337,6 +338,25 @@ bool T_SymIntVector::Append(const int32_t* data, int32_t n) {
   }
   if (heldValid_) FollowHeld(HeldChange::Insert, size - ints, data, ints);
   count_ += n;
+  return true;
+}
+
+bool T_SymIntVector::AppendOnes(int32_t n) {
+  if (iterator_ == nullptr || width_ != 1 || n < 0) return false;
+  static constexpr auto kOnes = [] {
+    std::array<int32_t, 256> ones{};
+    ones.fill(1);
+    return ones;
+  }();
+  const int32_t first = count_;
+  for (int32_t added = 0; added < n;) {
+    const int32_t now = std::min(n - added, static_cast<int32_t>(kOnes.size()));
+    if (!Insert(-1, kOnes.data(), now)) {
+      if (added > 0) Remove(first, added);
+      return false;
+    }
+    added += now;
+  }
   return true;
 }
 

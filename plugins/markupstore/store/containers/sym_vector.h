@@ -75,6 +75,10 @@ class T_SymIntVector {
   bool Insert(int32_t element, const int32_t* data, int32_t n);
   /// Removes n elements from element on. False when closed or outside the vector.
   bool Remove(int32_t element, int32_t n);
+  /// Appends n elements holding 1 to a vector of width 1 (the use counts of members made in a
+  /// run), in as few inserts as a fixed run of ones allows; all or none: a refused insert takes
+  /// back what went in before it. False when closed, wider, or refused.
+  bool AppendOnes(int32_t n);
   /// Adds delta to the int at column of element. False when it cannot be read or written.
   bool AddTo(int32_t element, int32_t column, int32_t delta);
   /// The first element at or after start whose int at column equals value; -1 when none, when

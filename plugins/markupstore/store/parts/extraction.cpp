@@ -706,19 +706,8 @@ bool T_HtmlLevelBuilder::ReadNotedCells(const int32_t* cells, const uint16_t* no
 }
 
 bool T_HtmlLevelBuilder::HasAttributeTexts(int32_t tagKind) const {
-  switch (tagKind) {
-    case parser_sym_ns::TAG_KIND_A:
-    case parser_sym_ns::TAG_KIND_TABLE:
-    case parser_sym_ns::TAG_KIND_SELECT:
-    case parser_sym_ns::TAG_KIND_IMG:
-    case parser_sym_ns::TAG_KIND_INPUT:
-      return true;
-    case parser_sym_ns::TAG_KIND_CARD:
-    case parser_sym_ns::TAG_KIND_DO:
-      return kind_ == parser_sym_ns::DATABASE_WAP;
-    default:
-      return false;
-  }
+  const uint16_t note = AttributeNote(tagKind);
+  return note == kCellAttributes || (note == kCellWapAttributes && kind_ == parser_sym_ns::DATABASE_WAP);
 }
 
 const T_HtmlLevelBuilder::T_TagFacts& T_HtmlLevelBuilder::ReadFacts(int32_t name) {
