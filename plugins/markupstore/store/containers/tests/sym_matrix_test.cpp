@@ -46,6 +46,18 @@ int32_t BlocksInUse(T_SymBlockStore& store) {
   return used;
 }
 
+// Every block of single holds in bulk what it holds in single.
+void ExpectSameBlocks(T_SymMatrix& bulk, T_SymMatrix& single) {
+  for (int32_t b = 1; b <= single.Blocks().BlockCount(); ++b) {
+    Ints a(static_cast<size_t>(std::max(bulk.Blocks().Size(b), 0)));
+    Ints c(static_cast<size_t>(std::max(single.Blocks().Size(b), 0)));
+    ASSERT_EQ(a.size(), c.size()) << "block " << b;
+    ASSERT_TRUE(bulk.Blocks().Read(b, 0, a.data(), static_cast<int32_t>(a.size())));
+    ASSERT_TRUE(single.Blocks().Read(b, 0, c.data(), static_cast<int32_t>(c.size())));
+    EXPECT_EQ(a, c) << "block " << b;
+  }
+}
+
 // What must hold after every edit, whatever the edit was.
 void CheckConsistent(T_SymMatrix& m, const std::string& label) {
   std::set<int32_t> held;
@@ -272,14 +284,7 @@ TEST_F(SymMatrixTest, AppendRowsStoresWhatAppendingCellByCellStores) {
     EXPECT_EQ(ReadRows(bulk), expected);
     EXPECT_EQ(NodeInts("bulk", "mtx"), NodeInts("single", "mtx")) << "the same row elements";
     EXPECT_EQ(NodeInts("bulk/vct", "cnt"), NodeInts("single/vct", "cnt")) << "the same blocks in use";
-    for (int32_t b = 1; b <= single.Blocks().BlockCount(); ++b) {
-      Ints a(static_cast<size_t>(std::max(bulk.Blocks().Size(b), 0)));
-      Ints c(static_cast<size_t>(std::max(single.Blocks().Size(b), 0)));
-      ASSERT_EQ(a.size(), c.size()) << "block " << b;
-      ASSERT_TRUE(bulk.Blocks().Read(b, 0, a.data(), static_cast<int32_t>(a.size())));
-      ASSERT_TRUE(single.Blocks().Read(b, 0, c.data(), static_cast<int32_t>(c.size())));
-      EXPECT_EQ(a, c) << "block " << b;
-    }
+    ExpectSameBlocks(bulk, single);
     CheckConsistent(bulk, "after the bulk append");
     EXPECT_TRUE(bulk.AppendRows(nullptr, nullptr, 0)) << "no rows: nothing to do";
     EXPECT_EQ(bulk.RowCount(), 1 + static_cast<int32_t>(added.size()));
@@ -539,14 +544,7 @@ TEST_F(SymMatrixTest, AppendRowsOfManyLongRowsStoresWhatAppendRowStores) {
     EXPECT_EQ(ReadRows(bulk), expected);
     EXPECT_EQ(NodeInts("bulk", "mtx"), NodeInts("single", "mtx")) << "the same row elements";
     EXPECT_EQ(NodeInts("bulk/vct", "cnt"), NodeInts("single/vct", "cnt")) << "the same blocks in use";
-    for (int32_t b = 1; b <= single.Blocks().BlockCount(); ++b) {
-      Ints a(static_cast<size_t>(std::max(bulk.Blocks().Size(b), 0)));
-      Ints c(static_cast<size_t>(std::max(single.Blocks().Size(b), 0)));
-      ASSERT_EQ(a.size(), c.size()) << "block " << b;
-      ASSERT_TRUE(bulk.Blocks().Read(b, 0, a.data(), static_cast<int32_t>(a.size())));
-      ASSERT_TRUE(single.Blocks().Read(b, 0, c.data(), static_cast<int32_t>(c.size())));
-      EXPECT_EQ(a, c) << "block " << b;
-    }
+    ExpectSameBlocks(bulk, single);
     CheckConsistent(bulk, "after the append");
     bulk.Delete();
     single.Delete();
