@@ -932,45 +932,57 @@ PString T_SymVector::GetString(int32_t index, const char* def) {
   return strings.GetString(index - 1, def);
 }
 
-std::unique_ptr<T_SymVector::AheadTexts> T_SymVector::ParkedAhead(std::unique_ptr<AheadTexts> ahead) {
+std::unique_ptr<T_SymVector::AheadWindows> T_SymVector::ParkedAhead(std::unique_ptr<AheadWindows> windows) {
   constexpr size_t kParked = 4;
-  thread_local std::unique_ptr<AheadTexts> parked[kParked];
+  thread_local std::unique_ptr<AheadWindows> parked[kParked];
   thread_local size_t count = 0;
-  if (ahead == nullptr) return count > 0 ? std::move(parked[--count]) : nullptr;
-  if (count < kParked) parked[count++] = std::move(ahead);
+  if (windows == nullptr) return count > 0 ? std::move(parked[--count]) : nullptr;
+  if (count < kParked) parked[count++] = std::move(windows);
   return nullptr;
 }
 
 void T_SymVector::Unhold() {
   if (textHolds_ == 0) return;
-  if (--textHolds_ > 0 || ahead_ == nullptr) return;
-  ahead_->count = 0;
-  ParkedAhead(std::move(ahead_));
+  if (--textHolds_ > 0 || windows_ == nullptr) return;
+  ahead_ = nullptr;
+  windows_->Forget();
+  ParkedAhead(std::move(windows_));
 }
 
 const char* T_SymVector::HeldText(int32_t index, int32_t& size) {
-  if (ahead_ == nullptr) {
-    ahead_ = ParkedAhead(nullptr);
-    if (ahead_ == nullptr) ahead_.reset(new (std::nothrow) AheadTexts);
-    if (ahead_ == nullptr) return nullptr;
-    ahead_->count = 0;
+  if (windows_ == nullptr) {
+    windows_ = ParkedAhead(nullptr);
+    if (windows_ == nullptr) windows_.reset(new (std::nothrow) AheadWindows);
+    if (windows_ == nullptr) return nullptr;
+    windows_->Forget();
   }
-  AheadTexts& ahead = *ahead_;
-  uint32_t at = static_cast<uint32_t>(index) - static_cast<uint32_t>(ahead.first);
-  if (at >= static_cast<uint32_t>(ahead.count)) {
-    ahead.count = 0;
-    if (iterator_ == nullptr || index < 1 || !strings.StepTo(index - 1)) return nullptr;
-    int32_t lengths[kAheadSlots];
-    const int32_t read = strings.ReadTexts(kAheadSlots, ahead.texts, kAheadRoom, lengths);
-    if (read <= 0) return nullptr;
-    ahead.offsets[0] = 0;
-    for (int32_t i = 0; i < read; ++i) ahead.offsets[i + 1] = ahead.offsets[i] + lengths[i] + 1;
-    ahead.first = index;
-    ahead.count = read;
-    at = 0;
+  AheadWindows& set = *windows_;
+  int32_t oldest = 0;
+  for (int32_t i = 0; i < kAheadWindows; ++i) {
+    AheadTexts& w = set.window[i];
+    const uint32_t at = static_cast<uint32_t>(index) - static_cast<uint32_t>(w.first);
+    if (at < static_cast<uint32_t>(w.count)) {
+      set.switched[i] = ++set.clock;
+      ahead_ = &w;
+      size = w.offsets[at + 1] - w.offsets[at] - 1;
+      return w.texts + w.offsets[at];
+    }
+    if (set.switched[i] < set.switched[oldest]) oldest = i;
   }
-  size = ahead.offsets[at + 1] - ahead.offsets[at] - 1;
-  return ahead.texts + ahead.offsets[at];
+  AheadTexts& w = set.window[oldest];
+  w.count = 0;
+  if (iterator_ == nullptr || index < 1 || !strings.StepTo(index - 1)) return nullptr;
+  int32_t lengths[kAheadSlots];
+  const int32_t read = strings.ReadTexts(kAheadSlots, w.texts, kAheadRoom, lengths);
+  if (read <= 0) return nullptr;
+  w.offsets[0] = 0;
+  for (int32_t i = 0; i < read; ++i) w.offsets[i + 1] = w.offsets[i] + lengths[i] + 1;
+  w.first = index;
+  w.count = read;
+  set.switched[oldest] = ++set.clock;
+  ahead_ = &w;
+  size = lengths[0];
+  return w.texts;
 }
 
 std::string_view T_SymVector::ViewRead(int32_t index, const char* def) {

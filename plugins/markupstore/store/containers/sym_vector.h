@@ -423,7 +423,7 @@ class T_SymVector {
   const char* HeldText(int32_t index, int32_t& size);
   /// Forgets the texts read ahead (the vector changed).
   void DropAhead() {
-    if (ahead_ != nullptr) ahead_->count = 0;
+    if (windows_ != nullptr) windows_->Forget();
   }
   /// Find without the index: the walk over the stored texts.
   int32_t SearchStored(const char* text, size_t length, int32_t& used);
@@ -454,11 +454,25 @@ class T_SymVector {
     int32_t offsets[kAheadSlots + 1];
     char texts[kAheadRoom];
   };
-  std::unique_ptr<AheadTexts> ahead_;  // taken by the first held View, given back with the last Unhold
+  // A page's walk reads its texts in runs but comes back to a few slots again and again (a text
+  // repeated on the page, the names every tag shares): one window re-read at each return would
+  // read 64 texts for one. Several windows keep the run and the slots it returns to; a miss
+  // reads into the one least recently switched to.
+  static constexpr int32_t kAheadWindows = 4;
+  struct AheadWindows {
+    AheadTexts window[kAheadWindows];
+    uint32_t switched[kAheadWindows] = {};
+    uint32_t clock = 0;
+    void Forget() {
+      for (AheadTexts& w : window) w.count = 0;
+    }
+  };
+  std::unique_ptr<AheadWindows> windows_;  // taken by the first held View, given back with the last Unhold
+  AheadTexts* ahead_ = nullptr;            // the window of windows_ the last held View answered from
   // The room of a hold that ended is kept for the next one on this thread (a page holds its names
   // and texts while it is written): with room, keeps it when there is place (else frees it) and
   // returns null; without, a kept one or null.
-  static std::unique_ptr<AheadTexts> ParkedAhead(std::unique_ptr<AheadTexts> ahead);
+  static std::unique_ptr<AheadWindows> ParkedAhead(std::unique_ptr<AheadWindows> windows);
   int32_t textHolds_ = 0;
   bool holdCounts_ = false;
   bool indexKnown_ = false;

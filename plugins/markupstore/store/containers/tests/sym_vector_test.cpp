@@ -1022,6 +1022,36 @@ TEST_F(T_SymVectorTest, ReadsInAnyOrderGiveEachSlotsTextBetweenChanges) {
   }
 }
 
+// A walk that keeps coming back to a few slots while it reads a run holds several runs read ahead
+// at once; a change through the vector must make every one of them read anew, not only the last.
+TEST_F(T_SymVectorTest, AChangeMakesEveryRunReadAheadReadAnew) {
+  T_SymVector v;
+  ASSERT_TRUE(v.Create(root, nullptr, "runs"));
+  std::vector<std::string> texts(1);
+  for (int32_t i = 1; i <= 400; ++i) {
+    texts.push_back("text " + std::to_string(i));
+    ASSERT_EQ(v.Add(texts.back().c_str()), i);
+  }
+  T_VectorHolds holds;
+  holds.AddTexts(&v);
+  // One slot returned to between the reads of a run, and runs far apart.
+  for (const int32_t start : {10, 150, 300}) {
+    for (int32_t slot = start; slot < start + 40; ++slot) {
+      ASSERT_EQ(v.View(slot, "-"), texts[static_cast<size_t>(slot)]);
+      ASSERT_EQ(v.View(2, "-"), texts[2]);
+    }
+  }
+  // Freed and taken again through this vector: slot 160 lies in a run that is not the last one read.
+  v.Remove(160);
+  const int32_t again = v.Add("changed");
+  ASSERT_EQ(again, 160);
+  texts[160] = "changed";
+  for (const int32_t slot : {2, 20, 160, 161, 310, 1, 400}) {
+    EXPECT_EQ(v.View(slot, "-"), texts[static_cast<size_t>(slot)]) << "slot " << slot;
+  }
+  EXPECT_EQ(v.View(401, "-"), "-");
+}
+
 // An Add given the text's length and hash answers as the one that measures the text itself: the
 // same slots and use counts, shared or not, around the longest shared length, typed or not.
 TEST_F(T_SymVectorTest, AddOfAMeasuredTextAnswersAsTheAddThatMeasures) {
