@@ -48,6 +48,7 @@
 #include "moruna.h"
 #include "morunatandem.h"
 #include "support/parse_page.h"
+#include "support/path_measure.h"
 #include "testsupport/scratch_folder.h"
 #include "tracekit.h"
 
@@ -56,29 +57,6 @@
 // the libraries' throws come here first.
 namespace {
 int64_t g_throws = 0;
-
-// Processor time of the whole process, in seconds: work that the platform layer moves to a helper
-// thread (letting go of replaced files) is counted with the path, not hidden from it.
-double ProcessCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// User and system processor time of the whole process, in seconds: the system part of the path
-// is the file system's (opening, writing and replacing files), not the store's or the engines'.
-struct CpuSplit {
-  double user = 0;
-  double system = 0;
-};
-CpuSplit ProcessCpuSplit() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-  };
-  return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
-}
 
 // Seconds the calling thread was ready to run but waited for a processor (0 when the system does
 // not tell). On a busy machine this is wall time that no disk caused.
@@ -104,6 +82,10 @@ extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destroy)(
 namespace {
 
 namespace fs = std::filesystem;
+using bench_path::CountingSink;
+using bench_path::CpuSplit;
+using bench_path::ProcessCpuSeconds;
+using bench_path::ProcessCpuSplit;
 
 constexpr int64_t kBytesPerIteration = 10 * 1024 * 1024;
 constexpr const char* kNode = "enginesbench";
@@ -128,20 +110,6 @@ int32_t KindOfSuffix(const std::string& suffix) {
   }
   return 0;
 }
-
-// Counts the parser's events, so that nothing of the parse can be left out.
-class CountingSink final : public parser_html_ns::T_HtmlSink {
- public:
-  void PutChar(char c) override { events += c != 0; }
-  void PutChars(const char* run, int32_t n) override { events += n - std::count(run, run + n, '\0'); }
-  void PutText(const char* text) override { events += text != nullptr; }
-  void StartTag(OwnedObject* attributes, const char* name) override {
-    events += name != nullptr;
-    Drop(attributes);
-  }
-  void EndTag(const char* name) override { events += name != nullptr; }
-  int64_t events = 0;
-};
 
 const LibraryBase* BaseOf(MorunaLibrary* j) {
   if (j == nullptr) return nullptr;

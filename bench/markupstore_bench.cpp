@@ -4,6 +4,11 @@
 // original language's level made), then written again in that language to a file, through the
 // plug-in's base block as the engines call it. Bytes processed are the page files' sizes.
 //
+// In the same run, the page parser alone goes over the same page files (opened and decoded as the
+// store opens them), and the whole way is stated as a multiple of it in processor time and in wall
+// time. Written pages are not synced one by one; each pass over the pages ends with one sync, as a
+// write job does.
+//
 // Reading must take time in proportion to a page's size: the second benchmark reads generated
 // pages of 10 KB, 100 KB, 1 MB and 4 MB and states the time per byte of the largest as a multiple
 // of that of the smallest, measured in the same run.
@@ -20,12 +25,17 @@
 
 #include <sys/resource.h>
 
+#include "base/safefile.h"
 #include "base/startup.h"
+#include "byte_stream.h"
+#include "html_error.h"
 #include "common/plugin_abi.h"
 #include "markupstore.h"
 #include "moruna.h"
 #include "morunatandem.h"
 #include "support/page_generator.h"
+#include "support/parse_page.h"
+#include "support/path_measure.h"
 #include "testsupport/scratch_folder.h"
 #include "tracekit.h"
 
@@ -103,7 +113,17 @@ void BM_ReadStoreWriteSamplePages(benchmark::State& state) {
   const vexa_testing::ScratchFolder scratch("vexa-bench");
   const std::string out = scratch.HostString("page.out");
   int64_t bytes = 0;
+  double pathSeconds = 0;
+  double parseSeconds = 0;
+  double pathCpu = 0;
+  double parseCpu = 0;
+  bench_path::CpuSplit path;
+  bench_path::CpuSplit parse;
+  bench_path::CountingSink sink;
   for (auto _ : state) {
+    const bench_path::CpuSplit start = bench_path::ProcessCpuSplit();
+    const double startCpu = bench_path::ProcessCpuSeconds();
+    const auto started = std::chrono::steady_clock::now();
     for (const Page& page : pages) {
       if (!RoundTrip(page, out)) {
         state.SkipWithError(("failed on " + page.file).c_str());
@@ -111,8 +131,42 @@ void BM_ReadStoreWriteSamplePages(benchmark::State& state) {
       }
       bytes += page.bytes;
     }
+    if (SafeWrite_SyncFolder(scratch.HostString().c_str()) != 0) {
+      state.SkipWithError("the written pages cannot be synced");
+      return;
+    }
+    const auto written = std::chrono::steady_clock::now();
+    const double writtenCpu = bench_path::ProcessCpuSeconds();
+    const bench_path::CpuSplit middle = bench_path::ProcessCpuSplit();
+    for (const Page& page : pages) {
+      try {
+        parser_html_ns::ParsePage(page.kind, parser_html_ns::OpenFileInput(page.file.c_str()), &sink);
+      } catch (parser_html_ns::html_error_type) {
+      }
+    }
+    const double parsedCpu = bench_path::ProcessCpuSeconds();
+    const bench_path::CpuSplit end = bench_path::ProcessCpuSplit();
+    pathSeconds += std::chrono::duration<double>(written - started).count();
+    parseSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - written).count();
+    path.user += middle.user - start.user;
+    path.system += middle.system - start.system;
+    parse.user += end.user - middle.user;
+    parse.system += end.system - middle.system;
+    pathCpu += writtenCpu - startCpu;
+    parseCpu += parsedCpu - writtenCpu;
   }
+  benchmark::DoNotOptimize(sink.events);
   state.SetBytesProcessed(bytes);
+  const double megabytes = static_cast<double>(bytes) / 1e6;
+  state.counters["path_MB/s"] = megabytes / pathSeconds;
+  state.counters["parser_MB/s"] = megabytes / parseSeconds;
+  state.counters["path_vs_parser"] = pathSeconds / parseSeconds;
+  state.counters["path_vs_parser_cpu"] = pathCpu / parseCpu;
+  state.counters["path_user_ms_per_MB"] = path.user * 1e3 / megabytes;
+  state.counters["path_system_ms_per_MB"] = path.system * 1e3 / megabytes;
+  state.counters["parser_user_ms_per_MB"] = parse.user * 1e3 / megabytes;
+  state.counters["parser_system_ms_per_MB"] = parse.system * 1e3 / megabytes;
+  state.counters["path_wall_vs_cpu"] = pathSeconds / pathCpu;
 }
 BENCHMARK(BM_ReadStoreWriteSamplePages)->Unit(benchmark::kMillisecond);
 
