@@ -6,8 +6,8 @@
 //
 // In the same run, the page parser alone goes over the same page files (opened and decoded as the
 // store opens them), and the whole way is stated as a multiple of it in processor time and in wall
-// time. Written pages are not synced one by one; each pass over the pages ends with one sync, as a
-// write job does.
+// time. Written pages are not synced (a write job syncs once at its end: `bench_engines` measures
+// that wait).
 //
 // Reading must take time in proportion to a page's size: the second benchmark reads generated
 // pages of 10 KB, 100 KB, 1 MB and 4 MB and states the time per byte of the largest as a multiple
@@ -25,7 +25,6 @@
 
 #include <sys/resource.h>
 
-#include "base/safefile.h"
 #include "base/startup.h"
 #include "byte_stream.h"
 #include "html_error.h"
@@ -130,10 +129,6 @@ void BM_ReadStoreWriteSamplePages(benchmark::State& state) {
         return;
       }
       bytes += page.bytes;
-    }
-    if (SafeWrite_SyncFolder(scratch.HostString().c_str()) != 0) {
-      state.SkipWithError("the written pages cannot be synced");
-      return;
     }
     const auto written = std::chrono::steady_clock::now();
     const double writtenCpu = bench_path::ProcessCpuSeconds();
