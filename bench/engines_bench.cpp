@@ -1,4 +1,5 @@
-// engines_bench.cpp — the tutorial site read and written through the reader and writer engines, in MB/s.
+// engines_bench.cpp — the tutorial site read and written through the reader and writer engines, in MB/s;
+// the markup store's sample pages the same way.
 //
 // The automatic setup configures the engines and the markup store from the installation folder
 // (where this binary runs), as the program does. One iteration reads every page of the site by
@@ -132,10 +133,10 @@ bool Configure() {
   return true;
 }
 
-// The site's files that have a reader for their suffix.
-std::vector<Page> SitePages() {
+// The files under folder that have a reader for their suffix.
+std::vector<Page> SitePages(const char* folder) {
   std::vector<Page> pages;
-  for (const auto& entry : fs::recursive_directory_iterator(VEXA_TUTORIAL_SITE)) {
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;
     std::string suffix = entry.path().extension().string();
     if (suffix.empty()) continue;
@@ -146,17 +147,17 @@ std::vector<Page> SitePages() {
   return pages;
 }
 
-// Configures the engines and lists the site's pages; the pages' bytes in all, or 0 with the
-// benchmark skipped and the reason given.
-int64_t ReadySite(benchmark::State& state, std::vector<Page>& pages) {
+// Configures the engines and lists the pages of the site in folder (the tutorial site when not
+// given); the pages' bytes in all, or 0 with the benchmark skipped and the reason given.
+int64_t ReadySite(benchmark::State& state, std::vector<Page>& pages, const char* folder = VEXA_TUTORIAL_SITE) {
   if (!Configure()) {
     state.SkipWithError("the engines cannot be configured");
     return 0;
   }
-  pages = SitePages();
+  pages = SitePages(folder);
   int64_t siteBytes = 0;
   for (const Page& page : pages) siteBytes += page.bytes;
-  if (siteBytes == 0) state.SkipWithError("the tutorial site has no pages");
+  if (siteBytes == 0) state.SkipWithError("the site has no pages");
   return siteBytes;
 }
 
@@ -222,9 +223,10 @@ bool ReplaceEveryPage(const std::vector<std::string>& contents, int64_t rounds, 
   return ok && SafeWrite_SyncFolder(folder.c_str()) == 0;
 }
 
-void BM_ReadWriteTutorialSite(benchmark::State& state) {
+// The whole path over the site in folder, with the parser alone and the bare replacements beside it.
+void ReadWriteSite(benchmark::State& state, const char* folder) {
   std::vector<Page> pages;
-  const int64_t siteBytes = ReadySite(state, pages);
+  const int64_t siteBytes = ReadySite(state, pages, folder);
   if (siteBytes == 0) return;
   const std::vector<std::string> contents = PageBytes(pages);
   const int64_t rounds = (kBytesPerIteration + siteBytes - 1) / siteBytes;
@@ -327,7 +329,13 @@ void BM_ReadWriteTutorialSite(benchmark::State& state) {
   // The goal: none.
   state.counters["exceptions_per_page"] = static_cast<double>(throws) / static_cast<double>(pagesDone);
 }
+void BM_ReadWriteTutorialSite(benchmark::State& state) { ReadWriteSite(state, VEXA_TUTORIAL_SITE); }
 BENCHMARK(BM_ReadWriteTutorialSite)->Unit(benchmark::kMillisecond);
+
+// The markup store's sample pages (a few KB each, of every page kind), as the parser benchmark
+// reads them: fewer files per MB than the tutorial site, whose pages are under 1 KB.
+void BM_ReadWriteSamplePages(benchmark::State& state) { ReadWriteSite(state, MARKUPSTORE_PAGES); }
+BENCHMARK(BM_ReadWriteSamplePages)->Unit(benchmark::kMillisecond);
 
 // A write job writes a site into its own output folder, one file per page, over the files of its
 // last run, which reached the disk with that run's sync. Here each iteration writes the site
