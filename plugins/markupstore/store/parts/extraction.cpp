@@ -568,6 +568,15 @@ bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, i
     if (builder.notes_ != nullptr) {
       const size_t at = builder.nextCell_;
       const int32_t length = stored->lengths[static_cast<size_t>(row)];
+      // Most rows are one cell whose note says all the rules ask of it.
+      if (length == 1) {
+        const int32_t single = builder.SingleNotedCell(row, builder.notes_[at]);
+        if (single >= 0) {
+          builder.nextCell_ = at + 1;
+          walked = single != 0;
+          continue;
+        }
+      }
       builder.ClearRow(length);
       read = builder.ReadNotedCells(stored->cells.data() + at, builder.notes_ + at, length);
       builder.nextCell_ = read ? at + static_cast<size_t>(length) : at;
@@ -661,12 +670,8 @@ bool T_HtmlLevelBuilder::ReadNotedCells(const int32_t* cells, const uint16_t* no
     first_.readable = true;
     const int32_t tagType = (note & kCellTagMask) >> kCellTagShift;
     if (tagType != 0) {
-      const uint8_t facts = static_cast<uint8_t>(note >> kCellFactsShift);
       firstType_ = tagType;
-      firstFacts_.kind = KindOfFacts(facts);
-      firstFacts_.known = (facts & kFactsKnown) != 0;
-      firstFacts_.inlined = (facts & kFactsInline) != 0;
-      firstFacts_.read = true;
+      firstFacts_ = NotedFacts(note);
     } else if ((note & kCellText) != 0) {
       firstType_ = parser_sym_ns::RowText;
     } else {
@@ -703,6 +708,30 @@ bool T_HtmlLevelBuilder::ReadNotedCells(const int32_t* cells, const uint16_t* no
     }
   }
   return true;
+}
+
+T_HtmlLevelBuilder::T_TagFacts T_HtmlLevelBuilder::NotedFacts(uint16_t note) {
+  const uint8_t facts = static_cast<uint8_t>(note >> kCellFactsShift);
+  T_TagFacts noted;
+  noted.kind = KindOfFacts(facts);
+  noted.known = (facts & kFactsKnown) != 0;
+  noted.inlined = (facts & kFactsInline) != 0;
+  noted.read = true;
+  return noted;
+}
+
+int32_t T_HtmlLevelBuilder::SingleNotedCell(int32_t row, uint16_t note) {
+  // What ReadNotedCells and the three rules make of a row of this one cell, without a record:
+  // a cell that cannot be read, a server cell, a tag whose attributes rule 2 reads and a text
+  // the parse did not note take the whole walk.
+  if ((note & kCellReadable) == 0 || (note & (kCellServer | kCellAttributes)) != 0) return -1;
+  if ((note & kCellWapAttributes) != 0 && kind_ == parser_sym_ns::DATABASE_WAP) return -1;
+  const int32_t tagType = (note & kCellTagMask) >> kCellTagShift;
+  // A tag alone has no text: only the state changes.
+  if (tagType != 0) return TagRule(row, tagType, NotedFacts(note), false) ? 1 : 0;
+  if ((note & kCellText) == 0) return 1;
+  if ((note & kCellWords) != 0) return TextRecord(row) ? 1 : 0;
+  return (note & kCellNoWords) != 0 ? 1 : -1;
 }
 
 bool T_HtmlLevelBuilder::HasAttributeTexts(int32_t tagKind) const {
@@ -788,26 +817,8 @@ bool T_HtmlLevelBuilder::RowText(int32_t row) {
   }
 
   switch (firstType_) {
-    case parser_sym_ns::RowText: {
-      int32_t code = PART_CODE_TEXT;
-      switch (state_) {
-        case parser_sym_ns::TAG_KIND_TITLE:
-          code = PART_CODE_TITLE;
-          state_ = kStateNone;
-          break;
-        case parser_sym_ns::TAG_KIND_HEADING:
-          code = PART_CODE_HEADING;
-          state_ = kStateNone;
-          break;
-        case parser_sym_ns::TAG_KIND_OPTION:
-          code = PART_CODE_SELECTABLE;
-          state_ = kStateNone;
-          break;
-        default:
-          break;
-      }
-      return AddRecord(row, code, 0, 0);
-    }
+    case parser_sym_ns::RowText:
+      return TextRecord(row);
     case parser_sym_ns::RowStartTag:
     case parser_sym_ns::RowEndTag:
     case parser_sym_ns::RowEmptyTag:
@@ -815,6 +826,27 @@ bool T_HtmlLevelBuilder::RowText(int32_t row) {
     default:
       return true;
   }
+}
+
+bool T_HtmlLevelBuilder::TextRecord(int32_t row) {
+  int32_t code = PART_CODE_TEXT;
+  switch (state_) {
+    case parser_sym_ns::TAG_KIND_TITLE:
+      code = PART_CODE_TITLE;
+      state_ = kStateNone;
+      break;
+    case parser_sym_ns::TAG_KIND_HEADING:
+      code = PART_CODE_HEADING;
+      state_ = kStateNone;
+      break;
+    case parser_sym_ns::TAG_KIND_OPTION:
+      code = PART_CODE_SELECTABLE;
+      state_ = kStateNone;
+      break;
+    default:
+      break;
+  }
+  return AddRecord(row, code, 0, 0);
 }
 
 bool T_HtmlLevelBuilder::TagRule(int32_t row, int32_t tagType, const T_TagFacts& facts, bool withRecords) {
