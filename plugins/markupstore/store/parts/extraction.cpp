@@ -542,6 +542,45 @@ T_HtmlLevelBuilder::T_HtmlLevelBuilder(T_PartTable* table, T_SymMatrix* matrix, 
   }
 }
 
+inline bool T_HtmlLevelBuilder::IsStateKind(int32_t tagKind) {
+  return tagKind == parser_sym_ns::TAG_KIND_HEADING || tagKind == parser_sym_ns::TAG_KIND_TITLE ||
+         tagKind == parser_sym_ns::TAG_KIND_A || tagKind == parser_sym_ns::TAG_KIND_OPTION;
+}
+
+inline void T_HtmlLevelBuilder::TagState(int32_t tagType, int32_t tagKind, bool inlined) {
+  if (inlined) return;
+  // An element closed in its own tag ("<title/>") has no content to carry the state to.
+  state_ = IsStateKind(tagKind) && tagType == parser_sym_ns::RowStartTag ? tagKind : kStateNone;
+}
+
+T_HtmlLevelBuilder::T_TagFacts T_HtmlLevelBuilder::NotedFacts(uint16_t note) {
+  const uint8_t facts = static_cast<uint8_t>(note >> kCellFactsShift);
+  T_TagFacts noted;
+  noted.kind = KindOfFacts(facts);
+  noted.known = (facts & kFactsKnown) != 0;
+  noted.inlined = (facts & kFactsInline) != 0;
+  noted.read = true;
+  return noted;
+}
+
+inline int32_t T_HtmlLevelBuilder::SingleNotedCell(int32_t row, uint16_t note) {
+  // What ReadNotedCells and the three rules make of a row of this one cell, without a record:
+  // a cell that cannot be read, a server cell, a tag whose attributes rule 2 reads and a text
+  // the parse did not note take the whole walk.
+  if ((note & (kCellReadable | kCellServer | kCellAttributes)) != kCellReadable) return -1;
+  if ((note & kCellWapAttributes) != 0 && kind_ == parser_sym_ns::DATABASE_WAP) return -1;
+  const int32_t tagType = (note & kCellTagMask) >> kCellTagShift;
+  // A tag alone has no text: only the state changes.
+  if (tagType != 0) {
+    const uint8_t facts = static_cast<uint8_t>(note >> kCellFactsShift);
+    TagState(tagType, KindOfFacts(facts), (facts & kFactsInline) != 0);
+    return 1;
+  }
+  if ((note & kCellText) == 0) return 1;
+  if ((note & kCellWords) != 0) return TextRecord(row) ? 1 : 0;
+  return (note & kCellNoWords) != 0 ? 1 : -1;
+}
+
 bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, int32_t kind) {
   return BuildRecords(table, matrix, kind, nullptr);
 }
@@ -710,30 +749,6 @@ bool T_HtmlLevelBuilder::ReadNotedCells(const int32_t* cells, const uint16_t* no
   return true;
 }
 
-T_HtmlLevelBuilder::T_TagFacts T_HtmlLevelBuilder::NotedFacts(uint16_t note) {
-  const uint8_t facts = static_cast<uint8_t>(note >> kCellFactsShift);
-  T_TagFacts noted;
-  noted.kind = KindOfFacts(facts);
-  noted.known = (facts & kFactsKnown) != 0;
-  noted.inlined = (facts & kFactsInline) != 0;
-  noted.read = true;
-  return noted;
-}
-
-int32_t T_HtmlLevelBuilder::SingleNotedCell(int32_t row, uint16_t note) {
-  // What ReadNotedCells and the three rules make of a row of this one cell, without a record:
-  // a cell that cannot be read, a server cell, a tag whose attributes rule 2 reads and a text
-  // the parse did not note take the whole walk.
-  if ((note & kCellReadable) == 0 || (note & (kCellServer | kCellAttributes)) != 0) return -1;
-  if ((note & kCellWapAttributes) != 0 && kind_ == parser_sym_ns::DATABASE_WAP) return -1;
-  const int32_t tagType = (note & kCellTagMask) >> kCellTagShift;
-  // A tag alone has no text: only the state changes.
-  if (tagType != 0) return TagRule(row, tagType, NotedFacts(note), false) ? 1 : 0;
-  if ((note & kCellText) == 0) return 1;
-  if ((note & kCellWords) != 0) return TextRecord(row) ? 1 : 0;
-  return (note & kCellNoWords) != 0 ? 1 : -1;
-}
-
 bool T_HtmlLevelBuilder::HasAttributeTexts(int32_t tagKind) const {
   const uint16_t note = AttributeNote(tagKind);
   return note == kCellAttributes || (note == kCellWapAttributes && kind_ == parser_sym_ns::DATABASE_WAP);
@@ -850,27 +865,12 @@ bool T_HtmlLevelBuilder::TextRecord(int32_t row) {
 }
 
 bool T_HtmlLevelBuilder::TagRule(int32_t row, int32_t tagType, const T_TagFacts& facts, bool withRecords) {
-  const int32_t tagKind = facts.kind;
-
-  // The first cell is a tag, so a later text cell is any text cell of the row.
-  auto hasLaterText = [&]() { return hasLaterText_; };
-
-  if (facts.inlined) {
-    if (withRecords && hasLaterText()) return AddRecord(row, PART_CODE_TEXT, 0, 0);
-    return true;
-  }
-  if (tagKind == parser_sym_ns::TAG_KIND_HEADING || tagKind == parser_sym_ns::TAG_KIND_TITLE ||
-      tagKind == parser_sym_ns::TAG_KIND_A || tagKind == parser_sym_ns::TAG_KIND_OPTION) {
-    // An element closed in its own tag ("<title/>") has no content to carry the state to.
-    state_ = tagType == parser_sym_ns::RowStartTag ? tagKind : kStateNone;
-    return true;
-  }
-  if (facts.known) {
-    state_ = kStateNone;
-    return true;
-  }
-  state_ = kStateNone;
-  if (withRecords && hasLaterText()) return AddRecord(row, PART_CODE_TEXT, 0, 0);
+  // The text after an inline tag, or after one the table does not know and that carries no
+  // state, is the row's text part. The first cell is a tag, so a later text cell is any text
+  // cell of the row.
+  const bool textRuns = facts.inlined || (!facts.known && !IsStateKind(facts.kind));
+  TagState(tagType, facts.kind, facts.inlined);
+  if (withRecords && textRuns && hasLaterText_) return AddRecord(row, PART_CODE_TEXT, 0, 0);
   return true;
 }
 

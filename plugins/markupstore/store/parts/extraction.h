@@ -187,6 +187,12 @@ class T_HtmlLevelBuilder {
   // The record of a row whose first cell is text with words; a title, heading or option before it
   // gives the code and ends there.
   bool TextRecord(int32_t row);
+  // Whether a tag of the kind opens an element whose text the next text row takes (title,
+  // heading, a, option).
+  static bool IsStateKind(int32_t tagKind);
+  // What a tag does to the state carried from row to row: an inline tag nothing, a start tag of
+  // a state kind sets it, any other tag ends it.
+  void TagState(int32_t tagType, int32_t tagKind, bool inlined);
   // The tag rule for a row whose first cell is the tag; records only when withRecords is set.
   bool TagRule(int32_t row, int32_t tagType, const T_TagFacts& facts, bool withRecords);
   // The argument at a position of the cell's list; false when it cannot be read.
