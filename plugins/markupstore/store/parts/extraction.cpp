@@ -335,8 +335,12 @@ int32_t ReadMatrixRow(T_SymMatrix* matrix, int32_t row, int32_t& first, std::vec
 // cannot be read is written as 0. A tag name's answer is kept for the walk, which adds and
 // gives back no names. The references are taken in one write of the records and the rows
 // appended in one insert; rows that cannot be stored give their references back.
-void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns::T_TagTable* table,
-             const parser_sym_ns::T_ParsedNames* names, T_LogicRows* stored) {
+// kNoting: the rows are kept for a walk (stored is not null) and the source has its level, so the
+// cut notes its cells (T_LogicRows). The two cuts are made apart, so that neither asks this of
+// every cell.
+template <bool kNoting>
+void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns::T_TagTable* table,
+               const parser_sym_ns::T_ParsedNames* names, T_LogicRows* stored) {
   T_HtmlLevel* level = source->Level();
   // The walk reads every row and record once and writes the records only through the level. The
   // holds end with the walk: the references taken after it read and write the records a small
@@ -346,7 +350,7 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
   holds->Add(&source->RowVector());
   if (level != nullptr) holds->Add(&level->Markups().records);
   // Rows kept for a walk carry notes of their cells and tag names (T_LogicRows).
-  const bool noting = stored != nullptr && level != nullptr;
+  constexpr bool noting = kNoting;
   // The facts of the tag names by name index up to the name slots; an index past them (a damaged
   // page may name any) is kept apart. 0: not asked yet.
   const int32_t slots = level != nullptr ? level->Names().SlotCount() : 0;
@@ -413,7 +417,7 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
       int32_t name = 0;
       int32_t text = 0;
       bool readable = false;
-      if (level != nullptr && cell != 0) {
+      if ((noting || level != nullptr) && cell != 0) {
         const int32_t* held = cell > 0 ? level->Markups().HeldFields(cell, parser_sym_ns::T_MarkupRecord::FIELDS) : nullptr;
         if (held != nullptr) {
           typeField = held[0];
@@ -487,6 +491,15 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
   }
   for (int32_t cell : out) {
     if (cell != 0) level->Markups().Release(cell);
+  }
+}
+
+void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns::T_TagTable* table,
+             const parser_sym_ns::T_ParsedNames* names, T_LogicRows* stored) {
+  if (stored != nullptr && source->Level() != nullptr) {
+    CutRowsOf<true>(destination, source, table, names, stored);
+  } else {
+    CutRowsOf<false>(destination, source, table, names, stored);
   }
 }
 
