@@ -335,8 +335,12 @@ int32_t ReadMatrixRow(T_SymMatrix* matrix, int32_t row, int32_t& first, std::vec
 // cannot be read is written as 0. A tag name's answer is kept for the walk, which adds and
 // gives back no names. The references are taken in one write of the records and the rows
 // appended in one insert; rows that cannot be stored give their references back.
-void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns::T_TagTable* table,
-             const parser_sym_ns::T_ParsedNames* names, T_LogicRows* stored) {
+// kNoting: the rows are kept for a walk (stored is not null) and the source has its level, so the
+// cut notes its cells (T_LogicRows). The two cuts are made apart, so that neither asks this of
+// every cell.
+template <bool kNoting>
+void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns::T_TagTable* table,
+               const parser_sym_ns::T_ParsedNames* names, T_LogicRows* stored) {
   T_HtmlLevel* level = source->Level();
   // The walk reads every row and record once and writes the records only through the level. The
   // holds end with the walk: the references taken after it read and write the records a small
@@ -346,7 +350,7 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
   holds->Add(&source->RowVector());
   if (level != nullptr) holds->Add(&level->Markups().records);
   // Rows kept for a walk carry notes of their cells and tag names (T_LogicRows).
-  const bool noting = stored != nullptr && level != nullptr;
+  constexpr bool noting = kNoting;
   // The facts of the tag names by name index up to the name slots; an index past them (a damaged
   // page may name any) is kept apart. 0: not asked yet.
   const int32_t slots = level != nullptr ? level->Names().SlotCount() : 0;
@@ -413,7 +417,7 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
       int32_t name = 0;
       int32_t text = 0;
       bool readable = false;
-      if (level != nullptr && cell != 0) {
+      if ((noting || level != nullptr) && cell != 0) {
         const int32_t* held = cell > 0 ? level->Markups().HeldFields(cell, parser_sym_ns::T_MarkupRecord::FIELDS) : nullptr;
         if (held != nullptr) {
           typeField = held[0];
@@ -490,6 +494,15 @@ void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns
   }
 }
 
+void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns::T_TagTable* table,
+             const parser_sym_ns::T_ParsedNames* names, T_LogicRows* stored) {
+  if (stored != nullptr && source->Level() != nullptr) {
+    CutRowsOf<true>(destination, source, table, names, stored);
+  } else {
+    CutRowsOf<false>(destination, source, table, names, stored);
+  }
+}
+
 }  // namespace
 
 bool Html_RowsFit(const T_LogicRows& rows, int32_t rowCount) {
@@ -542,6 +555,45 @@ T_HtmlLevelBuilder::T_HtmlLevelBuilder(T_PartTable* table, T_SymMatrix* matrix, 
   }
 }
 
+inline bool T_HtmlLevelBuilder::IsStateKind(int32_t tagKind) {
+  return tagKind == parser_sym_ns::TAG_KIND_HEADING || tagKind == parser_sym_ns::TAG_KIND_TITLE ||
+         tagKind == parser_sym_ns::TAG_KIND_A || tagKind == parser_sym_ns::TAG_KIND_OPTION;
+}
+
+inline void T_HtmlLevelBuilder::TagState(int32_t tagType, int32_t tagKind, bool inlined) {
+  if (inlined) return;
+  // An element closed in its own tag ("<title/>") has no content to carry the state to.
+  state_ = IsStateKind(tagKind) && tagType == parser_sym_ns::RowStartTag ? tagKind : kStateNone;
+}
+
+T_HtmlLevelBuilder::T_TagFacts T_HtmlLevelBuilder::NotedFacts(uint16_t note) {
+  const uint8_t facts = static_cast<uint8_t>(note >> kCellFactsShift);
+  T_TagFacts noted;
+  noted.kind = KindOfFacts(facts);
+  noted.known = (facts & kFactsKnown) != 0;
+  noted.inlined = (facts & kFactsInline) != 0;
+  noted.read = true;
+  return noted;
+}
+
+inline int32_t T_HtmlLevelBuilder::SingleNotedCell(int32_t row, uint16_t note) {
+  // What ReadNotedCells and the three rules make of a row of this one cell, without a record:
+  // a cell that cannot be read, a server cell, a tag whose attributes rule 2 reads and a text
+  // the parse did not note take the whole walk.
+  if ((note & (kCellReadable | kCellServer | kCellAttributes)) != kCellReadable) return -1;
+  if ((note & kCellWapAttributes) != 0 && kind_ == parser_sym_ns::DATABASE_WAP) return -1;
+  const int32_t tagType = (note & kCellTagMask) >> kCellTagShift;
+  // A tag alone has no text: only the state changes.
+  if (tagType != 0) {
+    const uint8_t facts = static_cast<uint8_t>(note >> kCellFactsShift);
+    TagState(tagType, KindOfFacts(facts), (facts & kFactsInline) != 0);
+    return 1;
+  }
+  if ((note & kCellText) == 0) return 1;
+  if ((note & kCellWords) != 0) return TextRecord(row) ? 1 : 0;
+  return (note & kCellNoWords) != 0 ? 1 : -1;
+}
+
 bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, int32_t kind) {
   return BuildRecords(table, matrix, kind, nullptr);
 }
@@ -568,6 +620,15 @@ bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, i
     if (builder.notes_ != nullptr) {
       const size_t at = builder.nextCell_;
       const int32_t length = stored->lengths[static_cast<size_t>(row)];
+      // Most rows are one cell whose note says all the rules ask of it.
+      if (length == 1) {
+        const int32_t single = builder.SingleNotedCell(row, builder.notes_[at]);
+        if (single >= 0) {
+          builder.nextCell_ = at + 1;
+          walked = single != 0;
+          continue;
+        }
+      }
       builder.ClearRow(length);
       read = builder.ReadNotedCells(stored->cells.data() + at, builder.notes_ + at, length);
       builder.nextCell_ = read ? at + static_cast<size_t>(length) : at;
@@ -661,12 +722,8 @@ bool T_HtmlLevelBuilder::ReadNotedCells(const int32_t* cells, const uint16_t* no
     first_.readable = true;
     const int32_t tagType = (note & kCellTagMask) >> kCellTagShift;
     if (tagType != 0) {
-      const uint8_t facts = static_cast<uint8_t>(note >> kCellFactsShift);
       firstType_ = tagType;
-      firstFacts_.kind = KindOfFacts(facts);
-      firstFacts_.known = (facts & kFactsKnown) != 0;
-      firstFacts_.inlined = (facts & kFactsInline) != 0;
-      firstFacts_.read = true;
+      firstFacts_ = NotedFacts(note);
     } else if ((note & kCellText) != 0) {
       firstType_ = parser_sym_ns::RowText;
     } else {
@@ -788,26 +845,8 @@ bool T_HtmlLevelBuilder::RowText(int32_t row) {
   }
 
   switch (firstType_) {
-    case parser_sym_ns::RowText: {
-      int32_t code = PART_CODE_TEXT;
-      switch (state_) {
-        case parser_sym_ns::TAG_KIND_TITLE:
-          code = PART_CODE_TITLE;
-          state_ = kStateNone;
-          break;
-        case parser_sym_ns::TAG_KIND_HEADING:
-          code = PART_CODE_HEADING;
-          state_ = kStateNone;
-          break;
-        case parser_sym_ns::TAG_KIND_OPTION:
-          code = PART_CODE_SELECTABLE;
-          state_ = kStateNone;
-          break;
-        default:
-          break;
-      }
-      return AddRecord(row, code, 0, 0);
-    }
+    case parser_sym_ns::RowText:
+      return TextRecord(row);
     case parser_sym_ns::RowStartTag:
     case parser_sym_ns::RowEndTag:
     case parser_sym_ns::RowEmptyTag:
@@ -817,28 +856,34 @@ bool T_HtmlLevelBuilder::RowText(int32_t row) {
   }
 }
 
+bool T_HtmlLevelBuilder::TextRecord(int32_t row) {
+  int32_t code = PART_CODE_TEXT;
+  switch (state_) {
+    case parser_sym_ns::TAG_KIND_TITLE:
+      code = PART_CODE_TITLE;
+      state_ = kStateNone;
+      break;
+    case parser_sym_ns::TAG_KIND_HEADING:
+      code = PART_CODE_HEADING;
+      state_ = kStateNone;
+      break;
+    case parser_sym_ns::TAG_KIND_OPTION:
+      code = PART_CODE_SELECTABLE;
+      state_ = kStateNone;
+      break;
+    default:
+      break;
+  }
+  return AddRecord(row, code, 0, 0);
+}
+
 bool T_HtmlLevelBuilder::TagRule(int32_t row, int32_t tagType, const T_TagFacts& facts, bool withRecords) {
-  const int32_t tagKind = facts.kind;
-
-  // The first cell is a tag, so a later text cell is any text cell of the row.
-  auto hasLaterText = [&]() { return hasLaterText_; };
-
-  if (facts.inlined) {
-    if (withRecords && hasLaterText()) return AddRecord(row, PART_CODE_TEXT, 0, 0);
-    return true;
-  }
-  if (tagKind == parser_sym_ns::TAG_KIND_HEADING || tagKind == parser_sym_ns::TAG_KIND_TITLE ||
-      tagKind == parser_sym_ns::TAG_KIND_A || tagKind == parser_sym_ns::TAG_KIND_OPTION) {
-    // An element closed in its own tag ("<title/>") has no content to carry the state to.
-    state_ = tagType == parser_sym_ns::RowStartTag ? tagKind : kStateNone;
-    return true;
-  }
-  if (facts.known) {
-    state_ = kStateNone;
-    return true;
-  }
-  state_ = kStateNone;
-  if (withRecords && hasLaterText()) return AddRecord(row, PART_CODE_TEXT, 0, 0);
+  // The text after an inline tag, or after one the table does not know and that carries no
+  // state, is the row's text part. The first cell is a tag, so a later text cell is any text
+  // cell of the row.
+  const bool textRuns = facts.inlined || (!facts.known && !IsStateKind(facts.kind));
+  TagState(tagType, facts.kind, facts.inlined);
+  if (withRecords && textRuns && hasLaterText_) return AddRecord(row, PART_CODE_TEXT, 0, 0);
   return true;
 }
 

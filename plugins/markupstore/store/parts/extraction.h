@@ -159,6 +159,11 @@ class T_HtmlLevelBuilder {
   // ReadRowCells from the cut's notes of the row's cells: only the records the rules look into are
   // read. False when one of them cannot be read (the row is then read as ReadRowCells reads it).
   bool ReadNotedCells(const int32_t* cells, const uint16_t* notes, int32_t length);
+  // The rules on a row of one noted cell, from its note alone: 1 walked, 0 the walk ends, -1 the
+  // note says too little (the row is then read as any other).
+  int32_t SingleNotedCell(int32_t row, uint16_t note);
+  // The facts of a tag's name as the cut noted them with the cell.
+  static T_TagFacts NotedFacts(uint16_t note);
   // Forgets what ReadRowCells kept of the row before.
   void ClearRow(int32_t length);
   // Whether rule 2 looks at the attributes of tags of this kind.
@@ -179,6 +184,15 @@ class T_HtmlLevelBuilder {
   bool RowText(int32_t row);
   bool RowAttributes(int32_t row);
   bool RowMarkedSections(int32_t row);
+  // The record of a row whose first cell is text with words; a title, heading or option before it
+  // gives the code and ends there.
+  bool TextRecord(int32_t row);
+  // Whether a tag of the kind opens an element whose text the next text row takes (title,
+  // heading, a, option).
+  static bool IsStateKind(int32_t tagKind);
+  // What a tag does to the state carried from row to row: an inline tag nothing, a start tag of
+  // a state kind sets it, any other tag ends it.
+  void TagState(int32_t tagType, int32_t tagKind, bool inlined);
   // The tag rule for a row whose first cell is the tag; records only when withRecords is set.
   bool TagRule(int32_t row, int32_t tagType, const T_TagFacts& facts, bool withRecords);
   // The argument at a position of the cell's list; false when it cannot be read.
