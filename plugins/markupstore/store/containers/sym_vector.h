@@ -106,6 +106,15 @@ class T_SymIntVector {
     return heldValid_ ? HeldMiss(element) : nullptr;
   }
 
+  /// Held, and in run the elements from this one on that lie one after another from there (width
+  /// ints each, at least 1; 0 with null): a walk over a run of elements takes them without a call
+  /// each. Valid until the next call on this object.
+  const int32_t* HeldRun(int32_t element, int32_t& run) {
+    const int32_t* ints = Held(element);
+    run = ints != nullptr ? lastFirst_ + lastElements_ - element : 0;
+    return ints;
+  }
+
   /// Elements per held window (a power of two) and windows kept per held vector.
   static constexpr int32_t kHeldWindow = 1024;
   static constexpr int32_t kHeldWindows = 8;

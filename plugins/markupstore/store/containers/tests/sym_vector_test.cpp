@@ -280,6 +280,42 @@ TEST_F(T_SymIntVectorTest, HeldWindowsFollowEveryEditAcrossTheirBounds) {
   v.Unhold();
 }
 
+// A run handed out from a held window holds the elements that follow, up to the window's end or
+// the vector's, each as the node holds it; nothing while not held or outside the vector.
+TEST_F(T_SymIntVectorTest, AHeldRunHoldsTheFollowingElementsUpToItsWindowsEnd) {
+  constexpr int32_t kWindow = T_SymIntVector::kHeldWindow;
+  constexpr int32_t kCount = 2 * kWindow + 10;
+  Ints start(static_cast<size_t>(kCount) * 2);
+  for (size_t i = 0; i < start.size(); ++i) start[i] = static_cast<int32_t>(i) * 3 + 1;
+  ASSERT_NE(Moruna_MakeIntVec_tpssi(root, nullptr, "iv", start.data(), static_cast<int32_t>(start.size())), 0);
+  T_SymIntVector v;
+  ASSERT_TRUE(v.Open(root, nullptr, "iv", 2));
+  int32_t run = -1;
+  EXPECT_EQ(v.HeldRun(0, run), nullptr) << "not held";
+  EXPECT_EQ(run, 0);
+  v.Hold();
+  const struct {
+    int32_t element;
+    int32_t run;
+  } cases[] = {{0, kWindow}, {5, kWindow - 5}, {kWindow - 1, 1}, {kWindow, kWindow},
+               {2 * kWindow + 9, 1}, {2 * kWindow, 10}, {kCount, 0}, {-1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("element " + std::to_string(c.element));
+    const int32_t* ints = v.HeldRun(c.element, run);
+    ASSERT_EQ(run, c.run);
+    if (c.run == 0) {
+      EXPECT_EQ(ints, nullptr);
+      continue;
+    }
+    ASSERT_NE(ints, nullptr);
+    const size_t at = static_cast<size_t>(c.element) * 2;
+    EXPECT_EQ(Ints(ints, ints + static_cast<size_t>(run) * 2),
+              Ints(start.begin() + static_cast<std::ptrdiff_t>(at),
+                   start.begin() + static_cast<std::ptrdiff_t>(at + static_cast<size_t>(run) * 2)));
+  }
+  v.Unhold();
+}
+
 // Appended elements join the window that held the vector's end, up to its bound; the next window
 // is read from the tree when asked for.
 TEST_F(T_SymIntVectorTest, AppendsJoinTheHeldWindowAtTheEnd) {
