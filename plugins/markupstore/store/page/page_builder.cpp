@@ -564,7 +564,14 @@ T_HtmlLevel* T_BasicMatrixBuilder::Level() const {
 inline int32_t T_BasicMatrixBuilder::AddText(T_HtmlLevel* level, const char* text) {
   T_SymVector& texts = level->Texts();
   HoldCounts(texts);
-  if (text == nullptr || texts.SlotCount() < kTextsOfABigPage || texts.sharing == 0) return texts.Add(text);
+  // Until the page's texts have repeated often, the vector shares them by itself.
+  if (textRepeats_ < kRepeatsOfARepeatingPage) {
+    int32_t uses = 0;
+    const int32_t slot = texts.Add(text, uses);
+    textRepeats_ += uses >= 2 ? 1 : 0;
+    return slot;
+  }
+  if (text == nullptr || texts.sharing == 0) return texts.Add(text);
   return AddRepeatedText(level, texts, text);
 }
 
