@@ -289,14 +289,20 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   std::array<T_SymVector*, 4> holding_{};
   int32_t holdingCount_ = 0;
   // The same for the texts that repeat on a page, for the level in sharedLevel_: the vector's own
-  // search reads a repeated text back from the tree to compare it. Most pages repeat a text or two
-  // at most, and take the vector's way; once a page has repeated kRepeatsOfARepeatingPage texts
-  // (textRepeats_ counts the texts the vector found in use), a text is remembered here once the
-  // vector has found it repeated, and its next uses are counted here. A big page has thousands of
-  // them: only the entries used since their counts were last stored (changed, positions in
-  // entries, each once) are stored. Made on first need.
+  // search reads a repeated text back from the tree to compare it. Most pages repeat a few texts
+  // among many and take the vector's way: remembering their texts would cost more than it saves.
+  // Once kRepeatsOfARepeatingPage of the texts added (textAdds_) were found in use by the vector
+  // (textRepeats_), and they are at least one in kRepeatsShare, or once a big page (from
+  // kTextsOfABigPage text slots on, where the stored texts lie all over memory) repeats a text, a
+  // text is remembered here once the vector has found it repeated, and its next uses are counted
+  // here. A big page has thousands of them: only the entries used since their counts were last
+  // stored (changed, positions in entries, each once) are stored. Made on first need.
+  static constexpr int32_t kTextsOfABigPage = 4096;
   static constexpr int32_t kRepeatsOfARepeatingPage = 16;
+  static constexpr int32_t kRepeatsShare = 4;
+  int32_t textAdds_ = 0;
   int32_t textRepeats_ = 0;
+  bool remembersTexts_ = false;
   struct T_RepeatedTexts {
     T_SharedTexts table;
     std::vector<int32_t> changed;
