@@ -563,8 +563,23 @@ T_HtmlLevel* T_BasicMatrixBuilder::Level() const {
 
 inline int32_t T_BasicMatrixBuilder::AddText(T_HtmlLevel* level, const char* text) {
   T_SymVector& texts = level->Texts();
-  HoldCounts(texts);
-  if (text == nullptr || texts.SlotCount() < kTextsOfABigPage || texts.sharing == 0) return texts.Add(text);
+  // Until the page's texts have repeated often, the vector shares them by itself.
+  if (!remembersTexts_) {
+    HoldCounts(texts);
+    int32_t uses = 0;
+    const int32_t slot = texts.Add(text, uses);
+    ++textAdds_;
+    if (uses >= 2) {
+      ++textRepeats_;
+      remembersTexts_ = (textRepeats_ >= kRepeatsOfARepeatingPage && textRepeats_ * kRepeatsShare >= textAdds_) ||
+                        texts.SlotCount() >= kTextsOfABigPage;
+    }
+    return slot;
+  }
+  if (text == nullptr || texts.sharing == 0) {
+    HoldCounts(texts);
+    return texts.Add(text);
+  }
   return AddRepeatedText(level, texts, text);
 }
 
@@ -878,10 +893,11 @@ void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view
   }
 }
 
+// The vector holds the counts of the slots it appends (HoldCounts) only where it is asked: a name
+// found among the shared ones adds none.
 int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
   T_SymVector& names = level->Names();
-  HoldCounts(names);
-  if (name == nullptr) return names.Add(name);
+  if (name == nullptr) return 0;
   if (level != sharedLevel_) {
     ForgetShared();
     sharedLevel_ = level;
@@ -898,6 +914,7 @@ int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
       return shared->slot;
     }
   }
+  HoldCounts(names);
   int32_t uses = 0;
   const int32_t slot = shareable ? names.Add(name, text.size(), hash, uses) : names.Add(name, uses);
   if (shareable && slot != 0) RememberShared(shared_, text, hash, slot, uses, place);
@@ -906,14 +923,20 @@ int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
 
 int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text) {
   const std::string_view view(text);
-  if (view.size() > texts.maxShareLength) return texts.Add(text);
+  if (view.size() > texts.maxShareLength) {
+    HoldCounts(texts);
+    return texts.Add(text);
+  }
   if (level != sharedLevel_) {
     ForgetShared();
     sharedLevel_ = level;
   }
   if (!repeated_) {
     repeated_.reset(new (std::nothrow) T_RepeatedTexts);
-    if (!repeated_) return texts.Add(text);
+    if (!repeated_) {
+      HoldCounts(texts);
+      return texts.Add(text);
+    }
   }
   T_RepeatedTexts& repeated = *repeated_;
   const uint32_t hash = T_TextIndex::Hash(view.data(), view.size());
@@ -925,6 +948,7 @@ int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& t
     entry->uses = static_cast<int32_t>(static_cast<uint32_t>(entry->uses) + 1u);
     return entry->slot;
   }
+  HoldCounts(texts);
   int32_t uses = 0;
   const int32_t slot = texts.Add(text, view.size(), hash, uses);
   if (slot != 0 && uses >= 2) RememberShared(repeated.table, view, hash, slot, uses, place);

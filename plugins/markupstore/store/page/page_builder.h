@@ -288,13 +288,21 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // counts (before anything reads a count behind the vector or gives a slot back).
   std::array<T_SymVector*, 4> holding_{};
   int32_t holdingCount_ = 0;
-  // The same for the texts that repeat on a big page, for the level in sharedLevel_: the vector's
-  // own search reads a repeated text back from the tree to compare it, which costs little on a
-  // small page, and on a big one reads from all over memory. A page is big from
-  // kTextsOfABigPage text slots on; a text is remembered once the vector has found it repeated.
-  // A page has thousands of them: only the entries used since their counts were last stored
-  // (changed, positions in entries, each once) are stored. Made for a big page only.
+  // The same for the texts that repeat on a page, for the level in sharedLevel_: the vector's own
+  // search reads a repeated text back from the tree to compare it. Most pages repeat a few texts
+  // among many and take the vector's way: remembering their texts would cost more than it saves.
+  // Once kRepeatsOfARepeatingPage of the texts added (textAdds_) were found in use by the vector
+  // (textRepeats_), and they are at least one in kRepeatsShare, or once a big page (from
+  // kTextsOfABigPage text slots on, where the stored texts lie all over memory) repeats a text, a
+  // text is remembered here once the vector has found it repeated, and its next uses are counted
+  // here. A big page has thousands of them: only the entries used since their counts were last
+  // stored (changed, positions in entries, each once) are stored. Made on first need.
   static constexpr int32_t kTextsOfABigPage = 4096;
+  static constexpr int32_t kRepeatsOfARepeatingPage = 16;
+  static constexpr int32_t kRepeatsShare = 4;
+  int32_t textAdds_ = 0;
+  int32_t textRepeats_ = 0;
+  bool remembersTexts_ = false;
   struct T_RepeatedTexts {
     T_SharedTexts table;
     std::vector<int32_t> changed;

@@ -545,9 +545,10 @@ TEST_F(PageBuilderTest, TextRecordsAreNotedWithWhetherTheirTextHasWords) {
   for (int32_t t = 1; t <= level.Texts().SlotCount(); ++t) EXPECT_EQ(lost.TextHasWords(t), -1) << "text " << t;
 }
 
-// Repeated texts are shared, on a big page (here, past five thousand texts) by the builder itself,
-// as record texts and attribute values alike: every shareable text keeps one slot with one use per
-// holder, and a text too long to share takes a slot of its own each time.
+// Repeated texts are shared by the builder itself once a page's texts have repeated often, on a
+// small page and a big one (here, past five thousand texts), as record texts and attribute values
+// alike: every shareable text keeps one slot with one use per holder, and a text too long to share
+// takes a slot of its own each time. The cases: how many distinct texts come first.
 // Texts enough to make a page big: each a record of its own.
 constexpr int kTextsOfABigPage = 5000;
 void AddDistinctTexts(T_BasicMatrixBuilder& builder, int n) {
@@ -558,9 +559,13 @@ void AddDistinctTexts(T_BasicMatrixBuilder& builder, int n) {
   }
 }
 
-TEST_F(PageBuilderTest, ManyTextsKeepOneSlotEachWithOneUsePerHolder) {
+class RepeatedTextsTest : public PageBuilderTest, public testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(SmallAndBigPages, RepeatedTextsTest, testing::Values(0, 20, kTextsOfABigPage));
+
+TEST_P(RepeatedTextsTest, ManyTextsKeepOneSlotEachWithOneUsePerHolder) {
   Builder();
-  AddDistinctTexts(*builder, kTextsOfABigPage);
+  AddDistinctTexts(*builder, GetParam());
   constexpr int kTexts = 100;
   const std::string longText(HTML_LEVEL_TEXT_SHARE_LENGTH + 1, 'w');
   for (int round = 0; round < 3; ++round) {
@@ -594,11 +599,11 @@ TEST_F(PageBuilderTest, ManyTextsKeepOneSlotEachWithOneUsePerHolder) {
 }
 
 // A text given back when its record cannot be made leaves the count that the records holding it
-// need, also for the records that share it afterwards: also on a big page, where the builder
-// remembers repeated texts and counts their uses itself.
-TEST_F(PageBuilderTest, TextGivenBackOnAFailureKeepsItsCountRight) {
+// need, also for the records that share it afterwards: also where the builder remembers repeated
+// texts and counts their uses itself.
+TEST_P(RepeatedTextsTest, TextGivenBackOnAFailureKeepsItsCountRight) {
   Builder();
-  AddDistinctTexts(*builder, kTextsOfABigPage);
+  AddDistinctTexts(*builder, GetParam());
   for (int i = 0; i < 100; ++i) {
     Start("inl");
     Chars("r");
