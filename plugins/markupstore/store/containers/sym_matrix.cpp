@@ -503,11 +503,18 @@ int32_t T_SymMatrix::ReadRowElement(int32_t row, int32_t* out, int32_t max, int3
 int32_t T_SymMatrix::ReadSingleCellRows(int32_t first, int32_t n, int32_t* out) {
   if (columns < 1 || first < 0 || n < 1 || first >= rows.Count()) return 0;
   const int32_t end = first + std::min(n, rows.Count() - first);
+  const int32_t width = rows.Width();
   int32_t row = first;
-  for (; row < end; ++row) {
-    const int32_t* held = rows.Held(row);
-    if (held == nullptr || held[kBlockField] != 0 || held[kLengthField] != 1) break;
-    out[row - first] = held[kFirstCell];
+  while (row < end) {
+    // A window's rows one after another, without a call per row.
+    int32_t run = 0;
+    const int32_t* held = rows.HeldRun(row, run);
+    if (held == nullptr) break;
+    const int32_t stop = std::min(end, row + run);
+    for (; row < stop; ++row, held += width) {
+      if (held[kBlockField] != 0 || held[kLengthField] != 1) return row - first;
+      out[row - first] = held[kFirstCell];
+    }
   }
   return row - first;
 }
