@@ -680,14 +680,20 @@ void packed_int_array::Insert(uint32_t index, const int32_t* src, uint32_t n) {
 
 void packed_int_array::Overwrite(uint32_t index, const int32_t* src, const int32_t* fill, uint32_t n) {
   if (n == 0) return;
+  // Most overwrites change values inside the room with values that fit the present width.
+  const uint64_t end = static_cast<uint64_t>(index) + n;
+  const uint32_t old = widthCode();
+  if (src != nullptr && end <= capacity() && !Overlaps(src) &&
+      StoreFittingRun(data_ + BytesOf(index, old), old, src, n)) {
+    if (end > count()) SetCount(static_cast<uint32_t>(end));
+    return;
+  }
   if (Overlaps(src)) {
     std::vector<int32_t> copy(n);
     std::memcpy(copy.data(), src, sizeof(int32_t) * n);
     Overwrite(index, copy.data(), fill, n);
     return;
   }
-  const uint64_t end = static_cast<uint64_t>(index) + n;
-  const uint32_t old = widthCode();
   const uint32_t s = src != nullptr ? CodeToStore(src, n, old) : std::max(old, CodeFor(*fill));
   if (s != old || static_cast<uint32_t>(end) > capacity()) Grow(static_cast<uint32_t>(end), s, false);
   unsigned char* at = data_ + BytesOf(index, s);
