@@ -176,14 +176,27 @@ extern "C" MORUNA_API int32_t Moruna_ReadName_tpssi(MorunaIterator* t, const Mor
   return ok;
 }
 
-extern "C" MORUNA_API int32_t Moruna_ReadString_tpssi(MorunaIterator* t, const MorunaPath* p, const char* s,
-                                                      char* buffer, int32_t size) {
+namespace {
+
+// Moruna_ReadString_tpssi's general way, out of line: the short way then needs no frame of its own.
+[[gnu::noinline]] int32_t ReadStringInFrame(MorunaIterator* t, const MorunaPath* p, const char* s, char* buffer,
+                                            int32_t size) {
   int32_t ok = ExportFrame<int32_t>(0, [&](database_type& db) {
     if (!ReadTextOfMember(t, p, s, buffer, size)) ReadString(db, IteratorOf(t), UnwrapPath(p), s, buffer, size);
     return 1;
   });
   if (ok == 0) EmptyText(buffer, size);
   return ok;
+}
+
+}  // namespace
+
+extern "C" MORUNA_API int32_t Moruna_ReadString_tpssi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                      char* buffer, int32_t size) {
+  // A string vector compares each text it is about to share with the one in its slot: a handle
+  // alone on a string member whose text fits, answered as the general way would.
+  if (ReadFittingText(t, p, s, buffer, size, nullptr)) return 1;
+  return ReadStringInFrame(t, p, s, buffer, size);
 }
 
 namespace {

@@ -300,6 +300,62 @@ bool HasShuffle() {
 }
 #endif
 
+#if defined(__x86_64__)
+// Runs of one- and two-byte elements, which a small page's vectors are made of, stored four or
+// eight at a step with the baseline's (SSE2) packs: every value fits the width, so the saturating
+// packs keep each one exactly. The steps write only bytes of the run; the last few elements go one
+// by one. (The compiler makes vector steps of its own for the loads, not for these narrowing
+// stores, nor for the or of a run's values.)
+[[gnu::always_inline]] inline __m128i LoadInts(const int32_t* src) {
+  __m128i v;
+  std::memcpy(&v, src, 16);
+  return v;
+}
+
+[[gnu::always_inline]] inline size_t StoreRun1Vector(unsigned char* dst, const int32_t* src, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i halves = _mm_packs_epi32(LoadInts(src + i), LoadInts(src + i + 4));
+    const __m128i bytes = _mm_packs_epi16(halves, halves);
+    std::memcpy(dst + i, &bytes, 8);
+  }
+  if (i + 4 <= n) {
+    const __m128i halves = _mm_packs_epi32(LoadInts(src + i), LoadInts(src + i));
+    const __m128i bytes = _mm_packs_epi16(halves, halves);
+    std::memcpy(dst + i, &bytes, 4);
+    i += 4;
+  }
+  return i;
+}
+
+[[gnu::always_inline]] inline size_t StoreRun2Vector(unsigned char* dst, const int32_t* src, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i halves = _mm_packs_epi32(LoadInts(src + i), LoadInts(src + i + 4));
+    std::memcpy(dst + 2 * i, &halves, 16);
+  }
+  if (i + 4 <= n) {
+    const __m128i halves = _mm_packs_epi32(LoadInts(src + i), LoadInts(src + i));
+    std::memcpy(dst + 2 * i, &halves, 8);
+    i += 4;
+  }
+  return i;
+}
+
+// The bitwise or into bits of the values moved up by half, four at a step: the count taken.
+[[gnu::always_inline]] inline size_t OrMovedVector(const int32_t* src, size_t n, uint32_t half, uint32_t& bits) {
+  size_t i = 0;
+  if (n < 4) return 0;
+  const __m128i up = _mm_set1_epi32(static_cast<int32_t>(half));
+  __m128i acc = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4) acc = _mm_or_si128(acc, _mm_add_epi32(LoadInts(src + i), up));
+  acc = _mm_or_si128(acc, _mm_srli_si128(acc, 8));
+  acc = _mm_or_si128(acc, _mm_srli_si128(acc, 4));
+  bits |= static_cast<uint32_t>(_mm_cvtsi128_si32(acc));
+  return i;
+}
+#endif
+
 [[gnu::noinline]] void LoadRun3(const unsigned char* src, int32_t* dst, size_t n) {
 #if defined(__x86_64__)
   if (HasShuffle()) return LoadRun3Shuffled(src, dst, n);
@@ -338,17 +394,6 @@ template <uint32_t W>
   }
 }
 
-// True when v fits W bytes: moved up by half the width's range, it lies inside the range.
-template <uint32_t W>
-[[gnu::always_inline]] inline bool FitsAs(int32_t v) {
-  if constexpr (W == 4) {
-    return true;
-  } else {
-    constexpr uint32_t half = 1u << (8 * W - 1);
-    return static_cast<uint32_t>(v) + half < 2 * half;
-  }
-}
-
 template <uint32_t W>
 [[gnu::always_inline]] inline void StoreRunAs(unsigned char* dst, const int32_t* src, uint32_t n) {
   if constexpr (W == 4) {
@@ -356,28 +401,39 @@ template <uint32_t W>
   } else if constexpr (W == 3) {
     StoreRun3(dst, src, n);
   } else {
-    for (size_t i = 0; i < n; ++i) std::memcpy(dst + W * i, &src[i], W);
+    size_t i = 0;
+#if defined(__x86_64__)
+    i = W == 1 ? StoreRun1Vector(dst, src, n) : StoreRun2Vector(dst, src, n);
+#endif
+    for (; i < n; ++i) std::memcpy(dst + W * i, &src[i], W);
   }
 }
 
-// Stores the n values from src at dst, each W bytes wide, while they fit that width: true when all
-// of them did. A value that does not fit ends the run; the bytes stored before it may stay. One
-// pass that checks and stores, for appends, which nearly always fit.
+// True when all n values at src fit width code c: a value moved up by half the width's range lies
+// inside the range exactly when it fits, and so does the bitwise or of all of them. One pass
+// without branches and one reduction.
+[[gnu::always_inline]] inline bool RunFits(const int32_t* src, uint32_t n, uint32_t c) {
+  if (c >= 3) return true;
+  const uint32_t half = 0x80u << (8 * c);
+  uint32_t bits = 0;
+  size_t i = 0;
+#if defined(__x86_64__)
+  i = OrMovedVector(src, n, half, bits);
+#endif
+  for (; i < n; ++i) bits |= static_cast<uint32_t>(src[i]) + half;
+  return bits < 2 * half;
+}
+
+// Stores the n values from src at dst, each W bytes wide, when they all fit that width: true when
+// they did; otherwise nothing is stored. For appends, which nearly always fit.
 template <uint32_t W>
 [[gnu::always_inline]] inline bool StoreFittingRunAs(unsigned char* dst, const int32_t* src, uint32_t n) {
   if constexpr (W == 4) {
     std::memcpy(dst, src, sizeof(int32_t) * n);
-  } else if constexpr (W == 3) {
-    // Checked whole first (one pass without branches), then stored in bulk.
-    uint32_t bits = 0;
-    for (size_t i = 0; i < n; ++i) bits |= static_cast<uint32_t>(src[i]) + 0x800000u;
-    if (bits >= 0x1000000u) return false;
-    StoreRun3(dst, src, n);
   } else {
-    for (size_t i = 0; i < n; ++i) {
-      if (!FitsAs<W>(src[i])) return false;
-      std::memcpy(dst + W * i, &src[i], W);
-    }
+    // Checked whole first (one pass without branches), then stored in bulk.
+    if (!RunFits(src, n, W - 1)) return false;
+    StoreRunAs<W>(dst, src, n);
   }
   return true;
 }
@@ -393,21 +449,13 @@ template <uint32_t W>
   return StoreFittingRunAs<3>(dst, src, n);
 }
 
-// True when all n values at src fit width code c: a value moved up by half the width's range lies
-// inside the range exactly when it fits, and so does the bitwise or of all of them. One pass
-// without branches and one reduction, cheaper than CodeForRun's two for the usual case that the
-// width stays.
-[[gnu::always_inline]] inline bool RunFits(const int32_t* src, uint32_t n, uint32_t c) {
-  if (c >= 3) return true;
-  const uint32_t half = 0x80u << (8 * c);
-  uint32_t bits = 0;
-  for (uint32_t i = 0; i < n; ++i) bits |= static_cast<uint32_t>(src[i]) + half;
-  return bits < 2 * half;
-}
-
 // The code for storing n values from src into elements of width code old.
 [[gnu::always_inline]] inline uint32_t CodeToStore(const int32_t* src, uint32_t n, uint32_t old) {
-  return RunFits(src, n, old) ? old : CodeForRun(src, n, old);
+  // Nearly always the width stays; otherwise each wider width is tried in turn, a pass each.
+  for (uint32_t c = old; c < 3; ++c) {
+    if (RunFits(src, n, c)) return c;
+  }
+  return 3;
 }
 
 template <uint32_t W>
@@ -417,6 +465,7 @@ template <uint32_t W>
   } else if constexpr (W == 3) {
     LoadRun3(src, dst, n);
   } else {
+    // The compiler turns this loop into vector steps of its own.
     for (size_t i = 0; i < n; ++i) dst[i] = LoadAs<W>(src + W * i);
   }
 }
@@ -631,14 +680,20 @@ void packed_int_array::Insert(uint32_t index, const int32_t* src, uint32_t n) {
 
 void packed_int_array::Overwrite(uint32_t index, const int32_t* src, const int32_t* fill, uint32_t n) {
   if (n == 0) return;
+  // Most overwrites change values inside the room with values that fit the present width.
+  const uint64_t end = static_cast<uint64_t>(index) + n;
+  const uint32_t old = widthCode();
+  if (src != nullptr && end <= capacity() && !Overlaps(src) &&
+      StoreFittingRun(data_ + BytesOf(index, old), old, src, n)) {
+    if (end > count()) SetCount(static_cast<uint32_t>(end));
+    return;
+  }
   if (Overlaps(src)) {
     std::vector<int32_t> copy(n);
     std::memcpy(copy.data(), src, sizeof(int32_t) * n);
     Overwrite(index, copy.data(), fill, n);
     return;
   }
-  const uint64_t end = static_cast<uint64_t>(index) + n;
-  const uint32_t old = widthCode();
   const uint32_t s = src != nullptr ? CodeToStore(src, n, old) : std::max(old, CodeFor(*fill));
   if (s != old || static_cast<uint32_t>(end) > capacity()) Grow(static_cast<uint32_t>(end), s, false);
   unsigned char* at = data_ + BytesOf(index, s);

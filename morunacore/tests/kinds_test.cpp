@@ -1473,6 +1473,62 @@ TEST(PackedIntArray, EveryWideningKeepsTheValuesAndTheirSigns) {
   }
 }
 
+// Runs are stored and read several elements at a step: every run length around those steps, with
+// the one value at each place of the run that decides the width (the widest value that fits, or
+// the first that does not), comes back whole by each way into the array and by every read of a
+// part of it.
+TEST(PackedIntArray, RunsOfEveryLengthKeepTheValueThatDecidesTheWidth) {
+  for (uint32_t code = 0; code < 3; ++code) {
+    const int32_t top = static_cast<int32_t>((0x80u << (8 * code)) - 1);
+    const int32_t bottom = -top - 1;
+    for (uint32_t n = 1; n <= 21; ++n) {
+      for (uint32_t place = 0; place < n; ++place) {
+        for (const int32_t decider : {top, bottom, top + 1, bottom - 1}) {
+          SCOPED_TRACE(testing::Message() << "width " << code + 1 << " length " << n << " place " << place
+                                          << " value " << decider);
+          const bool fits = decider == top || decider == bottom;
+          const uint32_t width = fits ? code + 1 : (code == 2 ? 4 : code + 2);
+          std::vector<int32_t> run(n);
+          for (uint32_t i = 0; i < n; ++i) {
+            run[i] = i % 2 == 0 ? top - static_cast<int32_t>(i) : bottom + static_cast<int32_t>(i);
+          }
+          run[place] = decider;
+          // Into an empty array, appended behind values at the width (in its room or not), and over them.
+          const std::vector<int32_t> held = {top, bottom, 0};
+          packed_int_array fresh;
+          fresh.Insert(0, run.data(), n);
+          packed_int_array appended;
+          appended.Insert(0, held.data(), 3);
+          ASSERT_EQ(appended.width(), code + 1);
+          appended.Insert(3, run.data(), n);
+          packed_int_array overwritten;
+          overwritten.Insert(0, held.data(), 3);
+          overwritten.Overwrite(1, run.data(), nullptr, n);
+          std::vector<int32_t> behind = held;
+          behind.insert(behind.end(), run.begin(), run.end());
+          std::vector<int32_t> over = {top};
+          over.insert(over.end(), run.begin(), run.end());
+          if (n == 1) over.push_back(0);
+          EXPECT_EQ(fresh.width(), width);
+          EXPECT_EQ(appended.width(), width);
+          EXPECT_EQ(overwritten.width(), width);
+          EXPECT_EQ(ValuesOf(fresh), run);
+          EXPECT_EQ(ValuesOf(appended), behind);
+          EXPECT_EQ(ValuesOf(overwritten), over);
+          // Every part of the run read alone, with nothing written beside it.
+          for (uint32_t from = 0; from < n; ++from) {
+            std::vector<int32_t> out(n - from + 2, 4242);
+            appended.CopyOut(3 + from, n - from, out.data() + 1);
+            EXPECT_EQ(out.front(), 4242);
+            EXPECT_EQ(out.back(), 4242);
+            EXPECT_TRUE(std::equal(run.begin() + from, run.end(), out.begin() + 1)) << from;
+          }
+        }
+      }
+    }
+  }
+}
+
 // A long run of single appends, widening three times on the way: blocks below 128 bytes and from
 // 64 KiB on double, those in between grow by half, and the values survive every move.
 TEST(PackedIntArray, LargeBlocksDoubleOnAppends) {
