@@ -146,12 +146,17 @@ class T_EntityEncoder final : public T_PageOutput {
   void RequestSpace() override;
   void Close() override;
 
+ public:
+  struct T_Reference;
+
  private:
   void Append(char c);
   void AppendRun(const char* s, size_t n);
   void AppendRunInParts(const char* s, size_t n);
   void Store(char c);
   void Encode(char c);
+  // Encode of a byte whose reference the table does not hold.
+  void EncodeLong(char c);
   void WritePending();
   void HandOver();
   // The characters in the buffer; runAt_ is where the next one goes.
@@ -160,6 +165,8 @@ class T_EntityEncoder final : public T_PageOutput {
   void OfferRoom();
 
   Owned<T_ByteSink> target_;
+  // The references of the encoder's setting, by byte (defined in the source).
+  const T_Reference* references_ = nullptr;
   bool windowsReferences_;
   bool encode_ = false;
   char buffer_[256];
