@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "base/owned.h"
 #include "byte_stream.h"
@@ -92,6 +93,31 @@ class T_PageOutput {
     }
     RequestSpace();
     WriteRun(s, n);
+  }
+
+  /// An attribute with its value between double quotes, as WriteSpacedRun of the name (at least
+  /// one character), WriteRun of "=\"", WriteUnreferencedRun of the value and WriteRun of "\""
+  /// write it, where each of them would only copy: the whole fits the room WriteRun offers and the
+  /// value holds no character the encoding replaces. False when nothing was written.
+  bool WriteQuotedAttribute(std::string_view name, std::string_view value) {
+    const size_t n = name.size() + value.size() + 4;
+    if (name.empty() || n > runRoom_) return false;
+    for (const char c : value) {
+      if (referenced_[static_cast<unsigned char>(c)]) return false;
+    }
+    char* at = runAt_;
+    *at++ = ' ';
+    std::memcpy(at, name.data(), name.size());
+    at += name.size();
+    *at++ = '=';
+    *at++ = '"';
+    if (!value.empty()) std::memcpy(at, value.data(), value.size());
+    at += value.size();
+    *at++ = '"';
+    runAt_ = at;
+    runRoom_ -= n;
+    encodedRoom_ = runRoom_;
+    return true;
   }
 
  protected:
