@@ -783,11 +783,32 @@ void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
         i = PutUtf8Run(data, i, n, out);
       }
       if (i == n) break;
+      // A piece that opens and closes within the data goes out at once, as its bytes one by one
+      // through PutByte would write it.
+      if (const size_t close = WholePieceEnd(data, i, n); close != 0) {
+        pieceCount_ = close - i;
+        std::memcpy(piece_, data + i, pieceCount_);
+        EmitPiece(out);
+        i = close + 1;
+        continue;
+      }
     }
     PutByte(static_cast<unsigned char>(data[i]), out);
     ++i;
   }
   FlushCodePoints(out);
+}
+
+size_t T_PageTextEncoder::WholePieceEnd(const char* data, size_t at, size_t n) {
+  if (static_cast<unsigned char>(data[at]) != PROTECT_OPEN) return 0;
+  // PutByte takes payload bytes while the piece has room for them; a closing byte ends it even
+  // when it is full.
+  for (size_t i = at + 1; i < n && i <= at + 1 + PROTECT_MAX_PAYLOAD; ++i) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    if (c == PROTECT_CLOSE) return i;
+    if (!IsPayloadByte(c)) return 0;
+  }
+  return 0;
 }
 
 bool T_PageTextEncoder::PassesThrough(const char* data, size_t n) const {

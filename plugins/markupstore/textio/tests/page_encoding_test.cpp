@@ -458,6 +458,9 @@ TEST(PageConversion, PiecesPerPageEncoding) {
       {"\x81U<\x8D", "\xC2\x81U<\xC2\x8D", "\x81U<\x8D"},
       {"\x81UZZ\x8D", "\xC2\x81UZZ\xC2\x8D", "\x81UZZ\x8D"},
       {"\x8D", "\xC2\x8D", "\x8D"},
+      // The longest payload a piece takes, and one byte more: no piece.
+      {"\x81Rabcdefghijk\x8D", "&abcdefghijk;", "&abcdefghijk;"},
+      {"\x81Rabcdefghijkl\x8D", "\xC2\x81Rabcdefghijkl\xC2\x8D", "\x81Rabcdefghijkl\x8D"},
       // Runs of plain bytes around pieces, and a piece left open at the end.
       {"ab\xE4" "c\x81U2192\x8D" "de\x81R#8594\x8D\xFC" "f\x81", "ab\xC3\xA4" "c\xE2\x86\x92" "de&#8594;\xC3\xBC" "f\xC2\x81",
        "ab\xE4" "c&#8594;de&#8594;\xFC" "f\x81"},
@@ -465,6 +468,19 @@ TEST(PageConversion, PiecesPerPageEncoding) {
   for (const Row& row : rows) {
     EXPECT_EQ(EncodePageText(row.text, T_PageEncoding::Utf8()), row.utf8);
     EXPECT_EQ(EncodePageText(row.text, T_PageEncoding()), row.windows);
+    // Cut anywhere, a piece is read from both parts.
+    const std::pair<T_PageEncoding, std::string> forms[] = {{T_PageEncoding::Utf8(), row.utf8},
+                                                             {T_PageEncoding(), row.windows}};
+    for (const auto& [encoding, expected] : forms) {
+      for (size_t split = 1; split < row.text.size(); ++split) {
+        T_PageTextEncoder encoder(encoding);
+        std::string out;
+        encoder.Put(row.text.data(), split, out);
+        encoder.Put(row.text.data() + split, row.text.size() - split, out);
+        encoder.Finish(out);
+        EXPECT_EQ(out, expected) << row.text << " " << split;
+      }
+    }
   }
 }
 
