@@ -74,6 +74,21 @@ class T_PageOutput {
     if (runRoom_ != 0) runRoom_ = encodedRoom_;
     return true;
   }
+  /// WriteUnreferencedRun of the longest start of the n characters that it would copy (up to the
+  /// first character the encoding replaces, or a NUL, and within its room); returns how many
+  /// characters were copied (0: none). A write with encoding on of the rest then gives what a
+  /// write of all n would give.
+  size_t WriteUnreferencedStart(const char* s, size_t n) {
+    const size_t limit = n < encodedRoom_ ? n : encodedRoom_;
+    size_t k = 0;
+    while (k < limit && !referenced_[static_cast<unsigned char>(s[k])]) ++k;
+    if (k == 0) return 0;
+    std::memcpy(runAt_, s, k);
+    runAt_ += k;
+    encodedRoom_ -= k;
+    if (runRoom_ != 0) runRoom_ = encodedRoom_;
+    return k;
+  }
   /// RequestSpace, then WriteRun of n characters (at least 1, none of them NUL): with nothing
   /// pending the blank is certain to go out, and the two are copied at once where WriteRun would
   /// copy the run.

@@ -362,6 +362,52 @@ TEST(T_EntityEncoder, QuotedAttributesEqualTheirPiecesWritten) {
   }
 }
 
+// The start of a run copied as it is, and the rest written with encoding on: what a write of the
+// whole run with encoding on gives, wherever the first reference and the hand-over point lie.
+TEST(T_EntityEncoder, UnreferencedStartsAndTheRestEqualEncodedWrites) {
+  struct Case {
+    const char* what;
+    int fill;
+    int request;  // pending before: 0 none, 1 a blank, 2 a line break
+    std::string run;
+    size_t copied;
+  };
+  const Case cases[] = {
+      {"no reference", 10, 0, "plain", 5},
+      {"a reference inside", 10, 0, "K\xE4se", 1},
+      {"a reference first", 10, 0, "<b", 0},
+      {"a control inside", 10, 0, std::string("ab\x01" "c"), 2},
+      {"up to the room", 250, 0, "abcd&e", 4},
+      {"beyond the room", 250, 0, "abcdef&g", 4},
+      {"at the hand-over point", 254, 0, "abc", 0},
+      {"after a blank asked for", 10, 1, "ab&c", 0},
+      {"after a line break asked for", 10, 2, "ab&c", 0},
+      {"nothing", 10, 0, "", 0},
+  };
+  for (const Case& c : cases) {
+    auto run = [&](bool direct) {
+      PString out;
+      Owned<T_PageOutput> encoder = T_EntityEncoder::Create(OpenStringOutput(&out));
+      encoder->Write(std::string(static_cast<size_t>(c.fill), 'f').c_str(), 0xFFFFFFFFu);
+      if (c.request == 1) encoder->RequestSpace();
+      if (c.request == 2) encoder->RequestLineBreak();
+      size_t copied = 0;
+      if (direct) {
+        copied = encoder->WriteUnreferencedStart(c.run.data(), c.run.size());
+        EXPECT_EQ(copied, c.copied) << c.what;
+      }
+      encoder->SetEncode(true);
+      encoder->Write(c.run.data() + copied, static_cast<uint32_t>(c.run.size() - copied));
+      encoder->SetEncode(false);
+      encoder->WriteRun("|", 1);
+      encoder->Write(std::string(300, 'g').c_str(), 0xFFFFFFFFu);
+      encoder.Reset();
+      return Text(out);
+    };
+    EXPECT_EQ(run(true), run(false)) << c.what;
+  }
+}
+
 // A run written with encoding on: copied without a call only where the encoding replaces none of
 // its characters and the copy lands where the write would put it; the setting in force stays.
 TEST(T_EntityEncoder, UnreferencedRunsEqualEncodedWrites) {
