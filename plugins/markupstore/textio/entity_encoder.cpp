@@ -39,6 +39,57 @@ const bool* ReferencedBytes(bool windowsReferences) {
 
 }  // namespace
 
+// What Encode writes for one byte: a control's decimal reference, or an entity's name after the
+// '&' (which is stored without the hand-over test). length 0: the byte as it is; kLong: a name
+// longer than the room, looked up again.
+struct T_EntityEncoder::T_Reference {
+  static constexpr uint8_t kLong = 0xFF;
+  char text[11];
+  uint8_t length;
+  bool control;
+};
+
+namespace {
+
+struct T_ReferenceTexts {
+  T_EntityEncoder::T_Reference plain[256] = {};
+  T_EntityEncoder::T_Reference windows[256] = {};
+  T_ReferenceTexts() {
+    for (int u = 1; u < 256; ++u) {
+      const uint8_t code = static_cast<uint8_t>(u);
+      if (u <= 31 && u != '\n' && u != '\t') {
+        for (T_EntityEncoder::T_Reference* table : {plain, windows}) {
+          T_EntityEncoder::T_Reference& reference = table[u];
+          const int n = std::snprintf(reference.text, sizeof reference.text, "&#%d;", u);
+          reference.length = static_cast<uint8_t>(n);
+          reference.control = true;
+        }
+        continue;
+      }
+      const T_EntityRow* row = FindEntityByCode(code);
+      Fill(plain[u], row);
+      Fill(windows[u], row != nullptr ? row : FindWindowsEntityByCode(code));
+    }
+  }
+  static void Fill(T_EntityEncoder::T_Reference& reference, const T_EntityRow* row) {
+    if (row == nullptr) return;
+    const size_t n = std::strlen(row->name);
+    if (n == 0 || n > sizeof reference.text) {
+      reference.length = T_EntityEncoder::T_Reference::kLong;
+      return;
+    }
+    std::memcpy(reference.text, row->name, n);
+    reference.length = static_cast<uint8_t>(n);
+  }
+};
+
+const T_EntityEncoder::T_Reference* ReferenceTexts(bool windowsReferences) {
+  static const T_ReferenceTexts texts;
+  return windowsReferences ? texts.windows : texts.plain;
+}
+
+}  // namespace
+
 Owned<T_PageOutput> T_EntityEncoder::Create(Owned<T_ByteSink>&& target, bool windowsReferences) {
   Owned<T_ByteSink> taken(std::move(target));
   return Owned<T_PageOutput>(NewSmallObject<T_EntityEncoder>(std::move(taken), windowsReferences));
@@ -48,6 +99,7 @@ T_EntityEncoder::T_EntityEncoder(Owned<T_ByteSink>&& target, bool windowsReferen
     : target_(std::move(target)), windowsReferences_(windowsReferences) {
   runAt_ = buffer_;
   referenced_ = ReferencedBytes(windowsReferences);
+  references_ = ReferenceTexts(windowsReferences);
   OfferRoom();
 }
 
@@ -103,6 +155,23 @@ void T_EntityEncoder::WritePending() {
 }
 
 void T_EntityEncoder::Encode(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  // The reference's characters go in as one run: a run is handed over at the same points as
+  // character by character.
+  const T_Reference& reference = references_[u];
+  if (reference.length == 0) {
+    Append(c);
+    return;
+  }
+  if (reference.length == T_Reference::kLong) {
+    EncodeLong(c);
+    return;
+  }
+  if (!reference.control) Store('&');
+  AppendRun(reference.text, reference.length);
+}
+
+void T_EntityEncoder::EncodeLong(char c) {
   unsigned char u = static_cast<unsigned char>(c);
   // A line feed and a tab stay as they are: text runs carry them only where the page kept them
   // (pre, textarea), and the page is to get them back as they were.

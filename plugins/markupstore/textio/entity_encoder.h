@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "base/owned.h"
 #include "byte_stream.h"
@@ -73,6 +74,21 @@ class T_PageOutput {
     if (runRoom_ != 0) runRoom_ = encodedRoom_;
     return true;
   }
+  /// WriteUnreferencedRun of the longest start of the n characters that it would copy (up to the
+  /// first character the encoding replaces, or a NUL, and within its room); returns how many
+  /// characters were copied (0: none). A write with encoding on of the rest then gives what a
+  /// write of all n would give.
+  size_t WriteUnreferencedStart(const char* s, size_t n) {
+    const size_t limit = n < encodedRoom_ ? n : encodedRoom_;
+    size_t k = 0;
+    while (k < limit && !referenced_[static_cast<unsigned char>(s[k])]) ++k;
+    if (k == 0) return 0;
+    std::memcpy(runAt_, s, k);
+    runAt_ += k;
+    encodedRoom_ -= k;
+    if (runRoom_ != 0) runRoom_ = encodedRoom_;
+    return k;
+  }
   /// RequestSpace, then WriteRun of n characters (at least 1, none of them NUL): with nothing
   /// pending the blank is certain to go out, and the two are copied at once where WriteRun would
   /// copy the run.
@@ -92,6 +108,31 @@ class T_PageOutput {
     }
     RequestSpace();
     WriteRun(s, n);
+  }
+
+  /// An attribute with its value between double quotes, as WriteSpacedRun of the name (at least
+  /// one character), WriteRun of "=\"", WriteUnreferencedRun of the value and WriteRun of "\""
+  /// write it, where each of them would only copy: the whole fits the room WriteRun offers and the
+  /// value holds no character the encoding replaces. False when nothing was written.
+  bool WriteQuotedAttribute(std::string_view name, std::string_view value) {
+    const size_t n = name.size() + value.size() + 4;
+    if (name.empty() || n > runRoom_) return false;
+    for (const char c : value) {
+      if (referenced_[static_cast<unsigned char>(c)]) return false;
+    }
+    char* at = runAt_;
+    *at++ = ' ';
+    std::memcpy(at, name.data(), name.size());
+    at += name.size();
+    *at++ = '=';
+    *at++ = '"';
+    if (!value.empty()) std::memcpy(at, value.data(), value.size());
+    at += value.size();
+    *at++ = '"';
+    runAt_ = at;
+    runRoom_ -= n;
+    encodedRoom_ = runRoom_;
+    return true;
   }
 
  protected:
@@ -146,12 +187,17 @@ class T_EntityEncoder final : public T_PageOutput {
   void RequestSpace() override;
   void Close() override;
 
+ public:
+  struct T_Reference;
+
  private:
   void Append(char c);
   void AppendRun(const char* s, size_t n);
   void AppendRunInParts(const char* s, size_t n);
   void Store(char c);
   void Encode(char c);
+  // Encode of a byte whose reference the table does not hold.
+  void EncodeLong(char c);
   void WritePending();
   void HandOver();
   // The characters in the buffer; runAt_ is where the next one goes.
@@ -160,6 +206,8 @@ class T_EntityEncoder final : public T_PageOutput {
   void OfferRoom();
 
   Owned<T_ByteSink> target_;
+  // The references of the encoder's setting, by byte (defined in the source).
+  const T_Reference* references_ = nullptr;
   bool windowsReferences_;
   bool encode_ = false;
   char buffer_[256];

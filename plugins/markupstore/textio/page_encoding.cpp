@@ -706,28 +706,109 @@ std::string T_PageTextEncoder::BomBytes() {
   return out;
 }
 
+namespace {
+
+// The UTF-8 bytes of the character each internal byte stands for, as PutPlain writes it; n = 0
+// for the bytes that take another way (a piece's opening, and any that would not be 2 or 3 bytes).
+struct T_Utf8OfBytes {
+  struct T_Sequence {
+    char bytes[3];
+    uint8_t n;
+  };
+  T_Sequence of[256] = {};
+  T_Utf8OfBytes() {
+    for (int u = 0x80; u < 256; ++u) {
+      if (u == PROTECT_OPEN) continue;
+      char bytes[4];
+      const size_t n = Plat_EncodeUtf8(CharacterOfByte(static_cast<unsigned char>(u)), bytes);
+      if (n < 2 || n > 3) continue;
+      std::memcpy(of[u].bytes, bytes, n);
+      of[u].n = static_cast<uint8_t>(n);
+    }
+  }
+};
+
+}  // namespace
+
+size_t T_PageTextEncoder::PutUtf8Run(const char* data, size_t from, size_t n, std::string& out) {
+  static const T_Utf8OfBytes utf8;
+  // No byte becomes more than three: the room is taken once and cut to what was written.
+  const size_t base = out.size();
+  out.resize(base + 3 * (n - from));
+  char* const begin = out.data() + base;
+  char* at = begin;
+  size_t i = from;
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  while (i < n) {
+    // ASCII stands for itself: eight bytes at a time while none of them has its high bit.
+    uint64_t word = 0;
+    while (i + sizeof word <= n) {
+      std::memcpy(&word, data + i, sizeof word);
+      if ((word & kHighBits) != 0) break;
+      std::memcpy(at, &word, sizeof word);
+      at += sizeof word;
+      i += sizeof word;
+    }
+    if (i == n) break;
+    const auto c = static_cast<unsigned char>(data[i]);
+    if (c < 0x80) {
+      *at++ = static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    const T_Utf8OfBytes::T_Sequence& sequence = utf8.of[c];
+    if (sequence.n == 0) break;
+    std::memcpy(at, sequence.bytes, 3);
+    at += sequence.n;
+    ++i;
+  }
+  out.resize(base + static_cast<size_t>(at - begin));
+  return i;
+}
+
 void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
   const T_EncodingForm form = encoding_.Form();
   size_t i = 0;
   while (i < n) {
     // Outside a piece, a run of bytes that are their own page bytes (every byte but a piece's
-    // opening in Windows-1252, ASCII in UTF-8) goes out in one append.
+    // opening in Windows-1252) goes out in one append; in UTF-8 a run up to a piece's opening is
+    // converted at once, each byte as PutByte would.
     if (pieceCount_ == 0 && form != T_EncodingForm::Library) {
-      size_t end = i;
       if (form == T_EncodingForm::Windows1252) {
         const void* open = std::memchr(data + i, PROTECT_OPEN, n - i);
-        end = open != nullptr ? static_cast<size_t>(static_cast<const char*>(open) - data) : n;
+        const size_t end = open != nullptr ? static_cast<size_t>(static_cast<const char*>(open) - data) : n;
+        out.append(data + i, end - i);
+        i = end;
       } else {
-        end = AsciiRunEnd(std::string_view(data, n), i);
+        i = PutUtf8Run(data, i, n, out);
       }
-      out.append(data + i, end - i);
-      i = end;
       if (i == n) break;
+      // A piece that opens and closes within the data goes out at once, as its bytes one by one
+      // through PutByte would write it.
+      if (const size_t close = WholePieceEnd(data, i, n); close != 0) {
+        pieceCount_ = close - i;
+        std::memcpy(piece_, data + i, pieceCount_);
+        EmitPiece(out);
+        i = close + 1;
+        continue;
+      }
     }
     PutByte(static_cast<unsigned char>(data[i]), out);
     ++i;
   }
   FlushCodePoints(out);
+}
+
+size_t T_PageTextEncoder::WholePieceEnd(const char* data, size_t at, size_t n) {
+  if (static_cast<unsigned char>(data[at]) != PROTECT_OPEN) return 0;
+  // PutByte takes payload bytes while the piece has room for them; a closing byte ends it even
+  // when it is full.
+  for (size_t i = at + 1; i < n && i <= at + 1 + PROTECT_MAX_PAYLOAD; ++i) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    if (c == PROTECT_CLOSE) return i;
+    if (!IsPayloadByte(c)) return 0;
+  }
+  return 0;
 }
 
 bool T_PageTextEncoder::PassesThrough(const char* data, size_t n) const {

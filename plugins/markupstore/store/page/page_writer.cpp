@@ -643,6 +643,14 @@ T_PageWriter& T_PageWriter::WriteAttribute(const T_AttributeRef& attribute) {
     case AttrRaw: {
       Encode(false);
       const std::string_view name = NameText(NameOf(attribute.level, attribute.name, false));
+      const std::string_view value = TextOf(attribute.level, attribute.value);
+      // Most attributes of a page hold a value with nothing to replace: the whole attribute is
+      // copied at once where the output would only copy each of its pieces.
+      if (type == AttrEncoded && !serverPage_ && output_->WriteQuotedAttribute(name, value)) {
+        wroteAny_ = true;
+        endsWithLineFeed_ = false;
+        break;
+      }
       if (name.empty()) {
         PutAfterBlank("=\"");
       } else {
@@ -650,9 +658,9 @@ T_PageWriter& T_PageWriter::WriteAttribute(const T_AttributeRef& attribute) {
         Put("=\"");
       }
       if (type == AttrEncoded) {
-        WriteEncodedValue(TextOf(attribute.level, attribute.value));
+        WriteEncodedValue(value);
       } else {
-        Put(TextOf(attribute.level, attribute.value));
+        Put(value);
       }
       Encode(false);
       Put("\"");

@@ -99,9 +99,11 @@ class T_PageWriter {
   // Writes n characters with encoding on. A run in which the encoding replaces nothing comes out
   // the same with it off: the output copies it as it is, and the setting in force stays.
   void PutEncoded(const char* s, size_t n) {
-    if (output_->WriteUnreferencedRun(s, n)) return;
+    // The start the output copies as it is is not looked at again by the write of the rest.
+    const size_t copied = output_->WriteUnreferencedStart(s, n);
+    if (n != 0 && copied == n) return;
     Encode(true);
-    output_->Write(s, static_cast<uint32_t>(n));
+    output_->Write(s + copied, static_cast<uint32_t>(n - copied));
   }
   // Switches the output's entity encoding, unless it is in that setting already.
   void Encode(bool on) {

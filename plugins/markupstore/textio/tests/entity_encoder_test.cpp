@@ -300,6 +300,114 @@ TEST(T_EntityEncoder, SpacedRunsEqualARequestedBlankAndAWrite) {
   }
 }
 
+// An attribute copied at once: only where it fits the room of a plain copy and its value needs no
+// reference; what it writes then is what the pieces written one by one give.
+TEST(T_EntityEncoder, QuotedAttributesEqualTheirPiecesWritten) {
+  struct Case {
+    const char* what;
+    int fill;
+    int request;  // pending before: 0 none, 1 a blank, 2 a line break
+    bool encode;
+    std::string name;
+    std::string value;
+    bool copied;
+  };
+  const Case cases[] = {
+      {"into an empty buffer", 0, 0, false, "href", "a.html", true},
+      {"an empty value", 10, 0, false, "alt", "", true},
+      {"up to the hand-over point", 240, 0, false, "href", "a.html", true},
+      {"one past the hand-over point", 241, 0, false, "href", "a.html", false},
+      {"a value with a double quote", 10, 0, false, "title", "say \"hi\"", false},
+      {"a value with an umlaut", 10, 0, false, "title", "K\xE4se", false},
+      {"a value with an ampersand", 10, 0, false, "href", "a?b=1&c=2", false},
+      {"after a blank asked for", 10, 1, false, "id", "x", false},
+      {"after a line break asked for", 10, 2, false, "id", "x", false},
+      {"with encoding on", 10, 0, true, "id", "x", false},
+      {"no name", 10, 0, false, "", "x", false},
+  };
+  for (const Case& c : cases) {
+    PString direct;
+    PString pieces;
+    bool copied = false;
+    for (PString* out : {&direct, &pieces}) {
+      Owned<T_PageOutput> encoder = T_EntityEncoder::Create(OpenStringOutput(out));
+      encoder->Write(std::string(static_cast<size_t>(c.fill), 'f').c_str(), 0xFFFFFFFFu);
+      if (c.request == 1) encoder->RequestSpace();
+      if (c.request == 2) encoder->RequestLineBreak();
+      encoder->SetEncode(c.encode);
+      if (out == &direct) {
+        copied = encoder->WriteQuotedAttribute(c.name, c.value);
+        if (!copied) {
+          encoder->SetEncode(false);
+          encoder->Write("-", 0xFFFFFFFFu);
+        }
+      } else if (c.copied) {
+        encoder->SetEncode(false);
+        encoder->RequestSpace();
+        encoder->Write((c.name + "=\"").c_str(), 0xFFFFFFFFu);
+        encoder->SetEncode(true);
+        encoder->Write(c.value.c_str(), 0xFFFFFFFFu);
+        encoder->SetEncode(false);
+        encoder->Write("\"", 0xFFFFFFFFu);
+      } else {
+        // Nothing written: a request still pending goes out before the next character.
+        encoder->SetEncode(false);
+        encoder->Write("-", 0xFFFFFFFFu);
+      }
+      encoder->Write(std::string(300, 'g').c_str(), 0xFFFFFFFFu);
+      encoder.Reset();
+    }
+    EXPECT_EQ(copied, c.copied) << c.what;
+    EXPECT_EQ(Text(direct), Text(pieces)) << c.what;
+  }
+}
+
+// The start of a run copied as it is, and the rest written with encoding on: what a write of the
+// whole run with encoding on gives, wherever the first reference and the hand-over point lie.
+TEST(T_EntityEncoder, UnreferencedStartsAndTheRestEqualEncodedWrites) {
+  struct Case {
+    const char* what;
+    int fill;
+    int request;  // pending before: 0 none, 1 a blank, 2 a line break
+    std::string run;
+    size_t copied;
+  };
+  const Case cases[] = {
+      {"no reference", 10, 0, "plain", 5},
+      {"a reference inside", 10, 0, "K\xE4se", 1},
+      {"a reference first", 10, 0, "<b", 0},
+      {"a control inside", 10, 0, std::string("ab\x01" "c"), 2},
+      {"up to the room", 250, 0, "abcd&e", 4},
+      {"beyond the room", 250, 0, "abcdef&g", 4},
+      {"at the hand-over point", 254, 0, "abc", 0},
+      {"after a blank asked for", 10, 1, "ab&c", 0},
+      {"after a line break asked for", 10, 2, "ab&c", 0},
+      {"nothing", 10, 0, "", 0},
+  };
+  for (const Case& c : cases) {
+    auto run = [&](bool direct) {
+      PString out;
+      Owned<T_PageOutput> encoder = T_EntityEncoder::Create(OpenStringOutput(&out));
+      encoder->Write(std::string(static_cast<size_t>(c.fill), 'f').c_str(), 0xFFFFFFFFu);
+      if (c.request == 1) encoder->RequestSpace();
+      if (c.request == 2) encoder->RequestLineBreak();
+      size_t copied = 0;
+      if (direct) {
+        copied = encoder->WriteUnreferencedStart(c.run.data(), c.run.size());
+        EXPECT_EQ(copied, c.copied) << c.what;
+      }
+      encoder->SetEncode(true);
+      encoder->Write(c.run.data() + copied, static_cast<uint32_t>(c.run.size() - copied));
+      encoder->SetEncode(false);
+      encoder->WriteRun("|", 1);
+      encoder->Write(std::string(300, 'g').c_str(), 0xFFFFFFFFu);
+      encoder.Reset();
+      return Text(out);
+    };
+    EXPECT_EQ(run(true), run(false)) << c.what;
+  }
+}
+
 // A run written with encoding on: copied without a call only where the encoding replaces none of
 // its characters and the copy lands where the write would put it; the setting in force stays.
 TEST(T_EntityEncoder, UnreferencedRunsEqualEncodedWrites) {

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/charset.h"
 
 namespace parser_html_ns {
 namespace {
@@ -455,6 +458,9 @@ TEST(PageConversion, PiecesPerPageEncoding) {
       {"\x81U<\x8D", "\xC2\x81U<\xC2\x8D", "\x81U<\x8D"},
       {"\x81UZZ\x8D", "\xC2\x81UZZ\xC2\x8D", "\x81UZZ\x8D"},
       {"\x8D", "\xC2\x8D", "\x8D"},
+      // The longest payload a piece takes, and one byte more: no piece.
+      {"\x81Rabcdefghijk\x8D", "&abcdefghijk;", "&abcdefghijk;"},
+      {"\x81Rabcdefghijkl\x8D", "\xC2\x81Rabcdefghijkl\xC2\x8D", "\x81Rabcdefghijkl\x8D"},
       // Runs of plain bytes around pieces, and a piece left open at the end.
       {"ab\xE4" "c\x81U2192\x8D" "de\x81R#8594\x8D\xFC" "f\x81", "ab\xC3\xA4" "c\xE2\x86\x92" "de&#8594;\xC3\xBC" "f\xC2\x81",
        "ab\xE4" "c&#8594;de&#8594;\xFC" "f\x81"},
@@ -462,6 +468,58 @@ TEST(PageConversion, PiecesPerPageEncoding) {
   for (const Row& row : rows) {
     EXPECT_EQ(EncodePageText(row.text, T_PageEncoding::Utf8()), row.utf8);
     EXPECT_EQ(EncodePageText(row.text, T_PageEncoding()), row.windows);
+    // Cut anywhere, a piece is read from both parts.
+    const std::pair<T_PageEncoding, std::string> forms[] = {{T_PageEncoding::Utf8(), row.utf8},
+                                                             {T_PageEncoding(), row.windows}};
+    for (const auto& [encoding, expected] : forms) {
+      for (size_t split = 1; split < row.text.size(); ++split) {
+        T_PageTextEncoder encoder(encoding);
+        std::string out;
+        encoder.Put(row.text.data(), split, out);
+        encoder.Put(row.text.data() + split, row.text.size() - split, out);
+        encoder.Finish(out);
+        EXPECT_EQ(out, expected) << row.text << " " << split;
+      }
+    }
+  }
+}
+
+// Every byte but a piece's opening stands for its Windows-1252 character (an undefined one for
+// itself) and comes out as that character's UTF-8 bytes, wherever it falls among ASCII runs.
+TEST(PageConversion, EveryByteToUtf8AmongAsciiRuns) {
+  std::string text;
+  std::string expected;
+  for (int u = 1; u < 256; ++u) {
+    if (u == PROTECT_OPEN) continue;
+    // ASCII runs of 0 to 10 bytes in front: the byte meets every position of a word.
+    const std::string run(static_cast<size_t>(u % 11), 'a');
+    text += run;
+    expected += run;
+    text.push_back(static_cast<char>(u));
+    uint32_t codePoint = static_cast<uint32_t>(u);
+    if (u >= 0x80 && Plat_Cp1252ToUnicode(static_cast<unsigned char>(u)) != PLAT_NO_CHAR) {
+      codePoint = Plat_Cp1252ToUnicode(static_cast<unsigned char>(u));
+    }
+    if (codePoint < 0x80) {
+      expected.push_back(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+      expected.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+      expected.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+      expected.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+      expected.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+      expected.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+  }
+  EXPECT_EQ(EncodePageText(text, T_PageEncoding::Utf8()), expected);
+  // Cut anywhere, the two parts give the same.
+  for (size_t split = 0; split <= text.size(); split += 7) {
+    T_PageTextEncoder encoder(T_PageEncoding::Utf8());
+    std::string out;
+    encoder.Put(text.data(), split, out);
+    encoder.Put(text.data() + split, text.size() - split, out);
+    encoder.Finish(out);
+    EXPECT_EQ(out, expected) << split;
   }
 }
 
