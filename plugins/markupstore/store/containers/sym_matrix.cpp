@@ -658,21 +658,34 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
     const bool keepFirst = inlineCells > 0 && longRows == LongRows::GrownFromFirstCell;
     const int32_t* rowLengths = lengths + done;
     for (int32_t i = 0; i < now && stored; ++i) {
+      if (inlineCells == 1) {
+        // A run of one-cell rows, the rule on a page: each element {no block, length 1, the cell}.
+        constexpr size_t kOneCellWidth = kFirstCell + 1;
+        while (i < now && rowLengths[i] == 1) {
+          int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
+          element[kBlockField] = 0;
+          element[kLengthField] = 1;
+          element[kFirstCell] = *next++;
+          ++i;
+        }
+        filled = i;
+        if (i == now) break;
+      }
       const int32_t n = rowLengths[i];
       int32_t* element = elements + static_cast<size_t>(i) * width;
       element[kBlockField] = 0;
       element[kLengthField] = n;
       filled = i + 1;
-      if (n == 1 && inlineCells == 1) {
-        // Most rows hold one cell: stored as it stands, without a call to copy it.
-        element[kFirstCell] = next[0];
-      } else if (n <= inlineCells) {
+      if (n <= inlineCells) {
         std::copy(next, next + n, element + kFirstCell);
         std::fill(element + kFirstCell + n, element + width, 0);
       } else {
         // As a row grown from its first cell: the block holds every cell, the element the first.
-        std::fill(element + kFirstCell, element + width, 0);
-        if (keepFirst) element[kFirstCell] = next[0];
+        // (A page's matrices keep one cell inline: the cells are set one by one, no call.)
+        if (inlineCells > 0) {
+          element[kFirstCell] = keepFirst ? next[0] : 0;
+          for (int32_t c = 1; c < inlineCells; ++c) element[kFirstCell + c] = 0;
+        }
         groupData[grouped] = next;
         groupSizes[grouped] = n;
         groupRows[grouped++] = i;
