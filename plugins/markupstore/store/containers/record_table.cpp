@@ -341,12 +341,14 @@ bool T_SymRecordCache::AddRefs(int32_t* indices, int32_t n) {
 bool T_SymRecordCache::AddRefsWindow(int32_t* indices, int32_t n) {
   int32_t low = INT32_MAX;
   int32_t high = 0;
+  int32_t counted = 0;
   const int32_t count = RecordCount();
   for (int32_t i = 0; i < n; ++i) {
     const int32_t record = indices[i];
     if (record >= 1 && record <= count) {
       low = std::min(low, record);
       high = std::max(high, record);
+      ++counted;
     }
   }
   const int32_t width = Width();
@@ -362,19 +364,29 @@ bool T_SymRecordCache::AddRefsWindow(int32_t* indices, int32_t n) {
     // A span that cannot be read in one go (or has no room) is taken record by record.
     if (spanRoom_ < ints || !records.Read(low - 1, span_.get(), high - low + 1)) high = 0;
   }
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t record = indices[i];
-    if (record < 1) {
-      indices[i] = 0;
-    } else if (high > 0 && record >= low && record <= high) {
-      int32_t& uses = span_[static_cast<size_t>(record - low) * static_cast<size_t>(width)];
-      uses = static_cast<int32_t>(static_cast<uint32_t>(uses) + 1u);
-    } else if (Load(record)) {
-      // Outside the span (past the counted records): alone, as AddRef.
-      ++buffer[0];
-      if (!Store(record)) indices[i] = 0;
-    } else {
-      indices[i] = 0;
+  if (high > 0 && counted == n) {
+    // Every cell names a counted record, so every one lies in the span: nothing else to ask.
+    int32_t* const uses = span_.get();
+    const size_t stride = static_cast<size_t>(width);
+    for (int32_t i = 0; i < n; ++i) {
+      int32_t& use = uses[static_cast<size_t>(indices[i] - low) * stride];
+      use = static_cast<int32_t>(static_cast<uint32_t>(use) + 1u);
+    }
+  } else {
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t record = indices[i];
+      if (record < 1) {
+        indices[i] = 0;
+      } else if (high > 0 && record >= low && record <= high) {
+        int32_t& uses = span_[static_cast<size_t>(record - low) * static_cast<size_t>(width)];
+        uses = static_cast<int32_t>(static_cast<uint32_t>(uses) + 1u);
+      } else if (Load(record)) {
+        // Outside the span (past the counted records): alone, as AddRef.
+        ++buffer[0];
+        if (!Store(record)) indices[i] = 0;
+      } else {
+        indices[i] = 0;
+      }
     }
   }
   if (high == 0) return true;

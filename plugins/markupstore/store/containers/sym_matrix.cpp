@@ -638,7 +638,9 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
   const int32_t* next = cells;
   for (int32_t done = 0; done < count;) {
     const int32_t now = std::min(batch, count - done);
-    std::fill(elements, elements + static_cast<size_t>(now) * width, 0);
+    // Each element is written whole as its row is met (no clearing of the batch first); filled
+    // tells how many hold a block field to look at when the batch is taken back.
+    int32_t filled = 0;
     int32_t grouped = 0;
     bool stored = true;
     // Gives the grouped rows their blocks; false when not all of them got one.
@@ -656,17 +658,34 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
     const bool keepFirst = inlineCells > 0 && longRows == LongRows::GrownFromFirstCell;
     const int32_t* rowLengths = lengths + done;
     for (int32_t i = 0; i < now && stored; ++i) {
+      if (inlineCells == 1) {
+        // A run of one-cell rows, the rule on a page: each element {no block, length 1, the cell}.
+        constexpr size_t kOneCellWidth = kFirstCell + 1;
+        while (i < now && rowLengths[i] == 1) {
+          int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
+          element[kBlockField] = 0;
+          element[kLengthField] = 1;
+          element[kFirstCell] = *next++;
+          ++i;
+        }
+        filled = i;
+        if (i == now) break;
+      }
       const int32_t n = rowLengths[i];
       int32_t* element = elements + static_cast<size_t>(i) * width;
+      element[kBlockField] = 0;
       element[kLengthField] = n;
-      if (n == 1 && inlineCells > 0) {
-        // Most rows hold one cell: stored as it stands, without a call to copy it.
-        element[kFirstCell] = next[0];
-      } else if (n <= inlineCells) {
+      filled = i + 1;
+      if (n <= inlineCells) {
         std::copy(next, next + n, element + kFirstCell);
+        std::fill(element + kFirstCell + n, element + width, 0);
       } else {
         // As a row grown from its first cell: the block holds every cell, the element the first.
-        if (keepFirst) element[kFirstCell] = next[0];
+        // (A page's matrices keep one cell inline: the cells are set one by one, no call.)
+        if (inlineCells > 0) {
+          element[kFirstCell] = keepFirst ? next[0] : 0;
+          for (int32_t c = 1; c < inlineCells; ++c) element[kFirstCell + c] = 0;
+        }
         groupData[grouped] = next;
         groupSizes[grouped] = n;
         groupRows[grouped++] = i;
@@ -676,7 +695,7 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
     }
     if (stored && grouped > 0) stored = storeGroup();
     if (!stored || !rows.Insert(firstRow + done, elements, now)) {
-      for (int32_t i = 0; i < now; ++i) {
+      for (int32_t i = 0; i < filled; ++i) {
         const int32_t block = elements[static_cast<size_t>(i) * width + kBlockField];
         if (block > 0) blocks.Discard(block);
       }

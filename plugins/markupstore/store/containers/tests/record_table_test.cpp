@@ -551,6 +551,15 @@ TEST_F(T_SymRecordCacheTest, AddRefsTakesAUseOfEveryReadableRecordNamed) {
   EXPECT_EQ(c.UseCount(5), 2);
   EXPECT_EQ(c.UseCount(4), 1) << "a free record takes its use as AddRef gives it";
   EXPECT_EQ(c.UseCount(1), 1) << "a record not named keeps its count";
+  // A run naming counted records only, one of them changed in the buffer.
+  ASSERT_TRUE(c.SetFields(2, 0, data, 2));
+  Ints counted{2, 5, 2, 1};
+  EXPECT_TRUE(c.AddRefs(counted.data(), static_cast<int32_t>(counted.size())));
+  EXPECT_EQ(counted, (Ints{2, 5, 2, 1})) << "every one took its use";
+  EXPECT_EQ(Stored("bgmtx", 2, 3), (Ints{4, 7, 8})) << "named twice: two more uses, new fields kept";
+  EXPECT_EQ(c.UseCount(5), 3);
+  EXPECT_EQ(c.UseCount(1), 2);
+  EXPECT_EQ(c.UseCount(3), 3) << "a record in the span not named keeps its count";
   Ints none;
   EXPECT_TRUE(c.AddRefs(none.data(), 0));
 
