@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/str.h"
+#include "base/charclass.h"
 #include "front_end.h"
 #include "markup_ref.h"
 #include "page_builder.h"
@@ -125,6 +125,18 @@ uint16_t AttributeNote(int32_t tagKind) {
 }
 
 std::string TextOf(T_HtmlLevel* level, int32_t index) { return std::string(level->Texts().View(index, "")); }
+
+// Whether text, read as a C string (up to a zero byte it may hold), is word in any case; word
+// holds no zero byte. Compared in place, without a copy of the text.
+bool IsWordNoCase(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const unsigned char a = static_cast<unsigned char>(text[i]);
+    const unsigned char b = static_cast<unsigned char>(word[i]);
+    if (Latin1_FoldUpper[a] != Latin1_FoldUpper[b]) return false;
+  }
+  return text.size() == word.size() || text[word.size()] == '\0';
+}
 
 // Whether the text under the index holds more than separators; the parse's note answers for the
 // texts it made, the level for the others.
@@ -939,9 +951,8 @@ bool T_HtmlLevelBuilder::IsTextInput(const T_MarkupRef& cell) {
   if (position < 0) return false;
   T_AttributeRef argument;
   if (!ArgumentValue(cell, position, argument) || argument.value == 0) return false;
-  const std::string type = TextOf(matrix_->Level(), argument.value);
-  return Str_CompareNoCase(type.c_str(), "submit") == 0 || Str_CompareNoCase(type.c_str(), "reset") == 0 ||
-         Str_CompareNoCase(type.c_str(), "text") == 0;
+  const std::string_view type = matrix_->Level()->Texts().View(argument.value, "");
+  return IsWordNoCase(type, "submit") || IsWordNoCase(type, "reset") || IsWordNoCase(type, "text");
 }
 
 bool T_HtmlLevelBuilder::AttributeText(int32_t row, const T_MarkupRef& cell, const char* name, int32_t code) {

@@ -406,7 +406,8 @@ const PageCase kPages[] = {
     {"TextLikeInputs", 0,
      "<form><input type=\"SUBMIT\" value=\"Send\" title=\"Go\"><input type=\"hidden\" value=\"x\" title=\"y\">"
      "<input value=\"z\" title=\"w\"><input type=\"Text\" value=\"\" title=\"Name\">"
-     "<input type=\"reset\" value=\"Clear\"></form>",
+     "<input type=\"reset\" value=\"Clear\"><input type=\"texts\" value=\"More\" title=\"Longer\">"
+     "<input type=\"tex\" value=\"Less\" title=\"Shorter\"></form>",
      {"6@1:Send", "8@2:Go", "8@2:Name", "6@1:Clear"}},
     {"WmlCardAndDo", 2,
      "<wml><card id=\"a\" title=\"Start\"><do type=\"accept\" label=\"Next\"><go href=\"#b\"/></do>"
