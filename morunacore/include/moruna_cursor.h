@@ -37,6 +37,16 @@ MORUNA_API int32_t Moruna_ReadTexts_tisii(MorunaIterator* t, int32_t count, char
 /// those makes append without regard to the name.
 MORUNA_API int32_t Moruna_AppendText_tsi(MorunaIterator* t, const char* text, int32_t typed);
 
+/// Appends count int-vector members at the end of the dir that t stands inside, member i a copy of
+/// the sizes[i] ints at data[i] (zeros for a null data[i] or a null data), as count calls of
+/// Moruna_MakeIntVec_tpssi(t, null, ".", data[i], sizes[i]) in a row make them: the same members,
+/// the same watchers told. For a store's blocks, made a group at a time. Stops before the first
+/// member that cannot be made (a size below 0, no room), with that make's last error; the members
+/// made before it stay; a null sizes makes none (bad argument). Answers the number of members made,
+/// counted from the first (last error 0 when all count were made; 0 at once for count below 1).
+MORUNA_API int32_t Moruna_AppendIntVecs_tiii(MorunaIterator* t, int32_t count, const int32_t* const* data,
+                                             const int32_t* sizes);
+
 #ifdef __cplusplus
 }
 #endif

@@ -220,6 +220,42 @@ extern "C" MORUNA_API int32_t Moruna_AppendText_tsi(MorunaIterator* t, const cha
   });
 }
 
+extern "C" MORUNA_API int32_t Moruna_AppendIntVecs_tiii(MorunaIterator* t, int32_t count, const int32_t* const* data,
+                                                        const int32_t* sizes) {
+  int32_t made = 0;
+  const int32_t all = ExportFrame<int32_t>(-1, [&](database_type& db) {
+    if (count < 1) return 0;
+    if (sizes == nullptr) Throw(error_type::kBadArgument);
+    iterator_type* start = IteratorOf(t);
+    // Inside an anonymous dir at its end with nobody to tell (a block store growing): each member
+    // goes straight to the end, as the make at "." puts it there, without the make's address.
+    if (start != nullptr && IsExactly(typeid(*start), typeid(anonymous_itr))) {
+      auto* at = static_cast<anonymous_itr*>(start);
+      if (at->AtEnd() && (at->suppression() != 0 || !watch_list::AnyExists())) {
+        dir_type* dir = at->dir();
+        for (; made < count; ++made) {
+          if (sizes[made] < 0) Throw(error_type::kBadArgument);
+          node_kind* node =
+              intvec_kind::Make(data != nullptr ? data[made] : nullptr, static_cast<uint32_t>(sizes[made]));
+          if (node == nullptr) Allocator::Fail();
+          try {
+            anonymous_itr::AppendTo(dir, node);
+          } catch (...) {
+            DeleteNode(node);
+            throw;
+          }
+        }
+        return made;
+      }
+    }
+    for (; made < count; ++made) {
+      MakeIntVec(db, start, nullptr, ".", data != nullptr ? data[made] : nullptr, sizes[made]);
+    }
+    return made;
+  });
+  return all < 0 ? made : all;
+}
+
 extern "C" MORUNA_API int32_t Moruna_Make_tpsy(MorunaIterator* t, const MorunaPath* p, const char* s,
                                                const MorunaType* y) {
   return ExportFrame<int32_t>(0, [&](database_type& db) {

@@ -348,6 +348,140 @@ TEST_F(ExportsNotifyTest, AppendTextMakesAndTellsAsTheMakeAtDot) {
   }
 }
 
+TEST_F(ExportsNotifyTest, AppendIntVecsMakesAndTellsAsTheMakesAtDotInARow) {
+  // The append of several int-vector members against the makes it stands for, called one after the
+  // other until one fails: the same count and last error, the same members, the same watchers'
+  // records, through handles standing at every kind of place.
+  struct Place {
+    const char* what;
+    bool anonymous;
+    bool onMember;
+    bool watched;
+    bool silenced;
+  };
+  const Place places[] = {
+      {"anonymous, at the end", true, false, false, false},
+      {"anonymous, at the end, watched", true, false, true, false},
+      {"anonymous, at the end, watched, handle silenced", true, false, true, true},
+      {"anonymous, on a member", true, true, false, false},
+      {"plain, at the end", false, false, false, false},
+      {"plain, on a member", false, true, true, false},
+  };
+  const int32_t wide[] = {-70000, 5, 300, 2147483647};
+  const int32_t small[] = {1, 2, 3};
+  const int32_t one[] = {9};
+  struct Run {
+    const char* what;
+    std::vector<const int32_t*> data;  // empty: a null data
+    std::vector<int32_t> sizes;
+  };
+  const Run runs[] = {
+      {"every size and width", {small, nullptr, wide, one, small}, {3, 2, 4, 0, 1}},
+      {"a null data", {}, {2, 0, 1}},
+      {"a size below 0 ends the run", {small, one, small, wide}, {3, 1, -1, 4}},
+      {"a size below 0 first", {small}, {-2}},
+      {"none", {}, {}},
+  };
+  // Each member as "name=ints" (or "name=other" for a member that is no int vector), in order.
+  auto members = [&](const std::string& dir) {
+    std::vector<std::string> found;
+    MorunaIterator* t = Moruna_AllocIterator_tps(nullptr, nullptr, At(dir).c_str());
+    EXPECT_NE(t, nullptr);
+    MorunaType* vecType = Moruna_AllocType_si("intvec");
+    for (int32_t more = Moruna_Begin_t(t); more == 1; more = Moruna_Next_t(t)) {
+      char name[64] = {};
+      Moruna_ReadName_tpssi(t, nullptr, nullptr, name, sizeof name);
+      std::string entry = std::string(name) + "=";
+      int32_t size = 0;
+      if (Moruna_IsType_tpsy(t, nullptr, nullptr, vecType) == 1 &&
+          Moruna_ReadSize_tpsi(t, nullptr, nullptr, &size) == 1) {
+        std::vector<int32_t> ints(static_cast<size_t>(size));
+        if (size > 0) {
+          EXPECT_EQ(Moruna_CheckoutInt_tpsisi(t, nullptr, nullptr, 0, ints.data(), size), 1);
+        }
+        for (int32_t v : ints) entry += std::to_string(v) + ",";
+      } else {
+        entry += "other";
+      }
+      found.push_back(entry);
+    }
+    Moruna_Free_y(vecType);
+    Moruna_Free_t(t);
+    return found;
+  };
+  for (const Place& place : places) {
+    for (const Run& run : runs) {
+      SCOPED_TRACE(std::string(place.what) + ", " + run.what);
+      const auto count = static_cast<int32_t>(run.sizes.size());
+      const int32_t* const* data = run.data.empty() ? nullptr : run.data.data();
+      int32_t answers[2][2] = {};
+      Log logs[2];
+      std::vector<std::string> made[2];
+      for (int way = 0; way < 2; ++way) {
+        const std::string dir = way == 0 ? "byMake" : "byAppend";
+        ASSERT_EQ(place.anonymous ? Moruna_MakeAnonymous_tps(nullptr, nullptr, At(dir).c_str())
+                                  : Moruna_MakeDir_tps(nullptr, nullptr, At(dir).c_str()),
+                  1);
+        ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, At(dir + "/first").c_str(), "old"), 1);
+        log_.clear();
+        if (place.watched) DirNotify(dir, NewWatcher("w"));
+        MorunaIterator* t = Moruna_AllocIterator_tps(nullptr, nullptr, At(dir).c_str());
+        ASSERT_NE(t, nullptr);
+        if (place.onMember) {
+          ASSERT_EQ(Moruna_Begin_t(t), 1);
+        }
+        if (place.silenced) {
+          ASSERT_EQ(Moruna_DisableNotify_t(t), 1);
+        }
+        if (way == 0) {
+          int32_t done = 0;
+          int32_t error = 0;
+          for (; done < count; ++done) {
+            if (Moruna_MakeIntVec_tpssi(t, nullptr, ".", data != nullptr ? data[done] : nullptr, run.sizes[done]) != 1) {
+              error = Moruna_LastError();
+              break;
+            }
+          }
+          answers[0][0] = done;
+          answers[0][1] = error;
+        } else {
+          answers[1][0] = Moruna_AppendIntVecs_tiii(t, count, data, run.sizes.data());
+          answers[1][1] = Moruna_LastError();
+        }
+        Moruna_Free_t(t);
+        if (place.watched) {
+          Moruna_Free_n(objects_.back());
+          objects_.pop_back();
+        }
+        logs[way] = log_;
+        made[way] = members(dir);
+        ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, At(dir).c_str(), 1), 1);
+      }
+      EXPECT_EQ(answers[1][0], answers[0][0]);
+      EXPECT_EQ(answers[1][1], answers[0][1]);
+      EXPECT_EQ(logs[1], logs[0]);
+      EXPECT_EQ(made[1], made[0]);
+      // The store's own case: the members before the first refused size land at the end, in order.
+      if (place.anonymous && !place.onMember) {
+        int32_t valid = 0;
+        while (valid < count && run.sizes[valid] >= 0) ++valid;
+        EXPECT_EQ(answers[1][0], valid);
+        EXPECT_EQ(answers[1][1] != 0, valid < count);
+        EXPECT_EQ(made[1].size(), static_cast<size_t>(valid) + 1);
+        EXPECT_EQ(logs[1].size(), place.watched && !place.silenced ? static_cast<size_t>(valid) : 0u);
+      }
+    }
+  }
+  // Without sizes nothing is made.
+  MorunaIterator* t = Moruna_AllocIterator_tps(nullptr, nullptr, At("d").c_str());
+  ASSERT_NE(t, nullptr);
+  const int32_t* const none[] = {small};
+  EXPECT_EQ(Moruna_AppendIntVecs_tiii(t, 1, none, nullptr), 0);
+  EXPECT_NE(Moruna_LastError(), 0);
+  Moruna_Free_t(t);
+  EXPECT_EQ(members("d").size(), 2u);
+}
+
 TEST_F(ExportsNotifyTest, AllocMakeAtTheEndOfAPlainDirStandsInsideTheNewMember) {
   // A dir-like member made through a handle standing at the end of a plain dir: the handle made
   // stands where a handle opened on the new name stands, watched or not, silenced or not; a

@@ -11,6 +11,8 @@
 #include <new>
 #include <vector>
 
+#include "moruna_cursor.h"
+
 namespace parser_sym_ns {
 
 namespace {
@@ -175,14 +177,10 @@ int32_t T_SymBlockStore::NewRun(const int32_t* const* data, const int32_t* sizes
   // are taken back, so that "cnt" and "mgn" keep step.
   const int32_t first = counts.Count();
   if (!counts.AppendOnes(rest)) return done;
-  for (int32_t i = 0; i < rest; ++i) {
-    if (!Moruna_MakeIntVec_tpssi(members.Directory(), nullptr, ".", data[done + i], sizes[done + i])) {
-      counts.Remove(first + i, rest - i);
-      return done + i;
-    }
-    blocks[done + i] = first + i + 1;
-  }
-  return valid;
+  const int32_t made = Moruna_AppendIntVecs_tiii(members.Directory(), rest, data + done, sizes + done);
+  if (made < rest) counts.Remove(first + made, rest - made);
+  for (int32_t i = 0; i < made; ++i) blocks[done + i] = first + i + 1;
+  return done + made;
 }
 
 void T_SymBlockStore::Discard(int32_t block) {

@@ -67,7 +67,7 @@ class T_SymBlockStore {
   /// n new blocks, block i a copy of the sizes[i] ints at data[i] (at least 0; zeros for a null
   /// data[i]), stored as n calls of New in a row would store them: the same blocks and counts. The
   /// free blocks are taken one by one as New takes them; the counts of the blocks that need the
-  /// store to grow are appended in one go. blocks gets them. Returns how many blocks were made,
+  /// store to grow are appended in one go, and their members in one call of the tree. blocks gets them. Returns how many blocks were made,
   /// counted from the first (a negative size ends the run there); 0 when closed or for n below 1.
   int32_t NewRun(const int32_t* const* data, const int32_t* sizes, int32_t n, int32_t* blocks);
   /// A new block of the n ints of block source from first on. 0 on failure; a block made before
