@@ -76,7 +76,7 @@ class T_TextIndex {
   /// 0 when none does, and then place notes where the walk ended (as Lowest does). For an index
   /// that files each text once, where the first match is the only one.
   template <class Matches>
-  int32_t FindFirst(uint32_t hash, Matches&& matches, Place& place) const {
+  [[gnu::always_inline]] int32_t FindFirst(uint32_t hash, Matches&& matches, Place& place) const {
     place.highest = -1;
     if (room_ == 0) return 0;
     int32_t highest = 0;

@@ -864,6 +864,21 @@ void T_BasicMatrixBuilder::GiveBackAttribute(T_HtmlLevel* level, const int32_t* 
   RemoveText(level, attribute.value);
 }
 
+namespace {
+
+// Tag and attribute names are a few bytes long: compared byte by byte in line they cost less
+// than the call to memcmp and the registers saved around it.
+[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, size_t length) {
+  constexpr size_t kShort = 16;
+  if (length > kShort) return std::memcmp(a, b, length) == 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 // In line in both callers: every name and every text of a big page asks.
 [[gnu::always_inline]] inline T_BasicMatrixBuilder::T_SharedName* T_BasicMatrixBuilder::FindShared(
     T_SharedTexts& table, std::string_view text, uint32_t hash, T_TextIndex::Place& place) {
@@ -872,8 +887,7 @@ void T_BasicMatrixBuilder::GiveBackAttribute(T_HtmlLevel* level, const int32_t* 
       hash,
       [&](int32_t entry) {
         const T_SharedName& shared = table.entries[static_cast<size_t>(entry - 1)];
-        return shared.length == text.size() &&
-               std::memcmp(table.texts.data() + shared.offset, text.data(), text.size()) == 0;
+        return shared.length == text.size() && SameBytes(table.texts.data() + shared.offset, text.data(), text.size());
       },
       place);
   return at != 0 ? &table.entries[static_cast<size_t>(at - 1)] : nullptr;
