@@ -110,6 +110,39 @@ class ExportsNotifyTest : public ::testing::Test {
     ASSERT_EQ(Moruna_LastError(), 0);
   }
 
+  // Where an append is made: the kind of dir, where its handle stands, who watches.
+  struct AppendPlace {
+    const char* what;
+    bool anonymous;
+    bool onMember;  // the handle stands on the dir's first member instead of at its end
+    bool watched;
+    bool silenced;
+  };
+  // A new dir holding one string member, watched as the place says (the log emptied), and a handle
+  // standing in it as the place says; null when the place cannot be made.
+  MorunaIterator* OpenPlace(const AppendPlace& place, const std::string& dir) {
+    const int32_t made = place.anonymous ? Moruna_MakeAnonymous_tps(nullptr, nullptr, At(dir).c_str())
+                                         : Moruna_MakeDir_tps(nullptr, nullptr, At(dir).c_str());
+    if (made != 1 || Moruna_MakeString_tpss(nullptr, nullptr, At(dir + "/first").c_str(), "old") != 1) return nullptr;
+    log_.clear();
+    if (place.watched) DirNotify(dir, NewWatcher("w"));
+    MorunaIterator* t = Moruna_AllocIterator_tps(nullptr, nullptr, At(dir).c_str());
+    if (t == nullptr) return nullptr;
+    if ((place.onMember && Moruna_Begin_t(t) != 1) || (place.silenced && Moruna_DisableNotify_t(t) != 1)) {
+      Moruna_Free_t(t);
+      return nullptr;
+    }
+    return t;
+  }
+  // Frees the place's handle and its watch; what the watcher logged stays in log_.
+  void ClosePlace(const AppendPlace& place, MorunaIterator* t) {
+    Moruna_Free_t(t);
+    if (place.watched) {
+      Moruna_Free_n(objects_.back());
+      objects_.pop_back();
+    }
+  }
+
   std::string top_;
   Log log_;
   std::vector<std::unique_ptr<Watcher>> watchers_;
@@ -262,14 +295,7 @@ TEST_F(ExportsNotifyTest, AppendsAtTheEndOfAnAnonymousDirAreSeenUnlessSilenced) 
 TEST_F(ExportsNotifyTest, AppendTextMakesAndTellsAsTheMakeAtDot) {
   // The append of a text member against the make it stands for, through handles standing at every
   // kind of place: the same results and last errors, the same members, the same watchers' records.
-  struct Place {
-    const char* what;
-    bool anonymous;
-    bool onMember;  // the handle stands on the dir's first member instead of at its end
-    bool watched;
-    bool silenced;
-  };
-  const Place places[] = {
+  const AppendPlace places[] = {
       {"anonymous, at the end", true, false, false, false},
       {"anonymous, at the end, watched", true, false, true, false},
       {"anonymous, at the end, watched, handle silenced", true, false, true, true},
@@ -298,7 +324,7 @@ TEST_F(ExportsNotifyTest, AppendTextMakesAndTellsAsTheMakeAtDot) {
     Moruna_Free_t(t);
     return found;
   };
-  for (const Place& place : places) {
+  for (const AppendPlace& place : places) {
     for (int32_t typed = 0; typed <= 1; ++typed) {
       SCOPED_TRACE(std::string(place.what) + (typed != 0 ? ", typed" : ""));
       std::vector<int32_t> answers[2];
@@ -306,20 +332,8 @@ TEST_F(ExportsNotifyTest, AppendTextMakesAndTellsAsTheMakeAtDot) {
       std::vector<std::string> made[2];
       for (int way = 0; way < 2; ++way) {
         const std::string dir = way == 0 ? "byMake" : "byAppend";
-        ASSERT_EQ(place.anonymous ? Moruna_MakeAnonymous_tps(nullptr, nullptr, At(dir).c_str())
-                                  : Moruna_MakeDir_tps(nullptr, nullptr, At(dir).c_str()),
-                  1);
-        ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, At(dir + "/first").c_str(), "old"), 1);
-        log_.clear();
-        MorunaNotify* n = place.watched ? DirNotify(dir, NewWatcher("w")) : nullptr;
-        MorunaIterator* t = Moruna_AllocIterator_tps(nullptr, nullptr, At(dir).c_str());
+        MorunaIterator* t = OpenPlace(place, dir);
         ASSERT_NE(t, nullptr);
-        if (place.onMember) {
-          ASSERT_EQ(Moruna_Begin_t(t), 1);
-        }
-        if (place.silenced) {
-          ASSERT_EQ(Moruna_DisableNotify_t(t), 1);
-        }
         for (const char* text : texts) {
           const int32_t result = way == 0 ? (typed != 0 ? Moruna_MakeTypeString_tpsys(t, nullptr, ".", nullptr, text)
                                                         : Moruna_MakeString_tpss(t, nullptr, ".", text))
@@ -327,11 +341,7 @@ TEST_F(ExportsNotifyTest, AppendTextMakesAndTellsAsTheMakeAtDot) {
           answers[way].push_back(result);
           answers[way].push_back(Moruna_LastError());
         }
-        Moruna_Free_t(t);
-        if (n != nullptr) {
-          Moruna_Free_n(n);
-          objects_.pop_back();
-        }
+        ClosePlace(place, t);
         logs[way] = log_;
         made[way] = members(dir);
         ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, At(dir).c_str(), 1), 1);
@@ -352,14 +362,7 @@ TEST_F(ExportsNotifyTest, AppendIntVecsMakesAndTellsAsTheMakesAtDotInARow) {
   // The append of several int-vector members against the makes it stands for, called one after the
   // other until one fails: the same count and last error, the same members, the same watchers'
   // records, through handles standing at every kind of place.
-  struct Place {
-    const char* what;
-    bool anonymous;
-    bool onMember;
-    bool watched;
-    bool silenced;
-  };
-  const Place places[] = {
+  const AppendPlace places[] = {
       {"anonymous, at the end", true, false, false, false},
       {"anonymous, at the end, watched", true, false, true, false},
       {"anonymous, at the end, watched, handle silenced", true, false, true, true},
@@ -409,7 +412,7 @@ TEST_F(ExportsNotifyTest, AppendIntVecsMakesAndTellsAsTheMakesAtDotInARow) {
     Moruna_Free_t(t);
     return found;
   };
-  for (const Place& place : places) {
+  for (const AppendPlace& place : places) {
     for (const Run& run : runs) {
       SCOPED_TRACE(std::string(place.what) + ", " + run.what);
       const auto count = static_cast<int32_t>(run.sizes.size());
@@ -419,20 +422,8 @@ TEST_F(ExportsNotifyTest, AppendIntVecsMakesAndTellsAsTheMakesAtDotInARow) {
       std::vector<std::string> made[2];
       for (int way = 0; way < 2; ++way) {
         const std::string dir = way == 0 ? "byMake" : "byAppend";
-        ASSERT_EQ(place.anonymous ? Moruna_MakeAnonymous_tps(nullptr, nullptr, At(dir).c_str())
-                                  : Moruna_MakeDir_tps(nullptr, nullptr, At(dir).c_str()),
-                  1);
-        ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, At(dir + "/first").c_str(), "old"), 1);
-        log_.clear();
-        if (place.watched) DirNotify(dir, NewWatcher("w"));
-        MorunaIterator* t = Moruna_AllocIterator_tps(nullptr, nullptr, At(dir).c_str());
+        MorunaIterator* t = OpenPlace(place, dir);
         ASSERT_NE(t, nullptr);
-        if (place.onMember) {
-          ASSERT_EQ(Moruna_Begin_t(t), 1);
-        }
-        if (place.silenced) {
-          ASSERT_EQ(Moruna_DisableNotify_t(t), 1);
-        }
         if (way == 0) {
           int32_t done = 0;
           int32_t error = 0;
@@ -448,11 +439,7 @@ TEST_F(ExportsNotifyTest, AppendIntVecsMakesAndTellsAsTheMakesAtDotInARow) {
           answers[1][0] = Moruna_AppendIntVecs_tiii(t, count, data, run.sizes.data());
           answers[1][1] = Moruna_LastError();
         }
-        Moruna_Free_t(t);
-        if (place.watched) {
-          Moruna_Free_n(objects_.back());
-          objects_.pop_back();
-        }
+        ClosePlace(place, t);
         logs[way] = log_;
         made[way] = members(dir);
         ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, At(dir).c_str(), 1), 1);
