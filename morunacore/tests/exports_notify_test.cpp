@@ -118,6 +118,18 @@ class ExportsNotifyTest : public ::testing::Test {
     bool watched;
     bool silenced;
   };
+  // Every kind of place an append is tried at.
+  static constexpr AppendPlace kAppendPlaces[] = {
+      {"anonymous, at the end", true, false, false, false},
+      {"anonymous, at the end, watched", true, false, true, false},
+      {"anonymous, at the end, watched, handle silenced", true, false, true, true},
+      {"anonymous, on a member", true, true, false, false},
+      {"anonymous, on a member, watched", true, true, true, false},
+      {"plain, at the end", false, false, false, false},
+      {"plain, at the end, watched", false, false, true, false},
+      {"plain, on a member", false, true, false, false},
+      {"plain, on a member, watched", false, true, true, false},
+  };
   // A new dir holding one string member, watched as the place says (the log emptied), and a handle
   // standing in it as the place says; null when the place cannot be made.
   MorunaIterator* OpenPlace(const AppendPlace& place, const std::string& dir) {
@@ -295,16 +307,6 @@ TEST_F(ExportsNotifyTest, AppendsAtTheEndOfAnAnonymousDirAreSeenUnlessSilenced) 
 TEST_F(ExportsNotifyTest, AppendTextMakesAndTellsAsTheMakeAtDot) {
   // The append of a text member against the make it stands for, through handles standing at every
   // kind of place: the same results and last errors, the same members, the same watchers' records.
-  const AppendPlace places[] = {
-      {"anonymous, at the end", true, false, false, false},
-      {"anonymous, at the end, watched", true, false, true, false},
-      {"anonymous, at the end, watched, handle silenced", true, false, true, true},
-      {"anonymous, on a member", true, true, false, false},
-      {"anonymous, on a member, watched", true, true, true, false},
-      {"plain, at the end", false, false, false, false},
-      {"plain, at the end, watched", false, false, true, false},
-      {"plain, on a member", false, true, false, false},
-  };
   const char* const texts[] = {"text", "", nullptr};
   // Each member as "name=text:kind", in member order.
   auto members = [&](const std::string& dir) {
@@ -324,7 +326,7 @@ TEST_F(ExportsNotifyTest, AppendTextMakesAndTellsAsTheMakeAtDot) {
     Moruna_Free_t(t);
     return found;
   };
-  for (const AppendPlace& place : places) {
+  for (const AppendPlace& place : kAppendPlaces) {
     for (int32_t typed = 0; typed <= 1; ++typed) {
       SCOPED_TRACE(std::string(place.what) + (typed != 0 ? ", typed" : ""));
       std::vector<int32_t> answers[2];
@@ -362,14 +364,6 @@ TEST_F(ExportsNotifyTest, AppendIntVecsMakesAndTellsAsTheMakesAtDotInARow) {
   // The append of several int-vector members against the makes it stands for, called one after the
   // other until one fails: the same count and last error, the same members, the same watchers'
   // records, through handles standing at every kind of place.
-  const AppendPlace places[] = {
-      {"anonymous, at the end", true, false, false, false},
-      {"anonymous, at the end, watched", true, false, true, false},
-      {"anonymous, at the end, watched, handle silenced", true, false, true, true},
-      {"anonymous, on a member", true, true, false, false},
-      {"plain, at the end", false, false, false, false},
-      {"plain, on a member", false, true, true, false},
-  };
   const int32_t wide[] = {-70000, 5, 300, 2147483647};
   const int32_t small[] = {1, 2, 3};
   const int32_t one[] = {9};
@@ -412,7 +406,7 @@ TEST_F(ExportsNotifyTest, AppendIntVecsMakesAndTellsAsTheMakesAtDotInARow) {
     Moruna_Free_t(t);
     return found;
   };
-  for (const AppendPlace& place : places) {
+  for (const AppendPlace& place : kAppendPlaces) {
     for (const Run& run : runs) {
       SCOPED_TRACE(std::string(place.what) + ", " + run.what);
       const auto count = static_cast<int32_t>(run.sizes.size());
