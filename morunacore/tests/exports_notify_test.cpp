@@ -118,6 +118,22 @@ class ExportsNotifyTest : public ::testing::Test {
     bool watched;
     bool silenced;
   };
+  // The members of dir in order, each as "name=" and what describe says of the member a handle
+  // stands on.
+  template <class Describe>
+  std::vector<std::string> Members(const std::string& dir, Describe&& describe) {
+    std::vector<std::string> found;
+    MorunaIterator* t = Moruna_AllocIterator_tps(nullptr, nullptr, At(dir).c_str());
+    EXPECT_NE(t, nullptr);
+    for (int32_t more = Moruna_Begin_t(t); more == 1; more = Moruna_Next_t(t)) {
+      char name[64] = {};
+      Moruna_ReadName_tpssi(t, nullptr, nullptr, name, sizeof name);
+      found.push_back(std::string(name) + "=" + describe(t));
+    }
+    Moruna_Free_t(t);
+    return found;
+  }
+
   // Every kind of place an append is tried at.
   static constexpr AppendPlace kAppendPlaces[] = {
       {"anonymous, at the end", true, false, false, false},
@@ -310,21 +326,14 @@ TEST_F(ExportsNotifyTest, AppendTextMakesAndTellsAsTheMakeAtDot) {
   const char* const texts[] = {"text", "", nullptr};
   // Each member as "name=text:kind", in member order.
   auto members = [&](const std::string& dir) {
-    std::vector<std::string> found;
-    MorunaIterator* t = Moruna_AllocIterator_tps(nullptr, nullptr, At(dir).c_str());
-    EXPECT_NE(t, nullptr);
-    MorunaType* stringType = Moruna_AllocType_si("string");
-    for (int32_t more = Moruna_Begin_t(t); more == 1; more = Moruna_Next_t(t)) {
-      char name[64] = {};
+    return Members(dir, [](MorunaIterator* t) {
       char text[64] = {};
-      Moruna_ReadName_tpssi(t, nullptr, nullptr, name, sizeof name);
       Moruna_ReadString_tpssi(t, nullptr, nullptr, text, sizeof text);
-      found.push_back(std::string(name) + "=" + text + ":" +
-                      (Moruna_IsType_tpsy(t, nullptr, nullptr, stringType) == 1 ? "string" : "other"));
-    }
-    Moruna_Free_y(stringType);
-    Moruna_Free_t(t);
-    return found;
+      MorunaType* stringType = Moruna_AllocType_si("string");
+      const bool isString = Moruna_IsType_tpsy(t, nullptr, nullptr, stringType) == 1;
+      Moruna_Free_y(stringType);
+      return std::string(text) + ":" + (isString ? "string" : "other");
+    });
   };
   for (const AppendPlace& place : kAppendPlaces) {
     for (int32_t typed = 0; typed <= 1; ++typed) {
@@ -381,30 +390,20 @@ TEST_F(ExportsNotifyTest, AppendIntVecsMakesAndTellsAsTheMakesAtDotInARow) {
   };
   // Each member as "name=ints" (or "name=other" for a member that is no int vector), in order.
   auto members = [&](const std::string& dir) {
-    std::vector<std::string> found;
-    MorunaIterator* t = Moruna_AllocIterator_tps(nullptr, nullptr, At(dir).c_str());
-    EXPECT_NE(t, nullptr);
-    MorunaType* vecType = Moruna_AllocType_si("intvec");
-    for (int32_t more = Moruna_Begin_t(t); more == 1; more = Moruna_Next_t(t)) {
-      char name[64] = {};
-      Moruna_ReadName_tpssi(t, nullptr, nullptr, name, sizeof name);
-      std::string entry = std::string(name) + "=";
+    return Members(dir, [](MorunaIterator* t) {
+      std::string entry;
       int32_t size = 0;
-      if (Moruna_IsType_tpsy(t, nullptr, nullptr, vecType) == 1 &&
-          Moruna_ReadSize_tpsi(t, nullptr, nullptr, &size) == 1) {
-        std::vector<int32_t> ints(static_cast<size_t>(size));
-        if (size > 0) {
-          EXPECT_EQ(Moruna_CheckoutInt_tpsisi(t, nullptr, nullptr, 0, ints.data(), size), 1);
-        }
-        for (int32_t v : ints) entry += std::to_string(v) + ",";
-      } else {
-        entry += "other";
+      MorunaType* vecType = Moruna_AllocType_si("intvec");
+      const bool isVec = Moruna_IsType_tpsy(t, nullptr, nullptr, vecType) == 1;
+      Moruna_Free_y(vecType);
+      if (!isVec || Moruna_ReadSize_tpsi(t, nullptr, nullptr, &size) != 1) return std::string("other");
+      std::vector<int32_t> ints(static_cast<size_t>(size));
+      if (size > 0) {
+        EXPECT_EQ(Moruna_CheckoutInt_tpsisi(t, nullptr, nullptr, 0, ints.data(), size), 1);
       }
-      found.push_back(entry);
-    }
-    Moruna_Free_y(vecType);
-    Moruna_Free_t(t);
-    return found;
+      for (int32_t v : ints) entry += std::to_string(v) + ",";
+      return entry;
+    });
   };
   for (const AppendPlace& place : kAppendPlaces) {
     for (const Run& run : runs) {
