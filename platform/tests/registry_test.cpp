@@ -567,19 +567,19 @@ TEST_F(RegistryTest, KeyPathDepthIsBounded) {
 TEST_F(RegistryTest, ReadingGrowsLinearlyWithTheStore) {
   fs::create_directories(dir_);
   const std::string file = FileOf("HKEY_CURRENT_USER");
-  auto values = [&](int64_t n) {
+  auto values = [](int64_t n) {
     std::string text = "[Many]\n";
     for (int64_t i = 0; i < n; ++i) text += "Value" + std::to_string(i) + "=1:" + std::to_string(i) + "\n";
-    WriteFile(file, text);
+    return text;
   };
-  auto keys = [&](int64_t n) {
+  auto keys = [](int64_t n) {
     std::string text;
     for (int64_t i = 0; i < n; ++i) text += "[Key" + std::to_string(i) + "\\\\Sub]\nv=1:" + std::to_string(i) + "\n";
-    WriteFile(file, text);
+    return text;
   };
   struct Case {
     const char* what;
-    std::function<void(int64_t)> make;
+    std::function<std::string(int64_t)> make;
     std::function<std::string(int64_t)> key;
     std::function<std::string(int64_t)> value;
   };
@@ -589,14 +589,19 @@ TEST_F(RegistryTest, ReadingGrowsLinearlyWithTheStore) {
       {"keys", keys, [](int64_t n) { return "key" + std::to_string(n - 1) + "\\sub"; },
        [](int64_t) { return std::string("V"); }},
   };
+  constexpr int64_t kSmall = 1500;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // Every run reads the whole store once to open the key and once for the value.
+    // The store texts of both sizes are made before the clock runs: building them is the test's
+    // work, not the registry's, and on a busy machine it added to the large size's time.
+    const std::string small = c.make(kSmall);
+    const std::string large = c.make(8 * kSmall);
+    // Every run puts the store in place and reads it whole once to open the key and once for the value.
     auto read = [&](int64_t n) {
-      c.make(n);
+      WriteFile(file, n == kSmall ? small : large);
       EXPECT_EQ(Get(c.key(n).c_str(), c.value(n).c_str()), std::to_string(n - 1));
     };
-    EXPECT_TRUE(vexa_testing::GrowsLinearly(read, 1500));
+    EXPECT_TRUE(vexa_testing::GrowsLinearly(read, kSmall));
   }
 }
 
