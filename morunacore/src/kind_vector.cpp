@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/pool.h"
+#include "base/smallalloc.h"
 #include "error.h"
 #include "kind_driver.h"
 #include "request.h"
@@ -526,12 +527,48 @@ constexpr uint32_t kPrepareElements = kPrepareFromBytes / sizeof(int32_t);
 // The bytes of n elements of width code c.
 [[gnu::always_inline]] inline size_t BytesOf(size_t n, uint32_t c) { return n * (c + 1); }
 
+// Blocks of up to this many bytes come from a small-object allocator of their own, the rest from
+// the process heap. A page's tables are mostly vectors of a few narrow elements: the heap's
+// bookkeeping costs several times the work of a pop from a free chain, and its header and rounding
+// take more room than such a block itself. Where a block comes from follows from its room alone
+// (room and width), so the arrays keep no mark of it.
+constexpr size_t kSmallBlockBytes = 128;
+
+[[gnu::always_inline]] inline bool IsSmallBlock(size_t bytes) { return bytes <= kSmallBlockBytes; }
+
+// Made on first use and kept for the life of the process: arrays exist outside any database too.
+SmallAlloc* g_smallBlocks = nullptr;
+
+[[gnu::noinline]] SmallAlloc* MakeSmallBlocks() {
+  g_smallBlocks = SmallAlloc_Create(SMALLALLOC_GLOBAL_BLOCK_BYTES);
+  return g_smallBlocks;
+}
+
+// A block for bytes of room, or null when there is no memory. A small block counts against the
+// heap's refusal countdown as a heap block does, so a refused small block can be provoked as well.
+void* TakeBlock(size_t bytes) {
+  if (!IsSmallBlock(bytes)) return Heap_AllocBare(bytes, 0);
+  if (const int32_t left = Heap_GetFailCountdown(); left > 0) {
+    Heap_SetFailCountdown(left - 1);
+    if (left == 1) return nullptr;
+  }
+  SmallAlloc* sa = g_smallBlocks != nullptr ? g_smallBlocks : MakeSmallBlocks();
+  return sa != nullptr ? SmallAlloc_Alloc(sa, bytes, 0) : nullptr;
+}
+
+// Gives back a block (or null) taken for bytes of room.
+void GiveBlock(void* block, size_t bytes) {
+  if (block == nullptr) return;
+  if (IsSmallBlock(bytes)) SmallAlloc_Free(g_smallBlocks, block);
+  else Heap_FreeBare(block);
+}
+
 }  // namespace
 
 int32_t packed_int_array::operator[](uint32_t i) const { return LoadAt(data_, widthCode(), i); }
 
 void packed_int_array::Clear() {
-  Heap_FreeBare(data_);
+  GiveBlock(data_, BytesOf(capacity(), widthCode()));
   data_ = nullptr;
   countWord_ = 0;
   capacityWord_ = 0;
@@ -553,8 +590,18 @@ void packed_int_array::Grow(uint32_t n, uint32_t s, bool exact) {
   const size_t bytes = BytesOf(room, s);
   const size_t kept = BytesOf(count(), old);
   const bool grows = bytes > BytesOf(capacity, old);
-  void* grown = grows ? Heap_GrowBare(data_, kept, bytes) : Heap_ReallocBare(data_, bytes);
-  if (grown == nullptr) Allocator::Fail();
+  const size_t oldBytes = BytesOf(capacity, old);
+  void* grown;
+  if (!IsSmallBlock(oldBytes) && !IsSmallBlock(bytes)) {
+    grown = grows ? Heap_GrowBare(data_, kept, bytes) : Heap_ReallocBare(data_, bytes);
+    if (grown == nullptr) Allocator::Fail();
+  } else {
+    // To or from a small block: a fresh block takes the elements, then the old one goes.
+    grown = TakeBlock(bytes);
+    if (grown == nullptr) Allocator::Fail();
+    if (kept != 0) std::memcpy(grown, data_, kept);
+    GiveBlock(data_, oldBytes);
+  }
   data_ = static_cast<unsigned char*>(grown);
   if (grows && bytes >= kPrepareFromBytes) {
     const size_t end = std::min(bytes, ((BytesOf(count(), s) >> kPrepareStretchShift) + 1) << kPrepareStretchShift);
@@ -632,7 +679,7 @@ void packed_int_array::Fill(const int32_t* src, uint32_t n) {
   // The block is taken once at the room a growth from nothing gives, and filled.
   const uint32_t s = CodeToStore(src, n, 0);
   const auto room = static_cast<uint32_t>(GrownRoom(0, n, uint64_t{s} + 1));
-  void* block = Heap_AllocBare(BytesOf(room, s), 0);
+  void* block = TakeBlock(BytesOf(room, s));
   if (block == nullptr) Allocator::Fail();
   data_ = static_cast<unsigned char*>(block);
   StoreRun(data_, s, src, n);
@@ -756,7 +803,7 @@ void packed_int_array::Assign(const packed_int_array& other) {
     return;
   }
   const size_t bytes = BytesOf(n, other.widthCode());
-  void* block = Heap_AllocBare(bytes, 0);
+  void* block = TakeBlock(bytes);
   if (block == nullptr) Allocator::Fail();
   std::memcpy(block, other.data_, bytes);
   Clear();
