@@ -349,6 +349,14 @@ bool HasShuffle() {
   if (n < 4) return 0;
   const __m128i up = _mm_set1_epi32(static_cast<int32_t>(half));
   __m128i acc = _mm_setzero_si128();
+  // Sixteen at a step while they last (the loop's own count and test then weigh little on the
+  // long runs of a page's tables), then four at a step.
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_or_si128(_mm_add_epi32(LoadInts(src + i), up), _mm_add_epi32(LoadInts(src + i + 4), up));
+    const __m128i b =
+        _mm_or_si128(_mm_add_epi32(LoadInts(src + i + 8), up), _mm_add_epi32(LoadInts(src + i + 12), up));
+    acc = _mm_or_si128(acc, _mm_or_si128(a, b));
+  }
   for (; i + 4 <= n; i += 4) acc = _mm_or_si128(acc, _mm_add_epi32(LoadInts(src + i), up));
   acc = _mm_or_si128(acc, _mm_srli_si128(acc, 8));
   acc = _mm_or_si128(acc, _mm_srli_si128(acc, 4));
