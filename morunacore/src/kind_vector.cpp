@@ -302,11 +302,11 @@ bool HasShuffle() {
 #endif
 
 #if defined(__x86_64__)
-// Runs of one- and two-byte elements, which a small page's vectors are made of, stored four or
-// eight at a step with the baseline's (SSE2) packs: every value fits the width, so the saturating
-// packs keep each one exactly. The steps write only bytes of the run; the last few elements go one
-// by one. (The compiler makes vector steps of its own for the loads, not for these narrowing
-// stores, nor for the or of a run's values.)
+// Runs of one- and two-byte elements, which a small page's vectors are made of, stored sixteen,
+// eight or four at a step with the baseline's (SSE2) packs: every value fits the width, so the
+// saturating packs keep each one exactly. The steps write only bytes of the run; the last few
+// elements go one by one. (The compiler makes vector steps of its own for the loads, not for these
+// narrowing stores, nor for the or of a run's values.)
 [[gnu::always_inline]] inline __m128i LoadInts(const int32_t* src) {
   __m128i v;
   std::memcpy(&v, src, 16);
@@ -315,6 +315,12 @@ bool HasShuffle() {
 
 [[gnu::always_inline]] inline size_t StoreRun1Vector(unsigned char* dst, const int32_t* src, size_t n) {
   size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i low = _mm_packs_epi32(LoadInts(src + i), LoadInts(src + i + 4));
+    const __m128i high = _mm_packs_epi32(LoadInts(src + i + 8), LoadInts(src + i + 12));
+    const __m128i bytes = _mm_packs_epi16(low, high);
+    std::memcpy(dst + i, &bytes, 16);
+  }
   for (; i + 8 <= n; i += 8) {
     const __m128i halves = _mm_packs_epi32(LoadInts(src + i), LoadInts(src + i + 4));
     const __m128i bytes = _mm_packs_epi16(halves, halves);
@@ -331,6 +337,12 @@ bool HasShuffle() {
 
 [[gnu::always_inline]] inline size_t StoreRun2Vector(unsigned char* dst, const int32_t* src, size_t n) {
   size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i low = _mm_packs_epi32(LoadInts(src + i), LoadInts(src + i + 4));
+    const __m128i high = _mm_packs_epi32(LoadInts(src + i + 8), LoadInts(src + i + 12));
+    std::memcpy(dst + 2 * i, &low, 16);
+    std::memcpy(dst + 2 * i + 16, &high, 16);
+  }
   for (; i + 8 <= n; i += 8) {
     const __m128i halves = _mm_packs_epi32(LoadInts(src + i), LoadInts(src + i + 4));
     std::memcpy(dst + 2 * i, &halves, 16);
