@@ -375,6 +375,25 @@ bool HasShuffle() {
   bits |= static_cast<uint32_t>(_mm_cvtsi128_si32(acc));
   return i;
 }
+
+// The bitwise or of the n values at src each folded onto its magnitude (v ^ (v >> 31): v itself
+// when not negative, else -v - 1), sixteen or four at a step: the count taken.
+[[gnu::always_inline]] inline size_t OrFoldedVector(const int32_t* src, size_t n, uint32_t& bits) {
+  size_t i = 0;
+  if (n < 4) return 0;
+  const auto fold = [](__m128i v) { return _mm_xor_si128(v, _mm_srai_epi32(v, 31)); };
+  __m128i acc = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_or_si128(fold(LoadInts(src + i)), fold(LoadInts(src + i + 4)));
+    const __m128i b = _mm_or_si128(fold(LoadInts(src + i + 8)), fold(LoadInts(src + i + 12)));
+    acc = _mm_or_si128(acc, _mm_or_si128(a, b));
+  }
+  for (; i + 4 <= n; i += 4) acc = _mm_or_si128(acc, fold(LoadInts(src + i)));
+  acc = _mm_or_si128(acc, _mm_srli_si128(acc, 8));
+  acc = _mm_or_si128(acc, _mm_srli_si128(acc, 4));
+  bits |= static_cast<uint32_t>(_mm_cvtsi128_si32(acc));
+  return i;
+}
 #endif
 
 [[gnu::noinline]] void LoadRun3(const unsigned char* src, int32_t* dst, size_t n) {
@@ -470,13 +489,26 @@ template <uint32_t W>
   return StoreFittingRunAs<3>(dst, src, n);
 }
 
+// The narrowest width code that holds all n values at src, in one pass whatever the width: a value
+// fits W bytes exactly when its magnitude fold (see OrFoldedVector) lies below 2^(8W-1), and all
+// of them do exactly when the or of their folds does.
+[[gnu::always_inline]] inline uint32_t CodeOfRun(const int32_t* src, uint32_t n) {
+  uint32_t bits = 0;
+  size_t i = 0;
+#if defined(__x86_64__)
+  i = OrFoldedVector(src, n, bits);
+#endif
+  for (; i < n; ++i) bits |= static_cast<uint32_t>(src[i] ^ (src[i] >> 31));
+  if (bits < 0x80u) return 0;
+  if (bits < 0x8000u) return 1;
+  return bits < 0x800000u ? 2 : 3;
+}
+
 // The code for storing n values from src into elements of width code old.
 [[gnu::always_inline]] inline uint32_t CodeToStore(const int32_t* src, uint32_t n, uint32_t old) {
-  // Nearly always the width stays; otherwise each wider width is tried in turn, a pass each.
-  for (uint32_t c = old; c < 3; ++c) {
-    if (RunFits(src, n, c)) return c;
-  }
-  return 3;
+  // Nearly always the width stays (one pass); otherwise one more pass finds the width needed.
+  if (RunFits(src, n, old)) return old;
+  return std::max(old, CodeOfRun(src, n));
 }
 
 template <uint32_t W>
@@ -697,7 +729,8 @@ void packed_int_array::Resize(uint32_t n) {
 
 void packed_int_array::Fill(const int32_t* src, uint32_t n) {
   // The block is taken once at the room a growth from nothing gives, and filled.
-  const uint32_t s = CodeToStore(src, n, 0);
+  // No width yet to try first: the one pass that finds the width needed.
+  const uint32_t s = CodeOfRun(src, n);
   const auto room = static_cast<uint32_t>(GrownRoom(0, n, uint64_t{s} + 1));
   void* block = TakeBlock(BytesOf(room, s));
   if (block == nullptr) Allocator::Fail();
