@@ -742,6 +742,9 @@ void packed_int_array::Fill(const int32_t* src, uint32_t n) {
 
 void packed_int_array::Insert(uint32_t index, const int32_t* src, uint32_t n) {
   if (n == 0) return;
+  // The first values of an array without a block decide its width and room at once (a new
+  // vector's values come this way): nothing is held that they could overlap or follow.
+  if (data_ == nullptr && src != nullptr && n < kPrepareElements) return Fill(src, n);
   if (Overlaps(src)) {
     // Values read from this array's own block: copied out before anything moves under them.
     std::vector<int32_t> copy(n);
@@ -762,8 +765,6 @@ void packed_int_array::Insert(uint32_t index, const int32_t* src, uint32_t n) {
       return;
     }
   }
-  // The first values of an array without a block decide its width and room at once.
-  if (data_ == nullptr && src != nullptr && n < kPrepareElements) return Fill(src, n);
   const uint32_t s = src != nullptr ? CodeToStore(src, n, old) : old;
   // Otherwise room and width come first, then the tail moves and the run is stored.
   if (s != old || count + n > capacity()) Grow(count + n, s, false);
