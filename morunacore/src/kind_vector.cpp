@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/pool.h"
+#include "base/smallalloc.h"
 #include "error.h"
 #include "kind_driver.h"
 #include "request.h"
@@ -301,11 +302,11 @@ bool HasShuffle() {
 #endif
 
 #if defined(__x86_64__)
-// Runs of one- and two-byte elements, which a small page's vectors are made of, stored four or
-// eight at a step with the baseline's (SSE2) packs: every value fits the width, so the saturating
-// packs keep each one exactly. The steps write only bytes of the run; the last few elements go one
-// by one. (The compiler makes vector steps of its own for the loads, not for these narrowing
-// stores, nor for the or of a run's values.)
+// Runs of one- and two-byte elements, which a small page's vectors are made of, stored sixteen,
+// eight or four at a step with the baseline's (SSE2) packs: every value fits the width, so the
+// saturating packs keep each one exactly. The steps write only bytes of the run; the last few
+// elements go one by one. (The compiler makes vector steps of its own for the loads, not for these
+// narrowing stores, nor for the or of a run's values.)
 [[gnu::always_inline]] inline __m128i LoadInts(const int32_t* src) {
   __m128i v;
   std::memcpy(&v, src, 16);
@@ -314,6 +315,12 @@ bool HasShuffle() {
 
 [[gnu::always_inline]] inline size_t StoreRun1Vector(unsigned char* dst, const int32_t* src, size_t n) {
   size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i low = _mm_packs_epi32(LoadInts(src + i), LoadInts(src + i + 4));
+    const __m128i high = _mm_packs_epi32(LoadInts(src + i + 8), LoadInts(src + i + 12));
+    const __m128i bytes = _mm_packs_epi16(low, high);
+    std::memcpy(dst + i, &bytes, 16);
+  }
   for (; i + 8 <= n; i += 8) {
     const __m128i halves = _mm_packs_epi32(LoadInts(src + i), LoadInts(src + i + 4));
     const __m128i bytes = _mm_packs_epi16(halves, halves);
@@ -330,6 +337,12 @@ bool HasShuffle() {
 
 [[gnu::always_inline]] inline size_t StoreRun2Vector(unsigned char* dst, const int32_t* src, size_t n) {
   size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i low = _mm_packs_epi32(LoadInts(src + i), LoadInts(src + i + 4));
+    const __m128i high = _mm_packs_epi32(LoadInts(src + i + 8), LoadInts(src + i + 12));
+    std::memcpy(dst + 2 * i, &low, 16);
+    std::memcpy(dst + 2 * i + 16, &high, 16);
+  }
   for (; i + 8 <= n; i += 8) {
     const __m128i halves = _mm_packs_epi32(LoadInts(src + i), LoadInts(src + i + 4));
     std::memcpy(dst + 2 * i, &halves, 16);
@@ -348,7 +361,34 @@ bool HasShuffle() {
   if (n < 4) return 0;
   const __m128i up = _mm_set1_epi32(static_cast<int32_t>(half));
   __m128i acc = _mm_setzero_si128();
+  // Sixteen at a step while they last (the loop's own count and test then weigh little on the
+  // long runs of a page's tables), then four at a step.
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_or_si128(_mm_add_epi32(LoadInts(src + i), up), _mm_add_epi32(LoadInts(src + i + 4), up));
+    const __m128i b =
+        _mm_or_si128(_mm_add_epi32(LoadInts(src + i + 8), up), _mm_add_epi32(LoadInts(src + i + 12), up));
+    acc = _mm_or_si128(acc, _mm_or_si128(a, b));
+  }
   for (; i + 4 <= n; i += 4) acc = _mm_or_si128(acc, _mm_add_epi32(LoadInts(src + i), up));
+  acc = _mm_or_si128(acc, _mm_srli_si128(acc, 8));
+  acc = _mm_or_si128(acc, _mm_srli_si128(acc, 4));
+  bits |= static_cast<uint32_t>(_mm_cvtsi128_si32(acc));
+  return i;
+}
+
+// The bitwise or of the n values at src each folded onto its magnitude (v ^ (v >> 31): v itself
+// when not negative, else -v - 1), sixteen or four at a step: the count taken.
+[[gnu::always_inline]] inline size_t OrFoldedVector(const int32_t* src, size_t n, uint32_t& bits) {
+  size_t i = 0;
+  if (n < 4) return 0;
+  const auto fold = [](__m128i v) { return _mm_xor_si128(v, _mm_srai_epi32(v, 31)); };
+  __m128i acc = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_or_si128(fold(LoadInts(src + i)), fold(LoadInts(src + i + 4)));
+    const __m128i b = _mm_or_si128(fold(LoadInts(src + i + 8)), fold(LoadInts(src + i + 12)));
+    acc = _mm_or_si128(acc, _mm_or_si128(a, b));
+  }
+  for (; i + 4 <= n; i += 4) acc = _mm_or_si128(acc, fold(LoadInts(src + i)));
   acc = _mm_or_si128(acc, _mm_srli_si128(acc, 8));
   acc = _mm_or_si128(acc, _mm_srli_si128(acc, 4));
   bits |= static_cast<uint32_t>(_mm_cvtsi128_si32(acc));
@@ -449,13 +489,26 @@ template <uint32_t W>
   return StoreFittingRunAs<3>(dst, src, n);
 }
 
+// The narrowest width code that holds all n values at src, in one pass whatever the width: a value
+// fits W bytes exactly when its magnitude fold (see OrFoldedVector) lies below 2^(8W-1), and all
+// of them do exactly when the or of their folds does.
+[[gnu::always_inline]] inline uint32_t CodeOfRun(const int32_t* src, uint32_t n) {
+  uint32_t bits = 0;
+  size_t i = 0;
+#if defined(__x86_64__)
+  i = OrFoldedVector(src, n, bits);
+#endif
+  for (; i < n; ++i) bits |= static_cast<uint32_t>(src[i] ^ (src[i] >> 31));
+  if (bits < 0x80u) return 0;
+  if (bits < 0x8000u) return 1;
+  return bits < 0x800000u ? 2 : 3;
+}
+
 // The code for storing n values from src into elements of width code old.
 [[gnu::always_inline]] inline uint32_t CodeToStore(const int32_t* src, uint32_t n, uint32_t old) {
-  // Nearly always the width stays; otherwise each wider width is tried in turn, a pass each.
-  for (uint32_t c = old; c < 3; ++c) {
-    if (RunFits(src, n, c)) return c;
-  }
-  return 3;
+  // Nearly always the width stays (one pass); otherwise one more pass finds the width needed.
+  if (RunFits(src, n, old)) return old;
+  return std::max(old, CodeOfRun(src, n));
 }
 
 template <uint32_t W>
@@ -526,12 +579,48 @@ constexpr uint32_t kPrepareElements = kPrepareFromBytes / sizeof(int32_t);
 // The bytes of n elements of width code c.
 [[gnu::always_inline]] inline size_t BytesOf(size_t n, uint32_t c) { return n * (c + 1); }
 
+// Blocks of up to this many bytes come from a small-object allocator of their own, the rest from
+// the process heap. A page's tables are mostly vectors of a few narrow elements: the heap's
+// bookkeeping costs several times the work of a pop from a free chain, and its header and rounding
+// take more room than such a block itself. Where a block comes from follows from its room alone
+// (room and width), so the arrays keep no mark of it.
+constexpr size_t kSmallBlockBytes = 128;
+
+[[gnu::always_inline]] inline bool IsSmallBlock(size_t bytes) { return bytes <= kSmallBlockBytes; }
+
+// Made on first use and kept for the life of the process: arrays exist outside any database too.
+SmallAlloc* g_smallBlocks = nullptr;
+
+[[gnu::noinline]] SmallAlloc* MakeSmallBlocks() {
+  g_smallBlocks = SmallAlloc_Create(SMALLALLOC_GLOBAL_BLOCK_BYTES);
+  return g_smallBlocks;
+}
+
+// A block for bytes of room, or null when there is no memory. A small block counts against the
+// heap's refusal countdown as a heap block does, so a refused small block can be provoked as well.
+void* TakeBlock(size_t bytes) {
+  if (!IsSmallBlock(bytes)) return Heap_AllocBare(bytes, 0);
+  if (const int32_t left = Heap_GetFailCountdown(); left > 0) {
+    Heap_SetFailCountdown(left - 1);
+    if (left == 1) return nullptr;
+  }
+  SmallAlloc* sa = g_smallBlocks != nullptr ? g_smallBlocks : MakeSmallBlocks();
+  return sa != nullptr ? SmallAlloc_Alloc(sa, bytes, 0) : nullptr;
+}
+
+// Gives back a block (or null) taken for bytes of room.
+void GiveBlock(void* block, size_t bytes) {
+  if (block == nullptr) return;
+  if (IsSmallBlock(bytes)) SmallAlloc_Free(g_smallBlocks, block);
+  else Heap_FreeBare(block);
+}
+
 }  // namespace
 
 int32_t packed_int_array::operator[](uint32_t i) const { return LoadAt(data_, widthCode(), i); }
 
 void packed_int_array::Clear() {
-  Heap_FreeBare(data_);
+  GiveBlock(data_, BytesOf(capacity(), widthCode()));
   data_ = nullptr;
   countWord_ = 0;
   capacityWord_ = 0;
@@ -553,8 +642,18 @@ void packed_int_array::Grow(uint32_t n, uint32_t s, bool exact) {
   const size_t bytes = BytesOf(room, s);
   const size_t kept = BytesOf(count(), old);
   const bool grows = bytes > BytesOf(capacity, old);
-  void* grown = grows ? Heap_GrowBare(data_, kept, bytes) : Heap_ReallocBare(data_, bytes);
-  if (grown == nullptr) Allocator::Fail();
+  const size_t oldBytes = BytesOf(capacity, old);
+  void* grown;
+  if (!IsSmallBlock(oldBytes) && !IsSmallBlock(bytes)) {
+    grown = grows ? Heap_GrowBare(data_, kept, bytes) : Heap_ReallocBare(data_, bytes);
+    if (grown == nullptr) Allocator::Fail();
+  } else {
+    // To or from a small block: a fresh block takes the elements, then the old one goes.
+    grown = TakeBlock(bytes);
+    if (grown == nullptr) Allocator::Fail();
+    if (kept != 0) std::memcpy(grown, data_, kept);
+    GiveBlock(data_, oldBytes);
+  }
   data_ = static_cast<unsigned char*>(grown);
   if (grows && bytes >= kPrepareFromBytes) {
     const size_t end = std::min(bytes, ((BytesOf(count(), s) >> kPrepareStretchShift) + 1) << kPrepareStretchShift);
@@ -630,9 +729,10 @@ void packed_int_array::Resize(uint32_t n) {
 
 void packed_int_array::Fill(const int32_t* src, uint32_t n) {
   // The block is taken once at the room a growth from nothing gives, and filled.
-  const uint32_t s = CodeToStore(src, n, 0);
+  // No width yet to try first: the one pass that finds the width needed.
+  const uint32_t s = CodeOfRun(src, n);
   const auto room = static_cast<uint32_t>(GrownRoom(0, n, uint64_t{s} + 1));
-  void* block = Heap_AllocBare(BytesOf(room, s), 0);
+  void* block = TakeBlock(BytesOf(room, s));
   if (block == nullptr) Allocator::Fail();
   data_ = static_cast<unsigned char*>(block);
   StoreRun(data_, s, src, n);
@@ -642,6 +742,9 @@ void packed_int_array::Fill(const int32_t* src, uint32_t n) {
 
 void packed_int_array::Insert(uint32_t index, const int32_t* src, uint32_t n) {
   if (n == 0) return;
+  // The first values of an array without a block decide its width and room at once (a new
+  // vector's values come this way): nothing is held that they could overlap or follow.
+  if (data_ == nullptr && src != nullptr && n < kPrepareElements) return Fill(src, n);
   if (Overlaps(src)) {
     // Values read from this array's own block: copied out before anything moves under them.
     std::vector<int32_t> copy(n);
@@ -662,8 +765,6 @@ void packed_int_array::Insert(uint32_t index, const int32_t* src, uint32_t n) {
       return;
     }
   }
-  // The first values of an array without a block decide its width and room at once.
-  if (data_ == nullptr && src != nullptr && n < kPrepareElements) return Fill(src, n);
   const uint32_t s = src != nullptr ? CodeToStore(src, n, old) : old;
   // Otherwise room and width come first, then the tail moves and the run is stored.
   if (s != old || count + n > capacity()) Grow(count + n, s, false);
@@ -756,7 +857,7 @@ void packed_int_array::Assign(const packed_int_array& other) {
     return;
   }
   const size_t bytes = BytesOf(n, other.widthCode());
-  void* block = Heap_AllocBare(bytes, 0);
+  void* block = TakeBlock(bytes);
   if (block == nullptr) Allocator::Fail();
   std::memcpy(block, other.data_, bytes);
   Clear();

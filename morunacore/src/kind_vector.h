@@ -72,7 +72,8 @@ class element_array {
 /// it narrows again only when it is emptied. Three bytes serve the record numbers and offsets of a
 /// big page, which would otherwise take four. Every operation reads and writes int32 values and
 /// grows, gives room back and fails as element_array does: a failed allocation (OutOfMemoryError)
-/// leaves the elements and their width as they were.
+/// leaves the elements and their width as they were. A block of little room (most of a page's
+/// vectors) comes from a small-object allocator kept for these arrays, a larger one from the heap.
 class packed_int_array {
  public:
   packed_int_array() = default;

@@ -1562,6 +1562,102 @@ TEST(PackedIntArray, LargeBlocksDoubleOnAppends) {
   EXPECT_EQ(ValuesOf(a), model);
 }
 
+// Small blocks and heap blocks hand the elements over whichever way an array crosses between
+// them: growing by appends, widening, shrinking back, resizing and copying, each against a plain
+// vector. A refused heap block for a small array's growth leaves the array as it was.
+TEST(PackedIntArray, ElementsCrossBetweenSmallAndLargeBlocks) {
+  using model_type = std::vector<int32_t>;
+  const auto narrow = [](uint32_t n) {
+    model_type v(n);
+    for (uint32_t i = 0; i < n; ++i) v[i] = static_cast<int32_t>(i % 120) - 60;
+    return v;
+  };
+  struct row {
+    const char* name;
+    uint32_t start;  // narrow values the array begins with
+    std::function<void(packed_int_array&, model_type&)> change;
+  };
+  const row rows[] = {
+      {"appended one at a time", 0,
+       [](packed_int_array& a, model_type& m) {
+         for (int32_t i = 0; i < 600; ++i) {
+           const int32_t v = i % 100;
+           a.Insert(a.count(), &v, 1);
+           m.push_back(v);
+         }
+       }},
+      {"widened to two bytes", 100,
+       [](packed_int_array& a, model_type& m) {
+         const int32_t wide = 1000;
+         a.Insert(50, &wide, 1);
+         m.insert(m.begin() + 50, wide);
+       }},
+      {"widened to four bytes", 40,
+       [](packed_int_array& a, model_type& m) {
+         const int32_t wide = INT32_MIN;
+         a.Overwrite(19, &wide, nullptr, 1);
+         m[19] = wide;
+       }},
+      {"erased to a few", 400,
+       [](packed_int_array& a, model_type& m) {
+         a.Erase(3, 395);
+         m.erase(m.begin() + 3, m.begin() + 398);
+       }},
+      {"resized up and down", 5,
+       [](packed_int_array& a, model_type& m) {
+         a.Resize(700);
+         m.resize(700);
+         a.Resize(9);
+         m.resize(9);
+       }},
+      {"overwritten past its end", 10,
+       [&narrow](packed_int_array& a, model_type& m) {
+         const model_type more = narrow(300);
+         a.Overwrite(4, more.data(), nullptr, 300);
+         m.resize(304);
+         std::copy(more.begin(), more.end(), m.begin() + 4);
+       }},
+      {"given a large copy", 3,
+       [&narrow](packed_int_array& a, model_type& m) {
+         packed_int_array large;
+         m = narrow(500);
+         large.Insert(0, m.data(), 500);
+         a.Assign(large);
+       }},
+      {"given a small copy", 500,
+       [](packed_int_array& a, model_type& m) {
+         packed_int_array small;
+         m = {7, -7, 300};
+         small.Insert(0, m.data(), 3);
+         a.Assign(small);
+       }},
+      {"refused a heap block", 64,
+       [](packed_int_array& a, model_type& m) {
+         const model_type more(200, 5);
+         Heap_SetFailCountdown(1);
+         EXPECT_THROW(a.Insert(a.count(), more.data(), 200), OutOfMemoryError);
+         Heap_SetFailCountdown(0);
+         a.Insert(a.count(), more.data(), 1);
+         m.push_back(5);
+       }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    packed_int_array a;
+    model_type model = narrow(r.start);
+    if (r.start != 0) a.Insert(0, model.data(), r.start);
+    r.change(a, model);
+    EXPECT_EQ(ValuesOf(a), model);
+    // The block is whole: appending into the room and emptying leave no damage behind.
+    const int32_t last = 42;
+    a.Insert(a.count(), &last, 1);
+    model.push_back(last);
+    EXPECT_EQ(ValuesOf(a), model);
+    a.Erase(0, a.count());
+    EXPECT_EQ(a.data(), nullptr);
+  }
+}
+
 // Three-byte elements at their boundaries and through every operation, each case against a plain
 // vector: the values, their width and, for the searches, what the vector's own search finds.
 TEST(PackedIntArray, ThreeByteElementsFollowAPlainVector) {
