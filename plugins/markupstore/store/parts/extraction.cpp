@@ -44,8 +44,6 @@ constexpr int32_t kRowWindow = 1024;
 
 // Tag states carried from row to row.
 constexpr int32_t kStateNone = -1;
-// Text-part records stored in one run (a page of the usual size has all of its parts in one).
-constexpr size_t kWaitingRecords = 256;
 
 // What the cut notes of a cell it keeps (T_LogicRows::notes).
 constexpr uint16_t kCellReadable = 0x0001;       // its record was read
@@ -391,7 +389,10 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
   };
 
   // The rows to append: their cells one row after another, and each row's length. A row of the
-  // basic matrix holds one cell as a rule, and becomes at most one row.
+  // basic matrix holds one cell as a rule, and becomes at most one row. Every cell read becomes
+  // one cell written, its copy or 0: the cells read are appended as they are, a piece at a time,
+  // and the few that cannot be read set to 0 in place; the notes and row lengths of a piece are
+  // gathered beside it and appended in one go too.
   const int32_t rows = source->RowCount();
   std::vector<int32_t> out;
   std::vector<int32_t> lengths;
@@ -402,15 +403,19 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
     if (noting) notes.reserve(static_cast<size_t>(rows));
   }
   int32_t run = 0;  // cells of the open run, at the end of out
-  auto endRun = [&]() {
-    if (run > 0) lengths.push_back(run);
-    run = 0;
-  };
+  // The held copy of the markup records answers for every cell whose record it holds, where
+  // HeldFields would: whether it can answer at all does not change during the walk, which writes
+  // no record.
+  parser_sym_ns::T_SymRecordCache* markups = level != nullptr ? &level->Markups() : nullptr;
+  constexpr int32_t kFields = parser_sym_ns::T_MarkupRecord::FIELDS;
+  const bool heldRecords = markups != nullptr && markups->buffer != nullptr && kFields <= markups->Width() - 1;
   std::vector<int32_t> cells;
   // Rows of one inline cell are the rule: a run of them is read in one call and walked as the
   // cells of one row (a cell's treatment does not depend on the row it came from).
   constexpr int32_t kRun = 256;
   int32_t runCells[kRun];
+  uint16_t pieceNotes[kRun];
+  int32_t pieceLengths[kRun + 1];  // a piece's cells end at most one run each, and one run before them
   for (int32_t row = 0; row < rows;) {
     // A row whose length cannot be read is passed over like an empty one.
     int32_t first = 0;
@@ -422,68 +427,79 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
       length = ReadMatrixRow(source, row, first, cells, read);
       ++row;
     }
-    for (int32_t c = 0; c < length; ++c) {
-      const int32_t cell = read[c];
-      // The three fields the cut looks at, from the table's held copy where it has the record.
-      int32_t typeField = 0;
-      int32_t name = 0;
-      int32_t text = 0;
-      bool readable = false;
-      if ((noting || level != nullptr) && cell != 0) {
-        const int32_t* held = cell > 0 ? level->Markups().HeldFields(cell, parser_sym_ns::T_MarkupRecord::FIELDS) : nullptr;
-        if (held != nullptr) {
-          typeField = held[0];
-          name = held[1];
-          text = held[2];
-          readable = true;
-        } else {
-          T_MarkupRef record;
-          if (record.Load(level, cell)) {
-            typeField = record.type;
-            name = record.name;
-            text = record.text;
+    for (int32_t from = 0; from < length; from += kRun) {
+      const int32_t n = std::min(kRun, length - from);
+      const int32_t* piece = read + from;
+      const size_t base = out.size();
+      out.insert(out.end(), piece, piece + n);
+      int32_t* written = out.data() + base;
+      int32_t ended = 0;  // rows of the piece, in pieceLengths
+      for (int32_t c = 0; c < n; ++c) {
+        const int32_t cell = piece[c];
+        // The three fields the cut looks at, from the table's held copy where it has the record.
+        int32_t typeField = 0;
+        int32_t name = 0;
+        int32_t text = 0;
+        bool readable = false;
+        if ((noting || level != nullptr) && cell != 0) {
+          const int32_t* held = heldRecords && cell > 0 ? markups->records.Held(cell - 1) : nullptr;
+          if (held != nullptr) {
+            // The fields follow the record's use count.
+            typeField = held[1];
+            name = held[2];
+            text = held[3];
             readable = true;
-          }
-        }
-      }
-      // Text and the tags the table marks inline or does not know run on; the rest breaks.
-      bool breaks = true;
-      uint16_t note = 0;
-      if (readable) {
-        note = kCellReadable;
-        const int32_t type = parser_sym_ns::RowTypeOf(typeField);
-        if (type == parser_sym_ns::RowText) {
-          breaks = false;
-          if (noting) {
-            const int32_t words = names != nullptr ? names->TextHasWords(text) : -1;
-            note |= kCellText | (words > 0 ? kCellWords : words == 0 ? kCellNoWords : 0);
-          }
-        } else if (parser_sym_ns::IsTagRow(type)) {
-          if (table == nullptr && !noting) {
-            breaks = false;
           } else {
-            const uint8_t facts = factsOf(name);
-            breaks = (facts & (kFactsKnown | kFactsInline)) == kFactsKnown;
-            note |= static_cast<uint16_t>((type << kCellTagShift) | (facts << kCellFactsShift));
-            if (type != parser_sym_ns::RowEndTag) note |= AttributeNote(KindOfFacts(facts));
+            T_MarkupRef record;
+            if (record.Load(level, cell)) {
+              typeField = record.type;
+              name = record.name;
+              text = record.text;
+              readable = true;
+            }
           }
-        } else if (IsServerOrContentCell(type)) {
-          note |= kCellServer;
+        }
+        // Text and the tags the table marks inline or does not know run on; the rest breaks.
+        bool breaks = true;
+        uint16_t note = 0;
+        if (readable) {
+          note = kCellReadable;
+          const int32_t type = parser_sym_ns::RowTypeOf(typeField);
+          if (type == parser_sym_ns::RowText) {
+            breaks = false;
+            if (noting) {
+              const int32_t words = names != nullptr ? names->TextHasWords(text) : -1;
+              note |= kCellText | (words > 0 ? kCellWords : words == 0 ? kCellNoWords : 0);
+            }
+          } else if (parser_sym_ns::IsTagRow(type)) {
+            if (table == nullptr && !noting) {
+              breaks = false;
+            } else {
+              const uint8_t facts = factsOf(name);
+              breaks = (facts & (kFactsKnown | kFactsInline)) == kFactsKnown;
+              note |= static_cast<uint16_t>((type << kCellTagShift) | (facts << kCellFactsShift));
+              if (type != parser_sym_ns::RowEndTag) note |= AttributeNote(KindOfFacts(facts));
+            }
+          } else if (IsServerOrContentCell(type)) {
+            note |= kCellServer;
+          }
+        } else {
+          written[c] = 0;
+        }
+        if (noting) pieceNotes[c] = note;
+        if (breaks) {
+          if (run > 0) pieceLengths[ended++] = run;
+          run = 0;
+          pieceLengths[ended++] = 1;
+        } else {
+          ++run;
         }
       }
-      const int32_t copy = readable ? cell : 0;
-      if (noting) notes.push_back(note);
-      if (breaks) {
-        endRun();
-        out.push_back(copy);
-        lengths.push_back(1);
-      } else {
-        out.push_back(copy);
-        ++run;
-      }
+      if (noting) notes.insert(notes.end(), pieceNotes, pieceNotes + n);
+      lengths.insert(lengths.end(), pieceLengths, pieceLengths + ended);
     }
   }
-  endRun();
+  if (run > 0) lengths.push_back(run);
   holds.reset();
   if (lengths.empty()) return;
   // Every cell left is a record just read: each takes its reference here.
@@ -812,25 +828,22 @@ const T_HtmlLevelBuilder::T_TagFacts& T_HtmlLevelBuilder::ReadFacts(int32_t name
 }
 
 bool T_HtmlLevelBuilder::AddRecord(int32_t row, int32_t code, int32_t argument, int32_t cellId) {
-  T_PartRecord record;
-  record.row = row;
-  record.id = nextId_;
-  record.flags = MakePartFlags(code, argument, condition_);
-  record.symbol = cellId;
-  const int32_t fields[PART_RECORD_FIELDS] = {record.row, record.id, record.flags, record.symbol};
-  if (waitingFields_.empty()) waitingFields_.reserve(kWaitingRecords * PART_RECORD_FIELDS);
-  waitingFields_.insert(waitingFields_.end(), fields, fields + PART_RECORD_FIELDS);
+  int32_t* fields = waitingFields_.data() + static_cast<size_t>(waiting_) * PART_RECORD_FIELDS;
+  // In the stored order of T_PartRecord: row, id, flags, symbol.
+  fields[0] = row;
+  fields[1] = nextId_;
+  fields[2] = MakePartFlags(code, argument, condition_);
+  fields[3] = cellId;
   ++nextId_;
-  if (waitingFields_.size() < kWaitingRecords * PART_RECORD_FIELDS) return true;
+  if (++waiting_ < kWaitingRecords) return true;
   return StoreWaitingRecords();
 }
 
 bool T_HtmlLevelBuilder::StoreWaitingRecords() {
-  const int32_t n = static_cast<int32_t>(waitingFields_.size() / PART_RECORD_FIELDS);
+  const int32_t n = waiting_;
   if (n == 0) return true;
-  storedIndices_.resize(static_cast<size_t>(n));
   const int32_t stored = AppendParts(*table_, waitingFields_.data(), n, storedIndices_.data());
-  waitingFields_.clear();
+  waiting_ = 0;
   return stored == n;
 }
 

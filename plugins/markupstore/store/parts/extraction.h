@@ -15,6 +15,7 @@
 #ifndef PLUGINS_MARKUPSTORE_STORE_EXTRACTION_H
 #define PLUGINS_MARKUPSTORE_STORE_EXTRACTION_H
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -219,8 +220,10 @@ class T_HtmlLevelBuilder {
   int32_t nextId_ = 1;
   // Records wait for their store here (the fields of each, in page order): nothing reads the part
   // table during the walk, and the parts stored after a failure are still the first ones.
-  std::vector<int32_t> waitingFields_;
-  std::vector<int32_t> storedIndices_;  ///< the records of the run being stored
+  static constexpr int32_t kWaitingRecords = 256;  // a page of the usual size has all of its parts in one run
+  std::array<int32_t, kWaitingRecords * PART_RECORD_FIELDS> waitingFields_;
+  int32_t waiting_ = 0;                                    ///< records in waitingFields_
+  std::array<int32_t, kWaitingRecords> storedIndices_;  ///< the records of the run being stored
   int32_t state_ = -1;  ///< tag kind of the last heading, title, a or option start tag; -1 none
   // The row being walked. Its cells are read a window at a time, so that a row of any length (a
   // page whose tags stand on one line without text) needs no copy of the whole row; what the

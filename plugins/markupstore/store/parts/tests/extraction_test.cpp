@@ -357,6 +357,28 @@ TEST_F(ExtractionTest, LogicRowsRunAcrossBasicRowsAndPassOverEmptyOnes) {
   EXPECT_TRUE(parser_sym_ns::ClearMatrix(&cut));
   cut.Delete();
   regrouped.Delete();
+
+  // One basic row of more cells than the cut walks at once, its runs crossing those pieces: the
+  // page's cells over and over (the page opens and ends with a tag that breaks, so every copy is
+  // cut as the page was).
+  parser_sym_ns::T_SymMatrix longRow;
+  parser_sym_ns::T_SymMatrix longCut;
+  ASSERT_TRUE(longRow.Create(root, nullptr, "long-row", 1));
+  ASSERT_TRUE(longCut.Create(root, nullptr, "long-cut", 1));
+  longRow.SetLevel(&level_);
+  longCut.SetLevel(&level_);
+  std::vector<int32_t> repeated;
+  std::vector<std::vector<int32_t>> expectedLong;
+  while (repeated.size() < 700) {
+    repeated.insert(repeated.end(), all.begin(), all.end());
+    expectedLong.insert(expectedLong.end(), asParsed.begin(), asParsed.end());
+  }
+  ASSERT_TRUE(longRow.AppendRow(repeated.data(), static_cast<int32_t>(repeated.size())));
+  ASSERT_TRUE(T_HtmlLevelBuilder::BuildLogicMatrix(&longCut, &longRow, TagTableForKind(0)));
+  EXPECT_EQ(rowsOf(longCut), expectedLong);
+  EXPECT_TRUE(parser_sym_ns::ClearMatrix(&longCut));
+  longCut.Delete();
+  longRow.Delete();
 }
 
 // ---------------------------------------------------------------------------------------------
