@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/charclass.h"
+#include "base/str.h"
 #include "front_end.h"
 #include "markup_ref.h"
 #include "page_builder.h"
@@ -924,55 +925,110 @@ bool T_HtmlLevelBuilder::RowAttributes(int32_t row) {
 }
 
 bool T_HtmlLevelBuilder::CellAttributes(int32_t row, int32_t tagKind, const T_MarkupRef& record) {
-  bool ok = true;
+  T_FoundArguments found;
   switch (tagKind) {
     case parser_sym_ns::TAG_KIND_A:
     case parser_sym_ns::TAG_KIND_TABLE:
     case parser_sym_ns::TAG_KIND_SELECT:
-      ok = AttributeText(row, record, "title", PART_CODE_ALTERNATE);
-      break;
+      FindArguments(record, 1u << kArgTitle, found);
+      return AttributeText(row, record, found, kArgTitle, PART_CODE_ALTERNATE);
     case parser_sym_ns::TAG_KIND_IMG:
-      ok = AttributeText(row, record, "alt", PART_CODE_ALTERNATE);
-      break;
+      FindArguments(record, 1u << kArgAlt, found);
+      return AttributeText(row, record, found, kArgAlt, PART_CODE_ALTERNATE);
     case parser_sym_ns::TAG_KIND_INPUT:
-      if (IsTextInput(record)) {
-        ok = AttributeText(row, record, "value", PART_CODE_SELECTABLE) &&
-             AttributeText(row, record, "title", PART_CODE_ALTERNATE);
-      }
-      break;
+      // The list is read once for the type and the two texts a text input has.
+      FindArguments(record, (1u << kArgType) | (1u << kArgValue) | (1u << kArgTitle), found);
+      if (!IsTextInput(found)) return true;
+      return AttributeText(row, record, found, kArgValue, PART_CODE_SELECTABLE) &&
+             AttributeText(row, record, found, kArgTitle, PART_CODE_ALTERNATE);
     case parser_sym_ns::TAG_KIND_CARD:
-      if (kind_ == parser_sym_ns::DATABASE_WAP) ok = AttributeText(row, record, "title", PART_CODE_ALTERNATE);
-      break;
+      if (kind_ != parser_sym_ns::DATABASE_WAP) return true;
+      FindArguments(record, 1u << kArgTitle, found);
+      return AttributeText(row, record, found, kArgTitle, PART_CODE_ALTERNATE);
     case parser_sym_ns::TAG_KIND_DO:
-      if (kind_ == parser_sym_ns::DATABASE_WAP) ok = AttributeText(row, record, "label", PART_CODE_ALTERNATE);
-      break;
+      if (kind_ != parser_sym_ns::DATABASE_WAP) return true;
+      FindArguments(record, 1u << kArgLabel, found);
+      return AttributeText(row, record, found, kArgLabel, PART_CODE_ALTERNATE);
     default:
-      break;
+      return true;
   }
-  return ok;
 }
 
-bool T_HtmlLevelBuilder::ArgumentValue(const T_MarkupRef& cell, int32_t position, T_AttributeRef& argument) {
+int32_t T_HtmlLevelBuilder::ReadArgumentName(int32_t name) {
+  // Kept by name slot up to the vector's slots, which never shrink; an index past them (a damaged
+  // page may name any) is compared every time.
   T_HtmlLevel* level = matrix_->Level();
-  int32_t index = 0;
-  if (!level->AttributeLists().GetValues(cell.attributes, position, &index, 1)) return false;
-  return argument.Load(level, index);
+  const int32_t slots = level->Names().SlotCount();
+  const bool inSlots = name >= 0 && name <= slots;
+  if (inSlots && static_cast<size_t>(name) >= argumentNames_.size()) {
+    argumentNames_.resize(static_cast<size_t>(slots) + 1, 0);
+  }
+  static constexpr const char* kNames[kArgNames] = {"title", "alt", "value", "type", "label"};
+  const char* parsed = names_ != nullptr ? names_->Text(name) : nullptr;
+  const PString text = parsed != nullptr ? PString() : level->Names().GetString(name, nullptr);
+  const char* chars = parsed != nullptr ? parsed : text.text();
+  int32_t which = kArgNames;
+  if (chars != nullptr) {
+    for (int32_t k = 0; k < kArgNames; ++k) {
+      if (Str_CompareNoCase(chars, kNames[k]) == 0) {
+        which = k;
+        break;
+      }
+    }
+  }
+  if (inSlots) argumentNames_[static_cast<size_t>(name)] = static_cast<uint8_t>(which + 1);
+  return which;
 }
 
-bool T_HtmlLevelBuilder::IsTextInput(const T_MarkupRef& cell) {
-  const int32_t position = parser_sym_ns::Html_FindAttribute(cell, "type", names_);
-  if (position < 0) return false;
-  T_AttributeRef argument;
-  if (!ArgumentValue(cell, position, argument) || argument.value == 0) return false;
+void T_HtmlLevelBuilder::FindArguments(const T_MarkupRef& cell, uint32_t asked, T_FoundArguments& found) {
+  for (int32_t& position : found.position) position = -1;
+  T_HtmlLevel* level = matrix_->Level();
+  if (cell.attributes == 0) return;
+  parser_sym_ns::T_SymHandleTable& lists = level->AttributeLists();
+  // The list's elements in one reading; when that fails, each is read on its own.
+  constexpr int32_t kOnStack = 16;
+  int32_t onStack[kOnStack];
+  int32_t kept = -1;
+  const int32_t length =
+      cell.attributes >= 1 ? lists.Lists().ReadInlineRow(cell.attributes - 1, onStack, kOnStack, kept) : -1;
+  if (length <= 0) return;
+  std::vector<int32_t> onHeap;
+  int32_t* elements = onStack;
+  bool all = kept == length;
+  if (!all) {
+    if (length > kOnStack) {
+      onHeap.resize(static_cast<size_t>(length));
+      elements = onHeap.data();
+    }
+    all = lists.GetValues(cell.attributes, 0, elements, length);
+  }
+  uint32_t missing = asked;
+  for (int32_t position = 0; position < length && missing != 0; ++position) {
+    int32_t index = all ? elements[position] : 0;
+    if (!all && !lists.GetValues(cell.attributes, position, &index, 1)) continue;
+    T_AttributeRef argument(level, index);
+    if (argument.index == 0) continue;
+    const int32_t which = ArgumentNameOf(argument.name);
+    if (which == kArgNames || (missing & (1u << which)) == 0) continue;
+    missing &= ~(1u << which);
+    found.position[which] = position;
+    found.argument[which] = argument;
+  }
+}
+
+bool T_HtmlLevelBuilder::IsTextInput(const T_FoundArguments& found) {
+  if (found.position[kArgType] < 0) return false;
+  const T_AttributeRef& argument = found.argument[kArgType];
+  if (argument.value == 0) return false;
   const std::string_view type = matrix_->Level()->Texts().View(argument.value, "");
   return IsWordNoCase(type, "submit") || IsWordNoCase(type, "reset") || IsWordNoCase(type, "text");
 }
 
-bool T_HtmlLevelBuilder::AttributeText(int32_t row, const T_MarkupRef& cell, const char* name, int32_t code) {
-  const int32_t position = parser_sym_ns::Html_FindAttribute(cell, name, names_);
+bool T_HtmlLevelBuilder::AttributeText(int32_t row, const T_MarkupRef& cell, const T_FoundArguments& found,
+                                       T_ArgumentName name, int32_t code) {
+  const int32_t position = found.position[name];
   if (position < 0 || position > kMaxArgumentPosition) return true;
-  T_AttributeRef argument;
-  if (!ArgumentValue(cell, position, argument)) return true;
+  const T_AttributeRef& argument = found.argument[name];
   if (argument.AttributeType() != parser_sym_ns::AttrEncoded) return true;
   if (matrix_->Level()->Texts().StringSize(argument.value) < 1) return true;
   return AddRecord(row, code, position, cell.id);
@@ -1025,6 +1081,7 @@ bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
     // The old list's arguments may have given back the last use of a name.
     tagFacts_.clear();
     strayFacts_.clear();
+    argumentNames_.clear();
     names_ = nullptr;
   }
 

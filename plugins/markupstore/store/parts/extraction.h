@@ -196,13 +196,32 @@ class T_HtmlLevelBuilder {
   void TagState(int32_t tagType, int32_t tagKind, bool inlined);
   // The tag rule for a row whose first cell is the tag; records only when withRecords is set.
   bool TagRule(int32_t row, int32_t tagType, const T_TagFacts& facts, bool withRecords);
-  // The argument at a position of the cell's list; false when it cannot be read.
-  bool ArgumentValue(const parser_sym_ns::T_MarkupRef& cell, int32_t position, parser_sym_ns::T_AttributeRef& argument);
+  // The argument names rule 2 asks about (bits of the asked set), and the first argument of each
+  // in one cell's list.
+  enum T_ArgumentName : int32_t { kArgTitle, kArgAlt, kArgValue, kArgType, kArgLabel, kArgNames };
+  struct T_FoundArguments {
+    int32_t position[kArgNames];  ///< -1: no readable argument of the name
+    parser_sym_ns::T_AttributeRef argument[kArgNames];
+  };
+  // Reads the cell's argument list once and finds the first argument of each asked name, as
+  // Html_FindAttribute finds it (an argument or a name that cannot be read never matches).
+  void FindArguments(const parser_sym_ns::T_MarkupRef& cell, uint32_t asked, T_FoundArguments& found);
+  // Which asked name a name slot holds (kArgNames: none of them), compared as Html_FindAttribute
+  // compares; kept by slot for the walk. Asked for every argument of the tags rule 2 reads: the
+  // names known already are answered in line.
+  int32_t ArgumentNameOf(int32_t name) {
+    if (name >= 0 && static_cast<size_t>(name) < argumentNames_.size() && argumentNames_[static_cast<size_t>(name)] != 0) {
+      return argumentNames_[static_cast<size_t>(name)] - 1;
+    }
+    return ReadArgumentName(name);
+  }
+  int32_t ReadArgumentName(int32_t name);
   // Whether an input's "type" is submit, reset or text.
-  bool IsTextInput(const parser_sym_ns::T_MarkupRef& cell);
-  // A record for the first argument of the cell called name, when it is a name-with-value
-  // argument with a non-empty value; false only when the record cannot be appended.
-  bool AttributeText(int32_t row, const parser_sym_ns::T_MarkupRef& cell, const char* name, int32_t code);
+  bool IsTextInput(const T_FoundArguments& found);
+  // A record for the argument found for the name, when it is a name-with-value argument with a
+  // non-empty value; false only when the record cannot be appended.
+  bool AttributeText(int32_t row, const parser_sym_ns::T_MarkupRef& cell, const T_FoundArguments& found,
+                     T_ArgumentName name, int32_t code);
   // Splits the cell's raw text at its marked sections and adds the records of its strings.
   bool SplitCell(int32_t row, parser_sym_ns::T_MarkupRef& cell);
   // Adds one text-part record to the waiting run (stored when the run is full); false when the
@@ -250,6 +269,7 @@ class T_HtmlLevelBuilder {
   const parser_sym_ns::T_ParsedNames* names_;  ///< the level's names as noted; null once one went
   std::vector<T_TagFacts> tagFacts_;  ///< by name index up to the name slots (which never shrink), for this walk
   std::unordered_map<int32_t, T_TagFacts> strayFacts_;  ///< by name index past the slots
+  std::vector<uint8_t> argumentNames_;  ///< by name slot: ArgumentNameOf plus one, 0 not asked yet
 };
 
 }  // namespace multilevel_sym_ns
