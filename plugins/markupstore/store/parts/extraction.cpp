@@ -605,24 +605,6 @@ T_HtmlLevelBuilder::T_TagFacts T_HtmlLevelBuilder::NotedFacts(uint16_t note) {
   return noted;
 }
 
-inline int32_t T_HtmlLevelBuilder::SingleNotedCell(int32_t row, uint16_t note) {
-  // What ReadNotedCells and the three rules make of a row of this one cell, without a record:
-  // a cell that cannot be read, a server cell, a tag whose attributes rule 2 reads and a text
-  // the parse did not note take the whole walk.
-  if ((note & (kCellReadable | kCellServer | kCellAttributes)) != kCellReadable) return -1;
-  if ((note & kCellWapAttributes) != 0 && kind_ == parser_sym_ns::DATABASE_WAP) return -1;
-  const int32_t tagType = (note & kCellTagMask) >> kCellTagShift;
-  // A tag alone has no text: only the state changes.
-  if (tagType != 0) {
-    const uint8_t facts = static_cast<uint8_t>(note >> kCellFactsShift);
-    TagState(tagType, KindOfFacts(facts), (facts & kFactsInline) != 0);
-    return 1;
-  }
-  if ((note & kCellText) == 0) return 1;
-  if ((note & kCellWords) != 0) return TextRecord(row) ? 1 : 0;
-  return (note & kCellNoWords) != 0 ? 1 : -1;
-}
-
 bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, int32_t kind) {
   return BuildRecords(table, matrix, kind, nullptr);
 }
@@ -647,17 +629,41 @@ bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, i
     // Noted rows are taken in line; a row whose notes do not hold is read as any other.
     bool read = false;
     if (builder.notes_ != nullptr) {
-      const size_t at = builder.nextCell_;
-      const int32_t length = stored->lengths[static_cast<size_t>(row)];
-      // Most rows are one cell whose note says all the rules ask of it.
-      if (length == 1) {
-        const int32_t single = builder.SingleNotedCell(row, builder.notes_[at]);
-        if (single >= 0) {
-          builder.nextCell_ = at + 1;
-          walked = single != 0;
+      // Most rows are one cell whose note says all the rules ask of it: a tag that only changes
+      // the state, a text with or without words, a cell that is neither. A run of them is walked
+      // here with the state in hand, without a record; the first other row (a cell that cannot
+      // be read, a server cell, a tag whose attributes rule 2 reads, a text the parse did not
+      // note, a longer row) is left to the walk below.
+      const int32_t* lengths = stored->lengths.data();
+      const uint16_t* notes = builder.notes_;
+      const uint16_t whole = kCellServer | kCellAttributes |
+                             (kind == parser_sym_ns::DATABASE_WAP ? kCellWapAttributes : uint16_t{0});
+      size_t next = builder.nextCell_;
+      int32_t state = builder.state_;
+      for (; row < rows && lengths[row] == 1; ++row, ++next) {
+        const uint16_t note = notes[next];
+        if ((note & (kCellReadable | whole)) != kCellReadable) break;
+        const int32_t tagType = (note & kCellTagMask) >> kCellTagShift;
+        if (tagType != 0) {
+          const uint8_t facts = static_cast<uint8_t>(note >> kCellFactsShift);
+          if ((facts & kFactsInline) != 0) continue;
+          const int32_t tagKind = KindOfFacts(facts);
+          // An element closed in its own tag ("<title/>") has no content to carry the state to.
+          state = IsStateKind(tagKind) && tagType == parser_sym_ns::RowStartTag ? tagKind : kStateNone;
           continue;
         }
+        if ((note & kCellText) == 0 || (note & kCellNoWords) != 0) continue;
+        if ((note & kCellWords) == 0) break;
+        builder.state_ = state;
+        walked = builder.TextRecord(row);
+        state = builder.state_;
+        if (!walked) break;
       }
+      builder.nextCell_ = next;
+      builder.state_ = state;
+      if (!walked || row == rows) break;
+      const size_t at = builder.nextCell_;
+      const int32_t length = stored->lengths[static_cast<size_t>(row)];
       builder.ClearRow(length);
       read = builder.ReadNotedCells(stored->cells.data() + at, builder.notes_ + at, length);
       builder.nextCell_ = read ? at + static_cast<size_t>(length) : at;

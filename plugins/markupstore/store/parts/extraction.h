@@ -160,9 +160,6 @@ class T_HtmlLevelBuilder {
   // ReadRowCells from the cut's notes of the row's cells: only the records the rules look into are
   // read. False when one of them cannot be read (the row is then read as ReadRowCells reads it).
   bool ReadNotedCells(const int32_t* cells, const uint16_t* notes, int32_t length);
-  // The rules on a row of one noted cell, from its note alone: 1 walked, 0 the walk ends, -1 the
-  // note says too little (the row is then read as any other).
-  int32_t SingleNotedCell(int32_t row, uint16_t note);
   // The facts of a tag's name as the cut noted them with the cell.
   static T_TagFacts NotedFacts(uint16_t note);
   // Forgets what ReadRowCells kept of the row before.
