@@ -75,7 +75,7 @@ uint8_t TagFactsOf(const parser_html_ns::T_TagTable* table, const char* name, bo
   return facts;
 }
 
-int32_t KindOfFacts(uint8_t facts) { return static_cast<int32_t>(facts & kFactsKindMask) - 1; }
+constexpr int32_t KindOfFacts(uint8_t facts) { return static_cast<int32_t>(facts & kFactsKindMask) - 1; }
 
 }  // namespace
 
@@ -107,7 +107,7 @@ T_TagFactsCache& T_TagFactsCache::OfThread() {
 namespace {
 
 // The note of a start or empty tag of that kind: whether rule 2 reads its attributes.
-uint16_t AttributeNote(int32_t tagKind) {
+constexpr uint16_t AttributeNote(int32_t tagKind) {
   switch (tagKind) {
     case parser_sym_ns::TAG_KIND_A:
     case parser_sym_ns::TAG_KIND_TABLE:
@@ -122,6 +122,13 @@ uint16_t AttributeNote(int32_t tagKind) {
       return 0;
   }
 }
+
+// AttributeNote by the kind bits of a name's facts (KindOfFacts), as the cut looks it up per tag.
+constexpr std::array<uint16_t, kFactsKindMask + 1> kAttributeNoteOfKindBits = [] {
+  std::array<uint16_t, kFactsKindMask + 1> notes{};
+  for (uint8_t bits = 0; bits <= kFactsKindMask; ++bits) notes[bits] = AttributeNote(KindOfFacts(bits));
+  return notes;
+}();
 
 std::string TextOf(T_HtmlLevel* level, int32_t index) { return std::string(level->Texts().View(index, "")); }
 
@@ -368,12 +375,9 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
   std::vector<uint8_t> nameFacts(static_cast<size_t>(slots) + 1, 0);
   T_TagFactsCache* known = noting ? &T_TagFactsCache::OfThread() : nullptr;
   std::unordered_map<int32_t, uint8_t> strayFacts;
-  auto factsOf = [&](int32_t name) {
+  auto askFacts = [&](int32_t name) {
     const bool inSlots = name >= 0 && name <= slots;
-    if (inSlots) {
-      const uint8_t known = nameFacts[static_cast<size_t>(name)];
-      if (known != 0) return known;
-    } else {
+    if (!inSlots) {
       auto found = strayFacts.find(name);
       if (found != strayFacts.end()) return found->second;
     }
@@ -387,6 +391,15 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
       strayFacts.emplace(name, facts);
     }
     return facts;
+  };
+  // Asked for every tag: the names known already are answered in line (slots is not negative, so
+  // one unsigned compare tells an index in the slots).
+  auto factsOf = [&](int32_t name) {
+    if (static_cast<uint32_t>(name) <= static_cast<uint32_t>(slots)) {
+      const uint8_t facts = nameFacts[static_cast<size_t>(name)];
+      if (facts != 0) return facts;
+    }
+    return askFacts(name);
   };
 
   // The rows to append: their cells one row after another, and each row's length. A row of the
@@ -410,6 +423,12 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
   parser_sym_ns::T_SymRecordCache* markups = level != nullptr ? &level->Markups() : nullptr;
   constexpr int32_t kFields = parser_sym_ns::T_MarkupRecord::FIELDS;
   const bool heldRecords = markups != nullptr && markups->buffer != nullptr && kFields <= markups->Width() - 1;
+  // The records of the cells lie mostly one after another in the held copy: the run of them the
+  // copy last answered with is kept here, and a cell in it is found without asking the copy.
+  const size_t recordWidth = heldRecords ? static_cast<size_t>(markups->Width()) : 0;
+  const int32_t* window = nullptr;
+  uint32_t windowFirst = 0;  // the element (record - 1) at window
+  uint32_t windowCount = 0;
   std::vector<int32_t> cells;
   // Rows of one inline cell are the rule: a run of them is read in one call and walked as the
   // cells of one row (a cell's treatment does not depend on the row it came from).
@@ -443,7 +462,17 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
         int32_t text = 0;
         bool readable = false;
         if ((noting || level != nullptr) && cell != 0) {
-          const int32_t* held = heldRecords && cell > 0 ? markups->records.Held(cell - 1) : nullptr;
+          const int32_t* held = nullptr;
+          if (heldRecords && cell > 0) {
+            const uint32_t element = static_cast<uint32_t>(cell - 1);
+            if (element - windowFirst >= windowCount) {
+              int32_t run = 0;
+              window = markups->records.HeldRun(static_cast<int32_t>(element), run);
+              windowFirst = element;
+              windowCount = window != nullptr ? static_cast<uint32_t>(run) : 0;
+            }
+            if (window != nullptr) held = window + static_cast<size_t>(element - windowFirst) * recordWidth;
+          }
           if (held != nullptr) {
             // The fields follow the record's use count.
             typeField = held[1];
@@ -479,7 +508,7 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
               const uint8_t facts = factsOf(name);
               breaks = (facts & (kFactsKnown | kFactsInline)) == kFactsKnown;
               note |= static_cast<uint16_t>((type << kCellTagShift) | (facts << kCellFactsShift));
-              if (type != parser_sym_ns::RowEndTag) note |= AttributeNote(KindOfFacts(facts));
+              if (type != parser_sym_ns::RowEndTag) note |= kAttributeNoteOfKindBits[facts & kFactsKindMask];
             }
           } else if (IsServerOrContentCell(type)) {
             note |= kCellServer;
