@@ -1047,15 +1047,14 @@ void T_HtmlLevelBuilder::FindArguments(const T_MarkupRef& cell, uint32_t asked, 
     if (which == kArgNames || (missing & (1u << which)) == 0) continue;
     missing &= ~(1u << which);
     found.position[which] = position;
-    found.argument[which] = argument;
+    found.type[which] = argument.type;
+    found.value[which] = argument.value;
   }
 }
 
 bool T_HtmlLevelBuilder::IsTextInput(const T_FoundArguments& found) {
-  if (found.position[kArgType] < 0) return false;
-  const T_AttributeRef& argument = found.argument[kArgType];
-  if (argument.value == 0) return false;
-  const std::string_view type = matrix_->Level()->Texts().View(argument.value, "");
+  if (found.position[kArgType] < 0 || found.value[kArgType] == 0) return false;
+  const std::string_view type = matrix_->Level()->Texts().View(found.value[kArgType], "");
   return IsWordNoCase(type, "submit") || IsWordNoCase(type, "reset") || IsWordNoCase(type, "text");
 }
 
@@ -1063,9 +1062,8 @@ bool T_HtmlLevelBuilder::AttributeText(int32_t row, const T_MarkupRef& cell, con
                                        T_ArgumentName name, int32_t code) {
   const int32_t position = found.position[name];
   if (position < 0 || position > kMaxArgumentPosition) return true;
-  const T_AttributeRef& argument = found.argument[name];
-  if (argument.AttributeType() != parser_sym_ns::AttrEncoded) return true;
-  if (matrix_->Level()->Texts().StringSize(argument.value) < 1) return true;
+  if (parser_sym_ns::AttributeTypeOf(found.type[name]) != parser_sym_ns::AttrEncoded) return true;
+  if (matrix_->Level()->Texts().StringSize(found.value[name]) < 1) return true;
   return AddRecord(row, code, position, cell.id);
 }
 

@@ -198,7 +198,8 @@ class T_HtmlLevelBuilder {
   enum T_ArgumentName : int32_t { kArgTitle, kArgAlt, kArgValue, kArgType, kArgLabel, kArgNames };
   struct T_FoundArguments {
     int32_t position[kArgNames];  ///< -1: no readable argument of the name
-    parser_sym_ns::T_AttributeRef argument[kArgNames];
+    int32_t type[kArgNames];      ///< the type and value fields of the argument found (set with its position)
+    int32_t value[kArgNames];
   };
   // Reads the cell's argument list once and finds the first argument of each asked name, as
   // Html_FindAttribute finds it (an argument or a name that cannot be read never matches).
