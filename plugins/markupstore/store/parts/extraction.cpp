@@ -646,8 +646,19 @@ bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, i
 bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, int32_t kind,
                                       const parser_sym_ns::T_ParsedNames* names, const T_LogicRows* stored) {
   if (table == nullptr || matrix == nullptr || matrix->Level() == nullptr) return false;
+  if (stored != nullptr && !Html_RowsFit(*stored, matrix->RowCount())) stored = nullptr;
+  return Walk(table, matrix, kind, names, stored);
+}
+
+bool T_HtmlLevelBuilder::BuildRecordsOfFittingRows(T_PartTable* table, T_SymMatrix* matrix, int32_t kind,
+                                                   const parser_sym_ns::T_ParsedNames* names, const T_LogicRows& rows) {
+  if (table == nullptr || matrix == nullptr || matrix->Level() == nullptr) return false;
+  return Walk(table, matrix, kind, names, &rows);
+}
+
+bool T_HtmlLevelBuilder::Walk(T_PartTable* table, T_SymMatrix* matrix, int32_t kind,
+                              const parser_sym_ns::T_ParsedNames* names, const T_LogicRows* stored) {
   const int32_t rows = matrix->RowCount();
-  if (stored != nullptr && !Html_RowsFit(*stored, rows)) stored = nullptr;
   T_HtmlLevelBuilder builder(table, matrix, kind, names, stored);
   // Rows and records are written during the walk only through the matrix and its level.
   parser_sym_ns::T_VectorHolds holds;

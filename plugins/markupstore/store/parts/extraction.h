@@ -133,10 +133,17 @@ class T_HtmlLevelBuilder {
   /// not used.
   static bool BuildRecords(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind,
                            const parser_sym_ns::T_ParsedNames* names, const T_LogicRows* rows);
+  /// As above, for rows known to be the matrix's (Html_RowsFit holds, as for the rows a new
+  /// level's copy appended): they are not checked again.
+  static bool BuildRecordsOfFittingRows(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind,
+                                        const parser_sym_ns::T_ParsedNames* names, const T_LogicRows& rows);
 
  private:
   T_HtmlLevelBuilder(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind,
                      const parser_sym_ns::T_ParsedNames* names, const T_LogicRows* rows);
+  // The walk of BuildRecords over rows that fit the matrix (null: read from the matrix).
+  static bool Walk(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind,
+                   const parser_sym_ns::T_ParsedNames* names, const T_LogicRows* stored);
   T_HtmlLevelBuilder(const T_HtmlLevelBuilder&) = delete;
   T_HtmlLevelBuilder& operator=(const T_HtmlLevelBuilder&) = delete;
 
