@@ -230,11 +230,15 @@ void T_PlainWriter::WritePage(Owned<parser_html_ns::T_ByteSink>&& sink, bool win
   holds.Add(&tables_[0]->Order());
   holds.Add(&tables_[0]->Records().records);
   MarkRows();
-  for (int32_t row = 0; row < rowCount_; ++row) {
-    // A row without work in the destination comes from the fallback; with only one level
-    // chosen, that level is the one the page has, and every row comes from it.
-    const int32_t position = rowFlags_[row] != 0 || matrices_[1] == nullptr ? 0 : 1;
-    writer.WriteRow(matrices_[position], row);
+  // A row without work in the destination comes from the fallback; with only one level chosen,
+  // that level is the one the page has, and every row comes from it. (Taken into locals: the
+  // writer's calls would otherwise have them read again for every row.)
+  parser_sym_ns::T_SymMatrix* const destination = matrices_[0];
+  parser_sym_ns::T_SymMatrix* const fallback = matrices_[1] != nullptr ? matrices_[1] : matrices_[0];
+  const uint8_t* const flags = rowFlags_;
+  const int32_t rows = rowCount_;
+  for (int32_t row = 0; row < rows; ++row) {
+    writer.WriteRow(flags[row] != 0 ? destination : fallback, row);
   }
   // Closing here, not in the destructor, so that a failed write reaches the caller.
   writer.Close();
