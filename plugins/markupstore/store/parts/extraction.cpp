@@ -130,8 +130,6 @@ constexpr std::array<uint16_t, kFactsKindMask + 1> kAttributeNoteOfKindBits = []
   return notes;
 }();
 
-std::string TextOf(T_HtmlLevel* level, int32_t index) { return std::string(level->Texts().View(index, "")); }
-
 // Whether text, read as a C string (up to a zero byte it may hold), is word in any case; word
 // holds no zero byte. Compared in place, without a copy of the text.
 bool IsWordNoCase(std::string_view text, std::string_view word) {
@@ -1098,7 +1096,8 @@ bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
   for (T_AttributeListCursor cursor(level, cell.attributes); cursor.HasMore(); cursor.Advance()) {
     const T_AttributeRef argument(level, cursor.Current());
     if (argument.index != 0 && argument.AttributeType() == parser_sym_ns::AttrRawText) {
-      text += TextOf(level, argument.value);
+      // Appended at once: the view holds only until the texts are read again.
+      text += level->Texts().View(argument.value, "");
     }
   }
   if (text.empty() ||
