@@ -81,21 +81,25 @@ constexpr int32_t KindOfFacts(uint8_t facts) { return static_cast<int32_t>(facts
 
 uint8_t T_TagFactsCache::Facts(const parser_html_ns::T_TagTable* table, const char* name) {
   if (name == nullptr) return TagFactsOf(table, name, true);
+  // The name is hashed and copied into a zero-padded key of the slot's size on the way, so that
+  // the slot's name compares in one fixed-size compare (no call).
   uint32_t hash = 2166136261u;
   size_t length = 0;
+  char key[kLongest + 1] = {};
   for (; length <= kLongest && name[length] != 0; ++length) {
     hash = (hash ^ static_cast<uint8_t>(name[length])) * 16777619u;
+    key[length] = name[length];
   }
   if (length > kLongest) return TagFactsOf(table, name, true);
   T_Slot& slot = slots_[hash & (kSlots - 1)];
-  if (slot.facts != 0 && slot.table == table && slot.length == length && std::memcmp(slot.name, name, length) == 0) {
+  if (slot.facts != 0 && slot.table == table && slot.length == length && std::memcmp(slot.name, key, sizeof key) == 0) {
     return slot.facts;
   }
   const uint8_t facts = TagFactsOf(table, name, true);
   slot.table = table;
   slot.length = static_cast<uint8_t>(length);
   slot.facts = facts;
-  std::memcpy(slot.name, name, length);
+  std::memcpy(slot.name, key, sizeof key);
   return facts;
 }
 
@@ -1011,14 +1015,28 @@ int32_t T_HtmlLevelBuilder::ReadArgumentName(int32_t name) {
   const char* parsed = names_ != nullptr ? names_->Text(name) : nullptr;
   const PString text = parsed != nullptr ? PString() : level->Names().GetString(name, nullptr);
   const char* chars = parsed != nullptr ? parsed : text.text();
+  // The five names begin with four different letters: only the name whose first letter matches
+  // is compared (a name equal to one of them in any case begins with its letter in that case).
   int32_t which = kArgNames;
   if (chars != nullptr) {
-    for (int32_t k = 0; k < kArgNames; ++k) {
-      if (Str_CompareNoCase(chars, kNames[k]) == 0) {
-        which = k;
+    int32_t candidate = kArgNames;
+    switch (Latin1_FoldUpper[static_cast<unsigned char>(chars[0])]) {
+      case 'T':
+        candidate = (Latin1_FoldUpper[static_cast<unsigned char>(chars[1])] == 'I') ? kArgTitle : kArgType;
         break;
-      }
+      case 'A':
+        candidate = kArgAlt;
+        break;
+      case 'V':
+        candidate = kArgValue;
+        break;
+      case 'L':
+        candidate = kArgLabel;
+        break;
+      default:
+        break;
     }
+    if (candidate != kArgNames && Str_CompareNoCase(chars, kNames[candidate]) == 0) which = candidate;
   }
   if (inSlots) argumentNames_[static_cast<size_t>(name)] = static_cast<uint8_t>(which + 1);
   return which;

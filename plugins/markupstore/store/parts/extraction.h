@@ -82,7 +82,7 @@ class T_TagFactsCache {
     const parser_html_ns::T_TagTable* table = nullptr;
     uint8_t length = 0;
     uint8_t facts = 0;  // 0: empty
-    char name[kLongest] = {};
+    char name[kLongest + 1] = {};  // zeros after the name, so that a whole slot compares at once
   };
   T_Slot slots_[kSlots];
 };
