@@ -103,7 +103,9 @@ uint8_t T_TagFactsCache::Facts(const parser_html_ns::T_TagTable* table, const ch
   return facts;
 }
 
-T_TagFactsCache& T_TagFactsCache::OfThread() {
+// Out of line: a caller keeps the address it got, where the thread-local's address inlined would
+// be looked up again at every use.
+[[gnu::noinline]] T_TagFactsCache& T_TagFactsCache::OfThread() {
   thread_local T_TagFactsCache cache;
   return cache;
 }
