@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/charclass.h"
+#include "base/str.h"
 #include "front_end.h"
 #include "markup_ref.h"
 #include "page_builder.h"
@@ -44,8 +45,6 @@ constexpr int32_t kRowWindow = 1024;
 
 // Tag states carried from row to row.
 constexpr int32_t kStateNone = -1;
-// Text-part records stored in one run (a page of the usual size has all of its parts in one).
-constexpr size_t kWaitingRecords = 256;
 
 // What the cut notes of a cell it keeps (T_LogicRows::notes).
 constexpr uint16_t kCellReadable = 0x0001;       // its record was read
@@ -76,31 +75,37 @@ uint8_t TagFactsOf(const parser_html_ns::T_TagTable* table, const char* name, bo
   return facts;
 }
 
-int32_t KindOfFacts(uint8_t facts) { return static_cast<int32_t>(facts & kFactsKindMask) - 1; }
+constexpr int32_t KindOfFacts(uint8_t facts) { return static_cast<int32_t>(facts & kFactsKindMask) - 1; }
 
 }  // namespace
 
 uint8_t T_TagFactsCache::Facts(const parser_html_ns::T_TagTable* table, const char* name) {
   if (name == nullptr) return TagFactsOf(table, name, true);
+  // The name is hashed and copied into a zero-padded key of the slot's size on the way, so that
+  // the slot's name compares in one fixed-size compare (no call).
   uint32_t hash = 2166136261u;
   size_t length = 0;
+  char key[kLongest + 1] = {};
   for (; length <= kLongest && name[length] != 0; ++length) {
     hash = (hash ^ static_cast<uint8_t>(name[length])) * 16777619u;
+    key[length] = name[length];
   }
   if (length > kLongest) return TagFactsOf(table, name, true);
   T_Slot& slot = slots_[hash & (kSlots - 1)];
-  if (slot.facts != 0 && slot.table == table && slot.length == length && std::memcmp(slot.name, name, length) == 0) {
+  if (slot.facts != 0 && slot.table == table && slot.length == length && std::memcmp(slot.name, key, sizeof key) == 0) {
     return slot.facts;
   }
   const uint8_t facts = TagFactsOf(table, name, true);
   slot.table = table;
   slot.length = static_cast<uint8_t>(length);
   slot.facts = facts;
-  std::memcpy(slot.name, name, length);
+  std::memcpy(slot.name, key, sizeof key);
   return facts;
 }
 
-T_TagFactsCache& T_TagFactsCache::OfThread() {
+// Out of line: a caller keeps the address it got, where the thread-local's address inlined would
+// be looked up again at every use.
+[[gnu::noinline]] T_TagFactsCache& T_TagFactsCache::OfThread() {
   thread_local T_TagFactsCache cache;
   return cache;
 }
@@ -108,7 +113,7 @@ T_TagFactsCache& T_TagFactsCache::OfThread() {
 namespace {
 
 // The note of a start or empty tag of that kind: whether rule 2 reads its attributes.
-uint16_t AttributeNote(int32_t tagKind) {
+constexpr uint16_t AttributeNote(int32_t tagKind) {
   switch (tagKind) {
     case parser_sym_ns::TAG_KIND_A:
     case parser_sym_ns::TAG_KIND_TABLE:
@@ -124,7 +129,12 @@ uint16_t AttributeNote(int32_t tagKind) {
   }
 }
 
-std::string TextOf(T_HtmlLevel* level, int32_t index) { return std::string(level->Texts().View(index, "")); }
+// AttributeNote by the kind bits of a name's facts (KindOfFacts), as the cut looks it up per tag.
+constexpr std::array<uint16_t, kFactsKindMask + 1> kAttributeNoteOfKindBits = [] {
+  std::array<uint16_t, kFactsKindMask + 1> notes{};
+  for (uint8_t bits = 0; bits <= kFactsKindMask; ++bits) notes[bits] = AttributeNote(KindOfFacts(bits));
+  return notes;
+}();
 
 // Whether text, read as a C string (up to a zero byte it may hold), is word in any case; word
 // holds no zero byte. Compared in place, without a copy of the text.
@@ -369,12 +379,9 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
   std::vector<uint8_t> nameFacts(static_cast<size_t>(slots) + 1, 0);
   T_TagFactsCache* known = noting ? &T_TagFactsCache::OfThread() : nullptr;
   std::unordered_map<int32_t, uint8_t> strayFacts;
-  auto factsOf = [&](int32_t name) {
+  auto askFacts = [&](int32_t name) {
     const bool inSlots = name >= 0 && name <= slots;
-    if (inSlots) {
-      const uint8_t known = nameFacts[static_cast<size_t>(name)];
-      if (known != 0) return known;
-    } else {
+    if (!inSlots) {
       auto found = strayFacts.find(name);
       if (found != strayFacts.end()) return found->second;
     }
@@ -389,9 +396,21 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
     }
     return facts;
   };
+  // Asked for every tag: the names known already are answered in line (slots is not negative, so
+  // one unsigned compare tells an index in the slots).
+  auto factsOf = [&](int32_t name) {
+    if (static_cast<uint32_t>(name) <= static_cast<uint32_t>(slots)) {
+      const uint8_t facts = nameFacts[static_cast<size_t>(name)];
+      if (facts != 0) return facts;
+    }
+    return askFacts(name);
+  };
 
   // The rows to append: their cells one row after another, and each row's length. A row of the
-  // basic matrix holds one cell as a rule, and becomes at most one row.
+  // basic matrix holds one cell as a rule, and becomes at most one row. Every cell read becomes
+  // one cell written, its copy or 0: the cells read are appended as they are, a piece at a time,
+  // and the few that cannot be read set to 0 in place; the notes and row lengths of a piece are
+  // gathered beside it and appended in one go too.
   const int32_t rows = source->RowCount();
   std::vector<int32_t> out;
   std::vector<int32_t> lengths;
@@ -402,15 +421,25 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
     if (noting) notes.reserve(static_cast<size_t>(rows));
   }
   int32_t run = 0;  // cells of the open run, at the end of out
-  auto endRun = [&]() {
-    if (run > 0) lengths.push_back(run);
-    run = 0;
-  };
+  // The held copy of the markup records answers for every cell whose record it holds, where
+  // HeldFields would: whether it can answer at all does not change during the walk, which writes
+  // no record.
+  parser_sym_ns::T_SymRecordCache* markups = level != nullptr ? &level->Markups() : nullptr;
+  constexpr int32_t kFields = parser_sym_ns::T_MarkupRecord::FIELDS;
+  const bool heldRecords = markups != nullptr && markups->buffer != nullptr && kFields <= markups->Width() - 1;
+  // The records of the cells lie mostly one after another in the held copy: the run of them the
+  // copy last answered with is kept here, and a cell in it is found without asking the copy.
+  const size_t recordWidth = heldRecords ? static_cast<size_t>(markups->Width()) : 0;
+  const int32_t* window = nullptr;
+  uint32_t windowFirst = 0;  // the element (record - 1) at window
+  uint32_t windowCount = 0;
   std::vector<int32_t> cells;
   // Rows of one inline cell are the rule: a run of them is read in one call and walked as the
   // cells of one row (a cell's treatment does not depend on the row it came from).
   constexpr int32_t kRun = 256;
   int32_t runCells[kRun];
+  uint16_t pieceNotes[kRun];
+  int32_t pieceLengths[kRun + 1];  // a piece's cells end at most one run each, and one run before them
   for (int32_t row = 0; row < rows;) {
     // A row whose length cannot be read is passed over like an empty one.
     int32_t first = 0;
@@ -422,68 +451,89 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
       length = ReadMatrixRow(source, row, first, cells, read);
       ++row;
     }
-    for (int32_t c = 0; c < length; ++c) {
-      const int32_t cell = read[c];
-      // The three fields the cut looks at, from the table's held copy where it has the record.
-      int32_t typeField = 0;
-      int32_t name = 0;
-      int32_t text = 0;
-      bool readable = false;
-      if ((noting || level != nullptr) && cell != 0) {
-        const int32_t* held = cell > 0 ? level->Markups().HeldFields(cell, parser_sym_ns::T_MarkupRecord::FIELDS) : nullptr;
-        if (held != nullptr) {
-          typeField = held[0];
-          name = held[1];
-          text = held[2];
-          readable = true;
-        } else {
-          T_MarkupRef record;
-          if (record.Load(level, cell)) {
-            typeField = record.type;
-            name = record.name;
-            text = record.text;
+    for (int32_t from = 0; from < length; from += kRun) {
+      const int32_t n = std::min(kRun, length - from);
+      const int32_t* piece = read + from;
+      const size_t base = out.size();
+      out.insert(out.end(), piece, piece + n);
+      int32_t* written = out.data() + base;
+      int32_t ended = 0;  // rows of the piece, in pieceLengths
+      for (int32_t c = 0; c < n; ++c) {
+        const int32_t cell = piece[c];
+        // The three fields the cut looks at, from the table's held copy where it has the record.
+        int32_t typeField = 0;
+        int32_t name = 0;
+        int32_t text = 0;
+        bool readable = false;
+        if ((noting || level != nullptr) && cell != 0) {
+          const int32_t* held = nullptr;
+          if (heldRecords && cell > 0) {
+            const uint32_t element = static_cast<uint32_t>(cell - 1);
+            if (element - windowFirst >= windowCount) {
+              int32_t run = 0;
+              window = markups->records.HeldRun(static_cast<int32_t>(element), run);
+              windowFirst = element;
+              windowCount = window != nullptr ? static_cast<uint32_t>(run) : 0;
+            }
+            if (window != nullptr) held = window + static_cast<size_t>(element - windowFirst) * recordWidth;
+          }
+          if (held != nullptr) {
+            // The fields follow the record's use count.
+            typeField = held[1];
+            name = held[2];
+            text = held[3];
             readable = true;
-          }
-        }
-      }
-      // Text and the tags the table marks inline or does not know run on; the rest breaks.
-      bool breaks = true;
-      uint16_t note = 0;
-      if (readable) {
-        note = kCellReadable;
-        const int32_t type = parser_sym_ns::RowTypeOf(typeField);
-        if (type == parser_sym_ns::RowText) {
-          breaks = false;
-          if (noting) {
-            const int32_t words = names != nullptr ? names->TextHasWords(text) : -1;
-            note |= kCellText | (words > 0 ? kCellWords : words == 0 ? kCellNoWords : 0);
-          }
-        } else if (parser_sym_ns::IsTagRow(type)) {
-          if (table == nullptr && !noting) {
-            breaks = false;
           } else {
-            const uint8_t facts = factsOf(name);
-            breaks = (facts & (kFactsKnown | kFactsInline)) == kFactsKnown;
-            note |= static_cast<uint16_t>((type << kCellTagShift) | (facts << kCellFactsShift));
-            if (type != parser_sym_ns::RowEndTag) note |= AttributeNote(KindOfFacts(facts));
+            T_MarkupRef record;
+            if (record.Load(level, cell)) {
+              typeField = record.type;
+              name = record.name;
+              text = record.text;
+              readable = true;
+            }
           }
-        } else if (IsServerOrContentCell(type)) {
-          note |= kCellServer;
+        }
+        // Text and the tags the table marks inline or does not know run on; the rest breaks.
+        bool breaks = true;
+        uint16_t note = 0;
+        if (readable) {
+          note = kCellReadable;
+          const int32_t type = parser_sym_ns::RowTypeOf(typeField);
+          if (type == parser_sym_ns::RowText) {
+            breaks = false;
+            if (noting) {
+              const int32_t words = names != nullptr ? names->TextHasWords(text) : -1;
+              note |= kCellText | (words > 0 ? kCellWords : words == 0 ? kCellNoWords : 0);
+            }
+          } else if (parser_sym_ns::IsTagRow(type)) {
+            if (table == nullptr && !noting) {
+              breaks = false;
+            } else {
+              const uint8_t facts = factsOf(name);
+              breaks = (facts & (kFactsKnown | kFactsInline)) == kFactsKnown;
+              note |= static_cast<uint16_t>((type << kCellTagShift) | (facts << kCellFactsShift));
+              if (type != parser_sym_ns::RowEndTag) note |= kAttributeNoteOfKindBits[facts & kFactsKindMask];
+            }
+          } else if (IsServerOrContentCell(type)) {
+            note |= kCellServer;
+          }
+        } else {
+          written[c] = 0;
+        }
+        if (noting) pieceNotes[c] = note;
+        if (breaks) {
+          if (run > 0) pieceLengths[ended++] = run;
+          run = 0;
+          pieceLengths[ended++] = 1;
+        } else {
+          ++run;
         }
       }
-      const int32_t copy = readable ? cell : 0;
-      if (noting) notes.push_back(note);
-      if (breaks) {
-        endRun();
-        out.push_back(copy);
-        lengths.push_back(1);
-      } else {
-        out.push_back(copy);
-        ++run;
-      }
+      if (noting) notes.insert(notes.end(), pieceNotes, pieceNotes + n);
+      lengths.insert(lengths.end(), pieceLengths, pieceLengths + ended);
     }
   }
-  endRun();
+  if (run > 0) lengths.push_back(run);
   holds.reset();
   if (lengths.empty()) return;
   // Every cell left is a record just read: each takes its reference here.
@@ -588,24 +638,6 @@ T_HtmlLevelBuilder::T_TagFacts T_HtmlLevelBuilder::NotedFacts(uint16_t note) {
   return noted;
 }
 
-inline int32_t T_HtmlLevelBuilder::SingleNotedCell(int32_t row, uint16_t note) {
-  // What ReadNotedCells and the three rules make of a row of this one cell, without a record:
-  // a cell that cannot be read, a server cell, a tag whose attributes rule 2 reads and a text
-  // the parse did not note take the whole walk.
-  if ((note & (kCellReadable | kCellServer | kCellAttributes)) != kCellReadable) return -1;
-  if ((note & kCellWapAttributes) != 0 && kind_ == parser_sym_ns::DATABASE_WAP) return -1;
-  const int32_t tagType = (note & kCellTagMask) >> kCellTagShift;
-  // A tag alone has no text: only the state changes.
-  if (tagType != 0) {
-    const uint8_t facts = static_cast<uint8_t>(note >> kCellFactsShift);
-    TagState(tagType, KindOfFacts(facts), (facts & kFactsInline) != 0);
-    return 1;
-  }
-  if ((note & kCellText) == 0) return 1;
-  if ((note & kCellWords) != 0) return TextRecord(row) ? 1 : 0;
-  return (note & kCellNoWords) != 0 ? 1 : -1;
-}
-
 bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, int32_t kind) {
   return BuildRecords(table, matrix, kind, nullptr);
 }
@@ -618,8 +650,19 @@ bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, i
 bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, int32_t kind,
                                       const parser_sym_ns::T_ParsedNames* names, const T_LogicRows* stored) {
   if (table == nullptr || matrix == nullptr || matrix->Level() == nullptr) return false;
+  if (stored != nullptr && !Html_RowsFit(*stored, matrix->RowCount())) stored = nullptr;
+  return Walk(table, matrix, kind, names, stored);
+}
+
+bool T_HtmlLevelBuilder::BuildRecordsOfFittingRows(T_PartTable* table, T_SymMatrix* matrix, int32_t kind,
+                                                   const parser_sym_ns::T_ParsedNames* names, const T_LogicRows& rows) {
+  if (table == nullptr || matrix == nullptr || matrix->Level() == nullptr) return false;
+  return Walk(table, matrix, kind, names, &rows);
+}
+
+bool T_HtmlLevelBuilder::Walk(T_PartTable* table, T_SymMatrix* matrix, int32_t kind,
+                              const parser_sym_ns::T_ParsedNames* names, const T_LogicRows* stored) {
   const int32_t rows = matrix->RowCount();
-  if (stored != nullptr && !Html_RowsFit(*stored, rows)) stored = nullptr;
   T_HtmlLevelBuilder builder(table, matrix, kind, names, stored);
   // Rows and records are written during the walk only through the matrix and its level.
   parser_sym_ns::T_VectorHolds holds;
@@ -630,17 +673,41 @@ bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, i
     // Noted rows are taken in line; a row whose notes do not hold is read as any other.
     bool read = false;
     if (builder.notes_ != nullptr) {
-      const size_t at = builder.nextCell_;
-      const int32_t length = stored->lengths[static_cast<size_t>(row)];
-      // Most rows are one cell whose note says all the rules ask of it.
-      if (length == 1) {
-        const int32_t single = builder.SingleNotedCell(row, builder.notes_[at]);
-        if (single >= 0) {
-          builder.nextCell_ = at + 1;
-          walked = single != 0;
+      // Most rows are one cell whose note says all the rules ask of it: a tag that only changes
+      // the state, a text with or without words, a cell that is neither. A run of them is walked
+      // here with the state in hand, without a record; the first other row (a cell that cannot
+      // be read, a server cell, a tag whose attributes rule 2 reads, a text the parse did not
+      // note, a longer row) is left to the walk below.
+      const int32_t* lengths = stored->lengths.data();
+      const uint16_t* notes = builder.notes_;
+      const uint16_t whole = kCellServer | kCellAttributes |
+                             (kind == parser_sym_ns::DATABASE_WAP ? kCellWapAttributes : uint16_t{0});
+      size_t next = builder.nextCell_;
+      int32_t state = builder.state_;
+      for (; row < rows && lengths[row] == 1; ++row, ++next) {
+        const uint16_t note = notes[next];
+        if ((note & (kCellReadable | whole)) != kCellReadable) break;
+        const int32_t tagType = (note & kCellTagMask) >> kCellTagShift;
+        if (tagType != 0) {
+          const uint8_t facts = static_cast<uint8_t>(note >> kCellFactsShift);
+          if ((facts & kFactsInline) != 0) continue;
+          const int32_t tagKind = KindOfFacts(facts);
+          // An element closed in its own tag ("<title/>") has no content to carry the state to.
+          state = IsStateKind(tagKind) && tagType == parser_sym_ns::RowStartTag ? tagKind : kStateNone;
           continue;
         }
+        if ((note & kCellText) == 0 || (note & kCellNoWords) != 0) continue;
+        if ((note & kCellWords) == 0) break;
+        builder.state_ = state;
+        walked = builder.TextRecord(row);
+        state = builder.state_;
+        if (!walked) break;
       }
+      builder.nextCell_ = next;
+      builder.state_ = state;
+      if (!walked || row == rows) break;
+      const size_t at = builder.nextCell_;
+      const int32_t length = stored->lengths[static_cast<size_t>(row)];
       builder.ClearRow(length);
       read = builder.ReadNotedCells(stored->cells.data() + at, builder.notes_ + at, length);
       builder.nextCell_ = read ? at + static_cast<size_t>(length) : at;
@@ -812,25 +879,22 @@ const T_HtmlLevelBuilder::T_TagFacts& T_HtmlLevelBuilder::ReadFacts(int32_t name
 }
 
 bool T_HtmlLevelBuilder::AddRecord(int32_t row, int32_t code, int32_t argument, int32_t cellId) {
-  T_PartRecord record;
-  record.row = row;
-  record.id = nextId_;
-  record.flags = MakePartFlags(code, argument, condition_);
-  record.symbol = cellId;
-  const int32_t fields[PART_RECORD_FIELDS] = {record.row, record.id, record.flags, record.symbol};
-  if (waitingFields_.empty()) waitingFields_.reserve(kWaitingRecords * PART_RECORD_FIELDS);
-  waitingFields_.insert(waitingFields_.end(), fields, fields + PART_RECORD_FIELDS);
+  int32_t* fields = waitingFields_.data() + static_cast<size_t>(waiting_) * PART_RECORD_FIELDS;
+  // In the stored order of T_PartRecord: row, id, flags, symbol.
+  fields[0] = row;
+  fields[1] = nextId_;
+  fields[2] = MakePartFlags(code, argument, condition_);
+  fields[3] = cellId;
   ++nextId_;
-  if (waitingFields_.size() < kWaitingRecords * PART_RECORD_FIELDS) return true;
+  if (++waiting_ < kWaitingRecords) return true;
   return StoreWaitingRecords();
 }
 
 bool T_HtmlLevelBuilder::StoreWaitingRecords() {
-  const int32_t n = static_cast<int32_t>(waitingFields_.size() / PART_RECORD_FIELDS);
+  const int32_t n = waiting_;
   if (n == 0) return true;
-  storedIndices_.resize(static_cast<size_t>(n));
   const int32_t stored = AppendParts(*table_, waitingFields_.data(), n, storedIndices_.data());
-  waitingFields_.clear();
+  waiting_ = 0;
   return stored == n;
 }
 
@@ -911,57 +975,124 @@ bool T_HtmlLevelBuilder::RowAttributes(int32_t row) {
 }
 
 bool T_HtmlLevelBuilder::CellAttributes(int32_t row, int32_t tagKind, const T_MarkupRef& record) {
-  bool ok = true;
+  T_FoundArguments found;
   switch (tagKind) {
     case parser_sym_ns::TAG_KIND_A:
     case parser_sym_ns::TAG_KIND_TABLE:
     case parser_sym_ns::TAG_KIND_SELECT:
-      ok = AttributeText(row, record, "title", PART_CODE_ALTERNATE);
-      break;
+      FindArguments(record, 1u << kArgTitle, found);
+      return AttributeText(row, record, found, kArgTitle, PART_CODE_ALTERNATE);
     case parser_sym_ns::TAG_KIND_IMG:
-      ok = AttributeText(row, record, "alt", PART_CODE_ALTERNATE);
-      break;
+      FindArguments(record, 1u << kArgAlt, found);
+      return AttributeText(row, record, found, kArgAlt, PART_CODE_ALTERNATE);
     case parser_sym_ns::TAG_KIND_INPUT:
-      if (IsTextInput(record)) {
-        ok = AttributeText(row, record, "value", PART_CODE_SELECTABLE) &&
-             AttributeText(row, record, "title", PART_CODE_ALTERNATE);
-      }
-      break;
+      // The list is read once for the type and the two texts a text input has.
+      FindArguments(record, (1u << kArgType) | (1u << kArgValue) | (1u << kArgTitle), found);
+      if (!IsTextInput(found)) return true;
+      return AttributeText(row, record, found, kArgValue, PART_CODE_SELECTABLE) &&
+             AttributeText(row, record, found, kArgTitle, PART_CODE_ALTERNATE);
     case parser_sym_ns::TAG_KIND_CARD:
-      if (kind_ == parser_sym_ns::DATABASE_WAP) ok = AttributeText(row, record, "title", PART_CODE_ALTERNATE);
-      break;
+      if (kind_ != parser_sym_ns::DATABASE_WAP) return true;
+      FindArguments(record, 1u << kArgTitle, found);
+      return AttributeText(row, record, found, kArgTitle, PART_CODE_ALTERNATE);
     case parser_sym_ns::TAG_KIND_DO:
-      if (kind_ == parser_sym_ns::DATABASE_WAP) ok = AttributeText(row, record, "label", PART_CODE_ALTERNATE);
-      break;
+      if (kind_ != parser_sym_ns::DATABASE_WAP) return true;
+      FindArguments(record, 1u << kArgLabel, found);
+      return AttributeText(row, record, found, kArgLabel, PART_CODE_ALTERNATE);
     default:
-      break;
+      return true;
   }
-  return ok;
 }
 
-bool T_HtmlLevelBuilder::ArgumentValue(const T_MarkupRef& cell, int32_t position, T_AttributeRef& argument) {
+int32_t T_HtmlLevelBuilder::ReadArgumentName(int32_t name) {
+  // Kept by name slot up to the vector's slots, which never shrink; an index past them (a damaged
+  // page may name any) is compared every time.
   T_HtmlLevel* level = matrix_->Level();
-  int32_t index = 0;
-  if (!level->AttributeLists().GetValues(cell.attributes, position, &index, 1)) return false;
-  return argument.Load(level, index);
+  const int32_t slots = level->Names().SlotCount();
+  const bool inSlots = name >= 0 && name <= slots;
+  if (inSlots && static_cast<size_t>(name) >= argumentNames_.size()) {
+    argumentNames_.resize(static_cast<size_t>(slots) + 1, 0);
+  }
+  static constexpr const char* kNames[kArgNames] = {"title", "alt", "value", "type", "label"};
+  const char* parsed = names_ != nullptr ? names_->Text(name) : nullptr;
+  const PString text = parsed != nullptr ? PString() : level->Names().GetString(name, nullptr);
+  const char* chars = parsed != nullptr ? parsed : text.text();
+  // The five names begin with four different letters: only the name whose first letter matches
+  // is compared (a name equal to one of them in any case begins with its letter in that case).
+  int32_t which = kArgNames;
+  if (chars != nullptr) {
+    int32_t candidate = kArgNames;
+    switch (Latin1_FoldUpper[static_cast<unsigned char>(chars[0])]) {
+      case 'T':
+        candidate = (Latin1_FoldUpper[static_cast<unsigned char>(chars[1])] == 'I') ? kArgTitle : kArgType;
+        break;
+      case 'A':
+        candidate = kArgAlt;
+        break;
+      case 'V':
+        candidate = kArgValue;
+        break;
+      case 'L':
+        candidate = kArgLabel;
+        break;
+      default:
+        break;
+    }
+    if (candidate != kArgNames && Str_CompareNoCase(chars, kNames[candidate]) == 0) which = candidate;
+  }
+  if (inSlots) argumentNames_[static_cast<size_t>(name)] = static_cast<uint8_t>(which + 1);
+  return which;
 }
 
-bool T_HtmlLevelBuilder::IsTextInput(const T_MarkupRef& cell) {
-  const int32_t position = parser_sym_ns::Html_FindAttribute(cell, "type", names_);
-  if (position < 0) return false;
-  T_AttributeRef argument;
-  if (!ArgumentValue(cell, position, argument) || argument.value == 0) return false;
-  const std::string_view type = matrix_->Level()->Texts().View(argument.value, "");
+void T_HtmlLevelBuilder::FindArguments(const T_MarkupRef& cell, uint32_t asked, T_FoundArguments& found) {
+  for (int32_t& position : found.position) position = -1;
+  T_HtmlLevel* level = matrix_->Level();
+  if (cell.attributes == 0) return;
+  parser_sym_ns::T_SymHandleTable& lists = level->AttributeLists();
+  // The list's elements in one reading; when that fails, each is read on its own.
+  constexpr int32_t kOnStack = 16;
+  int32_t onStack[kOnStack];
+  int32_t kept = -1;
+  const int32_t length =
+      cell.attributes >= 1 ? lists.Lists().ReadInlineRow(cell.attributes - 1, onStack, kOnStack, kept) : -1;
+  if (length <= 0) return;
+  std::vector<int32_t> onHeap;
+  int32_t* elements = onStack;
+  bool all = kept == length;
+  if (!all) {
+    if (length > kOnStack) {
+      onHeap.resize(static_cast<size_t>(length));
+      elements = onHeap.data();
+    }
+    all = lists.GetValues(cell.attributes, 0, elements, length);
+  }
+  uint32_t missing = asked;
+  for (int32_t position = 0; position < length && missing != 0; ++position) {
+    int32_t index = all ? elements[position] : 0;
+    if (!all && !lists.GetValues(cell.attributes, position, &index, 1)) continue;
+    T_AttributeRef argument(level, index);
+    if (argument.index == 0) continue;
+    const int32_t which = ArgumentNameOf(argument.name);
+    if (which == kArgNames || (missing & (1u << which)) == 0) continue;
+    missing &= ~(1u << which);
+    found.position[which] = position;
+    found.type[which] = argument.type;
+    found.value[which] = argument.value;
+  }
+}
+
+bool T_HtmlLevelBuilder::IsTextInput(const T_FoundArguments& found) {
+  if (found.position[kArgType] < 0 || found.value[kArgType] == 0) return false;
+  const std::string_view type = matrix_->Level()->Texts().View(found.value[kArgType], "");
   return IsWordNoCase(type, "submit") || IsWordNoCase(type, "reset") || IsWordNoCase(type, "text");
 }
 
-bool T_HtmlLevelBuilder::AttributeText(int32_t row, const T_MarkupRef& cell, const char* name, int32_t code) {
-  const int32_t position = parser_sym_ns::Html_FindAttribute(cell, name, names_);
+bool T_HtmlLevelBuilder::AttributeText(int32_t row, const T_MarkupRef& cell, const T_FoundArguments& found,
+                                       T_ArgumentName name, int32_t code) {
+  const int32_t position = found.position[name];
   if (position < 0 || position > kMaxArgumentPosition) return true;
-  T_AttributeRef argument;
-  if (!ArgumentValue(cell, position, argument)) return true;
-  if (argument.AttributeType() != parser_sym_ns::AttrEncoded) return true;
-  if (matrix_->Level()->Texts().StringSize(argument.value) < 1) return true;
+  if (parser_sym_ns::AttributeTypeOf(found.type[name]) != parser_sym_ns::AttrEncoded) return true;
+  if (matrix_->Level()->Texts().StringSize(found.value[name]) < 1) return true;
   return AddRecord(row, code, position, cell.id);
 }
 
@@ -985,7 +1116,8 @@ bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
   for (T_AttributeListCursor cursor(level, cell.attributes); cursor.HasMore(); cursor.Advance()) {
     const T_AttributeRef argument(level, cursor.Current());
     if (argument.index != 0 && argument.AttributeType() == parser_sym_ns::AttrRawText) {
-      text += TextOf(level, argument.value);
+      // Appended at once: the view holds only until the texts are read again.
+      text += level->Texts().View(argument.value, "");
     }
   }
   if (text.empty() ||
@@ -1012,6 +1144,7 @@ bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
     // The old list's arguments may have given back the last use of a name.
     tagFacts_.clear();
     strayFacts_.clear();
+    argumentNames_.clear();
     names_ = nullptr;
   }
 

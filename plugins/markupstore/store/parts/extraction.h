@@ -15,6 +15,7 @@
 #ifndef PLUGINS_MARKUPSTORE_STORE_EXTRACTION_H
 #define PLUGINS_MARKUPSTORE_STORE_EXTRACTION_H
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -81,7 +82,7 @@ class T_TagFactsCache {
     const parser_html_ns::T_TagTable* table = nullptr;
     uint8_t length = 0;
     uint8_t facts = 0;  // 0: empty
-    char name[kLongest] = {};
+    char name[kLongest + 1] = {};  // zeros after the name, so that a whole slot compares at once
   };
   T_Slot slots_[kSlots];
 };
@@ -132,10 +133,17 @@ class T_HtmlLevelBuilder {
   /// not used.
   static bool BuildRecords(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind,
                            const parser_sym_ns::T_ParsedNames* names, const T_LogicRows* rows);
+  /// As above, for rows known to be the matrix's (Html_RowsFit holds, as for the rows a new
+  /// level's copy appended): they are not checked again.
+  static bool BuildRecordsOfFittingRows(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind,
+                                        const parser_sym_ns::T_ParsedNames* names, const T_LogicRows& rows);
 
  private:
   T_HtmlLevelBuilder(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind,
                      const parser_sym_ns::T_ParsedNames* names, const T_LogicRows* rows);
+  // The walk of BuildRecords over rows that fit the matrix (null: read from the matrix).
+  static bool Walk(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind,
+                   const parser_sym_ns::T_ParsedNames* names, const T_LogicRows* stored);
   T_HtmlLevelBuilder(const T_HtmlLevelBuilder&) = delete;
   T_HtmlLevelBuilder& operator=(const T_HtmlLevelBuilder&) = delete;
 
@@ -159,9 +167,6 @@ class T_HtmlLevelBuilder {
   // ReadRowCells from the cut's notes of the row's cells: only the records the rules look into are
   // read. False when one of them cannot be read (the row is then read as ReadRowCells reads it).
   bool ReadNotedCells(const int32_t* cells, const uint16_t* notes, int32_t length);
-  // The rules on a row of one noted cell, from its note alone: 1 walked, 0 the walk ends, -1 the
-  // note says too little (the row is then read as any other).
-  int32_t SingleNotedCell(int32_t row, uint16_t note);
   // The facts of a tag's name as the cut noted them with the cell.
   static T_TagFacts NotedFacts(uint16_t note);
   // Forgets what ReadRowCells kept of the row before.
@@ -195,13 +200,33 @@ class T_HtmlLevelBuilder {
   void TagState(int32_t tagType, int32_t tagKind, bool inlined);
   // The tag rule for a row whose first cell is the tag; records only when withRecords is set.
   bool TagRule(int32_t row, int32_t tagType, const T_TagFacts& facts, bool withRecords);
-  // The argument at a position of the cell's list; false when it cannot be read.
-  bool ArgumentValue(const parser_sym_ns::T_MarkupRef& cell, int32_t position, parser_sym_ns::T_AttributeRef& argument);
+  // The argument names rule 2 asks about (bits of the asked set), and the first argument of each
+  // in one cell's list.
+  enum T_ArgumentName : int32_t { kArgTitle, kArgAlt, kArgValue, kArgType, kArgLabel, kArgNames };
+  struct T_FoundArguments {
+    int32_t position[kArgNames];  ///< -1: no readable argument of the name
+    int32_t type[kArgNames];      ///< the type and value fields of the argument found (set with its position)
+    int32_t value[kArgNames];
+  };
+  // Reads the cell's argument list once and finds the first argument of each asked name, as
+  // Html_FindAttribute finds it (an argument or a name that cannot be read never matches).
+  void FindArguments(const parser_sym_ns::T_MarkupRef& cell, uint32_t asked, T_FoundArguments& found);
+  // Which asked name a name slot holds (kArgNames: none of them), compared as Html_FindAttribute
+  // compares; kept by slot for the walk. Asked for every argument of the tags rule 2 reads: the
+  // names known already are answered in line.
+  int32_t ArgumentNameOf(int32_t name) {
+    if (name >= 0 && static_cast<size_t>(name) < argumentNames_.size() && argumentNames_[static_cast<size_t>(name)] != 0) {
+      return argumentNames_[static_cast<size_t>(name)] - 1;
+    }
+    return ReadArgumentName(name);
+  }
+  int32_t ReadArgumentName(int32_t name);
   // Whether an input's "type" is submit, reset or text.
-  bool IsTextInput(const parser_sym_ns::T_MarkupRef& cell);
-  // A record for the first argument of the cell called name, when it is a name-with-value
-  // argument with a non-empty value; false only when the record cannot be appended.
-  bool AttributeText(int32_t row, const parser_sym_ns::T_MarkupRef& cell, const char* name, int32_t code);
+  bool IsTextInput(const T_FoundArguments& found);
+  // A record for the argument found for the name, when it is a name-with-value argument with a
+  // non-empty value; false only when the record cannot be appended.
+  bool AttributeText(int32_t row, const parser_sym_ns::T_MarkupRef& cell, const T_FoundArguments& found,
+                     T_ArgumentName name, int32_t code);
   // Splits the cell's raw text at its marked sections and adds the records of its strings.
   bool SplitCell(int32_t row, parser_sym_ns::T_MarkupRef& cell);
   // Adds one text-part record to the waiting run (stored when the run is full); false when the
@@ -219,8 +244,10 @@ class T_HtmlLevelBuilder {
   int32_t nextId_ = 1;
   // Records wait for their store here (the fields of each, in page order): nothing reads the part
   // table during the walk, and the parts stored after a failure are still the first ones.
-  std::vector<int32_t> waitingFields_;
-  std::vector<int32_t> storedIndices_;  ///< the records of the run being stored
+  static constexpr int32_t kWaitingRecords = 256;  // a page of the usual size has all of its parts in one run
+  std::array<int32_t, kWaitingRecords * PART_RECORD_FIELDS> waitingFields_;
+  int32_t waiting_ = 0;                                    ///< records in waitingFields_
+  std::array<int32_t, kWaitingRecords> storedIndices_;  ///< the records of the run being stored
   int32_t state_ = -1;  ///< tag kind of the last heading, title, a or option start tag; -1 none
   // The row being walked. Its cells are read a window at a time, so that a row of any length (a
   // page whose tags stand on one line without text) needs no copy of the whole row; what the
@@ -247,6 +274,7 @@ class T_HtmlLevelBuilder {
   const parser_sym_ns::T_ParsedNames* names_;  ///< the level's names as noted; null once one went
   std::vector<T_TagFacts> tagFacts_;  ///< by name index up to the name slots (which never shrink), for this walk
   std::unordered_map<int32_t, T_TagFacts> strayFacts_;  ///< by name index past the slots
+  std::vector<uint8_t> argumentNames_;  ///< by name slot: ArgumentNameOf plus one, 0 not asked yet
 };
 
 }  // namespace multilevel_sym_ns

@@ -169,8 +169,12 @@ bool T_LanguageLevel::Create(const parser_sym_ns::T_ParsedNames* names, T_LogicR
   if (Moruna_MakeFloat_tpsf(database, nullptr, MemberName(LEVEL_MEMBER_TIME, name), now) == 0) SetTime(now);
   // A walk that stops early leaves fewer text parts; the level stays usable, so the answer is not
   // a reason to fail.
-  (void)T_HtmlLevelBuilder::BuildRecords(&parts_, &matrix_, Kind(), names,
-                                         copied.lengths.empty() ? nullptr : &copied);
+  // Rows the copy kept are what m-N holds (CopyRows): the walk takes them without a check.
+  if (copied.lengths.empty()) {
+    (void)T_HtmlLevelBuilder::BuildRecords(&parts_, &matrix_, Kind(), names, nullptr);
+  } else {
+    (void)T_HtmlLevelBuilder::BuildRecordsOfFittingRows(&parts_, &matrix_, Kind(), names, copied);
+  }
   return true;
 }
 

@@ -9,6 +9,7 @@
 // one.
 #include "plain_writer.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <new>
@@ -129,20 +130,51 @@ void T_PlainWriter::MarkRows() {
   parser_sym_ns::T_SymIntVector& order = table->Order();
   parser_sym_ns::T_SymRecordCache& records = table->Records();
   const int32_t parts = table->PartCount();
-  for (int32_t part = 0; part < parts; ++part) {
-    // The page's writing holds the order and the records: a part is read from their copies in
-    // line, as LoadPart would read it there; every other read is LoadPart's.
-    const int32_t* record = order.Held(part);
-    const int32_t* fields =
-        record != nullptr && *record > 0 ? records.HeldFields(*record, PART_RECORD_FIELDS) : nullptr;
-    T_PartRef loaded;
-    if (fields == nullptr) {
-      if (!loaded.LoadPart(table, part)) continue;
+  // The page's writing holds the order and the records: a part is read from their copies in
+  // line, as LoadPart would read it there, a run of the order and of the records at a time (the
+  // records of a page's parts lie one after another); every other read is LoadPart's, after
+  // which the runs are asked for again.
+  const bool heldRecords = records.buffer != nullptr && PART_RECORD_FIELDS <= records.Width() - 1;
+  const size_t recordWidth = static_cast<size_t>(records.Width());
+  const size_t orderWidth = static_cast<size_t>(order.Width());
+  const int32_t* window = nullptr;  // a run of held records, from record windowFirst + 1 on
+  uint32_t windowFirst = 0;
+  uint32_t windowCount = 0;
+  for (int32_t part = 0; part < parts;) {
+    int32_t run = 0;
+    const int32_t* indices = order.HeldRun(part, run);
+    if (indices == nullptr) run = 1;
+    const int32_t first = part;
+    for (const int32_t end = std::min(parts, part + std::max(run, 1)); part < end;) {
+      const int32_t record = indices != nullptr ? indices[static_cast<size_t>(part - first) * orderWidth] : 0;
+      const int32_t* fields = nullptr;
+      if (record > 0 && heldRecords) {
+        const uint32_t element = static_cast<uint32_t>(record - 1);
+        if (element - windowFirst >= windowCount) {
+          int32_t held = 0;
+          window = records.records.HeldRun(static_cast<int32_t>(element), held);
+          windowFirst = element;
+          windowCount = window != nullptr ? static_cast<uint32_t>(held) : 0;
+        }
+        // The fields follow the record's use count.
+        if (window != nullptr) fields = window + static_cast<size_t>(element - windowFirst) * recordWidth + 1;
+      }
+      if (fields == nullptr) {
+        T_PartRef loaded;
+        const bool read = loaded.LoadPart(table, part);
+        ++part;
+        window = nullptr;
+        windowCount = 0;
+        if (read && PartConditionOf(loaded.flags) != 0 && loaded.row >= 0 && loaded.row < rows) {
+          rowFlags_[loaded.row] = 1;
+        }
+        break;
+      }
+      ++part;
+      const int32_t row = fields[0];
+      // A record naming a row the matrix does not have (a damaged page) flags nothing.
+      if (PartConditionOf(fields[2]) != 0 && row >= 0 && row < rows) rowFlags_[row] = 1;
     }
-    const int32_t row = fields != nullptr ? fields[0] : loaded.row;
-    const int32_t flags = fields != nullptr ? fields[2] : loaded.flags;
-    // A record naming a row the matrix does not have (a damaged page) flags nothing.
-    if (PartConditionOf(flags) != 0 && row >= 0 && row < rows) rowFlags_[row] = 1;
   }
 }
 
@@ -198,11 +230,15 @@ void T_PlainWriter::WritePage(Owned<parser_html_ns::T_ByteSink>&& sink, bool win
   holds.Add(&tables_[0]->Order());
   holds.Add(&tables_[0]->Records().records);
   MarkRows();
-  for (int32_t row = 0; row < rowCount_; ++row) {
-    // A row without work in the destination comes from the fallback; with only one level
-    // chosen, that level is the one the page has, and every row comes from it.
-    const int32_t position = rowFlags_[row] != 0 || matrices_[1] == nullptr ? 0 : 1;
-    writer.WriteRow(matrices_[position], row);
+  // A row without work in the destination comes from the fallback; with only one level chosen,
+  // that level is the one the page has, and every row comes from it. (Taken into locals: the
+  // writer's calls would otherwise have them read again for every row.)
+  parser_sym_ns::T_SymMatrix* const destination = matrices_[0];
+  parser_sym_ns::T_SymMatrix* const fallback = matrices_[1] != nullptr ? matrices_[1] : matrices_[0];
+  const uint8_t* const flags = rowFlags_;
+  const int32_t rows = rowCount_;
+  for (int32_t row = 0; row < rows; ++row) {
+    writer.WriteRow(flags[row] != 0 ? destination : fallback, row);
   }
   // Closing here, not in the destructor, so that a failed write reaches the caller.
   writer.Close();

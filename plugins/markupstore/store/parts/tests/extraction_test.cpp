@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/allocator.h"
+#include "base/str.h"
 #include "byte_stream.h"
 #include "front_end.h"
 #include "html_level.h"
@@ -357,6 +358,28 @@ TEST_F(ExtractionTest, LogicRowsRunAcrossBasicRowsAndPassOverEmptyOnes) {
   EXPECT_TRUE(parser_sym_ns::ClearMatrix(&cut));
   cut.Delete();
   regrouped.Delete();
+
+  // One basic row of more cells than the cut walks at once, its runs crossing those pieces: the
+  // page's cells over and over (the page opens and ends with a tag that breaks, so every copy is
+  // cut as the page was).
+  parser_sym_ns::T_SymMatrix longRow;
+  parser_sym_ns::T_SymMatrix longCut;
+  ASSERT_TRUE(longRow.Create(root, nullptr, "long-row", 1));
+  ASSERT_TRUE(longCut.Create(root, nullptr, "long-cut", 1));
+  longRow.SetLevel(&level_);
+  longCut.SetLevel(&level_);
+  std::vector<int32_t> repeated;
+  std::vector<std::vector<int32_t>> expectedLong;
+  while (repeated.size() < 700) {
+    repeated.insert(repeated.end(), all.begin(), all.end());
+    expectedLong.insert(expectedLong.end(), asParsed.begin(), asParsed.end());
+  }
+  ASSERT_TRUE(longRow.AppendRow(repeated.data(), static_cast<int32_t>(repeated.size())));
+  ASSERT_TRUE(T_HtmlLevelBuilder::BuildLogicMatrix(&longCut, &longRow, TagTableForKind(0)));
+  EXPECT_EQ(rowsOf(longCut), expectedLong);
+  EXPECT_TRUE(parser_sym_ns::ClearMatrix(&longCut));
+  longCut.Delete();
+  longRow.Delete();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -513,6 +536,48 @@ TEST_F(ExtractionTest, SplitPiecesJoinToTheOriginalText) {
 // ---------------------------------------------------------------------------------------------
 // Limits and failures
 // ---------------------------------------------------------------------------------------------
+
+// A list may hold two arguments of one name (the parse keeps one, a changed page need not): only
+// the first counts, also when it gives no part, and the names are told apart in any case.
+TEST_F(ExtractionTest, FirstArgumentOfANameCounts) {
+  struct Case {
+    const char* page;
+    Strings parts;
+  };
+  const Case cases[] = {
+      {"<p>Go <img ALT=\"First\" title=\"Second\"></p>", {"2:Go <img>", "8@0:First"}},
+      {"<p>Go <img alt=\"\" TITLE=\"Second\"></p>", {"2:Go <img>"}},
+      {"<p>Go <img src=\"s\" Alt=\"Third\"><input type=\"text\" value=\"V\" title=\"T\"></p>",
+       {"2:Go <img>", "8@1:Third", "6@1:V"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    ASSERT_TRUE(Prepare(0, c.page));
+    // Every title argument of the page is renamed to the name of the alt argument before it.
+    int32_t altName = 0;
+    for (int32_t row = 0; row < m_.RowCount(); ++row) {
+      const int32_t length = m_.RowLength(row);
+      for (int32_t column = 0; column < length; ++column) {
+        int32_t cell = 0;
+        ASSERT_TRUE(m_.GetCells(row, column, &cell, 1));
+        const T_MarkupRef record(&level_, cell);
+        for (T_AttributeListCursor cursor(&level_, record.attributes); cursor.HasMore(); cursor.Advance()) {
+          T_AttributeRef argument(&level_, cursor.Current());
+          const std::string name = Str(level_.Names().GetString(argument.name, ""));
+          if (Str_CompareNoCase(name.c_str(), "alt") == 0) altName = argument.name;
+          if (Str_CompareNoCase(name.c_str(), "title") == 0 && altName != 0) {
+            argument.name = altName;
+            ASSERT_TRUE(argument.Store());
+          }
+        }
+      }
+    }
+    EXPECT_TRUE(T_HtmlLevelBuilder::BuildRecords(&table_, &m_, 0));
+    EXPECT_EQ(Parts(), c.parts);
+    TearDown();
+    SetUp();
+  }
+}
 
 TEST_F(ExtractionTest, ArgumentPositionsAbove255GetNoPart) {
   std::string page = "<p>";
