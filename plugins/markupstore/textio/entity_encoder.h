@@ -187,7 +187,10 @@ class T_EntityEncoder final : public T_PageOutput {
   void RequestSpace() override;
   void Close() override;
 
- public:
+  /// The buffer goes to the sink before a character arrives at a buffer holding this many: each
+  /// hand-over costs the sink's checks of its chunk, so a page goes in a few large ones.
+  static constexpr int32_t kHandOverAt = 4094;
+
   struct T_Reference;
 
  private:
@@ -210,7 +213,8 @@ class T_EntityEncoder final : public T_PageOutput {
   const T_Reference* references_ = nullptr;
   bool windowsReferences_;
   bool encode_ = false;
-  char buffer_[256];
+  // Two beyond the hand-over point: the pending character and an entity's '&' are stored without it.
+  char buffer_[kHandOverAt + 2];
 };
 
 }  // namespace parser_html_ns

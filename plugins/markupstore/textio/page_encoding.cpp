@@ -732,37 +732,46 @@ struct T_Utf8OfBytes {
 
 size_t T_PageTextEncoder::PutUtf8Run(const char* data, size_t from, size_t n, std::string& out) {
   static const T_Utf8OfBytes utf8;
-  // No byte becomes more than three: the room is taken once and cut to what was written.
-  const size_t base = out.size();
-  out.resize(base + 3 * (n - from));
-  char* const begin = out.data() + base;
-  char* at = begin;
-  size_t i = from;
+  // Converted a window at a time into room on the stack (no byte becomes more than three) and
+  // appended: room taken in the string itself for all that is left would be filled with zeros
+  // first, again after every piece that stops the run.
+  constexpr size_t kWindow = 512;
+  char converted[3 * kWindow];
   constexpr uint64_t kHighBits = 0x8080808080808080u;
+  size_t i = from;
   while (i < n) {
-    // ASCII stands for itself: eight bytes at a time while none of them has its high bit.
-    uint64_t word = 0;
-    while (i + sizeof word <= n) {
-      std::memcpy(&word, data + i, sizeof word);
-      if ((word & kHighBits) != 0) break;
-      std::memcpy(at, &word, sizeof word);
-      at += sizeof word;
-      i += sizeof word;
-    }
-    if (i == n) break;
-    const auto c = static_cast<unsigned char>(data[i]);
-    if (c < 0x80) {
-      *at++ = static_cast<char>(c);
+    const size_t stop = n - i < kWindow ? n : i + kWindow;
+    char* at = converted;
+    bool stopped = false;
+    while (i < stop) {
+      // ASCII stands for itself: eight bytes at a time while none of them has its high bit.
+      uint64_t word = 0;
+      while (i + sizeof word <= stop) {
+        std::memcpy(&word, data + i, sizeof word);
+        if ((word & kHighBits) != 0) break;
+        std::memcpy(at, &word, sizeof word);
+        at += sizeof word;
+        i += sizeof word;
+      }
+      if (i == stop) break;
+      const auto c = static_cast<unsigned char>(data[i]);
+      if (c < 0x80) {
+        *at++ = static_cast<char>(c);
+        ++i;
+        continue;
+      }
+      const T_Utf8OfBytes::T_Sequence& sequence = utf8.of[c];
+      if (sequence.n == 0) {
+        stopped = true;
+        break;
+      }
+      std::memcpy(at, sequence.bytes, 3);
+      at += sequence.n;
       ++i;
-      continue;
     }
-    const T_Utf8OfBytes::T_Sequence& sequence = utf8.of[c];
-    if (sequence.n == 0) break;
-    std::memcpy(at, sequence.bytes, 3);
-    at += sequence.n;
-    ++i;
+    out.append(converted, static_cast<size_t>(at - converted));
+    if (stopped) break;
   }
-  out.resize(base + static_cast<size_t>(at - begin));
   return i;
 }
 
