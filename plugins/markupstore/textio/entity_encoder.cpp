@@ -1,7 +1,7 @@
 // entity_encoder.cpp — buffering, pending requests and the character references of page text.
 //
-// The buffer goes to the target once it holds 254 characters, which leaves room for the pending
-// character and an entity's '&' that are stored without that test.
+// The buffer goes to the target once it holds kHandOverAt characters, which leaves room for the
+// pending character and an entity's '&' that are stored without that test.
 #include "entity_encoder.h"
 
 #include <cstdio>
@@ -205,8 +205,8 @@ void T_EntityEncoder::AppendRunInParts(const char* s, size_t n) {
 
 inline void T_EntityEncoder::AppendRun(const char* s, size_t n) {
   // The buffer is handed over at the same points as character by character: before a character
-  // arrives at a buffer holding 254. Most runs fit as they come (a pending character or an
-  // entity's '&' may have filled it beyond 254).
+  // arrives at a full buffer (kHandOverAt). Most runs fit as they come (a pending character or
+  // an entity's '&' may have filled it beyond that).
   const int32_t room = kHandOverAt - Count();
   if (room >= 0 && n <= static_cast<size_t>(room)) {
     std::memcpy(runAt_, s, n);
