@@ -728,6 +728,27 @@ struct T_Utf8OfBytes {
   }
 };
 
+// The character each internal byte stands for, as PutPlain hands it to the codec.
+struct T_CharactersOfBytes {
+  char32_t of[256];
+  T_CharactersOfBytes() {
+    for (int u = 0; u < 256; ++u) of[u] = CharacterOfByte(static_cast<unsigned char>(u));
+  }
+};
+
+// The characters of the bytes from `from` on, up to the end or a piece's opening, appended to the
+// codec's waiting characters as PutByte would append them one by one; returns where it stopped.
+size_t PutLibraryRun(const char* data, size_t from, size_t n, std::u32string& codePoints) {
+  static const T_CharactersOfBytes characters;
+  const void* open = std::memchr(data + from, PROTECT_OPEN, n - from);
+  const size_t end = open != nullptr ? static_cast<size_t>(static_cast<const char*>(open) - data) : n;
+  const size_t base = codePoints.size();
+  codePoints.resize(base + (end - from));
+  char32_t* at = codePoints.data() + base;
+  for (size_t i = from; i < end; ++i) *at++ = characters.of[static_cast<unsigned char>(data[i])];
+  return end;
+}
+
 }  // namespace
 
 size_t T_PageTextEncoder::PutUtf8Run(const char* data, size_t from, size_t n, std::string& out) {
@@ -781,15 +802,18 @@ void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
   while (i < n) {
     // Outside a piece, a run of bytes that are their own page bytes (every byte but a piece's
     // opening in Windows-1252) goes out in one append; in UTF-8 a run up to a piece's opening is
-    // converted at once, each byte as PutByte would.
-    if (pieceCount_ == 0 && form != T_EncodingForm::Library) {
+    // converted at once, and for the codec its characters are queued at once, each byte as
+    // PutByte would.
+    if (pieceCount_ == 0) {
       if (form == T_EncodingForm::Windows1252) {
         const void* open = std::memchr(data + i, PROTECT_OPEN, n - i);
         const size_t end = open != nullptr ? static_cast<size_t>(static_cast<const char*>(open) - data) : n;
         out.append(data + i, end - i);
         i = end;
-      } else {
+      } else if (form == T_EncodingForm::Utf8) {
         i = PutUtf8Run(data, i, n, out);
+      } else {
+        i = PutLibraryRun(data, i, n, codePoints_);
       }
       if (i == n) break;
       // A piece that opens and closes within the data goes out at once, as its bytes one by one

@@ -523,6 +523,43 @@ TEST(PageConversion, EveryByteToUtf8AmongAsciiRuns) {
   }
 }
 
+// For an encoding of the C library every byte but a piece's opening goes to the codec as the
+// character it stands for, wherever it falls among ASCII runs and pieces; UTF-16 shows each one.
+TEST(PageConversion, EveryByteToALibraryEncodingAmongAsciiRunsAndPieces) {
+  std::string text;
+  std::string expected;
+  auto character = [&expected](uint32_t codePoint) {
+    expected.push_back(static_cast<char>(codePoint >> 8));
+    expected.push_back(static_cast<char>(codePoint & 0xFF));
+  };
+  for (int u = 1; u < 256; ++u) {
+    if (u == PROTECT_OPEN) continue;
+    const std::string run(static_cast<size_t>(u % 11), 'a');
+    text += run;
+    for (const char c : run) character(static_cast<unsigned char>(c));
+    text.push_back(static_cast<char>(u));
+    const uint32_t windows = Plat_Cp1252ToUnicode(static_cast<unsigned char>(u));
+    character(u < 0x80 || windows == PLAT_NO_CHAR ? static_cast<uint32_t>(u) : windows);
+    // Now and then a piece, which ends the run the codec is handed.
+    if (u % 37 == 0) {
+      text += "\x81U2192\x8D";
+      character(0x2192);
+    }
+  }
+  const T_PageEncoding utf16 = T_PageEncoding::FromLabel("utf-16be");
+  ASSERT_EQ(utf16.Form(), T_EncodingForm::Library);
+  EXPECT_EQ(EncodePageText(text, utf16), expected);
+  // Cut anywhere, the two parts give the same.
+  for (size_t split = 0; split <= text.size(); split += 5) {
+    T_PageTextEncoder encoder(utf16);
+    std::string out;
+    encoder.Put(text.data(), split, out);
+    encoder.Put(text.data() + split, text.size() - split, out);
+    encoder.Finish(out);
+    EXPECT_EQ(out, expected) << split;
+  }
+}
+
 TEST(T_PageTextEncoder, PieceSplitBetweenWrites) {
   for (const T_PageEncoding& encoding : {T_PageEncoding::Utf8(), T_PageEncoding::FromLabel("euc-kr")}) {
     std::string text = "x\x81UD55C\x8Dy";
