@@ -236,8 +236,7 @@ void T_EntityEncoder::Write(const char* s, uint32_t m) {
   const bool* referenced = referenced_;
   size_t i = 0;
   while (i < n) {
-    size_t end = i;
-    while (end < n && !referenced[static_cast<unsigned char>(s[end])]) ++end;
+    const size_t end = i + UnreferencedLength(s + i, n - i, referenced);
     AppendRun(s + i, end - i);
     if (end == n) break;
     Encode(s[end]);

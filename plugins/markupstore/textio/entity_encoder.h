@@ -12,10 +12,47 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/owned.h"
 #include "byte_stream.h"
 
 namespace parser_html_ns {
+
+/// How many of the n characters from s come before the first that `referenced` marks (n when
+/// none does). The bytes the entity encoding replaces (and a NUL) are all controls other than the
+/// tab and line feed, bytes with their high bit, or one of `"&<>`: a text is mostly looked at
+/// sixteen characters at a time for those, and only the characters found are asked of the table.
+inline size_t UnreferencedLength(const char* s, size_t n, const bool* referenced) {
+  size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i ampersand = _mm_set1_epi8('&');
+  const __m128i less = _mm_set1_epi8('<');
+  const __m128i greater = _mm_set1_epi8('>');
+  for (; k + 16 <= n; k += 16) {
+    __m128i v;
+    std::memcpy(&v, s + k, sizeof v);
+    // Taken as signed, a byte below a blank is a control or has its high bit.
+    const __m128i kept = _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed));
+    const __m128i low = _mm_andnot_si128(kept, _mm_cmplt_epi8(v, space));
+    const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, ampersand)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, greater)));
+    for (auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, marks))); found != 0;
+         found &= found - 1) {
+      const size_t at = k + static_cast<size_t>(__builtin_ctz(found));
+      if (referenced[static_cast<unsigned char>(s[at])]) return at;
+    }
+  }
+#endif
+  while (k < n && !referenced[static_cast<unsigned char>(s[k])]) ++k;
+  return k;
+}
 
 /// The output interface the page writer holds.
 class T_PageOutput {
@@ -64,10 +101,7 @@ class T_PageOutput {
   /// those characters come out the same either way. False when nothing was written: the caller
   /// then writes them with encoding on. Most text runs and attribute values hold no such character.
   bool WriteUnreferencedRun(const char* s, size_t n) {
-    if (n == 0 || n > encodedRoom_) return false;
-    for (size_t i = 0; i < n; ++i) {
-      if (referenced_[static_cast<unsigned char>(s[i])]) return false;
-    }
+    if (n == 0 || n > encodedRoom_ || UnreferencedLength(s, n, referenced_) != n) return false;
     std::memcpy(runAt_, s, n);
     runAt_ += n;
     encodedRoom_ -= n;
@@ -79,9 +113,7 @@ class T_PageOutput {
   /// characters were copied (0: none). A write with encoding on of the rest then gives what a
   /// write of all n would give.
   size_t WriteUnreferencedStart(const char* s, size_t n) {
-    const size_t limit = n < encodedRoom_ ? n : encodedRoom_;
-    size_t k = 0;
-    while (k < limit && !referenced_[static_cast<unsigned char>(s[k])]) ++k;
+    const size_t k = UnreferencedLength(s, n < encodedRoom_ ? n : encodedRoom_, referenced_);
     if (k == 0) return 0;
     std::memcpy(runAt_, s, k);
     runAt_ += k;
@@ -116,9 +148,8 @@ class T_PageOutput {
   /// value holds no character the encoding replaces. False when nothing was written.
   bool WriteQuotedAttribute(std::string_view name, std::string_view value) {
     const size_t n = name.size() + value.size() + 4;
-    if (name.empty() || n > runRoom_) return false;
-    for (const char c : value) {
-      if (referenced_[static_cast<unsigned char>(c)]) return false;
+    if (name.empty() || n > runRoom_ || UnreferencedLength(value.data(), value.size(), referenced_) != value.size()) {
+      return false;
     }
     char* at = runAt_;
     *at++ = ' ';
