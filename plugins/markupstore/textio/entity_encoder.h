@@ -21,6 +21,33 @@
 
 namespace parser_html_ns {
 
+/// Copies n characters. Markup, names and values are mostly a few characters long, where the
+/// library's copy costs more in its call than in its work: up to sixteen are copied in line.
+inline void CopyRun(char* to, const char* from, size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    // Two words that overlap in the middle cover any length from 8 to 16.
+    uint64_t head;
+    uint64_t tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+  } else if (n >= 4) {
+    uint32_t head;
+    uint32_t tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+  } else if (n != 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 /// How many of the n characters from s come before the first that `referenced` marks (n when
 /// none does). The bytes the entity encoding replaces (and a NUL) are all controls other than the
 /// tab and line feed, bytes with their high bit, or one of `"&<>`: a text is mostly looked at
@@ -81,9 +108,9 @@ class T_PageOutput {
   /// Write of exactly n characters, none of them NUL. Markup goes out a few characters at a time,
   /// so an output that would only copy them (encoding off, nothing pending, room before its next
   /// hand-over) offers that room here and they are copied without a call.
-  void WriteRun(const char* s, size_t n) {
+  [[gnu::always_inline]] void WriteRun(const char* s, size_t n) {
     if (n <= runRoom_) {
-      std::memcpy(runAt_, s, n);
+      CopyRun(runAt_, s, n);
       runAt_ += n;
       runRoom_ -= n;
       encodedRoom_ = runRoom_;
@@ -102,7 +129,7 @@ class T_PageOutput {
   /// then writes them with encoding on. Most text runs and attribute values hold no such character.
   bool WriteUnreferencedRun(const char* s, size_t n) {
     if (n == 0 || n > encodedRoom_ || UnreferencedLength(s, n, referenced_) != n) return false;
-    std::memcpy(runAt_, s, n);
+    CopyRun(runAt_, s, n);
     runAt_ += n;
     encodedRoom_ -= n;
     if (runRoom_ != 0) runRoom_ = encodedRoom_;
@@ -115,7 +142,7 @@ class T_PageOutput {
   size_t WriteUnreferencedStart(const char* s, size_t n) {
     const size_t k = UnreferencedLength(s, n < encodedRoom_ ? n : encodedRoom_, referenced_);
     if (k == 0) return 0;
-    std::memcpy(runAt_, s, k);
+    CopyRun(runAt_, s, k);
     runAt_ += k;
     encodedRoom_ -= k;
     if (runRoom_ != 0) runRoom_ = encodedRoom_;
@@ -127,7 +154,7 @@ class T_PageOutput {
   void WriteSpacedRun(const char* s, size_t n) {
     if (n > 0 && n < runRoom_) {
       *runAt_ = ' ';
-      std::memcpy(runAt_ + 1, s, n);
+      CopyRun(runAt_ + 1, s, n);
       runAt_ += n + 1;
       runRoom_ -= n + 1;
       encodedRoom_ = runRoom_;
@@ -153,11 +180,11 @@ class T_PageOutput {
     }
     char* at = runAt_;
     *at++ = ' ';
-    std::memcpy(at, name.data(), name.size());
+    CopyRun(at, name.data(), name.size());
     at += name.size();
     *at++ = '=';
     *at++ = '"';
-    if (!value.empty()) std::memcpy(at, value.data(), value.size());
+    CopyRun(at, value.data(), value.size());
     at += value.size();
     *at++ = '"';
     runAt_ = at;
@@ -171,7 +198,7 @@ class T_PageOutput {
   // would copy them; nothing is pending then, so the room left is offered to WriteRun.
   void WriteAfterPending(const char* s, size_t n) {
     *runAt_ = pending_;
-    std::memcpy(runAt_ + 1, s, n);
+    CopyRun(runAt_ + 1, s, n);
     runAt_ += n + 1;
     pending_ = 0;
     runRoom_ = pendingRoom_ - n;

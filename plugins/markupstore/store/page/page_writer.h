@@ -112,11 +112,11 @@ class T_PageWriter {
       encoding_ = static_cast<int8_t>(on);
     }
   }
-  void Put(const char* text) {
+  [[gnu::always_inline]] void Put(const char* text) {
     if (text != nullptr) Put(std::string_view(text));
   }
   // Markup goes out a few characters at a time, many times per record: written in line.
-  void Put(std::string_view text) {
+  [[gnu::always_inline]] void Put(std::string_view text) {
     if (!output_ || text.empty()) return;
     // Texts, names and markup hold no NUL: every one of their characters goes out.
     output_->WriteRun(text.data(), text.size());
