@@ -13,6 +13,10 @@
 #include <string>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/charclass.h"
 #include "platform/charset.h"
 #include "platform/codec.h"
@@ -728,6 +732,22 @@ struct T_Utf8OfBytes {
   }
 };
 
+// Whether none of the n bytes has its high bit: sixteen are looked at a time.
+bool IsAllAscii(const char* data, size_t n) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    __m128i block;
+    std::memcpy(&block, data + i, sizeof block);
+    if (_mm_movemask_epi8(block) != 0) return false;
+  }
+#endif
+  for (; i < n; ++i) {
+    if (static_cast<unsigned char>(data[i]) >= 0x80) return false;
+  }
+  return true;
+}
+
 // The character each internal byte stands for, as PutPlain hands it to the codec.
 struct T_CharactersOfBytes {
   char32_t of[256];
@@ -765,7 +785,16 @@ size_t T_PageTextEncoder::PutUtf8Run(const char* data, size_t from, size_t n, st
     char* at = converted;
     bool stopped = false;
     while (i < stop) {
-      // ASCII stands for itself: eight bytes at a time while none of them has its high bit.
+      // ASCII stands for itself: sixteen bytes (then eight) at a time while none of them has its
+      // high bit.
+#if defined(__SSE2__)
+      for (; i + 16 <= stop; i += 16, at += 16) {
+        __m128i block;
+        std::memcpy(&block, data + i, sizeof block);
+        if (_mm_movemask_epi8(block) != 0) break;
+        std::memcpy(at, &block, sizeof block);
+      }
+#endif
       uint64_t word = 0;
       while (i + sizeof word <= stop) {
         std::memcpy(&word, data + i, sizeof word);
@@ -850,7 +879,7 @@ bool T_PageTextEncoder::PassesThrough(const char* data, size_t n) const {
     case T_EncodingForm::Windows1252:
       return std::memchr(data, PROTECT_OPEN, n) == nullptr;
     case T_EncodingForm::Utf8:
-      return AsciiRunEnd(std::string_view(data, n), 0) == n;
+      return IsAllAscii(data, n);
     default:
       return false;
   }

@@ -491,8 +491,9 @@ TEST(PageConversion, EveryByteToUtf8AmongAsciiRuns) {
   std::string expected;
   for (int u = 1; u < 256; ++u) {
     if (u == PROTECT_OPEN) continue;
-    // ASCII runs of 0 to 10 bytes in front: the byte meets every position of a word.
-    const std::string run(static_cast<size_t>(u % 11), 'a');
+    // ASCII runs of 0 to 36 bytes in front: the byte meets every position of a word and of a
+    // block of sixteen.
+    const std::string run(static_cast<size_t>(u % 37), 'a');
     text += run;
     expected += run;
     text.push_back(static_cast<char>(u));
@@ -578,7 +579,7 @@ TEST(T_PageTextEncoder, PieceSplitBetweenWrites) {
 // A chunk the encoder lets pass is taken as it is, without Put: wherever a page is cut into
 // chunks, the bytes written that way are the page's own bytes.
 TEST(T_PageTextEncoder, ChunksThatPassThroughComeOutAsPutWritesThem) {
-  const std::string text = "ab\x81UD55C\x8D" "c\xE4" "d";
+  const std::string text = std::string(18, 'x') + "ab\x81UD55C\x8D" "c\xE4" "d" + std::string(17, 'y');
   for (const T_PageEncoding& encoding : {T_PageEncoding::Utf8(), T_PageEncoding(), T_PageEncoding::FromLabel("euc-kr")}) {
     const std::string expected = EncodePageText(text, encoding);
     for (size_t first = 0; first <= text.size(); ++first) {
