@@ -181,11 +181,13 @@ class T_PageWriter {
   // without text. The reference stays valid until the next call.
   T_TagName& NameOf(T_HtmlLevel* level, int32_t index, bool judge) {
     // A page's records name the same few slots of one level over and over: a slot of the level
-    // asked for last that is read (and judged, when asked) is answered in line.
+    // asked for last that is read (and judged, when asked) is answered in line. The names of a
+    // level are kept for the slots it had when first asked (FindName), and the level does not
+    // change while it is written: a slot below their number is one the level has.
     if (lastNames_ < names_.size() && index >= 1) {
       T_LevelNames& known = names_[lastNames_];
       const size_t slot = static_cast<size_t>(index);
-      if (known.level == level && slot < known.names.size() && index <= level->Names().SlotCount()) {
+      if (known.level == level && slot < known.names.size()) {
         T_TagName& name = known.names[slot];
         if (name.read && (name.judged || !judge)) return name;
       }
