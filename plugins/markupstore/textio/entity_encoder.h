@@ -23,7 +23,7 @@ namespace parser_html_ns {
 
 /// Copies n characters. Markup, names and values are mostly a few characters long, where the
 /// library's copy costs more in its call than in its work: up to sixteen are copied in line.
-inline void CopyRun(char* to, const char* from, size_t n) {
+[[gnu::always_inline]] inline void CopyRun(char* to, const char* from, size_t n) {
   if (n > 16) {
     std::memcpy(to, from, n);
   } else if (n >= 8) {
@@ -151,7 +151,7 @@ class T_PageOutput {
   /// RequestSpace, then WriteRun of n characters (at least 1, none of them NUL): with nothing
   /// pending the blank is certain to go out, and the two are copied at once where WriteRun would
   /// copy the run.
-  void WriteSpacedRun(const char* s, size_t n) {
+  [[gnu::always_inline]] void WriteSpacedRun(const char* s, size_t n) {
     if (n > 0 && n < runRoom_) {
       *runAt_ = ' ';
       CopyRun(runAt_ + 1, s, n);
@@ -173,7 +173,7 @@ class T_PageOutput {
   /// one character), WriteRun of "=\"", WriteUnreferencedRun of the value and WriteRun of "\""
   /// write it, where each of them would only copy: the whole fits the room WriteRun offers and the
   /// value holds no character the encoding replaces. False when nothing was written.
-  bool WriteQuotedAttribute(std::string_view name, std::string_view value) {
+  [[gnu::always_inline]] bool WriteQuotedAttribute(std::string_view name, std::string_view value) {
     const size_t n = name.size() + value.size() + 4;
     if (name.empty() || n > runRoom_ || UnreferencedLength(value.data(), value.size(), referenced_) != value.size()) {
       return false;
@@ -196,7 +196,7 @@ class T_PageOutput {
  protected:
   // The pending character and n characters (at least 1, at most pendingRoom_) copied, as Write
   // would copy them; nothing is pending then, so the room left is offered to WriteRun.
-  void WriteAfterPending(const char* s, size_t n) {
+  [[gnu::always_inline]] void WriteAfterPending(const char* s, size_t n) {
     *runAt_ = pending_;
     CopyRun(runAt_ + 1, s, n);
     runAt_ += n + 1;

@@ -370,7 +370,7 @@ void T_PageWriter::MakeMarkup(T_TagName& name) {
   out[length] = '>';
 }
 
-void T_PageWriter::WriteTag(const T_MarkupRef& record, T_TagForm form) {
+inline void T_PageWriter::WriteTag(const T_MarkupRef& record, T_TagForm form) {
   T_TagName& tag = NameOf(record.level, record.name, true);
   const bool breakBefore = form == T_TagForm::Start;
   const bool ownLine = tag.ownLine;

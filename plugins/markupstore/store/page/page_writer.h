@@ -89,7 +89,7 @@ class T_PageWriter {
   void WriteListOf(const T_MarkupRef& record);
   // The parts of the row types that share a shape.
   enum class T_TagForm { Start, End, Empty };  // <name ...>, </name>, <name .../>
-  void WriteTag(const T_MarkupRef& record, T_TagForm form);
+  [[gnu::always_inline]] inline void WriteTag(const T_MarkupRef& record, T_TagForm form);
   void WriteServerBlock(const T_MarkupRef& record, const char* open, const char* close);
   // Whether the code of a server block must be set apart from the block's name by a blank.
   static bool CodeNeedsBlank(const T_MarkupRef& record);
