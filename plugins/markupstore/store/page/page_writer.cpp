@@ -175,11 +175,6 @@ void T_PageWriter::SetServerPage(bool serverPage, bool lasso) {
   lasso_ = serverPage && lasso;
 }
 
-std::string_view T_PageWriter::TextOf(T_HtmlLevel* level, int32_t index) {
-  if (level == nullptr || index < 1) return std::string_view();
-  return level->Texts().View(index, "");
-}
-
 bool T_PageWriter::IsBlockTag(const char* name) const {
   if (!tagTable_ || name == nullptr) return false;
   Owned<T_TagInfo> info = tagTable_->Find(name);

@@ -80,7 +80,10 @@ class T_PageWriter {
  private:
   // The text of the level's "text" vector ("" when unresolved), in room the vector keeps: valid
   // until the next call on that vector, so a text is written before the next is read.
-  static std::string_view TextOf(T_HtmlLevel* level, int32_t index);
+  static std::string_view TextOf(T_HtmlLevel* level, int32_t index) {
+    if (level == nullptr || index < 1) return std::string_view();
+    return level->Texts().View(index, "");
+  }
   // The cells of the row, read whole into rowCells_; false when they cannot be.
   bool ReadRowCells(T_SymMatrix* matrix, int32_t row, int32_t length);
   // Whether the tag table knows the tag as one that breaks the text flow.
