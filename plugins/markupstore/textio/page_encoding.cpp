@@ -862,13 +862,21 @@ void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
 }
 
 size_t T_PageTextEncoder::WholePieceEnd(const char* data, size_t at, size_t n) {
+  // What IsPayloadByte says of each byte, and the closing byte, looked up rather than compared.
+  static const struct T_PieceBytes {
+    uint8_t kind[256] = {};  // 1: payload, 2: the closing byte
+    T_PieceBytes() {
+      for (int u = 0; u < 256; ++u) kind[u] = IsPayloadByte(static_cast<unsigned char>(u)) ? 1 : 0;
+      kind[PROTECT_CLOSE] = 2;
+    }
+  } bytes;
   if (static_cast<unsigned char>(data[at]) != PROTECT_OPEN) return 0;
   // PutByte takes payload bytes while the piece has room for them; a closing byte ends it even
   // when it is full.
-  for (size_t i = at + 1; i < n && i <= at + 1 + PROTECT_MAX_PAYLOAD; ++i) {
-    const auto c = static_cast<unsigned char>(data[i]);
-    if (c == PROTECT_CLOSE) return i;
-    if (!IsPayloadByte(c)) return 0;
+  const size_t limit = n - at < PROTECT_MAX_PAYLOAD + 2 ? n : at + PROTECT_MAX_PAYLOAD + 2;
+  for (size_t i = at + 1; i < limit; ++i) {
+    const uint8_t kind = bytes.kind[static_cast<unsigned char>(data[i])];
+    if (kind != 1) return kind == 2 ? i : 0;
   }
   return 0;
 }
@@ -989,6 +997,17 @@ void T_PageTextEncoder::SpillPending(std::string& out) {
 
 void T_PageTextEncoder::EmitPiece(std::string& out) {
   std::string_view payload(piece_ + 1, pieceCount_ - 1);
+  if (payload.size() >= 2 && payload[0] == PROTECT_KIND_REFERENCE && encoding_.Form() != T_EncodingForm::Library) {
+    // ASCII goes out as it is: put together on the stack and appended at once.
+    char reference[PROTECT_MAX_PIECE + 1];
+    const size_t name = payload.size() - 1;
+    reference[0] = '&';
+    std::memcpy(reference + 1, payload.data() + 1, name);
+    reference[name + 1] = ';';
+    pieceCount_ = 0;
+    out.append(reference, name + 2);
+    return;
+  }
   if (payload.size() >= 2 && payload[0] == PROTECT_KIND_REFERENCE) {
     pieceCount_ = 0;
     std::string reference = "&";
