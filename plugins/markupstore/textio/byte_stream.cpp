@@ -160,6 +160,10 @@ class T_FileSink final : public T_ByteSink {
 
   void Release() override { DeleteSmallObject(this); }
 
+  // Whether the sink's conversion could be opened, and the page's byte-order mark.
+  bool IsReady() const { return encoder_.IsReady(); }
+  std::string BomBytes() { return encoder_.BomBytes(); }
+
   void PutChar(char c) override {
     scratch_.clear();
     encoder_.Put(&c, 1, scratch_);
@@ -362,29 +366,29 @@ Owned<T_ByteSink> OpenFileOutput(const char* fileName, const T_PageEncoding& enc
   Stream* file = SafeWrite_BeginFile(fileName);
   // The conversion is tried before the page is written. A target that is no page file says so
   // first, then an encoding that cannot be converted, then any other refusal.
-  T_PageTextEncoder probe(encoding);
   if (file == nullptr) {
     const int32_t number = Errno_Get();
     if (number == ERRNUM_ACCES && IsNoPageFile(fileName)) throw HTML_ERROR_OPEN;
-    if (!probe.IsReady()) throw HTML_ERROR_ENCODING;
+    if (!T_PageTextEncoder(encoding).IsReady()) throw HTML_ERROR_ENCODING;
     Errno_Set(number);
     throw number == ERRNUM_ACCES ? HTML_ERROR_ACCESS : HTML_ERROR_OPEN;
   }
-  if (!probe.IsReady()) {
-    SafeWrite_Abort(file);
-    throw HTML_ERROR_ENCODING;
-  }
-  const std::string bom = probe.BomBytes();
-  if (!bom.empty() && Stream_Write(bom.data(), static_cast<uint32_t>(bom.size()), 1, file) != 1) {
-    SafeWrite_Abort(file);
-    throw HTML_ERROR_WRITE;
-  }
+  // The sink's own conversion is the one tried: opening a conversion of the C library costs more
+  // than a page of a few kilobytes takes to write.
   T_FileSink* sink = NewSmallObject<T_FileSink>(file, encoding);
   if (sink == nullptr) {
     SafeWrite_Abort(file);
+    if (!T_PageTextEncoder(encoding).IsReady()) throw HTML_ERROR_ENCODING;
     return Owned<T_ByteSink>();
   }
-  return Owned<T_ByteSink>(sink);
+  // Released without Close, the sink gives up its file: the old page stays.
+  Owned<T_ByteSink> owned(sink);
+  if (!sink->IsReady()) throw HTML_ERROR_ENCODING;
+  const std::string bom = sink->BomBytes();
+  if (!bom.empty() && Stream_Write(bom.data(), static_cast<uint32_t>(bom.size()), 1, file) != 1) {
+    throw HTML_ERROR_WRITE;
+  }
+  return owned;
 }
 
 Owned<T_ByteSource> OpenStringInput(const char* text) { return Owned<T_ByteSource>(NewSmallObject<T_StringSource>(text)); }

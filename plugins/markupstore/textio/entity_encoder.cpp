@@ -1,7 +1,7 @@
 // entity_encoder.cpp — buffering, pending requests and the character references of page text.
 //
-// The buffer goes to the target once it holds 254 characters, which leaves room for the pending
-// character and an entity's '&' that are stored without that test.
+// The buffer goes to the target once it holds kHandOverAt characters, which leaves room for the
+// pending character and an entity's '&' that are stored without that test.
 #include "entity_encoder.h"
 
 #include <cstdio>
@@ -129,21 +129,21 @@ void T_EntityEncoder::HandOver() {
 void T_EntityEncoder::OfferRoom() {
   const int32_t count = Count();
   if (pending_ == 0) {
-    encodedRoom_ = count <= 254 ? static_cast<size_t>(254 - count) : 0;
+    encodedRoom_ = count <= kHandOverAt ? static_cast<size_t>(kHandOverAt - count) : 0;
     runRoom_ = encode_ ? 0 : encodedRoom_;
     pendingRoom_ = 0;
   } else {
     encodedRoom_ = 0;
     runRoom_ = 0;
     // The pending character is stored without the hand-over test; the run must fit behind it.
-    pendingRoom_ = !encode_ && count <= 253 ? static_cast<size_t>(253 - count) : 0;
+    pendingRoom_ = !encode_ && count < kHandOverAt ? static_cast<size_t>(kHandOverAt - 1 - count) : 0;
   }
 }
 
 void T_EntityEncoder::Store(char c) { *runAt_++ = c; }
 
 void T_EntityEncoder::Append(char c) {
-  if (Count() > 253) HandOver();
+  if (Count() >= kHandOverAt) HandOver();
   Store(c);
 }
 
@@ -193,8 +193,8 @@ void T_EntityEncoder::EncodeLong(char c) {
 
 void T_EntityEncoder::AppendRunInParts(const char* s, size_t n) {
   while (n > 0) {
-    if (Count() > 253) HandOver();
-    const size_t room = static_cast<size_t>(254 - Count());
+    if (Count() >= kHandOverAt) HandOver();
+    const size_t room = static_cast<size_t>(kHandOverAt - Count());
     const size_t k = n < room ? n : room;
     std::memcpy(runAt_, s, k);
     runAt_ += k;
@@ -205,11 +205,11 @@ void T_EntityEncoder::AppendRunInParts(const char* s, size_t n) {
 
 inline void T_EntityEncoder::AppendRun(const char* s, size_t n) {
   // The buffer is handed over at the same points as character by character: before a character
-  // arrives at a buffer holding 254. Most runs fit as they come (a pending character or an
-  // entity's '&' may have filled it beyond 254).
-  const int32_t room = 254 - Count();
+  // arrives at a full buffer (kHandOverAt). Most runs fit as they come (a pending character or
+  // an entity's '&' may have filled it beyond that).
+  const int32_t room = kHandOverAt - Count();
   if (room >= 0 && n <= static_cast<size_t>(room)) {
-    std::memcpy(runAt_, s, n);
+    CopyRun(runAt_, s, n);
     runAt_ += n;
     return;
   }
@@ -236,8 +236,7 @@ void T_EntityEncoder::Write(const char* s, uint32_t m) {
   const bool* referenced = referenced_;
   size_t i = 0;
   while (i < n) {
-    size_t end = i;
-    while (end < n && !referenced[static_cast<unsigned char>(s[end])]) ++end;
+    const size_t end = i + UnreferencedLength(s + i, n - i, referenced);
     AppendRun(s + i, end - i);
     if (end == n) break;
     Encode(s[end]);

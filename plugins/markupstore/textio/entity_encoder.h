@@ -12,10 +12,74 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/owned.h"
 #include "byte_stream.h"
 
 namespace parser_html_ns {
+
+/// Copies n characters. Markup, names and values are mostly a few characters long, where the
+/// library's copy costs more in its call than in its work: up to sixteen are copied in line.
+[[gnu::always_inline]] inline void CopyRun(char* to, const char* from, size_t n) {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    // Two words that overlap in the middle cover any length from 8 to 16.
+    uint64_t head;
+    uint64_t tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+  } else if (n >= 4) {
+    uint32_t head;
+    uint32_t tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+  } else if (n != 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
+/// How many of the n characters from s come before the first that `referenced` marks (n when
+/// none does). The bytes the entity encoding replaces (and a NUL) are all controls other than the
+/// tab and line feed, bytes with their high bit, or one of `"&<>`: a text is mostly looked at
+/// sixteen characters at a time for those, and only the characters found are asked of the table.
+inline size_t UnreferencedLength(const char* s, size_t n, const bool* referenced) {
+  size_t k = 0;
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i ampersand = _mm_set1_epi8('&');
+  const __m128i less = _mm_set1_epi8('<');
+  const __m128i greater = _mm_set1_epi8('>');
+  for (; k + 16 <= n; k += 16) {
+    __m128i v;
+    std::memcpy(&v, s + k, sizeof v);
+    // Taken as signed, a byte below a blank is a control or has its high bit.
+    const __m128i kept = _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed));
+    const __m128i low = _mm_andnot_si128(kept, _mm_cmplt_epi8(v, space));
+    const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, ampersand)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, greater)));
+    for (auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, marks))); found != 0;
+         found &= found - 1) {
+      const size_t at = k + static_cast<size_t>(__builtin_ctz(found));
+      if (referenced[static_cast<unsigned char>(s[at])]) return at;
+    }
+  }
+#endif
+  while (k < n && !referenced[static_cast<unsigned char>(s[k])]) ++k;
+  return k;
+}
 
 /// The output interface the page writer holds.
 class T_PageOutput {
@@ -44,9 +108,9 @@ class T_PageOutput {
   /// Write of exactly n characters, none of them NUL. Markup goes out a few characters at a time,
   /// so an output that would only copy them (encoding off, nothing pending, room before its next
   /// hand-over) offers that room here and they are copied without a call.
-  void WriteRun(const char* s, size_t n) {
+  [[gnu::always_inline]] void WriteRun(const char* s, size_t n) {
     if (n <= runRoom_) {
-      std::memcpy(runAt_, s, n);
+      CopyRun(runAt_, s, n);
       runAt_ += n;
       runRoom_ -= n;
       encodedRoom_ = runRoom_;
@@ -64,11 +128,8 @@ class T_PageOutput {
   /// those characters come out the same either way. False when nothing was written: the caller
   /// then writes them with encoding on. Most text runs and attribute values hold no such character.
   bool WriteUnreferencedRun(const char* s, size_t n) {
-    if (n == 0 || n > encodedRoom_) return false;
-    for (size_t i = 0; i < n; ++i) {
-      if (referenced_[static_cast<unsigned char>(s[i])]) return false;
-    }
-    std::memcpy(runAt_, s, n);
+    if (n == 0 || n > encodedRoom_ || UnreferencedLength(s, n, referenced_) != n) return false;
+    CopyRun(runAt_, s, n);
     runAt_ += n;
     encodedRoom_ -= n;
     if (runRoom_ != 0) runRoom_ = encodedRoom_;
@@ -79,11 +140,9 @@ class T_PageOutput {
   /// characters were copied (0: none). A write with encoding on of the rest then gives what a
   /// write of all n would give.
   size_t WriteUnreferencedStart(const char* s, size_t n) {
-    const size_t limit = n < encodedRoom_ ? n : encodedRoom_;
-    size_t k = 0;
-    while (k < limit && !referenced_[static_cast<unsigned char>(s[k])]) ++k;
+    const size_t k = UnreferencedLength(s, n < encodedRoom_ ? n : encodedRoom_, referenced_);
     if (k == 0) return 0;
-    std::memcpy(runAt_, s, k);
+    CopyRun(runAt_, s, k);
     runAt_ += k;
     encodedRoom_ -= k;
     if (runRoom_ != 0) runRoom_ = encodedRoom_;
@@ -92,10 +151,10 @@ class T_PageOutput {
   /// RequestSpace, then WriteRun of n characters (at least 1, none of them NUL): with nothing
   /// pending the blank is certain to go out, and the two are copied at once where WriteRun would
   /// copy the run.
-  void WriteSpacedRun(const char* s, size_t n) {
+  [[gnu::always_inline]] void WriteSpacedRun(const char* s, size_t n) {
     if (n > 0 && n < runRoom_) {
       *runAt_ = ' ';
-      std::memcpy(runAt_ + 1, s, n);
+      CopyRun(runAt_ + 1, s, n);
       runAt_ += n + 1;
       runRoom_ -= n + 1;
       encodedRoom_ = runRoom_;
@@ -114,19 +173,18 @@ class T_PageOutput {
   /// one character), WriteRun of "=\"", WriteUnreferencedRun of the value and WriteRun of "\""
   /// write it, where each of them would only copy: the whole fits the room WriteRun offers and the
   /// value holds no character the encoding replaces. False when nothing was written.
-  bool WriteQuotedAttribute(std::string_view name, std::string_view value) {
+  [[gnu::always_inline]] bool WriteQuotedAttribute(std::string_view name, std::string_view value) {
     const size_t n = name.size() + value.size() + 4;
-    if (name.empty() || n > runRoom_) return false;
-    for (const char c : value) {
-      if (referenced_[static_cast<unsigned char>(c)]) return false;
+    if (name.empty() || n > runRoom_ || UnreferencedLength(value.data(), value.size(), referenced_) != value.size()) {
+      return false;
     }
     char* at = runAt_;
     *at++ = ' ';
-    std::memcpy(at, name.data(), name.size());
+    CopyRun(at, name.data(), name.size());
     at += name.size();
     *at++ = '=';
     *at++ = '"';
-    if (!value.empty()) std::memcpy(at, value.data(), value.size());
+    CopyRun(at, value.data(), value.size());
     at += value.size();
     *at++ = '"';
     runAt_ = at;
@@ -138,9 +196,9 @@ class T_PageOutput {
  protected:
   // The pending character and n characters (at least 1, at most pendingRoom_) copied, as Write
   // would copy them; nothing is pending then, so the room left is offered to WriteRun.
-  void WriteAfterPending(const char* s, size_t n) {
+  [[gnu::always_inline]] void WriteAfterPending(const char* s, size_t n) {
     *runAt_ = pending_;
-    std::memcpy(runAt_ + 1, s, n);
+    CopyRun(runAt_ + 1, s, n);
     runAt_ += n + 1;
     pending_ = 0;
     runRoom_ = pendingRoom_ - n;
@@ -187,7 +245,10 @@ class T_EntityEncoder final : public T_PageOutput {
   void RequestSpace() override;
   void Close() override;
 
- public:
+  /// The buffer goes to the sink before a character arrives at a buffer holding this many: each
+  /// hand-over costs the sink's checks of its chunk, so a page goes in a few large ones.
+  static constexpr int32_t kHandOverAt = 4094;
+
   struct T_Reference;
 
  private:
@@ -210,7 +271,8 @@ class T_EntityEncoder final : public T_PageOutput {
   const T_Reference* references_ = nullptr;
   bool windowsReferences_;
   bool encode_ = false;
-  char buffer_[256];
+  // Two beyond the hand-over point: the pending character and an entity's '&' are stored without it.
+  char buffer_[kHandOverAt + 2];
 };
 
 }  // namespace parser_html_ns

@@ -13,6 +13,10 @@
 #include <string>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/charclass.h"
 #include "platform/charset.h"
 #include "platform/codec.h"
@@ -728,41 +732,96 @@ struct T_Utf8OfBytes {
   }
 };
 
+// Whether none of the n bytes has its high bit: sixteen are looked at a time.
+bool IsAllAscii(const char* data, size_t n) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    __m128i block;
+    std::memcpy(&block, data + i, sizeof block);
+    if (_mm_movemask_epi8(block) != 0) return false;
+  }
+#endif
+  for (; i < n; ++i) {
+    if (static_cast<unsigned char>(data[i]) >= 0x80) return false;
+  }
+  return true;
+}
+
+// The character each internal byte stands for, as PutPlain hands it to the codec.
+struct T_CharactersOfBytes {
+  char32_t of[256];
+  T_CharactersOfBytes() {
+    for (int u = 0; u < 256; ++u) of[u] = CharacterOfByte(static_cast<unsigned char>(u));
+  }
+};
+
+// The characters of the bytes from `from` on, up to the end or a piece's opening, appended to the
+// codec's waiting characters as PutByte would append them one by one; returns where it stopped.
+size_t PutLibraryRun(const char* data, size_t from, size_t n, std::u32string& codePoints) {
+  static const T_CharactersOfBytes characters;
+  const void* open = std::memchr(data + from, PROTECT_OPEN, n - from);
+  const size_t end = open != nullptr ? static_cast<size_t>(static_cast<const char*>(open) - data) : n;
+  const size_t base = codePoints.size();
+  codePoints.resize(base + (end - from));
+  char32_t* at = codePoints.data() + base;
+  for (size_t i = from; i < end; ++i) *at++ = characters.of[static_cast<unsigned char>(data[i])];
+  return end;
+}
+
 }  // namespace
 
 size_t T_PageTextEncoder::PutUtf8Run(const char* data, size_t from, size_t n, std::string& out) {
   static const T_Utf8OfBytes utf8;
-  // No byte becomes more than three: the room is taken once and cut to what was written.
-  const size_t base = out.size();
-  out.resize(base + 3 * (n - from));
-  char* const begin = out.data() + base;
-  char* at = begin;
-  size_t i = from;
+  // Converted a window at a time into room on the stack (no byte becomes more than three) and
+  // appended: room taken in the string itself for all that is left would be filled with zeros
+  // first, again after every piece that stops the run.
+  constexpr size_t kWindow = 512;
+  char converted[3 * kWindow];
   constexpr uint64_t kHighBits = 0x8080808080808080u;
+  size_t i = from;
   while (i < n) {
-    // ASCII stands for itself: eight bytes at a time while none of them has its high bit.
-    uint64_t word = 0;
-    while (i + sizeof word <= n) {
-      std::memcpy(&word, data + i, sizeof word);
-      if ((word & kHighBits) != 0) break;
-      std::memcpy(at, &word, sizeof word);
-      at += sizeof word;
-      i += sizeof word;
-    }
-    if (i == n) break;
-    const auto c = static_cast<unsigned char>(data[i]);
-    if (c < 0x80) {
-      *at++ = static_cast<char>(c);
+    const size_t stop = n - i < kWindow ? n : i + kWindow;
+    char* at = converted;
+    bool stopped = false;
+    while (i < stop) {
+      // ASCII stands for itself: sixteen bytes (then eight) at a time while none of them has its
+      // high bit.
+#if defined(__SSE2__)
+      for (; i + 16 <= stop; i += 16, at += 16) {
+        __m128i block;
+        std::memcpy(&block, data + i, sizeof block);
+        if (_mm_movemask_epi8(block) != 0) break;
+        std::memcpy(at, &block, sizeof block);
+      }
+#endif
+      uint64_t word = 0;
+      while (i + sizeof word <= stop) {
+        std::memcpy(&word, data + i, sizeof word);
+        if ((word & kHighBits) != 0) break;
+        std::memcpy(at, &word, sizeof word);
+        at += sizeof word;
+        i += sizeof word;
+      }
+      if (i == stop) break;
+      const auto c = static_cast<unsigned char>(data[i]);
+      if (c < 0x80) {
+        *at++ = static_cast<char>(c);
+        ++i;
+        continue;
+      }
+      const T_Utf8OfBytes::T_Sequence& sequence = utf8.of[c];
+      if (sequence.n == 0) {
+        stopped = true;
+        break;
+      }
+      std::memcpy(at, sequence.bytes, 3);
+      at += sequence.n;
       ++i;
-      continue;
     }
-    const T_Utf8OfBytes::T_Sequence& sequence = utf8.of[c];
-    if (sequence.n == 0) break;
-    std::memcpy(at, sequence.bytes, 3);
-    at += sequence.n;
-    ++i;
+    out.append(converted, static_cast<size_t>(at - converted));
+    if (stopped) break;
   }
-  out.resize(base + static_cast<size_t>(at - begin));
   return i;
 }
 
@@ -772,15 +831,18 @@ void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
   while (i < n) {
     // Outside a piece, a run of bytes that are their own page bytes (every byte but a piece's
     // opening in Windows-1252) goes out in one append; in UTF-8 a run up to a piece's opening is
-    // converted at once, each byte as PutByte would.
-    if (pieceCount_ == 0 && form != T_EncodingForm::Library) {
+    // converted at once, and for the codec its characters are queued at once, each byte as
+    // PutByte would.
+    if (pieceCount_ == 0) {
       if (form == T_EncodingForm::Windows1252) {
         const void* open = std::memchr(data + i, PROTECT_OPEN, n - i);
         const size_t end = open != nullptr ? static_cast<size_t>(static_cast<const char*>(open) - data) : n;
         out.append(data + i, end - i);
         i = end;
-      } else {
+      } else if (form == T_EncodingForm::Utf8) {
         i = PutUtf8Run(data, i, n, out);
+      } else {
+        i = PutLibraryRun(data, i, n, codePoints_);
       }
       if (i == n) break;
       // A piece that opens and closes within the data goes out at once, as its bytes one by one
@@ -800,13 +862,21 @@ void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
 }
 
 size_t T_PageTextEncoder::WholePieceEnd(const char* data, size_t at, size_t n) {
+  // What IsPayloadByte says of each byte, and the closing byte, looked up rather than compared.
+  static const struct T_PieceBytes {
+    uint8_t kind[256] = {};  // 1: payload, 2: the closing byte
+    T_PieceBytes() {
+      for (int u = 0; u < 256; ++u) kind[u] = IsPayloadByte(static_cast<unsigned char>(u)) ? 1 : 0;
+      kind[PROTECT_CLOSE] = 2;
+    }
+  } bytes;
   if (static_cast<unsigned char>(data[at]) != PROTECT_OPEN) return 0;
   // PutByte takes payload bytes while the piece has room for them; a closing byte ends it even
   // when it is full.
-  for (size_t i = at + 1; i < n && i <= at + 1 + PROTECT_MAX_PAYLOAD; ++i) {
-    const auto c = static_cast<unsigned char>(data[i]);
-    if (c == PROTECT_CLOSE) return i;
-    if (!IsPayloadByte(c)) return 0;
+  const size_t limit = n - at < PROTECT_MAX_PAYLOAD + 2 ? n : at + PROTECT_MAX_PAYLOAD + 2;
+  for (size_t i = at + 1; i < limit; ++i) {
+    const uint8_t kind = bytes.kind[static_cast<unsigned char>(data[i])];
+    if (kind != 1) return kind == 2 ? i : 0;
   }
   return 0;
 }
@@ -817,7 +887,7 @@ bool T_PageTextEncoder::PassesThrough(const char* data, size_t n) const {
     case T_EncodingForm::Windows1252:
       return std::memchr(data, PROTECT_OPEN, n) == nullptr;
     case T_EncodingForm::Utf8:
-      return AsciiRunEnd(std::string_view(data, n), 0) == n;
+      return IsAllAscii(data, n);
     default:
       return false;
   }
@@ -927,6 +997,17 @@ void T_PageTextEncoder::SpillPending(std::string& out) {
 
 void T_PageTextEncoder::EmitPiece(std::string& out) {
   std::string_view payload(piece_ + 1, pieceCount_ - 1);
+  if (payload.size() >= 2 && payload[0] == PROTECT_KIND_REFERENCE && encoding_.Form() != T_EncodingForm::Library) {
+    // ASCII goes out as it is: put together on the stack and appended at once.
+    char reference[PROTECT_MAX_PIECE + 1];
+    const size_t name = payload.size() - 1;
+    reference[0] = '&';
+    std::memcpy(reference + 1, payload.data() + 1, name);
+    reference[name + 1] = ';';
+    pieceCount_ = 0;
+    out.append(reference, name + 2);
+    return;
+  }
   if (payload.size() >= 2 && payload[0] == PROTECT_KIND_REFERENCE) {
     pieceCount_ = 0;
     std::string reference = "&";

@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/charclass.h"
 #include "base/str.h"
 #include "byte_stream.h"
@@ -41,6 +45,27 @@ constexpr size_t kNameRoom = 1024;
 
 // Elements of an attribute list read at once without taking memory for them.
 constexpr int32_t kListOnStack = 16;
+
+// The first double quote or '{' (or, with brackets, '[') from p on, or end: the characters an
+// encoded value of a server page may need a reference for, looked for sixteen at a time.
+const char* NextServerMark(const char* p, const char* end, bool brackets) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i brace = _mm_set1_epi8('{');
+  const __m128i bracket = _mm_set1_epi8(brackets ? '[' : '"');
+  for (; end - p >= 16; p += 16) {
+    __m128i v;
+    std::memcpy(&v, p, sizeof v);
+    const __m128i marks =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, brace)), _mm_cmpeq_epi8(v, bracket));
+    if (const auto found = static_cast<unsigned>(_mm_movemask_epi8(marks)); found != 0) return p + __builtin_ctz(found);
+  }
+#endif
+  for (; p != end; ++p) {
+    if (*p == '"' || *p == '{' || (brackets && *p == '[')) return p;
+  }
+  return end;
+}
 
 bool NameIsOneOf(const char* name, std::initializer_list<const char*> names) {
   for (const char* candidate : names) {
@@ -148,11 +173,6 @@ T_PageWriter::~T_PageWriter() {
 void T_PageWriter::SetServerPage(bool serverPage, bool lasso) {
   serverPage_ = serverPage;
   lasso_ = serverPage && lasso;
-}
-
-std::string_view T_PageWriter::TextOf(T_HtmlLevel* level, int32_t index) {
-  if (level == nullptr || index < 1) return std::string_view();
-  return level->Texts().View(index, "");
 }
 
 bool T_PageWriter::IsBlockTag(const char* name) const {
@@ -345,7 +365,7 @@ void T_PageWriter::MakeMarkup(T_TagName& name) {
   out[length] = '>';
 }
 
-void T_PageWriter::WriteTag(const T_MarkupRef& record, T_TagForm form) {
+inline void T_PageWriter::WriteTag(const T_MarkupRef& record, T_TagForm form) {
   T_TagName& tag = NameOf(record.level, record.name, true);
   const bool breakBefore = form == T_TagForm::Start;
   const bool ownLine = tag.ownLine;
@@ -477,13 +497,16 @@ void T_PageWriter::WriteEncodedValue(std::string_view text) {
       ++p;
     }
   } else {
-    for (const char* p = text.data(); p != end; ++p) {
+    // An opening of code is found by its '{': the '$' or '#' in front of it gets the reference.
+    // That character is never one written as a reference already, so it still lies ahead.
+    const char* const first = text.data();
+    for (const char* p = NextServerMark(first, end, lasso_); p != end; p = NextServerMark(p + 1, end, lasso_)) {
       if (*p == '"') {
         reference(p, "&quot;");
-      } else if (p + 1 != end && p[1] == '{' && (*p == '$' || *p == '#')) {
-        reference(p, *p == '$' ? "&#36;" : "&#35;");
-      } else if (lasso_ && *p == '[') {
+      } else if (*p == '[') {
         reference(p, "&#91;");
+      } else if (p != first && (p[-1] == '$' || p[-1] == '#')) {
+        reference(p - 1, p[-1] == '$' ? "&#36;" : "&#35;");
       }
     }
   }

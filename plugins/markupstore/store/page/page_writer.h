@@ -80,7 +80,10 @@ class T_PageWriter {
  private:
   // The text of the level's "text" vector ("" when unresolved), in room the vector keeps: valid
   // until the next call on that vector, so a text is written before the next is read.
-  static std::string_view TextOf(T_HtmlLevel* level, int32_t index);
+  static std::string_view TextOf(T_HtmlLevel* level, int32_t index) {
+    if (level == nullptr || index < 1) return std::string_view();
+    return level->Texts().View(index, "");
+  }
   // The cells of the row, read whole into rowCells_; false when they cannot be.
   bool ReadRowCells(T_SymMatrix* matrix, int32_t row, int32_t length);
   // Whether the tag table knows the tag as one that breaks the text flow.
@@ -89,7 +92,7 @@ class T_PageWriter {
   void WriteListOf(const T_MarkupRef& record);
   // The parts of the row types that share a shape.
   enum class T_TagForm { Start, End, Empty };  // <name ...>, </name>, <name .../>
-  void WriteTag(const T_MarkupRef& record, T_TagForm form);
+  [[gnu::always_inline]] inline void WriteTag(const T_MarkupRef& record, T_TagForm form);
   void WriteServerBlock(const T_MarkupRef& record, const char* open, const char* close);
   // Whether the code of a server block must be set apart from the block's name by a blank.
   static bool CodeNeedsBlank(const T_MarkupRef& record);
@@ -112,11 +115,11 @@ class T_PageWriter {
       encoding_ = static_cast<int8_t>(on);
     }
   }
-  void Put(const char* text) {
+  [[gnu::always_inline]] void Put(const char* text) {
     if (text != nullptr) Put(std::string_view(text));
   }
   // Markup goes out a few characters at a time, many times per record: written in line.
-  void Put(std::string_view text) {
+  [[gnu::always_inline]] void Put(std::string_view text) {
     if (!output_ || text.empty()) return;
     // Texts, names and markup hold no NUL: every one of their characters goes out.
     output_->WriteRun(text.data(), text.size());
@@ -181,11 +184,13 @@ class T_PageWriter {
   // without text. The reference stays valid until the next call.
   T_TagName& NameOf(T_HtmlLevel* level, int32_t index, bool judge) {
     // A page's records name the same few slots of one level over and over: a slot of the level
-    // asked for last that is read (and judged, when asked) is answered in line.
+    // asked for last that is read (and judged, when asked) is answered in line. The names of a
+    // level are kept for the slots it had when first asked (FindName), and the level does not
+    // change while it is written: a slot below their number is one the level has.
     if (lastNames_ < names_.size() && index >= 1) {
       T_LevelNames& known = names_[lastNames_];
       const size_t slot = static_cast<size_t>(index);
-      if (known.level == level && slot < known.names.size() && index <= level->Names().SlotCount()) {
+      if (known.level == level && slot < known.names.size()) {
         T_TagName& name = known.names[slot];
         if (name.read && (name.judged || !judge)) return name;
       }

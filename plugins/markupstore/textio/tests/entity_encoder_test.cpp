@@ -10,6 +10,11 @@ namespace {
 
 std::string Text(const PString& s) { return s.text() != nullptr ? s.text() : ""; }
 
+// The cases around the buffer's hand-over point are placed relative to it.
+constexpr int kAt = T_EntityEncoder::kHandOverAt;
+// A run longer than the whole buffer.
+const std::string kLongerThanBuffer(static_cast<size_t>(kAt) + 46, 'g');
+
 struct Fixture {
   PString out;
   Owned<T_PageOutput> encoder;
@@ -23,6 +28,19 @@ struct Fixture {
     return Text(out);
   }
 };
+
+// Runs are copied in line up to sixteen characters, in overlapping words: every length copies
+// exactly its characters and leaves the bytes around them as they were.
+TEST(CopyRun, CopiesEveryLengthExactly) {
+  std::string source;
+  for (int i = 0; i < 40; ++i) source.push_back(static_cast<char>('A' + i));
+  for (size_t n = 0; n <= 34; ++n) {
+    std::string target(40, '.');
+    CopyRun(target.data() + 3, source.data() + 1, n);
+    const std::string expected = "..." + source.substr(1, n) + std::string(37 - n, '.');
+    EXPECT_EQ(target, expected) << n;
+  }
+}
 
 TEST(T_EntityEncoder, EncodingTable) {
   const struct {
@@ -83,7 +101,7 @@ TEST(T_EntityEncoder, PendingRequests) {
 
 TEST(T_EntityEncoder, BuffersUntilFlushOrRelease) {
   std::string text;
-  for (int i = 0; i < 1000; ++i) text.push_back(static_cast<char>('a' + i % 26));
+  for (int i = 0; i < 3 * kAt; ++i) text.push_back(static_cast<char>('a' + i % 26));
   Fixture f;
   f.encoder->Write(text.c_str(), 0xFFFFFFFFu);
   size_t before = Text(f.out).size();
@@ -96,7 +114,7 @@ TEST(T_EntityEncoder, BuffersUntilFlushOrRelease) {
   Fixture g;
   g.encoder->SetEncode(true);
   std::string expected;
-  for (int i = 0; i < 700; ++i) {
+  for (int i = 0; i < kAt; ++i) {
     g.encoder->PutChar(i % 3 == 0 ? '\xE4' : 'x');
     expected += i % 3 == 0 ? "&auml;" : "x";
   }
@@ -108,7 +126,7 @@ TEST(T_EntityEncoder, BuffersUntilFlushOrRelease) {
 TEST(T_EntityEncoder, WrittenTextEqualsItsCharactersPutOneByOne) {
   std::string text;
   const std::string special = "\xE4<\x97\x01";
-  for (int i = 0; i < 1500; ++i) {
+  for (int i = 0; i < 2 * kAt; ++i) {
     const int step = (i * 7) % 23;
     text.push_back(step % 6 == 0 ? special[static_cast<size_t>(step / 6)] : static_cast<char>('a' + i % 26));
   }
@@ -150,8 +168,8 @@ TEST(T_EntityEncoder, RunsAfterABufferFilledPastItsHandOverPoint) {
     bool lineBreak;
     bool reference;
   };
-  const Case cases[] = {{252, true, false}, {253, true, false}, {254, true, false}, {253, false, false},
-                        {254, false, false}, {252, false, true},  {253, false, true},  {254, false, true}};
+  const Case cases[] = {{kAt - 2, true, false}, {kAt - 1, true, false}, {kAt, true, false},     {kAt - 1, false, false},
+                        {kAt, false, false},    {kAt - 2, false, true}, {kAt - 1, false, true}, {kAt, false, true}};
   for (const Case& c : cases) {
     auto run = [&](bool whole) {
       PString out;
@@ -175,13 +193,13 @@ TEST(T_EntityEncoder, RunsAfterABufferFilledPastItsHandOverPoint) {
       }
       encoder->SetEncode(false);
       write("run of plain characters");
-      write(std::string(300, 'g'));
+      write(kLongerThanBuffer);
       encoder.Reset();
       return Text(out);
     };
     const std::string expected = std::string(static_cast<size_t>(c.fill), 'f') +
                                  (c.reference ? "&auml;" : c.lineBreak ? "\n" : " ") + "run of plain characters" +
-                                 std::string(300, 'g');
+                                 kLongerThanBuffer;
     EXPECT_EQ(run(true), expected) << c.fill << c.lineBreak << c.reference;
     EXPECT_EQ(run(false), expected) << c.fill << c.lineBreak << c.reference;
   }
@@ -200,15 +218,15 @@ TEST(T_EntityEncoder, RunsWrittenWithoutACallEqualWrites) {
   };
   const Case cases[] = {
       {"into an empty buffer", 0, 0, false, false, "<p>"},
-      {"up to the hand-over point", 250, 0, false, false, "abcd"},
-      {"one past the hand-over point", 250, 0, false, false, "abcde"},
-      {"at the hand-over point", 254, 0, false, false, "x"},
-      {"longer than the buffer", 10, 0, false, false, std::string(600, 'r')},
+      {"up to the hand-over point", kAt - 4, 0, false, false, "abcd"},
+      {"one past the hand-over point", kAt - 4, 0, false, false, "abcde"},
+      {"at the hand-over point", kAt, 0, false, false, "x"},
+      {"longer than the buffer", 10, 0, false, false, std::string(2 * static_cast<size_t>(kAt) + 92, 'r')},
       {"after a blank asked for", 100, 1, false, false, "name=\""},
       {"after a line break asked for", 100, 2, false, false, "<div>"},
-      {"after a line break asked for, up to the hand-over point", 249, 2, false, false, "abcd"},
-      {"after a blank asked for, one past the hand-over point", 250, 1, false, false, "abcd"},
-      {"after a blank asked for, longer than the buffer", 3, 1, false, false, std::string(300, 'r')},
+      {"after a line break asked for, up to the hand-over point", kAt - 5, 2, false, false, "abcd"},
+      {"after a blank asked for, one past the hand-over point", kAt - 4, 1, false, false, "abcd"},
+      {"after a blank asked for, longer than the buffer", 3, 1, false, false, kLongerThanBuffer},
       {"with encoding on", 100, 0, true, false, "a<b & \xE4"},
       {"after a flush", 200, 0, false, true, "</td>"},
       {"nothing", 120, 1, false, false, ""},
@@ -257,12 +275,12 @@ TEST(T_EntityEncoder, SpacedRunsEqualARequestedBlankAndAWrite) {
   };
   const Case cases[] = {
       {"into an empty buffer", 0, 0, false, "href"},
-      {"up to the hand-over point", 249, 0, false, "abcd"},
-      {"one past the hand-over point", 250, 0, false, "abcd"},
+      {"up to the hand-over point", kAt - 5, 0, false, "abcd"},
+      {"one past the hand-over point", kAt - 4, 0, false, "abcd"},
       {"after a line break asked for", 40, 2, false, "class"},
       {"after a blank asked for", 40, 1, false, "id"},
-      {"after a line break asked for, up to the hand-over point", 249, 2, false, "abcd"},
-      {"after a blank asked for, one past the hand-over point", 250, 1, false, "abcd"},
+      {"after a line break asked for, up to the hand-over point", kAt - 5, 2, false, "abcd"},
+      {"after a blank asked for, one past the hand-over point", kAt - 4, 1, false, "abcd"},
       {"after a line break asked for, with encoding on", 40, 2, true, "a<b"},
       {"with encoding on", 40, 0, true, "a<b"},
       {"nothing", 40, 0, false, ""},
@@ -315,8 +333,8 @@ TEST(T_EntityEncoder, QuotedAttributesEqualTheirPiecesWritten) {
   const Case cases[] = {
       {"into an empty buffer", 0, 0, false, "href", "a.html", true},
       {"an empty value", 10, 0, false, "alt", "", true},
-      {"up to the hand-over point", 240, 0, false, "href", "a.html", true},
-      {"one past the hand-over point", 241, 0, false, "href", "a.html", false},
+      {"up to the hand-over point", kAt - 14, 0, false, "href", "a.html", true},
+      {"one past the hand-over point", kAt - 13, 0, false, "href", "a.html", false},
       {"a value with a double quote", 10, 0, false, "title", "say \"hi\"", false},
       {"a value with an umlaut", 10, 0, false, "title", "K\xE4se", false},
       {"a value with an ampersand", 10, 0, false, "href", "a?b=1&c=2", false},
@@ -354,7 +372,7 @@ TEST(T_EntityEncoder, QuotedAttributesEqualTheirPiecesWritten) {
         encoder->SetEncode(false);
         encoder->Write("-", 0xFFFFFFFFu);
       }
-      encoder->Write(std::string(300, 'g').c_str(), 0xFFFFFFFFu);
+      encoder->Write(kLongerThanBuffer.c_str(), 0xFFFFFFFFu);
       encoder.Reset();
     }
     EXPECT_EQ(copied, c.copied) << c.what;
@@ -377,9 +395,9 @@ TEST(T_EntityEncoder, UnreferencedStartsAndTheRestEqualEncodedWrites) {
       {"a reference inside", 10, 0, "K\xE4se", 1},
       {"a reference first", 10, 0, "<b", 0},
       {"a control inside", 10, 0, std::string("ab\x01" "c"), 2},
-      {"up to the room", 250, 0, "abcd&e", 4},
-      {"beyond the room", 250, 0, "abcdef&g", 4},
-      {"at the hand-over point", 254, 0, "abc", 0},
+      {"up to the room", kAt - 4, 0, "abcd&e", 4},
+      {"beyond the room", kAt - 4, 0, "abcdef&g", 4},
+      {"at the hand-over point", kAt, 0, "abc", 0},
       {"after a blank asked for", 10, 1, "ab&c", 0},
       {"after a line break asked for", 10, 2, "ab&c", 0},
       {"nothing", 10, 0, "", 0},
@@ -400,7 +418,7 @@ TEST(T_EntityEncoder, UnreferencedStartsAndTheRestEqualEncodedWrites) {
       encoder->Write(c.run.data() + copied, static_cast<uint32_t>(c.run.size() - copied));
       encoder->SetEncode(false);
       encoder->WriteRun("|", 1);
-      encoder->Write(std::string(300, 'g').c_str(), 0xFFFFFFFFu);
+      encoder->Write(kLongerThanBuffer.c_str(), 0xFFFFFFFFu);
       encoder.Reset();
       return Text(out);
     };
@@ -423,10 +441,10 @@ TEST(T_EntityEncoder, UnreferencedRunsEqualEncodedWrites) {
   const Case cases[] = {
       {"plain text, encoding off", false, 0, 0, false, "Hello world", true},
       {"plain text, encoding on", false, 30, 0, true, "Hello world", true},
-      {"up to the hand-over point", false, 250, 0, false, "abcd", true},
-      {"one past the hand-over point", false, 250, 0, false, "abcde", false},
-      {"at the hand-over point", false, 254, 0, true, "x", false},
-      {"longer than the buffer", false, 10, 0, false, std::string(600, 'r'), false},
+      {"up to the hand-over point", false, kAt - 4, 0, false, "abcd", true},
+      {"one past the hand-over point", false, kAt - 4, 0, false, "abcde", false},
+      {"at the hand-over point", false, kAt, 0, true, "x", false},
+      {"longer than the buffer", false, 10, 0, false, std::string(2 * static_cast<size_t>(kAt) + 92, 'r'), false},
       {"after a blank asked for", false, 100, 1, false, "text", false},
       {"after a line break asked for", false, 100, 2, true, "text", false},
       {"a character with a reference", false, 20, 0, false, "a<b", false},

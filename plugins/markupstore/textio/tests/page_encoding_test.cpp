@@ -491,8 +491,9 @@ TEST(PageConversion, EveryByteToUtf8AmongAsciiRuns) {
   std::string expected;
   for (int u = 1; u < 256; ++u) {
     if (u == PROTECT_OPEN) continue;
-    // ASCII runs of 0 to 10 bytes in front: the byte meets every position of a word.
-    const std::string run(static_cast<size_t>(u % 11), 'a');
+    // ASCII runs of 0 to 36 bytes in front: the byte meets every position of a word and of a
+    // block of sixteen.
+    const std::string run(static_cast<size_t>(u % 37), 'a');
     text += run;
     expected += run;
     text.push_back(static_cast<char>(u));
@@ -523,6 +524,43 @@ TEST(PageConversion, EveryByteToUtf8AmongAsciiRuns) {
   }
 }
 
+// For an encoding of the C library every byte but a piece's opening goes to the codec as the
+// character it stands for, wherever it falls among ASCII runs and pieces; UTF-16 shows each one.
+TEST(PageConversion, EveryByteToALibraryEncodingAmongAsciiRunsAndPieces) {
+  std::string text;
+  std::string expected;
+  auto character = [&expected](uint32_t codePoint) {
+    expected.push_back(static_cast<char>(codePoint >> 8));
+    expected.push_back(static_cast<char>(codePoint & 0xFF));
+  };
+  for (int u = 1; u < 256; ++u) {
+    if (u == PROTECT_OPEN) continue;
+    const std::string run(static_cast<size_t>(u % 11), 'a');
+    text += run;
+    for (const char c : run) character(static_cast<unsigned char>(c));
+    text.push_back(static_cast<char>(u));
+    const uint32_t windows = Plat_Cp1252ToUnicode(static_cast<unsigned char>(u));
+    character(u < 0x80 || windows == PLAT_NO_CHAR ? static_cast<uint32_t>(u) : windows);
+    // Now and then a piece, which ends the run the codec is handed.
+    if (u % 37 == 0) {
+      text += "\x81U2192\x8D";
+      character(0x2192);
+    }
+  }
+  const T_PageEncoding utf16 = T_PageEncoding::FromLabel("utf-16be");
+  ASSERT_EQ(utf16.Form(), T_EncodingForm::Library);
+  EXPECT_EQ(EncodePageText(text, utf16), expected);
+  // Cut anywhere, the two parts give the same.
+  for (size_t split = 0; split <= text.size(); split += 5) {
+    T_PageTextEncoder encoder(utf16);
+    std::string out;
+    encoder.Put(text.data(), split, out);
+    encoder.Put(text.data() + split, text.size() - split, out);
+    encoder.Finish(out);
+    EXPECT_EQ(out, expected) << split;
+  }
+}
+
 TEST(T_PageTextEncoder, PieceSplitBetweenWrites) {
   for (const T_PageEncoding& encoding : {T_PageEncoding::Utf8(), T_PageEncoding::FromLabel("euc-kr")}) {
     std::string text = "x\x81UD55C\x8Dy";
@@ -541,7 +579,7 @@ TEST(T_PageTextEncoder, PieceSplitBetweenWrites) {
 // A chunk the encoder lets pass is taken as it is, without Put: wherever a page is cut into
 // chunks, the bytes written that way are the page's own bytes.
 TEST(T_PageTextEncoder, ChunksThatPassThroughComeOutAsPutWritesThem) {
-  const std::string text = "ab\x81UD55C\x8D" "c\xE4" "d";
+  const std::string text = std::string(18, 'x') + "ab\x81UD55C\x8D" "c\xE4" "d" + std::string(17, 'y');
   for (const T_PageEncoding& encoding : {T_PageEncoding::Utf8(), T_PageEncoding(), T_PageEncoding::FromLabel("euc-kr")}) {
     const std::string expected = EncodePageText(text, encoding);
     for (size_t first = 0; first <= text.size(); ++first) {

@@ -330,18 +330,43 @@ TEST_F(T_PageWriterTest, AWholePageLetsALineBreakReplaceABlank) {
 TEST_F(T_PageWriterTest, ServerPagesWriteOpeningsInValuesAsReferences) {
   const int32_t tag = Store({RowStartTag, "a", nullptr,
                              {{AttrEncoded, "title", "${x} #{y} [z] $ # <%"}, {AttrRaw, "href", "${u}"}}});
-  auto render = [&](bool server, bool lasso) {
+  auto render = [&](int32_t record, bool server, bool lasso) {
     PString target;
     {
       T_PageWriter writer(StringOutput(&target), T_TagTable::MakeHtml());
       writer.SetServerPage(server, lasso);
-      writer.EmitRow(T_MarkupRef(&level_, tag));
+      writer.EmitRow(T_MarkupRef(&level_, record));
     }
     return PStringText(target);
   };
-  EXPECT_EQ(render(false, false), "<a title=\"${x} #{y} [z] $ # &lt;%\" href=\"${u}\">");
-  EXPECT_EQ(render(true, false), "<a title=\"&#36;{x} &#35;{y} [z] $ # &lt;%\" href=\"${u}\">");
-  EXPECT_EQ(render(true, true), "<a title=\"&#36;{x} &#35;{y} &#91;z] $ # &lt;%\" href=\"${u}\">");
+  EXPECT_EQ(render(tag, false, false), "<a title=\"${x} #{y} [z] $ # &lt;%\" href=\"${u}\">");
+  EXPECT_EQ(render(tag, true, false), "<a title=\"&#36;{x} &#35;{y} [z] $ # &lt;%\" href=\"${u}\">");
+  EXPECT_EQ(render(tag, true, true), "<a title=\"&#36;{x} &#35;{y} &#91;z] $ # &lt;%\" href=\"${u}\">");
+
+  // Openings at the edges of a value and beyond its first sixteen characters, next to quotes and
+  // to each other.
+  const struct {
+    const char* value;
+    const char* server;  // the value as written in a server page
+    const char* lasso;   // ... and in a Lasso page
+  } rows[] = {
+      {"{x}", "{x}", "{x}"},
+      {"${", "&#36;{", "&#36;{"},
+      {"$", "$", "$"},
+      {"\"${x}\"", "&quot;&#36;{x}&quot;", "&quot;&#36;{x}&quot;"},
+      {"$${x}##{y}", "$&#36;{x}#&#35;{y}", "$&#36;{x}#&#35;{y}"},
+      {"\"{[", "&quot;{[", "&quot;{&#91;"},
+      {"0123456789abcdef${x}", "0123456789abcdef&#36;{x}", "0123456789abcdef&#36;{x}"},
+      {"[a]\"0123456789abcdef", "[a]&quot;0123456789abcdef", "&#91;a]&quot;0123456789abcdef"},
+      {"0123456789abcde${x}[y]\"", "0123456789abcde&#36;{x}[y]&quot;", "0123456789abcde&#36;{x}&#91;y]&quot;"},
+      {"0123456789abcdef0123456789abcdef#{z} & [w]", "0123456789abcdef0123456789abcdef&#35;{z} &amp; [w]",
+       "0123456789abcdef0123456789abcdef&#35;{z} &amp; &#91;w]"},
+  };
+  for (const auto& row : rows) {
+    const int32_t record = Store({RowStartTag, "a", nullptr, {{AttrEncoded, "title", row.value}}});
+    EXPECT_EQ(render(record, true, false), std::string("<a title=\"") + row.server + "\">") << row.value;
+    EXPECT_EQ(render(record, true, true), std::string("<a title=\"") + row.lasso + "\">") << row.value;
+  }
 }
 
 TEST_F(T_PageWriterTest, SingleOperationsReturnTheWriterAndSkipWhatIsNotThere) {
