@@ -1,15 +1,17 @@
 // codec.cpp — encoding conversions through the C library's iconv.
 //
 // A codec holds two conversion descriptors, one from the encoding to UTF-32LE and one back.
-// UTF-32LE is assembled and taken apart byte by byte here, so the code does not depend on the
-// machine's byte order. The library's "//TRANSLIT" and "//IGNORE" suffixes would replace or drop
+// UTF-32LE is taken apart byte by byte here, and assembled byte by byte where the machine's byte
+// order is not that of UTF-32LE, so the code does not depend on it. The library's "//TRANSLIT" and "//IGNORE" suffixes would replace or drop
 // characters without a word; names are therefore limited to the characters that encoding names
 // are made of, so no suffix can reach iconv_open from a page.
 #include "platform/codec.h"
 
 #include <iconv.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 struct PlatCodec {
@@ -91,11 +93,14 @@ bool Plat_CodecDecode(PlatCodec* codec, std::string_view bytes, std::u32string& 
 
 size_t Plat_CodecEncode(PlatCodec* codec, const char32_t* text, size_t n, std::string& out) {
   if (codec == nullptr || n == 0) return 0;
-  std::string input;
-  input.reserve(n * 4);
-  for (size_t i = 0; i < n; ++i) {
-    const char32_t c = text[i];
-    for (int shift = 0; shift < 32; shift += 8) input.push_back(static_cast<char>((c >> shift) & 0xFF));
+  std::string input(n * 4, '\0');
+  if constexpr (std::endian::native == std::endian::little) {
+    // The code points already lie in memory as UTF-32LE: one copy instead of four stores each.
+    std::memcpy(input.data(), text, n * 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      for (int shift = 0; shift < 32; shift += 8) input[i * 4 + shift / 8] = static_cast<char>((text[i] >> shift) & 0xFF);
+    }
   }
   char* in = input.data();
   size_t inLeft = input.size();
