@@ -933,7 +933,8 @@ PString T_SymVector::GetString(int32_t index, const char* def) {
 }
 
 std::unique_ptr<T_SymVector::AheadWindows> T_SymVector::ParkedAhead(std::unique_ptr<AheadWindows> windows) {
-  constexpr size_t kParked = 4;
+  // A page is written holding its names and texts: two are kept.
+  constexpr size_t kParked = 2;
   thread_local std::unique_ptr<AheadWindows> parked[kParked];
   thread_local size_t count = 0;
   if (windows == nullptr) return count > 0 ? std::move(parked[--count]) : nullptr;
@@ -957,8 +958,10 @@ const char* T_SymVector::HeldText(int32_t index, int32_t& size) {
     windows_->Forget();
   }
   AheadWindows& set = *windows_;
-  int32_t oldest = 0;
-  for (int32_t i = 0; i < kAheadWindows; ++i) {
+  if (iterator_ == nullptr || index < 1) return nullptr;
+  const uint32_t noted = (static_cast<uint32_t>(index - 1) / kAheadSlots) & (kNotedWindows - 1);
+  {
+    const int32_t i = set.readInto[noted];
     AheadTexts& w = set.window[i];
     const uint32_t at = static_cast<uint32_t>(index) - static_cast<uint32_t>(w.first);
     if (at < static_cast<uint32_t>(w.count)) {
@@ -967,22 +970,36 @@ const char* T_SymVector::HeldText(int32_t index, int32_t& size) {
       size = w.offsets[at + 1] - w.offsets[at] - 1;
       return w.texts + w.offsets[at];
     }
+  }
+  int32_t oldest = 0;
+  for (int32_t i = 1; i < kAheadWindows; ++i) {
     if (set.switched[i] < set.switched[oldest]) oldest = i;
   }
   AheadTexts& w = set.window[oldest];
   w.count = 0;
-  if (iterator_ == nullptr || index < 1 || !strings.StepTo(index - 1)) return nullptr;
+  // A window starts at a multiple of its slots: a walk that comes back to a slot just before the
+  // one that began a window, or to a region read before, finds or reads the same window instead
+  // of one overlapping it. Texts too long to reach the slot from there are read from the slot on.
+  int32_t first = ((index - 1) & ~(kAheadSlots - 1)) + 1;
   int32_t lengths[kAheadSlots];
-  const int32_t read = strings.ReadTexts(kAheadSlots, w.texts, kAheadRoom, lengths);
-  if (read <= 0) return nullptr;
+  int32_t read = 0;
+  for (;;) {
+    if (!strings.StepTo(first - 1)) return nullptr;
+    read = strings.ReadTexts(kAheadSlots, w.texts, kAheadRoom, lengths);
+    if (read <= 0) return nullptr;
+    if (index - first < read) break;
+    first = index;
+  }
   w.offsets[0] = 0;
   for (int32_t i = 0; i < read; ++i) w.offsets[i + 1] = w.offsets[i] + lengths[i] + 1;
-  w.first = index;
+  w.first = first;
   w.count = read;
   set.switched[oldest] = ++set.clock;
+  set.readInto[noted] = static_cast<uint8_t>(oldest);
   ahead_ = &w;
-  size = lengths[0];
-  return w.texts;
+  const int32_t at = index - first;
+  size = lengths[at];
+  return w.texts + w.offsets[at];
 }
 
 std::string_view T_SymVector::ViewRead(int32_t index, const char* def) {

@@ -377,8 +377,8 @@ class T_SymVector {
   /// else a header line and one line per slot) and returns the stream.
   DbgStream& Dump(DbgStream& stream);
 
-  /// Until the matching Unhold, View answers from texts read a few slots ahead in one read from
-  /// the tree, for a walk over a page's texts that reads them in about the order of their slots.
+  /// Until the matching Unhold, View answers from texts read a window of slots at a time in one
+  /// read from the tree, for a walk over a page's texts that reads them in about the order of their slots.
   /// A change made through this object forgets them; one made through another handle on the same
   /// node meanwhile may not be seen (as T_SymIntVector::Hold). Holds nest.
   void Hold() { ++textHolds_; }
@@ -427,8 +427,8 @@ class T_SymVector {
   const char* ReadScratch(int32_t index, int32_t& size);
   /// View when the texts read ahead do not hold the slot.
   std::string_view ViewRead(int32_t index, const char* def);
-  /// The slot's text from the texts read ahead, read anew from the slot on when they do not hold
-  /// it; null when it cannot be read that way (View then reads the slot alone).
+  /// The slot's text from the texts read ahead, read anew with the window of slots around it when
+  /// they do not hold it; null when it cannot be read that way (View then reads the slot alone).
   const char* HeldText(int32_t index, int32_t& size);
   /// Forgets the texts read ahead (the vector changed).
   void DropAhead() {
@@ -464,14 +464,21 @@ class T_SymVector {
     char texts[kAheadRoom];
   };
   // A page's walk reads its texts in runs but comes back to a few slots again and again (a text
-  // repeated on the page, the names every tag shares): one window re-read at each return would
-  // read 64 texts for one. Several windows keep the run and the slots it returns to; a miss
-  // reads into the one least recently switched to.
-  static constexpr int32_t kAheadWindows = 4;
+  // repeated on the page, the names every tag shares), and a table's rows take turns between
+  // several runs (a column's texts each): one window re-read at each return would read 64 texts
+  // for one. Several windows keep the runs and the slots they return to; a miss reads into the
+  // one least recently switched to.
+  static constexpr int32_t kAheadWindows = 8;
+  // Windows start at a multiple of kAheadSlots, so the window a slot's texts were read into last
+  // is noted by its window number: a miss looks there alone, not through every window. A number
+  // is kept by its low bits; a note gone stale (the window went to other slots since, or two
+  // window numbers share the bits) fails the window's own range test and the slot is read anew.
+  static constexpr uint32_t kNotedWindows = 256;
   struct AheadWindows {
     AheadTexts window[kAheadWindows];
     uint32_t switched[kAheadWindows] = {};
     uint32_t clock = 0;
+    uint8_t readInto[kNotedWindows] = {};
     void Forget() {
       for (AheadTexts& w : window) w.count = 0;
     }
