@@ -945,7 +945,6 @@ std::unique_ptr<T_SymVector::AheadWindows> T_SymVector::ParkedAhead(std::unique_
 void T_SymVector::Unhold() {
   if (textHolds_ == 0) return;
   if (--textHolds_ > 0 || windows_ == nullptr) return;
-  ahead_ = nullptr;
   windows_->Forget();
   ParkedAhead(std::move(windows_));
 }
@@ -959,21 +958,9 @@ const char* T_SymVector::HeldText(int32_t index, int32_t& size) {
   }
   AheadWindows& set = *windows_;
   if (iterator_ == nullptr || index < 1) return nullptr;
-  const uint32_t noted = (static_cast<uint32_t>(index - 1) / kAheadSlots) & (kNotedWindows - 1);
-  {
-    const int32_t i = set.readInto[noted];
-    AheadTexts& w = set.window[i];
-    const uint32_t at = static_cast<uint32_t>(index) - static_cast<uint32_t>(w.first);
-    if (at < static_cast<uint32_t>(w.count)) {
-      set.switched[i] = ++set.clock;
-      ahead_ = &w;
-      size = w.offsets[at + 1] - w.offsets[at] - 1;
-      return w.texts + w.offsets[at];
-    }
-  }
   int32_t oldest = 0;
   for (int32_t i = 1; i < kAheadWindows; ++i) {
-    if (set.switched[i] < set.switched[oldest]) oldest = i;
+    if (set.used[i] < set.used[oldest]) oldest = i;
   }
   AheadTexts& w = set.window[oldest];
   w.count = 0;
@@ -994,9 +981,8 @@ const char* T_SymVector::HeldText(int32_t index, int32_t& size) {
   for (int32_t i = 0; i < read; ++i) w.offsets[i + 1] = w.offsets[i] + lengths[i] + 1;
   w.first = first;
   w.count = read;
-  set.switched[oldest] = ++set.clock;
-  set.readInto[noted] = static_cast<uint8_t>(oldest);
-  ahead_ = &w;
+  set.used[oldest] = ++set.clock;
+  set.readInto[NotedWindow(index)] = static_cast<uint8_t>(oldest);
   const int32_t at = index - first;
   size = lengths[at];
   return w.texts + w.offsets[at];
