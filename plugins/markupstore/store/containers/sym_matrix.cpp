@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -602,9 +603,26 @@ bool T_SymMatrix::InsertRow(int32_t row, const int32_t* data, int32_t n) {
 bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32_t count, LongRows longRows) {
   if (!IsOpen() || count < 0) return false;
   if (count == 0) return true;
-  for (int32_t row = 0; row < count; ++row) {
-    if (lengths[row] < 0) return false;
+  // Every length is looked at before anything is stored, four at a time: or-ed together, a
+  // negative one shows in a sign bit; or-ed and and-ed, lengths that are all 1 (the rule on a
+  // page) leave exactly 1 in both, and such rows are then laid out without a look at each.
+  uint64_t orPairs = 0;
+  uint64_t andPairs = ~uint64_t{0};
+  int32_t looked = 0;
+  for (; looked + 4 <= count; looked += 4) {
+    uint64_t pairs[2];
+    std::memcpy(pairs, lengths + looked, sizeof pairs);
+    orPairs |= pairs[0] | pairs[1];
+    andPairs &= pairs[0] & pairs[1];
   }
+  uint32_t orLengths = static_cast<uint32_t>(orPairs) | static_cast<uint32_t>(orPairs >> 32);
+  uint32_t andLengths = static_cast<uint32_t>(andPairs) & static_cast<uint32_t>(andPairs >> 32);
+  for (; looked < count; ++looked) {
+    orLengths |= static_cast<uint32_t>(lengths[looked]);
+    andLengths &= static_cast<uint32_t>(lengths[looked]);
+  }
+  if ((orLengths & 0x80000000u) != 0) return false;
+  const bool oneCellRows = orLengths == 1 && andLengths == 1;
   const size_t width = static_cast<size_t>(columns) + kFirstCell;
   // A batch of rows at a time through one buffer: a large page's rows never need room of their
   // size at once. A page's matrix mostly fits the buffer on the stack; room for a larger batch is
@@ -655,41 +673,53 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
     const int32_t inlineCells = columns;
     const bool keepFirst = inlineCells > 0 && longRows == LongRows::GrownFromFirstCell;
     const int32_t* rowLengths = lengths + done;
-    for (int32_t i = 0; i < now && stored; ++i) {
-      if (inlineCells == 1) {
-        // A run of one-cell rows, the rule on a page: each element {no block, length 1, the cell}.
-        constexpr size_t kOneCellWidth = kFirstCell + 1;
-        while (i < now && rowLengths[i] == 1) {
-          int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
-          element[kBlockField] = 0;
-          element[kLengthField] = 1;
-          element[kFirstCell] = *next++;
-          ++i;
-        }
-        filled = i;
-        if (i == now) break;
+    if (oneCellRows && inlineCells == 1) {
+      // Every row one cell: each element {no block, length 1, the cell}, nothing to look at.
+      for (int32_t i = 0; i < now; ++i) {
+        int32_t* element = elements + static_cast<size_t>(i) * (kFirstCell + 1);
+        element[kBlockField] = 0;
+        element[kLengthField] = 1;
+        element[kFirstCell] = next[i];
       }
-      const int32_t n = rowLengths[i];
-      int32_t* element = elements + static_cast<size_t>(i) * width;
-      element[kBlockField] = 0;
-      element[kLengthField] = n;
-      filled = i + 1;
-      if (n <= inlineCells) {
-        std::copy(next, next + n, element + kFirstCell);
-        std::fill(element + kFirstCell + n, element + width, 0);
-      } else {
-        // As a row grown from its first cell: the block holds every cell, the element the first.
-        // (A page's matrices keep one cell inline: the cells are set one by one, no call.)
-        if (inlineCells > 0) {
-          element[kFirstCell] = keepFirst ? next[0] : 0;
-          for (int32_t c = 1; c < inlineCells; ++c) element[kFirstCell + c] = 0;
+      next += now;
+      filled = now;
+    } else {
+      for (int32_t i = 0; i < now && stored; ++i) {
+        if (inlineCells == 1) {
+          // A run of one-cell rows, the rule on a page: each element {no block, length 1, the cell}.
+          constexpr size_t kOneCellWidth = kFirstCell + 1;
+          while (i < now && rowLengths[i] == 1) {
+            int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
+            element[kBlockField] = 0;
+            element[kLengthField] = 1;
+            element[kFirstCell] = *next++;
+            ++i;
+          }
+          filled = i;
+          if (i == now) break;
         }
-        groupData[grouped] = next;
-        groupSizes[grouped] = n;
-        groupRows[grouped++] = i;
-        if (grouped == kGroup) stored = storeGroup();
+        const int32_t n = rowLengths[i];
+        int32_t* element = elements + static_cast<size_t>(i) * width;
+        element[kBlockField] = 0;
+        element[kLengthField] = n;
+        filled = i + 1;
+        if (n <= inlineCells) {
+          std::copy(next, next + n, element + kFirstCell);
+          std::fill(element + kFirstCell + n, element + width, 0);
+        } else {
+          // As a row grown from its first cell: the block holds every cell, the element the first.
+          // (A page's matrices keep one cell inline: the cells are set one by one, no call.)
+          if (inlineCells > 0) {
+            element[kFirstCell] = keepFirst ? next[0] : 0;
+            for (int32_t c = 1; c < inlineCells; ++c) element[kFirstCell + c] = 0;
+          }
+          groupData[grouped] = next;
+          groupSizes[grouped] = n;
+          groupRows[grouped++] = i;
+          if (grouped == kGroup) stored = storeGroup();
+        }
+        next += n;
       }
-      next += n;
     }
     if (stored && grouped > 0) stored = storeGroup();
     if (!stored || !rows.Insert(firstRow + done, elements, now)) {
