@@ -636,7 +636,10 @@ int32_t T_SymVector::Add(const char* text) {
     // Find matches slots in use only, so sharing never revives a slot that freeHint names.
     // The count Find has just read is the stored one: it becomes one more without a second read.
     int32_t used = 0;
-    const int32_t shared = FindInUse(text, length, hash, used, &place);
+    // A text the index knows no slot for (most of a page's new texts) needs no search: the walk
+    // that tells it notes the place for filing the new slot, as the search's would.
+    const bool filed = !indexKnown_ || indexedLength_ < maxShareLength || index_.Files(hash, place);
+    const int32_t shared = filed ? FindInUse(text, length, hash, used, &place) : 0;
     if (shared > 0) {
       const int32_t more = static_cast<int32_t>(static_cast<uint32_t>(used) + 1u);
       if (!WriteCount(shared - 1, more)) return 0;
