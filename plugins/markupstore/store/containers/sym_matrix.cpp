@@ -502,18 +502,30 @@ int32_t T_SymMatrix::ReadRowElement(int32_t row, int32_t* out, int32_t max, int3
 int32_t T_SymMatrix::ReadSingleCellRows(int32_t first, int32_t n, int32_t* out) {
   if (columns < 1 || first < 0 || n < 1 || first >= rows.Count()) return 0;
   const int32_t end = first + std::min(n, rows.Count() - first);
-  const int32_t width = rows.Width();
+  const size_t width = static_cast<size_t>(rows.Width());
+  // The block and length fields of a one-cell row {0, 1} as one word: one compare a row.
+  uint64_t oneCellHead = 0;
+  {
+    const int32_t head[2] = {0, 1};
+    static_assert(kBlockField == 0 && kLengthField == 1, "the head is the first two ints");
+    std::memcpy(&oneCellHead, head, sizeof oneCellHead);
+  }
   int32_t row = first;
+  int32_t* to = out;
   while (row < end) {
     // A window's rows one after another, without a call per row.
     int32_t run = 0;
     const int32_t* held = rows.HeldRun(row, run);
     if (held == nullptr) break;
     const int32_t stop = std::min(end, row + run);
-    for (; row < stop; ++row, held += width) {
-      if (held[kBlockField] != 0 || held[kLengthField] != 1) return row - first;
-      out[row - first] = held[kFirstCell];
+    const int32_t* const last = held + static_cast<size_t>(stop - row) * width;
+    for (; held != last; held += width) {
+      uint64_t head;
+      std::memcpy(&head, held, sizeof head);
+      if (head != oneCellHead) return static_cast<int32_t>(to - out);
+      *to++ = held[kFirstCell];
     }
+    row = stop;
   }
   return row - first;
 }
