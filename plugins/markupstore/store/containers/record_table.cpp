@@ -285,27 +285,58 @@ int32_t T_SymRecordCache::NewRun(const int32_t* data, int32_t n, int32_t* indice
   const int32_t width = Width();
   const size_t fields = static_cast<size_t>(width - 1);
 
-  // The free records first, one by one as New takes them: a table being filled has at most the
-  // spare records of its last growth free.
+  // The free records first, taken one by one as New takes them: a table being filled has at most
+  // the spare records of its last growth free, one after another. Records taken one after another
+  // are stored in one write (up to a growth's worth), the free records after a write that fails
+  // given back as New gives back its one record.
   int32_t done = 0;
-  for (; done < n; ++done) {
-    const int32_t slot = TakeFreeRecord();
+  int32_t freeRecords[kGrowth * kMaxWidth];
+  int32_t stagedFirst = 0;  // 0-based record of freeRecords[0]
+  int32_t stagedCount = 0;
+  // Stores the staged records; false when the write fails.
+  auto storeStaged = [&]() {
+    if (stagedCount == 0) return true;
+    // The buffer may hold one of these records as it was while free.
+    buffered = 0;
+    dirty = 0;
+    const bool stored = records.Write(stagedFirst, freeRecords, stagedCount);
+    for (int32_t k = 0; k < stagedCount; ++k) {
+      if (stored) {
+        indices[done + k] = stagedFirst + k + 1;
+      } else {
+        free_.Note(stagedFirst + k);
+      }
+    }
+    if (stored) done += stagedCount;
+    stagedCount = 0;
+    return stored;
+  };
+  while (done + stagedCount < n) {
+    // Free records are learnt from the stored counts: the staged ones must be stored by then.
+    if (!free_.Known() && !storeStaged()) return done;
+    // A record noted free twice comes up twice, and the second time its stored count tells it is
+    // in use; a staged one is not stored yet, so it is passed over here.
+    int32_t slot = TakeFreeRecord();
+    while (slot >= stagedFirst && slot < stagedFirst + stagedCount) slot = TakeFreeRecord();
     if (slot < 0) break;
     if (slot == freeHint) free_.Taken(slot);
     freeHint = -1;
-    dirty = 1;
-    buffer[0] = 1;
-    if (data != nullptr) {
-      std::memcpy(buffer + 1, data + static_cast<size_t>(done) * fields, fields * sizeof(int32_t));
-    } else {
-      std::memset(buffer + 1, 0, fields * sizeof(int32_t));
-    }
-    if (!Store(slot + 1)) {
+    if (stagedCount > 0 && (slot != stagedFirst + stagedCount || stagedCount == kGrowth) && !storeStaged()) {
       free_.Note(slot);
       return done;
     }
-    indices[done] = slot + 1;
+    if (stagedCount == 0) stagedFirst = slot;
+    int32_t* record = freeRecords + static_cast<size_t>(stagedCount) * static_cast<size_t>(width);
+    record[0] = 1;
+    const int32_t taken = done + stagedCount;
+    if (data != nullptr) {
+      std::memcpy(record + 1, data + static_cast<size_t>(taken) * fields, fields * sizeof(int32_t));
+    } else {
+      std::memset(record + 1, 0, fields * sizeof(int32_t));
+    }
+    ++stagedCount;
   }
+  if (!storeStaged()) return done;
   const int32_t rest = n - done;
   if (rest == 0) return n;
 
