@@ -776,7 +776,9 @@ void T_SymVector::Remove(int32_t index) {
   free_.Note(index - 1);
 }
 
-void T_SymVector::IndexSlot(uint32_t hash, size_t length, int32_t index, const T_TextIndex::Place& place) {
+// In line in Add: every new text of a page is filed here.
+[[gnu::always_inline]] inline void T_SymVector::IndexSlot(uint32_t hash, size_t length, int32_t index,
+                                                            const T_TextIndex::Place& place) {
   if (!indexKnown_ || length > indexedLength_) return;
   if (index_.Insert(hash, index, place)) return;
   // An index missing a slot would miss a text to share: the next Find learns it anew.
