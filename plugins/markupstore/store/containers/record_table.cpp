@@ -11,6 +11,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/pool.h"
 #include "byte_stream.h"
 
@@ -58,6 +62,56 @@ void StageRecords(int32_t* to, const int32_t* from, int32_t n, int32_t width) {
 }
 
 }  // namespace
+
+// Every cell of a page's matrix passes here when its level is made: four at a time, the indices
+// naming no record masked out of the minimum and maximum.
+T_NamedSpan NamedSpan(const int32_t* indices, int32_t n, int32_t count) {
+  T_NamedSpan span;
+  int32_t i = 0;
+#if defined(__SSE2__)
+  if (n >= 4) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i limit = _mm_set1_epi32(count);
+    const __m128i none = _mm_set1_epi32(INT32_MAX);
+    __m128i low = none;
+    __m128i high = zero;
+    __m128i counted = zero;
+    for (; i + 4 <= n; i += 4) {
+      __m128i record;
+      std::memcpy(&record, indices + i, sizeof record);
+      // All ones where 0 < record <= count.
+      const __m128i named = _mm_andnot_si128(_mm_cmpgt_epi32(record, limit), _mm_cmpgt_epi32(record, zero));
+      const __m128i forLow = _mm_or_si128(_mm_and_si128(named, record), _mm_andnot_si128(named, none));
+      const __m128i lower = _mm_cmpgt_epi32(low, forLow);
+      low = _mm_or_si128(_mm_and_si128(lower, forLow), _mm_andnot_si128(lower, low));
+      const __m128i forHigh = _mm_and_si128(named, record);
+      const __m128i higher = _mm_cmpgt_epi32(forHigh, high);
+      high = _mm_or_si128(_mm_and_si128(higher, forHigh), _mm_andnot_si128(higher, high));
+      counted = _mm_sub_epi32(counted, named);
+    }
+    int32_t lows[4];
+    int32_t highs[4];
+    int32_t counts[4];
+    std::memcpy(lows, &low, sizeof lows);
+    std::memcpy(highs, &high, sizeof highs);
+    std::memcpy(counts, &counted, sizeof counts);
+    for (int32_t lane = 0; lane < 4; ++lane) {
+      span.low = std::min(span.low, lows[lane]);
+      span.high = std::max(span.high, highs[lane]);
+      span.counted += counts[lane];
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    const int32_t record = indices[i];
+    if (record >= 1 && record <= count) {
+      span.low = std::min(span.low, record);
+      span.high = std::max(span.high, record);
+      ++span.counted;
+    }
+  }
+  return span;
+}
 
 // ---------------------------------------------------------------------------------------------
 // T_SymRecordTable
@@ -231,27 +285,58 @@ int32_t T_SymRecordCache::NewRun(const int32_t* data, int32_t n, int32_t* indice
   const int32_t width = Width();
   const size_t fields = static_cast<size_t>(width - 1);
 
-  // The free records first, one by one as New takes them: a table being filled has at most the
-  // spare records of its last growth free.
+  // The free records first, taken one by one as New takes them: a table being filled has at most
+  // the spare records of its last growth free, one after another. Records taken one after another
+  // are stored in one write (up to a growth's worth), the free records after a write that fails
+  // given back as New gives back its one record.
   int32_t done = 0;
-  for (; done < n; ++done) {
-    const int32_t slot = TakeFreeRecord();
+  int32_t freeRecords[kGrowth * kMaxWidth];
+  int32_t stagedFirst = 0;  // 0-based record of freeRecords[0]
+  int32_t stagedCount = 0;
+  // Stores the staged records; false when the write fails.
+  auto storeStaged = [&]() {
+    if (stagedCount == 0) return true;
+    // The buffer may hold one of these records as it was while free.
+    buffered = 0;
+    dirty = 0;
+    const bool stored = records.Write(stagedFirst, freeRecords, stagedCount);
+    for (int32_t k = 0; k < stagedCount; ++k) {
+      if (stored) {
+        indices[done + k] = stagedFirst + k + 1;
+      } else {
+        free_.Note(stagedFirst + k);
+      }
+    }
+    if (stored) done += stagedCount;
+    stagedCount = 0;
+    return stored;
+  };
+  while (done + stagedCount < n) {
+    // Free records are learnt from the stored counts: the staged ones must be stored by then.
+    if (!free_.Known() && !storeStaged()) return done;
+    // A record noted free twice comes up twice, and the second time its stored count tells it is
+    // in use; a staged one is not stored yet, so it is passed over here.
+    int32_t slot = TakeFreeRecord();
+    while (slot >= stagedFirst && slot < stagedFirst + stagedCount) slot = TakeFreeRecord();
     if (slot < 0) break;
     if (slot == freeHint) free_.Taken(slot);
     freeHint = -1;
-    dirty = 1;
-    buffer[0] = 1;
-    if (data != nullptr) {
-      std::memcpy(buffer + 1, data + static_cast<size_t>(done) * fields, fields * sizeof(int32_t));
-    } else {
-      std::memset(buffer + 1, 0, fields * sizeof(int32_t));
-    }
-    if (!Store(slot + 1)) {
+    if (stagedCount > 0 && (slot != stagedFirst + stagedCount || stagedCount == kGrowth) && !storeStaged()) {
       free_.Note(slot);
       return done;
     }
-    indices[done] = slot + 1;
+    if (stagedCount == 0) stagedFirst = slot;
+    int32_t* record = freeRecords + static_cast<size_t>(stagedCount) * static_cast<size_t>(width);
+    record[0] = 1;
+    const int32_t taken = done + stagedCount;
+    if (data != nullptr) {
+      std::memcpy(record + 1, data + static_cast<size_t>(taken) * fields, fields * sizeof(int32_t));
+    } else {
+      std::memset(record + 1, 0, fields * sizeof(int32_t));
+    }
+    ++stagedCount;
   }
+  if (!storeStaged()) return done;
   const int32_t rest = n - done;
   if (rest == 0) return n;
 
@@ -339,18 +424,10 @@ bool T_SymRecordCache::AddRefs(int32_t* indices, int32_t n) {
 }
 
 bool T_SymRecordCache::AddRefsWindow(int32_t* indices, int32_t n) {
-  int32_t low = INT32_MAX;
-  int32_t high = 0;
-  int32_t counted = 0;
-  const int32_t count = RecordCount();
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t record = indices[i];
-    if (record >= 1 && record <= count) {
-      low = std::min(low, record);
-      high = std::max(high, record);
-      ++counted;
-    }
-  }
+  const T_NamedSpan named = NamedSpan(indices, n, RecordCount());
+  const int32_t low = named.low;
+  int32_t high = named.high;
+  const int32_t counted = named.counted;
   const int32_t width = Width();
   // Records far apart are taken one by one rather than through a span of everything between.
   constexpr int32_t kSpanPerCell = 8;

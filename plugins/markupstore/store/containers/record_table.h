@@ -25,6 +25,16 @@
 
 namespace parser_sym_ns {
 
+/// The lowest and the highest of n indices that name a record of a table of count records
+/// (1 .. count), and how many of them do; low INT32_MAX and high 0 when none does. A run of cells
+/// taking their uses (T_SymRecordCache::AddRefs) reads and writes the records of that span.
+struct T_NamedSpan {
+  int32_t low = INT32_MAX;
+  int32_t high = 0;
+  int32_t counted = 0;
+};
+T_NamedSpan NamedSpan(const int32_t* indices, int32_t n, int32_t count);
+
 /// The stored table: "ipr" and "mtx" in a directory node.
 class T_SymRecordTable {
  public:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -501,18 +502,30 @@ int32_t T_SymMatrix::ReadRowElement(int32_t row, int32_t* out, int32_t max, int3
 int32_t T_SymMatrix::ReadSingleCellRows(int32_t first, int32_t n, int32_t* out) {
   if (columns < 1 || first < 0 || n < 1 || first >= rows.Count()) return 0;
   const int32_t end = first + std::min(n, rows.Count() - first);
-  const int32_t width = rows.Width();
+  const size_t width = static_cast<size_t>(rows.Width());
+  // The block and length fields of a one-cell row {0, 1} as one word: one compare a row.
+  uint64_t oneCellHead = 0;
+  {
+    const int32_t head[2] = {0, 1};
+    static_assert(kBlockField == 0 && kLengthField == 1, "the head is the first two ints");
+    std::memcpy(&oneCellHead, head, sizeof oneCellHead);
+  }
   int32_t row = first;
+  int32_t* to = out;
   while (row < end) {
     // A window's rows one after another, without a call per row.
     int32_t run = 0;
     const int32_t* held = rows.HeldRun(row, run);
     if (held == nullptr) break;
     const int32_t stop = std::min(end, row + run);
-    for (; row < stop; ++row, held += width) {
-      if (held[kBlockField] != 0 || held[kLengthField] != 1) return row - first;
-      out[row - first] = held[kFirstCell];
+    const int32_t* const last = held + static_cast<size_t>(stop - row) * width;
+    for (; held != last; held += width) {
+      uint64_t head;
+      std::memcpy(&head, held, sizeof head);
+      if (head != oneCellHead) return static_cast<int32_t>(to - out);
+      *to++ = held[kFirstCell];
     }
+    row = stop;
   }
   return row - first;
 }
@@ -602,9 +615,26 @@ bool T_SymMatrix::InsertRow(int32_t row, const int32_t* data, int32_t n) {
 bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32_t count, LongRows longRows) {
   if (!IsOpen() || count < 0) return false;
   if (count == 0) return true;
-  for (int32_t row = 0; row < count; ++row) {
-    if (lengths[row] < 0) return false;
+  // Every length is looked at before anything is stored, four at a time: or-ed together, a
+  // negative one shows in a sign bit; or-ed and and-ed, lengths that are all 1 (the rule on a
+  // page) leave exactly 1 in both, and such rows are then laid out without a look at each.
+  uint64_t orPairs = 0;
+  uint64_t andPairs = ~uint64_t{0};
+  int32_t looked = 0;
+  for (; looked + 4 <= count; looked += 4) {
+    uint64_t pairs[2];
+    std::memcpy(pairs, lengths + looked, sizeof pairs);
+    orPairs |= pairs[0] | pairs[1];
+    andPairs &= pairs[0] & pairs[1];
   }
+  uint32_t orLengths = static_cast<uint32_t>(orPairs) | static_cast<uint32_t>(orPairs >> 32);
+  uint32_t andLengths = static_cast<uint32_t>(andPairs) & static_cast<uint32_t>(andPairs >> 32);
+  for (; looked < count; ++looked) {
+    orLengths |= static_cast<uint32_t>(lengths[looked]);
+    andLengths &= static_cast<uint32_t>(lengths[looked]);
+  }
+  if ((orLengths & 0x80000000u) != 0) return false;
+  const bool oneCellRows = orLengths == 1 && andLengths == 1;
   const size_t width = static_cast<size_t>(columns) + kFirstCell;
   // A batch of rows at a time through one buffer: a large page's rows never need room of their
   // size at once. A page's matrix mostly fits the buffer on the stack; room for a larger batch is
@@ -655,41 +685,53 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
     const int32_t inlineCells = columns;
     const bool keepFirst = inlineCells > 0 && longRows == LongRows::GrownFromFirstCell;
     const int32_t* rowLengths = lengths + done;
-    for (int32_t i = 0; i < now && stored; ++i) {
-      if (inlineCells == 1) {
-        // A run of one-cell rows, the rule on a page: each element {no block, length 1, the cell}.
-        constexpr size_t kOneCellWidth = kFirstCell + 1;
-        while (i < now && rowLengths[i] == 1) {
-          int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
-          element[kBlockField] = 0;
-          element[kLengthField] = 1;
-          element[kFirstCell] = *next++;
-          ++i;
-        }
-        filled = i;
-        if (i == now) break;
+    if (oneCellRows && inlineCells == 1) {
+      // Every row one cell: each element {no block, length 1, the cell}, nothing to look at.
+      for (int32_t i = 0; i < now; ++i) {
+        int32_t* element = elements + static_cast<size_t>(i) * (kFirstCell + 1);
+        element[kBlockField] = 0;
+        element[kLengthField] = 1;
+        element[kFirstCell] = next[i];
       }
-      const int32_t n = rowLengths[i];
-      int32_t* element = elements + static_cast<size_t>(i) * width;
-      element[kBlockField] = 0;
-      element[kLengthField] = n;
-      filled = i + 1;
-      if (n <= inlineCells) {
-        std::copy(next, next + n, element + kFirstCell);
-        std::fill(element + kFirstCell + n, element + width, 0);
-      } else {
-        // As a row grown from its first cell: the block holds every cell, the element the first.
-        // (A page's matrices keep one cell inline: the cells are set one by one, no call.)
-        if (inlineCells > 0) {
-          element[kFirstCell] = keepFirst ? next[0] : 0;
-          for (int32_t c = 1; c < inlineCells; ++c) element[kFirstCell + c] = 0;
+      next += now;
+      filled = now;
+    } else {
+      for (int32_t i = 0; i < now && stored; ++i) {
+        if (inlineCells == 1) {
+          // A run of one-cell rows, the rule on a page: each element {no block, length 1, the cell}.
+          constexpr size_t kOneCellWidth = kFirstCell + 1;
+          while (i < now && rowLengths[i] == 1) {
+            int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
+            element[kBlockField] = 0;
+            element[kLengthField] = 1;
+            element[kFirstCell] = *next++;
+            ++i;
+          }
+          filled = i;
+          if (i == now) break;
         }
-        groupData[grouped] = next;
-        groupSizes[grouped] = n;
-        groupRows[grouped++] = i;
-        if (grouped == kGroup) stored = storeGroup();
+        const int32_t n = rowLengths[i];
+        int32_t* element = elements + static_cast<size_t>(i) * width;
+        element[kBlockField] = 0;
+        element[kLengthField] = n;
+        filled = i + 1;
+        if (n <= inlineCells) {
+          std::copy(next, next + n, element + kFirstCell);
+          std::fill(element + kFirstCell + n, element + width, 0);
+        } else {
+          // As a row grown from its first cell: the block holds every cell, the element the first.
+          // (A page's matrices keep one cell inline: the cells are set one by one, no call.)
+          if (inlineCells > 0) {
+            element[kFirstCell] = keepFirst ? next[0] : 0;
+            for (int32_t c = 1; c < inlineCells; ++c) element[kFirstCell + c] = 0;
+          }
+          groupData[grouped] = next;
+          groupSizes[grouped] = n;
+          groupRows[grouped++] = i;
+          if (grouped == kGroup) stored = storeGroup();
+        }
+        next += n;
       }
-      next += n;
     }
     if (stored && grouped > 0) stored = storeGroup();
     if (!stored || !rows.Insert(firstRow + done, elements, now)) {

@@ -636,7 +636,10 @@ int32_t T_SymVector::Add(const char* text) {
     // Find matches slots in use only, so sharing never revives a slot that freeHint names.
     // The count Find has just read is the stored one: it becomes one more without a second read.
     int32_t used = 0;
-    const int32_t shared = FindInUse(text, length, hash, used, &place);
+    // A text the index knows no slot for (most of a page's new texts) needs no search: the walk
+    // that tells it notes the place for filing the new slot, as the search's would.
+    const bool filed = !indexKnown_ || indexedLength_ < maxShareLength || index_.Files(hash, place);
+    const int32_t shared = filed ? FindInUse(text, length, hash, used, &place) : 0;
     if (shared > 0) {
       const int32_t more = static_cast<int32_t>(static_cast<uint32_t>(used) + 1u);
       if (!WriteCount(shared - 1, more)) return 0;
@@ -773,7 +776,9 @@ void T_SymVector::Remove(int32_t index) {
   free_.Note(index - 1);
 }
 
-void T_SymVector::IndexSlot(uint32_t hash, size_t length, int32_t index, const T_TextIndex::Place& place) {
+// In line in Add: every new text of a page is filed here.
+[[gnu::always_inline]] inline void T_SymVector::IndexSlot(uint32_t hash, size_t length, int32_t index,
+                                                            const T_TextIndex::Place& place) {
   if (!indexKnown_ || length > indexedLength_) return;
   if (index_.Insert(hash, index, place)) return;
   // An index missing a slot would miss a text to share: the next Find learns it anew.
@@ -933,7 +938,8 @@ PString T_SymVector::GetString(int32_t index, const char* def) {
 }
 
 std::unique_ptr<T_SymVector::AheadWindows> T_SymVector::ParkedAhead(std::unique_ptr<AheadWindows> windows) {
-  constexpr size_t kParked = 4;
+  // A page is written holding its names and texts: two are kept.
+  constexpr size_t kParked = 2;
   thread_local std::unique_ptr<AheadWindows> parked[kParked];
   thread_local size_t count = 0;
   if (windows == nullptr) return count > 0 ? std::move(parked[--count]) : nullptr;
@@ -944,7 +950,6 @@ std::unique_ptr<T_SymVector::AheadWindows> T_SymVector::ParkedAhead(std::unique_
 void T_SymVector::Unhold() {
   if (textHolds_ == 0) return;
   if (--textHolds_ > 0 || windows_ == nullptr) return;
-  ahead_ = nullptr;
   windows_->Forget();
   ParkedAhead(std::move(windows_));
 }
@@ -957,32 +962,35 @@ const char* T_SymVector::HeldText(int32_t index, int32_t& size) {
     windows_->Forget();
   }
   AheadWindows& set = *windows_;
+  if (iterator_ == nullptr || index < 1) return nullptr;
   int32_t oldest = 0;
-  for (int32_t i = 0; i < kAheadWindows; ++i) {
-    AheadTexts& w = set.window[i];
-    const uint32_t at = static_cast<uint32_t>(index) - static_cast<uint32_t>(w.first);
-    if (at < static_cast<uint32_t>(w.count)) {
-      set.switched[i] = ++set.clock;
-      ahead_ = &w;
-      size = w.offsets[at + 1] - w.offsets[at] - 1;
-      return w.texts + w.offsets[at];
-    }
-    if (set.switched[i] < set.switched[oldest]) oldest = i;
+  for (int32_t i = 1; i < kAheadWindows; ++i) {
+    if (set.used[i] < set.used[oldest]) oldest = i;
   }
   AheadTexts& w = set.window[oldest];
   w.count = 0;
-  if (iterator_ == nullptr || index < 1 || !strings.StepTo(index - 1)) return nullptr;
+  // A window starts at a multiple of its slots: a walk that comes back to a slot just before the
+  // one that began a window, or to a region read before, finds or reads the same window instead
+  // of one overlapping it. Texts too long to reach the slot from there are read from the slot on.
+  int32_t first = ((index - 1) & ~(kAheadSlots - 1)) + 1;
   int32_t lengths[kAheadSlots];
-  const int32_t read = strings.ReadTexts(kAheadSlots, w.texts, kAheadRoom, lengths);
-  if (read <= 0) return nullptr;
+  int32_t read = 0;
+  for (;;) {
+    if (!strings.StepTo(first - 1)) return nullptr;
+    read = strings.ReadTexts(kAheadSlots, w.texts, kAheadRoom, lengths);
+    if (read <= 0) return nullptr;
+    if (index - first < read) break;
+    first = index;
+  }
   w.offsets[0] = 0;
   for (int32_t i = 0; i < read; ++i) w.offsets[i + 1] = w.offsets[i] + lengths[i] + 1;
-  w.first = index;
+  w.first = first;
   w.count = read;
-  set.switched[oldest] = ++set.clock;
-  ahead_ = &w;
-  size = lengths[0];
-  return w.texts;
+  set.used[oldest] = ++set.clock;
+  set.readInto[NotedWindow(index)] = static_cast<uint8_t>(oldest);
+  const int32_t at = index - first;
+  size = lengths[at];
+  return w.texts + w.offsets[at];
 }
 
 std::string_view T_SymVector::ViewRead(int32_t index, const char* def) {

@@ -351,12 +351,16 @@ class T_SymVector {
   /// vector keeps and stays valid until the next call on the vector. def (the empty text for a
   /// null def) for an index below 1 or an unreadable slot.
   std::string_view View(int32_t index, const char* def) {
-    // While held, most reads find their text among those read ahead: answered here, in line.
-    if (ahead_ != nullptr) {
-      const uint32_t at = static_cast<uint32_t>(index) - static_cast<uint32_t>(ahead_->first);
-      if (at < static_cast<uint32_t>(ahead_->count)) {
-        const int32_t* offsets = ahead_->offsets + at;
-        return std::string_view(ahead_->texts + offsets[0], static_cast<size_t>(offsets[1] - offsets[0] - 1));
+    // While held, most reads find their text in a window read before: answered here, in line.
+    if (windows_ != nullptr) {
+      AheadWindows& set = *windows_;
+      const int32_t i = set.readInto[NotedWindow(index)];
+      const AheadTexts& w = set.window[i];
+      const uint32_t at = static_cast<uint32_t>(index) - static_cast<uint32_t>(w.first);
+      if (at < static_cast<uint32_t>(w.count)) {
+        set.used[i] = ++set.clock;
+        const int32_t* offsets = w.offsets + at;
+        return std::string_view(w.texts + offsets[0], static_cast<size_t>(offsets[1] - offsets[0] - 1));
       }
     }
     return ViewRead(index, def);
@@ -377,8 +381,8 @@ class T_SymVector {
   /// else a header line and one line per slot) and returns the stream.
   DbgStream& Dump(DbgStream& stream);
 
-  /// Until the matching Unhold, View answers from texts read a few slots ahead in one read from
-  /// the tree, for a walk over a page's texts that reads them in about the order of their slots.
+  /// Until the matching Unhold, View answers from texts read a window of slots at a time in one
+  /// read from the tree, for a walk over a page's texts that reads them in about the order of their slots.
   /// A change made through this object forgets them; one made through another handle on the same
   /// node meanwhile may not be seen (as T_SymIntVector::Hold). Holds nest.
   void Hold() { ++textHolds_; }
@@ -427,8 +431,8 @@ class T_SymVector {
   const char* ReadScratch(int32_t index, int32_t& size);
   /// View when the texts read ahead do not hold the slot.
   std::string_view ViewRead(int32_t index, const char* def);
-  /// The slot's text from the texts read ahead, read anew from the slot on when they do not hold
-  /// it; null when it cannot be read that way (View then reads the slot alone).
+  /// The slot's text read anew with the window of slots around it, for a View the windows read
+  /// before do not answer; null when it cannot be read that way (View then reads the slot alone).
   const char* HeldText(int32_t index, int32_t& size);
   /// Forgets the texts read ahead (the vector changed).
   void DropAhead() {
@@ -464,20 +468,29 @@ class T_SymVector {
     char texts[kAheadRoom];
   };
   // A page's walk reads its texts in runs but comes back to a few slots again and again (a text
-  // repeated on the page, the names every tag shares): one window re-read at each return would
-  // read 64 texts for one. Several windows keep the run and the slots it returns to; a miss
-  // reads into the one least recently switched to.
-  static constexpr int32_t kAheadWindows = 4;
+  // repeated on the page, the names every tag shares), and a table's rows take turns between
+  // several runs (a column's texts each): one window re-read at each return would read 64 texts
+  // for one. Several windows keep the runs and the slots they return to; a miss reads into the
+  // one least recently used.
+  static constexpr int32_t kAheadWindows = 8;
+  // Windows start at a multiple of kAheadSlots, so the window a slot's texts were read into last
+  // is noted by its window number: a read looks there alone, not through every window. A number
+  // is kept by its low bits; a note gone stale (the window went to other slots since, or two
+  // window numbers share the bits) fails the window's own range test and the slot is read anew.
+  static constexpr uint32_t kNotedWindows = 256;
+  static uint32_t NotedWindow(int32_t index) {
+    return ((static_cast<uint32_t>(index) - 1u) / static_cast<uint32_t>(kAheadSlots)) & (kNotedWindows - 1);
+  }
   struct AheadWindows {
-    AheadTexts window[kAheadWindows];
-    uint32_t switched[kAheadWindows] = {};
     uint32_t clock = 0;
+    uint32_t used[kAheadWindows] = {};
+    uint8_t readInto[kNotedWindows] = {};
+    AheadTexts window[kAheadWindows];
     void Forget() {
       for (AheadTexts& w : window) w.count = 0;
     }
   };
   std::unique_ptr<AheadWindows> windows_;  // taken by the first held View, given back with the last Unhold
-  AheadTexts* ahead_ = nullptr;            // the window of windows_ the last held View answered from
   // The room of a hold that ended is kept for the next one on this thread (a page holds its names
   // and texts while it is written): with room, keeps it when there is place (else frees it) and
   // returns null; without, a kept one or null.

@@ -90,19 +90,6 @@ bool T_TextIndex::Insert(uint32_t hash, int32_t slot) {
   return true;
 }
 
-bool T_TextIndex::Insert(uint32_t hash, int32_t slot, const Place& place) {
-  if (place.highest < 0 || place.version != version_ || slot <= place.highest || room_ == 0) {
-    return Insert(hash, slot);
-  }
-  // The place is the end of the walk, a new entry: only while the table stays at most half full.
-  if (2 * (used_ + 1) > room_) return Insert(hash, slot);
-  table_[place.at] = Entry{hash, slot};
-  ++used_;
-  ++live_;
-  ++version_;
-  return true;
-}
-
 void T_TextIndex::Erase(uint32_t hash, int32_t slot) {
   if (room_ == 0 || slot < 1) return;
   for (size_t at = hash & Mask();; at = (at + 1) & Mask()) {

@@ -64,14 +64,42 @@ class T_TextIndex {
   /// room for it cannot be had (the index is unchanged then).
   bool Insert(uint32_t hash, int32_t slot);
   /// Insert, at once where the place says when it is current (the index unchanged since the walk
-  /// that noted it, and slot above every slot it saw under the hash), and as above otherwise.
-  bool Insert(uint32_t hash, int32_t slot, const Place& place);
+  /// that noted it, and slot above every slot it saw under the hash), and as above otherwise. In
+  /// line: a page files most of its new texts this way, right after the walk that found none.
+  bool Insert(uint32_t hash, int32_t slot, const Place& place) {
+    // The place is the end of the walk, a new entry: only while the table stays at most half full.
+    if (place.highest < 0 || place.version != version_ || slot <= place.highest || room_ == 0 ||
+        2 * (used_ + 1) > room_) {
+      return Insert(hash, slot);
+    }
+    table_[place.at] = Entry{hash, slot};
+    ++used_;
+    ++live_;
+    ++version_;
+    return true;
+  }
   /// Takes slot out from under hash; nothing when it is not filed there.
   void Erase(uint32_t hash, int32_t slot);
   /// The lowest slot above `above` filed under hash; 0 when there is none.
   int32_t Lowest(uint32_t hash, int32_t above) const;
   /// Lowest, noting in place where the walk ended (no place while erased entries lie about).
   int32_t Lowest(uint32_t hash, int32_t above, Place& place) const;
+  /// Whether any slot is filed under hash; when none is, place notes where the walk ended as
+  /// Lowest with a place notes it. In line: most texts a page adds are new to it, and the walk
+  /// for them ends at the first or second entry.
+  [[gnu::always_inline]] bool Files(uint32_t hash, Place& place) const {
+    place.highest = -1;
+    if (room_ == 0) return false;
+    const size_t mask = Mask();
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Entry& entry = table_[at];
+      if (entry.slot == 0) {
+        if (used_ == live_) place = Place{version_, at, 0};
+        return false;
+      }
+      if (entry.hash == hash && entry.slot > 0) return true;
+    }
+  }
   /// The first slot filed under hash, in the order of the probe, for which matches (slot) holds;
   /// 0 when none does, and then place notes where the walk ended (as Lowest does). For an index
   /// that files each text once, where the first match is the only one.

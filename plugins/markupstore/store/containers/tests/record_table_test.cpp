@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -567,6 +568,88 @@ TEST_F(T_SymRecordCacheTest, AddRefsTakesAUseOfEveryReadableRecordNamed) {
   Ints some{1, 2};
   closed.AddRefs(some.data(), 2);
   EXPECT_EQ(some, (Ints{0, 0}));
+}
+
+// The span of the records a run of cells names is found four cells at a time: whatever lane of a
+// group a cell falls in, in a group or in the cells after the last group, and whatever stands
+// beside it (no record, one past the table, the lowest and highest ints), it counts as alone.
+TEST(T_NamedSpanTest, EveryCellCountsWhereverItStands) {
+  const Ints cases[] = {
+      {},
+      {7},
+      {2, 40, 2},
+      {9, 8, 7, 1},
+      {1, 9, 8, 7},
+      {40, 3, 2, 1, 5},
+      {3, 2, 40, 1},
+      {0, -1, 41, INT32_MIN, 6, 6, 6, 6, INT32_MAX},
+      {0, 0, 0, 0, 41, 41, 41, 41},
+      {0, 0, 0, 0, 0, 0, 0, 0, 12, 39},
+      {5, 6, 7, 8, 0, 0, 0, 0, 40},
+      Ints(13, 21),
+  };
+  constexpr int32_t kRecords = 40;
+  for (const Ints& cells : cases) {
+    T_NamedSpan expected;
+    for (const int32_t cell : cells) {
+      if (cell < 1 || cell > kRecords) continue;
+      expected.low = std::min(expected.low, cell);
+      expected.high = std::max(expected.high, cell);
+      ++expected.counted;
+    }
+    const T_NamedSpan span = NamedSpan(cells.data(), static_cast<int32_t>(cells.size()), kRecords);
+    std::string listed;
+    for (const int32_t cell : cells) listed += std::to_string(cell) + " ";
+    EXPECT_EQ(span.low, expected.low) << listed;
+    EXPECT_EQ(span.high, expected.high) << listed;
+    EXPECT_EQ(span.counted, expected.counted) << listed;
+  }
+}
+
+// The records a run of cells names are found four cells at a time: whatever lane a cell falls in,
+// and whatever stands beside it (no record, one past the table, the lowest and highest ints),
+// the run takes the same uses as AddRef cell by cell, and names 0 where AddRef would refuse.
+TEST_F(T_SymRecordCacheTest, AddRefsOfAnyRunCountsAsAddRefCellByCell) {
+  struct Case {
+    const char* name;
+    Ints cells;
+  };
+  std::vector<Case> cases = {
+      {"one cell", {7}},
+      {"three cells", {2, 40, 2}},
+      {"the lowest in the last lane", {9, 8, 7, 1}},
+      {"the highest in the first lane", {40, 3, 2, 1, 5}},
+      {"none named in a group", {0, -1, 41, INT32_MIN, 6, 6, 6, 6, INT32_MAX}},
+      {"named only in the rest", {0, 0, 0, 0, 0, 0, 0, 0, 12, 39}},
+      {"one record over and over", Ints(13, 21)},
+  };
+  // A long run over the windows the cells are taken in, every kind of cell among them.
+  Ints many;
+  for (int32_t i = 0; i < 1300; ++i) many.push_back(i % 7 == 0 ? -i : (i * 37) % 43);
+  cases.push_back({"a run over several windows", many});
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    T_SymRecordCache run;
+    T_SymRecordCache single;
+    ASSERT_TRUE(run.Create(root, nullptr, "run", 2));
+    ASSERT_TRUE(single.Create(root, nullptr, "single", 2));
+    for (T_SymRecordCache* c : {&run, &single}) {
+      for (int32_t r = 1; r <= 40; ++r) ASSERT_EQ(c->New(0, nullptr, 0), r);
+    }
+    Ints indices = k.cells;
+    Ints expected = k.cells;
+    for (int32_t& cell : expected) {
+      if (cell < 1 || cell > single.RecordCount()) cell = 0;
+      single.AddRef(cell);
+    }
+    EXPECT_TRUE(run.AddRefs(indices.data(), static_cast<int32_t>(indices.size())));
+    EXPECT_EQ(indices, expected);
+    for (int32_t r = 1; r <= run.RecordCount(); ++r) {
+      ASSERT_EQ(Stored("run", r, 3), Stored("single", r, 3)) << "record " << r;
+    }
+    run.Delete();
+    single.Delete();
+  }
 }
 
 // While its records are held, a cache reads their fields from the copy, which follows its own

@@ -305,6 +305,72 @@ TEST_F(SymMatrixTest, AppendRowsStoresWhatAppendingCellByCellStores) {
   EXPECT_FALSE(closed.AppendRows(&one, &one, 1));
 }
 
+// The lengths are looked at four at a time before anything is stored: rows that are all of one
+// cell are laid out at once, any other length among them (in a group of four or in the few after
+// the last group, in the first batch or a later one) takes the way row by row, and a negative one
+// anywhere refuses the whole append.
+TEST_F(SymMatrixTest, AppendRowsLooksAtEveryLengthWhereverItStands) {
+  constexpr int32_t kBatch = T_SymMatrix::kAppendBatch;
+  struct Case {
+    const char* name;
+    int32_t rows;
+    int32_t at;      // the row of another length; -1: none
+    int32_t length;  // its length
+  };
+  const Case cases[] = {
+      {"one cell each, one group", 4, -1, 0},
+      {"one cell each, groups and a rest", 11, -1, 0},
+      {"one cell each, over two batches", 2 * kBatch + 3, -1, 0},
+      {"an empty row in a group", 8, 2, 0},
+      {"an empty row in the rest", 9, 8, 0},
+      {"two cells in a group", 8, 5, 2},
+      {"three cells in a group", 8, 7, 3},
+      {"three cells in the rest", 10, 9, 3},
+      {"a long row in the second batch", kBatch + 6, kBatch + 1, 5},
+      {"negative at a group's start", 8, 4, -1},
+      {"negative at a group's end", 8, 3, -1},
+      {"negative in the rest", 7, 6, -1},
+      {"the lowest negative in the second batch", kBatch + 2, kBatch, INT32_MIN},
+  };
+  for (const int32_t columns : {1, 2}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(k.name) + ", columns " + std::to_string(columns));
+      T_SymMatrix bulk;
+      T_SymMatrix single;
+      ASSERT_TRUE(bulk.Create(root, nullptr, "bulk", columns));
+      ASSERT_TRUE(single.Create(root, nullptr, "single", columns));
+      Ints cells;
+      Ints lengths;
+      for (int32_t row = 0; row < k.rows; ++row) {
+        const int32_t length = row == k.at ? k.length : 1;
+        lengths.push_back(length);
+        Ints cellsOfRow;
+        for (int32_t c = 0; c < length; ++c) cellsOfRow.push_back(row * 10 + c + 1);
+        cells.insert(cells.end(), cellsOfRow.begin(), cellsOfRow.end());
+        if (length < 0) continue;
+        const int32_t at = single.RowCount();
+        ASSERT_TRUE(single.AppendRow(cellsOfRow.data(), std::min(length, 1)));
+        if (length > 1) {
+          ASSERT_TRUE(single.SetCells(at, 1, cellsOfRow.data() + 1, length - 1));
+        }
+      }
+      const bool refused = k.at >= 0 && k.length < 0;
+      EXPECT_EQ(bulk.AppendRows(cells.data(), lengths.data(), k.rows), !refused);
+      if (refused) {
+        EXPECT_EQ(bulk.RowCount(), 0);
+        EXPECT_EQ(bulk.Blocks().BlockCount(), 0);
+      } else {
+        EXPECT_EQ(NodeInts("bulk", "mtx"), NodeInts("single", "mtx")) << "the same row elements";
+        EXPECT_EQ(NodeInts("bulk/vct", "cnt"), NodeInts("single/vct", "cnt")) << "the same blocks in use";
+        ExpectSameBlocks(bulk, single);
+        CheckConsistent(bulk, "after the append");
+      }
+      bulk.Delete();
+      single.Delete();
+    }
+  }
+}
+
 TEST_F(SymMatrixTest, OpenCreateAndDeleteFailCleanly) {
   T_SymMatrix m;
   EXPECT_FALSE(m.Open(root, nullptr, "missing", 1));

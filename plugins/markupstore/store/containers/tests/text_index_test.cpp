@@ -83,6 +83,7 @@ TEST(T_TextIndexTest, GrowingAndChurningKeepsEveryLiveEntry) {
 
 // A place noted by a walk files a new slot where the walk ended, and only while it is current:
 // after any change of the index, or for a slot the walk saw under the hash, Insert walks again.
+// Files tells whether a walk would find any slot, noting the same place when it would not.
 TEST(T_TextIndexTest, APlaceFromAWalkFilesOnlyWhileItIsCurrent) {
   struct Case {
     const char* what;
@@ -97,9 +98,17 @@ TEST(T_TextIndexTest, APlaceFromAWalkFilesOnlyWhileItIsCurrent) {
       {"a slot the walk saw is filed once", {1, 4}, 0, 4, {1, 4}},
       {"a slot below the highest seen", {2, 6}, 0, 3, {2, 3, 6}},
       {"with an entry taken out Insert walks again", {1, -2, 3}, 0, 8, {1, 3, 8}},
+      {"every slot taken out: none filed, no place", {-1, -2}, 0, 5, {5}},
       {"a change after the walk makes the place stale", {1}, 9, 9, {1, 9}},
       {"a stale place with another slot", {1}, 9, 10, {1, 9, 10}},
   };
+  {
+    // A table never filed into has no room yet: nothing filed, and no place.
+    T_TextIndex index;
+    T_TextIndex::Place place;
+    EXPECT_FALSE(index.Files(3, place));
+    EXPECT_EQ(place.highest, -1);
+  }
   for (const Case& c : cases) {
     T_TextIndex index;
     for (int32_t slot : c.before) {
@@ -110,9 +119,11 @@ TEST(T_TextIndexTest, APlaceFromAWalkFilesOnlyWhileItIsCurrent) {
     }
     // Another hash on the same first place, in the way of the walk.
     ASSERT_TRUE(index.Insert(3 + 64, 1)) << c.what;
-    // Both walks note the same place: Lowest's and FindFirst's when nothing matches.
+    // The walks note the same place: Lowest's, and FindFirst's and Files' when nothing matches.
     T_TextIndex::Place place;
     T_TextIndex::Place found;
+    T_TextIndex::Place filed;
+    const bool files = index.Files(3, filed);
     std::vector<int32_t> asked;
     EXPECT_EQ(index.FindFirst(3, [&](int32_t slot) { asked.push_back(slot); return false; }, found), 0) << c.what;
     const int32_t lowest = index.Lowest(3, 0, place);
@@ -122,6 +133,12 @@ TEST(T_TextIndexTest, APlaceFromAWalkFilesOnlyWhileItIsCurrent) {
     EXPECT_EQ(asked, seen) << c.what;
     EXPECT_EQ(found.highest, place.highest) << c.what;
     EXPECT_EQ(found.at, place.at) << c.what;
+    EXPECT_EQ(files, !seen.empty()) << c.what;
+    if (!files) {
+      EXPECT_EQ(filed.highest, place.highest) << c.what;
+      EXPECT_EQ(filed.at, place.at) << c.what;
+      EXPECT_EQ(filed.version, place.version) << c.what;
+    }
     if (!seen.empty()) {
       T_TextIndex::Place unused;
       EXPECT_EQ(index.FindFirst(3, [&](int32_t slot) { return slot == seen.back(); }, unused), seen.back()) << c.what;
