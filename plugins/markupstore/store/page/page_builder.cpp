@@ -71,6 +71,27 @@ bool HasBlankPair(const char* p, size_t n) {
   return false;
 }
 
+// The bytes of a name of at most 8 bytes as one word, the first byte lowest and zeros behind the
+// name, and the name's length; false for a longer name. The name is read a byte at a time, so that
+// nothing behind its zero is read; unrolled, each byte costs a load, a test and its shift.
+[[gnu::always_inline]] inline bool ShortNameWord(const char* name, uint64_t& word, size_t& length) {
+  uint64_t bytes = 0;
+#pragma GCC unroll 8
+  for (size_t n = 0; n < 8; ++n) {
+    const auto c = static_cast<unsigned char>(name[n]);
+    if (c == 0) {
+      word = bytes;
+      length = n;
+      return true;
+    }
+    bytes |= static_cast<uint64_t>(c) << (8 * n);
+  }
+  if (name[8] != 0) return false;
+  word = bytes;
+  length = 8;
+  return true;
+}
+
 }  // namespace
 
 void T_ParsedNames::Note(int32_t slot, std::string_view text) {
@@ -306,12 +327,17 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
 // A name the level can share is looked up among the shared names once: found there, it brings
 // its slot and, after its first time as a tag on this page, its role and whether it keeps its text.
 // Other names (none, longer than a stored name, or not shared) are worked out each time.
-T_BasicMatrixBuilder::T_TagName T_BasicMatrixBuilder::LookUpTag(const char* name) {
+// In line in its two callers: every tag asks, and its answer is not copied out and back.
+[[gnu::always_inline]] inline T_BasicMatrixBuilder::T_TagName T_BasicMatrixBuilder::LookUpTag(const char* name) {
   T_TagName tag{};
   tag.name = name;
   tag.entry = -1;
   T_HtmlLevel* level = Level();
-  const size_t length = name != nullptr && level != nullptr ? strnlen(name, NAME_SIZE) : NAME_SIZE;
+  size_t length = NAME_SIZE;
+  uint64_t word = 0;
+  if (name != nullptr && level != nullptr && !ShortNameWord(name, word, length)) {
+    length = strnlen(name, NAME_SIZE);
+  }
   if (length < static_cast<size_t>(NAME_SIZE)) {
     if (level != sharedLevel_) {
       ForgetShared();
@@ -321,15 +347,24 @@ T_BasicMatrixBuilder::T_TagName T_BasicMatrixBuilder::LookUpTag(const char* name
     tag.text = std::string_view(name, length);
     tag.shareable = names.sharing != 0 && length <= names.maxShareLength;
     if (tag.shareable) {
-      tag.hash = T_TextIndex::Hash(tag.text.data(), tag.text.size());
-      T_TextIndex::Place place;
-      if (T_SharedName* shared = FindShared(shared_, tag.text, tag.hash, place)) {
+      // Only a name not found shared needs its hash (AddTagName).
+      int32_t entry = FindShortName(word);
+      if (entry < 0) {
+        tag.hash = T_TextIndex::Hash(tag.text.data(), tag.text.size());
+        T_TextIndex::Place place;
+        if (const T_SharedName* found = FindShared(shared_, tag.text, tag.hash, place)) {
+          entry = static_cast<int32_t>(found - shared_.entries.data());
+          RememberShortName(word, entry);
+        }
+      }
+      if (entry >= 0) {
         // The use is counted now: the record that holds it is made right after the tag's text
         // and attributes, and gives it back when it cannot be.
-        shared->uses = static_cast<int32_t>(static_cast<uint32_t>(shared->uses) + 1u);
+        T_SharedName& shared = shared_.entries[static_cast<size_t>(entry)];
+        shared.uses = static_cast<int32_t>(static_cast<uint32_t>(shared.uses) + 1u);
         sharedCountsChanged_ = true;
-        tag.slot = shared->slot;
-        tag.entry = static_cast<int32_t>(shared - shared_.entries.data());
+        tag.slot = shared.slot;
+        tag.entry = entry;
         const uint8_t facts =
             static_cast<size_t>(tag.entry) < tagFacts_.size() ? tagFacts_[static_cast<size_t>(tag.entry)] : 0;
         if (facts != 0) {
@@ -893,6 +928,18 @@ namespace {
   return at != 0 ? &table.entries[static_cast<size_t>(at - 1)] : nullptr;
 }
 
+// The table's place of a word is the top bits of its product with an odd constant, which mixes
+// all of its bytes into them. Word 0 (an empty name, or none that is short) is never remembered.
+[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::FindShortName(uint64_t word) const {
+  const T_ShortName& known = shortNames_[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kShortNameBits))];
+  return word != 0 && known.word == word ? known.entry : -1;
+}
+
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::RememberShortName(uint64_t word, int32_t entry) {
+  if (word == 0) return;
+  shortNames_[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kShortNameBits))] = T_ShortName{word, entry};
+}
+
 void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view text, uint32_t hash, int32_t slot,
                                           int32_t uses, const T_TextIndex::Place& place) {
   table.entries.push_back(T_SharedName{slot, uses, uses, static_cast<uint32_t>(table.texts.size()),
@@ -916,13 +963,26 @@ int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
     ForgetShared();
     sharedLevel_ = level;
   }
-  const std::string_view text(name);
+  uint64_t word = 0;
+  size_t length = 0;
+  if (!ShortNameWord(name, word, length)) length = std::strlen(name);
+  const std::string_view text(name, length);
   // What the vector would share: the slot it found or made for the same name before.
   const bool shareable = names.sharing != 0 && text.size() <= names.maxShareLength;
+  if (shareable) {
+    const int32_t entry = FindShortName(word);
+    if (entry >= 0) {
+      T_SharedName& shared = shared_.entries[static_cast<size_t>(entry)];
+      shared.uses = static_cast<int32_t>(static_cast<uint32_t>(shared.uses) + 1u);
+      sharedCountsChanged_ = true;
+      return shared.slot;
+    }
+  }
   const uint32_t hash = shareable ? T_TextIndex::Hash(text.data(), text.size()) : 0;
   T_TextIndex::Place place;
   if (shareable) {
     if (T_SharedName* shared = FindShared(shared_, text, hash, place)) {
+      RememberShortName(word, static_cast<int32_t>(shared - shared_.entries.data()));
       shared->uses = static_cast<int32_t>(static_cast<uint32_t>(shared->uses) + 1u);
       sharedCountsChanged_ = true;
       return shared->slot;
@@ -1059,6 +1119,7 @@ void T_BasicMatrixBuilder::ForgetShared() {
   StoreSharedCounts();
   ++forgets_;
   tagFacts_.clear();
+  shortNames_.fill(T_ShortName{});
   shared_.entries.clear();
   shared_.texts.clear();
   shared_.index.Clear();

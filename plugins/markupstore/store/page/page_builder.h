@@ -206,6 +206,10 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   struct T_SharedTexts;
   static T_SharedName* FindShared(T_SharedTexts& table, std::string_view text, uint32_t hash,
                                   T_TextIndex::Place& place);
+  // The position in shared_.entries of a short name (its bytes as a word) as the short names
+  // remember it (-1 when they do not), and remembering the position of one found there.
+  int32_t FindShortName(uint64_t word) const;
+  void RememberShortName(uint64_t word, int32_t entry);
   static void RememberShared(T_SharedTexts& table, std::string_view text, uint32_t hash, int32_t slot, int32_t uses,
                              const T_TextIndex::Place& place);
   void ForgetShared();
@@ -275,6 +279,17 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   static constexpr uint8_t kFactKeepsText = 2;
   static constexpr int32_t kFactRoleShift = 2;
   std::vector<uint8_t> tagFacts_;
+  // A page's tag and attribute names are mostly a few letters long and met again and again. A name
+  // of at most 8 bytes is told by its bytes alone, read as one word (the first byte
+  // lowest, zeros behind the name), and that word leads to the name's entry among the shared names
+  // through this small direct-mapped table, without measuring, hashing and comparing the name each
+  // time. An entry is remembered here once the shared names have found it; forgotten with them.
+  static constexpr int32_t kShortNameBits = 6;
+  struct T_ShortName {
+    uint64_t word;  // 0: none
+    int32_t entry;  // position in shared_.entries
+  };
+  std::array<T_ShortName, size_t{1} << kShortNameBits> shortNames_{};
   // Counts ForgetShared: entries of shared_ found before it changed are gone.
   uint32_t forgets_ = 0;
   // By slot of the level's texts: whether the text of a text record written there has words (1,
