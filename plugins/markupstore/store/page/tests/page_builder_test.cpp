@@ -497,6 +497,67 @@ TEST_F(PageBuilderTest, ManyNamesKeepOneSlotEachAndAreNotedAsStored) {
   EXPECT_EQ(noted.Text(level.Names().SlotCount() + 1), nullptr);
 }
 
+// Names of up to eight bytes are told apart by their bytes as one word: names that agree in their
+// first bytes, one byte longer or shorter than another, of exactly eight and of nine bytes, and
+// with bytes above 127, each keep a slot of their own, as tag and as attribute name alike.
+TEST_F(PageBuilderTest, ShortNamesAlikeInTheirFirstBytesKeepTheirOwnSlots) {
+  const std::vector<std::string> names = {"a",        "ab",        "abc",        "abcdefg",  "abcdefgh",
+                                          "abcdefgi", "abcdefghi", "abcdefghij", "bacdefgh", "\xE4\xF6",
+                                          "\xE4\xF6x", "x\xE4\xF6"};
+  Builder();
+  Records expected;
+  constexpr int kRounds = 3;
+  for (int round = 0; round < kRounds; ++round) {
+    for (const std::string& name : names) {
+      Owned<T_Attributes> list = NewAttributeList();
+      list->Set(name.c_str(), nullptr);
+      Start(name.c_str(), std::move(list));
+      End(name.c_str());
+      expected.push_back("<" + name + " " + name + ">");
+      expected.push_back("</" + name + ">");
+    }
+  }
+  EXPECT_EQ(Finish(), expected);
+  for (const std::string& name : names) {
+    const int32_t slot = level.Names().Find(name.c_str());
+    ASSERT_NE(slot, 0) << name;
+    EXPECT_EQ(level.Names().UseCount(slot), 3 * kRounds) << name;
+  }
+}
+
+// A failure in the middle of a page gives names back and the builder forgets what it knew of the
+// shared names: the names met again afterwards, in another order, find their own slots.
+TEST_F(PageBuilderTest, NamesMetAgainAfterAFailureFindTheirOwnSlots) {
+  Builder();
+  level.Attributes().Close();
+  // Four records a round: the rows of the first 256 records are stored (and the attribute
+  // records fail) in the middle of the page.
+  constexpr int kRounds = 100;
+  Records expected;
+  for (int round = 0; round < kRounds; ++round) {
+    const bool before = round * 4 < 256;
+    const char* first = before ? "blk" : "inl";
+    const char* second = before ? "inl" : "blk";
+    Owned<T_Attributes> list = NewAttributeList();
+    list->Set("lang", "de");
+    Start(first, std::move(list));
+    End(first);
+    Start(second);
+    End(second);
+    expected.insert(expected.end(), {std::string("<") + first + ">", std::string("</") + first + ">",
+                                     std::string("<") + second + ">", std::string("</") + second + ">"});
+  }
+  builder->EndOfInput();
+  EXPECT_EQ(builder->Cursor().failed, 0);
+  builder.Reset();
+  EXPECT_EQ(Read(), expected);
+  for (const char* name : {"blk", "inl"}) {
+    const int32_t slot = level.Names().Find(name);
+    ASSERT_NE(slot, 0) << name;
+    EXPECT_EQ(level.Names().UseCount(slot), 2 * kRounds) << name;
+  }
+}
+
 // The builder notes for every text of a text record whether it has words, by the slot it went to;
 // slots of other texts (comments, attribute values) and slots given back are not noted.
 TEST_F(PageBuilderTest, TextRecordsAreNotedWithWhetherTheirTextHasWords) {
