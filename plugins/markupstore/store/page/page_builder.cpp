@@ -211,33 +211,35 @@ void T_BasicMatrixBuilder::Reset(bool keepPendingBlank) {
 
 // Most texts fit the chunk: with nothing in the accumulator before them they are taken from the
 // chunk where they stand, and the reset that follows every flush empties it.
-const char* T_BasicMatrixBuilder::CollectedText() {
+// The chunk's characters hold no zero (PutChar drops it), so its count is the text's length. In
+// line: every tag asks, and most find nothing collected.
+[[gnu::always_inline]] inline std::string_view T_BasicMatrixBuilder::CollectedText() {
   if (chunkCount_ > 0 && AccumulatorEmpty()) {
     chunk_[chunkCount_] = 0;
-    return chunk_;
+    return std::string_view(chunk_, static_cast<size_t>(chunkCount_));
   }
   ChunkToAccumulator();
-  return TextOf(accumulator_);
+  return std::string_view(TextOf(accumulator_));
 }
 
 void T_BasicMatrixBuilder::FlushText() {
-  const char* text = CollectedText();
-  if (text[0] == 0) return;
+  const std::string_view text = CollectedText();
+  if (text.empty()) return;
   ApplyTrimRule(previousRole_, trimLeading_);
   ApplyTrimRule(currentRole_, trimTrailing_);
   TextRecord(text);
 }
 
-void T_BasicMatrixBuilder::TextRecord(const char* text) {
-  if (text[0] == 0) return;
+void T_BasicMatrixBuilder::TextRecord(std::string_view text) {
+  if (text.empty()) return;
   if (verbatimDepth_ > 0) {
-    WriteRecord(RowText, nullptr, text, 0);
+    WriteRecord(RowText, nullptr, text.data(), 0, text.size());
     trimLeading_ = 0;
     return;
   }
 
   size_t begin = 0;
-  size_t end = std::strlen(text);
+  size_t end = text.size();
   if (trimLeading_ != 0) {
     while (begin < end && text[begin] == kBlank) ++begin;
     if (begin == end) return;
@@ -252,16 +254,16 @@ void T_BasicMatrixBuilder::TextRecord(const char* text) {
   // where they stand when nothing was trimmed from their end.
   const size_t length = end - begin;
   if (length == 0) return;
-  if (!HasBlankPair(text + begin, length) && std::memchr(text + begin, kNoBreakSpace, length) == nullptr) {
+  if (!HasBlankPair(text.data() + begin, length) && std::memchr(text.data() + begin, kNoBreakSpace, length) == nullptr) {
     if (length == 1 && text[begin] == kBlank) {
       pendingBlank_ = 1;
       return;
     }
-    if (text[end] == 0) {
-      WriteRecord(RowText, nullptr, text + begin, 0);
+    if (end == text.size()) {
+      WriteRecord(RowText, nullptr, text.data() + begin, 0, length);
     } else {
-      textBuffer_.assign(text + begin, length);
-      WriteRecord(RowText, nullptr, textBuffer_.c_str(), 0);
+      textBuffer_.assign(text.data() + begin, length);
+      WriteRecord(RowText, nullptr, textBuffer_.c_str(), 0, length);
     }
     previousRole_ = TrimRole::Inline;
     return;
@@ -300,7 +302,7 @@ void T_BasicMatrixBuilder::TextRecord(const char* text) {
     return;
   }
   if (result.empty()) return;
-  WriteRecord(RowText, nullptr, result.c_str(), 0);
+  WriteRecord(RowText, nullptr, result.c_str(), 0, result.size());
   // The next text follows this one, not the tag before it: "<p>a<!-- c --> b" keeps the blank
   // before "b", which a comment between does not hide.
   previousRole_ = TrimRole::Inline;
@@ -435,7 +437,7 @@ void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool b
   // The attributes take their names' slots before the tag's name does.
   const int32_t attributeList = NewAttributeList(list);
   if (T_HtmlLevel* level = Level()) {
-    StoreRecord(level, closed ? RowEmptyTag : RowStartTag, AddTagName(level, tag), nullptr, attributeList);
+    StoreRecord(level, closed ? RowEmptyTag : RowStartTag, AddTagName(level, tag), 0, attributeList);
   }
   previousRole_ = currentRole_;
   currentRole_ = TrimRole::Inline;
@@ -449,7 +451,7 @@ void T_BasicMatrixBuilder::EndOfTag(const char* name) {
   const T_TagName tag = LookUpTag(name);
   currentRole_ = tag.role;
   FlushText();
-  if (T_HtmlLevel* level = Level()) StoreRecord(level, RowEndTag, AddTagName(level, tag), nullptr, 0);
+  if (T_HtmlLevel* level = Level()) StoreRecord(level, RowEndTag, AddTagName(level, tag), 0, 0);
   previousRole_ = currentRole_;
   currentRole_ = TrimRole::Inline;
   if (tag.keepsText && verbatimDepth_ > 0) --verbatimDepth_;
@@ -570,7 +572,7 @@ void T_BasicMatrixBuilder::EndScriptText() {
 }
 
 void T_BasicMatrixBuilder::EndOfInput() {
-  const char* text = CollectedText();
+  const std::string_view text = CollectedText();
   trimTrailing_ = 1;
   TextRecord(text);
   Reset(false);
@@ -596,13 +598,17 @@ T_HtmlLevel* T_BasicMatrixBuilder::Level() const {
   return cursor_.matrix != nullptr ? cursor_.matrix->Level() : nullptr;
 }
 
-inline int32_t T_BasicMatrixBuilder::AddText(T_HtmlLevel* level, const char* text) {
+inline int32_t T_BasicMatrixBuilder::AddText(T_HtmlLevel* level, const char* text, size_t length) {
   T_SymVector& texts = level->Texts();
-  // Until the page's texts have repeated often, the vector shares them by itself.
+  // Until the page's texts have repeated often, the vector shares them by itself. A text short
+  // enough to be shared goes with the length and hash the vector would work out for it; a longer
+  // one is measured there, as it needs no hash.
   if (!remembersTexts_) {
     HoldCounts(texts);
     int32_t uses = 0;
-    const int32_t slot = texts.Add(text, uses);
+    const int32_t slot = text != nullptr && length <= texts.maxShareLength
+                             ? texts.Add(text, length, T_TextIndex::Hash(text, length), uses)
+                             : texts.Add(text, uses);
     ++textAdds_;
     if (uses >= 2) {
       ++textRepeats_;
@@ -615,28 +621,32 @@ inline int32_t T_BasicMatrixBuilder::AddText(T_HtmlLevel* level, const char* tex
     HoldCounts(texts);
     return texts.Add(text);
   }
-  return AddRepeatedText(level, texts, text);
+  return AddRepeatedText(level, texts, text, length);
 }
 
 // list is an attribute list the record takes over; it is given back when no record can be made.
 // The record is made with its fields in one store: its strings are added first, and given back
 // again when no record can be made. Appending new rows, the record waits to be stored with its
 // row and the records before and after it.
-void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list) {
+void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list,
+                                       size_t textLength) {
   T_HtmlLevel* level = Level();
   if (level == nullptr) return;
-  StoreRecord(level, rowType, name != nullptr ? AddName(level, name) : 0, text, list);
+  const int32_t nameSlot = name != nullptr ? AddName(level, name) : 0;
+  int32_t textSlot = 0;
+  if (text != nullptr) {
+    textSlot = AddText(level, text, textLength);
+    if (rowType == RowText) NoteTextWords(textSlot, text);
+  }
+  StoreRecord(level, rowType, nameSlot, textSlot, list);
 }
 
-void T_BasicMatrixBuilder::StoreRecord(T_HtmlLevel* level, int32_t rowType, int32_t name, const char* text,
+void T_BasicMatrixBuilder::StoreRecord(T_HtmlLevel* level, int32_t rowType, int32_t name, int32_t text,
                                        int32_t list) {
   T_MarkupRef record;
   record.level = level;
   record.name = name;
-  if (text != nullptr) {
-    record.text = AddText(level, text);
-    if (rowType == RowText) NoteTextWords(record.text, text);
-  }
+  record.text = text;
   record.type = rowType;
   record.attributes = list;
   record.id = nextId_;
@@ -995,8 +1005,9 @@ int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
   return slot;
 }
 
-int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text) {
-  const std::string_view view(text);
+int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text,
+                                              size_t length) {
+  const std::string_view view = length != kUnmeasured ? std::string_view(text, length) : std::string_view(text);
   if (view.size() > texts.maxShareLength) {
     HoldCounts(texts);
     return texts.Add(text);

@@ -127,10 +127,11 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // Collecting text.
   void ChunkToAccumulator();
   void Reset(bool keepPendingBlank);
-  // The text collected since the last reset, valid until the next event adds to it or resets.
-  const char* CollectedText();
+  // The text collected since the last reset, valid until the next event adds to it or resets; it
+  // is followed by its zero and holds none.
+  std::string_view CollectedText();
   void FlushText();
-  void TextRecord(const char* text);
+  void TextRecord(std::string_view text);
   bool AccumulatorEmpty() const;
 
   // Tags and blocks.
@@ -166,10 +167,13 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   int32_t AddTagName(T_HtmlLevel* level, const T_TagName& tag);
   void NoteTagFacts(size_t entry, const T_TagName& tag);
 
-  // Records.
-  void WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list);
-  // WriteRecord for a level that is there, with the record's name slot added already (0 none).
-  void StoreRecord(T_HtmlLevel* level, int32_t rowType, int32_t name, const char* text, int32_t list);
+  // Records. A text's length, where the builder knows it, goes with it: kUnmeasured when not.
+  static constexpr size_t kUnmeasured = static_cast<size_t>(-1);
+  void WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list,
+                   size_t textLength = kUnmeasured);
+  // WriteRecord for a level that is there, with the record's name and text slots added already
+  // (0 none).
+  void StoreRecord(T_HtmlLevel* level, int32_t rowType, int32_t name, int32_t text, int32_t list);
   // The attribute list of a tag record, as NewAttributeList, NewRawTextList: while records wait
   // for their rows (RecordsWait), the attribute records wait with them, and the answer is minus
   // their number (0 for no list), which AppendWaitingRows turns into the list.
@@ -195,8 +199,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void RemoveName(T_HtmlLevel* level, int32_t slot);
   // The level's text vector's Add, with the repeated texts of a big page remembered (see
   // repeated_); a text given back forgets them, and the shared names, all.
-  int32_t AddText(T_HtmlLevel* level, const char* text);
-  int32_t AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text);
+  int32_t AddText(T_HtmlLevel* level, const char* text, size_t length = kUnmeasured);
+  int32_t AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text, size_t length);
   void RemoveText(T_HtmlLevel* level, int32_t slot);
   void ReleaseAttribute(T_HtmlLevel* level, int32_t record);
   void ReleaseList(T_HtmlLevel* level, int32_t list);
