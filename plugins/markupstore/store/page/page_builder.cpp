@@ -735,16 +735,17 @@ bool T_BasicMatrixBuilder::RecordsWait(T_HtmlLevel* level) const {
 }
 
 void T_BasicMatrixBuilder::FieldsOfAttribute(const T_Attributes* attributes, int32_t i, int32_t* fields) {
+  const char* name = attributes->Name(i);
   const char* value = attributes->Value(i);
-  if (parser_html_ns::IsAttributeCode(attributes->Name(i))) {
+  if (parser_html_ns::IsAttributeCode(name)) {
     // Server code between the attributes: a bare value written back as it stood, with the blank
     // in front of it that the reader kept.
     AttributeFields(AttrRawText, nullptr, value != nullptr ? value : "", fields);
   } else if (value == nullptr) {
-    AttributeFields(AttrName, attributes->Name(i), nullptr, fields);
+    AttributeFields(AttrName, name, nullptr, fields);
   } else {
     // A value holding server code is written back as it stands.
-    AttributeFields(attributes->IsPlain(i) ? AttrEncoded : AttrRaw, attributes->Name(i), value, fields);
+    AttributeFields(attributes->IsPlain(i) ? AttrEncoded : AttrRaw, name, value, fields);
   }
 }
 
@@ -752,8 +753,8 @@ void T_BasicMatrixBuilder::FieldsOfAttribute(const T_Attributes* attributes, int
 // in one run. Records that cannot be made end the list.
 int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
   T_HtmlLevel* level = Level();
-  if (level == nullptr || attributes == nullptr || attributes->Count() < 1) return 0;
-  const int32_t count = attributes->Count();
+  const int32_t count = level != nullptr && attributes != nullptr ? attributes->Count() : 0;
+  if (count < 1) return 0;
   constexpr int32_t kWidth = T_AttributeRecord::FIELDS;
   if (RecordsWait(level)) {
     int32_t* fields = WaitingAttributeRoom(count);
