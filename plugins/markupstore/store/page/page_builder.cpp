@@ -641,8 +641,23 @@ void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const 
   StoreRecord(level, rowType, nameSlot, textSlot, list);
 }
 
-void T_BasicMatrixBuilder::StoreRecord(T_HtmlLevel* level, int32_t rowType, int32_t name, int32_t text,
-                                       int32_t list) {
+// In line in its callers, a tag and a text each: a record that waits for its row is only its
+// fields written in place.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::StoreRecord(T_HtmlLevel* level, int32_t rowType,
+                                                                     int32_t name, int32_t text, int32_t list) {
+  if (RecordsWait(level)) {
+    MarkupRecord_ToFields(T_MarkupRecord{rowType, name, text, list, nextId_},
+                          waitingFields_ + static_cast<size_t>(waitingCount_) * T_MarkupRecord::FIELDS);
+    ++nextId_;
+    wroteAny_ = 1;
+    if (++waitingCount_ == kWaitingRows) AppendWaitingRows();
+    return;
+  }
+  StoreRecordAtOnce(level, rowType, name, text, list);
+}
+
+void T_BasicMatrixBuilder::StoreRecordAtOnce(T_HtmlLevel* level, int32_t rowType, int32_t name, int32_t text,
+                                             int32_t list) {
   T_MarkupRef record;
   record.level = level;
   record.name = name;
@@ -650,14 +665,6 @@ void T_BasicMatrixBuilder::StoreRecord(T_HtmlLevel* level, int32_t rowType, int3
   record.type = rowType;
   record.attributes = list;
   record.id = nextId_;
-  if (RecordsWait(level)) {
-    MarkupRecord_ToFields(record.Record(),
-                          waitingFields_ + static_cast<size_t>(waitingCount_) * T_MarkupRecord::FIELDS);
-    ++nextId_;
-    wroteAny_ = 1;
-    if (++waitingCount_ == kWaitingRows) AppendWaitingRows();
-    return;
-  }
   int32_t fields[T_MarkupRecord::FIELDS];
   MarkupRecord_ToFields(record.Record(), fields);
   const int32_t index = level->Markups().New(0, fields, T_MarkupRecord::FIELDS);

@@ -174,6 +174,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // WriteRecord for a level that is there, with the record's name and text slots added already
   // (0 none).
   void StoreRecord(T_HtmlLevel* level, int32_t rowType, int32_t name, int32_t text, int32_t list);
+  // StoreRecord for a record that does not wait: stored, and its row appended, at once.
+  void StoreRecordAtOnce(T_HtmlLevel* level, int32_t rowType, int32_t name, int32_t text, int32_t list);
   // The attribute list of a tag record, as NewAttributeList, NewRawTextList: while records wait
   // for their rows (RecordsWait), the attribute records wait with them, and the answer is minus
   // their number (0 for no list), which AppendWaitingRows turns into the list.
