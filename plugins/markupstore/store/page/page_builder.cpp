@@ -222,7 +222,8 @@ void T_BasicMatrixBuilder::Reset(bool keepPendingBlank) {
   return std::string_view(TextOf(accumulator_));
 }
 
-void T_BasicMatrixBuilder::FlushText() {
+// In line: every tag asks, and most find no text.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::FlushText() {
   const std::string_view text = CollectedText();
   if (text.empty()) return;
   ApplyTrimRule(previousRole_, trimLeading_);
@@ -972,9 +973,27 @@ void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view
   }
 }
 
+// A short name remembered among the shared names of the level is counted here, in line in the
+// callers (an attribute's name mostly); any other goes the whole way.
+[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
+  uint64_t word = 0;
+  size_t length = 0;
+  if (name != nullptr && level == sharedLevel_ && ShortNameWord(name, word, length)) {
+    const T_SymVector& names = level->Names();
+    const int32_t entry = names.sharing != 0 && length <= names.maxShareLength ? FindShortName(word) : -1;
+    if (entry >= 0) {
+      T_SharedName& shared = shared_.entries[static_cast<size_t>(entry)];
+      shared.uses = static_cast<int32_t>(static_cast<uint32_t>(shared.uses) + 1u);
+      sharedCountsChanged_ = true;
+      return shared.slot;
+    }
+  }
+  return AddNewName(level, name);
+}
+
 // The vector holds the counts of the slots it appends (HoldCounts) only where it is asked: a name
 // found among the shared ones adds none.
-int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
+int32_t T_BasicMatrixBuilder::AddNewName(T_HtmlLevel* level, const char* name) {
   T_SymVector& names = level->Names();
   if (name == nullptr) return 0;
   if (level != sharedLevel_) {
