@@ -45,30 +45,42 @@ bool KeepsText(const char* name) {
 // The text of a pooled string, "" for one without text.
 const char* TextOf(const PString& s) { return s.text() != nullptr ? s.text() : ""; }
 
-// Whether two blanks stand side by side in the n bytes at p. Most texts have none and are stored
-// as they stand, so they are looked at eight bytes at a time.
-bool HasBlankPair(const char* p, size_t n) {
+// Whether the n bytes at p need their blanks normalised: two blanks side by side, or a no-break
+// space. Most texts need nothing and are stored as they stand, so they are looked at eight bytes
+// at a time; the last bytes of a text of eight or more in one word that ends with the text (its
+// first bytes were looked at already, and hold no pair and no no-break space).
+bool NeedsNormalising(const char* p, size_t n) {
   constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  constexpr uint64_t kNoBreakSpaces = 0xA0A0A0A0A0A0A0A0ull;
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  // Bit 7 of every byte of the word that is the byte looked for (x zero there), of no other.
+  const auto matches = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+  const auto needs = [&](uint64_t word, uint64_t before) {
+    const uint64_t blanks = matches(word ^ kBlanks);
+    return (blanks & (blanks >> 8)) != 0 || (blanks & before) != 0 || matches(word ^ kNoBreakSpaces) != 0;
+  };
+  if (n < 8) {
+    bool previous = false;
+    for (size_t i = 0; i < n; ++i) {
+      const bool blank = p[i] == kBlank;
+      if ((blank && previous) || p[i] == kNoBreakSpace) return true;
+      previous = blank;
+    }
+    return false;
+  }
   // Bit 7 of byte 0: whether the last byte before the word was a blank.
   uint64_t before = 0;
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     uint64_t word;
     std::memcpy(&word, p + i, sizeof word);
-    const uint64_t x = word ^ kBlanks;
-    // Bit 7 of every byte that is a blank (x zero there), of no other.
-    const uint64_t blanks = ~(((x & kLow7) + kLow7) | x | kLow7);
-    if ((blanks & (blanks >> 8)) != 0 || (blanks & before) != 0) return true;
-    before = blanks >> 56;
+    if (needs(word, before)) return true;
+    before = matches(word ^ kBlanks) >> 56;
   }
-  bool previous = before != 0;
-  for (; i < n; ++i) {
-    const bool blank = p[i] == kBlank;
-    if (blank && previous) return true;
-    previous = blank;
-  }
-  return false;
+  if (i == n) return false;
+  uint64_t last;
+  std::memcpy(&last, p + n - 8, sizeof last);
+  return needs(last, 0);
 }
 
 // The bytes of a name of at most 8 bytes as one word, the first byte lowest and zeros behind the
@@ -255,7 +267,7 @@ void T_BasicMatrixBuilder::TextRecord(std::string_view text) {
   // where they stand when nothing was trimmed from their end.
   const size_t length = end - begin;
   if (length == 0) return;
-  if (!HasBlankPair(text.data() + begin, length) && std::memchr(text.data() + begin, kNoBreakSpace, length) == nullptr) {
+  if (!NeedsNormalising(text.data() + begin, length)) {
     if (length == 1 && text[begin] == kBlank) {
       pendingBlank_ = 1;
       return;

@@ -289,6 +289,33 @@ TEST_F(PageBuilderTest, RunsOfBlanksShrinkWhereverTheyStand) {
   }
 }
 
+// A blank next to a no-break space goes, before it or after it, at every place of texts of every
+// length up to a few words of eight bytes (the last bytes of a text are looked at in a word of
+// their own).
+TEST_F(PageBuilderTest, BlanksNextToNoBreakSpacesGoWhereverTheyStand) {
+  for (size_t length = 2; length <= 26; ++length) {
+    for (size_t at = 0; at + 2 <= length; ++at) {
+      SCOPED_TRACE("length " + std::to_string(length) + ", pair at " + std::to_string(at));
+      Builder();
+      Records expected;
+      for (const bool blankFirst : {true, false}) {
+        std::string text(length, 'a');
+        text[at] = blankFirst ? ' ' : '\xA0';
+        text[at + 1] = blankFirst ? '\xA0' : ' ';
+        std::string kept = text;
+        kept.erase(blankFirst ? at : at + 1, 1);
+        Start("inl");
+        Chars(text);
+        End("inl");
+        expected.insert(expected.end(), {"<inl>", "\"" + kept + "\"", "</inl>"});
+      }
+      EXPECT_EQ(Finish(), expected);
+      builder.Reset();
+      ASSERT_TRUE(ClearMatrix(&matrix));
+    }
+  }
+}
+
 TEST_F(PageBuilderTest, LongTextCrossesTheChunkWhole) {
   Builder();
   std::string text;
