@@ -360,6 +360,7 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
     }
     const T_SymVector& names = level->Names();
     tag.text = std::string_view(name, length);
+    tag.word = word;
     tag.shareable = names.sharing != 0 && length <= names.maxShareLength;
     if (tag.shareable) {
       // Only a name not found shared needs its hash (AddTagName).
@@ -427,6 +428,7 @@ int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& ta
     RememberShared(shared_, tag.text, tag.hash, slot, uses, place);
     if (entry == shared_.entries.size()) return slot;  // not remembered
   }
+  RememberShortName(tag.word, static_cast<int32_t>(entry));
   if (!tag.factsKnown) NoteTagFacts(entry, tag);
   return slot;
 }
@@ -1040,7 +1042,11 @@ int32_t T_BasicMatrixBuilder::AddNewName(T_HtmlLevel* level, const char* name) {
   HoldCounts(names);
   int32_t uses = 0;
   const int32_t slot = shareable ? names.Add(name, text.size(), hash, uses) : names.Add(name, uses);
-  if (shareable && slot != 0) RememberShared(shared_, text, hash, slot, uses, place);
+  if (shareable && slot != 0) {
+    const size_t entry = shared_.entries.size();
+    RememberShared(shared_, text, hash, slot, uses, place);
+    if (entry < shared_.entries.size()) RememberShortName(word, static_cast<int32_t>(entry));
+  }
   return slot;
 }
 

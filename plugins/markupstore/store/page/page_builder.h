@@ -154,6 +154,7 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   struct T_TagName {
     const char* name;  // as stored: at most NAME_SIZE - 1 characters
     std::string_view text;
+    uint64_t word;  // of a short name (ShortNameWord); 0 otherwise
     uint32_t hash;
     int32_t entry;
     int32_t slot;  // of a name found shared, its use counted; 0 otherwise
