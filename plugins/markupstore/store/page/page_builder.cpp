@@ -934,11 +934,35 @@ void T_BasicMatrixBuilder::GiveBackAttribute(T_HtmlLevel* level, const int32_t* 
 
 namespace {
 
-// Tag and attribute names are a few bytes long: compared byte by byte in line they cost less
-// than the call to memcmp and the registers saved around it.
+// Names and the texts remembered here are a few bytes long: compared in line, a word at a time
+// (the last word, or the last half-word of a shorter text, ends with the text and may overlap the
+// one before), they cost less than the call to memcmp and the registers saved around it.
 [[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, size_t length) {
-  constexpr size_t kShort = 16;
+  constexpr size_t kShort = 32;
   if (length > kShort) return std::memcmp(a, b, length) == 0;
+  if (length >= 8) {
+    uint64_t x;
+    uint64_t y;
+    for (size_t i = 0; i + 8 < length; i += 8) {
+      std::memcpy(&x, a + i, sizeof x);
+      std::memcpy(&y, b + i, sizeof y);
+      if (x != y) return false;
+    }
+    std::memcpy(&x, a + length - 8, sizeof x);
+    std::memcpy(&y, b + length - 8, sizeof y);
+    return x == y;
+  }
+  if (length >= 4) {
+    uint32_t x0;
+    uint32_t y0;
+    uint32_t x1;
+    uint32_t y1;
+    std::memcpy(&x0, a, sizeof x0);
+    std::memcpy(&y0, b, sizeof y0);
+    std::memcpy(&x1, a + length - 4, sizeof x1);
+    std::memcpy(&y1, b + length - 4, sizeof y1);
+    return x0 == y0 && x1 == y1;
+  }
   for (size_t i = 0; i < length; ++i) {
     if (a[i] != b[i]) return false;
   }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -549,6 +550,43 @@ TEST_F(PageBuilderTest, ShortNamesAlikeInTheirFirstBytesKeepTheirOwnSlots) {
     const int32_t slot = level.Names().Find(name.c_str());
     ASSERT_NE(slot, 0) << name;
     EXPECT_EQ(level.Names().UseCount(slot), 3 * kRounds) << name;
+  }
+}
+
+// Two names of the given length (bytes 1 to 255) that the shared names file under one hash.
+std::pair<std::string, std::string> NamesOfOneHash(size_t length) {
+  std::unordered_map<uint32_t, std::string> seen;
+  seen.reserve(size_t{1} << 18);
+  for (uint64_t n = 0;; ++n) {
+    std::string name(length, 'x');
+    uint64_t rest = n;
+    for (size_t i = 0; i < length && rest != 0; ++i, rest /= 255) name[i] = static_cast<char>(1 + rest % 255);
+    const auto [at, added] = seen.emplace(T_TextIndex::Hash(name.data(), name.size()), name);
+    if (!added && at->second != name) return {at->second, name};
+  }
+}
+
+// Names filed under one hash are told apart by their bytes, at every length the comparison reads
+// in its own way (bytes, half-words, words, a last word that overlaps, longer names).
+TEST_F(PageBuilderTest, NamesOfOneHashKeepTheirOwnSlots) {
+  for (const size_t length : {3u, 4u, 7u, 8u, 9u, 16u, 17u, 31u, 33u}) {
+    SCOPED_TRACE("length " + std::to_string(length));
+    const auto [first, second] = NamesOfOneHash(length);
+    ASSERT_EQ(T_TextIndex::Hash(first.data(), length), T_TextIndex::Hash(second.data(), length));
+    Builder();
+    Records expected;
+    for (const std::string* name : {&first, &second, &first, &second}) {
+      Start(name->c_str());
+      End(name->c_str());
+      expected.insert(expected.end(), {"<" + *name + ">", "</" + *name + ">"});
+    }
+    EXPECT_EQ(Finish(), expected);
+    for (const std::string* name : {&first, &second}) {
+      const int32_t slot = level.Names().Find(name->c_str());
+      ASSERT_NE(slot, 0);
+      EXPECT_EQ(level.Names().UseCount(slot), 4);
+    }
+    ASSERT_TRUE(ClearMatrix(&matrix));
   }
 }
 
