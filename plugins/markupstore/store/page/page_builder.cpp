@@ -284,12 +284,14 @@ void T_BasicMatrixBuilder::TextRecord(std::string_view text) {
 
   // Runs of blanks shrink to one. The buffer is the builder's, so that a text takes no memory of
   // its own.
+  // Written through a pointer of its own, which the stores do not make the loops read again.
   std::string& result = textBuffer_;
   result.assign(end - begin, '\0');
+  char* const out = result.data();
   size_t collapsed = 0;
   for (size_t i = begin; i < end; ++i) {
-    if (text[i] == kBlank && collapsed > 0 && result[collapsed - 1] == kBlank) continue;
-    result[collapsed++] = text[i];
+    if (text[i] == kBlank && collapsed > 0 && out[collapsed - 1] == kBlank) continue;
+    out[collapsed++] = text[i];
   }
   // A blank next to a no-break space adds nothing to it. Runs are single blanks now, so dropping
   // the blanks before and after in one pass gives the same as two passes. The pass works in
@@ -297,15 +299,15 @@ void T_BasicMatrixBuilder::TextRecord(std::string_view text) {
   // still the collapsed one (written over only by itself while nothing has been dropped).
   // Most texts hold no no-break space and skip the pass.
   size_t kept = collapsed;
-  if (std::memchr(result.data(), kNoBreakSpace, collapsed) != nullptr) {
+  if (std::memchr(out, kNoBreakSpace, collapsed) != nullptr) {
     kept = 0;
     for (size_t i = 0; i < collapsed; ++i) {
-      if (result[i] == kBlank) {
-        const bool beforeNbsp = i + 1 < collapsed && result[i + 1] == kNoBreakSpace;
-        const bool afterNbsp = i > 0 && result[i - 1] == kNoBreakSpace;
+      if (out[i] == kBlank) {
+        const bool beforeNbsp = i + 1 < collapsed && out[i + 1] == kNoBreakSpace;
+        const bool afterNbsp = i > 0 && out[i - 1] == kNoBreakSpace;
         if (beforeNbsp || afterNbsp) continue;
       }
-      result[kept++] = result[i];
+      out[kept++] = out[i];
     }
   }
   result.resize(kept);
