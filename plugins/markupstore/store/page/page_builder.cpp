@@ -876,17 +876,20 @@ void T_BasicMatrixBuilder::MakeWaitingLists(T_HtmlLevel* level, int32_t count) {
 
 // Room for the waiting attribute records and their indices, taken as they come: storing them
 // later asks for no memory.
-int32_t* T_BasicMatrixBuilder::WaitingAttributeRoom(int32_t count) {
+// In line in the tags that have attributes; the room grows out of line, now and then.
+[[gnu::always_inline]] inline int32_t* T_BasicMatrixBuilder::WaitingAttributeRoom(int32_t count) {
   constexpr size_t kWidth = T_AttributeRecord::FIELDS;
   const size_t at = static_cast<size_t>(waitingAttributeCount_) * kWidth;
   const size_t records = static_cast<size_t>(waitingAttributeCount_) + static_cast<size_t>(count);
-  if (attributeRecords_.size() < records) {
-    const size_t room = std::max({records, 2 * attributeRecords_.size(), size_t{64}});
-    attributeRecords_.resize(room);
-    waitingAttributes_.resize(room * kWidth);
-  }
+  if (attributeRecords_.size() < records) GrowWaitingAttributes(records);
   waitingAttributeCount_ += count;
   return waitingAttributes_.data() + at;
+}
+
+void T_BasicMatrixBuilder::GrowWaitingAttributes(size_t records) {
+  const size_t room = std::max({records, 2 * attributeRecords_.size(), size_t{64}});
+  attributeRecords_.resize(room);
+  waitingAttributes_.resize(room * T_AttributeRecord::FIELDS);
 }
 
 int32_t T_BasicMatrixBuilder::NewAttributeRecord(int32_t type, const char* name, const char* value) {

@@ -190,6 +190,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void MakeWaitingLists(T_HtmlLevel* level, int32_t count);
   // Room at the end of waitingAttributes_ for the fields of count more records.
   int32_t* WaitingAttributeRoom(int32_t count);
+  // Room for records records in all.
+  void GrowWaitingAttributes(size_t records);
   int32_t NewAttributeRecord(int32_t type, const char* name, const char* value);
   // The fields of a new attribute record, its name and value added (none when either cannot be).
   void AttributeFields(int32_t type, const char* name, const char* value, int32_t* fields);
