@@ -356,10 +356,7 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
     length = strnlen(name, NAME_SIZE);
   }
   if (length < static_cast<size_t>(NAME_SIZE)) {
-    if (level != sharedLevel_) {
-      ForgetShared();
-      sharedLevel_ = level;
-    }
+    if (level != sharedLevel_) ShareOn(level);
     const T_SymVector& names = level->Names();
     tag.text = std::string_view(name, length);
     tag.word = word;
@@ -1039,10 +1036,7 @@ void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view
 int32_t T_BasicMatrixBuilder::AddNewName(T_HtmlLevel* level, const char* name) {
   T_SymVector& names = level->Names();
   if (name == nullptr) return 0;
-  if (level != sharedLevel_) {
-    ForgetShared();
-    sharedLevel_ = level;
-  }
+  if (level != sharedLevel_) ShareOn(level);
   uint64_t word = 0;
   size_t length = 0;
   if (!ShortNameWord(name, word, length)) length = std::strlen(name);
@@ -1086,10 +1080,7 @@ int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& t
     HoldCounts(texts);
     return texts.Add(text);
   }
-  if (level != sharedLevel_) {
-    ForgetShared();
-    sharedLevel_ = level;
-  }
+  if (level != sharedLevel_) ShareOn(level);
   if (!repeated_) {
     repeated_.reset(new (std::nothrow) T_RepeatedTexts);
     if (!repeated_) {
@@ -1200,11 +1191,20 @@ void T_BasicMatrixBuilder::StoreRepeatedCounts() {
   changed.clear();
 }
 
+// Before the first level nothing was shared, and nothing needs forgetting: the counts held so
+// far are stored with the others, as a page that shares from its first record stores them.
+void T_BasicMatrixBuilder::ShareOn(T_HtmlLevel* level) {
+  if (sharedLevel_ != nullptr) ForgetShared();
+  sharedLevel_ = level;
+}
+
 void T_BasicMatrixBuilder::ForgetShared() {
   StoreSharedCounts();
   ++forgets_;
   tagFacts_.clear();
-  shortNames_.fill(T_ShortName{});
+  // Every short name remembered stands for an entry: none remembered since the last forgetting
+  // when there is none.
+  if (!shared_.entries.empty()) shortNames_.fill(T_ShortName{});
   shared_.entries.clear();
   shared_.texts.clear();
   shared_.index.Clear();

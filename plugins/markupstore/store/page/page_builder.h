@@ -224,6 +224,9 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   static void RememberShared(T_SharedTexts& table, std::string_view text, uint32_t hash, int32_t slot, int32_t uses,
                              const T_TextIndex::Place& place);
   void ForgetShared();
+  // Shares names and texts on level from now on (it is not sharedLevel_): what was shared on
+  // another level is forgotten.
+  void ShareOn(T_HtmlLevel* level);
   // Stores the use counts of the shared names and repeated texts that changed since they were
   // last stored. A count that cannot be stored sets the cursor's `failed`.
   void StoreSharedCounts();
