@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/allocator.h"
+#include "base/charclass.h"
 #include "base/pool.h"
 #include "attribute_code.h"
 #include "base/str.h"
@@ -38,8 +39,12 @@ constexpr char kBlank = ' ';
 constexpr char kNoBreakSpace = static_cast<char>(0xA0);
 
 // Elements whose text the browser shows with its blanks and line ends, as the tokenizer sees them.
+// A name whose first letter is neither is neither: every page asks for each of its tag names.
 bool KeepsText(const char* name) {
-  return name != nullptr && (Str_CompareNoCase(name, "pre") == 0 || Str_CompareNoCase(name, "textarea") == 0);
+  if (name == nullptr) return false;
+  const unsigned char first = Chr_ToUpper(static_cast<unsigned char>(name[0]));
+  if (first != 'P' && first != 'T') return false;
+  return Str_CompareNoCase(name, "pre") == 0 || Str_CompareNoCase(name, "textarea") == 0;
 }
 
 // The text of a pooled string, "" for one without text.
