@@ -994,14 +994,27 @@ namespace {
 
 // The table's place of a word is the top bits of its product with an odd constant, which mixes
 // all of its bytes into them. Word 0 (an empty name, or none that is short) is never remembered.
-[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::FindShortName(uint64_t word) const {
-  const T_ShortName& known = shortNames_[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kShortNameBits))];
+template <size_t N>
+[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::FindShort(const std::array<T_ShortName, N>& table,
+                                                                      uint64_t word) {
+  static_assert(N == (size_t{1} << kShortNameBits));
+  const T_ShortName& known = table[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kShortNameBits))];
   return word != 0 && known.word == word ? known.entry : -1;
 }
 
-[[gnu::always_inline]] inline void T_BasicMatrixBuilder::RememberShortName(uint64_t word, int32_t entry) {
+template <size_t N>
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::RememberShort(std::array<T_ShortName, N>& table,
+                                                                       uint64_t word, int32_t entry) {
   if (word == 0) return;
-  shortNames_[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kShortNameBits))] = T_ShortName{word, entry};
+  table[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kShortNameBits))] = T_ShortName{word, entry};
+}
+
+[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::FindShortName(uint64_t word) const {
+  return FindShort(shortNames_, word);
+}
+
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::RememberShortName(uint64_t word, int32_t entry) {
+  RememberShort(shortNames_, word, entry);
 }
 
 void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view text, uint32_t hash, int32_t slot,
@@ -1080,6 +1093,16 @@ int32_t T_BasicMatrixBuilder::AddNewName(T_HtmlLevel* level, const char* name) {
 
 int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text,
                                               size_t length) {
+  // A text of at most 8 bytes is read as a word (which measures it) and, remembered, counted.
+  uint64_t word = 0;
+  if (length == kUnmeasured || length <= 8) {
+    size_t measured = 0;
+    if (ShortNameWord(text, word, measured)) length = measured;
+  }
+  if (word != 0 && level == sharedLevel_ && repeated_) {
+    const int32_t at = FindShort(repeated_->shortTexts, word);
+    if (at >= 0) return CountRepeated(static_cast<size_t>(at));
+  }
   const std::string_view view = length != kUnmeasured ? std::string_view(text, length) : std::string_view(text);
   if (view.size() > texts.maxShareLength) {
     HoldCounts(texts);
@@ -1097,17 +1120,28 @@ int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& t
   const uint32_t hash = T_TextIndex::Hash(view.data(), view.size());
   T_TextIndex::Place place;
   if (T_SharedName* entry = FindShared(repeated.table, view, hash, place)) {
-    if (entry->uses == entry->stored) {
-      repeated.changed.push_back(static_cast<int32_t>(entry - repeated.table.entries.data()));
-    }
-    entry->uses = static_cast<int32_t>(static_cast<uint32_t>(entry->uses) + 1u);
-    return entry->slot;
+    const auto at = static_cast<size_t>(entry - repeated.table.entries.data());
+    RememberShort(repeated.shortTexts, word, static_cast<int32_t>(at));
+    return CountRepeated(at);
   }
   HoldCounts(texts);
   int32_t uses = 0;
   const int32_t slot = texts.Add(text, view.size(), hash, uses);
-  if (slot != 0 && uses >= 2) RememberShared(repeated.table, view, hash, slot, uses, place);
+  if (slot != 0 && uses >= 2) {
+    const size_t at = repeated.table.entries.size();
+    RememberShared(repeated.table, view, hash, slot, uses, place);
+    if (at < repeated.table.entries.size()) RememberShort(repeated.shortTexts, word, static_cast<int32_t>(at));
+  }
   return slot;
+}
+
+// One more use of a remembered repeated text (its position in the table), noted as changed when
+// its count was stored.
+[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::CountRepeated(size_t at) {
+  T_SharedName& entry = repeated_->table.entries[at];
+  if (entry.uses == entry.stored) repeated_->changed.push_back(static_cast<int32_t>(at));
+  entry.uses = static_cast<int32_t>(static_cast<uint32_t>(entry.uses) + 1u);
+  return entry.slot;
 }
 
 namespace {

@@ -208,6 +208,7 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // repeated_); a text given back forgets them, and the shared names, all.
   int32_t AddText(T_HtmlLevel* level, const char* text, size_t length = kUnmeasured);
   int32_t AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text, size_t length);
+  int32_t CountRepeated(size_t at);
   void RemoveText(T_HtmlLevel* level, int32_t slot);
   void ReleaseAttribute(T_HtmlLevel* level, int32_t record);
   void ReleaseList(T_HtmlLevel* level, int32_t list);
@@ -219,8 +220,14 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
                                   T_TextIndex::Place& place);
   // The position in shared_.entries of a short name (its bytes as a word) as the short names
   // remember it (-1 when they do not), and remembering the position of one found there.
+  struct T_ShortName;
   int32_t FindShortName(uint64_t word) const;
   void RememberShortName(uint64_t word, int32_t entry);
+  // The same for a table of short names or texts (the names' or the repeated texts').
+  template <size_t N>
+  static int32_t FindShort(const std::array<T_ShortName, N>& table, uint64_t word);
+  template <size_t N>
+  static void RememberShort(std::array<T_ShortName, N>& table, uint64_t word, int32_t entry);
   static void RememberShared(T_SharedTexts& table, std::string_view text, uint32_t hash, int32_t slot, int32_t uses,
                              const T_TextIndex::Place& place);
   void ForgetShared();
@@ -335,6 +342,9 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   struct T_RepeatedTexts {
     T_SharedTexts table;
     std::vector<int32_t> changed;
+    // The texts of at most 8 bytes among them by their bytes as one word, as shortNames_ the
+    // names: an attribute value is mostly such a text ("_blank", "button", "en"), read once.
+    std::array<T_ShortName, size_t{1} << kShortNameBits> shortTexts{};
   };
   std::unique_ptr<T_RepeatedTexts> repeated_;
   // Markup records made but not stored yet, with their ids given, and so not their rows (each
