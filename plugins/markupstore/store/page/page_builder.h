@@ -168,7 +168,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   int32_t AddTagName(T_HtmlLevel* level, const T_TagName& tag);
   void NoteTagFacts(size_t entry, const T_TagName& tag);
 
-  // Records. A text's length, where the builder knows it, goes with it: kUnmeasured when not.
+  // Records. A text's length, where the builder knows it, goes with it (kUnmeasured when not);
+  // the text is followed by its zero all the same, and a short one is read up to it.
   static constexpr size_t kUnmeasured = static_cast<size_t>(-1);
   void WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list,
                    size_t textLength = kUnmeasured);
