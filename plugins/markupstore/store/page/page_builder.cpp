@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/allocator.h"
+#include "base/charclass.h"
 #include "base/pool.h"
 #include "attribute_code.h"
 #include "base/str.h"
@@ -38,37 +39,74 @@ constexpr char kBlank = ' ';
 constexpr char kNoBreakSpace = static_cast<char>(0xA0);
 
 // Elements whose text the browser shows with its blanks and line ends, as the tokenizer sees them.
+// A name whose first letter is neither is neither: every page asks for each of its tag names.
 bool KeepsText(const char* name) {
-  return name != nullptr && (Str_CompareNoCase(name, "pre") == 0 || Str_CompareNoCase(name, "textarea") == 0);
+  if (name == nullptr) return false;
+  const unsigned char first = Chr_ToUpper(static_cast<unsigned char>(name[0]));
+  if (first != 'P' && first != 'T') return false;
+  return Str_CompareNoCase(name, "pre") == 0 || Str_CompareNoCase(name, "textarea") == 0;
 }
 
 // The text of a pooled string, "" for one without text.
 const char* TextOf(const PString& s) { return s.text() != nullptr ? s.text() : ""; }
 
-// Whether two blanks stand side by side in the n bytes at p. Most texts have none and are stored
-// as they stand, so they are looked at eight bytes at a time.
-bool HasBlankPair(const char* p, size_t n) {
+// Whether the n bytes at p need their blanks normalised: two blanks side by side, or a no-break
+// space. Most texts need nothing and are stored as they stand, so they are looked at eight bytes
+// at a time; the last bytes of a text of eight or more in one word that ends with the text (its
+// first bytes were looked at already, and hold no pair and no no-break space).
+bool NeedsNormalising(const char* p, size_t n) {
   constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  constexpr uint64_t kNoBreakSpaces = 0xA0A0A0A0A0A0A0A0ull;
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  // Bit 7 of every byte of the word that is the byte looked for (x zero there), of no other.
+  const auto matches = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+  const auto needs = [&](uint64_t word, uint64_t before) {
+    const uint64_t blanks = matches(word ^ kBlanks);
+    return (blanks & (blanks >> 8)) != 0 || (blanks & before) != 0 || matches(word ^ kNoBreakSpaces) != 0;
+  };
+  if (n < 8) {
+    bool previous = false;
+    for (size_t i = 0; i < n; ++i) {
+      const bool blank = p[i] == kBlank;
+      if ((blank && previous) || p[i] == kNoBreakSpace) return true;
+      previous = blank;
+    }
+    return false;
+  }
   // Bit 7 of byte 0: whether the last byte before the word was a blank.
   uint64_t before = 0;
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     uint64_t word;
     std::memcpy(&word, p + i, sizeof word);
-    const uint64_t x = word ^ kBlanks;
-    // Bit 7 of every byte that is a blank (x zero there), of no other.
-    const uint64_t blanks = ~(((x & kLow7) + kLow7) | x | kLow7);
-    if ((blanks & (blanks >> 8)) != 0 || (blanks & before) != 0) return true;
-    before = blanks >> 56;
+    if (needs(word, before)) return true;
+    before = matches(word ^ kBlanks) >> 56;
   }
-  bool previous = before != 0;
-  for (; i < n; ++i) {
-    const bool blank = p[i] == kBlank;
-    if (blank && previous) return true;
-    previous = blank;
+  if (i == n) return false;
+  uint64_t last;
+  std::memcpy(&last, p + n - 8, sizeof last);
+  return needs(last, 0);
+}
+
+// The bytes of a name of at most 8 bytes as one word, the first byte lowest and zeros behind the
+// name, and the name's length; false for a longer name. The name is read a byte at a time, so that
+// nothing behind its zero is read; unrolled, each byte costs a load, a test and its shift.
+[[gnu::always_inline]] inline bool ShortNameWord(const char* name, uint64_t& word, size_t& length) {
+  uint64_t bytes = 0;
+#pragma GCC unroll 8
+  for (size_t n = 0; n < 8; ++n) {
+    const auto c = static_cast<unsigned char>(name[n]);
+    if (c == 0) {
+      word = bytes;
+      length = n;
+      return true;
+    }
+    bytes |= static_cast<uint64_t>(c) << (8 * n);
   }
-  return false;
+  if (name[8] != 0) return false;
+  word = bytes;
+  length = 8;
+  return true;
 }
 
 }  // namespace
@@ -190,33 +228,36 @@ void T_BasicMatrixBuilder::Reset(bool keepPendingBlank) {
 
 // Most texts fit the chunk: with nothing in the accumulator before them they are taken from the
 // chunk where they stand, and the reset that follows every flush empties it.
-const char* T_BasicMatrixBuilder::CollectedText() {
+// The chunk's characters hold no zero (PutChar drops it), so its count is the text's length. In
+// line: every tag asks, and most find nothing collected.
+[[gnu::always_inline]] inline std::string_view T_BasicMatrixBuilder::CollectedText() {
   if (chunkCount_ > 0 && AccumulatorEmpty()) {
     chunk_[chunkCount_] = 0;
-    return chunk_;
+    return std::string_view(chunk_, static_cast<size_t>(chunkCount_));
   }
   ChunkToAccumulator();
-  return TextOf(accumulator_);
+  return std::string_view(TextOf(accumulator_));
 }
 
-void T_BasicMatrixBuilder::FlushText() {
-  const char* text = CollectedText();
-  if (text[0] == 0) return;
+// In line: every tag asks, and most find no text.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::FlushText() {
+  const std::string_view text = CollectedText();
+  if (text.empty()) return;
   ApplyTrimRule(previousRole_, trimLeading_);
   ApplyTrimRule(currentRole_, trimTrailing_);
   TextRecord(text);
 }
 
-void T_BasicMatrixBuilder::TextRecord(const char* text) {
-  if (text[0] == 0) return;
+void T_BasicMatrixBuilder::TextRecord(std::string_view text) {
+  if (text.empty()) return;
   if (verbatimDepth_ > 0) {
-    WriteRecord(RowText, nullptr, text, 0);
+    WriteRecord(RowText, nullptr, text.data(), 0, text.size());
     trimLeading_ = 0;
     return;
   }
 
   size_t begin = 0;
-  size_t end = std::strlen(text);
+  size_t end = text.size();
   if (trimLeading_ != 0) {
     while (begin < end && text[begin] == kBlank) ++begin;
     if (begin == end) return;
@@ -231,16 +272,16 @@ void T_BasicMatrixBuilder::TextRecord(const char* text) {
   // where they stand when nothing was trimmed from their end.
   const size_t length = end - begin;
   if (length == 0) return;
-  if (!HasBlankPair(text + begin, length) && std::memchr(text + begin, kNoBreakSpace, length) == nullptr) {
+  if (!NeedsNormalising(text.data() + begin, length)) {
     if (length == 1 && text[begin] == kBlank) {
       pendingBlank_ = 1;
       return;
     }
-    if (text[end] == 0) {
-      WriteRecord(RowText, nullptr, text + begin, 0);
+    if (end == text.size()) {
+      WriteRecord(RowText, nullptr, text.data() + begin, 0, length);
     } else {
-      textBuffer_.assign(text + begin, length);
-      WriteRecord(RowText, nullptr, textBuffer_.c_str(), 0);
+      textBuffer_.assign(text.data() + begin, length);
+      WriteRecord(RowText, nullptr, textBuffer_.c_str(), 0, length);
     }
     previousRole_ = TrimRole::Inline;
     return;
@@ -248,12 +289,14 @@ void T_BasicMatrixBuilder::TextRecord(const char* text) {
 
   // Runs of blanks shrink to one. The buffer is the builder's, so that a text takes no memory of
   // its own.
+  // Written through a pointer of its own, which the stores do not make the loops read again.
   std::string& result = textBuffer_;
   result.assign(end - begin, '\0');
+  char* const out = result.data();
   size_t collapsed = 0;
   for (size_t i = begin; i < end; ++i) {
-    if (text[i] == kBlank && collapsed > 0 && result[collapsed - 1] == kBlank) continue;
-    result[collapsed++] = text[i];
+    if (text[i] == kBlank && collapsed > 0 && out[collapsed - 1] == kBlank) continue;
+    out[collapsed++] = text[i];
   }
   // A blank next to a no-break space adds nothing to it. Runs are single blanks now, so dropping
   // the blanks before and after in one pass gives the same as two passes. The pass works in
@@ -261,15 +304,15 @@ void T_BasicMatrixBuilder::TextRecord(const char* text) {
   // still the collapsed one (written over only by itself while nothing has been dropped).
   // Most texts hold no no-break space and skip the pass.
   size_t kept = collapsed;
-  if (std::memchr(result.data(), kNoBreakSpace, collapsed) != nullptr) {
+  if (std::memchr(out, kNoBreakSpace, collapsed) != nullptr) {
     kept = 0;
     for (size_t i = 0; i < collapsed; ++i) {
-      if (result[i] == kBlank) {
-        const bool beforeNbsp = i + 1 < collapsed && result[i + 1] == kNoBreakSpace;
-        const bool afterNbsp = i > 0 && result[i - 1] == kNoBreakSpace;
+      if (out[i] == kBlank) {
+        const bool beforeNbsp = i + 1 < collapsed && out[i + 1] == kNoBreakSpace;
+        const bool afterNbsp = i > 0 && out[i - 1] == kNoBreakSpace;
         if (beforeNbsp || afterNbsp) continue;
       }
-      result[kept++] = result[i];
+      out[kept++] = out[i];
     }
   }
   result.resize(kept);
@@ -279,7 +322,7 @@ void T_BasicMatrixBuilder::TextRecord(const char* text) {
     return;
   }
   if (result.empty()) return;
-  WriteRecord(RowText, nullptr, result.c_str(), 0);
+  WriteRecord(RowText, nullptr, result.c_str(), 0, result.size());
   // The next text follows this one, not the tag before it: "<p>a<!-- c --> b" keeps the blank
   // before "b", which a comment between does not hide.
   previousRole_ = TrimRole::Inline;
@@ -306,30 +349,42 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
 // A name the level can share is looked up among the shared names once: found there, it brings
 // its slot and, after its first time as a tag on this page, its role and whether it keeps its text.
 // Other names (none, longer than a stored name, or not shared) are worked out each time.
-T_BasicMatrixBuilder::T_TagName T_BasicMatrixBuilder::LookUpTag(const char* name) {
+// In line in its two callers: every tag asks, and its answer is not copied out and back.
+[[gnu::always_inline]] inline T_BasicMatrixBuilder::T_TagName T_BasicMatrixBuilder::LookUpTag(const char* name) {
   T_TagName tag{};
   tag.name = name;
   tag.entry = -1;
   T_HtmlLevel* level = Level();
-  const size_t length = name != nullptr && level != nullptr ? strnlen(name, NAME_SIZE) : NAME_SIZE;
+  size_t length = NAME_SIZE;
+  uint64_t word = 0;
+  if (name != nullptr && level != nullptr && !ShortNameWord(name, word, length)) {
+    length = strnlen(name, NAME_SIZE);
+  }
   if (length < static_cast<size_t>(NAME_SIZE)) {
-    if (level != sharedLevel_) {
-      ForgetShared();
-      sharedLevel_ = level;
-    }
+    if (level != sharedLevel_) ShareOn(level);
     const T_SymVector& names = level->Names();
     tag.text = std::string_view(name, length);
+    tag.word = word;
     tag.shareable = names.sharing != 0 && length <= names.maxShareLength;
     if (tag.shareable) {
-      tag.hash = T_TextIndex::Hash(tag.text.data(), tag.text.size());
-      T_TextIndex::Place place;
-      if (T_SharedName* shared = FindShared(shared_, tag.text, tag.hash, place)) {
+      // Only a name not found shared needs its hash (AddTagName).
+      int32_t entry = FindShortName(word);
+      if (entry < 0) {
+        tag.hash = T_TextIndex::Hash(tag.text.data(), tag.text.size());
+        T_TextIndex::Place place;
+        if (const T_SharedName* found = FindShared(shared_, tag.text, tag.hash, place)) {
+          entry = static_cast<int32_t>(found - shared_.entries.data());
+          RememberShortName(word, entry);
+        }
+      }
+      if (entry >= 0) {
         // The use is counted now: the record that holds it is made right after the tag's text
         // and attributes, and gives it back when it cannot be.
-        shared->uses = static_cast<int32_t>(static_cast<uint32_t>(shared->uses) + 1u);
+        T_SharedName& shared = shared_.entries[static_cast<size_t>(entry)];
+        shared.uses = static_cast<int32_t>(static_cast<uint32_t>(shared.uses) + 1u);
         sharedCountsChanged_ = true;
-        tag.slot = shared->slot;
-        tag.entry = static_cast<int32_t>(shared - shared_.entries.data());
+        tag.slot = shared.slot;
+        tag.entry = entry;
         const uint8_t facts =
             static_cast<size_t>(tag.entry) < tagFacts_.size() ? tagFacts_[static_cast<size_t>(tag.entry)] : 0;
         if (facts != 0) {
@@ -377,6 +432,7 @@ int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& ta
     RememberShared(shared_, tag.text, tag.hash, slot, uses, place);
     if (entry == shared_.entries.size()) return slot;  // not remembered
   }
+  RememberShortName(tag.word, static_cast<int32_t>(entry));
   if (!tag.factsKnown) NoteTagFacts(entry, tag);
   return slot;
 }
@@ -400,7 +456,7 @@ void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool b
   // The attributes take their names' slots before the tag's name does.
   const int32_t attributeList = NewAttributeList(list);
   if (T_HtmlLevel* level = Level()) {
-    StoreRecord(level, closed ? RowEmptyTag : RowStartTag, AddTagName(level, tag), nullptr, attributeList);
+    StoreRecord(level, closed ? RowEmptyTag : RowStartTag, AddTagName(level, tag), 0, attributeList);
   }
   previousRole_ = currentRole_;
   currentRole_ = TrimRole::Inline;
@@ -414,7 +470,7 @@ void T_BasicMatrixBuilder::EndOfTag(const char* name) {
   const T_TagName tag = LookUpTag(name);
   currentRole_ = tag.role;
   FlushText();
-  if (T_HtmlLevel* level = Level()) StoreRecord(level, RowEndTag, AddTagName(level, tag), nullptr, 0);
+  if (T_HtmlLevel* level = Level()) StoreRecord(level, RowEndTag, AddTagName(level, tag), 0, 0);
   previousRole_ = currentRole_;
   currentRole_ = TrimRole::Inline;
   if (tag.keepsText && verbatimDepth_ > 0) --verbatimDepth_;
@@ -535,7 +591,7 @@ void T_BasicMatrixBuilder::EndScriptText() {
 }
 
 void T_BasicMatrixBuilder::EndOfInput() {
-  const char* text = CollectedText();
+  const std::string_view text = CollectedText();
   trimTrailing_ = 1;
   TextRecord(text);
   Reset(false);
@@ -561,13 +617,17 @@ T_HtmlLevel* T_BasicMatrixBuilder::Level() const {
   return cursor_.matrix != nullptr ? cursor_.matrix->Level() : nullptr;
 }
 
-inline int32_t T_BasicMatrixBuilder::AddText(T_HtmlLevel* level, const char* text) {
+inline int32_t T_BasicMatrixBuilder::AddText(T_HtmlLevel* level, const char* text, size_t length) {
   T_SymVector& texts = level->Texts();
-  // Until the page's texts have repeated often, the vector shares them by itself.
+  // Until the page's texts have repeated often, the vector shares them by itself. A text short
+  // enough to be shared goes with the length and hash the vector would work out for it; a longer
+  // one is measured there, as it needs no hash.
   if (!remembersTexts_) {
     HoldCounts(texts);
     int32_t uses = 0;
-    const int32_t slot = texts.Add(text, uses);
+    const int32_t slot = text != nullptr && length <= texts.maxShareLength
+                             ? texts.Add(text, length, T_TextIndex::Hash(text, length), uses)
+                             : texts.Add(text, uses);
     ++textAdds_;
     if (uses >= 2) {
       ++textRepeats_;
@@ -580,39 +640,50 @@ inline int32_t T_BasicMatrixBuilder::AddText(T_HtmlLevel* level, const char* tex
     HoldCounts(texts);
     return texts.Add(text);
   }
-  return AddRepeatedText(level, texts, text);
+  return AddRepeatedText(level, texts, text, length);
 }
 
 // list is an attribute list the record takes over; it is given back when no record can be made.
 // The record is made with its fields in one store: its strings are added first, and given back
 // again when no record can be made. Appending new rows, the record waits to be stored with its
 // row and the records before and after it.
-void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list) {
+void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list,
+                                       size_t textLength) {
   T_HtmlLevel* level = Level();
   if (level == nullptr) return;
-  StoreRecord(level, rowType, name != nullptr ? AddName(level, name) : 0, text, list);
+  const int32_t nameSlot = name != nullptr ? AddName(level, name) : 0;
+  int32_t textSlot = 0;
+  if (text != nullptr) {
+    textSlot = AddText(level, text, textLength);
+    if (rowType == RowText) NoteTextWords(textSlot, text);
+  }
+  StoreRecord(level, rowType, nameSlot, textSlot, list);
 }
 
-void T_BasicMatrixBuilder::StoreRecord(T_HtmlLevel* level, int32_t rowType, int32_t name, const char* text,
-                                       int32_t list) {
-  T_MarkupRef record;
-  record.level = level;
-  record.name = name;
-  if (text != nullptr) {
-    record.text = AddText(level, text);
-    if (rowType == RowText) NoteTextWords(record.text, text);
-  }
-  record.type = rowType;
-  record.attributes = list;
-  record.id = nextId_;
+// In line in its callers, a tag and a text each: a record that waits for its row is only its
+// fields written in place.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::StoreRecord(T_HtmlLevel* level, int32_t rowType,
+                                                                     int32_t name, int32_t text, int32_t list) {
   if (RecordsWait(level)) {
-    MarkupRecord_ToFields(record.Record(),
+    MarkupRecord_ToFields(T_MarkupRecord{rowType, name, text, list, nextId_},
                           waitingFields_ + static_cast<size_t>(waitingCount_) * T_MarkupRecord::FIELDS);
     ++nextId_;
     wroteAny_ = 1;
     if (++waitingCount_ == kWaitingRows) AppendWaitingRows();
     return;
   }
+  StoreRecordAtOnce(level, rowType, name, text, list);
+}
+
+void T_BasicMatrixBuilder::StoreRecordAtOnce(T_HtmlLevel* level, int32_t rowType, int32_t name, int32_t text,
+                                             int32_t list) {
+  T_MarkupRef record;
+  record.level = level;
+  record.name = name;
+  record.text = text;
+  record.type = rowType;
+  record.attributes = list;
+  record.id = nextId_;
   int32_t fields[T_MarkupRecord::FIELDS];
   MarkupRecord_ToFields(record.Record(), fields);
   const int32_t index = level->Markups().New(0, fields, T_MarkupRecord::FIELDS);
@@ -690,16 +761,17 @@ bool T_BasicMatrixBuilder::RecordsWait(T_HtmlLevel* level) const {
 }
 
 void T_BasicMatrixBuilder::FieldsOfAttribute(const T_Attributes* attributes, int32_t i, int32_t* fields) {
+  const char* name = attributes->Name(i);
   const char* value = attributes->Value(i);
-  if (parser_html_ns::IsAttributeCode(attributes->Name(i))) {
+  if (parser_html_ns::IsAttributeCode(name)) {
     // Server code between the attributes: a bare value written back as it stood, with the blank
     // in front of it that the reader kept.
     AttributeFields(AttrRawText, nullptr, value != nullptr ? value : "", fields);
   } else if (value == nullptr) {
-    AttributeFields(AttrName, attributes->Name(i), nullptr, fields);
+    AttributeFields(AttrName, name, nullptr, fields);
   } else {
     // A value holding server code is written back as it stands.
-    AttributeFields(attributes->IsPlain(i) ? AttrEncoded : AttrRaw, attributes->Name(i), value, fields);
+    AttributeFields(attributes->IsPlain(i) ? AttrEncoded : AttrRaw, name, value, fields);
   }
 }
 
@@ -707,8 +779,8 @@ void T_BasicMatrixBuilder::FieldsOfAttribute(const T_Attributes* attributes, int
 // in one run. Records that cannot be made end the list.
 int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
   T_HtmlLevel* level = Level();
-  if (level == nullptr || attributes == nullptr || attributes->Count() < 1) return 0;
-  const int32_t count = attributes->Count();
+  const int32_t count = level != nullptr && attributes != nullptr ? attributes->Count() : 0;
+  if (count < 1) return 0;
   constexpr int32_t kWidth = T_AttributeRecord::FIELDS;
   if (RecordsWait(level)) {
     int32_t* fields = WaitingAttributeRoom(count);
@@ -806,17 +878,20 @@ void T_BasicMatrixBuilder::MakeWaitingLists(T_HtmlLevel* level, int32_t count) {
 
 // Room for the waiting attribute records and their indices, taken as they come: storing them
 // later asks for no memory.
-int32_t* T_BasicMatrixBuilder::WaitingAttributeRoom(int32_t count) {
+// In line in the tags that have attributes; the room grows out of line, now and then.
+[[gnu::always_inline]] inline int32_t* T_BasicMatrixBuilder::WaitingAttributeRoom(int32_t count) {
   constexpr size_t kWidth = T_AttributeRecord::FIELDS;
   const size_t at = static_cast<size_t>(waitingAttributeCount_) * kWidth;
   const size_t records = static_cast<size_t>(waitingAttributeCount_) + static_cast<size_t>(count);
-  if (attributeRecords_.size() < records) {
-    const size_t room = std::max({records, 2 * attributeRecords_.size(), size_t{64}});
-    attributeRecords_.resize(room);
-    waitingAttributes_.resize(room * kWidth);
-  }
+  if (attributeRecords_.size() < records) GrowWaitingAttributes(records);
   waitingAttributeCount_ += count;
   return waitingAttributes_.data() + at;
+}
+
+void T_BasicMatrixBuilder::GrowWaitingAttributes(size_t records) {
+  const size_t room = std::max({records, 2 * attributeRecords_.size(), size_t{64}});
+  attributeRecords_.resize(room);
+  waitingAttributes_.resize(room * T_AttributeRecord::FIELDS);
 }
 
 int32_t T_BasicMatrixBuilder::NewAttributeRecord(int32_t type, const char* name, const char* value) {
@@ -866,11 +941,35 @@ void T_BasicMatrixBuilder::GiveBackAttribute(T_HtmlLevel* level, const int32_t* 
 
 namespace {
 
-// Tag and attribute names are a few bytes long: compared byte by byte in line they cost less
-// than the call to memcmp and the registers saved around it.
+// Names and the texts remembered here are a few bytes long: compared in line, a word at a time
+// (the last word, or the last half-word of a shorter text, ends with the text and may overlap the
+// one before), they cost less than the call to memcmp and the registers saved around it.
 [[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, size_t length) {
-  constexpr size_t kShort = 16;
+  constexpr size_t kShort = 32;
   if (length > kShort) return std::memcmp(a, b, length) == 0;
+  if (length >= 8) {
+    uint64_t x;
+    uint64_t y;
+    for (size_t i = 0; i + 8 < length; i += 8) {
+      std::memcpy(&x, a + i, sizeof x);
+      std::memcpy(&y, b + i, sizeof y);
+      if (x != y) return false;
+    }
+    std::memcpy(&x, a + length - 8, sizeof x);
+    std::memcpy(&y, b + length - 8, sizeof y);
+    return x == y;
+  }
+  if (length >= 4) {
+    uint32_t x0;
+    uint32_t y0;
+    uint32_t x1;
+    uint32_t y1;
+    std::memcpy(&x0, a, sizeof x0);
+    std::memcpy(&y0, b, sizeof y0);
+    std::memcpy(&x1, a + length - 4, sizeof x1);
+    std::memcpy(&y1, b + length - 4, sizeof y1);
+    return x0 == y0 && x1 == y1;
+  }
   for (size_t i = 0; i < length; ++i) {
     if (a[i] != b[i]) return false;
   }
@@ -893,6 +992,31 @@ namespace {
   return at != 0 ? &table.entries[static_cast<size_t>(at - 1)] : nullptr;
 }
 
+// The table's place of a word is the top bits of its product with an odd constant, which mixes
+// all of its bytes into them. Word 0 (an empty name, or none that is short) is never remembered.
+template <size_t N>
+[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::FindShort(const std::array<T_ShortName, N>& table,
+                                                                      uint64_t word) {
+  static_assert(N == (size_t{1} << kShortNameBits));
+  const T_ShortName& known = table[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kShortNameBits))];
+  return word != 0 && known.word == word ? known.entry : -1;
+}
+
+template <size_t N>
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::RememberShort(std::array<T_ShortName, N>& table,
+                                                                       uint64_t word, int32_t entry) {
+  if (word == 0) return;
+  table[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kShortNameBits))] = T_ShortName{word, entry};
+}
+
+[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::FindShortName(uint64_t word) const {
+  return FindShort(shortNames_, word);
+}
+
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::RememberShortName(uint64_t word, int32_t entry) {
+  RememberShort(shortNames_, word, entry);
+}
+
 void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view text, uint32_t hash, int32_t slot,
                                           int32_t uses, const T_TextIndex::Place& place) {
   table.entries.push_back(T_SharedName{slot, uses, uses, static_cast<uint32_t>(table.texts.size()),
@@ -907,22 +1031,50 @@ void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view
   }
 }
 
+// A short name remembered among the shared names of the level is counted here, in line in the
+// callers (an attribute's name mostly); any other goes the whole way.
+[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
+  uint64_t word = 0;
+  size_t length = 0;
+  if (name != nullptr && level == sharedLevel_ && ShortNameWord(name, word, length)) {
+    const T_SymVector& names = level->Names();
+    const int32_t entry = names.sharing != 0 && length <= names.maxShareLength ? FindShortName(word) : -1;
+    if (entry >= 0) {
+      T_SharedName& shared = shared_.entries[static_cast<size_t>(entry)];
+      shared.uses = static_cast<int32_t>(static_cast<uint32_t>(shared.uses) + 1u);
+      sharedCountsChanged_ = true;
+      return shared.slot;
+    }
+  }
+  return AddNewName(level, name);
+}
+
 // The vector holds the counts of the slots it appends (HoldCounts) only where it is asked: a name
 // found among the shared ones adds none.
-int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
+int32_t T_BasicMatrixBuilder::AddNewName(T_HtmlLevel* level, const char* name) {
   T_SymVector& names = level->Names();
   if (name == nullptr) return 0;
-  if (level != sharedLevel_) {
-    ForgetShared();
-    sharedLevel_ = level;
-  }
-  const std::string_view text(name);
+  if (level != sharedLevel_) ShareOn(level);
+  uint64_t word = 0;
+  size_t length = 0;
+  if (!ShortNameWord(name, word, length)) length = std::strlen(name);
+  const std::string_view text(name, length);
   // What the vector would share: the slot it found or made for the same name before.
   const bool shareable = names.sharing != 0 && text.size() <= names.maxShareLength;
+  if (shareable) {
+    const int32_t entry = FindShortName(word);
+    if (entry >= 0) {
+      T_SharedName& shared = shared_.entries[static_cast<size_t>(entry)];
+      shared.uses = static_cast<int32_t>(static_cast<uint32_t>(shared.uses) + 1u);
+      sharedCountsChanged_ = true;
+      return shared.slot;
+    }
+  }
   const uint32_t hash = shareable ? T_TextIndex::Hash(text.data(), text.size()) : 0;
   T_TextIndex::Place place;
   if (shareable) {
     if (T_SharedName* shared = FindShared(shared_, text, hash, place)) {
+      RememberShortName(word, static_cast<int32_t>(shared - shared_.entries.data()));
       shared->uses = static_cast<int32_t>(static_cast<uint32_t>(shared->uses) + 1u);
       sharedCountsChanged_ = true;
       return shared->slot;
@@ -931,20 +1083,32 @@ int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
   HoldCounts(names);
   int32_t uses = 0;
   const int32_t slot = shareable ? names.Add(name, text.size(), hash, uses) : names.Add(name, uses);
-  if (shareable && slot != 0) RememberShared(shared_, text, hash, slot, uses, place);
+  if (shareable && slot != 0) {
+    const size_t entry = shared_.entries.size();
+    RememberShared(shared_, text, hash, slot, uses, place);
+    if (entry < shared_.entries.size()) RememberShortName(word, static_cast<int32_t>(entry));
+  }
   return slot;
 }
 
-int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text) {
-  const std::string_view view(text);
+int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text,
+                                              size_t length) {
+  // A text of at most 8 bytes is read as a word (which measures it) and, remembered, counted.
+  uint64_t word = 0;
+  if (length == kUnmeasured || length <= 8) {
+    size_t measured = 0;
+    if (ShortNameWord(text, word, measured)) length = measured;
+  }
+  if (word != 0 && level == sharedLevel_ && repeated_) {
+    const int32_t at = FindShort(repeated_->shortTexts, word);
+    if (at >= 0) return CountRepeated(static_cast<size_t>(at));
+  }
+  const std::string_view view = length != kUnmeasured ? std::string_view(text, length) : std::string_view(text);
   if (view.size() > texts.maxShareLength) {
     HoldCounts(texts);
     return texts.Add(text);
   }
-  if (level != sharedLevel_) {
-    ForgetShared();
-    sharedLevel_ = level;
-  }
+  if (level != sharedLevel_) ShareOn(level);
   if (!repeated_) {
     repeated_.reset(new (std::nothrow) T_RepeatedTexts);
     if (!repeated_) {
@@ -956,17 +1120,28 @@ int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& t
   const uint32_t hash = T_TextIndex::Hash(view.data(), view.size());
   T_TextIndex::Place place;
   if (T_SharedName* entry = FindShared(repeated.table, view, hash, place)) {
-    if (entry->uses == entry->stored) {
-      repeated.changed.push_back(static_cast<int32_t>(entry - repeated.table.entries.data()));
-    }
-    entry->uses = static_cast<int32_t>(static_cast<uint32_t>(entry->uses) + 1u);
-    return entry->slot;
+    const auto at = static_cast<size_t>(entry - repeated.table.entries.data());
+    RememberShort(repeated.shortTexts, word, static_cast<int32_t>(at));
+    return CountRepeated(at);
   }
   HoldCounts(texts);
   int32_t uses = 0;
   const int32_t slot = texts.Add(text, view.size(), hash, uses);
-  if (slot != 0 && uses >= 2) RememberShared(repeated.table, view, hash, slot, uses, place);
+  if (slot != 0 && uses >= 2) {
+    const size_t at = repeated.table.entries.size();
+    RememberShared(repeated.table, view, hash, slot, uses, place);
+    if (at < repeated.table.entries.size()) RememberShort(repeated.shortTexts, word, static_cast<int32_t>(at));
+  }
   return slot;
+}
+
+// One more use of a remembered repeated text (its position in the table), noted as changed when
+// its count was stored.
+[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::CountRepeated(size_t at) {
+  T_SharedName& entry = repeated_->table.entries[at];
+  if (entry.uses == entry.stored) repeated_->changed.push_back(static_cast<int32_t>(at));
+  entry.uses = static_cast<int32_t>(static_cast<uint32_t>(entry.uses) + 1u);
+  return entry.slot;
 }
 
 namespace {
@@ -1055,10 +1230,20 @@ void T_BasicMatrixBuilder::StoreRepeatedCounts() {
   changed.clear();
 }
 
+// Before the first level nothing was shared, and nothing needs forgetting: the counts held so
+// far are stored with the others, as a page that shares from its first record stores them.
+void T_BasicMatrixBuilder::ShareOn(T_HtmlLevel* level) {
+  if (sharedLevel_ != nullptr) ForgetShared();
+  sharedLevel_ = level;
+}
+
 void T_BasicMatrixBuilder::ForgetShared() {
   StoreSharedCounts();
   ++forgets_;
   tagFacts_.clear();
+  // Every short name remembered stands for an entry: none remembered since the last forgetting
+  // when there is none.
+  if (!shared_.entries.empty()) shortNames_.fill(T_ShortName{});
   shared_.entries.clear();
   shared_.texts.clear();
   shared_.index.Clear();

@@ -127,10 +127,11 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // Collecting text.
   void ChunkToAccumulator();
   void Reset(bool keepPendingBlank);
-  // The text collected since the last reset, valid until the next event adds to it or resets.
-  const char* CollectedText();
+  // The text collected since the last reset, valid until the next event adds to it or resets; it
+  // is followed by its zero and holds none.
+  std::string_view CollectedText();
   void FlushText();
-  void TextRecord(const char* text);
+  void TextRecord(std::string_view text);
   bool AccumulatorEmpty() const;
 
   // Tags and blocks.
@@ -153,6 +154,7 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   struct T_TagName {
     const char* name;  // as stored: at most NAME_SIZE - 1 characters
     std::string_view text;
+    uint64_t word;  // of a short name (ShortNameWord); 0 otherwise
     uint32_t hash;
     int32_t entry;
     int32_t slot;  // of a name found shared, its use counted; 0 otherwise
@@ -166,10 +168,16 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   int32_t AddTagName(T_HtmlLevel* level, const T_TagName& tag);
   void NoteTagFacts(size_t entry, const T_TagName& tag);
 
-  // Records.
-  void WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list);
-  // WriteRecord for a level that is there, with the record's name slot added already (0 none).
-  void StoreRecord(T_HtmlLevel* level, int32_t rowType, int32_t name, const char* text, int32_t list);
+  // Records. A text's length, where the builder knows it, goes with it (kUnmeasured when not);
+  // the text is followed by its zero all the same, and a short one is read up to it.
+  static constexpr size_t kUnmeasured = static_cast<size_t>(-1);
+  void WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list,
+                   size_t textLength = kUnmeasured);
+  // WriteRecord for a level that is there, with the record's name and text slots added already
+  // (0 none).
+  void StoreRecord(T_HtmlLevel* level, int32_t rowType, int32_t name, int32_t text, int32_t list);
+  // StoreRecord for a record that does not wait: stored, and its row appended, at once.
+  void StoreRecordAtOnce(T_HtmlLevel* level, int32_t rowType, int32_t name, int32_t text, int32_t list);
   // The attribute list of a tag record, as NewAttributeList, NewRawTextList: while records wait
   // for their rows (RecordsWait), the attribute records wait with them, and the answer is minus
   // their number (0 for no list), which AppendWaitingRows turns into the list.
@@ -183,6 +191,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void MakeWaitingLists(T_HtmlLevel* level, int32_t count);
   // Room at the end of waitingAttributes_ for the fields of count more records.
   int32_t* WaitingAttributeRoom(int32_t count);
+  // Room for records records in all.
+  void GrowWaitingAttributes(size_t records);
   int32_t NewAttributeRecord(int32_t type, const char* name, const char* value);
   // The fields of a new attribute record, its name and value added (none when either cannot be).
   void AttributeFields(int32_t type, const char* name, const char* value, int32_t* fields);
@@ -192,11 +202,14 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // The level's "name" vector's Add, with the slots of the names this builder has shared so far
   // remembered (see AddName); names given back forget them all.
   int32_t AddName(T_HtmlLevel* level, const char* name);
+  // AddName for a name not found among the short ones.
+  int32_t AddNewName(T_HtmlLevel* level, const char* name);
   void RemoveName(T_HtmlLevel* level, int32_t slot);
   // The level's text vector's Add, with the repeated texts of a big page remembered (see
   // repeated_); a text given back forgets them, and the shared names, all.
-  int32_t AddText(T_HtmlLevel* level, const char* text);
-  int32_t AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text);
+  int32_t AddText(T_HtmlLevel* level, const char* text, size_t length = kUnmeasured);
+  int32_t AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text, size_t length);
+  int32_t CountRepeated(size_t at);
   void RemoveText(T_HtmlLevel* level, int32_t slot);
   void ReleaseAttribute(T_HtmlLevel* level, int32_t record);
   void ReleaseList(T_HtmlLevel* level, int32_t list);
@@ -206,9 +219,22 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   struct T_SharedTexts;
   static T_SharedName* FindShared(T_SharedTexts& table, std::string_view text, uint32_t hash,
                                   T_TextIndex::Place& place);
+  // The position in shared_.entries of a short name (its bytes as a word) as the short names
+  // remember it (-1 when they do not), and remembering the position of one found there.
+  struct T_ShortName;
+  int32_t FindShortName(uint64_t word) const;
+  void RememberShortName(uint64_t word, int32_t entry);
+  // The same for a table of short names or texts (the names' or the repeated texts').
+  template <size_t N>
+  static int32_t FindShort(const std::array<T_ShortName, N>& table, uint64_t word);
+  template <size_t N>
+  static void RememberShort(std::array<T_ShortName, N>& table, uint64_t word, int32_t entry);
   static void RememberShared(T_SharedTexts& table, std::string_view text, uint32_t hash, int32_t slot, int32_t uses,
                              const T_TextIndex::Place& place);
   void ForgetShared();
+  // Shares names and texts on level from now on (it is not sharedLevel_): what was shared on
+  // another level is forgotten.
+  void ShareOn(T_HtmlLevel* level);
   // Stores the use counts of the shared names and repeated texts that changed since they were
   // last stored. A count that cannot be stored sets the cursor's `failed`.
   void StoreSharedCounts();
@@ -275,6 +301,17 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   static constexpr uint8_t kFactKeepsText = 2;
   static constexpr int32_t kFactRoleShift = 2;
   std::vector<uint8_t> tagFacts_;
+  // A page's tag and attribute names are mostly a few letters long and met again and again. A name
+  // of at most 8 bytes is told by its bytes alone, read as one word (the first byte
+  // lowest, zeros behind the name), and that word leads to the name's entry among the shared names
+  // through this small direct-mapped table, without measuring, hashing and comparing the name each
+  // time. An entry is remembered here once the shared names have found it; forgotten with them.
+  static constexpr int32_t kShortNameBits = 6;
+  struct T_ShortName {
+    uint64_t word;  // 0: none
+    int32_t entry;  // position in shared_.entries
+  };
+  std::array<T_ShortName, size_t{1} << kShortNameBits> shortNames_{};
   // Counts ForgetShared: entries of shared_ found before it changed are gone.
   uint32_t forgets_ = 0;
   // By slot of the level's texts: whether the text of a text record written there has words (1,
@@ -306,6 +343,9 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   struct T_RepeatedTexts {
     T_SharedTexts table;
     std::vector<int32_t> changed;
+    // The texts of at most 8 bytes among them by their bytes as one word, as shortNames_ the
+    // names: an attribute value is mostly such a text ("_blank", "button", "en"), read once.
+    std::array<T_ShortName, size_t{1} << kShortNameBits> shortTexts{};
   };
   std::unique_ptr<T_RepeatedTexts> repeated_;
   // Markup records made but not stored yet, with their ids given, and so not their rows (each

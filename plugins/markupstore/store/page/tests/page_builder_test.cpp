@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -289,6 +290,33 @@ TEST_F(PageBuilderTest, RunsOfBlanksShrinkWhereverTheyStand) {
   }
 }
 
+// A blank next to a no-break space goes, before it or after it, at every place of texts of every
+// length up to a few words of eight bytes (the last bytes of a text are looked at in a word of
+// their own).
+TEST_F(PageBuilderTest, BlanksNextToNoBreakSpacesGoWhereverTheyStand) {
+  for (size_t length = 2; length <= 26; ++length) {
+    for (size_t at = 0; at + 2 <= length; ++at) {
+      SCOPED_TRACE("length " + std::to_string(length) + ", pair at " + std::to_string(at));
+      Builder();
+      Records expected;
+      for (const bool blankFirst : {true, false}) {
+        std::string text(length, 'a');
+        text[at] = blankFirst ? ' ' : '\xA0';
+        text[at + 1] = blankFirst ? '\xA0' : ' ';
+        std::string kept = text;
+        kept.erase(blankFirst ? at : at + 1, 1);
+        Start("inl");
+        Chars(text);
+        End("inl");
+        expected.insert(expected.end(), {"<inl>", "\"" + kept + "\"", "</inl>"});
+      }
+      EXPECT_EQ(Finish(), expected);
+      builder.Reset();
+      ASSERT_TRUE(ClearMatrix(&matrix));
+    }
+  }
+}
+
 TEST_F(PageBuilderTest, LongTextCrossesTheChunkWhole) {
   Builder();
   std::string text;
@@ -495,6 +523,104 @@ TEST_F(PageBuilderTest, ManyNamesKeepOneSlotEachAndAreNotedAsStored) {
   }
   EXPECT_EQ(noted.Text(0), nullptr);
   EXPECT_EQ(noted.Text(level.Names().SlotCount() + 1), nullptr);
+}
+
+// Names of up to eight bytes are told apart by their bytes as one word: names that agree in their
+// first bytes, one byte longer or shorter than another, of exactly eight and of nine bytes, and
+// with bytes above 127, each keep a slot of their own, as tag and as attribute name alike.
+TEST_F(PageBuilderTest, ShortNamesAlikeInTheirFirstBytesKeepTheirOwnSlots) {
+  const std::vector<std::string> names = {"a",        "ab",        "abc",        "abcdefg",  "abcdefgh",
+                                          "abcdefgi", "abcdefghi", "abcdefghij", "bacdefgh", "\xE4\xF6",
+                                          "\xE4\xF6x", "x\xE4\xF6"};
+  Builder();
+  Records expected;
+  constexpr int kRounds = 3;
+  for (int round = 0; round < kRounds; ++round) {
+    for (const std::string& name : names) {
+      Owned<T_Attributes> list = NewAttributeList();
+      list->Set(name.c_str(), nullptr);
+      Start(name.c_str(), std::move(list));
+      End(name.c_str());
+      expected.push_back("<" + name + " " + name + ">");
+      expected.push_back("</" + name + ">");
+    }
+  }
+  EXPECT_EQ(Finish(), expected);
+  for (const std::string& name : names) {
+    const int32_t slot = level.Names().Find(name.c_str());
+    ASSERT_NE(slot, 0) << name;
+    EXPECT_EQ(level.Names().UseCount(slot), 3 * kRounds) << name;
+  }
+}
+
+// Two names of the given length (bytes 1 to 255) that the shared names file under one hash.
+std::pair<std::string, std::string> NamesOfOneHash(size_t length) {
+  std::unordered_map<uint32_t, std::string> seen;
+  seen.reserve(size_t{1} << 18);
+  for (uint64_t n = 0;; ++n) {
+    std::string name(length, 'x');
+    uint64_t rest = n;
+    for (size_t i = 0; i < length && rest != 0; ++i, rest /= 255) name[i] = static_cast<char>(1 + rest % 255);
+    const auto [at, added] = seen.emplace(T_TextIndex::Hash(name.data(), name.size()), name);
+    if (!added && at->second != name) return {at->second, name};
+  }
+}
+
+// Names filed under one hash are told apart by their bytes, at every length the comparison reads
+// in its own way (bytes, half-words, words, a last word that overlaps, longer names).
+TEST_F(PageBuilderTest, NamesOfOneHashKeepTheirOwnSlots) {
+  for (const size_t length : {3u, 4u, 7u, 8u, 9u, 16u, 17u, 31u, 33u}) {
+    SCOPED_TRACE("length " + std::to_string(length));
+    const auto [first, second] = NamesOfOneHash(length);
+    ASSERT_EQ(T_TextIndex::Hash(first.data(), length), T_TextIndex::Hash(second.data(), length));
+    Builder();
+    Records expected;
+    for (const std::string* name : {&first, &second, &first, &second}) {
+      Start(name->c_str());
+      End(name->c_str());
+      expected.insert(expected.end(), {"<" + *name + ">", "</" + *name + ">"});
+    }
+    EXPECT_EQ(Finish(), expected);
+    for (const std::string* name : {&first, &second}) {
+      const int32_t slot = level.Names().Find(name->c_str());
+      ASSERT_NE(slot, 0);
+      EXPECT_EQ(level.Names().UseCount(slot), 4);
+    }
+    ASSERT_TRUE(ClearMatrix(&matrix));
+  }
+}
+
+// A failure in the middle of a page gives names back and the builder forgets what it knew of the
+// shared names: the names met again afterwards, in another order, find their own slots.
+TEST_F(PageBuilderTest, NamesMetAgainAfterAFailureFindTheirOwnSlots) {
+  Builder();
+  level.Attributes().Close();
+  // Four records a round: the rows of the first 256 records are stored (and the attribute
+  // records fail) in the middle of the page.
+  constexpr int kRounds = 100;
+  Records expected;
+  for (int round = 0; round < kRounds; ++round) {
+    const bool before = round * 4 < 256;
+    const char* first = before ? "blk" : "inl";
+    const char* second = before ? "inl" : "blk";
+    Owned<T_Attributes> list = NewAttributeList();
+    list->Set("lang", "de");
+    Start(first, std::move(list));
+    End(first);
+    Start(second);
+    End(second);
+    expected.insert(expected.end(), {std::string("<") + first + ">", std::string("</") + first + ">",
+                                     std::string("<") + second + ">", std::string("</") + second + ">"});
+  }
+  builder->EndOfInput();
+  EXPECT_EQ(builder->Cursor().failed, 0);
+  builder.Reset();
+  EXPECT_EQ(Read(), expected);
+  for (const char* name : {"blk", "inl"}) {
+    const int32_t slot = level.Names().Find(name);
+    ASSERT_NE(slot, 0) << name;
+    EXPECT_EQ(level.Names().UseCount(slot), 2 * kRounds) << name;
+  }
 }
 
 // The builder notes for every text of a text record whether it has words, by the slot it went to;
