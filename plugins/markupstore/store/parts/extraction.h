@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -89,6 +90,13 @@ class T_TagFactsCache {
 
 /// Whether rows describe rowCount rows of at least one cell each and hold exactly their cells.
 bool Html_RowsFit(const T_LogicRows& rows, int32_t rowCount);
+
+/// Empty logic rows for the next page the calling thread reads: those of a page given back before
+/// (`Html_KeepLogicRows`), with the room their vectors had, or new ones.
+std::unique_ptr<T_LogicRows> Html_SpareLogicRows();
+/// Gives rows back once nothing reads them any more: they are emptied and kept for the calling
+/// thread's next page unless their room is that of a large page (null: nothing).
+void Html_KeepLogicRows(std::unique_ptr<T_LogicRows> rows);
 
 /// Whether the text holds at least one byte that is not a separator (blanks, line ends, the
 /// ASCII punctuation, the section sign, the acute accent and the no-break space). False for an

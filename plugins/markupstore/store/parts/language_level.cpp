@@ -175,6 +175,13 @@ bool T_LanguageLevel::Create(const parser_sym_ns::T_ParsedNames* names, T_LogicR
   } else {
     (void)T_HtmlLevelBuilder::BuildRecordsOfFittingRows(&parts_, &matrix_, Kind(), names, copied);
   }
+  // The walk was the rows' last reader: their room goes back with the rows the cut gave, which
+  // the store keeps for the next page (Html_KeepLogicRows).
+  if (logicRows != nullptr) {
+    logicRows->cells = std::move(copied.cells);
+    logicRows->lengths = std::move(copied.lengths);
+    logicRows->notes = std::move(copied.notes);
+  }
   return true;
 }
 
