@@ -423,6 +423,7 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
     out.clear();
     lengths.clear();
     notes.clear();
+    stored->cutRows = -1;
   }
   if (rows > 0) {
     out.reserve(static_cast<size_t>(rows));
@@ -551,6 +552,7 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
   if (destination->AppendRows(out.data(), lengths.data(), static_cast<int32_t>(lengths.size()))) {
     // The rows are kept only when they are all the destination holds.
     if (stored != nullptr && before == 0) {
+      stored->cutRows = static_cast<int32_t>(lengths.size());
       stored->cells = std::move(out);
       stored->lengths = std::move(lengths);
       if (noting) {
@@ -612,6 +614,7 @@ void Html_KeepLogicRows(std::unique_ptr<T_LogicRows> rows) {
   rows->lengths.clear();
   rows->notes.clear();
   rows->factsTable = nullptr;
+  rows->cutRows = -1;
   t_spareRows = std::move(rows);
 }
 

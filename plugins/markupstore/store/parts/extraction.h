@@ -62,6 +62,10 @@ struct T_LogicRows {
   /// (bits of the extraction's own); empty when nothing was noted.
   std::vector<uint16_t> notes;
   const parser_html_ns::T_TagTable* factsTable = nullptr;
+  /// Set by the cut that stored the rows: how many rows it appended to the empty matrix. Its rows
+  /// have one cell at least each and hold exactly their cells, so they fit the matrix while it
+  /// holds that many rows (Html_RowsFit) without a walk over their lengths. -1: not known.
+  int32_t cutRows = -1;
 };
 
 /// What the tag table and the tag kinds say of tag names, kept for the pages a thread cuts: a

@@ -95,9 +95,12 @@ class ExtractionTest : public TreeFixture {
       rows.cells = {5, 6, 7};
       rows.lengths = {2, 1};
       rows.notes = {0xFFFF, 0xFFFF, 0xFFFF};
+      rows.cutRows = 2;
     }
     EXPECT_TRUE(T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(kind), names, &rows));
     EXPECT_EQ(rows.lengths.size(), static_cast<size_t>(logic_.RowCount()));
+    // The cut vouches for the rows it stored, and only for those.
+    EXPECT_EQ(rows.cutRows, rows.lengths.empty() ? -1 : logic_.RowCount());
     EXPECT_TRUE(rows.notes.empty() || rows.notes.size() == rows.cells.size());
     T_SymIterator all;
     all.matrix = &logic_;
@@ -772,6 +775,23 @@ TEST_F(ExtractionTest, EveryLevelGetsTheSameRecords) {
 // one cell and longer ones, attribute texts and split script strings, and every page of kPages;
 // rows that do not fit the matrix are not used. The cut's notes answer whether a text has words
 // where the parse noted it, the text itself where it did not.
+TEST_F(ExtractionTest, ACutIntoAMatrixThatHoldsRowsKeepsNone) {
+  const std::string page = "<p>One <b>two</b></p><h1>Three</h1>";
+  parser_sym_ns::T_ParsedNames names;
+  parser_sym_ns::Html_ParsePage(0, &basic_, parser_html_ns::OpenStringInput(page.c_str()), names);
+  T_LogicRows rows;
+  ASSERT_TRUE(T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(0), names, &rows));
+  const int32_t cut = logic_.RowCount();
+  ASSERT_GT(cut, 0);
+  EXPECT_EQ(rows.cutRows, cut);
+  // The same rows given to a second cut, which appends behind the first one's.
+  ASSERT_TRUE(T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(0), names, &rows));
+  EXPECT_EQ(logic_.RowCount(), 2 * cut);
+  EXPECT_TRUE(rows.cells.empty());
+  EXPECT_TRUE(rows.lengths.empty());
+  EXPECT_EQ(rows.cutRows, -1);
+}
+
 TEST_F(ExtractionTest, RowsKeptFromTheCutGiveThePartsOfTheStoredRows) {
   struct Case {
     int32_t kind;
