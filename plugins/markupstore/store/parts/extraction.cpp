@@ -415,6 +415,16 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
   std::vector<int32_t> out;
   std::vector<int32_t> lengths;
   std::vector<uint16_t> notes;
+  if (stored != nullptr) {
+    // Rows given to be filled may bring the room of an earlier page's (Html_SpareLogicRows).
+    out.swap(stored->cells);
+    lengths.swap(stored->lengths);
+    notes.swap(stored->notes);
+    out.clear();
+    lengths.clear();
+    notes.clear();
+    stored->cutRows = -1;
+  }
   if (rows > 0) {
     out.reserve(static_cast<size_t>(rows));
     lengths.reserve(static_cast<size_t>(rows));
@@ -542,6 +552,7 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
   if (destination->AppendRows(out.data(), lengths.data(), static_cast<int32_t>(lengths.size()))) {
     // The rows are kept only when they are all the destination holds.
     if (stored != nullptr && before == 0) {
+      stored->cutRows = static_cast<int32_t>(lengths.size());
       stored->cells = std::move(out);
       stored->lengths = std::move(lengths);
       if (noting) {
@@ -575,6 +586,36 @@ bool Html_RowsFit(const T_LogicRows& rows, int32_t rowCount) {
     cells += static_cast<size_t>(length);
   }
   return cells == rows.cells.size();
+}
+
+namespace {
+
+// The rows of one small page at most are kept per thread: a site's pages are read one after
+// another, and the cut, the copy and the walk of each would otherwise take and give back the room
+// of the same four vectors. A large page's room goes back to the heap.
+constexpr size_t kSpareCells = 4096;
+
+thread_local std::unique_ptr<T_LogicRows> t_spareRows;
+
+}  // namespace
+
+std::unique_ptr<T_LogicRows> Html_SpareLogicRows() {
+  if (t_spareRows != nullptr) return std::move(t_spareRows);
+  return std::make_unique<T_LogicRows>();
+}
+
+void Html_KeepLogicRows(std::unique_ptr<T_LogicRows> rows) {
+  if (rows == nullptr || t_spareRows != nullptr) return;
+  if (rows->cells.capacity() > kSpareCells || rows->lengths.capacity() > kSpareCells ||
+      rows->notes.capacity() > kSpareCells) {
+    return;
+  }
+  rows->cells.clear();
+  rows->lengths.clear();
+  rows->notes.clear();
+  rows->factsTable = nullptr;
+  rows->cutRows = -1;
+  t_spareRows = std::move(rows);
 }
 
 bool Html_HasText(std::string_view text) { return parser_sym_ns::Html_TextHasWords(text); }

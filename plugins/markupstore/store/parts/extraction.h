@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -61,6 +62,10 @@ struct T_LogicRows {
   /// (bits of the extraction's own); empty when nothing was noted.
   std::vector<uint16_t> notes;
   const parser_html_ns::T_TagTable* factsTable = nullptr;
+  /// Set by the cut that stored the rows: how many rows it appended to the empty matrix. Its rows
+  /// have one cell at least each and hold exactly their cells, so they fit the matrix while it
+  /// holds that many rows (Html_RowsFit) without a walk over their lengths. -1: not known.
+  int32_t cutRows = -1;
 };
 
 /// What the tag table and the tag kinds say of tag names, kept for the pages a thread cuts: a
@@ -89,6 +94,13 @@ class T_TagFactsCache {
 
 /// Whether rows describe rowCount rows of at least one cell each and hold exactly their cells.
 bool Html_RowsFit(const T_LogicRows& rows, int32_t rowCount);
+
+/// Empty logic rows for the next page the calling thread reads: those of a page given back before
+/// (`Html_KeepLogicRows`), with the room their vectors had, or new ones.
+std::unique_ptr<T_LogicRows> Html_SpareLogicRows();
+/// Gives rows back once nothing reads them any more: they are emptied and kept for the calling
+/// thread's next page unless their room is that of a large page (null: nothing).
+void Html_KeepLogicRows(std::unique_ptr<T_LogicRows> rows);
 
 /// Whether the text holds at least one byte that is not a separator (blanks, line ends, the
 /// ASCII punctuation, the section sign, the acute accent and the no-break space). False for an

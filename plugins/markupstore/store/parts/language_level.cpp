@@ -51,7 +51,8 @@ void CopyRows(parser_sym_ns::T_SymMatrix* destination, parser_sym_ns::T_SymMatri
   std::vector<int32_t> lengths;
   T_LogicRows notes;  // the cut's notes of the rows taken from stored
   const int32_t rows = source->RowCount();
-  if (stored != nullptr && Html_RowsFit(*stored, rows)) {
+  // Rows the cut stored are known to fit while the matrix has as many rows as it appended.
+  if (stored != nullptr && (stored->cutRows >= 0 ? stored->cutRows == rows : Html_RowsFit(*stored, rows))) {
     cells = std::move(stored->cells);
     lengths = std::move(stored->lengths);
     notes.notes = std::move(stored->notes);
@@ -174,6 +175,14 @@ bool T_LanguageLevel::Create(const parser_sym_ns::T_ParsedNames* names, T_LogicR
     (void)T_HtmlLevelBuilder::BuildRecords(&parts_, &matrix_, Kind(), names, nullptr);
   } else {
     (void)T_HtmlLevelBuilder::BuildRecordsOfFittingRows(&parts_, &matrix_, Kind(), names, copied);
+  }
+  // The walk was the rows' last reader: their room goes back with the rows the cut gave, which
+  // the store keeps for the next page (Html_KeepLogicRows).
+  if (logicRows != nullptr) {
+    logicRows->cells = std::move(copied.cells);
+    logicRows->lengths = std::move(copied.lengths);
+    logicRows->notes = std::move(copied.notes);
+    logicRows->cutRows = -1;
   }
   return true;
 }

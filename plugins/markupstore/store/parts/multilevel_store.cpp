@@ -115,15 +115,19 @@ void T_MultiLevelStore::Build(Owned<parser_html_ns::T_ByteSource>&& input) {
   // The logic rows are cut right after the parse, from the names it just added.
   auto names = std::make_unique<parser_sym_ns::T_ParsedNames>();
   parser_sym_ns::Html_ParsePage(kind_, &basic_, std::move(source), *names);
-  auto rows = std::make_unique<T_LogicRows>();
+  std::unique_ptr<T_LogicRows> rows = Html_SpareLogicRows();
   T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(kind_), *names, rows.get());
   parsedNames_ = std::move(names);
-  if (!rows->lengths.empty()) logicRows_ = std::move(rows);
+  if (rows->lengths.empty()) {
+    Html_KeepLogicRows(std::move(rows));
+  } else {
+    logicRows_ = std::move(rows);
+  }
 }
 
 void T_MultiLevelStore::ForgetParsedNames() {
   parsedNames_.reset();
-  logicRows_.reset();
+  if (logicRows_ != nullptr) Html_KeepLogicRows(std::move(logicRows_));
 }
 
 T_MultiLevelStore::LevelList::Position T_MultiLevelStore::Lookup(int32_t index) {
@@ -164,8 +168,9 @@ T_LanguageLevel* T_MultiLevelStore::AccessorLevel(int32_t index, int32_t mode) {
 void T_MultiLevelStore::MakeLanguage(int32_t index) {
   // The names are good for this one walk only: the walk may give names back.
   const std::unique_ptr<parser_sym_ns::T_ParsedNames> names = std::move(parsedNames_);
-  const std::unique_ptr<T_LogicRows> rows = std::move(logicRows_);
+  std::unique_ptr<T_LogicRows> rows = std::move(logicRows_);
   Owned<T_LanguageLevel> level = T_LanguageLevel::CreateLevel(this, index, names.get(), rows.get());
+  Html_KeepLogicRows(std::move(rows));
   levels_.Insert(levels_.End(), LevelEntry{std::move(level), index});
 }
 

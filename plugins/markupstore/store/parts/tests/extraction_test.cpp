@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,14 +82,26 @@ class ExtractionTest : public TreeFixture {
   /// keeps the rows it stored, and the rules walk the copy from those rows. Rows that do not fit
   /// (one row too many) are passed when fitting is false; without textsNoted the parse's notes of
   /// whether its texts have words are dropped before the cut.
-  bool ExtractKept(int32_t kind, const std::string& page, bool fitting, bool textsNoted = true) {
+  /// With usedRoom the cut fills rows that still hold an earlier page's, as the spare rows of a
+  /// thread do (Html_SpareLogicRows).
+  bool ExtractKept(int32_t kind, const std::string& page, bool fitting, bool textsNoted = true,
+                   bool usedRoom = false) {
     page_ = page;
     parser_sym_ns::T_ParsedNames names;
     parser_sym_ns::Html_ParsePage(kind, &basic_, parser_html_ns::OpenStringInput(page_.c_str()), names);
     if (!textsNoted) names.NoteTexts({});
     T_LogicRows rows;
+    if (usedRoom) {
+      rows.cells = {5, 6, 7};
+      rows.lengths = {2, 1};
+      rows.notes = {0xFFFF, 0xFFFF, 0xFFFF};
+      rows.cutRows = 2;
+    }
     EXPECT_TRUE(T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(kind), names, &rows));
     EXPECT_EQ(rows.lengths.size(), static_cast<size_t>(logic_.RowCount()));
+    // The cut vouches for the rows it stored, and only for those.
+    EXPECT_EQ(rows.cutRows, rows.lengths.empty() ? -1 : logic_.RowCount());
+    EXPECT_TRUE(rows.notes.empty() || rows.notes.size() == rows.cells.size());
     T_SymIterator all;
     all.matrix = &logic_;
     parser_sym_ns::CopyRange(&m_, all);
@@ -248,6 +261,32 @@ TEST(TagFactsCache, AnswersAsTheTableAndTheKindsDo) {
   EXPECT_NE(fresh.Facts(html.get(), "a"), fresh.Facts(html.get(), "b"));
   EXPECT_EQ(fresh.Facts(html.get(), "a"), fresh.Facts(html.get(), "A"));
   EXPECT_NE(fresh.Facts(html.get(), "card"), fresh.Facts(wml.get(), "card"));
+}
+
+TEST(SpareLogicRows, OnlyASmallPagesRoomComesBackAndItComesBackEmpty) {
+  const Owned<parser_html_ns::T_TagTable> table = TagTableForKind(0);
+  struct Case {
+    size_t cells;
+    bool kept;
+  };
+  for (const Case c : {Case{16, true}, Case{4096, true}, Case{4097, false}, Case{100000, false}}) {
+    SCOPED_TRACE(c.cells);
+    std::unique_ptr<T_LogicRows> rows = Html_SpareLogicRows();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(rows->cells.empty() && rows->lengths.empty() && rows->notes.empty());
+    EXPECT_EQ(rows->factsTable, nullptr);
+    rows->cells.assign(c.cells, 3);
+    rows->lengths.assign(c.cells, 1);
+    rows->notes.assign(c.cells, 1);
+    rows->factsTable = table.get();
+    Html_KeepLogicRows(std::move(rows));
+    const std::unique_ptr<T_LogicRows> next = Html_SpareLogicRows();
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->cells.empty() && next->lengths.empty() && next->notes.empty());
+    EXPECT_EQ(next->factsTable, nullptr);
+    EXPECT_EQ(next->cells.capacity() >= c.cells, c.kept);
+  }
+  Html_KeepLogicRows(nullptr);
 }
 
 TEST(HtmlHasText, OnlyBytesOutsideTheSeparatorsCount) {
@@ -736,6 +775,23 @@ TEST_F(ExtractionTest, EveryLevelGetsTheSameRecords) {
 // one cell and longer ones, attribute texts and split script strings, and every page of kPages;
 // rows that do not fit the matrix are not used. The cut's notes answer whether a text has words
 // where the parse noted it, the text itself where it did not.
+TEST_F(ExtractionTest, ACutIntoAMatrixThatHoldsRowsKeepsNone) {
+  const std::string page = "<p>One <b>two</b></p><h1>Three</h1>";
+  parser_sym_ns::T_ParsedNames names;
+  parser_sym_ns::Html_ParsePage(0, &basic_, parser_html_ns::OpenStringInput(page.c_str()), names);
+  T_LogicRows rows;
+  ASSERT_TRUE(T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(0), names, &rows));
+  const int32_t cut = logic_.RowCount();
+  ASSERT_GT(cut, 0);
+  EXPECT_EQ(rows.cutRows, cut);
+  // The same rows given to a second cut, which appends behind the first one's.
+  ASSERT_TRUE(T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(0), names, &rows));
+  EXPECT_EQ(logic_.RowCount(), 2 * cut);
+  EXPECT_TRUE(rows.cells.empty());
+  EXPECT_TRUE(rows.lengths.empty());
+  EXPECT_EQ(rows.cutRows, -1);
+}
+
 TEST_F(ExtractionTest, RowsKeptFromTheCutGiveThePartsOfTheStoredRows) {
   struct Case {
     int32_t kind;
@@ -756,12 +812,22 @@ TEST_F(ExtractionTest, RowsKeptFromTheCutGiveThePartsOfTheStoredRows) {
     for (const bool textsNoted : {true, false}) {
       for (size_t k = 0; k < cases.size(); ++k) {
         const Case& c = cases[k];
+        // Rows with an earlier page's room are tried once per page.
+        const bool usedRoom = fitting && textsNoted;
         SCOPED_TRACE(c.page + (fitting ? " (fitting rows)" : " (rows that do not fit)") +
                      (textsNoted ? "" : " (texts not noted)"));
         const bool read = Extract(c.kind, c.page);
         const Strings stored = Parts();
+        const int32_t logicRows = logic_.RowCount();
         TearDown();
         SetUp();
+        if (usedRoom) {
+          EXPECT_EQ(ExtractKept(c.kind, c.page, fitting, textsNoted, true), read);
+          EXPECT_EQ(logic_.RowCount(), logicRows);
+          EXPECT_EQ(Parts(), stored);
+          TearDown();
+          SetUp();
+        }
         EXPECT_EQ(ExtractKept(c.kind, c.page, fitting, textsNoted), read);
         EXPECT_EQ(Parts(), stored);
         if (k < own && !c.page.empty()) {
