@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -642,17 +643,15 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
   const int32_t batch = std::min(count, kAppendBatch);
   constexpr size_t kOnStack = 1536;
   int32_t onStack[kOnStack];
-  std::vector<int32_t> wide;
+  // Every element is written whole before it is read, so the room is taken without zeros.
+  std::unique_ptr<int32_t[]> wide;
   int32_t* elements = onStack;
   size_t room = kOnStack;
   if (static_cast<size_t>(batch) * width > kOnStack) {
-    try {
-      wide.resize(static_cast<size_t>(batch) * width);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    elements = wide.data();
-    room = wide.size();
+    room = static_cast<size_t>(batch) * width;
+    wide.reset(new (std::nothrow) int32_t[room]);
+    if (wide == nullptr) return false;
+    elements = wide.get();
   }
   // The long rows of a batch get their blocks a group at a time (T_SymBlockStore::NewRun).
   constexpr int32_t kGroup = 64;
@@ -795,11 +794,31 @@ bool T_SymMatrix::Verify() {
   // with the walk's bounds in registers.
   const uint32_t inlineCells = static_cast<uint32_t>(columns);
   const size_t stride = static_cast<size_t>(width);
+  // The page's matrices keep one cell inline: there a sound inline row's head {block 0, length 0
+  // or 1} has no bit set but the length's lowest, and four heads or-ed together and masked tell at
+  // once that four rows need no further look.
+  const bool oneInlineCell = columns == 1;
+  uint64_t notInline = 0;
+  {
+    static_assert(kBlockField == 0 && kLengthField == 1, "the head is the first two ints");
+    const int32_t mask[2] = {-1, ~1};
+    std::memcpy(&notInline, mask, sizeof notInline);
+  }
+  constexpr size_t kFourOneCell = 4 * (kFirstCell + 1);
   for (int32_t start = 0; start < count; start += piece) {
     const int32_t now = std::min(piece, count - start);
     if (!rows.Read(start, buffer, now)) return false;
     const int32_t* const stop = buffer + static_cast<size_t>(now) * stride;
     for (const int32_t* element = buffer; element != stop; element += stride) {
+      if (oneInlineCell) {
+        while (static_cast<size_t>(stop - element) >= kFourOneCell) {
+          uint64_t heads[4];
+          for (size_t i = 0; i < 4; ++i) std::memcpy(&heads[i], element + i * (kFirstCell + 1), sizeof heads[i]);
+          if (((heads[0] | heads[1] | heads[2] | heads[3]) & notInline) != 0) break;
+          element += kFourOneCell;
+        }
+        if (element == stop) break;
+      }
       const int32_t block = element[kBlockField];
       const int32_t length = element[kLengthField];
       if (block == 0 && static_cast<uint32_t>(length) <= inlineCells) continue;
