@@ -636,6 +636,18 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
   }
   if ((orLengths & 0x80000000u) != 0) return false;
   const bool oneCellRows = orLengths == 1 && andLengths == 1;
+  // A one-cell row's element {no block, length 1, the cell}: its head as one word, and two such
+  // rows' lengths {1, 1} as one word.
+  constexpr size_t kOneCellWidth = kFirstCell + 1;
+  uint64_t oneCellHead = 0;
+  uint64_t twoOneCellRows = 0;
+  {
+    static_assert(kBlockField == 0 && kLengthField == 1, "the head is the first two ints");
+    const int32_t head[2] = {0, 1};
+    const int32_t ones[2] = {1, 1};
+    std::memcpy(&oneCellHead, head, sizeof oneCellHead);
+    std::memcpy(&twoOneCellRows, ones, sizeof twoOneCellRows);
+  }
   const size_t width = static_cast<size_t>(columns) + kFirstCell;
   // A batch of rows at a time through one buffer: a large page's rows never need room of their
   // size at once. A page's matrix mostly fits the buffer on the stack; room for a larger batch is
@@ -685,11 +697,19 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
     const bool keepFirst = inlineCells > 0 && longRows == LongRows::GrownFromFirstCell;
     const int32_t* rowLengths = lengths + done;
     if (oneCellRows && inlineCells == 1) {
-      // Every row one cell: each element {no block, length 1, the cell}, nothing to look at.
-      for (int32_t i = 0; i < now; ++i) {
-        int32_t* element = elements + static_cast<size_t>(i) * (kFirstCell + 1);
-        element[kBlockField] = 0;
-        element[kLengthField] = 1;
+      // Every row one cell: each element {no block, length 1, the cell}, nothing to look at; two
+      // rows a step, each head stored as one word.
+      int32_t i = 0;
+      for (; i + 2 <= now; i += 2) {
+        int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
+        std::memcpy(element, &oneCellHead, sizeof oneCellHead);
+        element[kFirstCell] = next[i];
+        std::memcpy(element + kOneCellWidth, &oneCellHead, sizeof oneCellHead);
+        element[kOneCellWidth + kFirstCell] = next[i + 1];
+      }
+      if (i < now) {
+        int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
+        std::memcpy(element, &oneCellHead, sizeof oneCellHead);
         element[kFirstCell] = next[i];
       }
       next += now;
@@ -698,7 +718,19 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
       for (int32_t i = 0; i < now && stored; ++i) {
         if (inlineCells == 1) {
           // A run of one-cell rows, the rule on a page: each element {no block, length 1, the cell}.
-          constexpr size_t kOneCellWidth = kFirstCell + 1;
+          // Two rows a step while both lengths are 1 (compared as one word), then the odd one.
+          while (i + 2 <= now) {
+            uint64_t pair;
+            std::memcpy(&pair, rowLengths + i, sizeof pair);
+            if (pair != twoOneCellRows) break;
+            int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
+            std::memcpy(element, &oneCellHead, sizeof oneCellHead);
+            element[kFirstCell] = next[0];
+            std::memcpy(element + kOneCellWidth, &oneCellHead, sizeof oneCellHead);
+            element[kOneCellWidth + kFirstCell] = next[1];
+            next += 2;
+            i += 2;
+          }
           while (i < now && rowLengths[i] == 1) {
             int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
             element[kBlockField] = 0;
