@@ -61,6 +61,23 @@ void StageRecords(int32_t* to, const int32_t* from, int32_t n, int32_t width) {
   }
 }
 
+// out[i] = first + i for n ints: the record numbers of a run appended in one go (every record a
+// page makes), four at a time.
+void NumberRun(int32_t* out, int32_t n, int32_t first) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  if (n >= 4) {
+    __m128i numbers = _mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128i four = _mm_set1_epi32(4);
+    for (; i + 4 <= n; i += 4) {
+      std::memcpy(out + i, &numbers, sizeof numbers);
+      numbers = _mm_add_epi32(numbers, four);
+    }
+  }
+#endif
+  for (; i < n; ++i) out[i] = first + i;
+}
+
 }  // namespace
 
 // Every cell of a page's matrix passes here when its level is made: four at a time, the indices
@@ -374,7 +391,7 @@ int32_t T_SymRecordCache::NewRun(const int32_t* data, int32_t n, int32_t* indice
   }
   if (!appended) return done;
   const int32_t first = RecordCount() - grown;  // 0-based
-  for (int32_t i = 0; i < rest; ++i) indices[done + i] = first + i + 1;
+  NumberRun(indices + done, rest, first + 1);
   free_.NoteRun(first + rest, grown - rest);
   // As New leaves it: the growth that made the last record names its first spare, a spare taken
   // since does not.
