@@ -460,12 +460,19 @@ bool T_SymRecordCache::AddRefsWindow(int32_t* indices, int32_t n) {
   }
   if (high > 0 && counted == n) {
     // Every cell names a counted record, so every one lies in the span: nothing else to ask.
+    // Two cells a step; the offsets are not negative here, so they widen without a sign.
     int32_t* const uses = span_.get();
     const size_t stride = static_cast<size_t>(width);
-    for (int32_t i = 0; i < n; ++i) {
-      int32_t& use = uses[static_cast<size_t>(indices[i] - low) * stride];
+    auto take = [uses, stride, low](int32_t record) {
+      int32_t& use = uses[static_cast<size_t>(static_cast<uint32_t>(record - low)) * stride];
       use = static_cast<int32_t>(static_cast<uint32_t>(use) + 1u);
+    };
+    int32_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+      take(indices[i]);
+      take(indices[i + 1]);
     }
+    if (i < n) take(indices[i]);
   } else {
     for (int32_t i = 0; i < n; ++i) {
       const int32_t record = indices[i];
