@@ -520,6 +520,18 @@ int32_t T_SymMatrix::ReadSingleCellRows(int32_t first, int32_t n, int32_t* out) 
     if (held == nullptr) break;
     const int32_t stop = std::min(end, row + run);
     const int32_t* const last = held + static_cast<size_t>(stop - row) * width;
+    // Two rows a step while both are one-cell rows, then the odd one.
+    if (width == kFirstCell + 1) {
+      for (; last - held >= static_cast<ptrdiff_t>(2 * (kFirstCell + 1)); held += 2 * (kFirstCell + 1)) {
+        uint64_t heads[2];
+        std::memcpy(&heads[0], held, sizeof heads[0]);
+        std::memcpy(&heads[1], held + kFirstCell + 1, sizeof heads[1]);
+        if ((heads[0] ^ oneCellHead) != 0 || (heads[1] ^ oneCellHead) != 0) break;
+        to[0] = held[kFirstCell];
+        to[1] = held[kFirstCell + kFirstCell + 1];
+        to += 2;
+      }
+    }
     for (; held != last; held += width) {
       uint64_t head;
       std::memcpy(&head, held, sizeof head);

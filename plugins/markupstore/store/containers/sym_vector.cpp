@@ -73,8 +73,11 @@ void T_SymIntVector::Close() {
   iterator_ = nullptr;
   width_ = 0;
   count_ = 0;
-  // A hold outlives a closing only as a count: the node opened next is read from the tree.
-  DropHeld();
+  // A hold outlives a closing only as a count: the node opened next is read from the tree. Most
+  // vectors closed never held windows: those only forget the last one, without a call.
+  heldValid_ = false;
+  Remember(nullptr);
+  if (held_ != nullptr) DropHeld();
 }
 
 void T_SymIntVector::DropHeld() {
