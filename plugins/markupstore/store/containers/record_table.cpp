@@ -78,12 +78,58 @@ void NumberRun(int32_t* out, int32_t n, int32_t first) {
   for (; i < n; ++i) out[i] = first + i;
 }
 
+// The lowest and highest of n >= 1 ints, four at a time.
+void LowestAndHighest(const int32_t* values, int32_t n, int32_t& lowest, int32_t& highest) {
+  lowest = INT32_MAX;
+  highest = INT32_MIN;
+  int32_t i = 0;
+#if defined(__SSE2__)
+  if (n >= 4) {
+    __m128i low = _mm_set1_epi32(INT32_MAX);
+    __m128i high = _mm_set1_epi32(INT32_MIN);
+    for (; i + 4 <= n; i += 4) {
+      __m128i value;
+      std::memcpy(&value, values + i, sizeof value);
+      // Each lane takes the value where it is lower (higher): low ^ ((low ^ value) & mask).
+      low = _mm_xor_si128(low, _mm_and_si128(_mm_cmpgt_epi32(low, value), _mm_xor_si128(low, value)));
+      high = _mm_xor_si128(high, _mm_and_si128(_mm_cmpgt_epi32(value, high), _mm_xor_si128(high, value)));
+    }
+    int32_t lows[4];
+    int32_t highs[4];
+    std::memcpy(lows, &low, sizeof lows);
+    std::memcpy(highs, &high, sizeof highs);
+    for (int32_t lane = 0; lane < 4; ++lane) {
+      lowest = std::min(lowest, lows[lane]);
+      highest = std::max(highest, highs[lane]);
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    lowest = std::min(lowest, values[i]);
+    highest = std::max(highest, values[i]);
+  }
+}
+
 }  // namespace
 
 // Every cell of a page's matrix passes here when its level is made: four at a time, the indices
 // naming no record masked out of the minimum and maximum.
 T_NamedSpan NamedSpan(const int32_t* indices, int32_t n, int32_t count) {
   T_NamedSpan span;
+  // Cells that all name a record are the rule (a cell names none only where its record could not
+  // be read): the lowest and the highest cell tell that at once, with half the work of the masks
+  // below, which look at the runs holding another cell.
+  if (n > 0) {
+    int32_t lowest = 0;
+    int32_t highest = 0;
+    LowestAndHighest(indices, n, lowest, highest);
+    if (lowest >= 1 && highest <= count) {
+      span.low = lowest;
+      span.high = highest;
+      span.counted = n;
+      return span;
+    }
+  }
   int32_t i = 0;
 #if defined(__SSE2__)
   if (n >= 4) {
