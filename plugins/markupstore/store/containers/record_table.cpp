@@ -61,12 +61,75 @@ void StageRecords(int32_t* to, const int32_t* from, int32_t n, int32_t width) {
   }
 }
 
+// out[i] = first + i for n ints: the record numbers of a run appended in one go (every record a
+// page makes), four at a time.
+void NumberRun(int32_t* out, int32_t n, int32_t first) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  if (n >= 4) {
+    __m128i numbers = _mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128i four = _mm_set1_epi32(4);
+    for (; i + 4 <= n; i += 4) {
+      std::memcpy(out + i, &numbers, sizeof numbers);
+      numbers = _mm_add_epi32(numbers, four);
+    }
+  }
+#endif
+  for (; i < n; ++i) out[i] = first + i;
+}
+
+// The lowest and highest of n >= 1 ints, four at a time.
+void LowestAndHighest(const int32_t* values, int32_t n, int32_t& lowest, int32_t& highest) {
+  lowest = INT32_MAX;
+  highest = INT32_MIN;
+  int32_t i = 0;
+#if defined(__SSE2__)
+  if (n >= 4) {
+    __m128i low = _mm_set1_epi32(INT32_MAX);
+    __m128i high = _mm_set1_epi32(INT32_MIN);
+    for (; i + 4 <= n; i += 4) {
+      __m128i value;
+      std::memcpy(&value, values + i, sizeof value);
+      // Each lane takes the value where it is lower (higher): low ^ ((low ^ value) & mask).
+      low = _mm_xor_si128(low, _mm_and_si128(_mm_cmpgt_epi32(low, value), _mm_xor_si128(low, value)));
+      high = _mm_xor_si128(high, _mm_and_si128(_mm_cmpgt_epi32(value, high), _mm_xor_si128(high, value)));
+    }
+    int32_t lows[4];
+    int32_t highs[4];
+    std::memcpy(lows, &low, sizeof lows);
+    std::memcpy(highs, &high, sizeof highs);
+    for (int32_t lane = 0; lane < 4; ++lane) {
+      lowest = std::min(lowest, lows[lane]);
+      highest = std::max(highest, highs[lane]);
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    lowest = std::min(lowest, values[i]);
+    highest = std::max(highest, values[i]);
+  }
+}
+
 }  // namespace
 
 // Every cell of a page's matrix passes here when its level is made: four at a time, the indices
 // naming no record masked out of the minimum and maximum.
 T_NamedSpan NamedSpan(const int32_t* indices, int32_t n, int32_t count) {
   T_NamedSpan span;
+  // Cells that all name a record are the rule (a cell names none only where its record could not
+  // be read): the lowest and the highest cell tell that at once, with half the work of the masks
+  // below, which look at the runs holding another cell.
+  if (n > 0) {
+    int32_t lowest = 0;
+    int32_t highest = 0;
+    LowestAndHighest(indices, n, lowest, highest);
+    if (lowest >= 1 && highest <= count) {
+      span.low = lowest;
+      span.high = highest;
+      span.counted = n;
+      return span;
+    }
+  }
   int32_t i = 0;
 #if defined(__SSE2__)
   if (n >= 4) {
@@ -374,7 +437,7 @@ int32_t T_SymRecordCache::NewRun(const int32_t* data, int32_t n, int32_t* indice
   }
   if (!appended) return done;
   const int32_t first = RecordCount() - grown;  // 0-based
-  for (int32_t i = 0; i < rest; ++i) indices[done + i] = first + i + 1;
+  NumberRun(indices + done, rest, first + 1);
   free_.NoteRun(first + rest, grown - rest);
   // As New leaves it: the growth that made the last record names its first spare, a spare taken
   // since does not.
@@ -443,12 +506,19 @@ bool T_SymRecordCache::AddRefsWindow(int32_t* indices, int32_t n) {
   }
   if (high > 0 && counted == n) {
     // Every cell names a counted record, so every one lies in the span: nothing else to ask.
+    // Two cells a step; the offsets are not negative here, so they widen without a sign.
     int32_t* const uses = span_.get();
     const size_t stride = static_cast<size_t>(width);
-    for (int32_t i = 0; i < n; ++i) {
-      int32_t& use = uses[static_cast<size_t>(indices[i] - low) * stride];
+    auto take = [uses, stride, low](int32_t record) {
+      int32_t& use = uses[static_cast<size_t>(static_cast<uint32_t>(record - low)) * stride];
       use = static_cast<int32_t>(static_cast<uint32_t>(use) + 1u);
+    };
+    int32_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+      take(indices[i]);
+      take(indices[i + 1]);
     }
+    if (i < n) take(indices[i]);
   } else {
     for (int32_t i = 0; i < n; ++i) {
       const int32_t record = indices[i];

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -519,6 +520,18 @@ int32_t T_SymMatrix::ReadSingleCellRows(int32_t first, int32_t n, int32_t* out) 
     if (held == nullptr) break;
     const int32_t stop = std::min(end, row + run);
     const int32_t* const last = held + static_cast<size_t>(stop - row) * width;
+    // Two rows a step while both are one-cell rows, then the odd one.
+    if (width == kFirstCell + 1) {
+      for (; last - held >= static_cast<ptrdiff_t>(2 * (kFirstCell + 1)); held += 2 * (kFirstCell + 1)) {
+        uint64_t heads[2];
+        std::memcpy(&heads[0], held, sizeof heads[0]);
+        std::memcpy(&heads[1], held + kFirstCell + 1, sizeof heads[1]);
+        if ((heads[0] ^ oneCellHead) != 0 || (heads[1] ^ oneCellHead) != 0) break;
+        to[0] = held[kFirstCell];
+        to[1] = held[kFirstCell + kFirstCell + 1];
+        to += 2;
+      }
+    }
     for (; held != last; held += width) {
       uint64_t head;
       std::memcpy(&head, held, sizeof head);
@@ -635,6 +648,18 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
   }
   if ((orLengths & 0x80000000u) != 0) return false;
   const bool oneCellRows = orLengths == 1 && andLengths == 1;
+  // A one-cell row's element {no block, length 1, the cell}: its head as one word, and two such
+  // rows' lengths {1, 1} as one word.
+  constexpr size_t kOneCellWidth = kFirstCell + 1;
+  uint64_t oneCellHead = 0;
+  uint64_t twoOneCellRows = 0;
+  {
+    static_assert(kBlockField == 0 && kLengthField == 1, "the head is the first two ints");
+    const int32_t head[2] = {0, 1};
+    const int32_t ones[2] = {1, 1};
+    std::memcpy(&oneCellHead, head, sizeof oneCellHead);
+    std::memcpy(&twoOneCellRows, ones, sizeof twoOneCellRows);
+  }
   const size_t width = static_cast<size_t>(columns) + kFirstCell;
   // A batch of rows at a time through one buffer: a large page's rows never need room of their
   // size at once. A page's matrix mostly fits the buffer on the stack; room for a larger batch is
@@ -642,17 +667,15 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
   const int32_t batch = std::min(count, kAppendBatch);
   constexpr size_t kOnStack = 1536;
   int32_t onStack[kOnStack];
-  std::vector<int32_t> wide;
+  // Every element is written whole before it is read, so the room is taken without zeros.
+  std::unique_ptr<int32_t[]> wide;
   int32_t* elements = onStack;
   size_t room = kOnStack;
   if (static_cast<size_t>(batch) * width > kOnStack) {
-    try {
-      wide.resize(static_cast<size_t>(batch) * width);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    elements = wide.data();
-    room = wide.size();
+    room = static_cast<size_t>(batch) * width;
+    wide.reset(new (std::nothrow) int32_t[room]);
+    if (wide == nullptr) return false;
+    elements = wide.get();
   }
   // The long rows of a batch get their blocks a group at a time (T_SymBlockStore::NewRun).
   constexpr int32_t kGroup = 64;
@@ -686,11 +709,19 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
     const bool keepFirst = inlineCells > 0 && longRows == LongRows::GrownFromFirstCell;
     const int32_t* rowLengths = lengths + done;
     if (oneCellRows && inlineCells == 1) {
-      // Every row one cell: each element {no block, length 1, the cell}, nothing to look at.
-      for (int32_t i = 0; i < now; ++i) {
-        int32_t* element = elements + static_cast<size_t>(i) * (kFirstCell + 1);
-        element[kBlockField] = 0;
-        element[kLengthField] = 1;
+      // Every row one cell: each element {no block, length 1, the cell}, nothing to look at; two
+      // rows a step, each head stored as one word.
+      int32_t i = 0;
+      for (; i + 2 <= now; i += 2) {
+        int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
+        std::memcpy(element, &oneCellHead, sizeof oneCellHead);
+        element[kFirstCell] = next[i];
+        std::memcpy(element + kOneCellWidth, &oneCellHead, sizeof oneCellHead);
+        element[kOneCellWidth + kFirstCell] = next[i + 1];
+      }
+      if (i < now) {
+        int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
+        std::memcpy(element, &oneCellHead, sizeof oneCellHead);
         element[kFirstCell] = next[i];
       }
       next += now;
@@ -699,7 +730,19 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
       for (int32_t i = 0; i < now && stored; ++i) {
         if (inlineCells == 1) {
           // A run of one-cell rows, the rule on a page: each element {no block, length 1, the cell}.
-          constexpr size_t kOneCellWidth = kFirstCell + 1;
+          // Two rows a step while both lengths are 1 (compared as one word), then the odd one.
+          while (i + 2 <= now) {
+            uint64_t pair;
+            std::memcpy(&pair, rowLengths + i, sizeof pair);
+            if (pair != twoOneCellRows) break;
+            int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
+            std::memcpy(element, &oneCellHead, sizeof oneCellHead);
+            element[kFirstCell] = next[0];
+            std::memcpy(element + kOneCellWidth, &oneCellHead, sizeof oneCellHead);
+            element[kOneCellWidth + kFirstCell] = next[1];
+            next += 2;
+            i += 2;
+          }
           while (i < now && rowLengths[i] == 1) {
             int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
             element[kBlockField] = 0;
@@ -795,11 +838,31 @@ bool T_SymMatrix::Verify() {
   // with the walk's bounds in registers.
   const uint32_t inlineCells = static_cast<uint32_t>(columns);
   const size_t stride = static_cast<size_t>(width);
+  // The page's matrices keep one cell inline: there a sound inline row's head {block 0, length 0
+  // or 1} has no bit set but the length's lowest, and four heads or-ed together and masked tell at
+  // once that four rows need no further look.
+  const bool oneInlineCell = columns == 1;
+  uint64_t notInline = 0;
+  {
+    static_assert(kBlockField == 0 && kLengthField == 1, "the head is the first two ints");
+    const int32_t mask[2] = {-1, ~1};
+    std::memcpy(&notInline, mask, sizeof notInline);
+  }
+  constexpr size_t kFourOneCell = 4 * (kFirstCell + 1);
   for (int32_t start = 0; start < count; start += piece) {
     const int32_t now = std::min(piece, count - start);
     if (!rows.Read(start, buffer, now)) return false;
     const int32_t* const stop = buffer + static_cast<size_t>(now) * stride;
     for (const int32_t* element = buffer; element != stop; element += stride) {
+      if (oneInlineCell) {
+        while (static_cast<size_t>(stop - element) >= kFourOneCell) {
+          uint64_t heads[4];
+          for (size_t i = 0; i < 4; ++i) std::memcpy(&heads[i], element + i * (kFirstCell + 1), sizeof heads[i]);
+          if (((heads[0] | heads[1] | heads[2] | heads[3]) & notInline) != 0) break;
+          element += kFourOneCell;
+        }
+        if (element == stop) break;
+      }
       const int32_t block = element[kBlockField];
       const int32_t length = element[kLengthField];
       if (block == 0 && static_cast<uint32_t>(length) <= inlineCells) continue;

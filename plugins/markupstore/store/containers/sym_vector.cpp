@@ -73,8 +73,11 @@ void T_SymIntVector::Close() {
   iterator_ = nullptr;
   width_ = 0;
   count_ = 0;
-  // A hold outlives a closing only as a count: the node opened next is read from the tree.
-  DropHeld();
+  // A hold outlives a closing only as a count: the node opened next is read from the tree. Most
+  // vectors closed never held windows: those only forget the last one, without a call.
+  heldValid_ = false;
+  Remember(nullptr);
+  if (held_ != nullptr) DropHeld();
 }
 
 void T_SymIntVector::DropHeld() {
@@ -107,9 +110,8 @@ std::unique_ptr<T_SymIntVector::HeldWindows> T_SymIntVector::Parked(std::unique_
   thread_local std::unique_ptr<HeldWindows> parked[kParkedHolds];
   thread_local size_t count = 0;
   if (windows == nullptr) return count > 0 ? std::move(parked[--count]) : nullptr;
-  size_t room = 0;
-  for (const HeldWindow& window : windows->windows) room += window.ints.capacity();
-  if (room <= kParkedInts && count < kParkedHolds) parked[count++] = std::move(windows);
+  // The windows' room is counted as they grow (ResizeWindow): no walk over them here.
+  if (windows->room <= kParkedInts && count < kParkedHolds) parked[count++] = std::move(windows);
   return nullptr;
 }
 
@@ -140,6 +142,12 @@ void T_SymIntVector::Remember(const HeldWindow* window) {
   lastElements_ = window != nullptr ? window->elements : 0;
 }
 
+void T_SymIntVector::ResizeWindow(HeldWindow& window, size_t n) {
+  const size_t before = window.ints.capacity();
+  window.ints.resize(n);
+  held_->room += window.ints.capacity() - before;
+}
+
 T_SymIntVector::HeldWindow* T_SymIntVector::FindWindow(int32_t first) {
   for (int32_t i = 0; i < held_->used; ++i) {
     HeldWindow& window = held_->windows[i];
@@ -164,7 +172,7 @@ const int32_t* T_SymIntVector::HeldMiss(int32_t element) {
     window->elements = 0;
     Remember(nullptr);
     try {
-      window->ints.resize(static_cast<size_t>(wanted) * static_cast<size_t>(width_));
+      ResizeWindow(*window, static_cast<size_t>(wanted) * static_cast<size_t>(width_));
     } catch (const std::bad_alloc&) {
       return nullptr;
     }
@@ -205,7 +213,7 @@ void T_SymIntVector::FollowHeld(HeldChange change, int32_t offset, const int32_t
       const size_t from = std::max(at, begin);
       const size_t to = std::min(at + n, tail ? room : stop);
       if (from >= to) continue;
-      if (to > stop) window.ints.resize(to - begin);
+      if (to > stop) ResizeWindow(window, to - begin);
       int32_t* target = window.ints.data() + (from - begin);
       if (data != nullptr) std::copy_n(data + (from - at), to - from, target);
       else std::fill_n(target, to - from, 0);
@@ -213,7 +221,7 @@ void T_SymIntVector::FollowHeld(HeldChange change, int32_t offset, const int32_t
       if (!tail) continue;
       const size_t to = std::min(at + n, room);
       if (to <= stop) continue;
-      window.ints.resize(to - begin);
+      ResizeWindow(window, to - begin);
       int32_t* target = window.ints.data() + (stop - begin);
       if (data != nullptr) std::copy_n(data, to - stop, target);
       else std::fill_n(target, to - stop, 0);
@@ -221,7 +229,7 @@ void T_SymIntVector::FollowHeld(HeldChange change, int32_t offset, const int32_t
       // An insert inside the vector or a removal moves everything behind it: a window keeps only
       // the whole elements before the change.
       if (stop <= at) continue;
-      window.ints.resize(at > begin ? (at - begin) / width * width : 0);
+      ResizeWindow(window, at > begin ? (at - begin) / width * width : 0);
     }
     window.elements = static_cast<int32_t>(window.ints.size() / width);
   }

@@ -167,6 +167,7 @@ class T_SymIntVector {
     int32_t last = 0;  // the window that answered last
     int32_t next = 0;  // the window to be read over next
     int32_t used = 0;  // windows read since the last drop: the first used ones
+    size_t room = 0;   // the ints all windows have room for (their capacities; room never shrinks)
   };
   // The windows of a hold that ended are kept for the next Hold on this thread, as long as they
   // are small: a page holds a few short vectors at a time, and taking and giving back their room
@@ -177,6 +178,9 @@ class T_SymIntVector {
   const int32_t* HeldMiss(int32_t element);
   // The window holding the element's window start, or null.
   HeldWindow* FindWindow(int32_t first);
+  // Resizes a window's ints to n, counting any room it takes in the windows' room (which decides
+  // whether they are kept when the hold ends).
+  void ResizeWindow(HeldWindow& window, size_t n);
   // Makes the window the one Held looks at first (null: none).
   void Remember(const HeldWindow* window);
 

@@ -587,6 +587,12 @@ TEST(T_NamedSpanTest, EveryCellCountsWhereverItStands) {
       {0, 0, 0, 0, 0, 0, 0, 0, 12, 39},
       {5, 6, 7, 8, 0, 0, 0, 0, 40},
       Ints(13, 21),
+      // All named but one, which sends the run to the look cell by cell: in a lane, in the rest.
+      {3, 4, 0, 5},
+      {3, 4, 5, 6, 41},
+      {INT32_MAX, 1, 2, 3},
+      {1, 2, 3, 4, 5, 6, 7, 8, -5},
+      {40, 40, 40, 40, 1, 1, 1, 1, INT32_MIN},
   };
   constexpr int32_t kRecords = 40;
   for (const Ints& cells : cases) {

@@ -639,6 +639,63 @@ TEST_F(SymMatrixTest, AppendRowsOfManyLongRowsStoresWhatAppendRowStores) {
   m.Delete();
 }
 
+// Verify looks at the rows of a one-cell matrix four at a time: a damaged head is refused in
+// every place of a group and in the rows after the last whole group, also beside a sound block row
+// of the same group (which the group's look passes on to the row-by-row check), and across the
+// pieces Verify reads the rows in.
+TEST_F(SymMatrixTest, VerifyRefusesADamagedRowWhereverItStandsInItsGroup) {
+  const int32_t damages[][3] = {
+      {0, 2, 7},            // an inline row longer than its one inline cell
+      {0, -1, 7},           // a negative length
+      {0, INT32_MIN, 7},    // the length's sign bit alone
+      {-1, 1, 7},           // a negative block
+      {99, 2, 7},           // a block beyond the store
+      {INT32_MIN, 1, 7},    // the block's sign bit alone
+  };
+  for (const int32_t rows : {11, 131}) {
+    T_SymMatrix m;
+    ASSERT_TRUE(m.Create(root, nullptr, "v", 1));
+    for (int32_t row = 0; row < rows; ++row) ASSERT_TRUE(m.AppendRow(&row, 1));
+    const std::string mtx = "v/mtx";
+    // Rows 0-3 and 4-7 are whole groups, 8-10 the rest; with 131 rows the second piece begins at
+    // row 128 and holds three rows.
+    std::vector<int32_t> places = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    if (rows == 131) places = {124, 125, 126, 127, 128, 129, 130};
+    ASSERT_TRUE(m.Verify());
+    for (const int32_t place : places) {
+      Ints sound(3);
+      ASSERT_TRUE(Moruna_CheckoutInt_tpsisi(root, nullptr, mtx.c_str(), place * 3, sound.data(), 3));
+      for (const auto& damage : damages) {
+        SCOPED_TRACE("rows " + std::to_string(rows) + ", row " + std::to_string(place) + ", head {" +
+                     std::to_string(damage[0]) + ", " + std::to_string(damage[1]) + "}");
+        ASSERT_TRUE(Moruna_OverwriteInt_tpsisi(root, nullptr, mtx.c_str(), place * 3, damage, 3));
+        EXPECT_FALSE(m.Verify());
+        ASSERT_TRUE(Moruna_OverwriteInt_tpsisi(root, nullptr, mtx.c_str(), place * 3, sound.data(), 3));
+      }
+      EXPECT_TRUE(m.Verify());
+    }
+    // A sound block row in each place of the first group, a damaged row after it in the same group.
+    if (rows == 11) {
+      for (int32_t blockRow = 0; blockRow < 3; ++blockRow) {
+        const int32_t cells[] = {blockRow, 40, 41};
+        ASSERT_TRUE(m.SetRow(blockRow, cells, 3));
+        ASSERT_TRUE(m.Verify());
+        for (int32_t place = blockRow + 1; place < 4; ++place) {
+          SCOPED_TRACE("block row " + std::to_string(blockRow) + ", damaged row " + std::to_string(place));
+          Ints sound(3);
+          ASSERT_TRUE(Moruna_CheckoutInt_tpsisi(root, nullptr, mtx.c_str(), place * 3, sound.data(), 3));
+          ASSERT_TRUE(Moruna_OverwriteInt_tpsisi(root, nullptr, mtx.c_str(), place * 3, damages[0], 3));
+          EXPECT_FALSE(m.Verify());
+          ASSERT_TRUE(Moruna_OverwriteInt_tpsisi(root, nullptr, mtx.c_str(), place * 3, sound.data(), 3));
+        }
+        ASSERT_TRUE(m.SetRow(blockRow, &blockRow, 1));
+      }
+      EXPECT_TRUE(m.Verify());
+    }
+    m.Delete();
+  }
+}
+
 // Verify keeps the blocks' use counts on the stack for a few blocks and in memory for many: both
 // sides of that line accept a sound matrix and refuse a row whose block lost its use.
 TEST_F(SymMatrixTest, VerifyAcrossTheBlocksItKeepsOnTheStack) {
