@@ -170,7 +170,16 @@ string_kind* string_kind::Make(const char* text) {
   if (text == nullptr) return NewNode<string_kind>();
   const size_t n = std::strlen(text);
   const size_t bytes = sizeof(string_kind) + n + 1;
-  if (bytes > kRoomElementLimit) return NewNode<string_kind>(text);
+  if (bytes > kRoomElementLimit) {
+    string_kind* node = NewNode<string_kind>();
+    try {
+      node->SetText(text, static_cast<uint32_t>(n));
+    } catch (...) {
+      DeleteNode(node);
+      throw;
+    }
+    return node;
+  }
   void* element = FrameworkAllocator().Alloc(bytes);
   // The element's size class may leave a few bytes more; a later write can use them.
   const auto roomBytes = static_cast<uint32_t>(SmallAlloc_ClassOf(bytes) * 8 - sizeof(string_kind));
