@@ -25,6 +25,11 @@ kind_words& Words() { return Framework().kinds.stringKind; }
 // Elements of at most this many bytes (node and text) come from the small-object allocator; a
 // longer text would take a size class of its own for little gain.
 constexpr size_t kRoomElementLimit = 256;
+// Elements are sized in steps of this many bytes: texts of every length would otherwise spread
+// over every size class up to the limit, each with a block of its own only partly filled (the
+// resident memory of a site's pages rose by 0.1 % with steps of 8; with steps of 32 it is what a
+// node and a pooled text took). The bytes a step leaves over are room for later writes.
+constexpr size_t kRoomElementStep = 32;
 
 // A block of n + 1 bytes of the default allocator holding the n bytes of src and a terminator.
 char* NewTextBlock(const char* src, uint32_t n) {
@@ -169,7 +174,7 @@ node_kind* string_kind::Create() { return NewNode<string_kind>(); }
 string_kind* string_kind::Make(const char* text) {
   if (text == nullptr) return NewNode<string_kind>();
   const size_t n = std::strlen(text);
-  const size_t bytes = sizeof(string_kind) + n + 1;
+  const size_t bytes = (sizeof(string_kind) + n + 1 + kRoomElementStep - 1) & ~(kRoomElementStep - 1);
   if (bytes > kRoomElementLimit) {
     string_kind* node = NewNode<string_kind>();
     try {
@@ -181,8 +186,7 @@ string_kind* string_kind::Make(const char* text) {
     return node;
   }
   void* element = FrameworkAllocator().Alloc(bytes);
-  // The element's size class may leave a few bytes more; a later write can use them.
-  const auto roomBytes = static_cast<uint32_t>(SmallAlloc_ClassOf(bytes) * 8 - sizeof(string_kind));
+  const auto roomBytes = static_cast<uint32_t>(bytes - sizeof(string_kind));
   return ::new (element) string_kind(static_cast<char*>(element) + sizeof(string_kind), roomBytes, text,
                                      static_cast<uint32_t>(n));
 }

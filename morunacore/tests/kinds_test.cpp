@@ -507,9 +507,11 @@ TEST_F(KindsTest, StringWriteOfNullTextEmptiesWithoutBuffer) {
 // it. Each step checks the text, its length, the size read and a clone.
 TEST_F(KindsTest, StringTextMovesBetweenTheNodesRoomAndABlock) {
   const std::string longText(300, 'L');
-  const std::string roomy(7, 'r');   // Make("abc") leaves room for 7 characters and a terminator
-  const std::string overRoom(8, 'o');
-  const std::string seven(7, 'o');
+  // A short made text's node has room for 31 characters and a terminator behind it.
+  const std::string roomy(31, 'r');
+  const std::string overRoom(32, 'o');
+  const std::string overRoomTail(31, 'o');
+  const std::string overRoomTail2(30, 'o');
   const std::string longTail(299, 'L');
   enum class source { given, own, own_tail, null };
   struct step {
@@ -532,7 +534,7 @@ TEST_F(KindsTest, StringTextMovesBetweenTheNodesRoomAndABlock) {
       {"own text and its tail, in a block",
        "ab",
        {{source::given, overRoom.c_str()}, {source::own, overRoom.c_str()},
-        {source::own_tail, seven.c_str()}, {source::own_tail, "oooooo"}}},
+        {source::own_tail, overRoomTail.c_str()}, {source::own_tail, overRoomTail2.c_str()}}},
       {"long made text stays in blocks",
        longText.c_str(),
        {{source::own_tail, longTail.c_str()}, {source::given, "s"}, {source::null, nullptr},
@@ -540,7 +542,7 @@ TEST_F(KindsTest, StringTextMovesBetweenTheNodesRoomAndABlock) {
       {"created without room",
        nullptr,
        {{source::given, "a"}, {source::own_tail, ""}, {source::given, overRoom.c_str()}, {source::null, nullptr}}},
-      {"empty text made", "", {{source::given, "1234567"}, {source::given, "12345678"}}},
+      {"empty text made", "", {{source::given, roomy.c_str()}, {source::given, overRoom.c_str()}}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
