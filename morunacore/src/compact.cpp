@@ -218,12 +218,13 @@ class packer {
       return true;
     }
     if (IsKind(node, typeid(string_kind))) {
-      const char* text = static_cast<const string_kind*>(node)->text();
+      const auto* str = static_cast<const string_kind*>(node);
+      const char* text = str->text();
       if (text == nullptr) {
         Byte(kCodeNoText);
         return true;
       }
-      const size_t n = std::strlen(text);
+      const size_t n = str->Length();
       Byte(kCodeString);
       Varint(n);
       Bytes(text, n);
@@ -391,7 +392,7 @@ class unpacker {
         const size_t n = Varint();
         text_.assign(reinterpret_cast<const char*>(p_), n);
         p_ += n;
-        Attach(parent, slot, NewNode<string_kind>(text_.c_str()));
+        Attach(parent, slot, string_kind::Make(text_.c_str()));
         return;
       }
       case kCodeType: {

@@ -1,9 +1,13 @@
 // kind_string.cpp — the string kind.
 //
-// The text is kept in a pooled string over DefaultAllocator; conversions to and from the other
-// scalar kinds follow the base library's number rules, so an unreadable text is 0, never an error.
+// Conversions to and from the other scalar kinds follow the base library's number rules, so an
+// unreadable text is 0, never an error.
 #include "kind_string.h"
 
+#include <cstring>
+#include <new>
+
+#include "base/pstring.h"
 #include "error.h"
 #include "kind_driver.h"
 #include "kind_float.h"
@@ -18,22 +22,75 @@ namespace {
 
 kind_words& Words() { return Framework().kinds.stringKind; }
 
+// Elements of at most this many bytes (node and text) come from the small-object allocator; a
+// longer text would take a size class of its own for little gain.
+constexpr size_t kRoomElementLimit = 256;
+// Elements are sized in steps of this many bytes: texts of every length would otherwise spread
+// over every size class up to the limit, each with a block of its own only partly filled (the
+// resident memory of a site's pages rose by 0.1 % with steps of 8; with steps of 32 it is what a
+// node and a pooled text took). The bytes a step leaves over are room for later writes.
+constexpr size_t kRoomElementStep = 32;
+
+// A block of n + 1 bytes of the default allocator holding the n bytes of src and a terminator.
+char* NewTextBlock(const char* src, uint32_t n) {
+  auto* block = static_cast<char*>(DefaultAllocator->AllocSized(static_cast<size_t>(n) + 1));
+  std::memcpy(block, src, n);
+  block[n] = 0;
+  return block;
+}
+
 }  // namespace
 
-node_kind* string_kind::Clone() const { return Make(text_.text()); }
+string_kind::string_kind(const char* text) {
+  if (text != nullptr) SetText(text, static_cast<uint32_t>(std::strlen(text)));
+}
+
+string_kind::string_kind(char* room, uint32_t roomBytes, const char* text, uint32_t n)
+    : text_(room), length_(n), room_(roomBytes) {
+  std::memcpy(room, text, n);
+  room[n] = 0;
+}
+
+string_kind::~string_kind() {
+  if (OwnsBlock()) DefaultAllocator->FreeSized(text_);
+}
+
+void string_kind::SetText(const char* src, uint32_t n) {
+  if (room_ != 0 && n < room_) {
+    char* room = Room();
+    // The source may be this node's own text.
+    std::memmove(room, src, n);
+    room[n] = 0;
+    if (OwnsBlock()) DefaultAllocator->FreeSized(text_);
+    text_ = room;
+  } else {
+    char* block = NewTextBlock(src, n);
+    if (OwnsBlock()) DefaultAllocator->FreeSized(text_);
+    text_ = block;
+  }
+  length_ = n;
+}
+
+void string_kind::SetNull() {
+  if (OwnsBlock()) DefaultAllocator->FreeSized(text_);
+  text_ = nullptr;
+  length_ = 0;
+}
+
+node_kind* string_kind::Clone() const { return Make(text_); }
 
 void string_kind::Read(request_type& request) {
   switch (request.code()) {
     case kRequestSize:
-      request.args->a = static_cast<intptr_t>(text_.Length());
+      request.args->a = static_cast<intptr_t>(length_);
       return;
     case kRequestValue:
       if (RequestIs(request, TypeObject())) {
         ReadText(request.PointerA<char>(), request.args->b);
       } else if (RequestIs(request, int_kind::TypeObject())) {
-        request.args->a = TextToInt(text_.text());
+        request.args->a = TextToInt(text_);
       } else if (RequestIs(request, float_kind::TypeObject())) {
-        request.SetFloat(TextToFloat(text_.text()));
+        request.SetFloat(TextToFloat(text_));
       } else {
         Throw(error_type::kTypeNotServed);
       }
@@ -48,32 +105,91 @@ void string_kind::Read(request_type& request) {
   Throw(error_type::kNotSupported);
 }
 
-void string_kind::ReadText(char* buffer, intptr_t size) const { AnswerTextTo(buffer, size, text_.text(), text_.Length()); }
+void string_kind::ReadText(char* buffer, intptr_t size) const { AnswerTextTo(buffer, size, text_, length_); }
 
 void string_kind::ReadText(char* buffer, intptr_t size, uint32_t length) const {
-  AnswerTextTo(buffer, size, text_.text(), length);
+  AnswerTextTo(buffer, size, text_, length);
 }
 
 void string_kind::Write(request_type& request) {
   if (request.code() != kRequestValue) Throw(error_type::kNotSupported);
   if (RequestIs(request, TypeObject())) {
-    text_.Assign(RequestText(request));
+    const char* text = RequestText(request);
+    if (text == nullptr) {
+      SetNull();
+    } else {
+      SetText(text, static_cast<uint32_t>(std::strlen(text)));
+    }
   } else if (RequestIs(request, int_kind::TypeObject())) {
-    text_ = IntText(WordInt(request.args->a));
+    const PString text = IntText(WordInt(request.args->a));
+    SetText(text.text(), text.Length());
   } else if (RequestIs(request, float_kind::TypeObject())) {
-    text_ = FloatText(request.Float());
+    const PString text = FloatText(request.Float());
+    SetText(text.text(), text.Length());
   } else {
     Throw(error_type::kTypeNotAccepted);
   }
 }
 
-void string_kind::Save(tree_writer& writer) { WriteString(text_, writer.out()); }
+void string_kind::Save(tree_writer& writer) { WriteText(text_, length_, writer.out()); }
 
-void string_kind::Load(tree_reader& reader) { ReadString(text_, reader.in()); }
+void string_kind::Load(tree_reader& reader) {
+  istreaminterface_type& in = reader.in();
+  if (!in.IsBinary()) {
+    PString read;
+    ReadString(read, in);
+    if (read.text() == nullptr) {
+      SetNull();
+    } else {
+      SetText(read.text(), read.Length());
+    }
+    return;
+  }
+  // As the tree file's string reader does it: the text stays when the length cannot be read; the
+  // bytes a short read leaves are NUL, and the text ends at the first NUL.
+  uint32_t n;
+  in.ReadULong(&n);
+  if (!in.IsGood()) return;
+  if (static_cast<int64_t>(n) > in.Available()) throw file_istream::int_exception{0};
+  if (n == 0) {
+    SetNull();
+    return;
+  }
+  auto* block = static_cast<char*>(DefaultAllocator->AllocSized(static_cast<size_t>(n) + 1));
+  std::memset(block, 0, static_cast<size_t>(n) + 1);
+  try {
+    in.ReadBlock(block, static_cast<int32_t>(n));
+  } catch (...) {
+    DefaultAllocator->FreeSized(block);
+    throw;
+  }
+  if (OwnsBlock()) DefaultAllocator->FreeSized(text_);
+  text_ = block;
+  const void* nul = std::memchr(block, 0, n);
+  length_ = nul != nullptr ? static_cast<uint32_t>(static_cast<const char*>(nul) - block) : n;
+}
 
 node_kind* string_kind::Create() { return NewNode<string_kind>(); }
 
-string_kind* string_kind::Make(const char* text) { return NewNode<string_kind>(text); }
+string_kind* string_kind::Make(const char* text) {
+  if (text == nullptr) return NewNode<string_kind>();
+  const size_t n = std::strlen(text);
+  const size_t bytes = (sizeof(string_kind) + n + 1 + kRoomElementStep - 1) & ~(kRoomElementStep - 1);
+  if (bytes > kRoomElementLimit) {
+    string_kind* node = NewNode<string_kind>();
+    try {
+      node->SetText(text, static_cast<uint32_t>(n));
+    } catch (...) {
+      DeleteNode(node);
+      throw;
+    }
+    return node;
+  }
+  void* element = FrameworkAllocator().Alloc(bytes);
+  const auto roomBytes = static_cast<uint32_t>(bytes - sizeof(string_kind));
+  return ::new (element) string_kind(static_cast<char*>(element) + sizeof(string_kind), roomBytes, text,
+                                     static_cast<uint32_t>(n));
+}
 
 void string_kind::Register(database_type& db) { RegisterFunctionKind(db, "string", Create, Words()); }
 

@@ -1,24 +1,31 @@
 // kind_string.h — the string kind: a node holding one text.
 //
 // A string node answers the value requests of the scalar kinds: it reads and writes its text as a
-// string, as an int (the Str_ToInt rules) and as a float (the Str_ToDouble rules). The empty string
-// keeps no buffer at all.
+// string, as an int (the Str_ToInt rules) and as a float (the Str_ToDouble rules). The null text
+// keeps no buffer at all; an empty text that was written as such is kept (a tree file's text mode
+// writes the two differently).
+//
+// A page's texts are made once and rarely written again, so Make puts a short text right behind
+// the node, in the same small-object element: one allocation and one free a text. A text that is
+// longer, or that a later write makes longer than that room, or that a load brings, has a block
+// of the default allocator of its own.
 #ifndef MORUNACORE_SRC_KIND_STRING_H
 #define MORUNACORE_SRC_KIND_STRING_H
 
+#include <cstddef>
 #include <cstdint>
 
-#include "base/pstring.h"
 #include "node.h"
 
 namespace database {
 
 class string_kind : public node_kind {
  public:
-  /// The empty string (no buffer).
+  /// The null text (no buffer).
   string_kind() = default;
-  /// A copy of text; null gives the empty string.
-  explicit string_kind(const char* text) : text_(text) {}
+  /// A copy of text; null gives the null text.
+  explicit string_kind(const char* text);
+  ~string_kind() override;
 
   /// A new string node with a copy of the text.
   node_kind* Clone() const override;
@@ -27,17 +34,17 @@ class string_kind : public node_kind {
   /// cannot hold text and terminator), "int" or "float"; any other type internal error 2; any
   /// other code internal error 13.
   void Read(request_type& request) override;
-  /// Value from "string" (null: empty), "int" ("%d") or "float" ("%f"); any other type internal
-  /// error 3 and the text stays; any other code internal error 13.
+  /// Value from "string" (null: the null text), "int" ("%d") or "float" ("%f"); any other type
+  /// internal error 3 and the text stays; any other code internal error 13.
   void Write(request_type& request) override;
   /// The record body: the text as a tree-file string (the empty text: the length 0 alone).
   void Save(tree_writer& writer) override;
   void Load(tree_reader& reader) override;
 
-  /// The text, null for the empty string.
-  const char* text() const { return text_.text(); }
-  /// The length of the text (what a size read answers).
-  uint32_t Length() const { return text_.Length(); }
+  /// The text, null for the null text.
+  const char* text() const { return text_; }
+  /// The length of the text: the bytes before its first NUL (what a size read answers).
+  uint32_t Length() const { return length_; }
   /// What a value read as "string" answers, for a caller that holds the node and so has no
   /// request to build: the text and a terminator into buffer, whose size is size; internal error
   /// 15 when they do not fit.
@@ -45,9 +52,9 @@ class string_kind : public node_kind {
   /// The same, for a caller that has measured the text already: length is Length().
   void ReadText(char* buffer, intptr_t size, uint32_t length) const;
 
-  /// The driver's Create: an empty string node.
+  /// The driver's Create: a string node with the null text.
   static node_kind* Create();
-  /// A new string node holding a copy of text (null: empty).
+  /// A new string node holding a copy of text (null: the null text).
   static string_kind* Make(const char* text);
   /// The string type object (null before registration).
   // In line: every read of a text as "string" asks for it.
@@ -56,7 +63,26 @@ class string_kind : public node_kind {
   static void Register(database_type& db);
 
  private:
-  PString text_;
+  // A node made by Make with room bytes for a text behind it, holding the n bytes at text and a
+  // terminator there.
+  string_kind(char* room, uint32_t roomBytes, const char* text, uint32_t n);
+
+  // The bytes right behind this node (only meaningful when room_ is not 0).
+  char* Room() { return static_cast<char*>(static_cast<void*>(this)) + sizeof(string_kind); }
+  // The block of text_ when it is one of its own (not the room behind the node, nor null).
+  bool OwnsBlock() { return text_ != nullptr && (room_ == 0 || text_ != Room()); }
+  // Replaces the text by n bytes of src (no NUL among them) and a terminator: into the room
+  // behind the node when they fit, else into a block of its own; the text stays as it was when
+  // the block cannot be had.
+  void SetText(const char* src, uint32_t n);
+  // Replaces the text by the null text.
+  void SetNull();
+
+  char* text_ = nullptr;
+  // Bytes before the first NUL of text_ (0 for the null text).
+  uint32_t length_ = 0;
+  // Bytes of room behind the node, terminator included (0 when the node has none).
+  uint32_t room_ = 0;
 };
 
 }  // namespace database

@@ -141,8 +141,10 @@ class name_table {
  private:
   // The same few texts (member names of stored containers, kind names) are looked up on nearly
   // every call: the entries found last, by a hash of their text, answer before the tree is
-  // walked. Entries live as long as the table, so a remembered one never dangles.
-  static constexpr uint32_t kRecent = 256;
+  // walked. Entries live as long as the table, so a remembered one never dangles. A site's store
+  // also interns its tag and attribute names as type texts: with a few hundred names in use, fewer
+  // slots kept sending names that share one back to the tree.
+  static constexpr uint32_t kRecent = 1024;
   static uint32_t RecentSlot(uint32_t hash) { return (hash ^ (hash >> 16)) % kRecent; }
   name_entry* Walk(const char* text, AvlNode** parent);
 

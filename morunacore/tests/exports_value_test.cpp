@@ -465,6 +465,52 @@ TEST_F(ValueExports, ReadTextsReadsMembersOnUntilOneDoesNotFitOrIsNoText) {
   Moruna_Free_t(end);
 }
 
+// Texts of every length up to past the short copies' reach, each of distinct bytes, read in one
+// call and one by one: every byte in its place, each terminator, and nothing written behind.
+TEST_F(ValueExports, TextsOfEveryShortLengthReadWhole) {
+  ASSERT_EQ(Moruna_MakeAnonymous_tps(nullptr, nullptr, At("lengths").c_str()), 1);
+  MorunaIterator* end = Moruna_AllocIterator_tps(nullptr, nullptr, At("lengths").c_str());
+  ASSERT_NE(end, nullptr);
+  std::vector<std::string> texts;
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text.push_back(static_cast<char>('A' + (i + n) % 58));
+    texts.push_back(text);
+    ASSERT_EQ(Moruna_MakeString_tpss(end, nullptr, ".", text.c_str()), 1);
+  }
+  size_t total = 0;
+  for (const std::string& text : texts) total += text.size() + 1;
+  MorunaIterator* cursor = Moruna_Clone_t(end);
+  ASSERT_EQ(Moruna_Begin_t(cursor), 1);
+  std::vector<char> buffer(total + 16, '#');
+  std::vector<int32_t> lengths(texts.size(), -1);
+  ASSERT_EQ(Moruna_ReadTexts_tisii(cursor, static_cast<int32_t>(texts.size()), buffer.data(),
+                                   static_cast<int32_t>(total + 1), lengths.data()),
+            static_cast<int32_t>(texts.size()));
+  size_t at = 0;
+  for (size_t n = 0; n < texts.size(); ++n) {
+    SCOPED_TRACE("length " + std::to_string(n));
+    EXPECT_EQ(lengths[n], static_cast<int32_t>(n));
+    EXPECT_EQ(std::string(buffer.data() + at, n), texts[n]);
+    EXPECT_EQ(buffer[at + n], '\0');
+    at += n + 1;
+  }
+  EXPECT_EQ(buffer[at], '#');
+  Moruna_Free_t(cursor);
+  for (size_t n = 0; n < texts.size(); ++n) {
+    SCOPED_TRACE("alone, length " + std::to_string(n));
+    MorunaIterator* alone = Moruna_Clone_t(end);
+    ASSERT_EQ(Moruna_Begin_ti(alone, static_cast<int32_t>(n)), 1);
+    std::vector<char> one(n + 8, '#');
+    ASSERT_EQ(Moruna_ReadString_tpssi(alone, nullptr, nullptr, one.data(), static_cast<int32_t>(n + 1)), 1);
+    EXPECT_EQ(std::string(one.data(), n), texts[n]);
+    EXPECT_EQ(one[n], '\0');
+    EXPECT_EQ(one[n + 1], '#');
+    Moruna_Free_t(alone);
+  }
+  Moruna_Free_t(end);
+}
+
 TEST_F(ValueExports, BadBuffersFailAsTooSmallWithoutTouchingMemory) {
   MakeString("str", "abc");
   std::string path = At("str");

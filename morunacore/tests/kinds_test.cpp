@@ -502,6 +502,104 @@ TEST_F(KindsTest, StringWriteOfNullTextEmptiesWithoutBuffer) {
   EXPECT_EQ(static_cast<string_kind*>(n.node)->text(), nullptr);
 }
 
+// A short text lives behind its node, a longer one in a block of its own; writes move a text
+// between the two in both directions, also when the new text is the node's own text or a part of
+// it. Each step checks the text, its length, the size read and a clone.
+TEST_F(KindsTest, StringTextMovesBetweenTheNodesRoomAndABlock) {
+  const std::string longText(300, 'L');
+  // A short made text's node has room for 31 characters and a terminator behind it.
+  const std::string roomy(31, 'r');
+  const std::string overRoom(32, 'o');
+  const std::string overRoomTail(31, 'o');
+  const std::string overRoomTail2(30, 'o');
+  const std::string longTail(299, 'L');
+  enum class source { given, own, own_tail, null };
+  struct step {
+    source from;
+    const char* text;  // the given text, or the expected text after an own or null write
+  };
+  struct row {
+    const char* what;
+    const char* made;  // null: Create
+    std::vector<step> steps;
+  };
+  const row rows[] = {
+      {"short, within its room, then beyond and back",
+       "abc",
+       {{source::given, roomy.c_str()}, {source::given, overRoom.c_str()}, {source::given, "x"},
+        {source::given, ""}, {source::given, longText.c_str()}, {source::given, "back"}}},
+      {"own text and its tail, in the room",
+       "abcdef",
+       {{source::own, "abcdef"}, {source::own_tail, "bcdef"}, {source::own_tail, "cdef"}}},
+      {"own text and its tail, in a block",
+       "ab",
+       {{source::given, overRoom.c_str()}, {source::own, overRoom.c_str()},
+        {source::own_tail, overRoomTail.c_str()}, {source::own_tail, overRoomTail2.c_str()}}},
+      {"long made text stays in blocks",
+       longText.c_str(),
+       {{source::own_tail, longTail.c_str()}, {source::given, "s"}, {source::null, nullptr},
+        {source::given, "again"}}},
+      {"created without room",
+       nullptr,
+       {{source::given, "a"}, {source::own_tail, ""}, {source::given, overRoom.c_str()}, {source::null, nullptr}}},
+      {"empty text made", "", {{source::given, roomy.c_str()}, {source::given, overRoom.c_str()}}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    node_holder n(r.made != nullptr ? string_kind::Make(r.made) : string_kind::Create());
+    auto* str = static_cast<string_kind*>(n.node);
+    if (r.made != nullptr) {
+      EXPECT_STREQ(str->text(), r.made);
+      EXPECT_EQ(str->Length(), std::strlen(r.made));
+    } else {
+      EXPECT_EQ(str->text(), nullptr);
+    }
+    for (size_t i = 0; i < r.steps.size(); ++i) {
+      SCOPED_TRACE("step " + std::to_string(i));
+      const step& s = r.steps[i];
+      // The expected text is copied first: an own write may overwrite the bytes it points at.
+      const bool null = s.from == source::null;
+      const std::string expected = null ? std::string() : std::string(s.text);
+      request_args args{};
+      switch (s.from) {
+        case source::given:
+          args.a = reinterpret_cast<intptr_t>(s.text);
+          break;
+        case source::own:
+          args.a = reinterpret_cast<intptr_t>(str->text());
+          break;
+        case source::own_tail:
+          args.a = reinterpret_cast<intptr_t>(str->text() + 1);
+          break;
+        case source::null:
+          args.a = 0;
+          break;
+      }
+      ASSERT_EQ(Send(n.node, true, kRequestValue, "string", args), kOk);
+      if (null) {
+        EXPECT_EQ(str->text(), nullptr);
+        EXPECT_EQ(str->Length(), 0u);
+      } else {
+        ASSERT_NE(str->text(), nullptr);
+        EXPECT_EQ(std::string(str->text()), expected);
+        EXPECT_EQ(str->Length(), expected.size());
+      }
+      request_args size{};
+      ASSERT_EQ(Send(n.node, false, kRequestSize, nullptr, size), kOk);
+      EXPECT_EQ(size.a, static_cast<intptr_t>(expected.size()));
+      node_holder copy(n->Clone());
+      const char* copied = static_cast<string_kind*>(copy.node)->text();
+      if (null) {
+        EXPECT_EQ(copied, nullptr);
+      } else {
+        ASSERT_NE(copied, nullptr);
+        EXPECT_EQ(std::string(copied), expected);
+        EXPECT_EQ(static_cast<string_kind*>(copy.node)->Length(), expected.size());
+      }
+    }
+  }
+}
+
 TEST_F(KindsTest, InternedAndPrivateTypeNamesCompareAlike) {
   node_holder n(int_kind::Make(9));
   request_args args{};

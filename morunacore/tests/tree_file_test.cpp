@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "error.h"
+#include "kind_string.h"
 #include "make.h"
 #include "queries.h"
 #include "remove.h"
@@ -157,6 +158,68 @@ TEST_F(TreeStreamTest, ReadsTextModeStringsUpToTheNewline) {
   ReadString(s, in);
   EXPECT_STREQ(s.text(), "abcdef");
   EXPECT_THROW(ReadString(s, in), file_istream::int_exception);  // no newline before the end
+}
+
+// A string node's record body reads as the stream's string reader reads the same bytes: the
+// same text (up to its first NUL), the null text for a length 0, the same refusals, and the old
+// text kept wherever the reader keeps it. Each node starts with a text of its own.
+TEST_F(TreeStreamTest, StringNodesLoadAsTheStringReaderReads) {
+  struct row {
+    const char* what;
+    bool binary;
+    Bytes bytes;
+  };
+  const row rows[] = {
+      {"binary text", true, {0, 0, 0, 3, 'a', 'b', 'c'}},
+      {"binary length 0", true, {0, 0, 0, 0}},
+      {"binary NUL inside", true, {0, 0, 0, 4, 'a', 0, 'b', 'c'}},
+      {"binary NUL first", true, {0, 0, 0, 2, 0, 'z'}},
+      {"binary length beyond the file", true, {0, 0, 0, 9, 'x'}},
+      {"binary length cut short", true, {0, 0}},
+      {"text mode", false, {'h', 'i', 0x0A}},
+      {"text mode empty", false, {0x0A}},
+      {"text mode NUL inside", false, {'a', 0, 'b', 0x0A}},
+      {"text mode without newline", false, {'a', 'b'}},
+  };
+  for (const row& r : rows) {
+    for (const char* old : {"old", "a text longer than any room a node keeps behind itself, well beyond"}) {
+      SCOPED_TRACE(std::string(r.what) + " over '" + old + "'");
+      WriteAll(name_, r.bytes);
+      PString expected(old);
+      bool expectedThrows = false;
+      {
+        record_reader in;
+        in.Open(name_.c_str(), r.binary);
+        try {
+          ReadString(expected, in);
+        } catch (const file_istream::int_exception&) {
+          expectedThrows = true;
+        }
+      }
+      string_kind* node = string_kind::Make(old);
+      bool nodeThrows = false;
+      {
+        record_reader in;
+        in.Open(name_.c_str(), r.binary);
+        tree_reader reader(in, nullptr, &db());
+        try {
+          node->Load(reader);
+        } catch (const file_istream::int_exception&) {
+          nodeThrows = true;
+        }
+      }
+      EXPECT_EQ(nodeThrows, expectedThrows);
+      if (expected.text() == nullptr) {
+        EXPECT_EQ(node->text(), nullptr);
+        EXPECT_EQ(node->Length(), 0u);
+      } else {
+        ASSERT_NE(node->text(), nullptr);
+        EXPECT_STREQ(node->text(), expected.text());
+        EXPECT_EQ(node->Length(), expected.Length());
+      }
+      DeleteNode(node);
+    }
+  }
 }
 
 TEST_F(TreeStreamTest, OpeningAMissingFileThrowsWithItsName) {
