@@ -533,29 +533,6 @@ T_PageWriter& T_PageWriter::WriteRange(T_SymIterator range) {
   return *this;
 }
 
-T_PageWriter& T_PageWriter::WriteRow(T_SymMatrix* matrix, int32_t row) {
-  if (matrix == nullptr) return *this;
-  // A page's rows are short: read with their length, as the iterator keeps them.
-  int32_t cells[T_SymIterator::kKeptCells];
-  int32_t kept = -1;
-  const int32_t length = matrix->ReadInlineRow(row, cells, T_SymIterator::kKeptCells, kept);
-  // An empty row, or one whose length cannot be read, has no cell to read.
-  if (length <= 0) return *this;
-  T_HtmlLevel* level = matrix->Level();
-  if (kept == length) {
-    for (int32_t column = 0; column < length; ++column) EmitRow(T_MarkupRef(level, cells[column]));
-  } else if (ReadRowCells(matrix, row, length)) {
-    for (const int32_t cell : rowCells_) EmitRow(T_MarkupRef(level, cell));
-  } else {
-    for (int32_t column = 0; column < length; ++column) {
-      int32_t cell = 0;
-      if (!matrix->GetCells(row, column, &cell, 1)) cell = 0;
-      EmitRow(T_MarkupRef(level, cell));
-    }
-  }
-  return *this;
-}
-
 bool T_PageWriter::ReadRowCells(T_SymMatrix* matrix, int32_t row, int32_t length) {
   try {
     rowCells_.resize(static_cast<size_t>(length));
@@ -565,8 +542,7 @@ bool T_PageWriter::ReadRowCells(T_SymMatrix* matrix, int32_t row, int32_t length
   return matrix->GetCells(row, 0, rowCells_.data(), length);
 }
 
-T_PageWriter& T_PageWriter::EmitRow(const T_MarkupRef& record) {
-  if (!output_ || record.index == 0 || record.level == nullptr) return *this;
+inline void T_PageWriter::EmitRecord(const T_MarkupRef& record) {
   switch (record.RowType()) {
     case RowStartTag:
       WriteTag(record, T_TagForm::Start);
@@ -623,8 +599,47 @@ T_PageWriter& T_PageWriter::EmitRow(const T_MarkupRef& record) {
       // Not a row type: skipped, and the walk goes on.
       break;
   }
+}
+
+T_PageWriter& T_PageWriter::EmitRow(const T_MarkupRef& record) {
+  if (!output_ || record.index == 0 || record.level == nullptr) return *this;
+  EmitRecord(record);
   return *this;
 }
+
+T_PageWriter& T_PageWriter::WriteRow(T_SymMatrix* matrix, int32_t row) {
+  if (matrix == nullptr) return *this;
+  // A page's rows are short: read with their length, as the iterator keeps them.
+  int32_t cells[T_SymIterator::kKeptCells];
+  int32_t kept = -1;
+  const int32_t length = matrix->ReadInlineRow(row, cells, T_SymIterator::kKeptCells, kept);
+  // An empty row, or one whose length cannot be read, has no cell to read.
+  if (length <= 0) return *this;
+  T_HtmlLevel* level = matrix->Level();
+  const int32_t* read = nullptr;
+  if (kept == length) {
+    read = cells;
+  } else if (ReadRowCells(matrix, row, length)) {
+    read = rowCells_.data();
+  }
+  if (read == nullptr) {
+    for (int32_t column = 0; column < length; ++column) {
+      int32_t cell = 0;
+      if (!matrix->GetCells(row, column, &cell, 1)) cell = 0;
+      EmitRow(T_MarkupRef(level, cell));
+    }
+    return *this;
+  }
+  // Writing a page calls this once a row, and a row is mostly one record: EmitRow's checks that
+  // hold for the whole row are made once, and each record is written here in line.
+  if (!output_ || level == nullptr) return *this;
+  for (int32_t column = 0; column < length; ++column) {
+    const T_MarkupRef record(level, read[column]);
+    if (record.index != 0) EmitRecord(record);
+  }
+  return *this;
+}
+
 
 T_PageWriter& T_PageWriter::WriteAttributes(T_AttributeListCursor cursor) {
   if (cursor.list == 0) return *this;
