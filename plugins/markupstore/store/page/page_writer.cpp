@@ -245,6 +245,64 @@ bool T_PageWriter::IsVerbatimTag(const char* name) {
   return (first == 'P' || first == 'T') && NameIsOneOf(name, {"pre", "textarea"});
 }
 
+T_PageWriter& T_PageWriter::WriteAttribute(const T_AttributeRef& attribute) {
+  if (!output_ || attribute.index == 0 || attribute.level == nullptr) return *this;
+  EmitAttribute(attribute);
+  return *this;
+}
+
+inline void T_PageWriter::EmitAttribute(const T_AttributeRef& attribute) {
+  const int32_t type = attribute.AttributeType();
+  switch (type) {
+    case AttrName:
+      Encode(false);
+      PutAfterBlank(NameText(NameOf(attribute.level, attribute.name, false)));
+      break;
+    case AttrEncoded:
+    case AttrRaw: {
+      Encode(false);
+      const std::string_view name = NameText(NameOf(attribute.level, attribute.name, false));
+      const std::string_view value = TextOf(attribute.level, attribute.value);
+      // Most attributes of a page hold a value with nothing to replace: the whole attribute is
+      // copied at once where the output would only copy each of its pieces.
+      if (type == AttrEncoded && !serverPage_ && output_->WriteQuotedAttribute(name, value)) {
+        wroteAny_ = true;
+        endsWithLineFeed_ = false;
+        break;
+      }
+      if (name.empty()) {
+        PutAfterBlank("=\"");
+      } else {
+        PutAfterBlank(name);
+        Put("=\"");
+      }
+      if (type == AttrEncoded) {
+        WriteEncodedValue(value);
+      } else {
+        Put(value);
+      }
+      Encode(false);
+      Put("\"");
+      break;
+    }
+    case AttrRawText:
+      Encode(false);
+      Put(TextOf(attribute.level, attribute.value));
+      break;
+    case AttrEncodedText: {
+      const std::string_view text = TextOf(attribute.level, attribute.value);
+      if (text.empty()) break;
+      PutEncoded(text.data(), text.size());
+      wroteAny_ = true;
+      endsWithLineFeed_ = text.back() == '\n';
+      break;
+    }
+    default:
+      // Not an attribute type: skipped.
+      break;
+  }
+}
+
 void T_PageWriter::WriteListOf(const T_MarkupRef& record) {
   if (record.attributes == 0) return;
   // A tag's list is a short inline row: its length and elements come from one reading of it,
@@ -257,7 +315,13 @@ void T_PageWriter::WriteListOf(const T_MarkupRef& record) {
     // A row that cannot be read is an empty list.
     if (length <= 0) return;
     if (kept == length) {
-      for (int32_t i = 0; i < length; ++i) WriteAttribute(T_AttributeRef(record.level, elements[i]));
+      // Each attribute is written here in line: the checks WriteAttribute makes for it hold for
+      // the whole list but the index, which a record that cannot be read leaves at 0.
+      if (!output_) return;
+      for (int32_t i = 0; i < length; ++i) {
+        const T_AttributeRef attribute(record.level, elements[i]);
+        if (attribute.index != 0) EmitAttribute(attribute);
+      }
       return;
     }
   }
@@ -665,60 +729,6 @@ T_PageWriter& T_PageWriter::WriteAttributes(T_AttributeListCursor cursor) {
     const int32_t element = next < read ? elements[next] : cursor.Current();
     WriteAttribute(T_AttributeRef(cursor.level, element));
     cursor.Advance();
-  }
-  return *this;
-}
-
-T_PageWriter& T_PageWriter::WriteAttribute(const T_AttributeRef& attribute) {
-  if (!output_ || attribute.index == 0 || attribute.level == nullptr) return *this;
-  const int32_t type = attribute.AttributeType();
-  switch (type) {
-    case AttrName:
-      Encode(false);
-      PutAfterBlank(NameText(NameOf(attribute.level, attribute.name, false)));
-      break;
-    case AttrEncoded:
-    case AttrRaw: {
-      Encode(false);
-      const std::string_view name = NameText(NameOf(attribute.level, attribute.name, false));
-      const std::string_view value = TextOf(attribute.level, attribute.value);
-      // Most attributes of a page hold a value with nothing to replace: the whole attribute is
-      // copied at once where the output would only copy each of its pieces.
-      if (type == AttrEncoded && !serverPage_ && output_->WriteQuotedAttribute(name, value)) {
-        wroteAny_ = true;
-        endsWithLineFeed_ = false;
-        break;
-      }
-      if (name.empty()) {
-        PutAfterBlank("=\"");
-      } else {
-        PutAfterBlank(name);
-        Put("=\"");
-      }
-      if (type == AttrEncoded) {
-        WriteEncodedValue(value);
-      } else {
-        Put(value);
-      }
-      Encode(false);
-      Put("\"");
-      break;
-    }
-    case AttrRawText:
-      Encode(false);
-      Put(TextOf(attribute.level, attribute.value));
-      break;
-    case AttrEncodedText: {
-      const std::string_view text = TextOf(attribute.level, attribute.value);
-      if (text.empty()) break;
-      PutEncoded(text.data(), text.size());
-      wroteAny_ = true;
-      endsWithLineFeed_ = text.back() == '\n';
-      break;
-    }
-    default:
-      // Not an attribute type: skipped.
-      break;
   }
   return *this;
 }

@@ -87,6 +87,8 @@ class T_PageWriter {
   // EmitRow of a record read with its index (not 0) and level, to an output: in line where
   // records are written one after another.
   [[gnu::always_inline]] inline void EmitRecord(const T_MarkupRef& record);
+  // WriteAttribute of an attribute read with its index (not 0) and level, to an output.
+  [[gnu::always_inline]] inline void EmitAttribute(const T_AttributeRef& attribute);
   // The cells of the row, read whole into rowCells_; false when they cannot be.
   bool ReadRowCells(T_SymMatrix* matrix, int32_t row, int32_t length);
   // Whether the tag table knows the tag as one that breaks the text flow.
