@@ -383,6 +383,9 @@ T_PageWriter::T_TagName& T_PageWriter::FindName(T_HtmlLevel* level, int32_t inde
   const size_t slot = static_cast<size_t>(index);
   // Room for every slot at once: the names come in any order.
   if (slot >= known->names.size()) known->names.resize(static_cast<size_t>(level->Names().SlotCount()) + 1);
+  lastLevel_ = level;
+  lastSlots_ = known->names.data();
+  lastSlotCount_ = known->names.size();
   T_TagName& name = known->names[slot];
   if (!name.read) {
     KeepNameText(name, level->Names().View(index, ""), judge);

@@ -192,13 +192,11 @@ class T_PageWriter {
     // asked for last that is read (and judged, when asked) is answered in line. The names of a
     // level are kept for the slots it had when first asked (FindName), and the level does not
     // change while it is written: a slot below their number is one the level has.
-    if (lastNames_ < names_.size() && index >= 1) {
-      T_LevelNames& known = names_[lastNames_];
-      const size_t slot = static_cast<size_t>(index);
-      if (known.level == level && slot < known.names.size()) {
-        T_TagName& name = known.names[slot];
-        if (name.read && (name.judged || !judge)) return name;
-      }
+    // Slot 0 is never read (no name at all is noName_), and a name is judged only once read.
+    const size_t slot = static_cast<size_t>(static_cast<uint32_t>(index));
+    if (level == lastLevel_ && slot < lastSlotCount_) {
+      T_TagName& name = lastSlots_[slot];
+      if (judge ? name.judged : name.read) return name;
     }
     return FindName(level, index, judge);
   }
@@ -239,6 +237,11 @@ class T_PageWriter {
   };
   std::vector<T_LevelNames> names_;
   size_t lastNames_ = 0;  // the entry of names_ asked for last
+  // Its level and names, as NameOf reads them in line (no level: none). A level's names move
+  // only when FindName makes room for them, which then makes them the last asked for.
+  T_HtmlLevel* lastLevel_ = nullptr;
+  T_TagName* lastSlots_ = nullptr;
+  size_t lastSlotCount_ = 0;
   std::vector<int32_t> rowCells_;  // the cells of the row being written, when read whole
   T_TagName noName_;
   T_TagName strayName_;  // the last slot asked for beyond the vector's size
