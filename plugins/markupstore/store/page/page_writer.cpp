@@ -150,6 +150,7 @@ const T_PageWriter::T_SharedName* T_PageWriter::T_SharedNames::Find(std::string_
 
 T_PageWriter::T_SharedNames& T_PageWriter::ThreadNames() {
   static_assert(std::is_trivially_default_constructible_v<T_SharedNames>, "made as zeros, without a constructor");
+  static_assert(std::is_trivial_v<T_TagName>, "a level's slots are made as zeros at once");
   thread_local T_SharedNames names;
   return names;
 }
@@ -358,6 +359,7 @@ void T_PageWriter::Judge(T_TagName& name) const {
 T_PageWriter::T_TagName& T_PageWriter::FindName(T_HtmlLevel* level, int32_t index, bool judge) {
   if (level == nullptr || index < 1) {
     if (!noName_.judged) {
+      noName_.text = "";
       noName_.none = true;
       Judge(noName_);
     }

@@ -171,19 +171,21 @@ class T_PageWriter {
   // for one writing of a page (or of a range), during which it only reads and nothing else writes
   // the page, so a name slot keeps its text for the writer's life.
   // Its text and markup lie in the thread's shared names, or else in the writer's own room.
+  // Plain data, made as zeros: a level's slots are made at once, most of them for names the page
+  // never uses, and a slot's text is set when it is read.
   struct T_TagName {
-    const char* text = "";       // NUL-terminated; "" when the slot cannot be read
-    const char* markup = nullptr;  // "<text></text>", once made
-    uint32_t length = 0;         // the text's length
-    T_NameFacts facts{};         // known once judged, or when the text is a shared name
-    bool none = false;           // slot 0: no name at all, judged as none
-    bool read = false;
-    bool judged = false;
-    bool ownLine = false;      // white space next to it is not seen: StartsOwnLine, or a block
-                               // tag of the table that is no form field
-    bool breaks = false;       // a block tag or ownLine
-    bool verbatim = false;     // IsVerbatimTag
-    bool transparent = false;  // IsTransparent
+    const char* text;      // NUL-terminated, once read; "" when the slot cannot be read
+    const char* markup;    // "<text></text>", once made
+    uint32_t length;       // the text's length
+    T_NameFacts facts;     // known once judged, or when the text is a shared name
+    bool none;             // slot 0: no name at all, judged as none
+    bool read;
+    bool judged;
+    bool ownLine;      // white space next to it is not seen: StartsOwnLine, or a block
+                       // tag of the table that is no form field
+    bool breaks;       // a block tag or ownLine
+    bool verbatim;     // IsVerbatimTag
+    bool transparent;  // IsTransparent
   };
   // The name slot of the level, judged as a tag when judge is set; slot 0 and below give a name
   // without text. The reference stays valid until the next call.
@@ -243,8 +245,8 @@ class T_PageWriter {
   T_TagName* lastSlots_ = nullptr;
   size_t lastSlotCount_ = 0;
   std::vector<int32_t> rowCells_;  // the cells of the row being written, when read whole
-  T_TagName noName_;
-  T_TagName strayName_;  // the last slot asked for beyond the vector's size
+  T_TagName noName_{};
+  T_TagName strayName_{};  // the last slot asked for beyond the vector's size
   // The shared names of the thread the writer was made on (a writer is a local object of one
   // writing, used where it was made).
   T_SharedNames* shared_;
