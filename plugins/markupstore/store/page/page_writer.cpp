@@ -373,28 +373,53 @@ T_PageWriter::T_TagName& T_PageWriter::FindName(T_HtmlLevel* level, int32_t inde
     if (judge) Judge(strayName_);
     return strayName_;
   }
-  T_LevelNames* known = lastNames_ < names_.size() && names_[lastNames_].level == level ? &names_[lastNames_] : nullptr;
-  for (size_t i = 0; known == nullptr && i < names_.size(); ++i) {
-    if (names_[i].level == level) known = &names_[i];
+  T_LevelNames* known = nullptr;
+  for (size_t i = 0; known == nullptr && i < levelCount_; ++i) {
+    if (levels_[i].level == level) known = &levels_[i];
+  }
+  for (size_t i = 0; known == nullptr && i < moreLevels_.size(); ++i) {
+    if (moreLevels_[i].level == level) known = &moreLevels_[i];
   }
   if (known == nullptr) {
-    names_.push_back(T_LevelNames{level, {}});
-    known = &names_.back();
+    if (levelCount_ < kLevelsInObject) {
+      known = &levels_[levelCount_++];
+    } else {
+      moreLevels_.push_back(T_LevelNames{});
+      known = &moreLevels_.back();
+    }
+    known->level = level;
   }
-  lastNames_ = static_cast<size_t>(known - names_.data());
   const size_t slot = static_cast<size_t>(index);
-  // Room for every slot at once: the names come in any order.
-  if (slot >= known->names.size()) known->names.resize(static_cast<size_t>(level->Names().SlotCount()) + 1);
+  // Room for every slot at once: the names come in any order. The slots read so far move along
+  // when the level has grown since (which a level being written does not).
+  if (slot >= known->count) {
+    const size_t count = static_cast<size_t>(level->Names().SlotCount()) + 1;
+    T_TagName* slots = TakeSlots(count);
+    if (known->count != 0) std::memcpy(slots, known->slots, known->count * sizeof(T_TagName));
+    known->slots = slots;
+    known->count = count;
+  }
   lastLevel_ = level;
-  lastSlots_ = known->names.data();
-  lastSlotCount_ = known->names.size();
-  T_TagName& name = known->names[slot];
+  lastSlots_ = known->slots;
+  lastSlotCount_ = known->count;
+  T_TagName& name = known->slots[slot];
   if (!name.read) {
     KeepNameText(name, level->Names().View(index, ""), judge);
     name.read = true;
   }
   if (judge && !name.judged) Judge(name);
   return name;
+}
+
+T_PageWriter::T_TagName* T_PageWriter::TakeSlots(size_t n) {
+  if (n <= kSlotsInObject - slotRoomUsed_) {
+    T_TagName* slots = slotRoom_ + slotRoomUsed_;
+    slotRoomUsed_ += n;
+    std::memset(static_cast<void*>(slots), 0, n * sizeof(T_TagName));
+    return slots;
+  }
+  slotBlocks_.push_back(std::make_unique<T_TagName[]>(n));
+  return slotBlocks_.back().get();
 }
 
 void T_PageWriter::KeepNameText(T_TagName& name, std::string_view text, bool tag) {

@@ -232,15 +232,20 @@ class T_PageWriter {
   bool wholePage_ = false;
   // The output's encoding as last set through Encode (-1: not set yet). Only the writer sets it.
   int8_t encoding_ = -1;
-  // The names met so far, by level (a page is written from one or two levels) and slot.
+  // The names met so far, by level (a page is written from one or two levels) and slot: count
+  // slots from slot 0, in room taken by TakeSlots.
   struct T_LevelNames {
-    T_HtmlLevel* level = nullptr;
-    std::vector<T_TagName> names;
+    T_HtmlLevel* level;
+    T_TagName* slots;
+    size_t count;
   };
-  std::vector<T_LevelNames> names_;
-  size_t lastNames_ = 0;  // the entry of names_ asked for last
-  // Its level and names, as NameOf reads them in line (no level: none). A level's names move
-  // only when FindName makes room for them, which then makes them the last asked for.
+  // The first levels are kept in the writer itself, any further ones in moreLevels_.
+  static constexpr size_t kLevelsInObject = 2;
+  T_LevelNames levels_[kLevelsInObject]{};
+  size_t levelCount_ = 0;
+  std::vector<T_LevelNames> moreLevels_;
+  // The level and names asked for last, as NameOf reads them in line (no level: none). A level's
+  // names move only when FindName makes room for them, which then makes them the last asked for.
   T_HtmlLevel* lastLevel_ = nullptr;
   T_TagName* lastSlots_ = nullptr;
   size_t lastSlotCount_ = 0;
@@ -266,6 +271,13 @@ class T_PageWriter {
     return at;
   }
   void GrowNameRoom(size_t n);
+  // Room for n name slots, as zeros, valid for the writer's life: a small page's slots lie in the
+  // writer itself (slotRoom_ is set as it is taken), those of a larger one in blocks of their own.
+  static constexpr size_t kSlotsInObject = 64;
+  T_TagName slotRoom_[kSlotsInObject];
+  size_t slotRoomUsed_ = 0;
+  std::vector<std::unique_ptr<T_TagName[]>> slotBlocks_;
+  T_TagName* TakeSlots(size_t n);
 };
 
 

@@ -387,27 +387,36 @@ TEST_F(T_PageWriterTest, SingleOperationsReturnTheWriterAndSkipWhatIsNotThere) {
   EXPECT_EQ(PStringText(target), " n k=\"v&amp;\"");
 }
 
-// A writer reads each name once and keeps it: the same slot of two levels holds two names, and a
-// slot that a damaged record names beyond the vector is written as the empty name, every time.
+// A writer reads each name once and keeps it: the same slot of four levels holds four names
+// (levels past those the writer keeps in itself, one with more slots than its own room for them),
+// and a slot that a damaged record names beyond the vector is written as the empty name, every time.
 TEST_F(T_PageWriterTest, OneWriterKeepsTheNamesOfEachLevelApart) {
-  T_HtmlLevel other;
-  ASSERT_TRUE(other.Create(root_, nullptr, "other"));
   const int32_t mine = Store({RowStartTag, "p"});
-  int32_t fields[5] = {RowStartTag, other.Names().Add("b"), 0, 0, 0};
-  ASSERT_EQ(fields[1], level_.Names().Find("p"));
-  const int32_t theirs = other.Markups().New(0, fields, 5);
+  const char* const otherNames[] = {"b", "i", "u"};
+  T_HtmlLevel others[3];
+  int32_t theirs[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(others[i].Create(root_, nullptr, ("other" + std::to_string(i)).c_str()));
+    int32_t fields[5] = {RowStartTag, others[i].Names().Add(otherNames[i]), 0, 0, 0};
+    ASSERT_EQ(fields[1], level_.Names().Find("p"));
+    if (i == 2) {
+      for (int n = 0; n < 100; ++n) ASSERT_NE(others[i].Names().Add(("n" + std::to_string(n)).c_str()), 0);
+    }
+    theirs[i] = others[i].Markups().New(0, fields, 5);
+  }
   int32_t strayFields[5] = {RowEndTag, level_.Names().SlotCount() + 1000, 0, 0, 0};
   const int32_t stray = level_.Markups().New(0, strayFields, 5);
   PString target;
   {
     T_PageWriter writer(StringOutput(&target), T_TagTable::MakeHtml());
     for (int round = 0; round < 2; ++round) {
-      writer.EmitRow(T_MarkupRef(&level_, mine)).EmitRow(T_MarkupRef(&other, theirs));
+      writer.EmitRow(T_MarkupRef(&level_, mine));
+      for (int i = 0; i < 3; ++i) writer.EmitRow(T_MarkupRef(&others[i], theirs[i]));
       writer.EmitRow(T_MarkupRef(&level_, stray));
     }
   }
-  EXPECT_EQ(PStringText(target), "<p><b></>\n<p><b></>");
-  other.Close();
+  EXPECT_EQ(PStringText(target), "<p><b><i><u></>\n<p><b><i><u></>");
+  for (T_HtmlLevel& other : others) other.Close();
 }
 
 TEST_F(T_PageWriterTest, WithoutAnOutputNothingIsWritten) {
