@@ -402,7 +402,10 @@ T_PageWriter::T_TagName& T_PageWriter::FindName(T_HtmlLevel* level, int32_t inde
   lastLevel_ = level;
   lastSlots_ = known->slots;
   lastSlotCount_ = known->count;
-  T_TagName& name = known->slots[slot];
+  return ReadSlot(level, index, known->slots[slot], judge);
+}
+
+T_PageWriter::T_TagName& T_PageWriter::ReadSlot(T_HtmlLevel* level, int32_t index, T_TagName& name, bool judge) {
   if (!name.read) {
     KeepNameText(name, level->Names().View(index, ""), judge);
     name.read = true;

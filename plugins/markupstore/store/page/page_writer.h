@@ -199,11 +199,17 @@ class T_PageWriter {
     if (level == lastLevel_ && slot < lastSlotCount_) {
       T_TagName& name = lastSlots_[slot];
       if (judge ? name.judged : name.read) return name;
+      // A slot of that level met for the first time (or judged for the first time): the level's
+      // names need no looking up.
+      if (slot != 0) return ReadSlot(level, index, name, judge);
     }
     return FindName(level, index, judge);
   }
   // NameOf of a slot not answered in line.
   T_TagName& FindName(T_HtmlLevel* level, int32_t index, bool judge);
+  // Reads the level's slot index (1 and up, one it has) into name, kept for it, unless read, and
+  // judges it when asked and not judged yet.
+  T_TagName& ReadSlot(T_HtmlLevel* level, int32_t index, T_TagName& name, bool judge);
   void Judge(T_TagName& name) const;
   // The name's text and its markup "<text></text>" (made on first use): valid for the writer's life.
   static std::string_view NameText(const T_TagName& name) { return std::string_view(name.text, name.length); }
