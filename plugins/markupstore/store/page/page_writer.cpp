@@ -82,6 +82,12 @@ struct T_PageWriter::T_SharedName {
   uint32_t length;
   uint32_t hash;
   T_NameFacts facts;
+  // How the name was last judged as a tag (Judge's ownLine and breaks), with the fixed tag table
+  // judgedBy (see FixedTable), when that is not null: a thread's pages are written with the table
+  // of their kind, so the next writer with that table takes the judgement along.
+  const T_TagTable* judgedBy;
+  bool ownLine;
+  bool breaks;
 };
 
 // The shared names of one thread, found by a hash of their text. Bounded: once full, or for a
@@ -100,7 +106,7 @@ struct T_PageWriter::T_SharedNames {
   size_t used;
 
   // The shared name of the text (not empty, no NUL), added when new; null when it cannot be.
-  const T_SharedName* Find(std::string_view text);
+  T_SharedName* Find(std::string_view text);
 };
 
 namespace {
@@ -115,14 +121,14 @@ bool SameText(const char* a, const char* b, size_t n) {
 
 }  // namespace
 
-const T_PageWriter::T_SharedName* T_PageWriter::T_SharedNames::Find(std::string_view text) {
+T_PageWriter::T_SharedName* T_PageWriter::T_SharedNames::Find(std::string_view text) {
   const size_t n = text.size();
   if (n == 0 || n > kLongest) return nullptr;
   uint32_t hash = 2166136261u;
   for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
   size_t slot = hash & (kSlots - 1);
   for (; slots[slot] != 0; slot = (slot + 1) & (kSlots - 1)) {
-    const T_SharedName& name = names[slots[slot] - 1];
+    T_SharedName& name = names[slots[slot] - 1];
     if (name.hash == hash && name.length == n && SameText(name.text, text.data(), n)) return &name;
   }
   const size_t size = 3 * n + 6;  // the text, its NUL and the markup "<text></text>"
@@ -144,6 +150,7 @@ const T_PageWriter::T_SharedName* T_PageWriter::T_SharedNames::Find(std::string_
   name.length = static_cast<uint32_t>(n);
   name.hash = hash;
   name.facts = FactsOf(at);
+  name.judgedBy = nullptr;
   slots[slot] = static_cast<uint16_t>(++count);
   return &name;
 }
@@ -156,7 +163,19 @@ T_PageWriter::T_SharedNames& T_PageWriter::ThreadNames() {
 }
 
 T_PageWriter::T_PageWriter(Owned<T_PageOutput>&& output, Owned<T_TagTable>&& tagTable)
-    : output_(std::move(output)), tagTable_(std::move(tagTable)), shared_(&ThreadNames()) {}
+    : output_(std::move(output)),
+      tagTable_(std::move(tagTable)),
+      shared_(&ThreadNames()),
+      fixedTable_(FixedTable(tagTable_.get())) {}
+
+const T_TagTable* T_PageWriter::FixedTable(const T_TagTable* table) {
+  // The tables of the two kinds are made once and never change or go away: a judgement made with
+  // one of them holds for every writer given it. Another table (a test's, say) may be freed and
+  // its address reused by a different one, so nothing is kept for it.
+  static const T_TagTable* const html = T_TagTable::MakeHtml().get();
+  static const T_TagTable* const wml = T_TagTable::MakeWml().get();
+  return table != nullptr && (table == html || table == wml) ? table : nullptr;
+}
 
 void T_PageWriter::GrowNameRoom(size_t n) {
   const size_t size = std::max(kNameRoom, n);
@@ -436,10 +455,24 @@ void T_PageWriter::KeepNameText(T_TagName& name, std::string_view text, bool tag
     name.text = "";
     return;
   }
-  if (const T_SharedName* shared = tag ? shared_->Find(text) : nullptr) {
+  if (T_SharedName* shared = tag ? shared_->Find(text) : nullptr) {
     name.text = shared->text;
     name.markup = shared->text + text.size() + 1;
     name.facts = shared->facts;
+    // A tag's name is judged as soon as it is read; the judgement of an earlier writer with the
+    // same fixed table is taken as it is.
+    if (fixedTable_ != nullptr && shared->judgedBy == fixedTable_) {
+      name.ownLine = shared->ownLine;
+      name.breaks = shared->breaks;
+      name.verbatim = name.facts.verbatim;
+      name.transparent = name.facts.transparent;
+      name.judged = true;
+    } else {
+      Judge(name);
+      shared->judgedBy = fixedTable_;
+      shared->ownLine = name.ownLine;
+      shared->breaks = name.breaks;
+    }
     return;
   }
   char* out = TakeNameRoom(text.size() + 1);

@@ -261,6 +261,9 @@ class T_PageWriter {
   // The shared names of the thread the writer was made on (a writer is a local object of one
   // writing, used where it was made).
   T_SharedNames* shared_;
+  // The tag table, when it is one of the fixed tables of the page kinds (else null).
+  const parser_html_ns::T_TagTable* fixedTable_;
+  static const parser_html_ns::T_TagTable* FixedTable(const parser_html_ns::T_TagTable* table);
   // The texts and markups of names that are not shared, in blocks that never move: a name's
   // text stays where it was put for the writer's life. The first block is the writer's own
   // (a page's attribute names fit in it); more are taken when it is full.
