@@ -107,6 +107,8 @@ struct T_PageWriter::T_SharedNames {
 
   // The shared name of the text (not empty, no NUL), added when new; null when it cannot be.
   T_SharedName* Find(std::string_view text);
+  // Adds the text found nowhere in Find, under its hash at the empty slot its probe ended at.
+  [[gnu::noinline]] T_SharedName* Add(std::string_view text, uint32_t hash, size_t slot);
 };
 
 namespace {
@@ -131,6 +133,13 @@ T_PageWriter::T_SharedName* T_PageWriter::T_SharedNames::Find(std::string_view t
     T_SharedName& name = names[slots[slot] - 1];
     if (name.hash == hash && name.length == n && SameText(name.text, text.data(), n)) return &name;
   }
+  return Add(text, hash, slot);
+}
+
+// A new name is rare (a thread meets the few of its site once): kept out of Find, whose lookup
+// then needs fewer registers saved.
+T_PageWriter::T_SharedName* T_PageWriter::T_SharedNames::Add(std::string_view text, uint32_t hash, size_t slot) {
+  const size_t n = text.size();
   const size_t size = 3 * n + 6;  // the text, its NUL and the markup "<text></text>"
   if (count == kNames || size > kChars - used) return nullptr;
   char* at = chars + used;
@@ -476,7 +485,7 @@ void T_PageWriter::KeepNameText(T_TagName& name, std::string_view text, bool tag
     return;
   }
   char* out = TakeNameRoom(text.size() + 1);
-  std::memcpy(out, text.data(), text.size());
+  parser_html_ns::CopyRun(out, text.data(), text.size());
   out[text.size()] = '\0';
   name.text = out;
 }
