@@ -343,7 +343,10 @@ void T_PageWriter::WriteListOf(const T_MarkupRef& record) {
         record.level->AttributeLists().Lists().ReadInlineRow(record.attributes - 1, elements, kListOnStack, kept);
     // A row that cannot be read is an empty list.
     if (length <= 0) return;
-    if (kept == length) {
+    // A list longer than the row's inline cells is read at once when it fits here, as
+    // WriteAttributes reads it; when that read fails, WriteAttributes reads each element.
+    if (kept == length || (length <= kListOnStack &&
+                           record.level->AttributeLists().GetValues(record.attributes, 0, elements, length))) {
       // Each attribute is written here in line: the checks WriteAttribute makes for it hold for
       // the whole list but the index, which a record that cannot be read leaves at 0.
       if (!output_) return;
