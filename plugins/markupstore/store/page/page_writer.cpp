@@ -565,9 +565,23 @@ void T_PageWriter::WriteServerBlock(const T_MarkupRef& record, const char* open,
 // there. Code of a block without a name is written as stored.
 bool T_PageWriter::CodeNeedsBlank(const T_MarkupRef& record) {
   if (record.name == 0) return false;
-  T_AttributeListCursor cursor(record.level, record.attributes, 0, -1);
-  if (!cursor.HasMore()) return false;
-  const T_AttributeRef first(record.level, cursor.Current());
+  int32_t firstElement = 0;
+  // The list's row mostly keeps its first cell inline: read as WriteListOf reads it, else with
+  // the cursor.
+  int32_t cells[kListOnStack];
+  int32_t kept = -1;
+  const int32_t length = record.level != nullptr && record.attributes > 0
+                             ? record.level->AttributeLists().Lists().ReadInlineRow(record.attributes - 1, cells,
+                                                                                     kListOnStack, kept)
+                             : -1;
+  if (length > 0 && kept >= 1) {
+    firstElement = cells[0];
+  } else {
+    T_AttributeListCursor cursor(record.level, record.attributes, 0, -1);
+    if (!cursor.HasMore()) return false;
+    firstElement = cursor.Current();
+  }
+  const T_AttributeRef first(record.level, firstElement);
   const int32_t type = first.AttributeType();
   // Named attributes ask for a blank of their own.
   if (type != AttrRawText && type != AttrEncodedText) return false;
