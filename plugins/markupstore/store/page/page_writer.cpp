@@ -518,21 +518,22 @@ inline void T_PageWriter::WriteTag(const T_MarkupRef& record, T_TagForm form) {
   if (verbatim && !breakBefore && verbatimDepth_ > 0) --verbatimDepth_;
   if (breaks && breakBefore) LineBreak();
   Begin(ownLine);
-  // "<name></name>": the opening, the start tag and the end tag are parts of it.
-  const std::string_view markup = NameMarkup(tag);
+  // "<name></name>": the opening, the start tag and the end tag are parts of it (taken without
+  // substr's bounds checks: the markup is 2 * length + 5 characters long).
+  const char* const markup = NameMarkup(tag).data();
   const size_t length = tag.length;
   // An end tag is written without attributes, whatever its record holds.
   if (form != T_TagForm::End && record.attributes != 0) {
-    Put(markup.substr(0, length + 1));
+    Put(std::string_view(markup, length + 1));
     WriteListOf(record);
     Encode(false);
     Put(form == T_TagForm::Empty ? "/>" : ">");
   } else if (form == T_TagForm::Start) {
-    Put(markup.substr(0, length + 2));
+    Put(std::string_view(markup, length + 2));
   } else if (form == T_TagForm::End) {
-    Put(markup.substr(length + 2));
+    Put(std::string_view(markup + length + 2, length + 3));
   } else {
-    PutJoined(markup.substr(0, length + 1), "/>");
+    PutJoined(std::string_view(markup, length + 1), "/>");
   }
   // An empty tag ("<pre/>") opens nothing.
   if (verbatim && form == T_TagForm::Start) ++verbatimDepth_;
