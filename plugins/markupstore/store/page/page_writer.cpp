@@ -679,9 +679,12 @@ T_PageWriter& T_PageWriter::WriteRange(T_SymIterator range) {
     // A row whose cells the iterator does not keep (a long one, or one in a block) is read whole
     // at once, rather than once per cell; when that fails, each cell is read on its own.
     const bool kept = range.keptMatrix == range.matrix && range.keptRow == range.row && range.keptCells >= 0;
-    if (range.column == 0 && range.rowLength > 0 && !kept && ReadRowCells(range.matrix, range.row, range.rowLength)) {
+    const int32_t* cells = range.column == 0 && range.rowLength > 0 && !kept
+                               ? ReadRowCells(range.matrix, range.row, range.rowLength)
+                               : nullptr;
+    if (cells != nullptr) {
       T_HtmlLevel* level = range.matrix->Level();
-      for (const int32_t cell : rowCells_) EmitRow(T_MarkupRef(level, cell));
+      for (int32_t column = 0; column < range.rowLength; ++column) EmitRow(T_MarkupRef(level, cells[column]));
       range.column = range.rowLength - 1;
       continue;
     }
@@ -690,13 +693,17 @@ T_PageWriter& T_PageWriter::WriteRange(T_SymIterator range) {
   return *this;
 }
 
-bool T_PageWriter::ReadRowCells(T_SymMatrix* matrix, int32_t row, int32_t length) {
-  try {
-    rowCells_.resize(static_cast<size_t>(length));
-  } catch (const std::bad_alloc&) {
-    return false;
+const int32_t* T_PageWriter::ReadRowCells(T_SymMatrix* matrix, int32_t row, int32_t length) {
+  int32_t* cells = rowRoom_;
+  if (static_cast<size_t>(length) > kRowRoom) {
+    try {
+      rowCells_.resize(static_cast<size_t>(length));
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    cells = rowCells_.data();
   }
-  return matrix->GetCells(row, 0, rowCells_.data(), length);
+  return matrix->GetCells(row, 0, cells, length) ? cells : nullptr;
 }
 
 inline void T_PageWriter::EmitRecord(const T_MarkupRef& record) {
@@ -776,8 +783,8 @@ T_PageWriter& T_PageWriter::WriteRow(T_SymMatrix* matrix, int32_t row) {
   const int32_t* read = nullptr;
   if (kept == length) {
     read = cells;
-  } else if (ReadRowCells(matrix, row, length)) {
-    read = rowCells_.data();
+  } else {
+    read = ReadRowCells(matrix, row, length);
   }
   if (read == nullptr) {
     for (int32_t column = 0; column < length; ++column) {

@@ -89,8 +89,9 @@ class T_PageWriter {
   [[gnu::always_inline]] inline void EmitRecord(const T_MarkupRef& record);
   // WriteAttribute of an attribute read with its index (not 0) and level, to an output.
   [[gnu::always_inline]] inline void EmitAttribute(const T_AttributeRef& attribute);
-  // The cells of the row, read whole into rowCells_; false when they cannot be.
-  bool ReadRowCells(T_SymMatrix* matrix, int32_t row, int32_t length);
+  // The cells of the row (length of them, at least 1), read whole into rowRoom_ or, for a longer
+  // row, rowCells_; valid until the next call. Null when they cannot be read.
+  const int32_t* ReadRowCells(T_SymMatrix* matrix, int32_t row, int32_t length);
   // Whether the tag table knows the tag as one that breaks the text flow.
   bool IsBlockTag(const char* name) const;
   // The record's attribute list, when its field is set.
@@ -255,7 +256,10 @@ class T_PageWriter {
   T_HtmlLevel* lastLevel_ = nullptr;
   T_TagName* lastSlots_ = nullptr;
   size_t lastSlotCount_ = 0;
-  std::vector<int32_t> rowCells_;  // the cells of the row being written, when read whole
+  // The cells of the row being written, when read whole: in the writer when they fit.
+  static constexpr size_t kRowRoom = 64;
+  int32_t rowRoom_[kRowRoom];
+  std::vector<int32_t> rowCells_;
   T_TagName noName_{};
   T_TagName strayName_{};  // the last slot asked for beyond the vector's size
   // The shared names of the thread the writer was made on (a writer is a local object of one

@@ -219,8 +219,9 @@ TEST_F(T_PageWriterTest, WriteRangeWalksCellsInRowMajorOrderWithinTheRange) {
 }
 
 // A row written on its own reads its cells as they are stored: kept with the row's length (short
-// rows), read whole (rows in a block of this one-column matrix), or read one by one; an empty row,
-// cells without a record and rows the matrix does not have write nothing.
+// rows), read whole (rows in a block of this one-column matrix, into the writer's own room or, for
+// a longer row, into memory taken for it), or read one by one; an empty row, cells without a
+// record and rows the matrix does not have write nothing.
 TEST_F(T_PageWriterTest, WriteRowWritesWhatTheRangeOfTheRowWrites) {
   T_SymAppender appender(&matrix_, AppendNewRow);
   appender.Append(Store({RowText, nullptr, "a"}));
@@ -235,8 +236,15 @@ TEST_F(T_PageWriterTest, WriteRowWritesWhatTheRangeOfTheRowWrites) {
   appender.NewRow();
   appender.Append(Store({RowText, nullptr, "gone"}));
   T_SymPosition(&matrix_, 4, 0).ClearRow();
-  ASSERT_EQ(matrix_.RowCount(), 5);
-  const char* expected[] = {"a", "bcdefghi", "jk", "<p>", "", ""};
+  appender.NewRow();
+  std::string longRow;
+  for (int i = 0; i < 70; ++i) {
+    const std::string text(1, static_cast<char>('A' + i % 26));
+    appender.Append(Store({RowText, nullptr, text.c_str()}));
+    longRow += text;
+  }
+  ASSERT_EQ(matrix_.RowCount(), 6);
+  const std::string expected[] = {"a", "bcdefghi", "jk", "<p>", "", longRow, ""};
   for (int32_t row = 0; row <= matrix_.RowCount(); ++row) {
     PString out;
     Owned<T_PageOutput> output = StringOutput(&out);
