@@ -600,7 +600,7 @@ void T_PageWriter::WriteEnclosedText(const T_MarkupRef& record, const char* open
   LineBreak();
 }
 
-void T_PageWriter::WriteText(const T_MarkupRef& record) {
+inline void T_PageWriter::WriteText(const T_MarkupRef& record) {
   const std::string_view text = TextOf(record.level, record.text);
   Begin(false, text == " ");
   if (text.empty()) return;

@@ -103,7 +103,7 @@ class T_PageWriter {
   // Whether the code of a server block must be set apart from the block's name by a blank.
   static bool CodeNeedsBlank(const T_MarkupRef& record);
   void WriteEnclosedText(const T_MarkupRef& record, const char* open, const char* close);
-  void WriteText(const T_MarkupRef& record);
+  [[gnu::always_inline]] inline void WriteText(const T_MarkupRef& record);
   void WriteEncodedValue(std::string_view text);
   // Writes n characters with encoding on. A run in which the encoding replaces nothing comes out
   // the same with it off: the output copies it as it is, and the setting in force stays.
