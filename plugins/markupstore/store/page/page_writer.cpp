@@ -249,20 +249,6 @@ void T_PageWriter::LineBreak() {
   if (verbatimDepth_ == 0) breakWanted_ = true;
 }
 
-void T_PageWriter::BeginAfterBreak(bool startsOwnLine, bool blankOnly) {
-  const bool wanted = breakWanted_;
-  breakWanted_ = false;
-  skipBlank_ = false;
-  // Nothing written yet: a page begins where its first character stands. A record that already
-  // ended its line (a script body ending in its own line feed) needs no second one, or each
-  // reading and writing of the page would add a line.
-  if (!wanted || !wroteAny_ || endsWithLineFeed_ || verbatimDepth_ > 0) return;
-  // A text that is a blank and nothing else is white space already: the line feed takes its place.
-  if (!lineStart_ && !startsOwnLine && !blankOnly) return;
-  output_->RequestLineBreak();
-  skipBlank_ = true;
-}
-
 void T_PageWriter::Shown(bool visible) {
   if (visible) lineStart_ = false;
 }

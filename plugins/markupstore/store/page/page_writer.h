@@ -148,7 +148,21 @@ class T_PageWriter {
     }
     BeginAfterBreak(startsOwnLine, blankOnly);
   }
-  void BeginAfterBreak(bool startsOwnLine, bool blankOnly);
+  // Begin after a record asked for a line break: in line too, since a page asks for one every
+  // few records.
+  [[gnu::always_inline]] void BeginAfterBreak(bool startsOwnLine, bool blankOnly) {
+    const bool wanted = breakWanted_;
+    breakWanted_ = false;
+    skipBlank_ = false;
+    // Nothing written yet: a page begins where its first character stands. A record that already
+    // ended its line (a script body ending in its own line feed) needs no second one, or each
+    // reading and writing of the page would add a line.
+    if (!wanted || !wroteAny_ || endsWithLineFeed_ || verbatimDepth_ > 0) return;
+    // A text that is a blank and nothing else is white space already: the line feed takes its place.
+    if (!lineStart_ && !startsOwnLine && !blankOnly) return;
+    output_->RequestLineBreak();
+    skipBlank_ = true;
+  }
   void Shown(bool visible);
   // Whether a tag keeps its content's line feeds (`pre`, `textarea`; any case).
   static bool IsVerbatimTag(const char* name);
