@@ -531,7 +531,7 @@ inline void T_PageWriter::WriteTag(const T_MarkupRef& record, T_TagForm form) {
   if (breaks && !breakBefore) LineBreak();
 }
 
-void T_PageWriter::WriteServerBlock(const T_MarkupRef& record, const char* open, const char* close) {
+void T_PageWriter::WriteServerBlock(const T_MarkupRef& record, std::string_view open, std::string_view close) {
   Encode(false);
   Begin(false);
   Put(open);
@@ -576,7 +576,7 @@ bool T_PageWriter::CodeNeedsBlank(const T_MarkupRef& record) {
   return !code.empty() && code[0] != ' ' && code[0] != '\t' && code[0] != '\n';
 }
 
-void T_PageWriter::WriteEnclosedText(const T_MarkupRef& record, const char* open, const char* close) {
+void T_PageWriter::WriteEnclosedText(const T_MarkupRef& record, std::string_view open, std::string_view close) {
   Encode(false);
   LineBreak();
   Begin(false);

@@ -99,10 +99,10 @@ class T_PageWriter {
   // The parts of the row types that share a shape.
   enum class T_TagForm { Start, End, Empty };  // <name ...>, </name>, <name .../>
   [[gnu::always_inline]] inline void WriteTag(const T_MarkupRef& record, T_TagForm form);
-  void WriteServerBlock(const T_MarkupRef& record, const char* open, const char* close);
+  void WriteServerBlock(const T_MarkupRef& record, std::string_view open, std::string_view close);
   // Whether the code of a server block must be set apart from the block's name by a blank.
   static bool CodeNeedsBlank(const T_MarkupRef& record);
-  void WriteEnclosedText(const T_MarkupRef& record, const char* open, const char* close);
+  void WriteEnclosedText(const T_MarkupRef& record, std::string_view open, std::string_view close);
   [[gnu::always_inline]] inline void WriteText(const T_MarkupRef& record);
   void WriteEncodedValue(std::string_view text);
   // Writes n characters with encoding on. A run in which the encoding replaces nothing comes out
