@@ -25,9 +25,11 @@ class T_AttributeListCursor;
 class T_MarkupRef {
  public:
   /// No record: every field 0, no level.
-  T_MarkupRef() = default;
+  T_MarkupRef() : type(0), name(0), text(0), attributes(0), id(0), level(nullptr), index(0) {}
   /// Reads record index of the level; when the index is 0 or the record cannot be read, the
   /// reference keeps the level but has index 0 and zero fields.
+  // Load sets every field on each of its paths: zeros stored first would only be overwritten,
+  // once per record a page's writing or cutting reads.
   T_MarkupRef(T_HtmlLevel* level, int32_t index) { Load(level, index); }
 
   /// Reads the record again into this reference (as the constructor); false when it cannot be
@@ -69,13 +71,14 @@ class T_MarkupRef {
   /// Gives back the list's reference in "argvec" (when set); attributes := 0.
   void ClearAttributes();
 
-  int32_t type = 0;
-  int32_t name = 0;
-  int32_t text = 0;
-  int32_t attributes = 0;
-  int32_t id = 0;
-  T_HtmlLevel* level = nullptr;
-  int32_t index = 0;
+  // Set by each constructor (no default member values: see the reading constructor).
+  int32_t type;
+  int32_t name;
+  int32_t text;
+  int32_t attributes;
+  int32_t id;
+  T_HtmlLevel* level;
+  int32_t index;
 
  private:
   // Load through the table's GetFields.
@@ -98,8 +101,9 @@ class T_WritableMarkupRef : public T_MarkupRef {
 /// The three fields of an attribute record, the level that holds it and its index in "argmtx".
 class T_AttributeRef {
  public:
-  T_AttributeRef() = default;
-  /// Reads attribute record index; index 0 and zero fields when it cannot be read.
+  T_AttributeRef() : type(0), name(0), value(0), level(nullptr), index(0) {}
+  /// Reads attribute record index; index 0 and zero fields when it cannot be read. (Load sets
+  /// every field, as for T_MarkupRef.)
   T_AttributeRef(T_HtmlLevel* level, int32_t index) { Load(level, index); }
 
   bool Load(T_HtmlLevel* level, int32_t index) {
@@ -131,11 +135,12 @@ class T_AttributeRef {
   /// Adds the value to "text"; when that succeeds sets type and value and returns true.
   bool SetValue(const char* valueString, int32_t attributeType);
 
-  int32_t type = 0;
-  int32_t name = 0;
-  int32_t value = 0;
-  T_HtmlLevel* level = nullptr;
-  int32_t index = 0;
+  // Set by each constructor, as T_MarkupRef's.
+  int32_t type;
+  int32_t name;
+  int32_t value;
+  T_HtmlLevel* level;
+  int32_t index;
 
  private:
   bool LoadStored(T_HtmlLevel* level, int32_t index);

@@ -82,6 +82,12 @@ struct T_PageWriter::T_SharedName {
   uint32_t length;
   uint32_t hash;
   T_NameFacts facts;
+  // How the name was last judged as a tag (Judge's ownLine and breaks), with the fixed tag table
+  // judgedBy (see FixedTable), when that is not null: a thread's pages are written with the table
+  // of their kind, so the next writer with that table takes the judgement along.
+  const T_TagTable* judgedBy;
+  bool ownLine;
+  bool breaks;
 };
 
 // The shared names of one thread, found by a hash of their text. Bounded: once full, or for a
@@ -100,7 +106,9 @@ struct T_PageWriter::T_SharedNames {
   size_t used;
 
   // The shared name of the text (not empty, no NUL), added when new; null when it cannot be.
-  const T_SharedName* Find(std::string_view text);
+  T_SharedName* Find(std::string_view text);
+  // Adds the text found nowhere in Find, under its hash at the empty slot its probe ended at.
+  [[gnu::noinline]] T_SharedName* Add(std::string_view text, uint32_t hash, size_t slot);
 };
 
 namespace {
@@ -115,16 +123,23 @@ bool SameText(const char* a, const char* b, size_t n) {
 
 }  // namespace
 
-const T_PageWriter::T_SharedName* T_PageWriter::T_SharedNames::Find(std::string_view text) {
+T_PageWriter::T_SharedName* T_PageWriter::T_SharedNames::Find(std::string_view text) {
   const size_t n = text.size();
   if (n == 0 || n > kLongest) return nullptr;
   uint32_t hash = 2166136261u;
   for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
   size_t slot = hash & (kSlots - 1);
   for (; slots[slot] != 0; slot = (slot + 1) & (kSlots - 1)) {
-    const T_SharedName& name = names[slots[slot] - 1];
+    T_SharedName& name = names[slots[slot] - 1];
     if (name.hash == hash && name.length == n && SameText(name.text, text.data(), n)) return &name;
   }
+  return Add(text, hash, slot);
+}
+
+// A new name is rare (a thread meets the few of its site once): kept out of Find, whose lookup
+// then needs fewer registers saved.
+T_PageWriter::T_SharedName* T_PageWriter::T_SharedNames::Add(std::string_view text, uint32_t hash, size_t slot) {
+  const size_t n = text.size();
   const size_t size = 3 * n + 6;  // the text, its NUL and the markup "<text></text>"
   if (count == kNames || size > kChars - used) return nullptr;
   char* at = chars + used;
@@ -144,18 +159,32 @@ const T_PageWriter::T_SharedName* T_PageWriter::T_SharedNames::Find(std::string_
   name.length = static_cast<uint32_t>(n);
   name.hash = hash;
   name.facts = FactsOf(at);
+  name.judgedBy = nullptr;
   slots[slot] = static_cast<uint16_t>(++count);
   return &name;
 }
 
 T_PageWriter::T_SharedNames& T_PageWriter::ThreadNames() {
   static_assert(std::is_trivially_default_constructible_v<T_SharedNames>, "made as zeros, without a constructor");
+  static_assert(std::is_trivial_v<T_TagName>, "a level's slots are made as zeros at once");
   thread_local T_SharedNames names;
   return names;
 }
 
 T_PageWriter::T_PageWriter(Owned<T_PageOutput>&& output, Owned<T_TagTable>&& tagTable)
-    : output_(std::move(output)), tagTable_(std::move(tagTable)), shared_(&ThreadNames()) {}
+    : output_(std::move(output)),
+      tagTable_(std::move(tagTable)),
+      shared_(&ThreadNames()),
+      fixedTable_(FixedTable(tagTable_.get())) {}
+
+const T_TagTable* T_PageWriter::FixedTable(const T_TagTable* table) {
+  // The tables of the two kinds are made once and never change or go away: a judgement made with
+  // one of them holds for every writer given it. Another table (a test's, say) may be freed and
+  // its address reused by a different one, so nothing is kept for it.
+  static const T_TagTable* const html = T_TagTable::MakeHtml().get();
+  static const T_TagTable* const wml = T_TagTable::MakeWml().get();
+  return table != nullptr && (table == html || table == wml) ? table : nullptr;
+}
 
 void T_PageWriter::GrowNameRoom(size_t n) {
   const size_t size = std::max(kNameRoom, n);
@@ -220,20 +249,6 @@ void T_PageWriter::LineBreak() {
   if (verbatimDepth_ == 0) breakWanted_ = true;
 }
 
-void T_PageWriter::BeginAfterBreak(bool startsOwnLine, bool blankOnly) {
-  const bool wanted = breakWanted_;
-  breakWanted_ = false;
-  skipBlank_ = false;
-  // Nothing written yet: a page begins where its first character stands. A record that already
-  // ended its line (a script body ending in its own line feed) needs no second one, or each
-  // reading and writing of the page would add a line.
-  if (!wanted || !wroteAny_ || endsWithLineFeed_ || verbatimDepth_ > 0) return;
-  // A text that is a blank and nothing else is white space already: the line feed takes its place.
-  if (!lineStart_ && !startsOwnLine && !blankOnly) return;
-  output_->RequestLineBreak();
-  skipBlank_ = true;
-}
-
 void T_PageWriter::Shown(bool visible) {
   if (visible) lineStart_ = false;
 }
@@ -243,6 +258,64 @@ bool T_PageWriter::IsVerbatimTag(const char* name) {
   if (name == nullptr) return false;
   const unsigned char first = Latin1_FoldUpper[static_cast<unsigned char>(name[0])];
   return (first == 'P' || first == 'T') && NameIsOneOf(name, {"pre", "textarea"});
+}
+
+T_PageWriter& T_PageWriter::WriteAttribute(const T_AttributeRef& attribute) {
+  if (!output_ || attribute.index == 0 || attribute.level == nullptr) return *this;
+  EmitAttribute(attribute);
+  return *this;
+}
+
+inline void T_PageWriter::EmitAttribute(const T_AttributeRef& attribute) {
+  const int32_t type = attribute.AttributeType();
+  switch (type) {
+    case AttrName:
+      Encode(false);
+      PutAfterBlank(NameText(NameOf(attribute.level, attribute.name, false)));
+      break;
+    case AttrEncoded:
+    case AttrRaw: {
+      Encode(false);
+      const std::string_view name = NameText(NameOf(attribute.level, attribute.name, false));
+      const std::string_view value = TextOf(attribute.level, attribute.value);
+      // Most attributes of a page hold a value with nothing to replace: the whole attribute is
+      // copied at once where the output would only copy each of its pieces.
+      if (type == AttrEncoded && !serverPage_ && output_->WriteQuotedAttribute(name, value)) {
+        wroteAny_ = true;
+        endsWithLineFeed_ = false;
+        break;
+      }
+      if (name.empty()) {
+        PutAfterBlank("=\"");
+      } else {
+        PutAfterBlank(name);
+        Put("=\"");
+      }
+      if (type == AttrEncoded) {
+        WriteEncodedValue(value);
+      } else {
+        Put(value);
+      }
+      Encode(false);
+      Put("\"");
+      break;
+    }
+    case AttrRawText:
+      Encode(false);
+      Put(TextOf(attribute.level, attribute.value));
+      break;
+    case AttrEncodedText: {
+      const std::string_view text = TextOf(attribute.level, attribute.value);
+      if (text.empty()) break;
+      PutEncoded(text.data(), text.size());
+      wroteAny_ = true;
+      endsWithLineFeed_ = text.back() == '\n';
+      break;
+    }
+    default:
+      // Not an attribute type: skipped.
+      break;
+  }
 }
 
 void T_PageWriter::WriteListOf(const T_MarkupRef& record) {
@@ -256,8 +329,17 @@ void T_PageWriter::WriteListOf(const T_MarkupRef& record) {
         record.level->AttributeLists().Lists().ReadInlineRow(record.attributes - 1, elements, kListOnStack, kept);
     // A row that cannot be read is an empty list.
     if (length <= 0) return;
-    if (kept == length) {
-      for (int32_t i = 0; i < length; ++i) WriteAttribute(T_AttributeRef(record.level, elements[i]));
+    // A list longer than the row's inline cells is read at once when it fits here, as
+    // WriteAttributes reads it; when that read fails, WriteAttributes reads each element.
+    if (kept == length || (length <= kListOnStack &&
+                           record.level->AttributeLists().GetValues(record.attributes, 0, elements, length))) {
+      // Each attribute is written here in line: the checks WriteAttribute makes for it hold for
+      // the whole list but the index, which a record that cannot be read leaves at 0.
+      if (!output_) return;
+      for (int32_t i = 0; i < length; ++i) {
+        const T_AttributeRef attribute(record.level, elements[i]);
+        if (attribute.index != 0) EmitAttribute(attribute);
+      }
       return;
     }
   }
@@ -294,6 +376,7 @@ void T_PageWriter::Judge(T_TagName& name) const {
 T_PageWriter::T_TagName& T_PageWriter::FindName(T_HtmlLevel* level, int32_t index, bool judge) {
   if (level == nullptr || index < 1) {
     if (!noName_.judged) {
+      noName_.text = "";
       noName_.none = true;
       Judge(noName_);
     }
@@ -307,25 +390,56 @@ T_PageWriter::T_TagName& T_PageWriter::FindName(T_HtmlLevel* level, int32_t inde
     if (judge) Judge(strayName_);
     return strayName_;
   }
-  T_LevelNames* known = lastNames_ < names_.size() && names_[lastNames_].level == level ? &names_[lastNames_] : nullptr;
-  for (size_t i = 0; known == nullptr && i < names_.size(); ++i) {
-    if (names_[i].level == level) known = &names_[i];
+  T_LevelNames* known = nullptr;
+  for (size_t i = 0; known == nullptr && i < levelCount_; ++i) {
+    if (levels_[i].level == level) known = &levels_[i];
+  }
+  for (size_t i = 0; known == nullptr && i < moreLevels_.size(); ++i) {
+    if (moreLevels_[i].level == level) known = &moreLevels_[i];
   }
   if (known == nullptr) {
-    names_.push_back(T_LevelNames{level, {}});
-    known = &names_.back();
+    if (levelCount_ < kLevelsInObject) {
+      known = &levels_[levelCount_++];
+    } else {
+      moreLevels_.push_back(T_LevelNames{});
+      known = &moreLevels_.back();
+    }
+    known->level = level;
   }
-  lastNames_ = static_cast<size_t>(known - names_.data());
   const size_t slot = static_cast<size_t>(index);
-  // Room for every slot at once: the names come in any order.
-  if (slot >= known->names.size()) known->names.resize(static_cast<size_t>(level->Names().SlotCount()) + 1);
-  T_TagName& name = known->names[slot];
+  // Room for every slot at once: the names come in any order. The slots read so far move along
+  // when the level has grown since (which a level being written does not).
+  if (slot >= known->count) {
+    const size_t count = static_cast<size_t>(level->Names().SlotCount()) + 1;
+    T_TagName* slots = TakeSlots(count);
+    if (known->count != 0) std::memcpy(slots, known->slots, known->count * sizeof(T_TagName));
+    known->slots = slots;
+    known->count = count;
+  }
+  lastLevel_ = level;
+  lastSlots_ = known->slots;
+  lastSlotCount_ = known->count;
+  return ReadSlot(level, index, known->slots[slot], judge);
+}
+
+T_PageWriter::T_TagName& T_PageWriter::ReadSlot(T_HtmlLevel* level, int32_t index, T_TagName& name, bool judge) {
   if (!name.read) {
     KeepNameText(name, level->Names().View(index, ""), judge);
     name.read = true;
   }
   if (judge && !name.judged) Judge(name);
   return name;
+}
+
+T_PageWriter::T_TagName* T_PageWriter::TakeSlots(size_t n) {
+  if (n <= kSlotsInObject - slotRoomUsed_) {
+    T_TagName* slots = slotRoom_ + slotRoomUsed_;
+    slotRoomUsed_ += n;
+    std::memset(static_cast<void*>(slots), 0, n * sizeof(T_TagName));
+    return slots;
+  }
+  slotBlocks_.push_back(std::make_unique<T_TagName[]>(n));
+  return slotBlocks_.back().get();
 }
 
 void T_PageWriter::KeepNameText(T_TagName& name, std::string_view text, bool tag) {
@@ -339,14 +453,28 @@ void T_PageWriter::KeepNameText(T_TagName& name, std::string_view text, bool tag
     name.text = "";
     return;
   }
-  if (const T_SharedName* shared = tag ? shared_->Find(text) : nullptr) {
+  if (T_SharedName* shared = tag ? shared_->Find(text) : nullptr) {
     name.text = shared->text;
     name.markup = shared->text + text.size() + 1;
     name.facts = shared->facts;
+    // A tag's name is judged as soon as it is read; the judgement of an earlier writer with the
+    // same fixed table is taken as it is.
+    if (fixedTable_ != nullptr && shared->judgedBy == fixedTable_) {
+      name.ownLine = shared->ownLine;
+      name.breaks = shared->breaks;
+      name.verbatim = name.facts.verbatim;
+      name.transparent = name.facts.transparent;
+      name.judged = true;
+    } else {
+      Judge(name);
+      shared->judgedBy = fixedTable_;
+      shared->ownLine = name.ownLine;
+      shared->breaks = name.breaks;
+    }
     return;
   }
   char* out = TakeNameRoom(text.size() + 1);
-  std::memcpy(out, text.data(), text.size());
+  parser_html_ns::CopyRun(out, text.data(), text.size());
   out[text.size()] = '\0';
   name.text = out;
 }
@@ -376,21 +504,22 @@ inline void T_PageWriter::WriteTag(const T_MarkupRef& record, T_TagForm form) {
   if (verbatim && !breakBefore && verbatimDepth_ > 0) --verbatimDepth_;
   if (breaks && breakBefore) LineBreak();
   Begin(ownLine);
-  // "<name></name>": the opening, the start tag and the end tag are parts of it.
-  const std::string_view markup = NameMarkup(tag);
+  // "<name></name>": the opening, the start tag and the end tag are parts of it (taken without
+  // substr's bounds checks: the markup is 2 * length + 5 characters long).
+  const char* const markup = NameMarkup(tag).data();
   const size_t length = tag.length;
   // An end tag is written without attributes, whatever its record holds.
   if (form != T_TagForm::End && record.attributes != 0) {
-    Put(markup.substr(0, length + 1));
+    Put(std::string_view(markup, length + 1));
     WriteListOf(record);
     Encode(false);
     Put(form == T_TagForm::Empty ? "/>" : ">");
   } else if (form == T_TagForm::Start) {
-    Put(markup.substr(0, length + 2));
+    Put(std::string_view(markup, length + 2));
   } else if (form == T_TagForm::End) {
-    Put(markup.substr(length + 2));
+    Put(std::string_view(markup + length + 2, length + 3));
   } else {
-    PutJoined(markup.substr(0, length + 1), "/>");
+    PutJoined(std::string_view(markup, length + 1), "/>");
   }
   // An empty tag ("<pre/>") opens nothing.
   if (verbatim && form == T_TagForm::Start) ++verbatimDepth_;
@@ -402,7 +531,7 @@ inline void T_PageWriter::WriteTag(const T_MarkupRef& record, T_TagForm form) {
   if (breaks && !breakBefore) LineBreak();
 }
 
-void T_PageWriter::WriteServerBlock(const T_MarkupRef& record, const char* open, const char* close) {
+void T_PageWriter::WriteServerBlock(const T_MarkupRef& record, std::string_view open, std::string_view close) {
   Encode(false);
   Begin(false);
   Put(open);
@@ -423,9 +552,23 @@ void T_PageWriter::WriteServerBlock(const T_MarkupRef& record, const char* open,
 // there. Code of a block without a name is written as stored.
 bool T_PageWriter::CodeNeedsBlank(const T_MarkupRef& record) {
   if (record.name == 0) return false;
-  T_AttributeListCursor cursor(record.level, record.attributes, 0, -1);
-  if (!cursor.HasMore()) return false;
-  const T_AttributeRef first(record.level, cursor.Current());
+  int32_t firstElement = 0;
+  // The list's row mostly keeps its first cell inline: read as WriteListOf reads it, else with
+  // the cursor.
+  int32_t cells[kListOnStack];
+  int32_t kept = -1;
+  const int32_t length = record.level != nullptr && record.attributes > 0
+                             ? record.level->AttributeLists().Lists().ReadInlineRow(record.attributes - 1, cells,
+                                                                                     kListOnStack, kept)
+                             : -1;
+  if (length > 0 && kept >= 1) {
+    firstElement = cells[0];
+  } else {
+    T_AttributeListCursor cursor(record.level, record.attributes, 0, -1);
+    if (!cursor.HasMore()) return false;
+    firstElement = cursor.Current();
+  }
+  const T_AttributeRef first(record.level, firstElement);
   const int32_t type = first.AttributeType();
   // Named attributes ask for a blank of their own.
   if (type != AttrRawText && type != AttrEncodedText) return false;
@@ -433,7 +576,7 @@ bool T_PageWriter::CodeNeedsBlank(const T_MarkupRef& record) {
   return !code.empty() && code[0] != ' ' && code[0] != '\t' && code[0] != '\n';
 }
 
-void T_PageWriter::WriteEnclosedText(const T_MarkupRef& record, const char* open, const char* close) {
+void T_PageWriter::WriteEnclosedText(const T_MarkupRef& record, std::string_view open, std::string_view close) {
   Encode(false);
   LineBreak();
   Begin(false);
@@ -443,7 +586,7 @@ void T_PageWriter::WriteEnclosedText(const T_MarkupRef& record, const char* open
   LineBreak();
 }
 
-void T_PageWriter::WriteText(const T_MarkupRef& record) {
+inline void T_PageWriter::WriteText(const T_MarkupRef& record) {
   const std::string_view text = TextOf(record.level, record.text);
   Begin(false, text == " ");
   if (text.empty()) return;
@@ -522,9 +665,12 @@ T_PageWriter& T_PageWriter::WriteRange(T_SymIterator range) {
     // A row whose cells the iterator does not keep (a long one, or one in a block) is read whole
     // at once, rather than once per cell; when that fails, each cell is read on its own.
     const bool kept = range.keptMatrix == range.matrix && range.keptRow == range.row && range.keptCells >= 0;
-    if (range.column == 0 && range.rowLength > 0 && !kept && ReadRowCells(range.matrix, range.row, range.rowLength)) {
+    const int32_t* cells = range.column == 0 && range.rowLength > 0 && !kept
+                               ? ReadRowCells(range.matrix, range.row, range.rowLength)
+                               : nullptr;
+    if (cells != nullptr) {
       T_HtmlLevel* level = range.matrix->Level();
-      for (const int32_t cell : rowCells_) EmitRow(T_MarkupRef(level, cell));
+      for (int32_t column = 0; column < range.rowLength; ++column) EmitRow(T_MarkupRef(level, cells[column]));
       range.column = range.rowLength - 1;
       continue;
     }
@@ -533,40 +679,20 @@ T_PageWriter& T_PageWriter::WriteRange(T_SymIterator range) {
   return *this;
 }
 
-T_PageWriter& T_PageWriter::WriteRow(T_SymMatrix* matrix, int32_t row) {
-  if (matrix == nullptr) return *this;
-  // A page's rows are short: read with their length, as the iterator keeps them.
-  int32_t cells[T_SymIterator::kKeptCells];
-  int32_t kept = -1;
-  const int32_t length = matrix->ReadInlineRow(row, cells, T_SymIterator::kKeptCells, kept);
-  // An empty row, or one whose length cannot be read, has no cell to read.
-  if (length <= 0) return *this;
-  T_HtmlLevel* level = matrix->Level();
-  if (kept == length) {
-    for (int32_t column = 0; column < length; ++column) EmitRow(T_MarkupRef(level, cells[column]));
-  } else if (ReadRowCells(matrix, row, length)) {
-    for (const int32_t cell : rowCells_) EmitRow(T_MarkupRef(level, cell));
-  } else {
-    for (int32_t column = 0; column < length; ++column) {
-      int32_t cell = 0;
-      if (!matrix->GetCells(row, column, &cell, 1)) cell = 0;
-      EmitRow(T_MarkupRef(level, cell));
+const int32_t* T_PageWriter::ReadRowCells(T_SymMatrix* matrix, int32_t row, int32_t length) {
+  int32_t* cells = rowRoom_;
+  if (static_cast<size_t>(length) > kRowRoom) {
+    try {
+      rowCells_.resize(static_cast<size_t>(length));
+    } catch (const std::bad_alloc&) {
+      return nullptr;
     }
+    cells = rowCells_.data();
   }
-  return *this;
+  return matrix->GetCells(row, 0, cells, length) ? cells : nullptr;
 }
 
-bool T_PageWriter::ReadRowCells(T_SymMatrix* matrix, int32_t row, int32_t length) {
-  try {
-    rowCells_.resize(static_cast<size_t>(length));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return matrix->GetCells(row, 0, rowCells_.data(), length);
-}
-
-T_PageWriter& T_PageWriter::EmitRow(const T_MarkupRef& record) {
-  if (!output_ || record.index == 0 || record.level == nullptr) return *this;
+inline void T_PageWriter::EmitRecord(const T_MarkupRef& record) {
   switch (record.RowType()) {
     case RowStartTag:
       WriteTag(record, T_TagForm::Start);
@@ -623,8 +749,47 @@ T_PageWriter& T_PageWriter::EmitRow(const T_MarkupRef& record) {
       // Not a row type: skipped, and the walk goes on.
       break;
   }
+}
+
+T_PageWriter& T_PageWriter::EmitRow(const T_MarkupRef& record) {
+  if (!output_ || record.index == 0 || record.level == nullptr) return *this;
+  EmitRecord(record);
   return *this;
 }
+
+T_PageWriter& T_PageWriter::WriteRow(T_SymMatrix* matrix, int32_t row) {
+  if (matrix == nullptr) return *this;
+  // A page's rows are short: read with their length, as the iterator keeps them.
+  int32_t cells[T_SymIterator::kKeptCells];
+  int32_t kept = -1;
+  const int32_t length = matrix->ReadInlineRow(row, cells, T_SymIterator::kKeptCells, kept);
+  // An empty row, or one whose length cannot be read, has no cell to read.
+  if (length <= 0) return *this;
+  T_HtmlLevel* level = matrix->Level();
+  const int32_t* read = nullptr;
+  if (kept == length) {
+    read = cells;
+  } else {
+    read = ReadRowCells(matrix, row, length);
+  }
+  if (read == nullptr) {
+    for (int32_t column = 0; column < length; ++column) {
+      int32_t cell = 0;
+      if (!matrix->GetCells(row, column, &cell, 1)) cell = 0;
+      EmitRow(T_MarkupRef(level, cell));
+    }
+    return *this;
+  }
+  // Writing a page calls this once a row, and a row is mostly one record: EmitRow's checks that
+  // hold for the whole row are made once, and each record is written here in line.
+  if (!output_ || level == nullptr) return *this;
+  for (int32_t column = 0; column < length; ++column) {
+    const T_MarkupRef record(level, read[column]);
+    if (record.index != 0) EmitRecord(record);
+  }
+  return *this;
+}
+
 
 T_PageWriter& T_PageWriter::WriteAttributes(T_AttributeListCursor cursor) {
   if (cursor.list == 0) return *this;
@@ -650,60 +815,6 @@ T_PageWriter& T_PageWriter::WriteAttributes(T_AttributeListCursor cursor) {
     const int32_t element = next < read ? elements[next] : cursor.Current();
     WriteAttribute(T_AttributeRef(cursor.level, element));
     cursor.Advance();
-  }
-  return *this;
-}
-
-T_PageWriter& T_PageWriter::WriteAttribute(const T_AttributeRef& attribute) {
-  if (!output_ || attribute.index == 0 || attribute.level == nullptr) return *this;
-  const int32_t type = attribute.AttributeType();
-  switch (type) {
-    case AttrName:
-      Encode(false);
-      PutAfterBlank(NameText(NameOf(attribute.level, attribute.name, false)));
-      break;
-    case AttrEncoded:
-    case AttrRaw: {
-      Encode(false);
-      const std::string_view name = NameText(NameOf(attribute.level, attribute.name, false));
-      const std::string_view value = TextOf(attribute.level, attribute.value);
-      // Most attributes of a page hold a value with nothing to replace: the whole attribute is
-      // copied at once where the output would only copy each of its pieces.
-      if (type == AttrEncoded && !serverPage_ && output_->WriteQuotedAttribute(name, value)) {
-        wroteAny_ = true;
-        endsWithLineFeed_ = false;
-        break;
-      }
-      if (name.empty()) {
-        PutAfterBlank("=\"");
-      } else {
-        PutAfterBlank(name);
-        Put("=\"");
-      }
-      if (type == AttrEncoded) {
-        WriteEncodedValue(value);
-      } else {
-        Put(value);
-      }
-      Encode(false);
-      Put("\"");
-      break;
-    }
-    case AttrRawText:
-      Encode(false);
-      Put(TextOf(attribute.level, attribute.value));
-      break;
-    case AttrEncodedText: {
-      const std::string_view text = TextOf(attribute.level, attribute.value);
-      if (text.empty()) break;
-      PutEncoded(text.data(), text.size());
-      wroteAny_ = true;
-      endsWithLineFeed_ = text.back() == '\n';
-      break;
-    }
-    default:
-      // Not an attribute type: skipped.
-      break;
   }
   return *this;
 }

@@ -84,8 +84,14 @@ class T_PageWriter {
     if (level == nullptr || index < 1) return std::string_view();
     return level->Texts().View(index, "");
   }
-  // The cells of the row, read whole into rowCells_; false when they cannot be.
-  bool ReadRowCells(T_SymMatrix* matrix, int32_t row, int32_t length);
+  // EmitRow of a record read with its index (not 0) and level, to an output: in line where
+  // records are written one after another.
+  [[gnu::always_inline]] inline void EmitRecord(const T_MarkupRef& record);
+  // WriteAttribute of an attribute read with its index (not 0) and level, to an output.
+  [[gnu::always_inline]] inline void EmitAttribute(const T_AttributeRef& attribute);
+  // The cells of the row (length of them, at least 1), read whole into rowRoom_ or, for a longer
+  // row, rowCells_; valid until the next call. Null when they cannot be read.
+  const int32_t* ReadRowCells(T_SymMatrix* matrix, int32_t row, int32_t length);
   // Whether the tag table knows the tag as one that breaks the text flow.
   bool IsBlockTag(const char* name) const;
   // The record's attribute list, when its field is set.
@@ -93,11 +99,11 @@ class T_PageWriter {
   // The parts of the row types that share a shape.
   enum class T_TagForm { Start, End, Empty };  // <name ...>, </name>, <name .../>
   [[gnu::always_inline]] inline void WriteTag(const T_MarkupRef& record, T_TagForm form);
-  void WriteServerBlock(const T_MarkupRef& record, const char* open, const char* close);
+  void WriteServerBlock(const T_MarkupRef& record, std::string_view open, std::string_view close);
   // Whether the code of a server block must be set apart from the block's name by a blank.
   static bool CodeNeedsBlank(const T_MarkupRef& record);
-  void WriteEnclosedText(const T_MarkupRef& record, const char* open, const char* close);
-  void WriteText(const T_MarkupRef& record);
+  void WriteEnclosedText(const T_MarkupRef& record, std::string_view open, std::string_view close);
+  [[gnu::always_inline]] inline void WriteText(const T_MarkupRef& record);
   void WriteEncodedValue(std::string_view text);
   // Writes n characters with encoding on. A run in which the encoding replaces nothing comes out
   // the same with it off: the output copies it as it is, and the setting in force stays.
@@ -142,7 +148,21 @@ class T_PageWriter {
     }
     BeginAfterBreak(startsOwnLine, blankOnly);
   }
-  void BeginAfterBreak(bool startsOwnLine, bool blankOnly);
+  // Begin after a record asked for a line break: in line too, since a page asks for one every
+  // few records.
+  [[gnu::always_inline]] void BeginAfterBreak(bool startsOwnLine, bool blankOnly) {
+    const bool wanted = breakWanted_;
+    breakWanted_ = false;
+    skipBlank_ = false;
+    // Nothing written yet: a page begins where its first character stands. A record that already
+    // ended its line (a script body ending in its own line feed) needs no second one, or each
+    // reading and writing of the page would add a line.
+    if (!wanted || !wroteAny_ || endsWithLineFeed_ || verbatimDepth_ > 0) return;
+    // A text that is a blank and nothing else is white space already: the line feed takes its place.
+    if (!lineStart_ && !startsOwnLine && !blankOnly) return;
+    output_->RequestLineBreak();
+    skipBlank_ = true;
+  }
   void Shown(bool visible);
   // Whether a tag keeps its content's line feeds (`pre`, `textarea`; any case).
   static bool IsVerbatimTag(const char* name);
@@ -166,19 +186,21 @@ class T_PageWriter {
   // for one writing of a page (or of a range), during which it only reads and nothing else writes
   // the page, so a name slot keeps its text for the writer's life.
   // Its text and markup lie in the thread's shared names, or else in the writer's own room.
+  // Plain data, made as zeros: a level's slots are made at once, most of them for names the page
+  // never uses, and a slot's text is set when it is read.
   struct T_TagName {
-    const char* text = "";       // NUL-terminated; "" when the slot cannot be read
-    const char* markup = nullptr;  // "<text></text>", once made
-    uint32_t length = 0;         // the text's length
-    T_NameFacts facts{};         // known once judged, or when the text is a shared name
-    bool none = false;           // slot 0: no name at all, judged as none
-    bool read = false;
-    bool judged = false;
-    bool ownLine = false;      // white space next to it is not seen: StartsOwnLine, or a block
-                               // tag of the table that is no form field
-    bool breaks = false;       // a block tag or ownLine
-    bool verbatim = false;     // IsVerbatimTag
-    bool transparent = false;  // IsTransparent
+    const char* text;      // NUL-terminated, once read; "" when the slot cannot be read
+    const char* markup;    // "<text></text>", once made
+    uint32_t length;       // the text's length
+    T_NameFacts facts;     // known once judged, or when the text is a shared name
+    bool none;             // slot 0: no name at all, judged as none
+    bool read;
+    bool judged;
+    bool ownLine;      // white space next to it is not seen: StartsOwnLine, or a block
+                       // tag of the table that is no form field
+    bool breaks;       // a block tag or ownLine
+    bool verbatim;     // IsVerbatimTag
+    bool transparent;  // IsTransparent
   };
   // The name slot of the level, judged as a tag when judge is set; slot 0 and below give a name
   // without text. The reference stays valid until the next call.
@@ -187,18 +209,22 @@ class T_PageWriter {
     // asked for last that is read (and judged, when asked) is answered in line. The names of a
     // level are kept for the slots it had when first asked (FindName), and the level does not
     // change while it is written: a slot below their number is one the level has.
-    if (lastNames_ < names_.size() && index >= 1) {
-      T_LevelNames& known = names_[lastNames_];
-      const size_t slot = static_cast<size_t>(index);
-      if (known.level == level && slot < known.names.size()) {
-        T_TagName& name = known.names[slot];
-        if (name.read && (name.judged || !judge)) return name;
-      }
+    // Slot 0 is never read (no name at all is noName_), and a name is judged only once read.
+    const size_t slot = static_cast<size_t>(static_cast<uint32_t>(index));
+    if (level == lastLevel_ && slot < lastSlotCount_) {
+      T_TagName& name = lastSlots_[slot];
+      if (judge ? name.judged : name.read) return name;
+      // A slot of that level met for the first time (or judged for the first time): the level's
+      // names need no looking up.
+      if (slot != 0) return ReadSlot(level, index, name, judge);
     }
     return FindName(level, index, judge);
   }
   // NameOf of a slot not answered in line.
   T_TagName& FindName(T_HtmlLevel* level, int32_t index, bool judge);
+  // Reads the level's slot index (1 and up, one it has) into name, kept for it, unless read, and
+  // judges it when asked and not judged yet.
+  T_TagName& ReadSlot(T_HtmlLevel* level, int32_t index, T_TagName& name, bool judge);
   void Judge(T_TagName& name) const;
   // The name's text and its markup "<text></text>" (made on first use): valid for the writer's life.
   static std::string_view NameText(const T_TagName& name) { return std::string_view(name.text, name.length); }
@@ -227,19 +253,35 @@ class T_PageWriter {
   bool wholePage_ = false;
   // The output's encoding as last set through Encode (-1: not set yet). Only the writer sets it.
   int8_t encoding_ = -1;
-  // The names met so far, by level (a page is written from one or two levels) and slot.
+  // The names met so far, by level (a page is written from one or two levels) and slot: count
+  // slots from slot 0, in room taken by TakeSlots.
   struct T_LevelNames {
-    T_HtmlLevel* level = nullptr;
-    std::vector<T_TagName> names;
+    T_HtmlLevel* level;
+    T_TagName* slots;
+    size_t count;
   };
-  std::vector<T_LevelNames> names_;
-  size_t lastNames_ = 0;  // the entry of names_ asked for last
-  std::vector<int32_t> rowCells_;  // the cells of the row being written, when read whole
-  T_TagName noName_;
-  T_TagName strayName_;  // the last slot asked for beyond the vector's size
+  // The first levels are kept in the writer itself, any further ones in moreLevels_.
+  static constexpr size_t kLevelsInObject = 2;
+  T_LevelNames levels_[kLevelsInObject]{};
+  size_t levelCount_ = 0;
+  std::vector<T_LevelNames> moreLevels_;
+  // The level and names asked for last, as NameOf reads them in line (no level: none). A level's
+  // names move only when FindName makes room for them, which then makes them the last asked for.
+  T_HtmlLevel* lastLevel_ = nullptr;
+  T_TagName* lastSlots_ = nullptr;
+  size_t lastSlotCount_ = 0;
+  // The cells of the row being written, when read whole: in the writer when they fit.
+  static constexpr size_t kRowRoom = 64;
+  int32_t rowRoom_[kRowRoom];
+  std::vector<int32_t> rowCells_;
+  T_TagName noName_{};
+  T_TagName strayName_{};  // the last slot asked for beyond the vector's size
   // The shared names of the thread the writer was made on (a writer is a local object of one
   // writing, used where it was made).
   T_SharedNames* shared_;
+  // The tag table, when it is one of the fixed tables of the page kinds (else null).
+  const parser_html_ns::T_TagTable* fixedTable_;
+  static const parser_html_ns::T_TagTable* FixedTable(const parser_html_ns::T_TagTable* table);
   // The texts and markups of names that are not shared, in blocks that never move: a name's
   // text stays where it was put for the writer's life. The first block is the writer's own
   // (a page's attribute names fit in it); more are taken when it is full.
@@ -256,6 +298,13 @@ class T_PageWriter {
     return at;
   }
   void GrowNameRoom(size_t n);
+  // Room for n name slots, as zeros, valid for the writer's life: a small page's slots lie in the
+  // writer itself (slotRoom_ is set as it is taken), those of a larger one in blocks of their own.
+  static constexpr size_t kSlotsInObject = 64;
+  T_TagName slotRoom_[kSlotsInObject];
+  size_t slotRoomUsed_ = 0;
+  std::vector<std::unique_ptr<T_TagName[]>> slotBlocks_;
+  T_TagName* TakeSlots(size_t n);
 };
 
 

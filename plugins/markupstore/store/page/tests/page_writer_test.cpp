@@ -219,8 +219,9 @@ TEST_F(T_PageWriterTest, WriteRangeWalksCellsInRowMajorOrderWithinTheRange) {
 }
 
 // A row written on its own reads its cells as they are stored: kept with the row's length (short
-// rows), read whole (rows in a block of this one-column matrix), or read one by one; an empty row,
-// cells without a record and rows the matrix does not have write nothing.
+// rows), read whole (rows in a block of this one-column matrix, into the writer's own room or, for
+// a longer row, into memory taken for it), or read one by one; an empty row, cells without a
+// record and rows the matrix does not have write nothing.
 TEST_F(T_PageWriterTest, WriteRowWritesWhatTheRangeOfTheRowWrites) {
   T_SymAppender appender(&matrix_, AppendNewRow);
   appender.Append(Store({RowText, nullptr, "a"}));
@@ -235,8 +236,15 @@ TEST_F(T_PageWriterTest, WriteRowWritesWhatTheRangeOfTheRowWrites) {
   appender.NewRow();
   appender.Append(Store({RowText, nullptr, "gone"}));
   T_SymPosition(&matrix_, 4, 0).ClearRow();
-  ASSERT_EQ(matrix_.RowCount(), 5);
-  const char* expected[] = {"a", "bcdefghi", "jk", "<p>", "", ""};
+  appender.NewRow();
+  std::string longRow;
+  for (int i = 0; i < 70; ++i) {
+    const std::string text(1, static_cast<char>('A' + i % 26));
+    appender.Append(Store({RowText, nullptr, text.c_str()}));
+    longRow += text;
+  }
+  ASSERT_EQ(matrix_.RowCount(), 6);
+  const std::string expected[] = {"a", "bcdefghi", "jk", "<p>", "", longRow, ""};
   for (int32_t row = 0; row <= matrix_.RowCount(); ++row) {
     PString out;
     Owned<T_PageOutput> output = StringOutput(&out);
@@ -387,27 +395,36 @@ TEST_F(T_PageWriterTest, SingleOperationsReturnTheWriterAndSkipWhatIsNotThere) {
   EXPECT_EQ(PStringText(target), " n k=\"v&amp;\"");
 }
 
-// A writer reads each name once and keeps it: the same slot of two levels holds two names, and a
-// slot that a damaged record names beyond the vector is written as the empty name, every time.
+// A writer reads each name once and keeps it: the same slot of four levels holds four names
+// (levels past those the writer keeps in itself, one with more slots than its own room for them),
+// and a slot that a damaged record names beyond the vector is written as the empty name, every time.
 TEST_F(T_PageWriterTest, OneWriterKeepsTheNamesOfEachLevelApart) {
-  T_HtmlLevel other;
-  ASSERT_TRUE(other.Create(root_, nullptr, "other"));
   const int32_t mine = Store({RowStartTag, "p"});
-  int32_t fields[5] = {RowStartTag, other.Names().Add("b"), 0, 0, 0};
-  ASSERT_EQ(fields[1], level_.Names().Find("p"));
-  const int32_t theirs = other.Markups().New(0, fields, 5);
+  const char* const otherNames[] = {"b", "i", "u"};
+  T_HtmlLevel others[3];
+  int32_t theirs[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(others[i].Create(root_, nullptr, ("other" + std::to_string(i)).c_str()));
+    int32_t fields[5] = {RowStartTag, others[i].Names().Add(otherNames[i]), 0, 0, 0};
+    ASSERT_EQ(fields[1], level_.Names().Find("p"));
+    if (i == 2) {
+      for (int n = 0; n < 100; ++n) ASSERT_NE(others[i].Names().Add(("n" + std::to_string(n)).c_str()), 0);
+    }
+    theirs[i] = others[i].Markups().New(0, fields, 5);
+  }
   int32_t strayFields[5] = {RowEndTag, level_.Names().SlotCount() + 1000, 0, 0, 0};
   const int32_t stray = level_.Markups().New(0, strayFields, 5);
   PString target;
   {
     T_PageWriter writer(StringOutput(&target), T_TagTable::MakeHtml());
     for (int round = 0; round < 2; ++round) {
-      writer.EmitRow(T_MarkupRef(&level_, mine)).EmitRow(T_MarkupRef(&other, theirs));
+      writer.EmitRow(T_MarkupRef(&level_, mine));
+      for (int i = 0; i < 3; ++i) writer.EmitRow(T_MarkupRef(&others[i], theirs[i]));
       writer.EmitRow(T_MarkupRef(&level_, stray));
     }
   }
-  EXPECT_EQ(PStringText(target), "<p><b></>\n<p><b></>");
-  other.Close();
+  EXPECT_EQ(PStringText(target), "<p><b><i><u></>\n<p><b><i><u></>");
+  for (T_HtmlLevel& other : others) other.Close();
 }
 
 TEST_F(T_PageWriterTest, WithoutAnOutputNothingIsWritten) {
