@@ -187,6 +187,17 @@ member_list::Position dir_type::LastMember() {
 }
 
 member_list::Position dir_type::AppendMember(const name_type& name) {
+  // Nearly every dir is neither packed nor has side tables: the member is linked and counted
+  // alone, without the registers and tests the other dirs' work takes.
+  if ((compact_ & kCompactPacked) == 0 && tables_ == nullptr) [[likely]] {
+    const member_list::Position pos = members_.LinkBefore(members_.End(), members_.NewNode(nullptr, name));
+    ++count_;
+    return pos;
+  }
+  return AppendMemberWithTables(name);
+}
+
+member_list::Position dir_type::AppendMemberWithTables(const name_type& name) {
   ThawIfPacked();
   // Room first, so that a member once linked is also in the table.
   const bool positioned = Positioned();

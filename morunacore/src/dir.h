@@ -149,6 +149,8 @@ class dir_type : public node_kind {
   static constexpr uint8_t kCompactPacked = 1;  ///< members packed; members_ empty, count_ 0
   static constexpr uint8_t kCompactQueued = 2;  ///< waiting in the framework's queue
   // Every way to the members passes here: a load and a branch for a dir that is not packed.
+  // AppendMember's way for a dir that is packed or has side tables.
+  [[gnu::noinline]] member_list::Position AppendMemberWithTables(const name_type& name);
   void ThawIfPacked() const {
     if ((compact_ & kCompactPacked) != 0) [[unlikely]]
       const_cast<dir_type*>(this)->Thaw();
