@@ -197,6 +197,22 @@ member_list::Position dir_type::AppendMember(const name_type& name) {
   return AppendMemberWithTables(name);
 }
 
+member_list::Position dir_type::AppendUnnamedMember(node_kind* node) {
+  // An anonymous dir's append (its stores fill tables this way): the entry is made with the
+  // empty name in place, without a name object to copy from and destroy.
+  member_list::Position pos;
+  if ((compact_ & kCompactPacked) == 0 && tables_ == nullptr) [[likely]] {
+    pos = members_.LinkBefore(members_.End(), members_.NewNode());
+    ++count_;
+  } else {
+    pos = AppendMemberWithTables(name_type());
+  }
+  // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
+  member_list::Value(pos).node = node;
+  if (node != nullptr) node->parent = this;
+  return pos;
+}
+
 member_list::Position dir_type::AppendMemberWithTables(const name_type& name) {
   ThawIfPacked();
   // Room first, so that a member once linked is also in the table.

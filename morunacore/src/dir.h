@@ -97,6 +97,9 @@ class dir_type : public node_kind {
   member_list::Position LastMember();
   /// Links a new member entry holding no node at the end; returns it.
   member_list::Position AppendMember(const name_type& name);
+  /// Links a new member entry with the empty name holding node (parented here) at the end;
+  /// returns it. Node stays the caller's when the entry cannot be made.
+  member_list::Position AppendUnnamedMember(node_kind* node);
   /// Destroys the member at pos (its watch list, telling the subscribers, then the member with
   /// its node); returns the position after it.
   member_list::Position EraseMember(member_list::Position pos);
