@@ -186,18 +186,43 @@ member_list::Position dir_type::LastMember() {
   return count_ == 0 ? members_.End() : members_.End()->pred;
 }
 
-member_list::Position dir_type::AppendMember(const name_type& name) {
-  ThawIfPacked();
-  // Room first, so that a member once linked is also in the table.
-  const bool positioned = Positioned();
-  if (positioned && tables_->positions.size() == tables_->positions.capacity()) {
-    tables_->positions.reserve(tables_->positions.size() * 2 + 16);
+member_list::Position dir_type::AppendPlainMember(const name_type& name) { return LinkNewMember(name); }
+
+member_list::Position dir_type::AppendUnnamedMember(node_kind* node) {
+  // An anonymous dir's append (its stores fill tables this way): the entry is made with the
+  // empty name in place, without a name object to copy from and destroy.
+  member_list::Position pos;
+  if ((compact_ & kCompactPacked) == 0 && tables_ == nullptr) [[likely]] {
+    pos = members_.LinkBefore(members_.End(), members_.NewNode());
+    ++count_;
+  } else {
+    pos = AppendMemberWithTables(name_type());
   }
-  member_list::Position pos = members_.LinkBefore(members_.End(), members_.NewNode(nullptr, name));
-  ++count_;
-  if (positioned) tables_->positions.push_back(pos);
+  // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
+  member_list::Value(pos).node = node;
+  if (node != nullptr) node->parent = this;
+  return pos;
+}
+
+member_list::Position dir_type::AppendMemberWithTables(const name_type& name) {
+  ThawIfPacked();
+  // A big dir has its name index but no position table (its members are found by name): its
+  // append needs none of the table's registers.
+  if (Positioned()) return AppendPositionedMember(name);
+  const member_list::Position pos = LinkNewMember(name);
   // Most dirs have no name index: that is told here, without the call.
   if (tables_ != nullptr && tables_->index != nullptr) IndexAdded(pos);
+  return pos;
+}
+
+member_list::Position dir_type::AppendPositionedMember(const name_type& name) {
+  // Room first, so that a member once linked is also in the table.
+  if (tables_->positions.size() == tables_->positions.capacity()) {
+    tables_->positions.reserve(tables_->positions.size() * 2 + 16);
+  }
+  const member_list::Position pos = LinkNewMember(name);
+  tables_->positions.push_back(pos);
+  if (tables_->index != nullptr) IndexAdded(pos);
   return pos;
 }
 

@@ -96,7 +96,15 @@ class dir_type : public node_kind {
   /// The last member, or the end when there is none.
   member_list::Position LastMember();
   /// Links a new member entry holding no node at the end; returns it.
-  member_list::Position AppendMember(const name_type& name);
+  // In line, so that neither way pays for the other's tests and saved registers: most dirs are
+  // neither packed nor have side tables, but a big dir has its name index.
+  member_list::Position AppendMember(const name_type& name) {
+    if ((compact_ & kCompactPacked) == 0 && tables_ == nullptr) [[likely]] return AppendPlainMember(name);
+    return AppendMemberWithTables(name);
+  }
+  /// Links a new member entry with the empty name holding node (parented here) at the end;
+  /// returns it. Node stays the caller's when the entry cannot be made.
+  member_list::Position AppendUnnamedMember(node_kind* node);
   /// Destroys the member at pos (its watch list, telling the subscribers, then the member with
   /// its node); returns the position after it.
   member_list::Position EraseMember(member_list::Position pos);
@@ -148,6 +156,19 @@ class dir_type : public node_kind {
   friend class compact_access;
   static constexpr uint8_t kCompactPacked = 1;  ///< members packed; members_ empty, count_ 0
   static constexpr uint8_t kCompactQueued = 2;  ///< waiting in the framework's queue
+  // AppendMember's way for a dir that is neither packed nor has side tables: the member is
+  // linked and counted alone.
+  member_list::Position AppendPlainMember(const name_type& name);
+  // The entry linked at the end and counted, in line in each way of appending.
+  [[gnu::always_inline]] member_list::Position LinkNewMember(const name_type& name) {
+    const member_list::Position pos = members_.LinkBefore(members_.End(), members_.NewNode(nullptr, name));
+    ++count_;
+    return pos;
+  }
+  // AppendMember's way for a dir that is packed or has side tables.
+  member_list::Position AppendMemberWithTables(const name_type& name);
+  // AppendMemberWithTables' way for a dir with a position table, which takes the member too.
+  [[gnu::noinline]] member_list::Position AppendPositionedMember(const name_type& name);
   // Every way to the members passes here: a load and a branch for a dir that is not packed.
   void ThawIfPacked() const {
     if ((compact_ & kCompactPacked) != 0) [[unlikely]]

@@ -81,11 +81,7 @@ bool anonymous_itr::Match(const char*) {
 }
 
 member_list::Position anonymous_itr::AppendTo(dir_type* dir, node_kind* node) {
-  const member_list::Position pos = dir->AppendMember(name_type());
-  // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
-  member_list::Value(pos).node = node;
-  if (node != nullptr) node->parent = dir;
-  return pos;
+  return dir->AppendUnnamedMember(node);
 }
 
 void anonymous_itr::Insert(name_type*, node_kind* node, bool notify) {
