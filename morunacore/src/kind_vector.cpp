@@ -70,16 +70,13 @@ constexpr uint32_t kMinCapacity = 8;
 
 // Below this many bytes of room, and from kDoublingBytes on, a vector's room doubles; in between
 // it grows by half.
-constexpr uint64_t kSmallBytes = 8192;
+constexpr uint64_t kSmallBytes = 128;
 constexpr uint64_t kDoublingBytes = 64 * 1024;
 
 // The room for at least n elements of a vector that has room for capacity elements of
 // elementBytes each. A page fills very many short vectors a record at a time: doubling them while
-// they are short keeps most appends off the heap, at a few bytes each. The tables of a page of
-// some tens of KB grow through a few KiB a record at a time, and each growth that the heap cannot
-// do in place copies the table: they double too, up to 8 KiB of room, where the spare room a
-// page keeps stays a small part of what it holds. A medium block grows by half again, so the big
-// tables of a page keep little spare room. A large block doubles: the heap can
+// they are short keeps most appends off the heap, at a few bytes each. A medium block grows by
+// half again, so the vectors of a page keep little spare room. A large block doubles: the heap can
 // seldom extend such a block where it lies and moves it into a fresh one, whose pages the system
 // hands out anew, so each step copies and faults in the whole block; doubling halves what a run
 // of appends copies, and room not yet written takes no pages.

@@ -1627,7 +1627,7 @@ TEST(PackedIntArray, RunsOfEveryLengthKeepTheValueThatDecidesTheWidth) {
   }
 }
 
-// A long run of single appends, widening three times on the way: blocks below 8 KiB and from
+// A long run of single appends, widening three times on the way: blocks below 128 bytes and from
 // 64 KiB on double, those in between grow by half, and the values survive every move.
 TEST(PackedIntArray, LargeBlocksDoubleOnAppends) {
   packed_int_array a;
@@ -1644,7 +1644,7 @@ TEST(PackedIntArray, LargeBlocksDoubleOnAppends) {
     model.push_back(v);
     const uint64_t bytes = static_cast<uint64_t>(a.capacity()) * a.width();
     if (a.width() == width && bytes != roomBytes && roomBytes != 0) {
-      if (roomBytes >= 64 * 1024 || roomBytes < 8 * 1024) {
+      if (roomBytes >= 64 * 1024 || roomBytes < 128) {
         EXPECT_EQ(bytes, 2 * roomBytes) << "at " << i;
         largeSteps += roomBytes >= 64 * 1024;
       } else {
