@@ -1153,18 +1153,29 @@ bool T_HtmlLevelBuilder::RowMarkedSections(int32_t row) {
 
 bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
   T_HtmlLevel* level = matrix_->Level();
+  // Most server cells hold one raw text and no marker: that text is looked at in its view, and
+  // texts are put together (a marker may span two) only for a cell of several. The view holds
+  // only until the texts are read again, so a second text copies the first one out first.
   std::string text;
+  std::string_view only;
+  int32_t raw = 0;
   for (T_AttributeListCursor cursor(level, cell.attributes); cursor.HasMore(); cursor.Advance()) {
     const T_AttributeRef argument(level, cursor.Current());
     if (argument.index != 0 && argument.AttributeType() == parser_sym_ns::AttrRawText) {
-      // Appended at once: the view holds only until the texts are read again.
+      if (raw++ == 0) {
+        only = level->Texts().View(argument.value, "");
+        continue;
+      }
+      if (raw == 2) text.assign(only);
       text += level->Texts().View(argument.value, "");
     }
   }
-  if (text.empty() ||
-      (text.find(MARK_BEGIN_ECHO) == std::string::npos && text.find(MARK_BEGIN_VEXA) == std::string::npos)) {
+  const std::string_view whole = raw > 1 ? std::string_view(text) : only;
+  if (whole.empty() || (whole.find(MARK_BEGIN_ECHO) == std::string_view::npos &&
+                        whole.find(MARK_BEGIN_VEXA) == std::string_view::npos)) {
     return true;
   }
+  if (raw == 1) text.assign(only);
 
   T_SplitList list(level, text.size());
   std::vector<T_ScriptString> strings;
