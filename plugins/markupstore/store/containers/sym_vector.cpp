@@ -604,7 +604,13 @@ PString T_SymStringDir::GetString(int32_t position, const char* def) {
 
 T_SymVector::T_SymVector(MorunaIterator* t, const MorunaPath* p, const char* s) { Open(t, p, s); }
 
-T_SymVector::~T_SymVector() { Close(); }
+T_SymVector::~T_SymVector() {
+  CloseNode();
+  // Close's ForgetCaches without the index's Clear: the index goes with the vector, and its table
+  // would be cleared only to be given back.
+  DropAhead();
+  free_.Reset();
+}
 
 void T_SymVector::ForgetCaches() {
   DropAhead();
@@ -641,6 +647,11 @@ bool T_SymVector::Create(MorunaIterator* t, const MorunaPath* p, const char* s) 
 }
 
 void T_SymVector::Close() {
+  CloseNode();
+  ForgetCaches();
+}
+
+void T_SymVector::CloseNode() {
   // Counts held for texts already made are stored with them.
   StoreHeldCounts();
   strings.Close();
@@ -648,7 +659,6 @@ void T_SymVector::Close() {
   if (iterator_ != nullptr) Moruna_Free_t(iterator_);
   iterator_ = nullptr;
   freeHint = -1;
-  ForgetCaches();
 }
 
 void T_SymVector::Delete() {
