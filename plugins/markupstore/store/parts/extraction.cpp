@@ -400,10 +400,13 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
       auto found = strayFacts.find(name);
       if (found != strayFacts.end()) return found->second;
     }
+    auto factsOfChars = [&](const char* chars) {
+      return noting ? known->Facts(table, chars) : TagFactsOf(table, chars, false);
+    };
+    // A name the parse noted is asked as it lies there, without a string of its own to free.
     const char* parsed = names != nullptr ? names->Text(name) : nullptr;
-    const PString text = parsed != nullptr ? PString() : level->Names().GetString(name, nullptr);
-    const char* chars = parsed != nullptr ? parsed : text.text();
-    const uint8_t facts = noting ? known->Facts(table, chars) : TagFactsOf(table, chars, false);
+    const uint8_t facts = parsed != nullptr ? factsOfChars(parsed)
+                                            : factsOfChars(level->Names().GetString(name, nullptr).text());
     if (inSlots) {
       nameFacts[static_cast<size_t>(name)] = facts;
     } else {
