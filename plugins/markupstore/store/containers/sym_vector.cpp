@@ -104,14 +104,50 @@ namespace {
 constexpr size_t kParkedHolds = 8;
 constexpr size_t kParkedInts = 4096;
 
+// Up to N objects kept for the calling thread. Its own thread-local has no destructor, so that a
+// take or a put finds it with one thread-storage look-up (a thread-local with a destructor costs
+// a second one, for the guard of its registration, at every use); the objects still kept when the
+// thread ends are freed by a closer, registered by the thread's first put. One park per
+// instantiation: the closer is a thread-local of the instantiation's Close.
+template <typename T, size_t N>
+class T_ThreadPark {
+ public:
+  std::unique_ptr<T> Take() { return count_ > 0 ? std::unique_ptr<T>(items_[--count_]) : nullptr; }
+  // Keeps the object when there is place (else it is freed).
+  void Put(std::unique_ptr<T> item) {
+    if (count_ >= N || closed_) return;
+    items_[count_++] = item.release();
+    // Last, so that the park's address is not looked up again after the call.
+    if (!armed_) Arm();
+  }
+
+ private:
+  [[gnu::noinline]] void Arm() {
+    struct T_Closer {
+      T_ThreadPark* park;
+      ~T_Closer() {
+        while (park->count_ > 0) delete park->items_[--park->count_];
+        // A put from a later thread-exit destructor frees its object instead of keeping it.
+        park->closed_ = true;
+      }
+    };
+    thread_local T_Closer closer{this};
+    armed_ = true;
+  }
+
+  T* items_[N] = {};
+  size_t count_ = 0;
+  bool armed_ = false;
+  bool closed_ = false;
+};
+
 }  // namespace
 
 std::unique_ptr<T_SymIntVector::HeldWindows> T_SymIntVector::Parked(std::unique_ptr<HeldWindows> windows) {
-  thread_local std::unique_ptr<HeldWindows> parked[kParkedHolds];
-  thread_local size_t count = 0;
-  if (windows == nullptr) return count > 0 ? std::move(parked[--count]) : nullptr;
+  thread_local T_ThreadPark<HeldWindows, kParkedHolds> park;
+  if (windows == nullptr) return park.Take();
   // The windows' room is counted as they grow (ResizeWindow): no walk over them here.
-  if (windows->room <= kParkedInts && count < kParkedHolds) parked[count++] = std::move(windows);
+  if (windows->room <= kParkedInts) park.Put(std::move(windows));
   return nullptr;
 }
 
@@ -568,7 +604,13 @@ PString T_SymStringDir::GetString(int32_t position, const char* def) {
 
 T_SymVector::T_SymVector(MorunaIterator* t, const MorunaPath* p, const char* s) { Open(t, p, s); }
 
-T_SymVector::~T_SymVector() { Close(); }
+T_SymVector::~T_SymVector() {
+  CloseNode();
+  // Close's ForgetCaches without the index's Clear: the index goes with the vector, and its table
+  // would be cleared only to be given back.
+  DropAhead();
+  free_.Reset();
+}
 
 void T_SymVector::ForgetCaches() {
   DropAhead();
@@ -605,6 +647,11 @@ bool T_SymVector::Create(MorunaIterator* t, const MorunaPath* p, const char* s) 
 }
 
 void T_SymVector::Close() {
+  CloseNode();
+  ForgetCaches();
+}
+
+void T_SymVector::CloseNode() {
   // Counts held for texts already made are stored with them.
   StoreHeldCounts();
   strings.Close();
@@ -612,7 +659,6 @@ void T_SymVector::Close() {
   if (iterator_ != nullptr) Moruna_Free_t(iterator_);
   iterator_ = nullptr;
   freeHint = -1;
-  ForgetCaches();
 }
 
 void T_SymVector::Delete() {
@@ -947,11 +993,9 @@ PString T_SymVector::GetString(int32_t index, const char* def) {
 
 std::unique_ptr<T_SymVector::AheadWindows> T_SymVector::ParkedAhead(std::unique_ptr<AheadWindows> windows) {
   // A page is written holding its names and texts: two are kept.
-  constexpr size_t kParked = 2;
-  thread_local std::unique_ptr<AheadWindows> parked[kParked];
-  thread_local size_t count = 0;
-  if (windows == nullptr) return count > 0 ? std::move(parked[--count]) : nullptr;
-  if (count < kParked) parked[count++] = std::move(windows);
+  thread_local T_ThreadPark<AheadWindows, 2> park;
+  if (windows == nullptr) return park.Take();
+  park.Put(std::move(windows));
   return nullptr;
 }
 

@@ -446,6 +446,8 @@ class T_SymVector {
   int32_t SearchStored(const char* text, size_t length, int32_t& used);
   /// Forgets the index and the free slots (the vector was opened, made or closed).
   void ForgetCaches();
+  /// Close's part that stores the held counts and lets go of the node.
+  void CloseNode();
 
   MorunaIterator* iterator_ = nullptr;
   T_FreeSlots free_;

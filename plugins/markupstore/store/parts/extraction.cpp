@@ -81,21 +81,31 @@ constexpr int32_t KindOfFacts(uint8_t facts) { return static_cast<int32_t>(facts
 
 uint8_t T_TagFactsCache::Facts(const parser_html_ns::T_TagTable* table, const char* name) {
   if (name == nullptr) return TagFactsOf(table, name, true);
-  // The name is hashed and copied into a zero-padded key of the slot's size on the way, so that
-  // the slot's name compares in one fixed-size compare (no call).
-  uint32_t hash = 2166136261u;
-  size_t length = 0;
+  // The name is copied into a zero-padded key of the slot's size, so that the slot's name compares
+  // in one fixed-size compare (no call), and the key is hashed as its two words at once.
   char key[kLongest + 1] = {};
-  for (; length <= kLongest && name[length] != 0; ++length) {
-    hash = (hash ^ static_cast<uint8_t>(name[length])) * 16777619u;
-    key[length] = name[length];
-  }
+  size_t length = 0;
+  for (; length <= kLongest && name[length] != 0; ++length) key[length] = name[length];
   if (length > kLongest) return TagFactsOf(table, name, true);
-  T_Slot& slot = slots_[hash & (kSlots - 1)];
-  if (slot.facts != 0 && slot.table == table && slot.length == length && std::memcmp(slot.name, key, sizeof key) == 0) {
-    return slot.facts;
+  uint64_t low = 0;
+  uint64_t high = 0;
+  std::memcpy(&low, key, sizeof low);
+  std::memcpy(&high, key + sizeof low, sizeof high);
+  const unsigned __int128 product =
+      static_cast<unsigned __int128>(low ^ 0x9E3779B97F4A7C15ull) * (high ^ 0xD6E8FEB86659FD93ull);
+  const uint64_t mixed = static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+  // Two ways a set: a name met anew takes the first, and the name there moves to the second.
+  T_Slot* const set = &slots_[(mixed & (kSlots / 2 - 1)) * 2];
+  for (int way = 0; way < 2; ++way) {
+    const T_Slot& slot = set[way];
+    if (slot.facts != 0 && slot.table == table && slot.length == length &&
+        std::memcmp(slot.name, key, sizeof key) == 0) {
+      return slot.facts;
+    }
   }
   const uint8_t facts = TagFactsOf(table, name, true);
+  set[1] = set[0];
+  T_Slot& slot = set[0];
   slot.table = table;
   slot.length = static_cast<uint8_t>(length);
   slot.facts = facts;
@@ -172,7 +182,10 @@ bool IsServerOrContentCell(int32_t rowType) {
 class T_SplitList {
  public:
   /// A list for the pieces of a text of that many bytes.
-  T_SplitList(T_HtmlLevel* level, size_t bytes) : level_(level) { pieces_.reserve(bytes + kPiecesAhead); }
+  T_SplitList(T_HtmlLevel* level, size_t bytes) : level_(level) {
+    pieces_.reserve(bytes + kPiecesAhead);
+    ends_.reserve(kEndsAhead);
+  }
   ~T_SplitList() {
     if (list_ != 0) level_->AttributeLists().Release(list_);
   }
@@ -240,6 +253,8 @@ class T_SplitList {
 
   // Room for the zeros of the usual number of pieces beside the text's bytes.
   static constexpr size_t kPiecesAhead = 64;
+  // Room for the ends of a usual split (a marked section of a few strings), taken at once.
+  static constexpr size_t kEndsAhead = 16;
 
   T_HtmlLevel* level_;
   int32_t list_ = 0;
@@ -385,10 +400,13 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
       auto found = strayFacts.find(name);
       if (found != strayFacts.end()) return found->second;
     }
+    auto factsOfChars = [&](const char* chars) {
+      return noting ? known->Facts(table, chars) : TagFactsOf(table, chars, false);
+    };
+    // A name the parse noted is asked as it lies there, without a string of its own to free.
     const char* parsed = names != nullptr ? names->Text(name) : nullptr;
-    const PString text = parsed != nullptr ? PString() : level->Names().GetString(name, nullptr);
-    const char* chars = parsed != nullptr ? parsed : text.text();
-    const uint8_t facts = noting ? known->Facts(table, chars) : TagFactsOf(table, chars, false);
+    const uint8_t facts = parsed != nullptr ? factsOfChars(parsed)
+                                            : factsOfChars(level->Names().GetString(name, nullptr).text());
     if (inSlots) {
       nameFacts[static_cast<size_t>(name)] = facts;
     } else {
@@ -1153,18 +1171,29 @@ bool T_HtmlLevelBuilder::RowMarkedSections(int32_t row) {
 
 bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
   T_HtmlLevel* level = matrix_->Level();
+  // Most server cells hold one raw text and no marker: that text is looked at in its view, and
+  // texts are put together (a marker may span two) only for a cell of several. The view holds
+  // only until the texts are read again, so a second text copies the first one out first.
   std::string text;
+  std::string_view only;
+  int32_t raw = 0;
   for (T_AttributeListCursor cursor(level, cell.attributes); cursor.HasMore(); cursor.Advance()) {
     const T_AttributeRef argument(level, cursor.Current());
     if (argument.index != 0 && argument.AttributeType() == parser_sym_ns::AttrRawText) {
-      // Appended at once: the view holds only until the texts are read again.
+      if (raw++ == 0) {
+        only = level->Texts().View(argument.value, "");
+        continue;
+      }
+      if (raw == 2) text.assign(only);
       text += level->Texts().View(argument.value, "");
     }
   }
-  if (text.empty() ||
-      (text.find(MARK_BEGIN_ECHO) == std::string::npos && text.find(MARK_BEGIN_VEXA) == std::string::npos)) {
+  const std::string_view whole = raw > 1 ? std::string_view(text) : only;
+  if (whole.empty() || (whole.find(MARK_BEGIN_ECHO) == std::string_view::npos &&
+                        whole.find(MARK_BEGIN_VEXA) == std::string_view::npos)) {
     return true;
   }
+  if (raw == 1) text.assign(only);
 
   T_SplitList list(level, text.size());
   std::vector<T_ScriptString> strings;

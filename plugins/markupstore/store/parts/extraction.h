@@ -70,8 +70,8 @@ struct T_LogicRows {
 
 /// What the tag table and the tag kinds say of tag names, kept for the pages a thread cuts: a
 /// site's pages use the same few dozen tag names, and asking costs ~200 instructions a name. The
-/// cut asks it once per name of a page. Direct-mapped: a name meeting another's slot takes it over;
-/// names longer than 15 bytes are asked every time.
+/// cut asks it once per name of a page. Two ways a set: a name meeting two others in its set takes
+/// the place of the older one; names longer than 15 bytes are asked every time.
 class T_TagFactsCache {
  public:
   /// The facts of the name as the table and Html_TagKind give them (the extraction's encoding;
@@ -81,7 +81,7 @@ class T_TagFactsCache {
   static T_TagFactsCache& OfThread();
 
  private:
-  static constexpr size_t kSlots = 256;  // a power of two
+  static constexpr size_t kSlots = 256;  // a power of two: kSlots / 2 sets of two
   static constexpr size_t kLongest = 15;
   struct T_Slot {
     const parser_html_ns::T_TagTable* table = nullptr;
