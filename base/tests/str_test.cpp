@@ -112,4 +112,26 @@ TEST(MemMove, CopiesOverlappingAreasBothWays) {
   }
 }
 
+// Every length up to past both limits: exactly the n bytes arrive, and nothing before or after them
+// is touched.
+template <size_t kInline>
+void ExpectShortCopies() {
+  char source[48];
+  for (size_t i = 0; i < sizeof source; ++i) source[i] = static_cast<char>('a' + i % 26);
+  for (size_t n = 0; n <= 40; ++n) {
+    char target[50];
+    std::memset(target, '#', sizeof target);
+    Str_CopyShort<kInline>(target + 1, source + 3, n);
+    EXPECT_EQ(target[0], '#') << "limit " << kInline << " length " << n;
+    EXPECT_EQ(std::string(target + 1, n), std::string(source + 3, n)) << "limit " << kInline << " length " << n;
+    EXPECT_EQ(std::string(target + 1 + n, sizeof target - 1 - n), std::string(sizeof target - 1 - n, '#'))
+        << "limit " << kInline << " length " << n;
+  }
+}
+
+TEST(StrCopyShort, CopiesExactlyTheBytesOfEveryLength) {
+  ExpectShortCopies<16>();
+  ExpectShortCopies<32>();
+}
+
 }  // namespace

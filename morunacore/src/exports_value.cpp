@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/str.h"
 #include "driver.h"
 #include "export_frame.h"
 #include "iterator_handle.h"
@@ -31,41 +32,6 @@ namespace {
 // terminator is not touched.
 void EmptyText(char* buffer, int32_t size) {
   if (buffer != nullptr && size > 0) buffer[0] = '\0';
-}
-
-// Copies the n bytes of a text into a caller's buffer (the two never overlap). The texts read
-// here are mostly names and short runs of a page: up to 32 bytes they go as two overlapping
-// words or halves, without the library call and the saving of registers around it.
-[[gnu::always_inline]] inline void CopyTextBytes(char* to, const char* from, size_t n) {
-  if (n > 32) {
-    std::memcpy(to, from, n);
-  } else if (n >= 16) {
-    unsigned char head[16];
-    unsigned char tail[16];
-    std::memcpy(head, from, 16);
-    std::memcpy(tail, from + n - 16, 16);
-    std::memcpy(to, head, 16);
-    std::memcpy(to + n - 16, tail, 16);
-  } else if (n >= 8) {
-    uint64_t head;
-    uint64_t tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + n - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + n - 8, &tail, 8);
-  } else if (n >= 4) {
-    uint32_t head;
-    uint32_t tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + n - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + n - 4, &tail, 4);
-  } else if (n != 0) {
-    // One to three bytes: the first, the middle and the last cover them all.
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
 }
 
 template <class T>
@@ -159,7 +125,7 @@ bool ReadTextOfMember(MorunaIterator* t, const MorunaPath* p, const char* s, cha
     return false;
   }
   if (measured >= static_cast<size_t>(size)) return false;
-  CopyTextBytes(buffer, text, measured);
+  Str_CopyShort<32>(buffer, text, measured);
   buffer[measured] = '\0';
   FrameError(0);
   Store(length, static_cast<int32_t>(measured));
@@ -306,7 +272,7 @@ extern "C" MORUNA_API int32_t Moruna_ReadTexts_tisii(MorunaIterator* t, int32_t 
       break;
     }
     if (measured >= room - used || measured >= INT32_MAX) break;
-    CopyTextBytes(buffer + used, text, measured);
+    Str_CopyShort<32>(buffer + used, text, measured);
     buffer[used + measured] = '\0';
     lengths[read++] = static_cast<int32_t>(measured);
     used += measured + 1;

@@ -209,7 +209,7 @@ inline void T_EntityEncoder::AppendRun(const char* s, size_t n) {
   // an entity's '&' may have filled it beyond that).
   const int32_t room = kHandOverAt - Count();
   if (room >= 0 && n <= static_cast<size_t>(room)) {
-    CopyRun(runAt_, s, n);
+    Str_CopyShort(runAt_, s, n);
     runAt_ += n;
     return;
   }

@@ -17,36 +17,10 @@
 #endif
 
 #include "base/owned.h"
+#include "base/str.h"
 #include "byte_stream.h"
 
 namespace parser_html_ns {
-
-/// Copies n characters. Markup, names and values are mostly a few characters long, where the
-/// library's copy costs more in its call than in its work: up to sixteen are copied in line.
-[[gnu::always_inline]] inline void CopyRun(char* to, const char* from, size_t n) {
-  if (n > 16) {
-    std::memcpy(to, from, n);
-  } else if (n >= 8) {
-    // Two words that overlap in the middle cover any length from 8 to 16.
-    uint64_t head;
-    uint64_t tail;
-    std::memcpy(&head, from, sizeof head);
-    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
-    std::memcpy(to, &head, sizeof head);
-    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
-  } else if (n >= 4) {
-    uint32_t head;
-    uint32_t tail;
-    std::memcpy(&head, from, sizeof head);
-    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
-    std::memcpy(to, &head, sizeof head);
-    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
-  } else if (n != 0) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
-}
 
 /// How many of the n characters from s come before the first that `referenced` marks (n when
 /// none does). The bytes the entity encoding replaces (and a NUL) are all controls other than the
@@ -110,7 +84,7 @@ class T_PageOutput {
   /// hand-over) offers that room here and they are copied without a call.
   [[gnu::always_inline]] void WriteRun(const char* s, size_t n) {
     if (n <= runRoom_) {
-      CopyRun(runAt_, s, n);
+      Str_CopyShort(runAt_, s, n);
       runAt_ += n;
       runRoom_ -= n;
       encodedRoom_ = runRoom_;
@@ -129,7 +103,7 @@ class T_PageOutput {
   /// then writes them with encoding on. Most text runs and attribute values hold no such character.
   bool WriteUnreferencedRun(const char* s, size_t n) {
     if (n == 0 || n > encodedRoom_ || UnreferencedLength(s, n, referenced_) != n) return false;
-    CopyRun(runAt_, s, n);
+    Str_CopyShort(runAt_, s, n);
     runAt_ += n;
     encodedRoom_ -= n;
     if (runRoom_ != 0) runRoom_ = encodedRoom_;
@@ -142,7 +116,7 @@ class T_PageOutput {
   size_t WriteUnreferencedStart(const char* s, size_t n) {
     const size_t k = UnreferencedLength(s, n < encodedRoom_ ? n : encodedRoom_, referenced_);
     if (k == 0) return 0;
-    CopyRun(runAt_, s, k);
+    Str_CopyShort(runAt_, s, k);
     runAt_ += k;
     encodedRoom_ -= k;
     if (runRoom_ != 0) runRoom_ = encodedRoom_;
@@ -154,7 +128,7 @@ class T_PageOutput {
   [[gnu::always_inline]] void WriteSpacedRun(const char* s, size_t n) {
     if (n > 0 && n < runRoom_) {
       *runAt_ = ' ';
-      CopyRun(runAt_ + 1, s, n);
+      Str_CopyShort(runAt_ + 1, s, n);
       runAt_ += n + 1;
       runRoom_ -= n + 1;
       encodedRoom_ = runRoom_;
@@ -180,11 +154,11 @@ class T_PageOutput {
     }
     char* at = runAt_;
     *at++ = ' ';
-    CopyRun(at, name.data(), name.size());
+    Str_CopyShort(at, name.data(), name.size());
     at += name.size();
     *at++ = '=';
     *at++ = '"';
-    CopyRun(at, value.data(), value.size());
+    Str_CopyShort(at, value.data(), value.size());
     at += value.size();
     *at++ = '"';
     runAt_ = at;
@@ -198,7 +172,7 @@ class T_PageOutput {
   // would copy them; nothing is pending then, so the room left is offered to WriteRun.
   [[gnu::always_inline]] void WriteAfterPending(const char* s, size_t n) {
     *runAt_ = pending_;
-    CopyRun(runAt_ + 1, s, n);
+    Str_CopyShort(runAt_ + 1, s, n);
     runAt_ += n + 1;
     pending_ = 0;
     runRoom_ = pendingRoom_ - n;

@@ -474,7 +474,7 @@ void T_PageWriter::KeepNameText(T_TagName& name, std::string_view text, bool tag
     return;
   }
   char* out = TakeNameRoom(text.size() + 1);
-  parser_html_ns::CopyRun(out, text.data(), text.size());
+  Str_CopyShort(out, text.data(), text.size());
   out[text.size()] = '\0';
   name.text = out;
 }

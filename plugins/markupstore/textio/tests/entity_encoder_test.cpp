@@ -29,19 +29,6 @@ struct Fixture {
   }
 };
 
-// Runs are copied in line up to sixteen characters, in overlapping words: every length copies
-// exactly its characters and leaves the bytes around them as they were.
-TEST(CopyRun, CopiesEveryLengthExactly) {
-  std::string source;
-  for (int i = 0; i < 40; ++i) source.push_back(static_cast<char>('A' + i));
-  for (size_t n = 0; n <= 34; ++n) {
-    std::string target(40, '.');
-    CopyRun(target.data() + 3, source.data() + 1, n);
-    const std::string expected = "..." + source.substr(1, n) + std::string(37 - n, '.');
-    EXPECT_EQ(target, expected) << n;
-  }
-}
-
 TEST(T_EntityEncoder, EncodingTable) {
   const struct {
     std::string in;
