@@ -26,7 +26,6 @@ namespace {
 using Ints = std::vector<int32_t>;
 using Rows = std::vector<Ints>;
 
-using SymMatrixTest = TreeFixture;
 
 Rows ReadRows(T_SymMatrix& m) {
   Rows rows;
@@ -80,6 +79,19 @@ void CheckConsistent(T_SymMatrix& m, const std::string& label) {
     }
   }
 }
+
+class SymMatrixTest : public TreeFixture {
+ protected:
+  // The matrix "bulk", filled by appends of many rows at once, holds what "single", filled row by
+  // row, holds: the same row elements, the same blocks in use with the same cells, and it is sound.
+  void ExpectAsSingle(T_SymMatrix& bulk, T_SymMatrix& single, const std::string& label) {
+    SCOPED_TRACE(label);
+    EXPECT_EQ(NodeInts("bulk", "mtx"), NodeInts("single", "mtx")) << "the same row elements";
+    EXPECT_EQ(NodeInts("bulk/vct", "cnt"), NodeInts("single/vct", "cnt")) << "the same blocks in use";
+    ExpectSameBlocks(bulk, single);
+    CheckConsistent(bulk, label);
+  }
+};
 
 struct EditCase {
   const char* label;
@@ -282,10 +294,7 @@ TEST_F(SymMatrixTest, AppendRowsStoresWhatAppendingCellByCellStores) {
     Rows expected{{20}};
     expected.insert(expected.end(), added.begin(), added.end());
     EXPECT_EQ(ReadRows(bulk), expected);
-    EXPECT_EQ(NodeInts("bulk", "mtx"), NodeInts("single", "mtx")) << "the same row elements";
-    EXPECT_EQ(NodeInts("bulk/vct", "cnt"), NodeInts("single/vct", "cnt")) << "the same blocks in use";
-    ExpectSameBlocks(bulk, single);
-    CheckConsistent(bulk, "after the bulk append");
+    ExpectAsSingle(bulk, single, "after the bulk append");
     EXPECT_TRUE(bulk.AppendRows(nullptr, nullptr, 0)) << "no rows: nothing to do";
     EXPECT_EQ(bulk.RowCount(), 1 + static_cast<int32_t>(added.size()));
 
@@ -360,10 +369,7 @@ TEST_F(SymMatrixTest, AppendRowsLooksAtEveryLengthWhereverItStands) {
         EXPECT_EQ(bulk.RowCount(), 0);
         EXPECT_EQ(bulk.Blocks().BlockCount(), 0);
       } else {
-        EXPECT_EQ(NodeInts("bulk", "mtx"), NodeInts("single", "mtx")) << "the same row elements";
-        EXPECT_EQ(NodeInts("bulk/vct", "cnt"), NodeInts("single/vct", "cnt")) << "the same blocks in use";
-        ExpectSameBlocks(bulk, single);
-        CheckConsistent(bulk, "after the append");
+        ExpectAsSingle(bulk, single, "after the append");
       }
       bulk.Delete();
       single.Delete();
@@ -608,10 +614,7 @@ TEST_F(SymMatrixTest, AppendRowsOfManyLongRowsStoresWhatAppendRowStores) {
     expected.insert(expected.end(), added.begin(), added.end());
     ASSERT_TRUE(bulk.AppendRows(cells.data(), lengths.data(), static_cast<int32_t>(lengths.size()), form));
     EXPECT_EQ(ReadRows(bulk), expected);
-    EXPECT_EQ(NodeInts("bulk", "mtx"), NodeInts("single", "mtx")) << "the same row elements";
-    EXPECT_EQ(NodeInts("bulk/vct", "cnt"), NodeInts("single/vct", "cnt")) << "the same blocks in use";
-    ExpectSameBlocks(bulk, single);
-    CheckConsistent(bulk, "after the append");
+    ExpectAsSingle(bulk, single, "after the append");
     bulk.Delete();
     single.Delete();
   }
