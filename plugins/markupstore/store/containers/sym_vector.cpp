@@ -17,6 +17,7 @@
 #include "byte_stream.h"
 #include "moruna_counted.h"
 #include "moruna_cursor.h"
+#include "thread_park.h"
 
 namespace parser_sym_ns {
 
@@ -103,43 +104,6 @@ namespace {
 // (a large page's windows go back to the heap, so that no memory of its size stays taken).
 constexpr size_t kParkedHolds = 8;
 constexpr size_t kParkedInts = 4096;
-
-// Up to N objects kept for the calling thread. Its own thread-local has no destructor, so that a
-// take or a put finds it with one thread-storage look-up (a thread-local with a destructor costs
-// a second one, for the guard of its registration, at every use); the objects still kept when the
-// thread ends are freed by a closer, registered by the thread's first put. One park per
-// instantiation: the closer is a thread-local of the instantiation's Close.
-template <typename T, size_t N>
-class T_ThreadPark {
- public:
-  std::unique_ptr<T> Take() { return count_ > 0 ? std::unique_ptr<T>(items_[--count_]) : nullptr; }
-  // Keeps the object when there is place (else it is freed).
-  void Put(std::unique_ptr<T> item) {
-    if (count_ >= N || closed_) return;
-    items_[count_++] = item.release();
-    // Last, so that the park's address is not looked up again after the call.
-    if (!armed_) Arm();
-  }
-
- private:
-  [[gnu::noinline]] void Arm() {
-    struct T_Closer {
-      T_ThreadPark* park;
-      ~T_Closer() {
-        while (park->count_ > 0) delete park->items_[--park->count_];
-        // A put from a later thread-exit destructor frees its object instead of keeping it.
-        park->closed_ = true;
-      }
-    };
-    thread_local T_Closer closer{this};
-    armed_ = true;
-  }
-
-  T* items_[N] = {};
-  size_t count_ = 0;
-  bool armed_ = false;
-  bool closed_ = false;
-};
 
 }  // namespace
 

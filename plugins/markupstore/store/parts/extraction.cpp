@@ -25,6 +25,7 @@
 #include "page_records.h"
 #include "sym_cursor.h"
 #include "tag_kinds.h"
+#include "thread_park.h"
 
 namespace multilevel_sym_ns {
 
@@ -613,17 +614,20 @@ namespace {
 // of the same four vectors. A large page's room goes back to the heap.
 constexpr size_t kSpareCells = 4096;
 
-thread_local std::unique_ptr<T_LogicRows> t_spareRows;
+parser_sym_ns::T_ThreadPark<T_LogicRows, 1>& SpareRows() {
+  thread_local parser_sym_ns::T_ThreadPark<T_LogicRows, 1> park;
+  return park;
+}
 
 }  // namespace
 
 std::unique_ptr<T_LogicRows> Html_SpareLogicRows() {
-  if (t_spareRows != nullptr) return std::move(t_spareRows);
+  if (std::unique_ptr<T_LogicRows> rows = SpareRows().Take()) return rows;
   return std::make_unique<T_LogicRows>();
 }
 
 void Html_KeepLogicRows(std::unique_ptr<T_LogicRows> rows) {
-  if (rows == nullptr || t_spareRows != nullptr) return;
+  if (rows == nullptr) return;
   if (rows->cells.capacity() > kSpareCells || rows->lengths.capacity() > kSpareCells ||
       rows->notes.capacity() > kSpareCells) {
     return;
@@ -633,7 +637,8 @@ void Html_KeepLogicRows(std::unique_ptr<T_LogicRows> rows) {
   rows->notes.clear();
   rows->factsTable = nullptr;
   rows->cutRows = -1;
-  t_spareRows = std::move(rows);
+  // A second set while one is kept is freed by the park.
+  SpareRows().Put(std::move(rows));
 }
 
 bool Html_HasText(std::string_view text) { return parser_sym_ns::Html_TextHasWords(text); }
