@@ -2,7 +2,8 @@
 //
 // Windows-1252 equals Latin-1 except in 0x80-0x9F, where it places typographic characters; the
 // table below holds that block, the rest is the identity. The reverse direction searches that
-// block, which is small enough that a lookup structure would not pay.
+// block, except for the dashes, quotes and dots of U+2013-U+203A, which pages written in the block
+// use most (a page writer converts every one of them): those have a table of their own.
 #include "platform/charset.h"
 
 #include <array>
@@ -19,6 +20,33 @@ constexpr std::array<uint32_t, 32> kHighBlock = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, kNo,    0x017E, 0x0178,  // 98-9F
 };
 
+constexpr uint32_t kPunctuationFirst = 0x2013;
+constexpr uint32_t kPunctuationLast = 0x203A;
+
+// The byte of each character of U+2013-U+203A, 0 where the block has none.
+constexpr auto kPunctuationBytes = [] {
+  std::array<unsigned char, kPunctuationLast - kPunctuationFirst + 1> bytes{};
+  for (size_t i = 0; i < kHighBlock.size(); ++i) {
+    if (kHighBlock[i] >= kPunctuationFirst && kHighBlock[i] <= kPunctuationLast) {
+      bytes[kHighBlock[i] - kPunctuationFirst] = static_cast<unsigned char>(0x80 + i);
+    }
+  }
+  return bytes;
+}();
+
+// The block's characters lie between these two; anything outside them that is not Latin-1 has no
+// byte (a page of another script written in this encoding passes here with each of its letters).
+constexpr uint32_t kHighBlockLowest = [] {
+  uint32_t lowest = kNo;
+  for (uint32_t c : kHighBlock) lowest = c < lowest ? c : lowest;
+  return lowest;
+}();
+constexpr uint32_t kHighBlockHighest = [] {
+  uint32_t highest = 0;
+  for (uint32_t c : kHighBlock) highest = c != kNo && c > highest ? c : highest;
+  return highest;
+}();
+
 }  // namespace
 
 uint32_t Plat_Cp1252ToUnicode(unsigned char byte) {
@@ -30,6 +58,11 @@ int32_t Plat_UnicodeToCp1252(uint32_t codePoint) {
   if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
     return static_cast<int32_t>(codePoint);
   }
+  if (codePoint >= kPunctuationFirst && codePoint <= kPunctuationLast) {
+    const unsigned char byte = kPunctuationBytes[codePoint - kPunctuationFirst];
+    return byte != 0 ? byte : -1;
+  }
+  if (codePoint < kHighBlockLowest || codePoint > kHighBlockHighest) return -1;
   for (size_t i = 0; i < kHighBlock.size(); ++i) {
     if (kHighBlock[i] == codePoint) return static_cast<int32_t>(0x80 + i);
   }
