@@ -490,36 +490,36 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
       for (int32_t c = 0; c < n; ++c) {
         const int32_t cell = piece[c];
         // The three fields the cut looks at, from the table's held copy where it has the record.
+        // A cell in the run of held records got last is found with one compare: a cell of 0 or
+        // below lies past every run (the runs end within the positive indices).
+        const int32_t* held = nullptr;
+        const uint32_t element = static_cast<uint32_t>(cell) - 1u;
+        if (element - windowFirst < windowCount) {
+          held = window + static_cast<size_t>(element - windowFirst) * recordWidth;
+        } else if (heldRecords && cell > 0) {
+          int32_t got = 0;
+          window = markups->records.HeldRun(static_cast<int32_t>(element), got);
+          windowFirst = element;
+          windowCount = window != nullptr ? static_cast<uint32_t>(got) : 0;
+          held = window;
+        }
         int32_t typeField = 0;
         int32_t name = 0;
         int32_t text = 0;
         bool readable = false;
-        if ((noting || level != nullptr) && cell != 0) {
-          const int32_t* held = nullptr;
-          if (heldRecords && cell > 0) {
-            const uint32_t element = static_cast<uint32_t>(cell - 1);
-            if (element - windowFirst >= windowCount) {
-              int32_t run = 0;
-              window = markups->records.HeldRun(static_cast<int32_t>(element), run);
-              windowFirst = element;
-              windowCount = window != nullptr ? static_cast<uint32_t>(run) : 0;
-            }
-            if (window != nullptr) held = window + static_cast<size_t>(element - windowFirst) * recordWidth;
-          }
-          if (held != nullptr) {
-            // The fields follow the record's use count.
-            typeField = held[1];
-            name = held[2];
-            text = held[3];
+        if (held != nullptr) {
+          // The fields follow the record's use count.
+          typeField = held[1];
+          name = held[2];
+          text = held[3];
+          readable = true;
+        } else if ((noting || level != nullptr) && cell != 0) {
+          T_MarkupRef record;
+          if (record.Load(level, cell)) {
+            typeField = record.type;
+            name = record.name;
+            text = record.text;
             readable = true;
-          } else {
-            T_MarkupRef record;
-            if (record.Load(level, cell)) {
-              typeField = record.type;
-              name = record.name;
-              text = record.text;
-              readable = true;
-            }
           }
         }
         // Text and the tags the table marks inline or does not know run on; the rest breaks.
