@@ -463,6 +463,33 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
   uint32_t windowFirst = 0;  // the element (record - 1) at window
   uint32_t windowCount = 0;
   std::vector<int32_t> cells;
+  // A cell out of the held run: the run that holds its record is asked for, or the record read
+  // through the table; its type, name and text fields into fields. False for a cell of 0 and a
+  // record that cannot be read.
+  int32_t fields[3] = {0, 0, 0};
+  auto readFields = [&](int32_t cell) {
+    fields[0] = fields[1] = fields[2] = 0;
+    if (heldRecords && cell > 0) {
+      int32_t got = 0;
+      const uint32_t element = static_cast<uint32_t>(cell) - 1u;
+      window = markups->records.HeldRun(static_cast<int32_t>(element), got);
+      windowFirst = element;
+      windowCount = window != nullptr ? static_cast<uint32_t>(got) : 0;
+      if (window != nullptr) {
+        fields[0] = window[1];
+        fields[1] = window[2];
+        fields[2] = window[3];
+        return true;
+      }
+    }
+    if ((!noting && level == nullptr) || cell == 0) return false;
+    T_MarkupRef record;
+    if (!record.Load(level, cell)) return false;
+    fields[0] = record.type;
+    fields[1] = record.name;
+    fields[2] = record.text;
+    return true;
+  };
   // Rows of one inline cell are the rule: a run of them is read in one call and walked as the
   // cells of one row (a cell's treatment does not depend on the row it came from).
   constexpr int32_t kRun = 256;
@@ -492,35 +519,22 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
         // The three fields the cut looks at, from the table's held copy where it has the record.
         // A cell in the run of held records got last is found with one compare: a cell of 0 or
         // below lies past every run (the runs end within the positive indices).
-        const int32_t* held = nullptr;
         const uint32_t element = static_cast<uint32_t>(cell) - 1u;
-        if (element - windowFirst < windowCount) {
-          held = window + static_cast<size_t>(element - windowFirst) * recordWidth;
-        } else if (heldRecords && cell > 0) {
-          int32_t got = 0;
-          window = markups->records.HeldRun(static_cast<int32_t>(element), got);
-          windowFirst = element;
-          windowCount = window != nullptr ? static_cast<uint32_t>(got) : 0;
-          held = window;
-        }
         int32_t typeField = 0;
         int32_t name = 0;
         int32_t text = 0;
-        bool readable = false;
-        if (held != nullptr) {
+        bool readable = true;
+        if (element - windowFirst < windowCount) {
           // The fields follow the record's use count.
+          const int32_t* held = window + static_cast<size_t>(element - windowFirst) * recordWidth;
           typeField = held[1];
           name = held[2];
           text = held[3];
-          readable = true;
-        } else if ((noting || level != nullptr) && cell != 0) {
-          T_MarkupRef record;
-          if (record.Load(level, cell)) {
-            typeField = record.type;
-            name = record.name;
-            text = record.text;
-            readable = true;
-          }
+        } else {
+          readable = readFields(cell);
+          typeField = fields[0];
+          name = fields[1];
+          text = fields[2];
         }
         // Text and the tags the table marks inline or does not know run on; the rest breaks.
         bool breaks = true;
