@@ -324,6 +324,17 @@ void ScanSection(std::string_view section, T_SplitList& list, std::vector<T_Scri
   }
 }
 
+// Whether the text holds a marker that opens a marked section. Both markers begin with '+', which
+// server code holds here and there: the text is looked through once for both.
+bool HasMarkBegin(std::string_view text) {
+  static_assert(MARK_BEGIN_ECHO[0] == '+' && MARK_BEGIN_VEXA[0] == '+', "both markers begin with '+'");
+  for (size_t at = text.find('+'); at != std::string_view::npos; at = text.find('+', at + 1)) {
+    const std::string_view rest = text.substr(at);
+    if (rest.starts_with(MARK_BEGIN_ECHO) || rest.starts_with(MARK_BEGIN_VEXA)) return true;
+  }
+  return false;
+}
+
 // Splits a text at its marked sections into the list.
 void SplitMarked(std::string_view text, T_SplitList& list, std::vector<T_ScriptString>& strings) {
   std::string_view rest = text;
@@ -1091,35 +1102,38 @@ int32_t T_HtmlLevelBuilder::ReadArgumentName(int32_t name) {
   if (inSlots && static_cast<size_t>(name) >= argumentNames_.size()) {
     argumentNames_.resize(static_cast<size_t>(slots) + 1, 0);
   }
-  static constexpr const char* kNames[kArgNames] = {"title", "alt", "value", "type", "label"};
+  // A name the parse noted is compared as it lies there, without a string of its own to free.
   const char* parsed = names_ != nullptr ? names_->Text(name) : nullptr;
-  const PString text = parsed != nullptr ? PString() : level->Names().GetString(name, nullptr);
-  const char* chars = parsed != nullptr ? parsed : text.text();
-  // The five names begin with four different letters: only the name whose first letter matches
-  // is compared (a name equal to one of them in any case begins with its letter in that case).
-  int32_t which = kArgNames;
-  if (chars != nullptr) {
-    int32_t candidate = kArgNames;
-    switch (Latin1_FoldUpper[static_cast<unsigned char>(chars[0])]) {
-      case 'T':
-        candidate = (Latin1_FoldUpper[static_cast<unsigned char>(chars[1])] == 'I') ? kArgTitle : kArgType;
-        break;
-      case 'A':
-        candidate = kArgAlt;
-        break;
-      case 'V':
-        candidate = kArgValue;
-        break;
-      case 'L':
-        candidate = kArgLabel;
-        break;
-      default:
-        break;
-    }
-    if (candidate != kArgNames && Str_CompareNoCase(chars, kNames[candidate]) == 0) which = candidate;
-  }
+  const int32_t which = parsed != nullptr ? AskedArgumentName(parsed)
+                                          : AskedArgumentName(level->Names().GetString(name, nullptr).text());
   if (inSlots) argumentNames_[static_cast<size_t>(name)] = static_cast<uint8_t>(which + 1);
   return which;
+}
+
+int32_t T_HtmlLevelBuilder::AskedArgumentName(const char* chars) {
+  static constexpr const char* kNames[kArgNames] = {"title", "alt", "value", "type", "label"};
+  if (chars == nullptr) return kArgNames;
+  // The five names begin with four different letters: only the name whose first letter matches
+  // is compared (a name equal to one of them in any case begins with its letter in that case).
+  int32_t candidate = kArgNames;
+  switch (Latin1_FoldUpper[static_cast<unsigned char>(chars[0])]) {
+    case 'T':
+      candidate = (Latin1_FoldUpper[static_cast<unsigned char>(chars[1])] == 'I') ? kArgTitle : kArgType;
+      break;
+    case 'A':
+      candidate = kArgAlt;
+      break;
+    case 'V':
+      candidate = kArgValue;
+      break;
+    case 'L':
+      candidate = kArgLabel;
+      break;
+    default:
+      break;
+  }
+  if (candidate != kArgNames && Str_CompareNoCase(chars, kNames[candidate]) == 0) return candidate;
+  return kArgNames;
 }
 
 void T_HtmlLevelBuilder::FindArguments(const T_MarkupRef& cell, uint32_t asked, T_FoundArguments& found) {
@@ -1208,10 +1222,7 @@ bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
     }
   }
   const std::string_view whole = raw > 1 ? std::string_view(text) : only;
-  if (whole.empty() || (whole.find(MARK_BEGIN_ECHO) == std::string_view::npos &&
-                        whole.find(MARK_BEGIN_VEXA) == std::string_view::npos)) {
-    return true;
-  }
+  if (!HasMarkBegin(whole)) return true;
   if (raw == 1) text.assign(only);
 
   T_SplitList list(level, text.size());

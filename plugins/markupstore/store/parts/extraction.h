@@ -233,6 +233,8 @@ class T_HtmlLevelBuilder {
     return ReadArgumentName(name);
   }
   int32_t ReadArgumentName(int32_t name);
+  // Which asked name the text is (kArgNames: none of them, also for null).
+  static int32_t AskedArgumentName(const char* chars);
   // Whether an input's "type" is submit, reset or text.
   bool IsTextInput(const T_FoundArguments& found);
   // A record for the argument found for the name, when it is a name-with-value argument with a
