@@ -483,6 +483,9 @@ const PageCase kPages[] = {
      "/* +++vexa-off+++ */ $b = \"no\"; ?>",
      {"2:Text", "9@2:Hello"}},
     {"PhpWithoutMarkers", 1, "<?php echo \"Hello\"; ?>", {}},
+    // Plus signs of the code and a near-marker stand before the marker that opens the section.
+    {"PlusSignsBeforeTheMarker", 1,
+     "<?php $n = $a + 1; $m = \"++echo-begin++\"; /* +++vexa-on+++ */ $t = \"Hi\"; ?>", {"9@2:Hi"}},
     {"AspSectionToTheEnd", 9, "<% x = \"A\" ' +++echo-begin+++\n y = \"Ciao\" %>", {"9@2:Ciao"}},
     {"TwoSectionsEitherEndMarker", 6,
      "<% +++echo-begin+++ a(\"One\") +++vexa-off+++ b(\"skip\") +++vexa-on+++ c(\"Two\") +++echo-end+++ %>",
