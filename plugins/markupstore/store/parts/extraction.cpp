@@ -403,7 +403,17 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
   // The facts of the tag names by name index up to the name slots; an index past them (a damaged
   // page may name any) is kept apart. 0: not asked yet.
   const int32_t slots = level != nullptr ? level->Names().SlotCount() : 0;
-  std::vector<uint8_t> nameFacts(static_cast<size_t>(slots) + 1, 0);
+  // A page names a few hundred slots at most as a rule: their facts are kept on the stack.
+  constexpr size_t kFactsOnStack = 1024;
+  uint8_t factsOnStack[kFactsOnStack];
+  std::vector<uint8_t> factsOnHeap;
+  uint8_t* nameFacts = factsOnStack;
+  if (static_cast<size_t>(slots) + 1 <= kFactsOnStack) {
+    std::memset(factsOnStack, 0, static_cast<size_t>(slots) + 1);
+  } else {
+    factsOnHeap.assign(static_cast<size_t>(slots) + 1, 0);
+    nameFacts = factsOnHeap.data();
+  }
   T_TagFactsCache* known = noting ? &T_TagFactsCache::OfThread() : nullptr;
   std::unordered_map<int32_t, uint8_t> strayFacts;
   auto askFacts = [&](int32_t name) {
@@ -1094,19 +1104,24 @@ bool T_HtmlLevelBuilder::CellAttributes(int32_t row, int32_t tagKind, const T_Ma
 }
 
 int32_t T_HtmlLevelBuilder::ReadArgumentName(int32_t name) {
-  // Kept by name slot up to the vector's slots, which never shrink; an index past them (a damaged
+  // Kept by name slot up to the level's slots, which never shrink; an index past them (a damaged
   // page may name any) is compared every time.
   T_HtmlLevel* level = matrix_->Level();
   const int32_t slots = level->Names().SlotCount();
   const bool inSlots = name >= 0 && name <= slots;
-  if (inSlots && static_cast<size_t>(name) >= argumentNames_.size()) {
+  const bool near = inSlots && static_cast<size_t>(name) < kNearNames;
+  if (inSlots && !near && static_cast<size_t>(name) >= argumentNames_.size()) {
     argumentNames_.resize(static_cast<size_t>(slots) + 1, 0);
   }
   // A name the parse noted is compared as it lies there, without a string of its own to free.
   const char* parsed = names_ != nullptr ? names_->Text(name) : nullptr;
   const int32_t which = parsed != nullptr ? AskedArgumentName(parsed)
                                           : AskedArgumentName(level->Names().GetString(name, nullptr).text());
-  if (inSlots) argumentNames_[static_cast<size_t>(name)] = static_cast<uint8_t>(which + 1);
+  if (near) {
+    nearArgumentNames_[static_cast<size_t>(name)] = static_cast<uint8_t>(which + 1);
+  } else if (inSlots) {
+    argumentNames_[static_cast<size_t>(name)] = static_cast<uint8_t>(which + 1);
+  }
   return which;
 }
 
@@ -1244,6 +1259,7 @@ bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
     // The old list's arguments may have given back the last use of a name.
     tagFacts_.clear();
     strayFacts_.clear();
+    nearArgumentNames_.fill(0);
     argumentNames_.clear();
     names_ = nullptr;
   }

@@ -633,6 +633,26 @@ TEST_F(ExtractionTest, ArgumentPositionsAbove255GetNoPart) {
   EXPECT_EQ(Parts(), (Strings{"8@255:At255"}));
 }
 
+TEST_F(ExtractionTest, ArgumentNamesPastTheFirstSlotsAreAskedAsTheFirstOnes) {
+  // The walk keeps what it learnt of the first name slots apart from the later ones: with 300
+  // names before them, the names rule 2 asks for get slots of the later kind, and are asked for
+  // again and again.
+  const std::string rest =
+      "<p><img alt=\"One\"><img src=\"s\" alt=\"Two\"><a href=\"h\" title=\"Three\">Link</a>"
+      "<input type=\"text\" value=\"Four\" title=\"Five\"><img ALT=\"Six\"></p>";
+  ASSERT_TRUE(Extract(0, "<div></div>" + rest));
+  const Strings near = Parts();
+  ASSERT_EQ(near.size(), 7u);
+  TearDown();
+  SetUp();
+  std::string filler = "<div";
+  for (int32_t i = 0; i < 300; ++i) filler += " n" + std::to_string(i) + "=\"v\"";
+  filler += "></div>";
+  ASSERT_TRUE(Extract(0, filler + rest));
+  ASSERT_GT(level_.Names().SlotCount(), 300);
+  EXPECT_EQ(Parts(), near);
+}
+
 TEST_F(ExtractionTest, UnreadableCellEndsTheWalkAndKeepsEarlierParts) {
   page_ = "<p>First</p>";
   parser_sym_ns::Html_ParsePage(0, &basic_, parser_html_ns::OpenStringInput(page_.c_str()));
