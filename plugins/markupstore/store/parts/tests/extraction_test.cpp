@@ -634,23 +634,27 @@ TEST_F(ExtractionTest, ArgumentPositionsAbove255GetNoPart) {
 }
 
 TEST_F(ExtractionTest, ArgumentNamesPastTheFirstSlotsAreAskedAsTheFirstOnes) {
-  // The walk keeps what it learnt of the first name slots apart from the later ones: with 300
-  // names before them, the names rule 2 asks for get slots of the later kind, and are asked for
-  // again and again.
+  // The cut and the walk keep what they learnt of the first name slots apart from the later ones:
+  // with 300 names before them (past the walk's first slots) or 1,100 (past the cut's too), the
+  // tag and argument names of the rest get slots of the later kind, and are asked for again and
+  // again.
   const std::string rest =
       "<p><img alt=\"One\"><img src=\"s\" alt=\"Two\"><a href=\"h\" title=\"Three\">Link</a>"
-      "<input type=\"text\" value=\"Four\" title=\"Five\"><img ALT=\"Six\"></p>";
+      "<input type=\"text\" value=\"Four\" title=\"Five\"><img ALT=\"Six\"></p><h1>Head</h1><p>End</p>";
   ASSERT_TRUE(Extract(0, "<div></div>" + rest));
   const Strings near = Parts();
-  ASSERT_EQ(near.size(), 7u);
-  TearDown();
-  SetUp();
-  std::string filler = "<div";
-  for (int32_t i = 0; i < 300; ++i) filler += " n" + std::to_string(i) + "=\"v\"";
-  filler += "></div>";
-  ASSERT_TRUE(Extract(0, filler + rest));
-  ASSERT_GT(level_.Names().SlotCount(), 300);
-  EXPECT_EQ(Parts(), near);
+  ASSERT_EQ(near.size(), 9u);
+  for (int32_t names : {300, 1100}) {
+    SCOPED_TRACE(names);
+    TearDown();
+    SetUp();
+    std::string filler = "<div";
+    for (int32_t i = 0; i < names; ++i) filler += " n" + std::to_string(i) + "=\"v\"";
+    filler += "></div>";
+    ASSERT_TRUE(Extract(0, filler + rest));
+    ASSERT_GT(level_.Names().SlotCount(), names);
+    EXPECT_EQ(Parts(), near);
+  }
 }
 
 TEST_F(ExtractionTest, UnreadableCellEndsTheWalkAndKeepsEarlierParts) {
