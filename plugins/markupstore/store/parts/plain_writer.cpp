@@ -257,8 +257,10 @@ void T_PlainWriter::WritePage(Owned<parser_html_ns::T_ByteSink>&& sink, bool win
   }
   const uint8_t* const flags = rowFlags_;
   const int32_t rows = rowCount_;
-  for (int32_t row = 0; row < rows; ++row) {
-    writer.WriteRow(flags[row] != 0 ? destination : fallback, row);
+  if (oneLevel) {
+    for (int32_t row = 0; row < rows; ++row) writer.WriteRow(destination, row);
+  } else {
+    for (int32_t row = 0; row < rows; ++row) writer.WriteRow(flags[row] != 0 ? destination : fallback, row);
   }
   // Closing here, not in the destructor, so that a failed write reaches the caller.
   writer.Close();
