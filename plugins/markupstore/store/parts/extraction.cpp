@@ -44,6 +44,9 @@ constexpr int32_t kMaxArgumentPosition = 255;
 // page whose tags stand on one line holds no copy of the whole line.
 constexpr int32_t kRowWindow = 1024;
 
+// Room for the tags whose attributes rule 2 reads, taken with the first of a walk.
+constexpr size_t kAttributeCellsAhead = 8;
+
 // Tag states carried from row to row.
 constexpr int32_t kStateNone = -1;
 
@@ -867,7 +870,10 @@ bool T_HtmlLevelBuilder::ReadRowCells(int32_t row) {
         if (!hasText_ && HasTextAt(level, cell.record.text, names_)) hasText_ = true;
       } else if (type == parser_sym_ns::RowStartTag || type == parser_sym_ns::RowEmptyTag) {
         const int32_t kind = FactsOf(cell.record.name).kind;
-        if (HasAttributeTexts(kind)) attributeCells_.push_back(T_AttributeCell{column, kind, cell.record});
+        if (HasAttributeTexts(kind)) {
+          if (attributeCells_.capacity() == 0) attributeCells_.reserve(kAttributeCellsAhead);
+          attributeCells_.push_back(T_AttributeCell{column, kind, cell.record});
+        }
       } else if (IsServerOrContentCell(type)) {
         serverCells_.emplace_back(column, window[i]);
       }
@@ -932,6 +938,8 @@ bool T_HtmlLevelBuilder::ReadNotedCells(const int32_t* cells, const uint16_t* no
         ((note & kCellWapAttributes) != 0 && kind_ == parser_sym_ns::DATABASE_WAP)) {
       T_AttributeCell cell{column, KindOfFacts(static_cast<uint8_t>(note >> kCellFactsShift)), T_MarkupRef()};
       if (!ReadCell(level, cells[column], cell.record)) return false;
+      // A page's rows hold a few such tags each: room for them is taken once, not grown twice.
+      if (attributeCells_.capacity() == 0) attributeCells_.reserve(kAttributeCellsAhead);
       attributeCells_.push_back(cell);
     } else if ((note & kCellServer) != 0) {
       serverCells_.emplace_back(column, cells[column]);
