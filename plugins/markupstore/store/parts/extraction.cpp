@@ -210,10 +210,12 @@ class T_SplitList {
   bool Make() {
     const size_t n = ends_.size();
     constexpr size_t kFields = parser_sym_ns::T_AttributeRecord::FIELDS;
-    // Room for everything first, so that the texts added below are never left without an owner.
-    std::vector<int32_t> values(n, 0);
-    std::vector<int32_t> fields(n * kFields);
-    std::vector<int32_t> records(n, 0);
+    // Room for everything first, so that the texts added below are never left without an owner:
+    // the texts' indices, the records' indices and the records' fields, in one block.
+    std::vector<int32_t> room(n * (2 + kFields), 0);
+    int32_t* const values = room.data();
+    int32_t* const records = values + n;
+    int32_t* const fields = records + n;
     T_Stored stored(level_, values, records);
     size_t begin = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -221,13 +223,13 @@ class T_SplitList {
       if (values[i] == 0) return false;
       stored.texts = i + 1;
       parser_sym_ns::AttributeRecord_ToFields(
-          parser_sym_ns::T_AttributeRecord{parser_sym_ns::AttrRawText, 0, values[i]}, fields.data() + i * kFields);
+          parser_sym_ns::T_AttributeRecord{parser_sym_ns::AttrRawText, 0, values[i]}, fields + i * kFields);
       begin = ends_[i];
     }
     const int32_t count = static_cast<int32_t>(n);
-    if (n > 0) stored.made = static_cast<size_t>(std::max(level_->Attributes().NewRun(fields.data(), count, records.data()), 0));
+    if (n > 0) stored.made = static_cast<size_t>(std::max(level_->Attributes().NewRun(fields, count, records), 0));
     if (stored.made != n) return false;
-    list_ = level_->AttributeLists().New(records.data(), count);
+    list_ = level_->AttributeLists().New(records, count);
     if (list_ == 0) return false;
     stored.texts = 0;
     stored.made = 0;
@@ -241,11 +243,11 @@ class T_SplitList {
   // gives back its text; the texts of records not made go back on their own.
   struct T_Stored {
     T_HtmlLevel* level;
-    const std::vector<int32_t>& values;
-    const std::vector<int32_t>& records;
+    const int32_t* values;
+    const int32_t* records;
     size_t texts = 0;  // values[0 .. texts) added
     size_t made = 0;   // records[0 .. made) made
-    T_Stored(T_HtmlLevel* owner, const std::vector<int32_t>& texts, const std::vector<int32_t>& indices)
+    T_Stored(T_HtmlLevel* owner, const int32_t* texts, const int32_t* indices)
         : level(owner), values(texts), records(indices) {}
     T_Stored(const T_Stored&) = delete;
     T_Stored& operator=(const T_Stored&) = delete;
@@ -270,6 +272,8 @@ class T_SplitList {
 struct T_ScriptString {
   int32_t position;
 };
+// Room for the strings of a usual marked section, taken at once.
+constexpr size_t kStringsAhead = 8;
 
 // Scans one marked section for double-quoted strings, appending the pieces to the list and noting
 // the positions of the strings that carry text.
@@ -1250,6 +1254,7 @@ bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
 
   T_SplitList list(level, text.size());
   std::vector<T_ScriptString> strings;
+  strings.reserve(kStringsAhead);
   SplitMarked(text, list, strings);
   if (!list.Make()) return true;
 
