@@ -1121,15 +1121,15 @@ int32_t T_HtmlLevelBuilder::ReadArgumentName(int32_t name) {
   T_HtmlLevel* level = matrix_->Level();
   const int32_t slots = level->Names().SlotCount();
   const bool inSlots = name >= 0 && name <= slots;
-  const bool near = inSlots && static_cast<size_t>(name) < kNearNames;
-  if (inSlots && !near && static_cast<size_t>(name) >= argumentNames_.size()) {
+  const bool nearSlot = inSlots && static_cast<size_t>(name) < kNearNames;
+  if (inSlots && !nearSlot && static_cast<size_t>(name) >= argumentNames_.size()) {
     argumentNames_.resize(static_cast<size_t>(slots) + 1, 0);
   }
   // A name the parse noted is compared as it lies there, without a string of its own to free.
   const char* parsed = names_ != nullptr ? names_->Text(name) : nullptr;
   const int32_t which = parsed != nullptr ? AskedArgumentName(parsed)
                                           : AskedArgumentName(level->Names().GetString(name, nullptr).text());
-  if (near) {
+  if (nearSlot) {
     nearArgumentNames_[static_cast<size_t>(name)] = static_cast<uint8_t>(which + 1);
   } else if (inSlots) {
     argumentNames_[static_cast<size_t>(name)] = static_cast<uint8_t>(which + 1);
