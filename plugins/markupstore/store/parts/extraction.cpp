@@ -44,6 +44,9 @@ constexpr int32_t kMaxArgumentPosition = 255;
 // page whose tags stand on one line holds no copy of the whole line.
 constexpr int32_t kRowWindow = 1024;
 
+// Room for the tags whose attributes rule 2 reads, taken with the first of a walk.
+constexpr size_t kAttributeCellsAhead = 8;
+
 // Tag states carried from row to row.
 constexpr int32_t kStateNone = -1;
 
@@ -207,10 +210,12 @@ class T_SplitList {
   bool Make() {
     const size_t n = ends_.size();
     constexpr size_t kFields = parser_sym_ns::T_AttributeRecord::FIELDS;
-    // Room for everything first, so that the texts added below are never left without an owner.
-    std::vector<int32_t> values(n, 0);
-    std::vector<int32_t> fields(n * kFields);
-    std::vector<int32_t> records(n, 0);
+    // Room for everything first, so that the texts added below are never left without an owner:
+    // the texts' indices, the records' indices and the records' fields, in one block.
+    std::vector<int32_t> room(n * (2 + kFields), 0);
+    int32_t* const values = room.data();
+    int32_t* const records = values + n;
+    int32_t* const fields = records + n;
     T_Stored stored(level_, values, records);
     size_t begin = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -218,13 +223,13 @@ class T_SplitList {
       if (values[i] == 0) return false;
       stored.texts = i + 1;
       parser_sym_ns::AttributeRecord_ToFields(
-          parser_sym_ns::T_AttributeRecord{parser_sym_ns::AttrRawText, 0, values[i]}, fields.data() + i * kFields);
+          parser_sym_ns::T_AttributeRecord{parser_sym_ns::AttrRawText, 0, values[i]}, fields + i * kFields);
       begin = ends_[i];
     }
     const int32_t count = static_cast<int32_t>(n);
-    if (n > 0) stored.made = static_cast<size_t>(std::max(level_->Attributes().NewRun(fields.data(), count, records.data()), 0));
+    if (n > 0) stored.made = static_cast<size_t>(std::max(level_->Attributes().NewRun(fields, count, records), 0));
     if (stored.made != n) return false;
-    list_ = level_->AttributeLists().New(records.data(), count);
+    list_ = level_->AttributeLists().New(records, count);
     if (list_ == 0) return false;
     stored.texts = 0;
     stored.made = 0;
@@ -238,11 +243,11 @@ class T_SplitList {
   // gives back its text; the texts of records not made go back on their own.
   struct T_Stored {
     T_HtmlLevel* level;
-    const std::vector<int32_t>& values;
-    const std::vector<int32_t>& records;
+    const int32_t* values;
+    const int32_t* records;
     size_t texts = 0;  // values[0 .. texts) added
     size_t made = 0;   // records[0 .. made) made
-    T_Stored(T_HtmlLevel* owner, const std::vector<int32_t>& texts, const std::vector<int32_t>& indices)
+    T_Stored(T_HtmlLevel* owner, const int32_t* texts, const int32_t* indices)
         : level(owner), values(texts), records(indices) {}
     T_Stored(const T_Stored&) = delete;
     T_Stored& operator=(const T_Stored&) = delete;
@@ -267,6 +272,8 @@ class T_SplitList {
 struct T_ScriptString {
   int32_t position;
 };
+// Room for the strings of a usual marked section, taken at once.
+constexpr size_t kStringsAhead = 8;
 
 // Scans one marked section for double-quoted strings, appending the pieces to the list and noting
 // the positions of the strings that carry text.
@@ -322,6 +329,17 @@ void ScanSection(std::string_view section, T_SplitList& list, std::vector<T_Scri
     current = close;
     search = close + 1;
   }
+}
+
+// Whether the text holds a marker that opens a marked section. Both markers begin with '+', which
+// server code holds here and there: the text is looked through once for both.
+bool HasMarkBegin(std::string_view text) {
+  static_assert(MARK_BEGIN_ECHO[0] == '+' && MARK_BEGIN_VEXA[0] == '+', "both markers begin with '+'");
+  for (size_t at = text.find('+'); at != std::string_view::npos; at = text.find('+', at + 1)) {
+    const std::string_view rest = text.substr(at);
+    if (rest.starts_with(MARK_BEGIN_ECHO) || rest.starts_with(MARK_BEGIN_VEXA)) return true;
+  }
+  return false;
 }
 
 // Splits a text at its marked sections into the list.
@@ -392,7 +410,17 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
   // The facts of the tag names by name index up to the name slots; an index past them (a damaged
   // page may name any) is kept apart. 0: not asked yet.
   const int32_t slots = level != nullptr ? level->Names().SlotCount() : 0;
-  std::vector<uint8_t> nameFacts(static_cast<size_t>(slots) + 1, 0);
+  // A page names a few hundred slots at most as a rule: their facts are kept on the stack.
+  constexpr size_t kFactsOnStack = 1024;
+  uint8_t factsOnStack[kFactsOnStack];
+  std::vector<uint8_t> factsOnHeap;
+  uint8_t* nameFacts = factsOnStack;
+  if (static_cast<size_t>(slots) + 1 <= kFactsOnStack) {
+    std::memset(factsOnStack, 0, static_cast<size_t>(slots) + 1);
+  } else {
+    factsOnHeap.assign(static_cast<size_t>(slots) + 1, 0);
+    nameFacts = factsOnHeap.data();
+  }
   T_TagFactsCache* known = noting ? &T_TagFactsCache::OfThread() : nullptr;
   std::unordered_map<int32_t, uint8_t> strayFacts;
   auto askFacts = [&](int32_t name) {
@@ -463,6 +491,33 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
   uint32_t windowFirst = 0;  // the element (record - 1) at window
   uint32_t windowCount = 0;
   std::vector<int32_t> cells;
+  // A cell out of the held run: the run that holds its record is asked for, or the record read
+  // through the table; its type, name and text fields into fields. False for a cell of 0 and a
+  // record that cannot be read.
+  int32_t fields[3] = {0, 0, 0};
+  auto readFields = [&](int32_t cell) {
+    fields[0] = fields[1] = fields[2] = 0;
+    if (heldRecords && cell > 0) {
+      int32_t got = 0;
+      const uint32_t element = static_cast<uint32_t>(cell) - 1u;
+      window = markups->records.HeldRun(static_cast<int32_t>(element), got);
+      windowFirst = element;
+      windowCount = window != nullptr ? static_cast<uint32_t>(got) : 0;
+      if (window != nullptr) {
+        fields[0] = window[1];
+        fields[1] = window[2];
+        fields[2] = window[3];
+        return true;
+      }
+    }
+    if ((!noting && level == nullptr) || cell == 0) return false;
+    T_MarkupRef record;
+    if (!record.Load(level, cell)) return false;
+    fields[0] = record.type;
+    fields[1] = record.name;
+    fields[2] = record.text;
+    return true;
+  };
   // Rows of one inline cell are the rule: a run of them is read in one call and walked as the
   // cells of one row (a cell's treatment does not depend on the row it came from).
   constexpr int32_t kRun = 256;
@@ -490,37 +545,24 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
       for (int32_t c = 0; c < n; ++c) {
         const int32_t cell = piece[c];
         // The three fields the cut looks at, from the table's held copy where it has the record.
+        // A cell in the run of held records got last is found with one compare: a cell of 0 or
+        // below lies past every run (the runs end within the positive indices).
+        const uint32_t element = static_cast<uint32_t>(cell) - 1u;
         int32_t typeField = 0;
         int32_t name = 0;
         int32_t text = 0;
-        bool readable = false;
-        if ((noting || level != nullptr) && cell != 0) {
-          const int32_t* held = nullptr;
-          if (heldRecords && cell > 0) {
-            const uint32_t element = static_cast<uint32_t>(cell - 1);
-            if (element - windowFirst >= windowCount) {
-              int32_t run = 0;
-              window = markups->records.HeldRun(static_cast<int32_t>(element), run);
-              windowFirst = element;
-              windowCount = window != nullptr ? static_cast<uint32_t>(run) : 0;
-            }
-            if (window != nullptr) held = window + static_cast<size_t>(element - windowFirst) * recordWidth;
-          }
-          if (held != nullptr) {
-            // The fields follow the record's use count.
-            typeField = held[1];
-            name = held[2];
-            text = held[3];
-            readable = true;
-          } else {
-            T_MarkupRef record;
-            if (record.Load(level, cell)) {
-              typeField = record.type;
-              name = record.name;
-              text = record.text;
-              readable = true;
-            }
-          }
+        bool readable = true;
+        if (element - windowFirst < windowCount) {
+          // The fields follow the record's use count.
+          const int32_t* held = window + static_cast<size_t>(element - windowFirst) * recordWidth;
+          typeField = held[1];
+          name = held[2];
+          text = held[3];
+        } else {
+          readable = readFields(cell);
+          typeField = fields[0];
+          name = fields[1];
+          text = fields[2];
         }
         // Text and the tags the table marks inline or does not know run on; the rest breaks.
         bool breaks = true;
@@ -832,7 +874,10 @@ bool T_HtmlLevelBuilder::ReadRowCells(int32_t row) {
         if (!hasText_ && HasTextAt(level, cell.record.text, names_)) hasText_ = true;
       } else if (type == parser_sym_ns::RowStartTag || type == parser_sym_ns::RowEmptyTag) {
         const int32_t kind = FactsOf(cell.record.name).kind;
-        if (HasAttributeTexts(kind)) attributeCells_.push_back(T_AttributeCell{column, kind, cell.record});
+        if (HasAttributeTexts(kind)) {
+          if (attributeCells_.capacity() == 0) attributeCells_.reserve(kAttributeCellsAhead);
+          attributeCells_.push_back(T_AttributeCell{column, kind, cell.record});
+        }
       } else if (IsServerOrContentCell(type)) {
         serverCells_.emplace_back(column, window[i]);
       }
@@ -897,6 +942,8 @@ bool T_HtmlLevelBuilder::ReadNotedCells(const int32_t* cells, const uint16_t* no
         ((note & kCellWapAttributes) != 0 && kind_ == parser_sym_ns::DATABASE_WAP)) {
       T_AttributeCell cell{column, KindOfFacts(static_cast<uint8_t>(note >> kCellFactsShift)), T_MarkupRef()};
       if (!ReadCell(level, cells[column], cell.record)) return false;
+      // A page's rows hold a few such tags each: room for them is taken once, not grown twice.
+      if (attributeCells_.capacity() == 0) attributeCells_.reserve(kAttributeCellsAhead);
       attributeCells_.push_back(cell);
     } else if ((note & kCellServer) != 0) {
       serverCells_.emplace_back(column, cells[column]);
@@ -1069,43 +1116,51 @@ bool T_HtmlLevelBuilder::CellAttributes(int32_t row, int32_t tagKind, const T_Ma
 }
 
 int32_t T_HtmlLevelBuilder::ReadArgumentName(int32_t name) {
-  // Kept by name slot up to the vector's slots, which never shrink; an index past them (a damaged
+  // Kept by name slot up to the level's slots, which never shrink; an index past them (a damaged
   // page may name any) is compared every time.
   T_HtmlLevel* level = matrix_->Level();
   const int32_t slots = level->Names().SlotCount();
   const bool inSlots = name >= 0 && name <= slots;
-  if (inSlots && static_cast<size_t>(name) >= argumentNames_.size()) {
+  const bool nearSlot = inSlots && static_cast<size_t>(name) < kNearNames;
+  if (inSlots && !nearSlot && static_cast<size_t>(name) >= argumentNames_.size()) {
     argumentNames_.resize(static_cast<size_t>(slots) + 1, 0);
   }
-  static constexpr const char* kNames[kArgNames] = {"title", "alt", "value", "type", "label"};
+  // A name the parse noted is compared as it lies there, without a string of its own to free.
   const char* parsed = names_ != nullptr ? names_->Text(name) : nullptr;
-  const PString text = parsed != nullptr ? PString() : level->Names().GetString(name, nullptr);
-  const char* chars = parsed != nullptr ? parsed : text.text();
+  const int32_t which = parsed != nullptr ? AskedArgumentName(parsed)
+                                          : AskedArgumentName(level->Names().GetString(name, nullptr).text());
+  if (nearSlot) {
+    nearArgumentNames_[static_cast<size_t>(name)] = static_cast<uint8_t>(which + 1);
+  } else if (inSlots) {
+    argumentNames_[static_cast<size_t>(name)] = static_cast<uint8_t>(which + 1);
+  }
+  return which;
+}
+
+int32_t T_HtmlLevelBuilder::AskedArgumentName(const char* chars) {
+  static constexpr const char* kNames[kArgNames] = {"title", "alt", "value", "type", "label"};
+  if (chars == nullptr) return kArgNames;
   // The five names begin with four different letters: only the name whose first letter matches
   // is compared (a name equal to one of them in any case begins with its letter in that case).
-  int32_t which = kArgNames;
-  if (chars != nullptr) {
-    int32_t candidate = kArgNames;
-    switch (Latin1_FoldUpper[static_cast<unsigned char>(chars[0])]) {
-      case 'T':
-        candidate = (Latin1_FoldUpper[static_cast<unsigned char>(chars[1])] == 'I') ? kArgTitle : kArgType;
-        break;
-      case 'A':
-        candidate = kArgAlt;
-        break;
-      case 'V':
-        candidate = kArgValue;
-        break;
-      case 'L':
-        candidate = kArgLabel;
-        break;
-      default:
-        break;
-    }
-    if (candidate != kArgNames && Str_CompareNoCase(chars, kNames[candidate]) == 0) which = candidate;
+  int32_t candidate = kArgNames;
+  switch (Latin1_FoldUpper[static_cast<unsigned char>(chars[0])]) {
+    case 'T':
+      candidate = (Latin1_FoldUpper[static_cast<unsigned char>(chars[1])] == 'I') ? kArgTitle : kArgType;
+      break;
+    case 'A':
+      candidate = kArgAlt;
+      break;
+    case 'V':
+      candidate = kArgValue;
+      break;
+    case 'L':
+      candidate = kArgLabel;
+      break;
+    default:
+      break;
   }
-  if (inSlots) argumentNames_[static_cast<size_t>(name)] = static_cast<uint8_t>(which + 1);
-  return which;
+  if (candidate != kArgNames && Str_CompareNoCase(chars, kNames[candidate]) == 0) return candidate;
+  return kArgNames;
 }
 
 void T_HtmlLevelBuilder::FindArguments(const T_MarkupRef& cell, uint32_t asked, T_FoundArguments& found) {
@@ -1194,14 +1249,12 @@ bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
     }
   }
   const std::string_view whole = raw > 1 ? std::string_view(text) : only;
-  if (whole.empty() || (whole.find(MARK_BEGIN_ECHO) == std::string_view::npos &&
-                        whole.find(MARK_BEGIN_VEXA) == std::string_view::npos)) {
-    return true;
-  }
+  if (!HasMarkBegin(whole)) return true;
   if (raw == 1) text.assign(only);
 
   T_SplitList list(level, text.size());
   std::vector<T_ScriptString> strings;
+  strings.reserve(kStringsAhead);
   SplitMarked(text, list, strings);
   if (!list.Make()) return true;
 
@@ -1219,6 +1272,7 @@ bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
     // The old list's arguments may have given back the last use of a name.
     tagFacts_.clear();
     strayFacts_.clear();
+    nearArgumentNames_.fill(0);
     argumentNames_.clear();
     names_ = nullptr;
   }

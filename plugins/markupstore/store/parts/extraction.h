@@ -227,12 +227,18 @@ class T_HtmlLevelBuilder {
   // compares; kept by slot for the walk. Asked for every argument of the tags rule 2 reads: the
   // names known already are answered in line.
   int32_t ArgumentNameOf(int32_t name) {
-    if (name >= 0 && static_cast<size_t>(name) < argumentNames_.size() && argumentNames_[static_cast<size_t>(name)] != 0) {
+    if (static_cast<uint32_t>(name) < kNearNames) {
+      const uint8_t kept = nearArgumentNames_[static_cast<size_t>(name)];
+      if (kept != 0) return kept - 1;
+    } else if (name >= 0 && static_cast<size_t>(name) < argumentNames_.size() &&
+               argumentNames_[static_cast<size_t>(name)] != 0) {
       return argumentNames_[static_cast<size_t>(name)] - 1;
     }
     return ReadArgumentName(name);
   }
   int32_t ReadArgumentName(int32_t name);
+  // Which asked name the text is (kArgNames: none of them, also for null).
+  static int32_t AskedArgumentName(const char* chars);
   // Whether an input's "type" is submit, reset or text.
   bool IsTextInput(const T_FoundArguments& found);
   // A record for the argument found for the name, when it is a name-with-value argument with a
@@ -286,7 +292,11 @@ class T_HtmlLevelBuilder {
   const parser_sym_ns::T_ParsedNames* names_;  ///< the level's names as noted; null once one went
   std::vector<T_TagFacts> tagFacts_;  ///< by name index up to the name slots (which never shrink), for this walk
   std::unordered_map<int32_t, T_TagFacts> strayFacts_;  ///< by name index past the slots
-  std::vector<uint8_t> argumentNames_;  ///< by name slot: ArgumentNameOf plus one, 0 not asked yet
+  // By name slot: ArgumentNameOf plus one, 0 not asked yet. A page's tags name a few dozen slots as
+  // a rule: the first ones are kept in the builder, the rest in the vector.
+  static constexpr size_t kNearNames = 256;
+  std::array<uint8_t, kNearNames> nearArgumentNames_{};
+  std::vector<uint8_t> argumentNames_;  ///< from kNearNames on (the slots below unused)
 };
 
 }  // namespace multilevel_sym_ns

@@ -119,12 +119,22 @@ int32_t T_PlainWriter::ChooseLevels() {
   return picked;
 }
 
+namespace {
+
+// Row flags of a page of that many rows, all 0. One byte more than needed, so that a page without
+// rows still has its (empty) flag array.
+uint8_t* NewRowFlags(int32_t rows) {
+  auto* flags = static_cast<uint8_t*>(Heap_Alloc(static_cast<size_t>(rows) + 1, MEMF_CLEAR));
+  if (flags == nullptr) throw OutOfMemoryError{};
+  return flags;
+}
+
+}  // namespace
+
 void T_PlainWriter::MarkRows() {
   FreeRowFlags();
   const int32_t rows = matrices_[0]->RowCount();
-  // One byte more than needed, so that a page without rows still has its (empty) flag array.
-  rowFlags_ = static_cast<uint8_t*>(Heap_Alloc(static_cast<size_t>(rows) + 1, MEMF_CLEAR));
-  if (rowFlags_ == nullptr) throw OutOfMemoryError{};
+  rowFlags_ = NewRowFlags(rows);
   rowCount_ = rows;
   T_PartTable* table = tables_[0];
   parser_sym_ns::T_SymIntVector& order = table->Order();
@@ -220,25 +230,37 @@ void T_PlainWriter::WritePage(Owned<parser_html_ns::T_ByteSink>&& sink, bool win
                        kind == parser_sym_ns::DATABASE_LASSO);
   writer.SetWholePage(true);
 
-  // Writing reads the chosen levels' rows and the page's records, and writes none of them.
-  parser_sym_ns::T_VectorHolds holds;
-  for (parser_sym_ns::T_SymMatrix* matrix : matrices_) {
-    if (matrix != nullptr) holds.Add(&matrix->RowVector());
-  }
-  if (matrices_[0]->Level() != nullptr) matrices_[0]->Level()->HoldTables(holds);
-  // The row marks read every text part of the destination: its order and records held too.
-  holds.Add(&tables_[0]->Order());
-  holds.Add(&tables_[0]->Records().records);
-  MarkRows();
   // A row without work in the destination comes from the fallback; with only one level chosen,
-  // that level is the one the page has, and every row comes from it. (Taken into locals: the
-  // writer's calls would otherwise have them read again for every row.)
+  // or both slots naming the same one, that level is the one the page has, and every row comes
+  // from it. (Taken into locals: the writer's calls would otherwise have them read again for
+  // every row.)
   parser_sym_ns::T_SymMatrix* const destination = matrices_[0];
   parser_sym_ns::T_SymMatrix* const fallback = matrices_[1] != nullptr ? matrices_[1] : matrices_[0];
+  const bool oneLevel = fallback == destination;
+
+  // Writing reads the chosen levels' rows and the page's records, and writes none of them.
+  parser_sym_ns::T_VectorHolds holds;
+  holds.Add(&destination->RowVector());
+  if (!oneLevel) holds.Add(&fallback->RowVector());
+  if (destination->Level() != nullptr) destination->Level()->HoldTables(holds);
+  if (oneLevel) {
+    // The marks would only choose between a level and itself: no part is read for them, and no
+    // row is flagged as taken for its work.
+    FreeRowFlags();
+    rowFlags_ = NewRowFlags(destination->RowCount());
+    rowCount_ = destination->RowCount();
+  } else {
+    // The row marks read every text part of the destination: its order and records held too.
+    holds.Add(&tables_[0]->Order());
+    holds.Add(&tables_[0]->Records().records);
+    MarkRows();
+  }
   const uint8_t* const flags = rowFlags_;
   const int32_t rows = rowCount_;
-  for (int32_t row = 0; row < rows; ++row) {
-    writer.WriteRow(flags[row] != 0 ? destination : fallback, row);
+  if (oneLevel) {
+    for (int32_t row = 0; row < rows; ++row) writer.WriteRow(destination, row);
+  } else {
+    for (int32_t row = 0; row < rows; ++row) writer.WriteRow(flags[row] != 0 ? destination : fallback, row);
   }
   // Closing here, not in the destructor, so that a failed write reaches the caller.
   writer.Close();

@@ -483,6 +483,9 @@ const PageCase kPages[] = {
      "/* +++vexa-off+++ */ $b = \"no\"; ?>",
      {"2:Text", "9@2:Hello"}},
     {"PhpWithoutMarkers", 1, "<?php echo \"Hello\"; ?>", {}},
+    // Plus signs of the code and a near-marker stand before the marker that opens the section.
+    {"PlusSignsBeforeTheMarker", 1,
+     "<?php $n = $a + 1; $m = \"++echo-begin++\"; /* +++vexa-on+++ */ $t = \"Hi\"; ?>", {"9@2:Hi"}},
     {"AspSectionToTheEnd", 9, "<% x = \"A\" ' +++echo-begin+++\n y = \"Ciao\" %>", {"9@2:Ciao"}},
     {"TwoSectionsEitherEndMarker", 6,
      "<% +++echo-begin+++ a(\"One\") +++vexa-off+++ b(\"skip\") +++vexa-on+++ c(\"Two\") +++echo-end+++ %>",
@@ -628,6 +631,30 @@ TEST_F(ExtractionTest, ArgumentPositionsAbove255GetNoPart) {
   page += "</p>";
   EXPECT_TRUE(Extract(0, page));
   EXPECT_EQ(Parts(), (Strings{"8@255:At255"}));
+}
+
+TEST_F(ExtractionTest, ArgumentNamesPastTheFirstSlotsAreAskedAsTheFirstOnes) {
+  // The cut and the walk keep what they learnt of the first name slots apart from the later ones:
+  // with 300 names before them (past the walk's first slots) or 1,100 (past the cut's too), the
+  // tag and argument names of the rest get slots of the later kind, and are asked for again and
+  // again.
+  const std::string rest =
+      "<p><img alt=\"One\"><img src=\"s\" alt=\"Two\"><a href=\"h\" title=\"Three\">Link</a>"
+      "<input type=\"text\" value=\"Four\" title=\"Five\"><img ALT=\"Six\"></p><h1>Head</h1><p>End</p>";
+  ASSERT_TRUE(Extract(0, "<div></div>" + rest));
+  const Strings near = Parts();
+  ASSERT_EQ(near.size(), 9u);
+  for (int32_t names : {300, 1100}) {
+    SCOPED_TRACE(names);
+    TearDown();
+    SetUp();
+    std::string filler = "<div";
+    for (int32_t i = 0; i < names; ++i) filler += " n" + std::to_string(i) + "=\"v\"";
+    filler += "></div>";
+    ASSERT_TRUE(Extract(0, filler + rest));
+    ASSERT_GT(level_.Names().SlotCount(), names);
+    EXPECT_EQ(Parts(), near);
+  }
 }
 
 TEST_F(ExtractionTest, UnreadableCellEndsTheWalkAndKeepsEarlierParts) {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "base/pstring.h"
 #include "base/safefile.h"
@@ -163,6 +164,25 @@ TEST_F(PlainWriterTest, RowFlagsMarkRowsWithWork) {
   ASSERT_EQ(writer->RowCount(), store_->FindLevel(2)->Matrix().RowCount());
   for (int32_t row = 0; row < writer->RowCount(); ++row) {
     EXPECT_EQ(writer->RowFlags()[row], row == alt.row ? 1 : 0) << row;
+  }
+}
+
+TEST_F(PlainWriterTest, OneLevelForBothSlotsWritesItsWorkAndFlagsNoRow) {
+  Load(0, kPage);
+  ChangeText(2, 0, "Hallo", 4);
+  ChangeText(2, 3, "Tschau", 0);
+  // Rows come from level 2 whatever their parts' conditions say: the flags choose nothing there.
+  for (const auto& [language, fallback] : {std::pair{2, 2}, std::pair{2, 5}}) {
+    Owned<T_PlainWriter> writer = store_->AllocPlainWriter();
+    PString out;
+    writer->SetLanguage(language, 0);
+    writer->SetLanguage(fallback, 1);
+    writer->SetOutputString(&out);
+    writer->Run();
+    EXPECT_EQ(Str(out), Written("Hallo", "See ", "Tschau")) << fallback;
+    ASSERT_NE(writer->RowFlags(), nullptr);
+    ASSERT_EQ(writer->RowCount(), store_->FindLevel(2)->Matrix().RowCount());
+    for (int32_t row = 0; row < writer->RowCount(); ++row) EXPECT_EQ(writer->RowFlags()[row], 0) << row;
   }
 }
 
