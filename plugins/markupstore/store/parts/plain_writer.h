@@ -87,7 +87,9 @@ class T_PlainWriter final : public T_AbstractWriter {
   void Run() override;
 
   /// The row flags of the last run: 1 for a row written from slot 0's level because one of its
-  /// text parts has a condition there; null before a run. `RowCount` flags.
+  /// text parts has a condition there; all 0 when every row came from one level (both slots on
+  /// one level, or only one of them loaded), which needs no choice per row; null before a run.
+  /// `RowCount` flags.
   const uint8_t* RowFlags() const { return rowFlags_; }
   int32_t RowCount() const { return rowCount_; }
 
