@@ -1,6 +1,6 @@
 // text_index_test.cpp — the hash table behind a string vector's sharing: entries that share a hash
 // (equal hashes of different texts, or one text in several slots), entries taken out in the
-// middle of a probe, and growth past the first room.
+// middle of a probe, growth past the first room, and tables handed on from an index that went.
 #include "text_index.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,9 @@ TEST(T_TextIndexTest, AnIndexAfterOneThatWentStartsWithNothingFiled) {
     SCOPED_TRACE("earlier " + std::to_string(c.earlier) + ", reserved " + std::to_string(c.reserved));
     {
       T_TextIndex earlier;
-      for (int32_t slot = 1; slot <= c.earlier; ++slot) ASSERT_TRUE(earlier.Insert(static_cast<uint32_t>(slot * 7), slot));
+      for (int32_t slot = 1; slot <= c.earlier; ++slot) {
+        ASSERT_TRUE(earlier.Insert(static_cast<uint32_t>(slot * 7), slot));
+      }
     }
     T_TextIndex next;
     if (c.reserved != 0) {
@@ -84,7 +86,9 @@ TEST(T_TextIndexTest, AnIndexAfterOneThatWentStartsWithNothingFiled) {
     }
     // The next index files and finds its own entries, through a growth too.
     for (int32_t slot = 2; slot <= 80; ++slot) ASSERT_TRUE(next.Insert(static_cast<uint32_t>(slot * 7), slot));
-    for (int32_t slot = 2; slot <= 80; ++slot) EXPECT_EQ(SlotsOf(next, static_cast<uint32_t>(slot * 7)), (std::vector<int32_t>{slot}));
+    for (int32_t slot = 2; slot <= 80; ++slot) {
+      EXPECT_EQ(SlotsOf(next, static_cast<uint32_t>(slot * 7)), (std::vector<int32_t>{slot}));
+    }
     EXPECT_EQ(next.Size(), c.reserved != 0 ? 79u : 80u);
   }
 }
