@@ -238,7 +238,10 @@ void T_SymRecordCache::OnRelease(int32_t /*record*/) {}
 bool T_SymRecordCache::AllocBuffer() {
   FreeBuffer();
   const size_t bytes = static_cast<size_t>(kGrowth) * static_cast<size_t>(Width()) * sizeof(int32_t);
-  buffer = static_cast<int32_t*>(Heap_Alloc(bytes, MEMF_CLEAR));
+  // Cleared here rather than by the heap: the process heap's clearing allocation passes its
+  // cache of small blocks by, and every page opens and makes a few of these buffers.
+  buffer = static_cast<int32_t*>(Heap_Alloc(bytes, 0));
+  if (buffer != nullptr) std::memset(buffer, 0, bytes);
   buffered = 0;
   dirty = 0;
   return buffer != nullptr;

@@ -813,8 +813,9 @@ bool T_SymMatrix::Verify() {
   if (count == 0) return true;
   const int32_t width = columns + kFirstCell;
   // The rows are read a piece at a time through a buffer on the stack (a page's matrix mostly
-  // fits in one piece); a row element wider than the buffer is read into memory of its own.
-  constexpr int32_t kVerifyInts = 384;
+  // fits in one piece: each read is a tree call of its own); a row element wider than the buffer
+  // is read into memory of its own.
+  constexpr int32_t kVerifyInts = 1536;
   int32_t stack[kVerifyInts];
   std::vector<int32_t> wide;
   int32_t* buffer = stack;

@@ -11,6 +11,58 @@
 
 namespace parser_sym_ns {
 
+namespace {
+
+// The tables kept for the calling thread. The thread-local itself has no destructor (one look-up
+// a use); a closer registered with the first table kept frees what is left when the thread ends.
+struct T_KeptTable {
+  void* table;
+  size_t room;
+};
+constexpr size_t kKeptTables = 4;
+struct T_KeptTables {
+  T_KeptTable items[kKeptTables];
+  size_t count;
+  bool armed;
+  bool closed;
+};
+thread_local T_KeptTables t_kept = {};
+
+}  // namespace
+
+void T_TextIndex::Keep(std::unique_ptr<Entry[]> table, size_t room) {
+  T_KeptTables& kept = t_kept;
+  if (room > kParkRoom || kept.count >= kKeptTables || kept.closed) return;
+  if (!kept.armed) {
+    struct T_Closer {
+      ~T_Closer() {
+        T_KeptTables& left = t_kept;
+        while (left.count > 0) delete[] static_cast<Entry*>(left.items[--left.count].table);
+        // An index freed by a later thread-exit destructor gives its table back instead.
+        left.closed = true;
+      }
+    };
+    thread_local T_Closer closer;
+    static_cast<void>(closer);
+    kept.armed = true;
+  }
+  kept.items[kept.count++] = T_KeptTable{table.release(), room};
+}
+
+std::unique_ptr<T_TextIndex::Entry[]> T_TextIndex::TakeKept(size_t room, size_t* keptRoom) {
+  T_KeptTables& kept = t_kept;
+  // The smallest that fits: the whole table is cleared, so a larger one costs its room again.
+  size_t best = kKeptTables;
+  for (size_t i = 0; i < kept.count; ++i) {
+    if (kept.items[i].room >= room && (best == kKeptTables || kept.items[i].room < kept.items[best].room)) best = i;
+  }
+  if (best == kKeptTables) return nullptr;
+  const T_KeptTable item = kept.items[best];
+  kept.items[best] = kept.items[--kept.count];
+  *keptRoom = item.room;
+  return std::unique_ptr<Entry[]>(static_cast<Entry*>(item.table));
+}
+
 void T_TextIndex::Clear() {
   ++version_;
   // The room of a large page goes back; a small table is kept for the next page.
@@ -34,9 +86,12 @@ bool T_TextIndex::Reserve(size_t n) {
 }
 
 bool T_TextIndex::Rehash(size_t room) {
-  // The room is cleared at once, not entry by entry.
-  std::unique_ptr<Entry[]> grown(new (std::nothrow) Entry[room]);
+  // A first table may be one an index of an earlier page left; it may be larger than asked for.
+  std::unique_ptr<Entry[]> grown;
+  if (room_ == 0) grown = TakeKept(room, &room);
+  if (!grown) grown.reset(new (std::nothrow) Entry[room]);
   if (!grown) return false;
+  // The room is cleared at once, not entry by entry.
   std::memset(static_cast<void*>(grown.get()), 0, room * sizeof(Entry));
   const size_t mask = room - 1;
   for (size_t i = 0; i < room_; ++i) {

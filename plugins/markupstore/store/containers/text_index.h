@@ -17,6 +17,10 @@ namespace parser_sym_ns {
 class T_TextIndex {
  public:
   T_TextIndex() = default;
+  /// A small table is kept for the thread's next index (see Keep).
+  ~T_TextIndex() {
+    if (table_) Keep(std::move(table_), room_);
+  }
   T_TextIndex(const T_TextIndex&) = delete;
   T_TextIndex& operator=(const T_TextIndex&) = delete;
 
@@ -139,6 +143,15 @@ class T_TextIndex {
 
   // Rebuilds the table with room (a power of two) for the live entries; false when refused.
   bool Rehash(size_t room);
+  // Every page makes a few string vectors, each with its own index, and frees them with the page:
+  // a first table would be taken from the heap and given back once per vector and page. A table
+  // of an index that goes is kept for the thread's next first table instead, when it is small
+  // (memory stays bounded: a few tables of at most kParkRoom entries a thread).
+  static void Keep(std::unique_ptr<Entry[]> table, size_t room);
+  // A kept table of at least room entries (its own room in *kept), or null; its entries are not
+  // cleared.
+  static std::unique_ptr<Entry[]> TakeKept(size_t room, size_t* kept);
+  static constexpr size_t kParkRoom = 128;
   size_t Mask() const { return room_ - 1; }
 
   static uint64_t Word(const char* at) {

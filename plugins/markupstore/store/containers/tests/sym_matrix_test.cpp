@@ -655,15 +655,17 @@ TEST_F(SymMatrixTest, VerifyRefusesADamagedRowWhereverItStandsInItsGroup) {
       {99, 2, 7},           // a block beyond the store
       {INT32_MIN, 1, 7},    // the block's sign bit alone
   };
-  for (const int32_t rows : {11, 131}) {
+  for (const int32_t rows : {11, 131, 515}) {
     T_SymMatrix m;
     ASSERT_TRUE(m.Create(root, nullptr, "v", 1));
     for (int32_t row = 0; row < rows; ++row) ASSERT_TRUE(m.AppendRow(&row, 1));
     const std::string mtx = "v/mtx";
-    // Rows 0-3 and 4-7 are whole groups, 8-10 the rest; with 131 rows the second piece begins at
-    // row 128 and holds three rows.
+    // Rows 0-3 and 4-7 are whole groups, 8-10 the rest; with 131 rows groups of eight and four
+    // and the rest meet at the end; with 515 rows the second piece begins at row 512 and holds
+    // three rows.
     std::vector<int32_t> places = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     if (rows == 131) places = {124, 125, 126, 127, 128, 129, 130};
+    if (rows == 515) places = {504, 508, 509, 510, 511, 512, 513, 514};
     ASSERT_TRUE(m.Verify());
     for (const int32_t place : places) {
       Ints sound(3);

@@ -1,6 +1,6 @@
 // text_index_test.cpp — the hash table behind a string vector's sharing: entries that share a hash
 // (equal hashes of different texts, or one text in several slots), entries taken out in the
-// middle of a probe, and growth past the first room.
+// middle of a probe, growth past the first room, and tables handed on from an index that went.
 #include "text_index.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +53,44 @@ TEST(T_TextIndexTest, AnEntryTakenOutLeavesTheProbeToTheEntriesBehindIt) {
   index.Clear();
   EXPECT_EQ(index.Size(), 0u);
   EXPECT_EQ(index.Lowest(3, 0), 0);
+}
+
+// The table of an index that goes may serve the thread's next index (as a page's vectors go and
+// the next page's come): whatever the earlier one filed, in a table of whatever room, the next
+// one starts with nothing filed.
+TEST(T_TextIndexTest, AnIndexAfterOneThatWentStartsWithNothingFiled) {
+  struct Case {
+    int32_t earlier;  // entries the earlier index filed (its room grows with them)
+    size_t reserved;  // room the next index asks for first (0: none, its first Insert asks)
+  };
+  const Case cases[] = {{1, 0}, {20, 0}, {50, 0}, {50, 10}, {200, 0}, {20, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("earlier " + std::to_string(c.earlier) + ", reserved " + std::to_string(c.reserved));
+    {
+      T_TextIndex earlier;
+      for (int32_t slot = 1; slot <= c.earlier; ++slot) {
+        ASSERT_TRUE(earlier.Insert(static_cast<uint32_t>(slot * 7), slot));
+      }
+    }
+    T_TextIndex next;
+    if (c.reserved != 0) {
+      ASSERT_TRUE(next.Reserve(c.reserved));
+    } else {
+      ASSERT_TRUE(next.Insert(999999u, 1));
+    }
+    for (int32_t slot = 1; slot <= c.earlier; ++slot) {
+      const uint32_t hash = static_cast<uint32_t>(slot * 7);
+      T_TextIndex::Place place;
+      EXPECT_FALSE(next.Files(hash, place)) << "hash " << hash;
+      EXPECT_EQ(next.Lowest(hash, 0), 0) << "hash " << hash;
+    }
+    // The next index files and finds its own entries, through a growth too.
+    for (int32_t slot = 2; slot <= 80; ++slot) ASSERT_TRUE(next.Insert(static_cast<uint32_t>(slot * 7), slot));
+    for (int32_t slot = 2; slot <= 80; ++slot) {
+      EXPECT_EQ(SlotsOf(next, static_cast<uint32_t>(slot * 7)), (std::vector<int32_t>{slot}));
+    }
+    EXPECT_EQ(next.Size(), c.reserved != 0 ? 79u : 80u);
+  }
 }
 
 TEST(T_TextIndexTest, GrowingAndChurningKeepsEveryLiveEntry) {
