@@ -25,6 +25,19 @@ bool CountdownFires() {
   return --FailCountdown() == 0;
 }
 
+// glibc's calloc passes by the per-thread cache that serves malloc's small blocks, at some six
+// times malloc's cost; a small block is cleared by hand instead. A large one may come as fresh
+// pages that need no clearing, which only calloc knows.
+constexpr size_t kClearByHandBytes = 1024;
+
+void* AllocRaw(size_t bytes, uint32_t flags) {
+  if ((flags & MEMF_CLEAR) == 0) return std::malloc(bytes);
+  if (bytes > kClearByHandBytes) return std::calloc(1, bytes);
+  void* raw = std::malloc(bytes);
+  if (raw != nullptr) std::memset(raw, 0, bytes);
+  return raw;
+}
+
 unsigned char* HeaderOf(void* block) { return static_cast<unsigned char*>(block) - kHeader; }
 
 size_t StoredSize(void* block) {
@@ -47,7 +60,7 @@ int32_t Heap_GetFailCountdown() { return FailCountdown(); }
 void* Heap_Alloc(size_t size, uint32_t flags) {
   if (CountdownFires()) return nullptr;
   if (size > SIZE_MAX - kHeader) return nullptr;
-  void* raw = (flags & MEMF_CLEAR) ? std::calloc(1, size + kHeader) : std::malloc(size + kHeader);
+  void* raw = AllocRaw(size + kHeader, flags);
   if (raw == nullptr) return nullptr;
   return Finish(raw, size);
 }
@@ -76,7 +89,7 @@ void Heap_FreeSized(void* block, size_t /*size*/) { Heap_Free(block); }
 void* Heap_AllocBare(size_t size, uint32_t flags) {
   if (CountdownFires()) return nullptr;
   if (size == 0) size = 1;
-  return (flags & MEMF_CLEAR) ? std::calloc(1, size) : std::malloc(size);
+  return AllocRaw(size, flags);
 }
 
 void* Heap_AllocAligned(size_t alignment, size_t size, uint32_t flags) {

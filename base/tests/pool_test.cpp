@@ -99,11 +99,21 @@ struct CountdownGuard {
 // ---------------------------------------------------------------------------------------------
 
 TEST(Heap, ZeroFillsOnRequestAndAligns) {
-  auto* p = static_cast<unsigned char*>(Heap_Alloc(100, MEMF_CLEAR));
-  ASSERT_NE(p, nullptr);
-  EXPECT_EQ(Addr(p) % 16, 0u);
-  for (int i = 0; i < 100; ++i) ASSERT_EQ(p[i], 0) << i;
-  Heap_Free(p);
+  // Small blocks and large ones are cleared apart; a block of the same size freed just before, full
+  // of other bytes, is what the heap hands out again first.
+  for (size_t size : {size_t{100}, size_t{1000}, size_t{1040}, size_t{5000}}) {
+    for (bool bare : {false, true}) {
+      void* dirty = bare ? Heap_AllocBare(size, 0) : Heap_Alloc(size, 0);
+      ASSERT_NE(dirty, nullptr);
+      std::memset(dirty, 0xAB, size);
+      bare ? Heap_FreeBare(dirty) : Heap_Free(dirty);
+      auto* p = static_cast<unsigned char*>(bare ? Heap_AllocBare(size, MEMF_CLEAR) : Heap_Alloc(size, MEMF_CLEAR));
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(Addr(p) % 16, 0u);
+      for (size_t i = 0; i < size; ++i) ASSERT_EQ(p[i], 0) << size << (bare ? " bare, at " : ", at ") << i;
+      bare ? Heap_FreeBare(p) : Heap_Free(p);
+    }
+  }
   void* empty = Heap_Alloc(0, 0);
   EXPECT_NE(empty, nullptr);
   Heap_Free(empty);
