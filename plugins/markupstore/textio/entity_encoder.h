@@ -143,6 +143,30 @@ class T_PageOutput {
     WriteRun(s, n);
   }
 
+  /// RequestLineBreak without a call where the output offers room: with nothing pending the room
+  /// of a plain copy moves behind the line feed, and a request pending already just becomes one.
+  /// A page asks for a line break every few records, mostly right after a tag.
+  [[gnu::always_inline]] void RequestLineBreakInLine() {
+    if (encodedRoom_ != 0) {
+      HoldPending('\n');
+      return;
+    }
+    if (pendingRoom_ != 0) {
+      pending_ = '\n';
+      return;
+    }
+    RequestLineBreak();
+  }
+  /// RequestSpace, likewise: a request pending already stays as it is.
+  [[gnu::always_inline]] void RequestSpaceInLine() {
+    if (encodedRoom_ != 0) {
+      HoldPending(' ');
+      return;
+    }
+    if (pendingRoom_ != 0) return;
+    RequestSpace();
+  }
+
   /// An attribute with its value between double quotes, as WriteSpacedRun of the name (at least
   /// one character), WriteRun of "=\"", WriteUnreferencedRun of the value and WriteRun of "\""
   /// write it, where each of them would only copy: the whole fits the room WriteRun offers and the
@@ -178,6 +202,16 @@ class T_PageOutput {
     runRoom_ = pendingRoom_ - n;
     encodedRoom_ = runRoom_;
     pendingRoom_ = 0;
+  }
+
+  // A request with nothing pending and room offered (encodedRoom_ not 0), as every output that
+  // offers room takes it: the character waits, and WriteRun may copy behind it what it could have
+  // copied before less the character's place (none with encoding on, where runRoom_ is 0).
+  [[gnu::always_inline]] void HoldPending(char c) {
+    pending_ = c;
+    pendingRoom_ = runRoom_ != 0 ? runRoom_ - 1 : 0;
+    runRoom_ = 0;
+    encodedRoom_ = 0;
   }
 
   // Where WriteRun copies to, and how many characters it may copy there; 0 when Write would do

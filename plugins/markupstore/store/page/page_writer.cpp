@@ -235,7 +235,7 @@ void T_PageWriter::PutJoined(std::string_view first, std::string_view second, st
 void T_PageWriter::PutAfterBlank(std::string_view text) {
   // A blank asked for and nothing written stays a request, which a later one joins.
   if (text.empty()) {
-    output_->RequestSpace();
+    output_->RequestSpaceInLine();
     return;
   }
   output_->WriteSpacedRun(text.data(), text.size());
@@ -609,7 +609,7 @@ inline void T_PageWriter::WriteText(const T_MarkupRef& record) {
     endsWithLineFeed_ = start[length - 1] == '\n';
   }
   if (holdBlank) {
-    output_->RequestSpace();
+    output_->RequestSpaceInLine();
     endsWithLineFeed_ = false;
   }
   Shown(!blanksOnly);

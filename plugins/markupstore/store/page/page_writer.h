@@ -160,7 +160,7 @@ class T_PageWriter {
     if (!wanted || !wroteAny_ || endsWithLineFeed_ || verbatimDepth_ > 0) return;
     // A text that is a blank and nothing else is white space already: the line feed takes its place.
     if (!lineStart_ && !startsOwnLine && !blankOnly) return;
-    output_->RequestLineBreak();
+    output_->RequestLineBreakInLine();
     skipBlank_ = true;
   }
   void Shown(bool visible);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace parser_html_ns {
 namespace {
@@ -474,6 +475,80 @@ TEST(T_EntityEncoder, UnreferencedRunsEqualEncodedWrites) {
     const std::string tail = c.encode ? "|&lt;|" : "|<|";
     ASSERT_GE(written.size(), tail.size()) << c.what;
     EXPECT_EQ(written.substr(written.size() - tail.size()), tail) << c.what;
+  }
+}
+
+// The sink's side of an encoder: each chunk handed over, and each flush, in order.
+class T_ChunkSink final : public T_ByteSink {
+ public:
+  explicit T_ChunkSink(std::vector<std::string>* chunks) : chunks_(chunks) {}
+  void Release() override { delete this; }
+  void PutChar(char c) override { chunks_->push_back(std::string(1, c)); }
+  void Write(const char* s, uint32_t m) override {
+    if (s != nullptr) chunks_->push_back(std::string(s, strnlen(s, m)));
+  }
+  void Flush() override { chunks_->push_back("<flush>"); }
+  void Close() override {}
+
+ private:
+  std::vector<std::string>* chunks_;
+};
+
+// A request made in line leaves the encoder as the request through the call does: the same room
+// behind the pending character (a run that just fits, and one character more, around the
+// hand-over point), the same characters and the same chunks handed over.
+TEST(T_EntityEncoder, RequestsInLineEqualTheirCalls) {
+  struct Case {
+    int fill;
+    int before;  // pending already: 0 none, 1 a blank, 2 a line break
+    bool encode;
+  };
+  std::vector<Case> cases;
+  for (const int fill : {0, 1, 100, kAt - 3, kAt - 2, kAt - 1, kAt}) {
+    for (const int before : {0, 1, 2}) {
+      for (const bool encode : {false, true}) cases.push_back(Case{fill, before, encode});
+    }
+  }
+  for (const Case& c : cases) {
+    for (const int request : {1, 2}) {
+      // Runs measured from the fill: one that fits behind the pending character before the
+      // hand-over point, one that reaches it, one beyond it.
+      const size_t fits = c.fill < kAt - 1 ? static_cast<size_t>(kAt - 1 - c.fill) : 1;
+      for (const size_t length : {size_t{1}, fits, fits + 1, fits + 2}) {
+        auto run = [&](bool inLine) {
+          std::vector<std::string> chunks;
+          Owned<T_PageOutput> encoder = T_EntityEncoder::Create(Owned<T_ByteSink>(new T_ChunkSink(&chunks)));
+          encoder->Write(std::string(static_cast<size_t>(c.fill), 'f').c_str(), 0xFFFFFFFFu);
+          encoder->SetEncode(c.encode);
+          if (c.before == 1) encoder->RequestSpace();
+          if (c.before == 2) encoder->RequestLineBreak();
+          if (inLine) {
+            if (request == 1) encoder->RequestSpaceInLine();
+            else encoder->RequestLineBreakInLine();
+          } else {
+            if (request == 1) encoder->RequestSpace();
+            else encoder->RequestLineBreak();
+          }
+          // Written through the room the request left: no call in between decides it afresh.
+          const std::string text(length, c.encode ? '<' : 'r');
+          if (!encoder->WriteUnreferencedRun(text.data(), text.size())) encoder->WriteRun(text.data(), text.size());
+          encoder->WriteRun("|", 1);
+          encoder->Write("end", 0xFFFFFFFFu);
+          encoder.Reset();
+          return chunks;
+        };
+        const std::vector<std::string> called = run(false);
+        EXPECT_EQ(run(true), called) << c.fill << " " << c.before << " " << c.encode << " " << request << " " << length;
+        std::string all;
+        for (const std::string& chunk : called) all += chunk;
+        const char pending = c.before == 2 || request == 2 ? '\n' : ' ';
+        const std::string text = c.encode ? std::string() : std::string(length, 'r');
+        EXPECT_EQ(all.substr(static_cast<size_t>(c.fill), 1), std::string(1, pending)) << c.fill << " " << request;
+        if (!c.encode) {
+          EXPECT_EQ(all.substr(static_cast<size_t>(c.fill) + 1), text + "|end") << c.fill;
+        }
+      }
+    }
   }
 }
 
