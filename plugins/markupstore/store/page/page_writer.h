@@ -94,15 +94,18 @@ class T_PageWriter {
   const int32_t* ReadRowCells(T_SymMatrix* matrix, int32_t row, int32_t length);
   // Whether the tag table knows the tag as one that breaks the text flow.
   bool IsBlockTag(const char* name) const;
-  // The record's attribute list, when its field is set.
-  void WriteListOf(const T_MarkupRef& record);
+  // A record's attribute list, when its field is set. The functions a record's writing calls
+  // out of line take the fields they need rather than the record: the record then stays in
+  // registers instead of being stored for its address, once per record.
+  void WriteListOf(T_HtmlLevel* level, int32_t attributes);
   // The parts of the row types that share a shape.
   enum class T_TagForm { Start, End, Empty };  // <name ...>, </name>, <name .../>
   [[gnu::always_inline]] inline void WriteTag(const T_MarkupRef& record, T_TagForm form);
-  void WriteServerBlock(const T_MarkupRef& record, std::string_view open, std::string_view close);
+  void WriteServerBlock(T_HtmlLevel* level, int32_t name, int32_t attributes, std::string_view open,
+                        std::string_view close);
   // Whether the code of a server block must be set apart from the block's name by a blank.
-  static bool CodeNeedsBlank(const T_MarkupRef& record);
-  void WriteEnclosedText(const T_MarkupRef& record, std::string_view open, std::string_view close);
+  static bool CodeNeedsBlank(T_HtmlLevel* level, int32_t name, int32_t attributes);
+  void WriteEnclosedText(T_HtmlLevel* level, int32_t text, std::string_view open, std::string_view close);
   [[gnu::always_inline]] inline void WriteText(const T_MarkupRef& record);
   void WriteEncodedValue(std::string_view text);
   // Writes n characters with encoding on. A run in which the encoding replaces nothing comes out
