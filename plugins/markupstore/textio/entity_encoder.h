@@ -22,13 +22,10 @@
 
 namespace parser_html_ns {
 
-/// How many of the n characters from s come before the first that `referenced` marks (n when
-/// none does). The bytes the entity encoding replaces (and a NUL) are all controls other than the
-/// tab and line feed, bytes with their high bit, or one of `"&<>`: a text is mostly looked at
-/// sixteen characters at a time for those, and only the characters found are asked of the table.
-inline size_t UnreferencedLength(const char* s, size_t n, const bool* referenced) {
-  size_t k = 0;
 #if defined(__SSE2__)
+/// The lanes of sixteen bytes that hold a byte the entity encoding may replace (see
+/// UnreferencedLength): a control but the tab and line feed, a byte with its high bit, or `"&<>`.
+[[gnu::always_inline]] inline unsigned ReferenceCandidates(__m128i v) {
   const __m128i space = _mm_set1_epi8(0x20);
   const __m128i tab = _mm_set1_epi8('\t');
   const __m128i lineFeed = _mm_set1_epi8('\n');
@@ -36,19 +33,59 @@ inline size_t UnreferencedLength(const char* s, size_t n, const bool* referenced
   const __m128i ampersand = _mm_set1_epi8('&');
   const __m128i less = _mm_set1_epi8('<');
   const __m128i greater = _mm_set1_epi8('>');
-  for (; k + 16 <= n; k += 16) {
-    __m128i v;
-    std::memcpy(&v, s + k, sizeof v);
-    // Taken as signed, a byte below a blank is a control or has its high bit.
-    const __m128i kept = _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed));
-    const __m128i low = _mm_andnot_si128(kept, _mm_cmplt_epi8(v, space));
-    const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, ampersand)),
-                                       _mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, greater)));
-    for (auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, marks))); found != 0;
-         found &= found - 1) {
-      const size_t at = k + static_cast<size_t>(__builtin_ctz(found));
-      if (referenced[static_cast<unsigned char>(s[at])]) return at;
+  // Taken as signed, a byte below a blank is a control or has its high bit.
+  const __m128i kept = _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed));
+  const __m128i low = _mm_andnot_si128(kept, _mm_cmplt_epi8(v, space));
+  const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, ampersand)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, greater)));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, marks)));
+}
+
+/// The n bytes from s (4 to 16) in the sixteen lanes, some of them twice: two loads that overlap
+/// within the n bytes, so that no byte beyond them is read.
+[[gnu::always_inline]] inline __m128i LoadWithin(const char* s, size_t n) {
+  if (n >= 8) {
+    uint64_t head;
+    uint64_t tail;
+    std::memcpy(&head, s, sizeof head);
+    std::memcpy(&tail, s + n - sizeof tail, sizeof tail);
+    return _mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head));
+  }
+  uint32_t head;
+  uint32_t tail;
+  std::memcpy(&head, s, sizeof head);
+  std::memcpy(&tail, s + n - sizeof tail, sizeof tail);
+  return _mm_set_epi32(static_cast<int>(tail), static_cast<int>(head), static_cast<int>(tail), static_cast<int>(head));
+}
+#endif
+
+/// How many of the n characters from s come before the first that `referenced` marks (n when
+/// none does). The bytes the entity encoding replaces (and a NUL) are all controls other than the
+/// tab and line feed, bytes with their high bit, or one of `"&<>`: a text is mostly looked at
+/// sixteen characters at a time for those, and only the characters found are asked of the table.
+[[gnu::always_inline]] inline size_t UnreferencedLength(const char* s, size_t n, const bool* referenced) {
+  size_t k = 0;
+#if defined(__SSE2__)
+  if (n < 16) {
+    // A short run (an attribute's value, a word between two tags) is looked at whole, where a
+    // byte at a time would cost more; one that may hold a candidate is looked at byte by byte.
+    if (n >= 4 && ReferenceCandidates(LoadWithin(s, n)) == 0) return n;
+  } else {
+    for (; k + 16 <= n; k += 16) {
+      __m128i v;
+      std::memcpy(&v, s + k, sizeof v);
+      for (unsigned found = ReferenceCandidates(v); found != 0; found &= found - 1) {
+        const size_t at = k + static_cast<size_t>(__builtin_ctz(found));
+        if (referenced[static_cast<unsigned char>(s[at])]) return at;
+      }
     }
+    // The rest is looked at as the last sixteen characters, of which those before it were looked at
+    // already and held no byte the table marks; a candidate among any of them leaves the rest to
+    // the bytes' loop.
+    if (k == n) return n;
+    __m128i last;
+    std::memcpy(&last, s + n - 16, sizeof last);
+    if (ReferenceCandidates(last) == 0) return n;
   }
 #endif
   while (k < n && !referenced[static_cast<unsigned char>(s[k])]) ++k;

@@ -552,28 +552,41 @@ TEST(T_EntityEncoder, RequestsInLineEqualTheirCalls) {
   }
 }
 
-// Every byte value, in several places of a run (first, last, in between): the run is copied as it
-// is exactly when encoding leaves that character as it is.
+// Every byte value, in several places of a run (first, last, in between) of lengths a run is
+// looked at in different ways (a few bytes, one look at a short run, blocks of sixteen and what
+// is left of them): the run is copied as it is exactly when encoding leaves that character as it is.
 TEST(T_EntityEncoder, UnreferencedRunsAreThoseEncodingLeavesAsTheyAre) {
+  struct Shape {
+    size_t length;
+    std::vector<size_t> places;
+  };
+  const Shape shapes[] = {
+      {1, {0}},         {3, {0, 1, 2}},           {4, {0, 1, 2, 3}},          {7, {0, 3, 4, 6}},
+      {8, {0, 4, 7}},   {11, {0, 2, 3, 7, 8, 10}}, {15, {0, 7, 8, 14}},        {16, {0, 15}},
+      {18, {0, 5, 7, 8, 15, 17}},                  {33, {0, 16, 17, 31, 32}},
+  };
   for (const bool windows : {false, true}) {
     for (int u = 0; u < 256; ++u) {
-      for (const size_t place : {size_t{0}, size_t{5}, size_t{7}, size_t{8}, size_t{15}, size_t{17}}) {
-        std::string run(18, 'a');
-        run[place] = static_cast<char>(u);
-        // The character on its own, encoded without looking at any run.
-        PString encoded;
-        Owned<T_PageOutput> encoder = T_EntityEncoder::Create(OpenStringOutput(&encoded), windows);
-        encoder->SetEncode(true);
-        encoder->PutChar(static_cast<char>(u));
-        encoder.Reset();
-        const bool unchanged = u != 0 && Text(encoded) == std::string(1, static_cast<char>(u));
-        PString copied;
-        encoder = T_EntityEncoder::Create(OpenStringOutput(&copied), windows);
-        EXPECT_EQ(encoder->WriteUnreferencedRun(run.data(), run.size()), unchanged)
-            << "byte " << u << " at " << place << (windows ? " with" : " without") << " Windows references";
-        encoder.Reset();
-        if (unchanged) {
-          EXPECT_EQ(Text(copied), run) << "byte " << u << " at " << place;
+      for (const Shape& shape : shapes) {
+        for (const size_t place : shape.places) {
+          std::string run(shape.length, 'a');
+          run[place] = static_cast<char>(u);
+          // The character on its own, encoded without looking at any run.
+          PString encoded;
+          Owned<T_PageOutput> encoder = T_EntityEncoder::Create(OpenStringOutput(&encoded), windows);
+          encoder->SetEncode(true);
+          encoder->PutChar(static_cast<char>(u));
+          encoder.Reset();
+          const bool unchanged = u != 0 && Text(encoded) == std::string(1, static_cast<char>(u));
+          PString copied;
+          encoder = T_EntityEncoder::Create(OpenStringOutput(&copied), windows);
+          EXPECT_EQ(encoder->WriteUnreferencedRun(run.data(), run.size()), unchanged)
+              << "byte " << u << " at " << place << " of " << shape.length << (windows ? " with" : " without")
+              << " Windows references";
+          encoder.Reset();
+          if (unchanged) {
+            EXPECT_EQ(Text(copied), run) << "byte " << u << " at " << place;
+          }
         }
       }
     }
