@@ -775,9 +775,10 @@ size_t T_PageTextEncoder::PutUtf8Run(const char* data, size_t from, size_t n, st
   static const T_Utf8OfBytes utf8;
   // Converted a window at a time into room on the stack (no byte becomes more than three) and
   // appended: room taken in the string itself for all that is left would be filled with zeros
-  // first, again after every piece that stops the run.
+  // first, again after every piece that stops the run. A piece that opens in a window may end
+  // beyond it; it is written into the room of its own length behind the window's.
   constexpr size_t kWindow = 512;
-  char converted[3 * kWindow];
+  char converted[3 * kWindow + PROTECT_MAX_PIECE];
   constexpr uint64_t kHighBits = 0x8080808080808080u;
   size_t i = from;
   while (i < n) {
@@ -812,6 +813,34 @@ size_t T_PageTextEncoder::PutUtf8Run(const char* data, size_t from, size_t n, st
       }
       const T_Utf8OfBytes::T_Sequence& sequence = utf8.of[c];
       if (sequence.n == 0) {
+        // A piece that lies whole in the data and is a reference, or a character UTF-8 holds,
+        // goes out here as EmitPiece writes it; any other piece, or a piece's byte on its own,
+        // stops the run for PutByte.
+        const size_t close = WholePieceEnd(data, i, n);
+        // The payload (kind and body) lies between the opening and the closing byte.
+        if (close >= i + 3 && data[i + 1] == PROTECT_KIND_REFERENCE) {
+          *at++ = '&';
+          for (size_t k = i + 2; k < close; ++k) *at++ = data[k];
+          *at++ = ';';
+          i = close + 1;
+          continue;
+        }
+        if (close >= i + 3 && close <= i + 8 && data[i + 1] == PROTECT_KIND_CHAR) {
+          uint32_t codePoint = 0;
+          bool valid = true;
+          for (size_t k = i + 2; valid && k < close; ++k) {
+            const auto d = static_cast<unsigned char>(data[k]);
+            if (d >= '0' && d <= '9') codePoint = codePoint * 16 + (d - '0');
+            else if (d >= 'A' && d <= 'F') codePoint = codePoint * 16 + (d - 'A' + 10);
+            else valid = false;
+          }
+          // A code point UTF-8 cannot carry is left to the reference EmitPiece writes for it.
+          if (const size_t written = valid ? Plat_EncodeUtf8(codePoint, at) : 0; written != 0) {
+            at += written;
+            i = close + 1;
+            continue;
+          }
+        }
         stopped = true;
         break;
       }
