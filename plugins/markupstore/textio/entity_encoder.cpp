@@ -98,6 +98,7 @@ Owned<T_PageOutput> T_EntityEncoder::Create(Owned<T_ByteSink>&& target, bool win
 T_EntityEncoder::T_EntityEncoder(Owned<T_ByteSink>&& target, bool windowsReferences)
     : target_(std::move(target)), windowsReferences_(windowsReferences) {
   runAt_ = buffer_;
+  roomEnd_ = buffer_ + kHandOverAt;
   referenced_ = ReferencedBytes(windowsReferences);
   references_ = ReferenceTexts(windowsReferences);
   OfferRoom();
@@ -130,13 +131,13 @@ void T_EntityEncoder::OfferRoom() {
   const int32_t count = Count();
   if (pending_ == 0) {
     encodedRoom_ = count <= kHandOverAt ? static_cast<size_t>(kHandOverAt - count) : 0;
-    runRoom_ = encode_ ? 0 : encodedRoom_;
+    runRoom_ = encodeOn_ ? 0 : encodedRoom_;
     pendingRoom_ = 0;
   } else {
     encodedRoom_ = 0;
     runRoom_ = 0;
     // The pending character is stored without the hand-over test; the run must fit behind it.
-    pendingRoom_ = !encode_ && count < kHandOverAt ? static_cast<size_t>(kHandOverAt - 1 - count) : 0;
+    pendingRoom_ = !encodeOn_ && count < kHandOverAt ? static_cast<size_t>(kHandOverAt - 1 - count) : 0;
   }
 }
 
@@ -218,7 +219,7 @@ inline void T_EntityEncoder::AppendRun(const char* s, size_t n) {
 
 void T_EntityEncoder::PutChar(char c) {
   WritePending();
-  if (encode_) Encode(c);
+  if (encodeOn_) Encode(c);
   else Append(c);
   OfferRoom();
 }
@@ -228,7 +229,7 @@ void T_EntityEncoder::Write(const char* s, uint32_t m) {
   size_t n = strnlen(s, m);
   if (n == 0) return;
   WritePending();
-  if (!encode_) {
+  if (!encodeOn_) {
     AppendRun(s, n);
     OfferRoom();
     return;
@@ -252,10 +253,10 @@ void T_EntityEncoder::Flush() {
 }
 
 bool T_EntityEncoder::SetEncode(bool on) {
-  const bool old = encode_;
+  const bool old = encodeOn_;
   // Every piece of a record sets the encoding it needs: mostly the one in force already.
   if (on != old) {
-    encode_ = on;
+    encodeOn_ = on;
     OfferRoom();
   }
   return old;

@@ -204,6 +204,29 @@ class T_PageOutput {
     RequestSpace();
   }
 
+  /// SetEncode without a call for an output that keeps its setting here (roomEnd_ set): switching
+  /// only moves the room it offers; any other output is asked through the call. Every piece of a
+  /// record sets the encoding it needs, and a page switches it on and off around each text that
+  /// needs a reference.
+  [[gnu::always_inline]] void SetEncodeInLine(bool on) {
+    if (roomEnd_ == nullptr) {
+      SetEncode(on);
+      return;
+    }
+    if (on == encodeOn_) return;
+    encodeOn_ = on;
+    if (on) {
+      // Only WriteUnreferencedRun still copies without a call.
+      runRoom_ = 0;
+      pendingRoom_ = 0;
+    } else if (pending_ == 0) {
+      runRoom_ = encodedRoom_;
+    } else {
+      // The pending character is stored without the hand-over test; the run must fit behind it.
+      pendingRoom_ = runAt_ < roomEnd_ ? static_cast<size_t>(roomEnd_ - runAt_ - 1) : 0;
+    }
+  }
+
   /// An attribute with its value between double quotes, as WriteSpacedRun of the name (at least
   /// one character), WriteRun of "=\"", WriteUnreferencedRun of the value and WriteRun of "\""
   /// write it, where each of them would only copy: the whole fits the room WriteRun offers and the
@@ -260,6 +283,13 @@ class T_PageOutput {
   size_t encodedRoom_ = 0;
   // The bytes that WriteUnreferencedRun leaves to a call; set when encodedRoom_ can be offered.
   const bool* referenced_ = nullptr;
+  // For an output that keeps its encoding setting here: the setting, and the point the room
+  // offered reaches at most (where its buffer is handed over). While nothing is pending the room
+  // offered is all of that (encodedRoom_; runRoom_ too with encoding off), and while a character is
+  // pending none but pendingRoom_ (with encoding off): SetEncodeInLine keeps to that. Null for an
+  // output that offers no room.
+  bool encodeOn_ = false;
+  const char* roomEnd_ = nullptr;
   // What a request writes before the next character: '\n', ' ' or 0 for none.
   char pending_ = 0;
   // How many characters WriteRun may copy behind pending_ (which it writes first), where Write
@@ -315,7 +345,6 @@ class T_EntityEncoder final : public T_PageOutput {
   // The references of the encoder's setting, by byte (defined in the source).
   const T_Reference* references_ = nullptr;
   bool windowsReferences_;
-  bool encode_ = false;
   // Two beyond the hand-over point: the pending character and an entity's '&' are stored without it.
   char buffer_[kHandOverAt + 2];
 };

@@ -120,7 +120,7 @@ class T_PageWriter {
   // Switches the output's entity encoding, unless it is in that setting already.
   void Encode(bool on) {
     if (encoding_ != static_cast<int8_t>(on)) {
-      output_->SetEncode(on);
+      output_->SetEncodeInLine(on);
       encoding_ = static_cast<int8_t>(on);
     }
   }

@@ -552,6 +552,68 @@ TEST(T_EntityEncoder, RequestsInLineEqualTheirCalls) {
   }
 }
 
+// The setting switched in line leaves the encoder as SetEncode does: the same room for what
+// follows (runs that fit, reach and pass the hand-over point, behind a pending character or not,
+// after a reference stored past that point), the same characters and the same chunks.
+TEST(T_EntityEncoder, SettingsInLineEqualTheirCalls) {
+  struct Case {
+    int fill;
+    bool reference;  // a reference written last, encoded
+    int before;      // pending: 0 none, 1 a blank, 2 a line break
+    bool from;       // the setting before the switch
+  };
+  std::vector<Case> cases;
+  for (const int fill : {0, 1, 100, kAt - 3, kAt - 2, kAt - 1, kAt}) {
+    for (const bool reference : {false, true}) {
+      for (const int before : {0, 1, 2}) {
+        for (const bool from : {false, true}) cases.push_back(Case{fill, reference, before, from});
+      }
+    }
+  }
+  for (const Case& c : cases) {
+    for (const bool to : {false, true}) {
+      const int used = c.fill + (c.reference ? 6 : 0);
+      const size_t fits = used < kAt - 1 ? static_cast<size_t>(kAt - 1 - used) : 1;
+      for (const size_t length : {size_t{1}, fits, fits + 1, fits + 2}) {
+        auto run = [&](bool inLine) {
+          std::vector<std::string> chunks;
+          Owned<T_PageOutput> encoder = T_EntityEncoder::Create(Owned<T_ByteSink>(new T_ChunkSink(&chunks)));
+          encoder->Write(std::string(static_cast<size_t>(c.fill), 'f').c_str(), 0xFFFFFFFFu);
+          if (c.reference) {
+            encoder->SetEncode(true);
+            encoder->Write("\xE4", 0xFFFFFFFFu);
+          }
+          encoder->SetEncode(c.from);
+          if (c.before == 1) encoder->RequestSpace();
+          if (c.before == 2) encoder->RequestLineBreak();
+          if (inLine) {
+            encoder->SetEncodeInLine(to);
+          } else {
+            encoder->SetEncode(to);
+          }
+          // Written through the room the switch left, then with the setting it made; the run ends
+          // in a character that only encoding changes.
+          const std::string text = std::string(length - 1, 'r') + "<";
+          if (!encoder->WriteUnreferencedRun(text.data(), text.size())) encoder->WriteRun(text.data(), text.size());
+          encoder->WriteRun("|", 1);
+          encoder->Write("<", 0xFFFFFFFFu);
+          encoder.Reset();
+          return chunks;
+        };
+        const std::vector<std::string> called = run(false);
+        EXPECT_EQ(run(true), called) << c.fill << " " << c.reference << " " << c.before << " " << c.from << " " << to
+                                     << " " << length;
+        std::string all;
+        for (const std::string& chunk : called) all += chunk;
+        const std::string pending = c.before == 1 ? " " : c.before == 2 ? "\n" : "";
+        const std::string less = to ? "&lt;" : "<";
+        EXPECT_EQ(all, std::string(static_cast<size_t>(c.fill), 'f') + (c.reference ? "&auml;" : "") + pending +
+                           std::string(length - 1, 'r') + less + "|" + less);
+      }
+    }
+  }
+}
+
 // Every byte value, in several places of a run (first, last, in between) of lengths a run is
 // looked at in different ways (a few bytes, one look at a short run, blocks of sixteen and what
 // is left of them): the run is copied as it is exactly when encoding leaves that character as it is.
