@@ -224,9 +224,23 @@ void T_EntityEncoder::PutChar(char c) {
   OfferRoom();
 }
 
+inline void T_EntityEncoder::EncodeRun(const char* s, size_t n) {
+  // A NUL is among the bytes the table marks: the run ends there.
+  const bool* referenced = referenced_;
+  size_t i = 0;
+  while (i < n) {
+    const size_t end = i + UnreferencedLength(s + i, n - i, referenced);
+    AppendRun(s + i, end - i);
+    if (end == n || s[end] == '\0') break;
+    Encode(s[end]);
+    i = end + 1;
+  }
+  OfferRoom();
+}
+
 void T_EntityEncoder::Write(const char* s, uint32_t m) {
   if (s == nullptr) return;
-  size_t n = strnlen(s, m);
+  const size_t n = strnlen(s, m);
   if (n == 0) return;
   WritePending();
   if (!encodeOn_) {
@@ -234,16 +248,21 @@ void T_EntityEncoder::Write(const char* s, uint32_t m) {
     OfferRoom();
     return;
   }
-  const bool* referenced = referenced_;
-  size_t i = 0;
-  while (i < n) {
-    const size_t end = i + UnreferencedLength(s + i, n - i, referenced);
-    AppendRun(s + i, end - i);
-    if (end == n) break;
-    Encode(s[end]);
-    i = end + 1;
+  EncodeRun(s, n);
+}
+
+void T_EntityEncoder::WriteCounted(const char* s, size_t n) {
+  // A first character that is a NUL writes nothing at all, a pending one included, as in Write.
+  if (s == nullptr || n == 0 || *s == '\0') return;
+  WritePending();
+  if (!encodeOn_) {
+    // Markup holds no NUL; it is looked for all the same, as Write measures what it writes.
+    const void* nul = std::memchr(s, '\0', n);
+    AppendRun(s, nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - s) : n);
+    OfferRoom();
+    return;
   }
-  OfferRoom();
+  EncodeRun(s, n);
 }
 
 void T_EntityEncoder::Flush() {

@@ -104,6 +104,9 @@ class T_PageOutput {
   /// Writes the first min(strlen(s), m) characters of s (m = 0xFFFFFFFF: all of it), after a
   /// pending line feed or blank; nothing at all, pending requests included, when that is 0 characters.
   virtual void Write(const char* s, uint32_t m) = 0;
+  /// Write of the n characters from s (fewer than 2^32), for a caller that knows their number:
+  /// the same as Write(s, n), and an output need not measure them again.
+  virtual void WriteCounted(const char* s, size_t n) { Write(s, static_cast<uint32_t>(n)); }
   /// Hands the buffer to the target, then flushes the target. Pending requests stay pending.
   virtual void Flush() = 0;
   /// Switches the entity encoding; returns the previous setting.
@@ -131,7 +134,7 @@ class T_PageOutput {
       WriteAfterPending(s, n);
       return;
     }
-    Write(s, static_cast<uint32_t>(n));
+    WriteCounted(s, n);
   }
   /// Write of n characters (at least 1) with encoding on, without a call, where that would only
   /// copy them: nothing pending, room before the next hand-over, and none of them a character the
@@ -314,6 +317,8 @@ class T_EntityEncoder final : public T_PageOutput {
   void Release() override;
   void PutChar(char c) override;
   void Write(const char* s, uint32_t m) override;
+  // The characters up to the first NUL, as Write measures them, without measuring them first.
+  void WriteCounted(const char* s, size_t n) override;
   void Flush() override;
   bool SetEncode(bool on) override;
   void RequestLineBreak() override;
@@ -330,6 +335,9 @@ class T_EntityEncoder final : public T_PageOutput {
   void Append(char c);
   void AppendRun(const char* s, size_t n);
   void AppendRunInParts(const char* s, size_t n);
+  // Write's work after the pending character with encoding on: n characters (at least 1), up to
+  // the first NUL among them. In line in both writes.
+  [[gnu::always_inline]] inline void EncodeRun(const char* s, size_t n);
   void Store(char c);
   void Encode(char c);
   // Encode of a byte whose reference the table does not hold.

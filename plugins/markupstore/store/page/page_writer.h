@@ -115,7 +115,7 @@ class T_PageWriter {
     const size_t copied = output_->WriteUnreferencedStart(s, n);
     if (n != 0 && copied == n) return;
     Encode(true);
-    output_->Write(s + copied, static_cast<uint32_t>(n - copied));
+    output_->WriteCounted(s + copied, n - copied);
   }
   // Switches the output's entity encoding, unless it is in that setting already.
   void Encode(bool on) {

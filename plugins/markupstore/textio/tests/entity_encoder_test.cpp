@@ -614,6 +614,56 @@ TEST(T_EntityEncoder, SettingsInLineEqualTheirCalls) {
   }
 }
 
+// A counted write writes what Write of the same count writes: up to the first NUL, nothing at all
+// (a pending character included) for a first NUL, with either setting and around the hand-over point.
+TEST(T_EntityEncoder, CountedWritesEqualWrites) {
+  struct Case {
+    const char* what;
+    int fill;
+    bool pending;
+    bool encode;
+    std::string run;
+  };
+  const Case cases[] = {
+      {"markup", 10, false, false, "<p class=x>"},
+      {"text", 10, false, true, "a<b & \xE4" "c"},
+      {"a NUL in markup", 10, true, false, std::string("ab\0<cd", 6)},
+      {"a NUL in text", 10, true, true, std::string("a<b\0<cd", 7)},
+      {"a NUL right after a reference", 10, false, true, std::string("a<\0<", 4)},
+      {"a NUL first", 10, true, true, std::string("\0<a", 3)},
+      {"a NUL first in markup", 10, true, false, std::string("\0ab", 3)},
+      {"nothing", 10, true, false, ""},
+      {"across the hand-over point", kAt - 3, true, true, "x<y>z\xFC"},
+      {"longer than the buffer", 5, false, false, kLongerThanBuffer},
+      {"longer than the buffer, encoded", 5, true, true, kLongerThanBuffer + "<"},
+  };
+  for (const Case& c : cases) {
+    auto run = [&](bool counted) {
+      std::vector<std::string> chunks;
+      Owned<T_PageOutput> encoder = T_EntityEncoder::Create(Owned<T_ByteSink>(new T_ChunkSink(&chunks)));
+      encoder->Write(std::string(static_cast<size_t>(c.fill), 'f').c_str(), 0xFFFFFFFFu);
+      encoder->SetEncode(c.encode);
+      if (c.pending) encoder->RequestLineBreak();
+      if (counted) {
+        encoder->WriteCounted(c.run.data(), c.run.size());
+      } else {
+        encoder->Write(c.run.data(), static_cast<uint32_t>(c.run.size()));
+      }
+      // A blank asked for now gives way to a line break still pending, not to one written.
+      encoder->RequestSpace();
+      encoder->SetEncode(false);
+      encoder->WriteRun("|", 1);
+      encoder.Reset();
+      return chunks;
+    };
+    const std::vector<std::string> written = run(false);
+    EXPECT_EQ(run(true), written) << c.what;
+    std::string all;
+    for (const std::string& chunk : written) all += chunk;
+    EXPECT_EQ(all.back(), '|') << c.what;
+  }
+}
+
 // Every byte value, in several places of a run (first, last, in between) of lengths a run is
 // looked at in different ways (a few bytes, one look at a short run, blocks of sixteen and what
 // is left of them): the run is copied as it is exactly when encoding leaves that character as it is.
