@@ -769,6 +769,28 @@ size_t PutLibraryRun(const char* data, size_t from, size_t n, std::u32string& co
   return end;
 }
 
+// WholePieceEnd's work, in line where a run meets a piece: a page outside Windows-1252
+// holds one every few characters.
+[[gnu::always_inline]] inline size_t PieceEnd(const char* data, size_t at, size_t n) {
+  // What IsPayloadByte says of each byte, and the closing byte, looked up rather than compared.
+  static const struct T_PieceBytes {
+    uint8_t kind[256] = {};  // 1: payload, 2: the closing byte
+    T_PieceBytes() {
+      for (int u = 0; u < 256; ++u) kind[u] = IsPayloadByte(static_cast<unsigned char>(u)) ? 1 : 0;
+      kind[PROTECT_CLOSE] = 2;
+    }
+  } bytes;
+  if (static_cast<unsigned char>(data[at]) != PROTECT_OPEN) return 0;
+  // PutByte takes payload bytes while the piece has room for them; a closing byte ends it even
+  // when it is full.
+  const size_t limit = n - at < PROTECT_MAX_PAYLOAD + 2 ? n : at + PROTECT_MAX_PAYLOAD + 2;
+  for (size_t i = at + 1; i < limit; ++i) {
+    const uint8_t kind = bytes.kind[static_cast<unsigned char>(data[i])];
+    if (kind != 1) return kind == 2 ? i : 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 size_t T_PageTextEncoder::PutUtf8Run(const char* data, size_t from, size_t n, std::string& out) {
@@ -816,7 +838,7 @@ size_t T_PageTextEncoder::PutUtf8Run(const char* data, size_t from, size_t n, st
         // A piece that lies whole in the data and is a reference, or a character UTF-8 holds,
         // goes out here as EmitPiece writes it; any other piece, or a piece's byte on its own,
         // stops the run for PutByte.
-        const size_t close = WholePieceEnd(data, i, n);
+        const size_t close = PieceEnd(data, i, n);
         // The payload (kind and body) lies between the opening and the closing byte.
         if (close >= i + 3 && data[i + 1] == PROTECT_KIND_REFERENCE) {
           *at++ = '&';
@@ -876,7 +898,7 @@ void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
       if (i == n) break;
       // A piece that opens and closes within the data goes out at once, as its bytes one by one
       // through PutByte would write it.
-      if (const size_t close = WholePieceEnd(data, i, n); close != 0) {
+      if (const size_t close = PieceEnd(data, i, n); close != 0) {
         pieceCount_ = close - i;
         std::memcpy(piece_, data + i, pieceCount_);
         EmitPiece(out);
@@ -890,25 +912,7 @@ void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
   FlushCodePoints(out);
 }
 
-size_t T_PageTextEncoder::WholePieceEnd(const char* data, size_t at, size_t n) {
-  // What IsPayloadByte says of each byte, and the closing byte, looked up rather than compared.
-  static const struct T_PieceBytes {
-    uint8_t kind[256] = {};  // 1: payload, 2: the closing byte
-    T_PieceBytes() {
-      for (int u = 0; u < 256; ++u) kind[u] = IsPayloadByte(static_cast<unsigned char>(u)) ? 1 : 0;
-      kind[PROTECT_CLOSE] = 2;
-    }
-  } bytes;
-  if (static_cast<unsigned char>(data[at]) != PROTECT_OPEN) return 0;
-  // PutByte takes payload bytes while the piece has room for them; a closing byte ends it even
-  // when it is full.
-  const size_t limit = n - at < PROTECT_MAX_PAYLOAD + 2 ? n : at + PROTECT_MAX_PAYLOAD + 2;
-  for (size_t i = at + 1; i < limit; ++i) {
-    const uint8_t kind = bytes.kind[static_cast<unsigned char>(data[i])];
-    if (kind != 1) return kind == 2 ? i : 0;
-  }
-  return 0;
-}
+size_t T_PageTextEncoder::WholePieceEnd(const char* data, size_t at, size_t n) { return PieceEnd(data, at, n); }
 
 bool T_PageTextEncoder::PassesThrough(const char* data, size_t n) const {
   if (pieceCount_ != 0 || !codePoints_.empty()) return false;
