@@ -769,6 +769,21 @@ size_t PutLibraryRun(const char* data, size_t from, size_t n, std::u32string& co
   return end;
 }
 
+// The character of a piece's payload (kind and body): a 'U' and one to six hexadecimal digits in
+// upper case, as EmitPiece reads them; false for any other payload.
+[[gnu::always_inline]] inline bool CharacterOfPiece(const char* payload, size_t size, uint32_t& codePoint) {
+  if (size < 2 || size > 7 || payload[0] != PROTECT_KIND_CHAR) return false;
+  uint32_t value = 0;
+  for (size_t k = 1; k < size; ++k) {
+    const auto d = static_cast<unsigned char>(payload[k]);
+    if (d >= '0' && d <= '9') value = value * 16 + (d - '0');
+    else if (d >= 'A' && d <= 'F') value = value * 16 + (d - 'A' + 10);
+    else return false;
+  }
+  codePoint = value;
+  return true;
+}
+
 // WholePieceEnd's work, in line where a run meets a piece: a page outside Windows-1252
 // holds one every few characters.
 [[gnu::always_inline]] inline size_t PieceEnd(const char* data, size_t at, size_t n) {
@@ -847,17 +862,9 @@ size_t T_PageTextEncoder::PutUtf8Run(const char* data, size_t from, size_t n, st
           i = close + 1;
           continue;
         }
-        if (close >= i + 3 && close <= i + 8 && data[i + 1] == PROTECT_KIND_CHAR) {
-          uint32_t codePoint = 0;
-          bool valid = true;
-          for (size_t k = i + 2; valid && k < close; ++k) {
-            const auto d = static_cast<unsigned char>(data[k]);
-            if (d >= '0' && d <= '9') codePoint = codePoint * 16 + (d - '0');
-            else if (d >= 'A' && d <= 'F') codePoint = codePoint * 16 + (d - 'A' + 10);
-            else valid = false;
-          }
-          // A code point UTF-8 cannot carry is left to the reference EmitPiece writes for it.
-          if (const size_t written = valid ? Plat_EncodeUtf8(codePoint, at) : 0; written != 0) {
+        // A code point UTF-8 cannot carry is left to the reference EmitPiece writes for it.
+        if (uint32_t codePoint = 0; close != 0 && CharacterOfPiece(data + i + 1, close - i - 1, codePoint)) {
+          if (const size_t written = Plat_EncodeUtf8(codePoint, at); written != 0) {
             at += written;
             i = close + 1;
             continue;
@@ -899,6 +906,13 @@ void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
       // A piece that opens and closes within the data goes out at once, as its bytes one by one
       // through PutByte would write it.
       if (const size_t close = PieceEnd(data, i, n); close != 0) {
+        // A character's piece (one for the codec, mostly) is taken as EmitPiece takes it, without
+        // being copied first.
+        if (uint32_t codePoint = 0; CharacterOfPiece(data + i + 1, close - i - 1, codePoint)) {
+          PutCodePoint(codePoint, out);
+          i = close + 1;
+          continue;
+        }
         pieceCount_ = close - i;
         std::memcpy(piece_, data + i, pieceCount_);
         EmitPiece(out);
@@ -1050,14 +1064,7 @@ void T_PageTextEncoder::EmitPiece(std::string& out) {
     return;
   }
   uint32_t codePoint = 0;
-  bool valid = payload.size() >= 2 && payload.size() <= 7 && payload[0] == PROTECT_KIND_CHAR;
-  for (size_t i = 1; valid && i < payload.size(); ++i) {
-    unsigned char d = static_cast<unsigned char>(payload[i]);
-    if (d >= '0' && d <= '9') codePoint = codePoint * 16 + (d - '0');
-    else if (d >= 'A' && d <= 'F') codePoint = codePoint * 16 + (d - 'A' + 10);
-    else valid = false;
-  }
-  if (!valid) {
+  if (!CharacterOfPiece(payload.data(), payload.size(), codePoint)) {
     SpillPending(out);
     PutPlain(PROTECT_CLOSE, out);
     return;
