@@ -631,10 +631,10 @@ void T_PageWriter::WriteEncodedValue(std::string_view text) {
     start = at + 1;
   };
   if (!serverPage_) {
-    // Most values hold nothing the encoding replaces, a double quote included: they are copied
-    // at once, without looking for quotes first.
-    if (output_->WriteUnreferencedRun(start, text.size())) return;
-    // Only double quotes need a reference of their own: the runs between them go out at once.
+    // A value here mostly holds a character the encoding replaces (one that holds none was
+    // mostly written whole with its attribute already). Only double quotes need a reference of
+    // their own: the runs between them go out at once, each copied as far as nothing in it is
+    // replaced.
     const char* p = start;
     while ((p = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)))) != nullptr) {
       reference(p, "&quot;");
