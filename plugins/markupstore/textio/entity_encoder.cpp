@@ -127,7 +127,7 @@ void T_EntityEncoder::HandOver() {
   target_->Write(buffer_, static_cast<uint32_t>(n));
 }
 
-void T_EntityEncoder::OfferRoom() {
+inline void T_EntityEncoder::OfferRoom() {
   const int32_t count = Count();
   if (pending_ == 0) {
     encodedRoom_ = count <= kHandOverAt ? static_cast<size_t>(kHandOverAt - count) : 0;

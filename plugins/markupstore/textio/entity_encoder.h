@@ -347,7 +347,7 @@ class T_EntityEncoder final : public T_PageOutput {
   // The characters in the buffer; runAt_ is where the next one goes.
   int32_t Count() const { return static_cast<int32_t>(runAt_ - buffer_); }
   // Offers WriteRun the room of a plain copy, after any change of the state.
-  void OfferRoom();
+  [[gnu::always_inline]] inline void OfferRoom();
 
   Owned<T_ByteSink> target_;
   // The references of the encoder's setting, by byte (defined in the source).
