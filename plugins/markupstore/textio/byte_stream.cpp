@@ -181,6 +181,10 @@ class T_FileSink final : public T_ByteSink {
       return;
     }
     scratch_.clear();
+    // A page's chunks are converted into one string, which a new sink would otherwise grow by
+    // doubling through its first chunk: room for a chunk of characters of three bytes each is
+    // taken at once.
+    if (scratch_.capacity() < 3 * n) scratch_.reserve(3 * n);
     encoder_.Put(s, n, scratch_);
     WriteBytes();
   }

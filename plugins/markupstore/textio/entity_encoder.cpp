@@ -98,6 +98,7 @@ Owned<T_PageOutput> T_EntityEncoder::Create(Owned<T_ByteSink>&& target, bool win
 T_EntityEncoder::T_EntityEncoder(Owned<T_ByteSink>&& target, bool windowsReferences)
     : target_(std::move(target)), windowsReferences_(windowsReferences) {
   runAt_ = buffer_;
+  roomEnd_ = buffer_ + kHandOverAt;
   referenced_ = ReferencedBytes(windowsReferences);
   references_ = ReferenceTexts(windowsReferences);
   OfferRoom();
@@ -126,17 +127,17 @@ void T_EntityEncoder::HandOver() {
   target_->Write(buffer_, static_cast<uint32_t>(n));
 }
 
-void T_EntityEncoder::OfferRoom() {
+inline void T_EntityEncoder::OfferRoom() {
   const int32_t count = Count();
   if (pending_ == 0) {
     encodedRoom_ = count <= kHandOverAt ? static_cast<size_t>(kHandOverAt - count) : 0;
-    runRoom_ = encode_ ? 0 : encodedRoom_;
+    runRoom_ = encodeOn_ ? 0 : encodedRoom_;
     pendingRoom_ = 0;
   } else {
     encodedRoom_ = 0;
     runRoom_ = 0;
     // The pending character is stored without the hand-over test; the run must fit behind it.
-    pendingRoom_ = !encode_ && count < kHandOverAt ? static_cast<size_t>(kHandOverAt - 1 - count) : 0;
+    pendingRoom_ = !encodeOn_ && count < kHandOverAt ? static_cast<size_t>(kHandOverAt - 1 - count) : 0;
   }
 }
 
@@ -218,31 +219,50 @@ inline void T_EntityEncoder::AppendRun(const char* s, size_t n) {
 
 void T_EntityEncoder::PutChar(char c) {
   WritePending();
-  if (encode_) Encode(c);
+  if (encodeOn_) Encode(c);
   else Append(c);
   OfferRoom();
 }
 
-void T_EntityEncoder::Write(const char* s, uint32_t m) {
-  if (s == nullptr) return;
-  size_t n = strnlen(s, m);
-  if (n == 0) return;
-  WritePending();
-  if (!encode_) {
-    AppendRun(s, n);
-    OfferRoom();
-    return;
-  }
+inline void T_EntityEncoder::EncodeRun(const char* s, size_t n) {
+  // A NUL is among the bytes the table marks: the run ends there.
   const bool* referenced = referenced_;
   size_t i = 0;
   while (i < n) {
     const size_t end = i + UnreferencedLength(s + i, n - i, referenced);
     AppendRun(s + i, end - i);
-    if (end == n) break;
+    if (end == n || s[end] == '\0') break;
     Encode(s[end]);
     i = end + 1;
   }
   OfferRoom();
+}
+
+void T_EntityEncoder::Write(const char* s, uint32_t m) {
+  if (s == nullptr) return;
+  const size_t n = strnlen(s, m);
+  if (n == 0) return;
+  WritePending();
+  if (!encodeOn_) {
+    AppendRun(s, n);
+    OfferRoom();
+    return;
+  }
+  EncodeRun(s, n);
+}
+
+void T_EntityEncoder::WriteCounted(const char* s, size_t n) {
+  // A first character that is a NUL writes nothing at all, a pending one included, as in Write.
+  if (s == nullptr || n == 0 || *s == '\0') return;
+  WritePending();
+  if (!encodeOn_) {
+    // Markup holds no NUL; it is looked for all the same, as Write measures what it writes.
+    const void* nul = std::memchr(s, '\0', n);
+    AppendRun(s, nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - s) : n);
+    OfferRoom();
+    return;
+  }
+  EncodeRun(s, n);
 }
 
 void T_EntityEncoder::Flush() {
@@ -252,10 +272,10 @@ void T_EntityEncoder::Flush() {
 }
 
 bool T_EntityEncoder::SetEncode(bool on) {
-  const bool old = encode_;
+  const bool old = encodeOn_;
   // Every piece of a record sets the encoding it needs: mostly the one in force already.
   if (on != old) {
-    encode_ = on;
+    encodeOn_ = on;
     OfferRoom();
   }
   return old;

@@ -22,13 +22,10 @@
 
 namespace parser_html_ns {
 
-/// How many of the n characters from s come before the first that `referenced` marks (n when
-/// none does). The bytes the entity encoding replaces (and a NUL) are all controls other than the
-/// tab and line feed, bytes with their high bit, or one of `"&<>`: a text is mostly looked at
-/// sixteen characters at a time for those, and only the characters found are asked of the table.
-inline size_t UnreferencedLength(const char* s, size_t n, const bool* referenced) {
-  size_t k = 0;
 #if defined(__SSE2__)
+/// The lanes of sixteen bytes that hold a byte the entity encoding may replace (see
+/// UnreferencedLength): a control but the tab and line feed, a byte with its high bit, or `"&<>`.
+[[gnu::always_inline]] inline unsigned ReferenceCandidates(__m128i v) {
   const __m128i space = _mm_set1_epi8(0x20);
   const __m128i tab = _mm_set1_epi8('\t');
   const __m128i lineFeed = _mm_set1_epi8('\n');
@@ -36,19 +33,59 @@ inline size_t UnreferencedLength(const char* s, size_t n, const bool* referenced
   const __m128i ampersand = _mm_set1_epi8('&');
   const __m128i less = _mm_set1_epi8('<');
   const __m128i greater = _mm_set1_epi8('>');
-  for (; k + 16 <= n; k += 16) {
-    __m128i v;
-    std::memcpy(&v, s + k, sizeof v);
-    // Taken as signed, a byte below a blank is a control or has its high bit.
-    const __m128i kept = _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed));
-    const __m128i low = _mm_andnot_si128(kept, _mm_cmplt_epi8(v, space));
-    const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, ampersand)),
-                                       _mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, greater)));
-    for (auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, marks))); found != 0;
-         found &= found - 1) {
-      const size_t at = k + static_cast<size_t>(__builtin_ctz(found));
-      if (referenced[static_cast<unsigned char>(s[at])]) return at;
+  // Taken as signed, a byte below a blank is a control or has its high bit.
+  const __m128i kept = _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed));
+  const __m128i low = _mm_andnot_si128(kept, _mm_cmplt_epi8(v, space));
+  const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, ampersand)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, greater)));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, marks)));
+}
+
+/// The n bytes from s (4 to 16) in the sixteen lanes, some of them twice: two loads that overlap
+/// within the n bytes, so that no byte beyond them is read.
+[[gnu::always_inline]] inline __m128i LoadWithin(const char* s, size_t n) {
+  if (n >= 8) {
+    uint64_t head;
+    uint64_t tail;
+    std::memcpy(&head, s, sizeof head);
+    std::memcpy(&tail, s + n - sizeof tail, sizeof tail);
+    return _mm_set_epi64x(static_cast<long long>(tail), static_cast<long long>(head));
+  }
+  uint32_t head;
+  uint32_t tail;
+  std::memcpy(&head, s, sizeof head);
+  std::memcpy(&tail, s + n - sizeof tail, sizeof tail);
+  return _mm_set_epi32(static_cast<int>(tail), static_cast<int>(head), static_cast<int>(tail), static_cast<int>(head));
+}
+#endif
+
+/// How many of the n characters from s come before the first that `referenced` marks (n when
+/// none does). The bytes the entity encoding replaces (and a NUL) are all controls other than the
+/// tab and line feed, bytes with their high bit, or one of `"&<>`: a text is mostly looked at
+/// sixteen characters at a time for those, and only the characters found are asked of the table.
+[[gnu::always_inline]] inline size_t UnreferencedLength(const char* s, size_t n, const bool* referenced) {
+  size_t k = 0;
+#if defined(__SSE2__)
+  if (n < 16) {
+    // A short run (an attribute's value, a word between two tags) is looked at whole, where a
+    // byte at a time would cost more; one that may hold a candidate is looked at byte by byte.
+    if (n >= 4 && ReferenceCandidates(LoadWithin(s, n)) == 0) return n;
+  } else {
+    for (; k + 16 <= n; k += 16) {
+      __m128i v;
+      std::memcpy(&v, s + k, sizeof v);
+      for (unsigned found = ReferenceCandidates(v); found != 0; found &= found - 1) {
+        const size_t at = k + static_cast<size_t>(__builtin_ctz(found));
+        if (referenced[static_cast<unsigned char>(s[at])]) return at;
+      }
     }
+    // The rest is looked at as the last sixteen characters, of which those before it were looked at
+    // already and held no byte the table marks; a candidate among any of them leaves the rest to
+    // the bytes' loop.
+    if (k == n) return n;
+    __m128i last;
+    std::memcpy(&last, s + n - 16, sizeof last);
+    if (ReferenceCandidates(last) == 0) return n;
   }
 #endif
   while (k < n && !referenced[static_cast<unsigned char>(s[k])]) ++k;
@@ -67,6 +104,9 @@ class T_PageOutput {
   /// Writes the first min(strlen(s), m) characters of s (m = 0xFFFFFFFF: all of it), after a
   /// pending line feed or blank; nothing at all, pending requests included, when that is 0 characters.
   virtual void Write(const char* s, uint32_t m) = 0;
+  /// Write of the n characters from s (fewer than 2^32), for a caller that knows their number:
+  /// the same as Write(s, n), and an output need not measure them again.
+  virtual void WriteCounted(const char* s, size_t n) { Write(s, static_cast<uint32_t>(n)); }
   /// Hands the buffer to the target, then flushes the target. Pending requests stay pending.
   virtual void Flush() = 0;
   /// Switches the entity encoding; returns the previous setting.
@@ -94,7 +134,7 @@ class T_PageOutput {
       WriteAfterPending(s, n);
       return;
     }
-    Write(s, static_cast<uint32_t>(n));
+    WriteCounted(s, n);
   }
   /// Write of n characters (at least 1) with encoding on, without a call, where that would only
   /// copy them: nothing pending, room before the next hand-over, and none of them a character the
@@ -143,6 +183,53 @@ class T_PageOutput {
     WriteRun(s, n);
   }
 
+  /// RequestLineBreak without a call where the output offers room: with nothing pending the room
+  /// of a plain copy moves behind the line feed, and a request pending already just becomes one.
+  /// A page asks for a line break every few records, mostly right after a tag.
+  [[gnu::always_inline]] void RequestLineBreakInLine() {
+    if (encodedRoom_ != 0) {
+      HoldPending('\n');
+      return;
+    }
+    if (pendingRoom_ != 0) {
+      pending_ = '\n';
+      return;
+    }
+    RequestLineBreak();
+  }
+  /// RequestSpace, likewise: a request pending already stays as it is.
+  [[gnu::always_inline]] void RequestSpaceInLine() {
+    if (encodedRoom_ != 0) {
+      HoldPending(' ');
+      return;
+    }
+    if (pendingRoom_ != 0) return;
+    RequestSpace();
+  }
+
+  /// SetEncode without a call for an output that keeps its setting here (roomEnd_ set): switching
+  /// only moves the room it offers; any other output is asked through the call. Every piece of a
+  /// record sets the encoding it needs, and a page switches it on and off around each text that
+  /// needs a reference.
+  [[gnu::always_inline]] void SetEncodeInLine(bool on) {
+    if (roomEnd_ == nullptr) {
+      SetEncode(on);
+      return;
+    }
+    if (on == encodeOn_) return;
+    encodeOn_ = on;
+    if (on) {
+      // Only WriteUnreferencedRun still copies without a call.
+      runRoom_ = 0;
+      pendingRoom_ = 0;
+    } else if (pending_ == 0) {
+      runRoom_ = encodedRoom_;
+    } else {
+      // The pending character is stored without the hand-over test; the run must fit behind it.
+      pendingRoom_ = runAt_ < roomEnd_ ? static_cast<size_t>(roomEnd_ - runAt_ - 1) : 0;
+    }
+  }
+
   /// An attribute with its value between double quotes, as WriteSpacedRun of the name (at least
   /// one character), WriteRun of "=\"", WriteUnreferencedRun of the value and WriteRun of "\""
   /// write it, where each of them would only copy: the whole fits the room WriteRun offers and the
@@ -180,6 +267,16 @@ class T_PageOutput {
     pendingRoom_ = 0;
   }
 
+  // A request with nothing pending and room offered (encodedRoom_ not 0), as every output that
+  // offers room takes it: the character waits, and WriteRun may copy behind it what it could have
+  // copied before less the character's place (none with encoding on, where runRoom_ is 0).
+  [[gnu::always_inline]] void HoldPending(char c) {
+    pending_ = c;
+    pendingRoom_ = runRoom_ != 0 ? runRoom_ - 1 : 0;
+    runRoom_ = 0;
+    encodedRoom_ = 0;
+  }
+
   // Where WriteRun copies to, and how many characters it may copy there; 0 when Write would do
   // anything but copy them there.
   char* runAt_ = nullptr;
@@ -189,6 +286,13 @@ class T_PageOutput {
   size_t encodedRoom_ = 0;
   // The bytes that WriteUnreferencedRun leaves to a call; set when encodedRoom_ can be offered.
   const bool* referenced_ = nullptr;
+  // For an output that keeps its encoding setting here: the setting, and the point the room
+  // offered reaches at most (where its buffer is handed over). While nothing is pending the room
+  // offered is all of that (encodedRoom_; runRoom_ too with encoding off), and while a character is
+  // pending none but pendingRoom_ (with encoding off): SetEncodeInLine keeps to that. Null for an
+  // output that offers no room.
+  bool encodeOn_ = false;
+  const char* roomEnd_ = nullptr;
   // What a request writes before the next character: '\n', ' ' or 0 for none.
   char pending_ = 0;
   // How many characters WriteRun may copy behind pending_ (which it writes first), where Write
@@ -213,6 +317,8 @@ class T_EntityEncoder final : public T_PageOutput {
   void Release() override;
   void PutChar(char c) override;
   void Write(const char* s, uint32_t m) override;
+  // The characters up to the first NUL, as Write measures them, without measuring them first.
+  void WriteCounted(const char* s, size_t n) override;
   void Flush() override;
   bool SetEncode(bool on) override;
   void RequestLineBreak() override;
@@ -229,6 +335,9 @@ class T_EntityEncoder final : public T_PageOutput {
   void Append(char c);
   void AppendRun(const char* s, size_t n);
   void AppendRunInParts(const char* s, size_t n);
+  // Write's work after the pending character with encoding on: n characters (at least 1), up to
+  // the first NUL among them. In line in both writes.
+  [[gnu::always_inline]] inline void EncodeRun(const char* s, size_t n);
   void Store(char c);
   void Encode(char c);
   // Encode of a byte whose reference the table does not hold.
@@ -238,13 +347,12 @@ class T_EntityEncoder final : public T_PageOutput {
   // The characters in the buffer; runAt_ is where the next one goes.
   int32_t Count() const { return static_cast<int32_t>(runAt_ - buffer_); }
   // Offers WriteRun the room of a plain copy, after any change of the state.
-  void OfferRoom();
+  [[gnu::always_inline]] inline void OfferRoom();
 
   Owned<T_ByteSink> target_;
   // The references of the encoder's setting, by byte (defined in the source).
   const T_Reference* references_ = nullptr;
   bool windowsReferences_;
-  bool encode_ = false;
   // Two beyond the hand-over point: the pending character and an entity's '&' are stored without it.
   char buffer_[kHandOverAt + 2];
 };

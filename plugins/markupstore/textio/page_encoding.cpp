@@ -769,15 +769,53 @@ size_t PutLibraryRun(const char* data, size_t from, size_t n, std::u32string& co
   return end;
 }
 
+// The character of a piece's payload (kind and body): a 'U' and one to six hexadecimal digits in
+// upper case, as EmitPiece reads them; false for any other payload.
+[[gnu::always_inline]] inline bool CharacterOfPiece(const char* payload, size_t size, uint32_t& codePoint) {
+  if (size < 2 || size > 7 || payload[0] != PROTECT_KIND_CHAR) return false;
+  uint32_t value = 0;
+  for (size_t k = 1; k < size; ++k) {
+    const auto d = static_cast<unsigned char>(payload[k]);
+    if (d >= '0' && d <= '9') value = value * 16 + (d - '0');
+    else if (d >= 'A' && d <= 'F') value = value * 16 + (d - 'A' + 10);
+    else return false;
+  }
+  codePoint = value;
+  return true;
+}
+
+// WholePieceEnd's work, in line where a run meets a piece: a page outside Windows-1252
+// holds one every few characters.
+[[gnu::always_inline]] inline size_t PieceEnd(const char* data, size_t at, size_t n) {
+  // What IsPayloadByte says of each byte, and the closing byte, looked up rather than compared.
+  static const struct T_PieceBytes {
+    uint8_t kind[256] = {};  // 1: payload, 2: the closing byte
+    T_PieceBytes() {
+      for (int u = 0; u < 256; ++u) kind[u] = IsPayloadByte(static_cast<unsigned char>(u)) ? 1 : 0;
+      kind[PROTECT_CLOSE] = 2;
+    }
+  } bytes;
+  if (static_cast<unsigned char>(data[at]) != PROTECT_OPEN) return 0;
+  // PutByte takes payload bytes while the piece has room for them; a closing byte ends it even
+  // when it is full.
+  const size_t limit = n - at < PROTECT_MAX_PAYLOAD + 2 ? n : at + PROTECT_MAX_PAYLOAD + 2;
+  for (size_t i = at + 1; i < limit; ++i) {
+    const uint8_t kind = bytes.kind[static_cast<unsigned char>(data[i])];
+    if (kind != 1) return kind == 2 ? i : 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 size_t T_PageTextEncoder::PutUtf8Run(const char* data, size_t from, size_t n, std::string& out) {
   static const T_Utf8OfBytes utf8;
   // Converted a window at a time into room on the stack (no byte becomes more than three) and
   // appended: room taken in the string itself for all that is left would be filled with zeros
-  // first, again after every piece that stops the run.
+  // first, again after every piece that stops the run. A piece that opens in a window may end
+  // beyond it; it is written into the room of its own length behind the window's.
   constexpr size_t kWindow = 512;
-  char converted[3 * kWindow];
+  char converted[3 * kWindow + PROTECT_MAX_PIECE];
   constexpr uint64_t kHighBits = 0x8080808080808080u;
   size_t i = from;
   while (i < n) {
@@ -812,6 +850,26 @@ size_t T_PageTextEncoder::PutUtf8Run(const char* data, size_t from, size_t n, st
       }
       const T_Utf8OfBytes::T_Sequence& sequence = utf8.of[c];
       if (sequence.n == 0) {
+        // A piece that lies whole in the data and is a reference, or a character UTF-8 holds,
+        // goes out here as EmitPiece writes it; any other piece, or a piece's byte on its own,
+        // stops the run for PutByte.
+        const size_t close = PieceEnd(data, i, n);
+        // The payload (kind and body) lies between the opening and the closing byte.
+        if (close >= i + 3 && data[i + 1] == PROTECT_KIND_REFERENCE) {
+          *at++ = '&';
+          for (size_t k = i + 2; k < close; ++k) *at++ = data[k];
+          *at++ = ';';
+          i = close + 1;
+          continue;
+        }
+        // A code point UTF-8 cannot carry is left to the reference EmitPiece writes for it.
+        if (uint32_t codePoint = 0; close != 0 && CharacterOfPiece(data + i + 1, close - i - 1, codePoint)) {
+          if (const size_t written = Plat_EncodeUtf8(codePoint, at); written != 0) {
+            at += written;
+            i = close + 1;
+            continue;
+          }
+        }
         stopped = true;
         break;
       }
@@ -847,7 +905,14 @@ void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
       if (i == n) break;
       // A piece that opens and closes within the data goes out at once, as its bytes one by one
       // through PutByte would write it.
-      if (const size_t close = WholePieceEnd(data, i, n); close != 0) {
+      if (const size_t close = PieceEnd(data, i, n); close != 0) {
+        // A character's piece (one for the codec, mostly) is taken as EmitPiece takes it, without
+        // being copied first.
+        if (uint32_t codePoint = 0; CharacterOfPiece(data + i + 1, close - i - 1, codePoint)) {
+          PutCodePoint(codePoint, out);
+          i = close + 1;
+          continue;
+        }
         pieceCount_ = close - i;
         std::memcpy(piece_, data + i, pieceCount_);
         EmitPiece(out);
@@ -861,25 +926,7 @@ void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
   FlushCodePoints(out);
 }
 
-size_t T_PageTextEncoder::WholePieceEnd(const char* data, size_t at, size_t n) {
-  // What IsPayloadByte says of each byte, and the closing byte, looked up rather than compared.
-  static const struct T_PieceBytes {
-    uint8_t kind[256] = {};  // 1: payload, 2: the closing byte
-    T_PieceBytes() {
-      for (int u = 0; u < 256; ++u) kind[u] = IsPayloadByte(static_cast<unsigned char>(u)) ? 1 : 0;
-      kind[PROTECT_CLOSE] = 2;
-    }
-  } bytes;
-  if (static_cast<unsigned char>(data[at]) != PROTECT_OPEN) return 0;
-  // PutByte takes payload bytes while the piece has room for them; a closing byte ends it even
-  // when it is full.
-  const size_t limit = n - at < PROTECT_MAX_PAYLOAD + 2 ? n : at + PROTECT_MAX_PAYLOAD + 2;
-  for (size_t i = at + 1; i < limit; ++i) {
-    const uint8_t kind = bytes.kind[static_cast<unsigned char>(data[i])];
-    if (kind != 1) return kind == 2 ? i : 0;
-  }
-  return 0;
-}
+size_t T_PageTextEncoder::WholePieceEnd(const char* data, size_t at, size_t n) { return PieceEnd(data, at, n); }
 
 bool T_PageTextEncoder::PassesThrough(const char* data, size_t n) const {
   if (pieceCount_ != 0 || !codePoints_.empty()) return false;
@@ -1017,14 +1064,7 @@ void T_PageTextEncoder::EmitPiece(std::string& out) {
     return;
   }
   uint32_t codePoint = 0;
-  bool valid = payload.size() >= 2 && payload.size() <= 7 && payload[0] == PROTECT_KIND_CHAR;
-  for (size_t i = 1; valid && i < payload.size(); ++i) {
-    unsigned char d = static_cast<unsigned char>(payload[i]);
-    if (d >= '0' && d <= '9') codePoint = codePoint * 16 + (d - '0');
-    else if (d >= 'A' && d <= 'F') codePoint = codePoint * 16 + (d - 'A' + 10);
-    else valid = false;
-  }
-  if (!valid) {
+  if (!CharacterOfPiece(payload.data(), payload.size(), codePoint)) {
     SpillPending(out);
     PutPlain(PROTECT_CLOSE, out);
     return;

@@ -235,7 +235,7 @@ void T_PageWriter::PutJoined(std::string_view first, std::string_view second, st
 void T_PageWriter::PutAfterBlank(std::string_view text) {
   // A blank asked for and nothing written stays a request, which a later one joins.
   if (text.empty()) {
-    output_->RequestSpace();
+    output_->RequestSpaceInLine();
     return;
   }
   output_->WriteSpacedRun(text.data(), text.size());
@@ -318,33 +318,33 @@ inline void T_PageWriter::EmitAttribute(const T_AttributeRef& attribute) {
   }
 }
 
-void T_PageWriter::WriteListOf(const T_MarkupRef& record) {
-  if (record.attributes == 0) return;
+void T_PageWriter::WriteListOf(T_HtmlLevel* level, int32_t attributes) {
+  if (attributes == 0) return;
   // A tag's list is a short inline row: its length and elements come from one reading of it,
   // the same the cursor's length and WriteAttributes' reading of the elements would give.
-  if (record.level != nullptr && record.attributes > 0) {
+  if (level != nullptr && attributes > 0) {
     int32_t elements[kListOnStack];
     int32_t kept = -1;
     const int32_t length =
-        record.level->AttributeLists().Lists().ReadInlineRow(record.attributes - 1, elements, kListOnStack, kept);
+        level->AttributeLists().Lists().ReadInlineRow(attributes - 1, elements, kListOnStack, kept);
     // A row that cannot be read is an empty list.
     if (length <= 0) return;
     // A list longer than the row's inline cells is read at once when it fits here, as
     // WriteAttributes reads it; when that read fails, WriteAttributes reads each element.
-    if (kept == length || (length <= kListOnStack &&
-                           record.level->AttributeLists().GetValues(record.attributes, 0, elements, length))) {
+    if (kept == length ||
+        (length <= kListOnStack && level->AttributeLists().GetValues(attributes, 0, elements, length))) {
       // Each attribute is written here in line: the checks WriteAttribute makes for it hold for
       // the whole list but the index, which a record that cannot be read leaves at 0.
       if (!output_) return;
       for (int32_t i = 0; i < length; ++i) {
-        const T_AttributeRef attribute(record.level, elements[i]);
+        const T_AttributeRef attribute(level, elements[i]);
         if (attribute.index != 0) EmitAttribute(attribute);
       }
       return;
     }
   }
   // A list whose row cannot be read gets length 0 from the cursor and is written as empty.
-  WriteAttributes(T_AttributeListCursor(record.level, record.attributes, 0, -1));
+  WriteAttributes(T_AttributeListCursor(level, attributes, 0, -1));
 }
 
 T_PageWriter::T_NameFacts T_PageWriter::FactsOf(const char* text) {
@@ -511,7 +511,7 @@ inline void T_PageWriter::WriteTag(const T_MarkupRef& record, T_TagForm form) {
   // An end tag is written without attributes, whatever its record holds.
   if (form != T_TagForm::End && record.attributes != 0) {
     Put(std::string_view(markup, length + 1));
-    WriteListOf(record);
+    WriteListOf(record.level, record.attributes);
     Encode(false);
     Put(form == T_TagForm::Empty ? "/>" : ">");
   } else if (form == T_TagForm::Start) {
@@ -531,15 +531,16 @@ inline void T_PageWriter::WriteTag(const T_MarkupRef& record, T_TagForm form) {
   if (breaks && !breakBefore) LineBreak();
 }
 
-void T_PageWriter::WriteServerBlock(const T_MarkupRef& record, std::string_view open, std::string_view close) {
+void T_PageWriter::WriteServerBlock(T_HtmlLevel* level, int32_t name, int32_t attributes, std::string_view open,
+                                    std::string_view close) {
   Encode(false);
   Begin(false);
   Put(open);
   // The code keeps the blank the page had between the opening (or the name) and the code, and
   // its case: "<?php echo", "<%String s", "<% If x" come back as they were.
-  Put(NameText(NameOf(record.level, record.name, false)));
-  if (CodeNeedsBlank(record)) Put(" ");
-  WriteListOf(record);
+  Put(NameText(NameOf(level, name, false)));
+  if (CodeNeedsBlank(level, name, attributes)) Put(" ");
+  WriteListOf(level, attributes);
   Encode(false);
   Put(close);
   // What the code prints is not known: it counts as shown.
@@ -550,38 +551,38 @@ void T_PageWriter::WriteServerBlock(const T_MarkupRef& record, std::string_view 
 // Code stored before server blocks kept their blank lost it with its name: a named block whose
 // code begins at once ("<?php" and "echo") had been separated by white space, since a name ends
 // there. Code of a block without a name is written as stored.
-bool T_PageWriter::CodeNeedsBlank(const T_MarkupRef& record) {
-  if (record.name == 0) return false;
+bool T_PageWriter::CodeNeedsBlank(T_HtmlLevel* level, int32_t name, int32_t attributes) {
+  if (name == 0) return false;
   int32_t firstElement = 0;
   // The list's row mostly keeps its first cell inline: read as WriteListOf reads it, else with
   // the cursor.
   int32_t cells[kListOnStack];
   int32_t kept = -1;
-  const int32_t length = record.level != nullptr && record.attributes > 0
-                             ? record.level->AttributeLists().Lists().ReadInlineRow(record.attributes - 1, cells,
-                                                                                     kListOnStack, kept)
-                             : -1;
+  const int32_t length =
+      level != nullptr && attributes > 0
+          ? level->AttributeLists().Lists().ReadInlineRow(attributes - 1, cells, kListOnStack, kept)
+          : -1;
   if (length > 0 && kept >= 1) {
     firstElement = cells[0];
   } else {
-    T_AttributeListCursor cursor(record.level, record.attributes, 0, -1);
+    T_AttributeListCursor cursor(level, attributes, 0, -1);
     if (!cursor.HasMore()) return false;
     firstElement = cursor.Current();
   }
-  const T_AttributeRef first(record.level, firstElement);
+  const T_AttributeRef first(level, firstElement);
   const int32_t type = first.AttributeType();
   // Named attributes ask for a blank of their own.
   if (type != AttrRawText && type != AttrEncodedText) return false;
-  const std::string_view code = TextOf(record.level, first.value);
+  const std::string_view code = TextOf(level, first.value);
   return !code.empty() && code[0] != ' ' && code[0] != '\t' && code[0] != '\n';
 }
 
-void T_PageWriter::WriteEnclosedText(const T_MarkupRef& record, std::string_view open, std::string_view close) {
+void T_PageWriter::WriteEnclosedText(T_HtmlLevel* level, int32_t text, std::string_view open, std::string_view close) {
   Encode(false);
   LineBreak();
   Begin(false);
   Put(open);
-  Put(TextOf(record.level, record.text));
+  Put(TextOf(level, text));
   Put(close);
   LineBreak();
 }
@@ -609,7 +610,7 @@ inline void T_PageWriter::WriteText(const T_MarkupRef& record) {
     endsWithLineFeed_ = start[length - 1] == '\n';
   }
   if (holdBlank) {
-    output_->RequestSpace();
+    output_->RequestSpaceInLine();
     endsWithLineFeed_ = false;
   }
   Shown(!blanksOnly);
@@ -630,10 +631,10 @@ void T_PageWriter::WriteEncodedValue(std::string_view text) {
     start = at + 1;
   };
   if (!serverPage_) {
-    // Most values hold nothing the encoding replaces, a double quote included: they are copied
-    // at once, without looking for quotes first.
-    if (output_->WriteUnreferencedRun(start, text.size())) return;
-    // Only double quotes need a reference of their own: the runs between them go out at once.
+    // A value here mostly holds a character the encoding replaces (one that holds none was
+    // mostly written whole with its attribute already). Only double quotes need a reference of
+    // their own: the runs between them go out at once, each copied as far as nothing in it is
+    // replaced.
     const char* p = start;
     while ((p = static_cast<const char*>(std::memchr(p, '"', static_cast<size_t>(end - p)))) != nullptr) {
       reference(p, "&quot;");
@@ -709,17 +710,17 @@ inline void T_PageWriter::EmitRecord(const T_MarkupRef& record) {
     case RowComment:
       // The body keeps its own blanks: "<!--#include ... -->" and "<!--[if IE]>" must come back
       // exactly as they were read.
-      WriteEnclosedText(record, "<!--", "-->");
+      WriteEnclosedText(record.level, record.text, "<!--", "-->");
       break;
     case RowBangBlock:
-      WriteEnclosedText(record, "<!", ">");
+      WriteEnclosedText(record.level, record.text, "<!", ">");
       break;
     case RowTripleBangBlock:
-      WriteEnclosedText(record, "<!!!", ">");
+      WriteEnclosedText(record.level, record.text, "<!!!", ">");
       break;
     case RowQuestionBlock:
     case RowQuestionBlockAlt:
-      WriteServerBlock(record, "<?", "?>");
+      WriteServerBlock(record.level, record.name, record.attributes, "<?", "?>");
       break;
     case RowArguments:
     case RowArgumentsAlt:
@@ -727,11 +728,11 @@ inline void T_PageWriter::EmitRecord(const T_MarkupRef& record) {
       // page had it: nothing is added to it.
       if (record.attributes != 0) {
         Begin(false);
-        WriteListOf(record);
+        WriteListOf(record.level, record.attributes);
       }
       break;
     case RowPercentBlock:
-      WriteServerBlock(record, "<%", "%>");
+      WriteServerBlock(record.level, record.name, record.attributes, "<%", "%>");
       break;
     case RowBracketBlock:
       LineBreak();
@@ -739,7 +740,7 @@ inline void T_PageWriter::EmitRecord(const T_MarkupRef& record) {
       Encode(false);
       Put("[");
       if (record.text != 0) Put(TextOf(record.level, record.text));
-      else WriteListOf(record);
+      else WriteListOf(record.level, record.attributes);
       Encode(false);
       Put("]");
       Shown(true);

@@ -94,15 +94,18 @@ class T_PageWriter {
   const int32_t* ReadRowCells(T_SymMatrix* matrix, int32_t row, int32_t length);
   // Whether the tag table knows the tag as one that breaks the text flow.
   bool IsBlockTag(const char* name) const;
-  // The record's attribute list, when its field is set.
-  void WriteListOf(const T_MarkupRef& record);
+  // A record's attribute list, when its field is set. The functions a record's writing calls
+  // out of line take the fields they need rather than the record: the record then stays in
+  // registers instead of being stored for its address, once per record.
+  void WriteListOf(T_HtmlLevel* level, int32_t attributes);
   // The parts of the row types that share a shape.
   enum class T_TagForm { Start, End, Empty };  // <name ...>, </name>, <name .../>
   [[gnu::always_inline]] inline void WriteTag(const T_MarkupRef& record, T_TagForm form);
-  void WriteServerBlock(const T_MarkupRef& record, std::string_view open, std::string_view close);
+  void WriteServerBlock(T_HtmlLevel* level, int32_t name, int32_t attributes, std::string_view open,
+                        std::string_view close);
   // Whether the code of a server block must be set apart from the block's name by a blank.
-  static bool CodeNeedsBlank(const T_MarkupRef& record);
-  void WriteEnclosedText(const T_MarkupRef& record, std::string_view open, std::string_view close);
+  static bool CodeNeedsBlank(T_HtmlLevel* level, int32_t name, int32_t attributes);
+  void WriteEnclosedText(T_HtmlLevel* level, int32_t text, std::string_view open, std::string_view close);
   [[gnu::always_inline]] inline void WriteText(const T_MarkupRef& record);
   void WriteEncodedValue(std::string_view text);
   // Writes n characters with encoding on. A run in which the encoding replaces nothing comes out
@@ -112,12 +115,12 @@ class T_PageWriter {
     const size_t copied = output_->WriteUnreferencedStart(s, n);
     if (n != 0 && copied == n) return;
     Encode(true);
-    output_->Write(s + copied, static_cast<uint32_t>(n - copied));
+    output_->WriteCounted(s + copied, n - copied);
   }
   // Switches the output's entity encoding, unless it is in that setting already.
   void Encode(bool on) {
     if (encoding_ != static_cast<int8_t>(on)) {
-      output_->SetEncode(on);
+      output_->SetEncodeInLine(on);
       encoding_ = static_cast<int8_t>(on);
     }
   }
@@ -160,7 +163,7 @@ class T_PageWriter {
     if (!wanted || !wroteAny_ || endsWithLineFeed_ || verbatimDepth_ > 0) return;
     // A text that is a blank and nothing else is white space already: the line feed takes its place.
     if (!lineStart_ && !startsOwnLine && !blankOnly) return;
-    output_->RequestLineBreak();
+    output_->RequestLineBreakInLine();
     skipBlank_ = true;
   }
   void Shown(bool visible);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace parser_html_ns {
 namespace {
@@ -477,28 +478,227 @@ TEST(T_EntityEncoder, UnreferencedRunsEqualEncodedWrites) {
   }
 }
 
-// Every byte value, in several places of a run (first, last, in between): the run is copied as it
-// is exactly when encoding leaves that character as it is.
+// The sink's side of an encoder: each chunk handed over, and each flush, in order.
+class T_ChunkSink final : public T_ByteSink {
+ public:
+  explicit T_ChunkSink(std::vector<std::string>* chunks) : chunks_(chunks) {}
+  void Release() override { delete this; }
+  void PutChar(char c) override { chunks_->push_back(std::string(1, c)); }
+  void Write(const char* s, uint32_t m) override {
+    if (s != nullptr) chunks_->push_back(std::string(s, strnlen(s, m)));
+  }
+  void Flush() override { chunks_->push_back("<flush>"); }
+  void Close() override {}
+
+ private:
+  std::vector<std::string>* chunks_;
+};
+
+// A request made in line leaves the encoder as the request through the call does: the same room
+// behind the pending character (a run that just fits, and one character more, around the
+// hand-over point), the same characters and the same chunks handed over.
+TEST(T_EntityEncoder, RequestsInLineEqualTheirCalls) {
+  struct Case {
+    int fill;
+    int before;  // pending already: 0 none, 1 a blank, 2 a line break
+    bool encode;
+  };
+  std::vector<Case> cases;
+  for (const int fill : {0, 1, 100, kAt - 3, kAt - 2, kAt - 1, kAt}) {
+    for (const int before : {0, 1, 2}) {
+      for (const bool encode : {false, true}) cases.push_back(Case{fill, before, encode});
+    }
+  }
+  for (const Case& c : cases) {
+    for (const int request : {1, 2}) {
+      // Runs measured from the fill: one that fits behind the pending character before the
+      // hand-over point, one that reaches it, one beyond it.
+      const size_t fits = c.fill < kAt - 1 ? static_cast<size_t>(kAt - 1 - c.fill) : 1;
+      for (const size_t length : {size_t{1}, fits, fits + 1, fits + 2}) {
+        auto run = [&](bool inLine) {
+          std::vector<std::string> chunks;
+          Owned<T_PageOutput> encoder = T_EntityEncoder::Create(Owned<T_ByteSink>(new T_ChunkSink(&chunks)));
+          encoder->Write(std::string(static_cast<size_t>(c.fill), 'f').c_str(), 0xFFFFFFFFu);
+          encoder->SetEncode(c.encode);
+          if (c.before == 1) encoder->RequestSpace();
+          if (c.before == 2) encoder->RequestLineBreak();
+          if (inLine) {
+            if (request == 1) encoder->RequestSpaceInLine();
+            else encoder->RequestLineBreakInLine();
+          } else {
+            if (request == 1) encoder->RequestSpace();
+            else encoder->RequestLineBreak();
+          }
+          // Written through the room the request left: no call in between decides it afresh.
+          const std::string text(length, c.encode ? '<' : 'r');
+          if (!encoder->WriteUnreferencedRun(text.data(), text.size())) encoder->WriteRun(text.data(), text.size());
+          encoder->WriteRun("|", 1);
+          encoder->Write("end", 0xFFFFFFFFu);
+          encoder.Reset();
+          return chunks;
+        };
+        const std::vector<std::string> called = run(false);
+        EXPECT_EQ(run(true), called) << c.fill << " " << c.before << " " << c.encode << " " << request << " " << length;
+        std::string all;
+        for (const std::string& chunk : called) all += chunk;
+        const char pending = c.before == 2 || request == 2 ? '\n' : ' ';
+        const std::string text = c.encode ? std::string() : std::string(length, 'r');
+        EXPECT_EQ(all.substr(static_cast<size_t>(c.fill), 1), std::string(1, pending)) << c.fill << " " << request;
+        if (!c.encode) {
+          EXPECT_EQ(all.substr(static_cast<size_t>(c.fill) + 1), text + "|end") << c.fill;
+        }
+      }
+    }
+  }
+}
+
+// The setting switched in line leaves the encoder as SetEncode does: the same room for what
+// follows (runs that fit, reach and pass the hand-over point, behind a pending character or not,
+// after a reference stored past that point), the same characters and the same chunks.
+TEST(T_EntityEncoder, SettingsInLineEqualTheirCalls) {
+  struct Case {
+    int fill;
+    bool reference;  // a reference written last, encoded
+    int before;      // pending: 0 none, 1 a blank, 2 a line break
+    bool from;       // the setting before the switch
+  };
+  std::vector<Case> cases;
+  for (const int fill : {0, 1, 100, kAt - 3, kAt - 2, kAt - 1, kAt}) {
+    for (const bool reference : {false, true}) {
+      for (const int before : {0, 1, 2}) {
+        for (const bool from : {false, true}) cases.push_back(Case{fill, reference, before, from});
+      }
+    }
+  }
+  for (const Case& c : cases) {
+    for (const bool to : {false, true}) {
+      const int used = c.fill + (c.reference ? 6 : 0);
+      const size_t fits = used < kAt - 1 ? static_cast<size_t>(kAt - 1 - used) : 1;
+      for (const size_t length : {size_t{1}, fits, fits + 1, fits + 2}) {
+        auto run = [&](bool inLine) {
+          std::vector<std::string> chunks;
+          Owned<T_PageOutput> encoder = T_EntityEncoder::Create(Owned<T_ByteSink>(new T_ChunkSink(&chunks)));
+          encoder->Write(std::string(static_cast<size_t>(c.fill), 'f').c_str(), 0xFFFFFFFFu);
+          if (c.reference) {
+            encoder->SetEncode(true);
+            encoder->Write("\xE4", 0xFFFFFFFFu);
+          }
+          encoder->SetEncode(c.from);
+          if (c.before == 1) encoder->RequestSpace();
+          if (c.before == 2) encoder->RequestLineBreak();
+          if (inLine) {
+            encoder->SetEncodeInLine(to);
+          } else {
+            encoder->SetEncode(to);
+          }
+          // Written through the room the switch left, then with the setting it made; the run ends
+          // in a character that only encoding changes.
+          const std::string text = std::string(length - 1, 'r') + "<";
+          if (!encoder->WriteUnreferencedRun(text.data(), text.size())) encoder->WriteRun(text.data(), text.size());
+          encoder->WriteRun("|", 1);
+          encoder->Write("<", 0xFFFFFFFFu);
+          encoder.Reset();
+          return chunks;
+        };
+        const std::vector<std::string> called = run(false);
+        EXPECT_EQ(run(true), called) << c.fill << " " << c.reference << " " << c.before << " " << c.from << " " << to
+                                     << " " << length;
+        std::string all;
+        for (const std::string& chunk : called) all += chunk;
+        const std::string pending = c.before == 1 ? " " : c.before == 2 ? "\n" : "";
+        const std::string less = to ? "&lt;" : "<";
+        EXPECT_EQ(all, std::string(static_cast<size_t>(c.fill), 'f') + (c.reference ? "&auml;" : "") + pending +
+                           std::string(length - 1, 'r') + less + "|" + less);
+      }
+    }
+  }
+}
+
+// A counted write writes what Write of the same count writes: up to the first NUL, nothing at all
+// (a pending character included) for a first NUL, with either setting and around the hand-over point.
+TEST(T_EntityEncoder, CountedWritesEqualWrites) {
+  struct Case {
+    const char* what;
+    int fill;
+    bool pending;
+    bool encode;
+    std::string run;
+  };
+  const Case cases[] = {
+      {"markup", 10, false, false, "<p class=x>"},
+      {"text", 10, false, true, "a<b & \xE4" "c"},
+      {"a NUL in markup", 10, true, false, std::string("ab\0<cd", 6)},
+      {"a NUL in text", 10, true, true, std::string("a<b\0<cd", 7)},
+      {"a NUL right after a reference", 10, false, true, std::string("a<\0<", 4)},
+      {"a NUL first", 10, true, true, std::string("\0<a", 3)},
+      {"a NUL first in markup", 10, true, false, std::string("\0ab", 3)},
+      {"nothing", 10, true, false, ""},
+      {"across the hand-over point", kAt - 3, true, true, "x<y>z\xFC"},
+      {"longer than the buffer", 5, false, false, kLongerThanBuffer},
+      {"longer than the buffer, encoded", 5, true, true, kLongerThanBuffer + "<"},
+  };
+  for (const Case& c : cases) {
+    auto run = [&](bool counted) {
+      std::vector<std::string> chunks;
+      Owned<T_PageOutput> encoder = T_EntityEncoder::Create(Owned<T_ByteSink>(new T_ChunkSink(&chunks)));
+      encoder->Write(std::string(static_cast<size_t>(c.fill), 'f').c_str(), 0xFFFFFFFFu);
+      encoder->SetEncode(c.encode);
+      if (c.pending) encoder->RequestLineBreak();
+      if (counted) {
+        encoder->WriteCounted(c.run.data(), c.run.size());
+      } else {
+        encoder->Write(c.run.data(), static_cast<uint32_t>(c.run.size()));
+      }
+      // A blank asked for now gives way to a line break still pending, not to one written.
+      encoder->RequestSpace();
+      encoder->SetEncode(false);
+      encoder->WriteRun("|", 1);
+      encoder.Reset();
+      return chunks;
+    };
+    const std::vector<std::string> written = run(false);
+    EXPECT_EQ(run(true), written) << c.what;
+    std::string all;
+    for (const std::string& chunk : written) all += chunk;
+    EXPECT_EQ(all.back(), '|') << c.what;
+  }
+}
+
+// Every byte value, in several places of a run (first, last, in between) of lengths a run is
+// looked at in different ways (a few bytes, one look at a short run, blocks of sixteen and what
+// is left of them): the run is copied as it is exactly when encoding leaves that character as it is.
 TEST(T_EntityEncoder, UnreferencedRunsAreThoseEncodingLeavesAsTheyAre) {
+  struct Shape {
+    size_t length;
+    std::vector<size_t> places;
+  };
+  const Shape shapes[] = {
+      {1, {0}},         {3, {0, 1, 2}},           {4, {0, 1, 2, 3}},          {7, {0, 3, 4, 6}},
+      {8, {0, 4, 7}},   {11, {0, 2, 3, 7, 8, 10}}, {15, {0, 7, 8, 14}},        {16, {0, 15}},
+      {18, {0, 5, 7, 8, 15, 17}},                  {33, {0, 16, 17, 31, 32}},
+  };
   for (const bool windows : {false, true}) {
     for (int u = 0; u < 256; ++u) {
-      for (const size_t place : {size_t{0}, size_t{5}, size_t{7}, size_t{8}, size_t{15}, size_t{17}}) {
-        std::string run(18, 'a');
-        run[place] = static_cast<char>(u);
-        // The character on its own, encoded without looking at any run.
-        PString encoded;
-        Owned<T_PageOutput> encoder = T_EntityEncoder::Create(OpenStringOutput(&encoded), windows);
-        encoder->SetEncode(true);
-        encoder->PutChar(static_cast<char>(u));
-        encoder.Reset();
-        const bool unchanged = u != 0 && Text(encoded) == std::string(1, static_cast<char>(u));
-        PString copied;
-        encoder = T_EntityEncoder::Create(OpenStringOutput(&copied), windows);
-        EXPECT_EQ(encoder->WriteUnreferencedRun(run.data(), run.size()), unchanged)
-            << "byte " << u << " at " << place << (windows ? " with" : " without") << " Windows references";
-        encoder.Reset();
-        if (unchanged) {
-          EXPECT_EQ(Text(copied), run) << "byte " << u << " at " << place;
+      for (const Shape& shape : shapes) {
+        for (const size_t place : shape.places) {
+          std::string run(shape.length, 'a');
+          run[place] = static_cast<char>(u);
+          // The character on its own, encoded without looking at any run.
+          PString encoded;
+          Owned<T_PageOutput> encoder = T_EntityEncoder::Create(OpenStringOutput(&encoded), windows);
+          encoder->SetEncode(true);
+          encoder->PutChar(static_cast<char>(u));
+          encoder.Reset();
+          const bool unchanged = u != 0 && Text(encoded) == std::string(1, static_cast<char>(u));
+          PString copied;
+          encoder = T_EntityEncoder::Create(OpenStringOutput(&copied), windows);
+          EXPECT_EQ(encoder->WriteUnreferencedRun(run.data(), run.size()), unchanged)
+              << "byte " << u << " at " << place << " of " << shape.length << (windows ? " with" : " without")
+              << " Windows references";
+          encoder.Reset();
+          if (unchanged) {
+            EXPECT_EQ(Text(copied), run) << "byte " << u << " at " << place;
+          }
         }
       }
     }

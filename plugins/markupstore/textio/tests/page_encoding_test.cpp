@@ -461,6 +461,16 @@ TEST(PageConversion, PiecesPerPageEncoding) {
       // The longest payload a piece takes, and one byte more: no piece.
       {"\x81Rabcdefghijk\x8D", "&abcdefghijk;", "&abcdefghijk;"},
       {"\x81Rabcdefghijkl\x8D", "\xC2\x81Rabcdefghijkl\xC2\x8D", "\x81Rabcdefghijkl\x8D"},
+      // Characters UTF-8 cannot carry, digits that are no digits of a piece, payloads too short
+      // or too long for a character.
+      {"\x81UD800\x8D", "&#55296;", "&#55296;"},
+      {"\x81U110000\x8D", "&#1114112;", "&#1114112;"},
+      {"\x81U0000E4\x8D", "\xC3\xA4", "\xE4"},
+      {"\x81U00000E4\x8D", "\xC2\x81U00000E4\xC2\x8D", "\x81U00000E4\x8D"},
+      {"\x81U00e4\x8D", "\xC2\x81U00e4\xC2\x8D", "\x81U00e4\x8D"},
+      {"\x81\x8D", "\xC2\x81\xC2\x8D", "\x81\x8D"},
+      {"\x81U\x8D", "\xC2\x81U\xC2\x8D", "\x81U\x8D"},
+      {"\x81R\x8D", "\xC2\x81R\xC2\x8D", "\x81R\x8D"},
       // Runs of plain bytes around pieces, and a piece left open at the end.
       {"ab\xE4" "c\x81U2192\x8D" "de\x81R#8594\x8D\xFC" "f\x81", "ab\xC3\xA4" "c\xE2\x86\x92" "de&#8594;\xC3\xBC" "f\xC2\x81",
        "ab\xE4" "c&#8594;de&#8594;\xFC" "f\x81"},
@@ -481,6 +491,37 @@ TEST(PageConversion, PiecesPerPageEncoding) {
         EXPECT_EQ(out, expected) << row.text << " " << split;
       }
     }
+  }
+}
+
+// UTF-8 is converted a few hundred bytes at a time: a piece written with the run around it comes
+// out the same wherever it falls, also when it opens in one stretch and closes in the next, and
+// when pieces follow each other without a plain byte between them.
+TEST(PageConversion, PiecesAtEveryPlaceOfALongUtf8Run) {
+  const std::pair<std::string, std::string> pieces[] = {
+      {"\x81Rabcdefghijk\x8D", "&abcdefghijk;"},
+      {"\x81U2192\x8D", "\xE2\x86\x92"},
+      {"\x81U1F600\x8D", "\xF0\x9F\x98\x80"},
+      {"\x81U9\x8D", "\x09"},
+  };
+  for (const auto& [piece, bytes] : pieces) {
+    for (size_t lead = 490; lead < 530; ++lead) {
+      // Plain bytes that become three each, then ASCII, then the piece twice.
+      const std::string wide(lead / 3, '\xE4');
+      const std::string ascii(lead - lead / 3, 'a');
+      const std::string text = wide + ascii + piece + piece + "b";
+      std::string expected;
+      for (size_t k = 0; k < wide.size(); ++k) expected += "\xC3\xA4";
+      expected += ascii + bytes + bytes + "b";
+      EXPECT_EQ(EncodePageText(text, T_PageEncoding::Utf8()), expected) << piece << " " << lead;
+    }
+    std::string many;
+    std::string expected;
+    for (int k = 0; k < 300; ++k) {
+      many += piece;
+      expected += bytes;
+    }
+    EXPECT_EQ(EncodePageText(many, T_PageEncoding::Utf8()), expected) << piece;
   }
 }
 
