@@ -784,8 +784,9 @@ size_t PutLibraryRun(const char* data, size_t from, size_t n, std::u32string& co
   return true;
 }
 
-// WholePieceEnd's work, in line where a run meets a piece: a page outside Windows-1252
-// holds one every few characters.
+// Where the closing byte of a piece that opens at `at` lies, for a piece whose payload PutByte
+// would take whole before n; 0 for anything else. In line where a run meets a piece: a page
+// outside Windows-1252 holds one every few characters.
 [[gnu::always_inline]] inline size_t PieceEnd(const char* data, size_t at, size_t n) {
   // What IsPayloadByte says of each byte, and the closing byte, looked up rather than compared.
   static const struct T_PieceBytes {
@@ -925,8 +926,6 @@ void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
   }
   FlushCodePoints(out);
 }
-
-size_t T_PageTextEncoder::WholePieceEnd(const char* data, size_t at, size_t n) { return PieceEnd(data, at, n); }
 
 bool T_PageTextEncoder::PassesThrough(const char* data, size_t n) const {
   if (pieceCount_ != 0 || !codePoints_.empty()) return false;

@@ -243,11 +243,10 @@ class T_PageTextEncoder {
  private:
   void PutByte(unsigned char c, std::string& out);
   // Converts the UTF-8 page's bytes from `from` on, outside a piece, up to the end or a byte that
-  // PutByte must take (a piece's opening); returns where it stopped.
+  // PutByte must take; a piece that lies whole in the data and is a reference or a character
+  // UTF-8 holds is written on the way, any other piece's opening stops the run. Returns where it
+  // stopped.
   size_t PutUtf8Run(const char* data, size_t from, size_t n, std::string& out);
-  // Where the closing byte of a piece that opens at `at` lies, for a piece whose payload PutByte
-  // would take whole before n; 0 for anything else.
-  static size_t WholePieceEnd(const char* data, size_t at, size_t n);
   void PutPlain(unsigned char c, std::string& out);
   void PutCodePoint(uint32_t codePoint, std::string& out);
   void PutReference(uint32_t codePoint, std::string& out);
