@@ -11,56 +11,23 @@
 
 namespace parser_sym_ns {
 
-namespace {
-
-// The tables kept for the calling thread. The thread-local itself has no destructor (one look-up
-// a use); a closer registered with the first table kept frees what is left when the thread ends.
-struct T_KeptTable {
-  void* table;
-  size_t room;
-};
-constexpr size_t kKeptTables = 4;
-struct T_KeptTables {
-  T_KeptTable items[kKeptTables];
-  size_t count;
-  bool armed;
-  bool closed;
-};
-thread_local T_KeptTables t_kept = {};
-
-}  // namespace
+thread_local T_TextIndex::KeptTables T_TextIndex::kept_;
 
 void T_TextIndex::Keep(std::unique_ptr<Entry[]> table, size_t room) {
-  T_KeptTables& kept = t_kept;
-  if (room > kParkRoom || kept.count >= kKeptTables || kept.closed) return;
-  if (!kept.armed) {
-    struct T_Closer {
-      ~T_Closer() {
-        T_KeptTables& left = t_kept;
-        while (left.count > 0) delete[] static_cast<Entry*>(left.items[--left.count].table);
-        // An index freed by a later thread-exit destructor gives its table back instead.
-        left.closed = true;
-      }
-    };
-    thread_local T_Closer closer;
-    static_cast<void>(closer);
-    kept.armed = true;
-  }
-  kept.items[kept.count++] = T_KeptTable{table.release(), room};
+  if (room > kParkRoom) return;
+  kept_.Put(KeptTable{table.release(), room});
 }
 
 std::unique_ptr<T_TextIndex::Entry[]> T_TextIndex::TakeKept(size_t room, size_t* keptRoom) {
-  T_KeptTables& kept = t_kept;
   // The smallest that fits: the whole table is cleared, so a larger one costs its room again.
-  size_t best = kKeptTables;
-  for (size_t i = 0; i < kept.count; ++i) {
-    if (kept.items[i].room >= room && (best == kKeptTables || kept.items[i].room < kept.items[best].room)) best = i;
+  KeptTable kept{};
+  if (!kept_.TakeBest(
+          kept, [room](const KeptTable& item) { return item.room >= room; },
+          [](const KeptTable& a, const KeptTable& b) { return a.room < b.room; })) {
+    return nullptr;
   }
-  if (best == kKeptTables) return nullptr;
-  const T_KeptTable item = kept.items[best];
-  kept.items[best] = kept.items[--kept.count];
-  *keptRoom = item.room;
-  return std::unique_ptr<Entry[]>(static_cast<Entry*>(item.table));
+  *keptRoom = kept.room;
+  return std::unique_ptr<Entry[]>(kept.table);
 }
 
 void T_TextIndex::Clear() {

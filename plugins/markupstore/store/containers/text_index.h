@@ -12,6 +12,8 @@
 #include <cstring>
 #include <memory>
 
+#include "thread_park.h"
+
 namespace parser_sym_ns {
 
 class T_TextIndex {
@@ -152,6 +154,13 @@ class T_TextIndex {
   // cleared.
   static std::unique_ptr<Entry[]> TakeKept(size_t room, size_t* kept);
   static constexpr size_t kParkRoom = 128;
+  struct KeptTable {
+    Entry* table;
+    size_t room;
+  };
+  static void ReleaseKept(KeptTable kept) { delete[] kept.table; }
+  using KeptTables = T_ThreadKeep<KeptTable, 4, &ReleaseKept>;
+  static thread_local KeptTables kept_;
   size_t Mask() const { return room_ - 1; }
 
   static uint64_t Word(const char* at) {

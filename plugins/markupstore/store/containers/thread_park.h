@@ -8,22 +8,47 @@
 
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 
 namespace parser_sym_ns {
 
-// Up to N objects kept for the calling thread. Its own thread-local has no destructor, so that a
-// take or a put finds it with one thread-storage look-up (a thread-local with a destructor costs
-// a second one, for the guard of its registration, at every use); the objects still kept when the
-// thread ends are freed by a closer, registered by the thread's first put. One park per
-// instantiation: the closer is a thread-local of the instantiation's Close.
-template <typename T, std::size_t N>
-class T_ThreadPark {
+// Up to N items kept for the calling thread. An item is a plain value (a pointer, with whatever its
+// user needs to know of the object) and Release frees the object of an item the park does not
+// keep. So the park's own thread-local has no destructor, and a take or a put finds it with one
+// thread-storage look-up (a thread-local with a destructor costs a second one, for the guard of its
+// registration, at every use); the items still kept when the thread ends are released by a closer,
+// registered by the thread's first put. One park per instantiation: the closer is a thread-local
+// of the instantiation's Arm.
+template <typename Item, std::size_t N, void (*Release)(Item)>
+class T_ThreadKeep {
+  static_assert(std::is_trivially_destructible_v<Item>, "the park's thread-local must have no destructor");
+
  public:
-  std::unique_ptr<T> Take() { return count_ > 0 ? std::unique_ptr<T>(items_[--count_]) : nullptr; }
-  // Keeps the object when there is place (else it is freed).
-  void Put(std::unique_ptr<T> item) {
-    if (count_ >= N || closed_) return;
-    items_[count_++] = item.release();
+  // The item put last; false when none is kept.
+  bool Take(Item& item) {
+    if (count_ == 0) return false;
+    item = items_[--count_];
+    return true;
+  }
+  // The kept item that better(a, b) prefers among those fits(item) accepts; false when none fits.
+  template <typename Fits, typename Better>
+  bool TakeBest(Item& item, Fits fits, Better better) {
+    std::size_t best = count_;
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (fits(items_[i]) && (best == count_ || better(items_[i], items_[best]))) best = i;
+    }
+    if (best == count_) return false;
+    item = items_[best];
+    items_[best] = items_[--count_];
+    return true;
+  }
+  // Keeps the item when there is place, else releases it.
+  void Put(Item item) {
+    if (count_ >= N || closed_) {
+      Release(item);
+      return;
+    }
+    items_[count_++] = item;
     // Last, so that the park's address is not looked up again after the call.
     if (!armed_) Arm();
   }
@@ -31,10 +56,10 @@ class T_ThreadPark {
  private:
   [[gnu::noinline]] void Arm() {
     struct T_Closer {
-      T_ThreadPark* park;
+      T_ThreadKeep* park;
       ~T_Closer() {
-        while (park->count_ > 0) delete park->items_[--park->count_];
-        // A put from a later thread-exit destructor frees its object instead of keeping it.
+        while (park->count_ > 0) Release(park->items_[--park->count_]);
+        // A put from a later thread-exit destructor releases its item instead of keeping it.
         park->closed_ = true;
       }
     };
@@ -42,10 +67,30 @@ class T_ThreadPark {
     armed_ = true;
   }
 
-  T* items_[N] = {};
+  Item items_[N] = {};
   std::size_t count_ = 0;
   bool armed_ = false;
   bool closed_ = false;
+};
+
+template <typename T>
+void DeleteParked(T* object) {
+  delete object;
+}
+
+// Up to N whole objects kept for the calling thread, taken and put as their owners hold them.
+template <typename T, std::size_t N>
+class T_ThreadPark {
+ public:
+  std::unique_ptr<T> Take() {
+    T* object = nullptr;
+    return keep_.Take(object) ? std::unique_ptr<T>(object) : nullptr;
+  }
+  // Keeps the object when there is place (else it is freed).
+  void Put(std::unique_ptr<T> object) { keep_.Put(object.release()); }
+
+ private:
+  T_ThreadKeep<T*, N, &DeleteParked<T>> keep_;
 };
 
 }  // namespace parser_sym_ns
