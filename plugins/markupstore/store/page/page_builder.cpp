@@ -109,6 +109,31 @@ bool NeedsNormalising(const char* p, size_t n) {
   return true;
 }
 
+// What the builders of a thread worked out for the short tag names they met, by tag table: the
+// shared tables never change (T_TagTable::MakeHtml, MakeWml), nor do the name lists of the line
+// layout, so a name's role and whether it keeps its text are the same on every page read with one
+// of them (or with none). A page meets a few dozen names, nearly all of them met on the pages read
+// before it; each would otherwise go through the tag table and the line layout's lists again, page
+// after page. Direct-mapped like the short names of a page, by the name's word; an entry tells its
+// table, so that the tables of two kinds never answer for each other. Per thread, so that builders
+// on other threads neither wait for it nor write it under each other.
+struct T_KnownTagFacts {
+  uint64_t word;  // 0: none
+  const T_TagTable* table;
+  uint8_t facts;
+};
+constexpr int32_t kKnownTagBits = 7;
+thread_local std::array<T_KnownTagFacts, size_t{1} << kKnownTagBits> knownTagFacts{};
+
+// Whether the answers of the table are fixed for the life of the process: no table, or one of the
+// shared tables. A table of another making may go and another take its address.
+bool AnswersNeverChange(const T_TagTable* table) {
+  if (table == nullptr) return true;
+  static const T_TagTable* const html = T_TagTable::MakeHtml().get();
+  static const T_TagTable* const wml = T_TagTable::MakeWml().get();
+  return table == html || table == wml;
+}
+
 }  // namespace
 
 void T_ParsedNames::Note(int32_t slot, std::string_view text) {
@@ -163,6 +188,7 @@ T_BasicMatrixBuilder::T_BasicMatrixBuilder(T_SymAppender cursor, Owned<T_TagTabl
   // Room for the names of a common page, so that they are not moved as they come.
   shared_.entries.reserve(32);
   shared_.texts.reserve(256);
+  knowsTagFacts_ = AnswersNeverChange(tagTable_.get());
 }
 
 // Members go in reverse order: the tag entries before the table they belong to. The rows still
@@ -398,11 +424,24 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
     tag.name = CopyName(name);
   }
   tag.forgets = forgets_;
-  if (!tag.factsKnown) {
-    tag.role = RoleOf(name);
-    tag.keepsText = KeepsText(name);
-  }
+  if (!tag.factsKnown) WorkOutFacts(tag, name, word);
   return tag;
+}
+
+// Out of line: a page asks once for each of its names, on its first sight.
+void T_BasicMatrixBuilder::WorkOutFacts(T_TagName& tag, const char* name, uint64_t word) const {
+  T_KnownTagFacts* known = nullptr;
+  if (word != 0 && knowsTagFacts_) {
+    known = &knownTagFacts[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))];
+    if (known->word == word && known->table == tagTable_.get()) {
+      tag.keepsText = (known->facts & kFactKeepsText) != 0;
+      tag.role = static_cast<TrimRole>(known->facts >> kFactRoleShift);
+      return;
+    }
+  }
+  tag.role = RoleOf(name);
+  tag.keepsText = KeepsText(name);
+  if (known != nullptr) *known = T_KnownTagFacts{word, tagTable_.get(), FactsOf(tag)};
 }
 
 // AddName for a looked-up tag name, which notes the name's facts with its entry.
@@ -439,8 +478,7 @@ int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& ta
 
 void T_BasicMatrixBuilder::NoteTagFacts(size_t entry, const T_TagName& tag) {
   if (entry >= tagFacts_.size()) tagFacts_.resize(std::max(shared_.entries.size(), size_t{32}), 0);
-  tagFacts_[entry] = static_cast<uint8_t>(kFactKnown | (tag.keepsText ? kFactKeepsText : 0) |
-                                          (static_cast<uint8_t>(tag.role) << kFactRoleShift));
+  tagFacts_[entry] = FactsOf(tag);
 }
 
 void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool bodyFollows) {

@@ -165,6 +165,13 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     bool keepsText;
   };
   T_TagName LookUpTag(const char* name);
+  // The role and keepsText of a tag name whose facts the page does not know yet; word as
+  // ShortNameWord reads a short name, 0 for any other.
+  void WorkOutFacts(T_TagName& tag, const char* name, uint64_t word) const;
+  static uint8_t FactsOf(const T_TagName& tag) {
+    return static_cast<uint8_t>(kFactKnown | (tag.keepsText ? kFactKeepsText : 0) |
+                                (static_cast<uint8_t>(tag.role) << kFactRoleShift));
+  }
   int32_t AddTagName(T_HtmlLevel* level, const T_TagName& tag);
   void NoteTagFacts(size_t entry, const T_TagName& tag);
 
@@ -301,6 +308,9 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   static constexpr uint8_t kFactKeepsText = 2;
   static constexpr int32_t kFactRoleShift = 2;
   std::vector<uint8_t> tagFacts_;
+  // Whether the tag table's answers hold for every page (see AnswersNeverChange): the facts of its
+  // short names are then also kept across pages, per thread.
+  bool knowsTagFacts_ = false;
   // A page's tag and attribute names are mostly a few letters long and met again and again. A name
   // of at most 8 bytes is told by its bytes alone, read as one word (the first byte
   // lowest, zeros behind the name), and that word leads to the name's entry among the shared names
