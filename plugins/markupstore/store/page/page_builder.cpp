@@ -1059,9 +1059,9 @@ void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view
                                           int32_t uses, const T_TextIndex::Place& place) {
   table.entries.push_back(T_SharedName{slot, uses, uses, static_cast<uint32_t>(table.texts.size()),
                                        static_cast<uint32_t>(text.size())});
-  table.texts.append(text);
-  // Followed by its zero, the names go to T_ParsedNames as they stand.
-  table.texts.push_back('\0');
+  // Followed by its zero, the names go to T_ParsedNames as they stand. Every text remembered is
+  // followed by its zero where it comes from (see kUnmeasured), so both go in one copy.
+  table.texts.append(text.data(), text.size() + 1);
   // A text the index has no room for is not remembered: the vector finds it again by itself.
   if (!table.index.Insert(hash, static_cast<int32_t>(table.entries.size()), place)) {
     table.texts.resize(table.entries.back().offset);
