@@ -869,10 +869,12 @@ void T_BasicMatrixBuilder::MakeWaitingLists(T_HtmlLevel* level, int32_t count) {
   const int32_t total = waitingAttributeCount_;
   waitingAttributeCount_ = 0;
   int32_t* records = attributeRecords_.data();
-  // In runs of a few dozen records at most: a common page stores them in one, and a big page
-  // stages each run in a block of the same small size, which the heap hands out again, instead of
-  // one of another size for every 256 records (which made a 4 MB page touch ~1 MB more memory).
-  constexpr int32_t kRun = 32;
+  // In runs of at most kWaitingRows records: a common page stores the attributes of its waiting
+  // records in one run (each run first takes the spare records the run before left, one by one),
+  // and a big page stages each run in a block of the same size, which the heap hands out again,
+  // instead of one of another size for every 256 records (which made a 4 MB page touch ~1 MB more
+  // memory).
+  constexpr int32_t kRun = kWaitingRows;
   int32_t stored = 0;
   while (stored < total) {
     const int32_t n = std::min(kRun, total - stored);
