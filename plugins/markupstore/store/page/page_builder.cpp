@@ -798,19 +798,24 @@ bool T_BasicMatrixBuilder::RecordsWait(T_HtmlLevel* level) const {
   return cursor_.mode == AppendNewRow && cursor_.matrix != nullptr && level->Markups().IsOpen();
 }
 
-void T_BasicMatrixBuilder::FieldsOfAttribute(const T_Attributes* attributes, int32_t i, int32_t* fields) {
+// In line in the loops of NewAttributeList, with one call of AttributeFields: a page has about
+// as many attributes as tags.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::FieldsOfAttribute(const T_Attributes* attributes,
+                                                                           int32_t i, int32_t* fields) {
   const char* name = attributes->Name(i);
   const char* value = attributes->Value(i);
+  int32_t type = AttrName;
   if (parser_html_ns::IsAttributeCode(name)) {
     // Server code between the attributes: a bare value written back as it stood, with the blank
     // in front of it that the reader kept.
-    AttributeFields(AttrRawText, nullptr, value != nullptr ? value : "", fields);
-  } else if (value == nullptr) {
-    AttributeFields(AttrName, name, nullptr, fields);
-  } else {
+    type = AttrRawText;
+    name = nullptr;
+    if (value == nullptr) value = "";
+  } else if (value != nullptr) {
     // A value holding server code is written back as it stands.
-    AttributeFields(attributes->IsPlain(i) ? AttrEncoded : AttrRaw, name, value, fields);
+    type = attributes->IsPlain(i) ? AttrEncoded : AttrRaw;
   }
+  AttributeFields(type, name, value, fields);
 }
 
 // The attribute list of a tag record: one attribute record per attribute, in source order, made
