@@ -950,7 +950,8 @@ int32_t T_BasicMatrixBuilder::NewAttributeRecord(int32_t type, const char* name,
 
 // The fields are made first and stored with the new record in one go, as T_AttributeRef's
 // SetName, SetValue and Set make them.
-void T_BasicMatrixBuilder::AttributeFields(int32_t type, const char* name, const char* value, int32_t* fields) {
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::AttributeFields(int32_t type, const char* name,
+                                                                         const char* value, int32_t* fields) {
   T_HtmlLevel* level = Level();
   T_AttributeRef attribute;
   attribute.level = level;
