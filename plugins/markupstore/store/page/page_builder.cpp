@@ -277,8 +277,8 @@ void T_BasicMatrixBuilder::Reset(bool keepPendingBlank) {
 void T_BasicMatrixBuilder::TextRecord(std::string_view text) {
   if (text.empty()) return;
   if (verbatimDepth_ > 0) {
-    WriteRecord(RowText, nullptr, text.data(), 0, text.size());
     trimLeading_ = 0;
+    WriteTextRecord(text.data(), text.size());
     return;
   }
 
@@ -298,60 +298,62 @@ void T_BasicMatrixBuilder::TextRecord(std::string_view text) {
   // where they stand when nothing was trimmed from their end.
   const size_t length = end - begin;
   if (length == 0) return;
+  // The text stored, followed by its zero; one record written below for every way here, so that
+  // the record's writing is in line once.
+  const char* stored = text.data() + begin;
+  size_t storedLength = length;
   if (!NeedsNormalising(text.data() + begin, length)) {
     if (length == 1 && text[begin] == kBlank) {
       pendingBlank_ = 1;
       return;
     }
-    if (end == text.size()) {
-      WriteRecord(RowText, nullptr, text.data() + begin, 0, length);
-    } else {
+    if (end != text.size()) {
       textBuffer_.assign(text.data() + begin, length);
-      WriteRecord(RowText, nullptr, textBuffer_.c_str(), 0, length);
+      stored = textBuffer_.c_str();
     }
-    previousRole_ = TrimRole::Inline;
-    return;
-  }
-
-  // Runs of blanks shrink to one. The buffer is the builder's, so that a text takes no memory of
-  // its own.
-  // Written through a pointer of its own, which the stores do not make the loops read again.
-  std::string& result = textBuffer_;
-  result.assign(end - begin, '\0');
-  char* const out = result.data();
-  size_t collapsed = 0;
-  for (size_t i = begin; i < end; ++i) {
-    if (text[i] == kBlank && collapsed > 0 && out[collapsed - 1] == kBlank) continue;
-    out[collapsed++] = text[i];
-  }
-  // A blank next to a no-break space adds nothing to it. Runs are single blanks now, so dropping
-  // the blanks before and after in one pass gives the same as two passes. The pass works in
-  // place: what it writes lies at or before what it reads, and a character before the one read is
-  // still the collapsed one (written over only by itself while nothing has been dropped).
-  // Most texts hold no no-break space and skip the pass.
-  size_t kept = collapsed;
-  if (std::memchr(out, kNoBreakSpace, collapsed) != nullptr) {
-    kept = 0;
-    for (size_t i = 0; i < collapsed; ++i) {
-      if (out[i] == kBlank) {
-        const bool beforeNbsp = i + 1 < collapsed && out[i + 1] == kNoBreakSpace;
-        const bool afterNbsp = i > 0 && out[i - 1] == kNoBreakSpace;
-        if (beforeNbsp || afterNbsp) continue;
+  } else {
+    // Runs of blanks shrink to one. The buffer is the builder's, so that a text takes no memory of
+    // its own.
+    // Written through a pointer of its own, which the stores do not make the loops read again.
+    std::string& result = textBuffer_;
+    result.assign(end - begin, '\0');
+    char* const out = result.data();
+    size_t collapsed = 0;
+    for (size_t i = begin; i < end; ++i) {
+      if (text[i] == kBlank && collapsed > 0 && out[collapsed - 1] == kBlank) continue;
+      out[collapsed++] = text[i];
+    }
+    // A blank next to a no-break space adds nothing to it. Runs are single blanks now, so dropping
+    // the blanks before and after in one pass gives the same as two passes. The pass works in
+    // place: what it writes lies at or before what it reads, and a character before the one read is
+    // still the collapsed one (written over only by itself while nothing has been dropped).
+    // Most texts hold no no-break space and skip the pass.
+    size_t kept = collapsed;
+    if (std::memchr(out, kNoBreakSpace, collapsed) != nullptr) {
+      kept = 0;
+      for (size_t i = 0; i < collapsed; ++i) {
+        if (out[i] == kBlank) {
+          const bool beforeNbsp = i + 1 < collapsed && out[i + 1] == kNoBreakSpace;
+          const bool afterNbsp = i > 0 && out[i - 1] == kNoBreakSpace;
+          if (beforeNbsp || afterNbsp) continue;
+        }
+        out[kept++] = out[i];
       }
-      out[kept++] = out[i];
     }
-  }
-  result.resize(kept);
+    result.resize(kept);
 
-  if (result.size() == 1 && result[0] == kBlank) {
-    pendingBlank_ = 1;
-    return;
+    if (result.size() == 1 && result[0] == kBlank) {
+      pendingBlank_ = 1;
+      return;
+    }
+    if (result.empty()) return;
+    stored = result.c_str();
+    storedLength = result.size();
   }
-  if (result.empty()) return;
-  WriteRecord(RowText, nullptr, result.c_str(), 0, result.size());
   // The next text follows this one, not the tag before it: "<p>a<!-- c --> b" keeps the blank
   // before "b", which a comment between does not hide.
   previousRole_ = TrimRole::Inline;
+  WriteTextRecord(stored, storedLength);
 }
 
 // ---- tags and blocks ----
@@ -655,7 +657,9 @@ T_HtmlLevel* T_BasicMatrixBuilder::Level() const {
   return cursor_.matrix != nullptr ? cursor_.matrix->Level() : nullptr;
 }
 
-inline int32_t T_BasicMatrixBuilder::AddText(T_HtmlLevel* level, const char* text, size_t length) {
+// In line in its callers: every text and attribute value of a page comes this way.
+[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::AddText(T_HtmlLevel* level, const char* text,
+                                                                     size_t length) {
   T_SymVector& texts = level->Texts();
   // Until the page's texts have repeated often, the vector shares them by itself. A text short
   // enough to be shared goes with the length and hash the vector would work out for it; a longer
@@ -696,6 +700,16 @@ void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const 
     if (rowType == RowText) NoteTextWords(textSlot, text);
   }
   StoreRecord(level, rowType, nameSlot, textSlot, list);
+}
+
+// WriteRecord for the text of a text record, of the length given (followed by its zero), in line
+// in TextRecord: a page has about as many texts as tags.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::WriteTextRecord(const char* text, size_t length) {
+  T_HtmlLevel* level = Level();
+  if (level == nullptr) return;
+  const int32_t textSlot = AddText(level, text, length);
+  NoteTextWords(textSlot, text);
+  StoreRecord(level, RowText, 0, textSlot, 0);
 }
 
 // In line in its callers, a tag and a text each: a record that waits for its row is only its

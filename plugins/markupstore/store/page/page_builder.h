@@ -180,6 +180,7 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   static constexpr size_t kUnmeasured = static_cast<size_t>(-1);
   void WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list,
                    size_t textLength = kUnmeasured);
+  void WriteTextRecord(const char* text, size_t length);
   // WriteRecord for a level that is there, with the record's name and text slots added already
   // (0 none).
   void StoreRecord(T_HtmlLevel* level, int32_t rowType, int32_t name, int32_t text, int32_t list);
