@@ -750,12 +750,17 @@ void T_BasicMatrixBuilder::StoreRecordAtOnce(T_HtmlLevel* level, int32_t rowType
   cursor_.NewRow();
 }
 
-void T_BasicMatrixBuilder::NoteTextWords(int32_t slot, const char* text) {
+// In line in the text records; the room grows out of line, now and then.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::NoteTextWords(int32_t slot, const char* text) {
   if (slot < 1) return;
   const size_t at = static_cast<size_t>(slot);
-  // Room for the texts of a common page at once.
-  if (at >= textWords_.size()) textWords_.resize(std::max({at + 1, 2 * textWords_.size(), size_t{256}}), -1);
+  if (at >= textWords_.size()) GrowTextWords(at);
   textWords_[at] = Html_TextHasWords(text) ? 1 : 0;
+}
+
+void T_BasicMatrixBuilder::GrowTextWords(size_t at) {
+  // Room for the texts of a common page at once.
+  textWords_.resize(std::max({at + 1, 2 * textWords_.size(), size_t{256}}), -1);
 }
 
 void T_BasicMatrixBuilder::GiveBack(T_HtmlLevel* level, const int32_t* fields) {

@@ -257,6 +257,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void GiveBack(T_HtmlLevel* level, const int32_t* fields);
   // Notes whether the text a text record put in the slot has words.
   void NoteTextWords(int32_t slot, const char* text);
+  // Room in textWords_ up to slot at.
+  void GrowTextWords(size_t at);
 
   Owned<parser_html_ns::T_TagTable> tagTable_;
   T_SymAppender cursor_;
