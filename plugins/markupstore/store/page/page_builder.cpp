@@ -839,10 +839,15 @@ bool T_BasicMatrixBuilder::RecordsWait(T_HtmlLevel* level) const {
 
 // The attribute list of a tag record: one attribute record per attribute, in source order, made
 // in one run. Records that cannot be made end the list.
-int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
+// A tag without attributes asks in line: it has no list (0).
+[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
+  const int32_t count = attributes != nullptr ? attributes->Count() : 0;
+  return count < 1 ? 0 : NewAttributeList(attributes, count);
+}
+
+int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes, int32_t count) {
   T_HtmlLevel* level = Level();
-  const int32_t count = level != nullptr && attributes != nullptr ? attributes->Count() : 0;
-  if (count < 1) return 0;
+  if (level == nullptr) return 0;
   constexpr int32_t kWidth = T_AttributeRecord::FIELDS;
   if (RecordsWait(level)) {
     int32_t* fields = WaitingAttributeRoom(count);

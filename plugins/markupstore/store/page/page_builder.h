@@ -191,6 +191,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // their number (0 for no list), which AppendWaitingRows turns into the list.
   bool RecordsWait(T_HtmlLevel* level) const;
   int32_t NewAttributeList(const parser_html_ns::T_Attributes* attributes);
+  // NewAttributeList for a list of count attributes (1 or more).
+  int32_t NewAttributeList(const parser_html_ns::T_Attributes* attributes, int32_t count);
   int32_t NewRawTextList(const char* text);
   // The fields of the attribute record of attribute i (AttributeFields).
   void FieldsOfAttribute(const parser_html_ns::T_Attributes* attributes, int32_t i, int32_t* fields);
