@@ -1161,9 +1161,10 @@ int32_t T_BasicMatrixBuilder::AddNewName(T_HtmlLevel* level, const char* name) {
   return slot;
 }
 
-int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text,
-                                              size_t length) {
-  // A text of at most 8 bytes is read as a word (which measures it) and, remembered, counted.
+// A text of at most 8 bytes is read as a word (which measures it) and, remembered, counted: in
+// line in AddText, as a repeating page mostly repeats such texts (attribute values above all).
+[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts,
+                                                                             const char* text, size_t length) {
   uint64_t word = 0;
   if (length == kUnmeasured || length <= 8) {
     size_t measured = 0;
@@ -1173,6 +1174,11 @@ int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& t
     const int32_t at = FindShort(repeated_->shortTexts, word);
     if (at >= 0) return CountRepeated(static_cast<size_t>(at));
   }
+  return AddRepeatedText(level, texts, text, length, word);
+}
+
+int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text,
+                                              size_t length, uint64_t word) {
   const std::string_view view = length != kUnmeasured ? std::string_view(text, length) : std::string_view(text);
   if (view.size() > texts.maxShareLength) {
     HoldCounts(texts);

@@ -219,6 +219,9 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // repeated_); a text given back forgets them, and the shared names, all.
   int32_t AddText(T_HtmlLevel* level, const char* text, size_t length = kUnmeasured);
   int32_t AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text, size_t length);
+  // AddRepeatedText for a text not found among the short ones: word as ShortNameWord reads a text
+  // of at most 8 bytes (then measured in length), 0 for any other.
+  int32_t AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text, size_t length, uint64_t word);
   int32_t CountRepeated(size_t at);
   void RemoveText(T_HtmlLevel* level, int32_t slot);
   void ReleaseAttribute(T_HtmlLevel* level, int32_t record);
