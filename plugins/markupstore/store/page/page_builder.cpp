@@ -719,6 +719,8 @@ void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const 
   if (RecordsWait(level)) {
     MarkupRecord_ToFields(T_MarkupRecord{rowType, name, text, list, nextId_},
                           waitingFields_ + static_cast<size_t>(waitingCount_) * T_MarkupRecord::FIELDS);
+    // A waiting list (minus its number of records) is made with the others in MakeWaitingLists.
+    if (list < 0) waitingWithList_[waitingWithListCount_++] = waitingCount_;
     ++nextId_;
     wroteAny_ = 1;
     if (++waitingCount_ == kWaitingRows) AppendWaitingRows();
@@ -787,7 +789,9 @@ void T_BasicMatrixBuilder::AppendWaitingRows() {
     return ones;
   }();
   const int32_t count = waitingCount_;
+  const int32_t withList = waitingWithListCount_;
   waitingCount_ = 0;
+  waitingWithListCount_ = 0;
   // Records wait only while the cursor has a matrix with a level.
   T_HtmlLevel* level = Level();
   if (level == nullptr) {
@@ -795,7 +799,7 @@ void T_BasicMatrixBuilder::AppendWaitingRows() {
     waitingAttributeCount_ = 0;
     return;
   }
-  MakeWaitingLists(level, count);
+  MakeWaitingLists(level, withList);
   const int32_t stored = level->Markups().NewRun(waitingFields_, count, waiting_);
   if (stored < count) {
     cursor_.failed = 1;
@@ -892,7 +896,7 @@ int32_t T_BasicMatrixBuilder::NewRawTextList(const char* text) {
 
 // As each list alone: the records that cannot be stored are given back, a list holds the records
 // of its own that were stored, and a list that cannot be made gives its records back.
-void T_BasicMatrixBuilder::MakeWaitingLists(T_HtmlLevel* level, int32_t count) {
+void T_BasicMatrixBuilder::MakeWaitingLists(T_HtmlLevel* level, int32_t withList) {
   if (waitingAttributeCount_ == 0) return;
   constexpr int32_t kWidth = T_AttributeRecord::FIELDS;
   const int32_t total = waitingAttributeCount_;
@@ -919,16 +923,14 @@ void T_BasicMatrixBuilder::MakeWaitingLists(T_HtmlLevel* level, int32_t count) {
   // one list after another in records.
   int32_t lengths[kWaitingRows];
   int32_t lists[kWaitingRows];
-  int32_t waiting[kWaitingRows];
-  int32_t listCount = 0;
+  const int32_t* const waiting = waitingWithList_;
+  const int32_t listCount = withList;
   int32_t next = 0;
-  for (int32_t w = 0; w < count; ++w) {
+  for (int32_t l = 0; l < listCount; ++l) {
     const int32_t attributes =
-        MarkupRecord_FromFields(waitingFields_ + static_cast<size_t>(w) * T_MarkupRecord::FIELDS).attributes;
-    if (attributes >= 0) continue;
+        MarkupRecord_FromFields(waitingFields_ + static_cast<size_t>(waiting[l]) * T_MarkupRecord::FIELDS).attributes;
     const int32_t own = -attributes;
-    lengths[listCount] = std::clamp(stored - next, 0, own);
-    waiting[listCount++] = w;
+    lengths[l] = std::clamp(stored - next, 0, own);
     next += own;
   }
   const int32_t made = level->AttributeLists().NewRun(records, lengths, listCount, lists);

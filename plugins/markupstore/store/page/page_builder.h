@@ -197,8 +197,9 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // The fields of the attribute record of attribute i (AttributeFields).
   void FieldsOfAttribute(const parser_html_ns::T_Attributes* attributes, int32_t i, int32_t* fields);
   // Stores the attribute records waiting in one run and makes the lists of the waiting records
-  // (the first count) that wait for theirs. What cannot be stored is given back.
-  void MakeWaitingLists(T_HtmlLevel* level, int32_t count);
+  // that wait for theirs (the first withList of waitingWithList_). What cannot be stored is given
+  // back.
+  void MakeWaitingLists(T_HtmlLevel* level, int32_t withList);
   // Room at the end of waitingAttributes_ for the fields of count more records.
   int32_t* WaitingAttributeRoom(int32_t count);
   // Room for records records in all.
@@ -375,6 +376,10 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   int32_t waitingFields_[kWaitingRows * T_MarkupRecord::FIELDS];
   int32_t waiting_[kWaitingRows];
   int32_t waitingCount_ = 0;
+  // The waiting records that wait for their attribute lists, in order (their positions among the
+  // waiting records), so that making the lists does not look through every waiting record.
+  int32_t waitingWithList_[kWaitingRows];
+  int32_t waitingWithListCount_ = 0;
   // The fields of the attribute records of the waiting records (the first waitingAttributeCount_
   // records' worth), in the order of their records, and room for their indices once stored: a
   // page's attribute records are stored in one run as well.
