@@ -418,7 +418,7 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
         if (facts != 0) {
           tag.factsKnown = true;
           tag.keepsText = (facts & kFactKeepsText) != 0;
-          tag.role = static_cast<TrimRole>(facts >> kFactRoleShift);
+          tag.role = RoleOfFacts(facts);
         }
       }
     }
@@ -437,7 +437,7 @@ void T_BasicMatrixBuilder::WorkOutFacts(T_TagName& tag, const char* name, uint64
     known = &knownTagFacts[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))];
     if (known->word == word && known->table == tagTable_.get()) {
       tag.keepsText = (known->facts & kFactKeepsText) != 0;
-      tag.role = static_cast<TrimRole>(known->facts >> kFactRoleShift);
+      tag.role = RoleOfFacts(known->facts);
       return;
     }
   }
@@ -483,9 +483,37 @@ void T_BasicMatrixBuilder::NoteTagFacts(size_t entry, const T_TagName& tag) {
   tagFacts_[entry] = FactsOf(tag);
 }
 
-void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool bodyFollows) {
-  const T_TagName tag = LookUpTag(name);
-  currentRole_ = tag.role;
+// A tag name the page has met as a tag before, among the short shared names of the level: the
+// way of nearly every tag. Its slot, its use counted as LookUpTag counts it, and its facts, without
+// the whole T_TagName; false (nothing counted) for any other name, which LookUpTag works out.
+[[gnu::always_inline]] inline bool T_BasicMatrixBuilder::FindKnownTag(const char* name, int32_t& slot,
+                                                                      uint8_t& facts) {
+  T_HtmlLevel* level = Level();
+  uint64_t word = 0;
+  size_t length = 0;
+  if (name == nullptr || level == nullptr || level != sharedLevel_ || !ShortNameWord(name, word, length)) {
+    return false;
+  }
+  const T_SymVector& names = level->Names();
+  if (names.sharing == 0 || length > names.maxShareLength) return false;
+  const int32_t entry = FindShortName(word);
+  if (entry < 0 || static_cast<size_t>(entry) >= tagFacts_.size()) return false;
+  facts = tagFacts_[static_cast<size_t>(entry)];
+  if (facts == 0) return false;
+  T_SharedName& shared = shared_.entries[static_cast<size_t>(entry)];
+  shared.uses = static_cast<int32_t>(static_cast<uint32_t>(shared.uses) + 1u);
+  sharedCountsChanged_ = true;
+  slot = shared.slot;
+  return true;
+}
+
+// The record of a start tag whose role and keepsText are known; slotOf(level) gives its name's
+// slot once the attributes have taken theirs.
+template <class SlotOf>
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::TagWith(OwnedObject* attributes, const char* name,
+                                                                 bool bodyFollows, TrimRole role, bool keepsText,
+                                                                 SlotOf&& slotOf) {
+  currentRole_ = role;
   FlushText();
   if (pendingBlank_ != 0 && ShowsItself(name)) {
     pendingBlank_ = 0;
@@ -496,25 +524,50 @@ void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool b
   // The attributes take their names' slots before the tag's name does.
   const int32_t attributeList = NewAttributeList(list);
   if (T_HtmlLevel* level = Level()) {
-    StoreRecord(level, closed ? RowEmptyTag : RowStartTag, AddTagName(level, tag), 0, attributeList);
+    StoreRecord(level, closed ? RowEmptyTag : RowStartTag, slotOf(level), 0, attributeList);
   }
   previousRole_ = currentRole_;
   currentRole_ = TrimRole::Inline;
   // Counted like the tokenizer counts them, so both agree on where line feeds are kept.
-  if (tag.keepsText) ++verbatimDepth_;
+  if (keepsText) ++verbatimDepth_;
   Reset(bodyFollows);
   Drop(attributes);
 }
 
-void T_BasicMatrixBuilder::EndOfTag(const char* name) {
+void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool bodyFollows) {
+  int32_t slot = 0;
+  uint8_t facts = 0;
+  if (FindKnownTag(name, slot, facts)) {
+    TagWith(attributes, name, bodyFollows, RoleOfFacts(facts), (facts & kFactKeepsText) != 0,
+            [slot](T_HtmlLevel*) { return slot; });
+    return;
+  }
   const T_TagName tag = LookUpTag(name);
-  currentRole_ = tag.role;
+  TagWith(attributes, name, bodyFollows, tag.role, tag.keepsText,
+          [this, &tag](T_HtmlLevel* level) { return AddTagName(level, tag); });
+}
+
+template <class SlotOf>
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::EndOfTagWith(TrimRole role, bool keepsText,
+                                                                      SlotOf&& slotOf) {
+  currentRole_ = role;
   FlushText();
-  if (T_HtmlLevel* level = Level()) StoreRecord(level, RowEndTag, AddTagName(level, tag), 0, 0);
+  if (T_HtmlLevel* level = Level()) StoreRecord(level, RowEndTag, slotOf(level), 0, 0);
   previousRole_ = currentRole_;
   currentRole_ = TrimRole::Inline;
-  if (tag.keepsText && verbatimDepth_ > 0) --verbatimDepth_;
+  if (keepsText && verbatimDepth_ > 0) --verbatimDepth_;
   Reset(false);
+}
+
+void T_BasicMatrixBuilder::EndOfTag(const char* name) {
+  int32_t slot = 0;
+  uint8_t facts = 0;
+  if (FindKnownTag(name, slot, facts)) {
+    EndOfTagWith(RoleOfFacts(facts), (facts & kFactKeepsText) != 0, [slot](T_HtmlLevel*) { return slot; });
+    return;
+  }
+  const T_TagName tag = LookUpTag(name);
+  EndOfTagWith(tag.role, tag.keepsText, [this, &tag](T_HtmlLevel* level) { return AddTagName(level, tag); });
 }
 
 void T_BasicMatrixBuilder::StartTag(OwnedObject* attributes, const char* name) { Tag(attributes, name, false); }

@@ -168,6 +168,13 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // The role and keepsText of a tag name whose facts the page does not know yet; word as
   // ShortNameWord reads a short name, 0 for any other.
   void WorkOutFacts(T_TagName& tag, const char* name, uint64_t word) const;
+  bool FindKnownTag(const char* name, int32_t& slot, uint8_t& facts);
+  template <class SlotOf>
+  void TagWith(OwnedObject* attributes, const char* name, bool bodyFollows, TrimRole role, bool keepsText,
+               SlotOf&& slotOf);
+  template <class SlotOf>
+  void EndOfTagWith(TrimRole role, bool keepsText, SlotOf&& slotOf);
+  static TrimRole RoleOfFacts(uint8_t facts) { return static_cast<TrimRole>(facts >> kFactRoleShift); }
   static uint8_t FactsOf(const T_TagName& tag) {
     return static_cast<uint8_t>(kFactKnown | (tag.keepsText ? kFactKeepsText : 0) |
                                 (static_cast<uint8_t>(tag.role) << kFactRoleShift));
