@@ -332,7 +332,9 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // lowest, zeros behind the name), and that word leads to the name's entry among the shared names
   // through this small direct-mapped table, without measuring, hashing and comparing the name each
   // time. An entry is remembered here once the shared names have found it; forgotten with them.
-  static constexpr int32_t kShortNameBits = 6;
+  // Nearly every tag is found here (FindKnownTag), so two names of a page taking one place cost a
+  // whole lookup each time: 128 places keep a page's few dozen tag and attribute names apart.
+  static constexpr int32_t kShortNameBits = 7;
   struct T_ShortName {
     uint64_t word;  // 0: none
     int32_t entry;  // position in shared_.entries
