@@ -1192,6 +1192,27 @@ TEST_F(PageBuilderTest, NamesKeepTheRoleOfEachTableAcrossPages) {
   }
 }
 
+// A name shared first as an attribute's name has no facts as a tag yet: its first tag works them
+// out, and its later tags find them with the name.
+TEST_F(PageBuilderTest, NameMetFirstAsAnAttributeGetsItsRoleAsATag) {
+  Builder();
+  for (int i = 0; i < 2; ++i) {
+    Owned<T_Attributes> list = NewAttributeList();
+    list->Set("inl", "x");
+    Start("blk", std::move(list));
+    Chars(" a ");
+    Start("inl");
+    Chars(" b ");
+    End("inl");
+    Chars(" c ");
+    End("blk");
+  }
+  const Records page{"<blk inl=~\"x\">", "\"a \"", "<inl>", "\" b \"", "</inl>", "\" c\"", "</blk>"};
+  Records twice = page;
+  twice.insert(twice.end(), page.begin(), page.end());
+  EXPECT_EQ(Finish(), twice);
+}
+
 // ---- through the real parser ----
 
 struct PageRow {
