@@ -168,12 +168,17 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // The role and keepsText of a tag name whose facts the page does not know yet; word as
   // ShortNameWord reads a short name, 0 for any other.
   void WorkOutFacts(T_TagName& tag, const char* name, uint64_t word) const;
+  // The slot (its use counted) and facts of a tag name the page met as a tag before and finds among
+  // its short names; false, nothing counted, for any other name (LookUpTag).
   bool FindKnownTag(const char* name, int32_t& slot, uint8_t& facts);
+  // The rest of a start or end tag once its role and keepsText are known; slotOf(level) gives the
+  // name's slot (after the attributes took theirs).
   template <class SlotOf>
   void TagWith(OwnedObject* attributes, const char* name, bool bodyFollows, TrimRole role, bool keepsText,
                SlotOf&& slotOf);
   template <class SlotOf>
   void EndOfTagWith(TrimRole role, bool keepsText, SlotOf&& slotOf);
+  // The facts as tagFacts_ keeps them, and back.
   static TrimRole RoleOfFacts(uint8_t facts) { return static_cast<TrimRole>(facts >> kFactRoleShift); }
   static uint8_t FactsOf(const T_TagName& tag) {
     return static_cast<uint8_t>(kFactKnown | (tag.keepsText ? kFactKeepsText : 0) |
@@ -187,6 +192,7 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   static constexpr size_t kUnmeasured = static_cast<size_t>(-1);
   void WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list,
                    size_t textLength = kUnmeasured);
+  // WriteRecord for a text record: text of length bytes, followed by its zero.
   void WriteTextRecord(const char* text, size_t length);
   // WriteRecord for a level that is there, with the record's name and text slots added already
   // (0 none).
