@@ -876,7 +876,8 @@ bool T_BasicMatrixBuilder::RecordsWait(T_HtmlLevel* level) const {
 
 // In line in the loops of NewAttributeList, with one call of AttributeFields: a page has about
 // as many attributes as tags.
-[[gnu::always_inline]] inline void T_BasicMatrixBuilder::FieldsOfAttribute(const T_Attributes* attributes,
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::FieldsOfAttribute(T_HtmlLevel* level,
+                                                                           const T_Attributes* attributes,
                                                                            int32_t i, int32_t* fields) {
   const char* name = attributes->Name(i);
   const char* value = attributes->Value(i);
@@ -891,7 +892,7 @@ bool T_BasicMatrixBuilder::RecordsWait(T_HtmlLevel* level) const {
     // A value holding server code is written back as it stands.
     type = attributes->IsPlain(i) ? AttrEncoded : AttrRaw;
   }
-  AttributeFields(type, name, value, fields);
+  AttributeFields(level, type, name, value, fields);
 }
 
 // The attribute list of a tag record: one attribute record per attribute, in source order, made
@@ -908,7 +909,9 @@ int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes, i
   constexpr int32_t kWidth = T_AttributeRecord::FIELDS;
   if (RecordsWait(level)) {
     int32_t* fields = WaitingAttributeRoom(count);
-    for (int32_t i = 0; i < count; ++i) FieldsOfAttribute(attributes, i, fields + static_cast<size_t>(i) * kWidth);
+    for (int32_t i = 0; i < count; ++i) {
+      FieldsOfAttribute(level, attributes, i, fields + static_cast<size_t>(i) * kWidth);
+    }
     return -count;
   }
   // A tag has a few attributes: their fields and records on the stack, memory only for more.
@@ -923,7 +926,7 @@ int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes, i
     fields = more.data();
     records = more.data() + static_cast<size_t>(count) * kWidth;
   }
-  for (int32_t i = 0; i < count; ++i) FieldsOfAttribute(attributes, i, fields + static_cast<size_t>(i) * kWidth);
+  for (int32_t i = 0; i < count; ++i) FieldsOfAttribute(level, attributes, i, fields + static_cast<size_t>(i) * kWidth);
   const int32_t stored = level->Attributes().NewRun(fields, count, records);
   for (int32_t i = stored; i < count; ++i) GiveBackAttribute(level, fields + static_cast<size_t>(i) * kWidth);
   const int32_t list = level->AttributeLists().New(records, stored);
@@ -938,7 +941,7 @@ int32_t T_BasicMatrixBuilder::NewRawTextList(const char* text) {
   T_HtmlLevel* level = Level();
   if (level == nullptr) return 0;
   if (RecordsWait(level)) {
-    AttributeFields(AttrRawText, nullptr, text, WaitingAttributeRoom(1));
+    AttributeFields(level, AttrRawText, nullptr, text, WaitingAttributeRoom(1));
     return -1;
   }
   const int32_t record = NewAttributeRecord(AttrRawText, nullptr, text);
@@ -1021,7 +1024,7 @@ void T_BasicMatrixBuilder::GrowWaitingAttributes(size_t records) {
 int32_t T_BasicMatrixBuilder::NewAttributeRecord(int32_t type, const char* name, const char* value) {
   T_HtmlLevel* level = Level();
   int32_t fields[T_AttributeRecord::FIELDS];
-  AttributeFields(type, name, value, fields);
+  AttributeFields(level, type, name, value, fields);
   const int32_t index = level->Attributes().New(0, fields, T_AttributeRecord::FIELDS);
   if (index == 0) GiveBackAttribute(level, fields);
   return index;
@@ -1029,9 +1032,9 @@ int32_t T_BasicMatrixBuilder::NewAttributeRecord(int32_t type, const char* name,
 
 // The fields are made first and stored with the new record in one go, as T_AttributeRef's
 // SetName, SetValue and Set make them.
-[[gnu::always_inline]] inline void T_BasicMatrixBuilder::AttributeFields(int32_t type, const char* name,
-                                                                         const char* value, int32_t* fields) {
-  T_HtmlLevel* level = Level();
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::AttributeFields(T_HtmlLevel* level, int32_t type,
+                                                                         const char* name, const char* value,
+                                                                         int32_t* fields) {
   T_AttributeRef attribute;
   attribute.level = level;
   if (type == AttrName) {

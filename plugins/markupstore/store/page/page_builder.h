@@ -208,7 +208,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   int32_t NewAttributeList(const parser_html_ns::T_Attributes* attributes, int32_t count);
   int32_t NewRawTextList(const char* text);
   // The fields of the attribute record of attribute i (AttributeFields).
-  void FieldsOfAttribute(const parser_html_ns::T_Attributes* attributes, int32_t i, int32_t* fields);
+  void FieldsOfAttribute(T_HtmlLevel* level, const parser_html_ns::T_Attributes* attributes, int32_t i,
+                         int32_t* fields);
   // Stores the attribute records waiting in one run and makes the lists of the waiting records
   // that wait for theirs (the first withList of waitingWithList_). What cannot be stored is given
   // back.
@@ -219,7 +220,7 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void GrowWaitingAttributes(size_t records);
   int32_t NewAttributeRecord(int32_t type, const char* name, const char* value);
   // The fields of a new attribute record, its name and value added (none when either cannot be).
-  void AttributeFields(int32_t type, const char* name, const char* value, int32_t* fields);
+  void AttributeFields(T_HtmlLevel* level, int32_t type, const char* name, const char* value, int32_t* fields);
   // Gives back the name and value the fields of an attribute record hold.
   void GiveBackAttribute(T_HtmlLevel* level, const int32_t* fields);
   T_HtmlLevel* Level() const;
