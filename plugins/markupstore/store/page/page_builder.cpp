@@ -486,9 +486,8 @@ void T_BasicMatrixBuilder::NoteTagFacts(size_t entry, const T_TagName& tag) {
 // A tag name the page has met as a tag before, among the short shared names of the level: the
 // way of nearly every tag. Its slot, its use counted as LookUpTag counts it, and its facts, without
 // the whole T_TagName; false (nothing counted) for any other name, which LookUpTag works out.
-[[gnu::always_inline]] inline bool T_BasicMatrixBuilder::FindKnownTag(const char* name, int32_t& slot,
-                                                                      uint8_t& facts) {
-  T_HtmlLevel* level = Level();
+[[gnu::always_inline]] inline bool T_BasicMatrixBuilder::FindKnownTag(T_HtmlLevel* level, const char* name,
+                                                                      int32_t& slot, uint8_t& facts) {
   uint64_t word = 0;
   size_t length = 0;
   if (name == nullptr || level == nullptr || level != sharedLevel_ || !ShortNameWord(name, word, length)) {
@@ -508,11 +507,12 @@ void T_BasicMatrixBuilder::NoteTagFacts(size_t entry, const T_TagName& tag) {
 }
 
 // The record of a start tag whose role and keepsText are known; slotOf(level) gives its name's
-// slot once the attributes have taken theirs.
+// slot once the attributes have taken theirs. level is Level() as the tag came: nothing a tag does
+// sets the matrix's level.
 template <class SlotOf>
-[[gnu::always_inline]] inline void T_BasicMatrixBuilder::TagWith(OwnedObject* attributes, const char* name,
-                                                                 bool bodyFollows, TrimRole role, bool keepsText,
-                                                                 SlotOf&& slotOf) {
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::TagWith(T_HtmlLevel* level, OwnedObject* attributes,
+                                                                 const char* name, bool bodyFollows, TrimRole role,
+                                                                 bool keepsText, SlotOf&& slotOf) {
   currentRole_ = role;
   FlushText();
   if (pendingBlank_ != 0 && ShowsItself(name)) {
@@ -523,9 +523,7 @@ template <class SlotOf>
   const bool closed = list != nullptr && list->IsClosed();
   // The attributes take their names' slots before the tag's name does.
   const int32_t attributeList = NewAttributeList(list);
-  if (T_HtmlLevel* level = Level()) {
-    StoreRecord(level, closed ? RowEmptyTag : RowStartTag, slotOf(level), 0, attributeList);
-  }
+  if (level != nullptr) StoreRecord(level, closed ? RowEmptyTag : RowStartTag, slotOf(level), 0, attributeList);
   previousRole_ = currentRole_;
   currentRole_ = TrimRole::Inline;
   // Counted like the tokenizer counts them, so both agree on where line feeds are kept.
@@ -535,24 +533,25 @@ template <class SlotOf>
 }
 
 void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool bodyFollows) {
+  T_HtmlLevel* const level = Level();
   int32_t slot = 0;
   uint8_t facts = 0;
-  if (FindKnownTag(name, slot, facts)) {
-    TagWith(attributes, name, bodyFollows, RoleOfFacts(facts), (facts & kFactKeepsText) != 0,
+  if (FindKnownTag(level, name, slot, facts)) {
+    TagWith(level, attributes, name, bodyFollows, RoleOfFacts(facts), (facts & kFactKeepsText) != 0,
             [slot](T_HtmlLevel*) { return slot; });
     return;
   }
   const T_TagName tag = LookUpTag(name);
-  TagWith(attributes, name, bodyFollows, tag.role, tag.keepsText,
-          [this, &tag](T_HtmlLevel* level) { return AddTagName(level, tag); });
+  TagWith(level, attributes, name, bodyFollows, tag.role, tag.keepsText,
+          [this, &tag](T_HtmlLevel* at) { return AddTagName(at, tag); });
 }
 
 template <class SlotOf>
-[[gnu::always_inline]] inline void T_BasicMatrixBuilder::EndOfTagWith(TrimRole role, bool keepsText,
-                                                                      SlotOf&& slotOf) {
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::EndOfTagWith(T_HtmlLevel* level, TrimRole role,
+                                                                      bool keepsText, SlotOf&& slotOf) {
   currentRole_ = role;
   FlushText();
-  if (T_HtmlLevel* level = Level()) StoreRecord(level, RowEndTag, slotOf(level), 0, 0);
+  if (level != nullptr) StoreRecord(level, RowEndTag, slotOf(level), 0, 0);
   previousRole_ = currentRole_;
   currentRole_ = TrimRole::Inline;
   if (keepsText && verbatimDepth_ > 0) --verbatimDepth_;
@@ -560,14 +559,15 @@ template <class SlotOf>
 }
 
 void T_BasicMatrixBuilder::EndOfTag(const char* name) {
+  T_HtmlLevel* const level = Level();
   int32_t slot = 0;
   uint8_t facts = 0;
-  if (FindKnownTag(name, slot, facts)) {
-    EndOfTagWith(RoleOfFacts(facts), (facts & kFactKeepsText) != 0, [slot](T_HtmlLevel*) { return slot; });
+  if (FindKnownTag(level, name, slot, facts)) {
+    EndOfTagWith(level, RoleOfFacts(facts), (facts & kFactKeepsText) != 0, [slot](T_HtmlLevel*) { return slot; });
     return;
   }
   const T_TagName tag = LookUpTag(name);
-  EndOfTagWith(tag.role, tag.keepsText, [this, &tag](T_HtmlLevel* level) { return AddTagName(level, tag); });
+  EndOfTagWith(level, tag.role, tag.keepsText, [this, &tag](T_HtmlLevel* at) { return AddTagName(at, tag); });
 }
 
 void T_BasicMatrixBuilder::StartTag(OwnedObject* attributes, const char* name) { Tag(attributes, name, false); }

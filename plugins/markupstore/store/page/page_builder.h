@@ -170,14 +170,14 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void WorkOutFacts(T_TagName& tag, const char* name, uint64_t word) const;
   // The slot (its use counted) and facts of a tag name the page met as a tag before and finds among
   // its short names; false, nothing counted, for any other name (LookUpTag).
-  bool FindKnownTag(const char* name, int32_t& slot, uint8_t& facts);
+  bool FindKnownTag(T_HtmlLevel* level, const char* name, int32_t& slot, uint8_t& facts);
   // The rest of a start or end tag once its role and keepsText are known; slotOf(level) gives the
   // name's slot (after the attributes took theirs).
   template <class SlotOf>
-  void TagWith(OwnedObject* attributes, const char* name, bool bodyFollows, TrimRole role, bool keepsText,
-               SlotOf&& slotOf);
+  void TagWith(T_HtmlLevel* level, OwnedObject* attributes, const char* name, bool bodyFollows, TrimRole role,
+               bool keepsText, SlotOf&& slotOf);
   template <class SlotOf>
-  void EndOfTagWith(TrimRole role, bool keepsText, SlotOf&& slotOf);
+  void EndOfTagWith(T_HtmlLevel* level, TrimRole role, bool keepsText, SlotOf&& slotOf);
   // The facts as tagFacts_ keeps them, and back.
   static TrimRole RoleOfFacts(uint8_t facts) { return static_cast<TrimRole>(facts >> kFactRoleShift); }
   static uint8_t FactsOf(const T_TagName& tag) {
