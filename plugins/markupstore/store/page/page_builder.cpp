@@ -109,6 +109,31 @@ bool NeedsNormalising(const char* p, size_t n) {
   return true;
 }
 
+// What the builders of a thread worked out for the short tag names they met, by tag table: the
+// shared tables never change (T_TagTable::MakeHtml, MakeWml), nor do the name lists of the line
+// layout, so a name's role and whether it keeps its text are the same on every page read with one
+// of them (or with none). A page meets a few dozen names, nearly all of them met on the pages read
+// before it; each would otherwise go through the tag table and the line layout's lists again, page
+// after page. Direct-mapped like the short names of a page, by the name's word; an entry tells its
+// table, so that the tables of two kinds never answer for each other. Per thread, so that builders
+// on other threads neither wait for it nor write it under each other.
+struct T_KnownTagFacts {
+  uint64_t word;  // 0: none
+  const T_TagTable* table;
+  uint8_t facts;
+};
+constexpr int32_t kKnownTagBits = 7;
+thread_local std::array<T_KnownTagFacts, size_t{1} << kKnownTagBits> knownTagFacts{};
+
+// Whether the answers of the table are fixed for the life of the process: no table, or one of the
+// shared tables. A table of another making may go and another take its address.
+bool AnswersNeverChange(const T_TagTable* table) {
+  if (table == nullptr) return true;
+  static const T_TagTable* const html = T_TagTable::MakeHtml().get();
+  static const T_TagTable* const wml = T_TagTable::MakeWml().get();
+  return table == html || table == wml;
+}
+
 }  // namespace
 
 void T_ParsedNames::Note(int32_t slot, std::string_view text) {
@@ -163,6 +188,7 @@ T_BasicMatrixBuilder::T_BasicMatrixBuilder(T_SymAppender cursor, Owned<T_TagTabl
   // Room for the names of a common page, so that they are not moved as they come.
   shared_.entries.reserve(32);
   shared_.texts.reserve(256);
+  knowsTagFacts_ = AnswersNeverChange(tagTable_.get());
 }
 
 // Members go in reverse order: the tag entries before the table they belong to. The rows still
@@ -251,8 +277,8 @@ void T_BasicMatrixBuilder::Reset(bool keepPendingBlank) {
 void T_BasicMatrixBuilder::TextRecord(std::string_view text) {
   if (text.empty()) return;
   if (verbatimDepth_ > 0) {
-    WriteRecord(RowText, nullptr, text.data(), 0, text.size());
     trimLeading_ = 0;
+    WriteTextRecord(text.data(), text.size());
     return;
   }
 
@@ -272,60 +298,62 @@ void T_BasicMatrixBuilder::TextRecord(std::string_view text) {
   // where they stand when nothing was trimmed from their end.
   const size_t length = end - begin;
   if (length == 0) return;
+  // The text stored, followed by its zero; one record written below for every way here, so that
+  // the record's writing is in line once.
+  const char* stored = text.data() + begin;
+  size_t storedLength = length;
   if (!NeedsNormalising(text.data() + begin, length)) {
     if (length == 1 && text[begin] == kBlank) {
       pendingBlank_ = 1;
       return;
     }
-    if (end == text.size()) {
-      WriteRecord(RowText, nullptr, text.data() + begin, 0, length);
-    } else {
+    if (end != text.size()) {
       textBuffer_.assign(text.data() + begin, length);
-      WriteRecord(RowText, nullptr, textBuffer_.c_str(), 0, length);
+      stored = textBuffer_.c_str();
     }
-    previousRole_ = TrimRole::Inline;
-    return;
-  }
-
-  // Runs of blanks shrink to one. The buffer is the builder's, so that a text takes no memory of
-  // its own.
-  // Written through a pointer of its own, which the stores do not make the loops read again.
-  std::string& result = textBuffer_;
-  result.assign(end - begin, '\0');
-  char* const out = result.data();
-  size_t collapsed = 0;
-  for (size_t i = begin; i < end; ++i) {
-    if (text[i] == kBlank && collapsed > 0 && out[collapsed - 1] == kBlank) continue;
-    out[collapsed++] = text[i];
-  }
-  // A blank next to a no-break space adds nothing to it. Runs are single blanks now, so dropping
-  // the blanks before and after in one pass gives the same as two passes. The pass works in
-  // place: what it writes lies at or before what it reads, and a character before the one read is
-  // still the collapsed one (written over only by itself while nothing has been dropped).
-  // Most texts hold no no-break space and skip the pass.
-  size_t kept = collapsed;
-  if (std::memchr(out, kNoBreakSpace, collapsed) != nullptr) {
-    kept = 0;
-    for (size_t i = 0; i < collapsed; ++i) {
-      if (out[i] == kBlank) {
-        const bool beforeNbsp = i + 1 < collapsed && out[i + 1] == kNoBreakSpace;
-        const bool afterNbsp = i > 0 && out[i - 1] == kNoBreakSpace;
-        if (beforeNbsp || afterNbsp) continue;
+  } else {
+    // Runs of blanks shrink to one. The buffer is the builder's, so that a text takes no memory of
+    // its own.
+    // Written through a pointer of its own, which the stores do not make the loops read again.
+    std::string& result = textBuffer_;
+    result.assign(end - begin, '\0');
+    char* const out = result.data();
+    size_t collapsed = 0;
+    for (size_t i = begin; i < end; ++i) {
+      if (text[i] == kBlank && collapsed > 0 && out[collapsed - 1] == kBlank) continue;
+      out[collapsed++] = text[i];
+    }
+    // A blank next to a no-break space adds nothing to it. Runs are single blanks now, so dropping
+    // the blanks before and after in one pass gives the same as two passes. The pass works in
+    // place: what it writes lies at or before what it reads, and a character before the one read is
+    // still the collapsed one (written over only by itself while nothing has been dropped).
+    // Most texts hold no no-break space and skip the pass.
+    size_t kept = collapsed;
+    if (std::memchr(out, kNoBreakSpace, collapsed) != nullptr) {
+      kept = 0;
+      for (size_t i = 0; i < collapsed; ++i) {
+        if (out[i] == kBlank) {
+          const bool beforeNbsp = i + 1 < collapsed && out[i + 1] == kNoBreakSpace;
+          const bool afterNbsp = i > 0 && out[i - 1] == kNoBreakSpace;
+          if (beforeNbsp || afterNbsp) continue;
+        }
+        out[kept++] = out[i];
       }
-      out[kept++] = out[i];
     }
-  }
-  result.resize(kept);
+    result.resize(kept);
 
-  if (result.size() == 1 && result[0] == kBlank) {
-    pendingBlank_ = 1;
-    return;
+    if (result.size() == 1 && result[0] == kBlank) {
+      pendingBlank_ = 1;
+      return;
+    }
+    if (result.empty()) return;
+    stored = result.c_str();
+    storedLength = result.size();
   }
-  if (result.empty()) return;
-  WriteRecord(RowText, nullptr, result.c_str(), 0, result.size());
   // The next text follows this one, not the tag before it: "<p>a<!-- c --> b" keeps the blank
   // before "b", which a comment between does not hide.
   previousRole_ = TrimRole::Inline;
+  WriteTextRecord(stored, storedLength);
 }
 
 // ---- tags and blocks ----
@@ -390,7 +418,7 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
         if (facts != 0) {
           tag.factsKnown = true;
           tag.keepsText = (facts & kFactKeepsText) != 0;
-          tag.role = static_cast<TrimRole>(facts >> kFactRoleShift);
+          tag.role = RoleOfFacts(facts);
         }
       }
     }
@@ -398,11 +426,24 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
     tag.name = CopyName(name);
   }
   tag.forgets = forgets_;
-  if (!tag.factsKnown) {
-    tag.role = RoleOf(name);
-    tag.keepsText = KeepsText(name);
-  }
+  if (!tag.factsKnown) WorkOutFacts(tag, name, word);
   return tag;
+}
+
+// Out of line: a page asks once for each of its names, on its first sight.
+void T_BasicMatrixBuilder::WorkOutFacts(T_TagName& tag, const char* name, uint64_t word) const {
+  T_KnownTagFacts* known = nullptr;
+  if (word != 0 && knowsTagFacts_) {
+    known = &knownTagFacts[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))];
+    if (known->word == word && known->table == tagTable_.get()) {
+      tag.keepsText = (known->facts & kFactKeepsText) != 0;
+      tag.role = RoleOfFacts(known->facts);
+      return;
+    }
+  }
+  tag.role = RoleOf(name);
+  tag.keepsText = KeepsText(name);
+  if (known != nullptr) *known = T_KnownTagFacts{word, tagTable_.get(), FactsOf(tag)};
 }
 
 // AddName for a looked-up tag name, which notes the name's facts with its entry.
@@ -439,13 +480,40 @@ int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& ta
 
 void T_BasicMatrixBuilder::NoteTagFacts(size_t entry, const T_TagName& tag) {
   if (entry >= tagFacts_.size()) tagFacts_.resize(std::max(shared_.entries.size(), size_t{32}), 0);
-  tagFacts_[entry] = static_cast<uint8_t>(kFactKnown | (tag.keepsText ? kFactKeepsText : 0) |
-                                          (static_cast<uint8_t>(tag.role) << kFactRoleShift));
+  tagFacts_[entry] = FactsOf(tag);
 }
 
-void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool bodyFollows) {
-  const T_TagName tag = LookUpTag(name);
-  currentRole_ = tag.role;
+// A tag name the page has met as a tag before, among the short shared names of the level: the
+// way of nearly every tag. Its slot, its use counted as LookUpTag counts it, and its facts, without
+// the whole T_TagName; false (nothing counted) for any other name, which LookUpTag works out.
+[[gnu::always_inline]] inline bool T_BasicMatrixBuilder::FindKnownTag(T_HtmlLevel* level, const char* name,
+                                                                      int32_t& slot, uint8_t& facts) {
+  uint64_t word = 0;
+  size_t length = 0;
+  if (name == nullptr || level == nullptr || level != sharedLevel_ || !ShortNameWord(name, word, length)) {
+    return false;
+  }
+  const T_SymVector& names = level->Names();
+  if (names.sharing == 0 || length > names.maxShareLength) return false;
+  const int32_t entry = FindShortName(word);
+  if (entry < 0 || static_cast<size_t>(entry) >= tagFacts_.size()) return false;
+  facts = tagFacts_[static_cast<size_t>(entry)];
+  if (facts == 0) return false;
+  T_SharedName& shared = shared_.entries[static_cast<size_t>(entry)];
+  shared.uses = static_cast<int32_t>(static_cast<uint32_t>(shared.uses) + 1u);
+  sharedCountsChanged_ = true;
+  slot = shared.slot;
+  return true;
+}
+
+// The record of a start tag whose role and keepsText are known; slotOf(level) gives its name's
+// slot once the attributes have taken theirs. level is Level() as the tag came: nothing a tag does
+// sets the matrix's level.
+template <class SlotOf>
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::TagWith(T_HtmlLevel* level, OwnedObject* attributes,
+                                                                 const char* name, bool bodyFollows, TrimRole role,
+                                                                 bool keepsText, SlotOf&& slotOf) {
+  currentRole_ = role;
   FlushText();
   if (pendingBlank_ != 0 && ShowsItself(name)) {
     pendingBlank_ = 0;
@@ -455,26 +523,51 @@ void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool b
   const bool closed = list != nullptr && list->IsClosed();
   // The attributes take their names' slots before the tag's name does.
   const int32_t attributeList = NewAttributeList(list);
-  if (T_HtmlLevel* level = Level()) {
-    StoreRecord(level, closed ? RowEmptyTag : RowStartTag, AddTagName(level, tag), 0, attributeList);
-  }
+  if (level != nullptr) StoreRecord(level, closed ? RowEmptyTag : RowStartTag, slotOf(level), 0, attributeList);
   previousRole_ = currentRole_;
   currentRole_ = TrimRole::Inline;
   // Counted like the tokenizer counts them, so both agree on where line feeds are kept.
-  if (tag.keepsText) ++verbatimDepth_;
+  if (keepsText) ++verbatimDepth_;
   Reset(bodyFollows);
   Drop(attributes);
 }
 
-void T_BasicMatrixBuilder::EndOfTag(const char* name) {
+void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool bodyFollows) {
+  T_HtmlLevel* const level = Level();
+  int32_t slot = 0;
+  uint8_t facts = 0;
+  if (FindKnownTag(level, name, slot, facts)) {
+    TagWith(level, attributes, name, bodyFollows, RoleOfFacts(facts), (facts & kFactKeepsText) != 0,
+            [slot](T_HtmlLevel*) { return slot; });
+    return;
+  }
   const T_TagName tag = LookUpTag(name);
-  currentRole_ = tag.role;
+  TagWith(level, attributes, name, bodyFollows, tag.role, tag.keepsText,
+          [this, &tag](T_HtmlLevel* at) { return AddTagName(at, tag); });
+}
+
+template <class SlotOf>
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::EndOfTagWith(T_HtmlLevel* level, TrimRole role,
+                                                                      bool keepsText, SlotOf&& slotOf) {
+  currentRole_ = role;
   FlushText();
-  if (T_HtmlLevel* level = Level()) StoreRecord(level, RowEndTag, AddTagName(level, tag), 0, 0);
+  if (level != nullptr) StoreRecord(level, RowEndTag, slotOf(level), 0, 0);
   previousRole_ = currentRole_;
   currentRole_ = TrimRole::Inline;
-  if (tag.keepsText && verbatimDepth_ > 0) --verbatimDepth_;
+  if (keepsText && verbatimDepth_ > 0) --verbatimDepth_;
   Reset(false);
+}
+
+void T_BasicMatrixBuilder::EndOfTag(const char* name) {
+  T_HtmlLevel* const level = Level();
+  int32_t slot = 0;
+  uint8_t facts = 0;
+  if (FindKnownTag(level, name, slot, facts)) {
+    EndOfTagWith(level, RoleOfFacts(facts), (facts & kFactKeepsText) != 0, [slot](T_HtmlLevel*) { return slot; });
+    return;
+  }
+  const T_TagName tag = LookUpTag(name);
+  EndOfTagWith(level, tag.role, tag.keepsText, [this, &tag](T_HtmlLevel* at) { return AddTagName(at, tag); });
 }
 
 void T_BasicMatrixBuilder::StartTag(OwnedObject* attributes, const char* name) { Tag(attributes, name, false); }
@@ -617,7 +710,9 @@ T_HtmlLevel* T_BasicMatrixBuilder::Level() const {
   return cursor_.matrix != nullptr ? cursor_.matrix->Level() : nullptr;
 }
 
-inline int32_t T_BasicMatrixBuilder::AddText(T_HtmlLevel* level, const char* text, size_t length) {
+// In line in its callers: every text and attribute value of a page comes this way.
+[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::AddText(T_HtmlLevel* level, const char* text,
+                                                                     size_t length) {
   T_SymVector& texts = level->Texts();
   // Until the page's texts have repeated often, the vector shares them by itself. A text short
   // enough to be shared goes with the length and hash the vector would work out for it; a longer
@@ -660,6 +755,16 @@ void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const 
   StoreRecord(level, rowType, nameSlot, textSlot, list);
 }
 
+// WriteRecord for the text of a text record, of the length given (followed by its zero), in line
+// in TextRecord: a page has about as many texts as tags.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::WriteTextRecord(const char* text, size_t length) {
+  T_HtmlLevel* level = Level();
+  if (level == nullptr) return;
+  const int32_t textSlot = AddText(level, text, length);
+  NoteTextWords(textSlot, text);
+  StoreRecord(level, RowText, 0, textSlot, 0);
+}
+
 // In line in its callers, a tag and a text each: a record that waits for its row is only its
 // fields written in place.
 [[gnu::always_inline]] inline void T_BasicMatrixBuilder::StoreRecord(T_HtmlLevel* level, int32_t rowType,
@@ -667,6 +772,8 @@ void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const 
   if (RecordsWait(level)) {
     MarkupRecord_ToFields(T_MarkupRecord{rowType, name, text, list, nextId_},
                           waitingFields_ + static_cast<size_t>(waitingCount_) * T_MarkupRecord::FIELDS);
+    // A waiting list (minus its number of records) is made with the others in MakeWaitingLists.
+    if (list < 0) waitingWithList_[waitingWithListCount_++] = waitingCount_;
     ++nextId_;
     wroteAny_ = 1;
     if (++waitingCount_ == kWaitingRows) AppendWaitingRows();
@@ -698,12 +805,17 @@ void T_BasicMatrixBuilder::StoreRecordAtOnce(T_HtmlLevel* level, int32_t rowType
   cursor_.NewRow();
 }
 
-void T_BasicMatrixBuilder::NoteTextWords(int32_t slot, const char* text) {
+// In line in the text records; the room grows out of line, now and then.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::NoteTextWords(int32_t slot, const char* text) {
   if (slot < 1) return;
   const size_t at = static_cast<size_t>(slot);
-  // Room for the texts of a common page at once.
-  if (at >= textWords_.size()) textWords_.resize(std::max({at + 1, 2 * textWords_.size(), size_t{256}}), -1);
+  if (at >= textWords_.size()) GrowTextWords(at);
   textWords_[at] = Html_TextHasWords(text) ? 1 : 0;
+}
+
+void T_BasicMatrixBuilder::GrowTextWords(size_t at) {
+  // Room for the texts of a common page at once.
+  textWords_.resize(std::max({at + 1, 2 * textWords_.size(), size_t{256}}), -1);
 }
 
 void T_BasicMatrixBuilder::GiveBack(T_HtmlLevel* level, const int32_t* fields) {
@@ -730,7 +842,9 @@ void T_BasicMatrixBuilder::AppendWaitingRows() {
     return ones;
   }();
   const int32_t count = waitingCount_;
+  const int32_t withList = waitingWithListCount_;
   waitingCount_ = 0;
+  waitingWithListCount_ = 0;
   // Records wait only while the cursor has a matrix with a level.
   T_HtmlLevel* level = Level();
   if (level == nullptr) {
@@ -738,7 +852,7 @@ void T_BasicMatrixBuilder::AppendWaitingRows() {
     waitingAttributeCount_ = 0;
     return;
   }
-  MakeWaitingLists(level, count);
+  MakeWaitingLists(level, withList);
   const int32_t stored = level->Markups().NewRun(waitingFields_, count, waiting_);
   if (stored < count) {
     cursor_.failed = 1;
@@ -760,31 +874,44 @@ bool T_BasicMatrixBuilder::RecordsWait(T_HtmlLevel* level) const {
   return cursor_.mode == AppendNewRow && cursor_.matrix != nullptr && level->Markups().IsOpen();
 }
 
-void T_BasicMatrixBuilder::FieldsOfAttribute(const T_Attributes* attributes, int32_t i, int32_t* fields) {
+// In line in the loops of NewAttributeList, with one call of AttributeFields: a page has about
+// as many attributes as tags.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::FieldsOfAttribute(T_HtmlLevel* level,
+                                                                           const T_Attributes* attributes,
+                                                                           int32_t i, int32_t* fields) {
   const char* name = attributes->Name(i);
   const char* value = attributes->Value(i);
+  int32_t type = AttrName;
   if (parser_html_ns::IsAttributeCode(name)) {
     // Server code between the attributes: a bare value written back as it stood, with the blank
     // in front of it that the reader kept.
-    AttributeFields(AttrRawText, nullptr, value != nullptr ? value : "", fields);
-  } else if (value == nullptr) {
-    AttributeFields(AttrName, name, nullptr, fields);
-  } else {
+    type = AttrRawText;
+    name = nullptr;
+    if (value == nullptr) value = "";
+  } else if (value != nullptr) {
     // A value holding server code is written back as it stands.
-    AttributeFields(attributes->IsPlain(i) ? AttrEncoded : AttrRaw, name, value, fields);
+    type = attributes->IsPlain(i) ? AttrEncoded : AttrRaw;
   }
+  AttributeFields(level, type, name, value, fields);
 }
 
 // The attribute list of a tag record: one attribute record per attribute, in source order, made
 // in one run. Records that cannot be made end the list.
-int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
+// A tag without attributes asks in line: it has no list (0).
+[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
+  const int32_t count = attributes != nullptr ? attributes->Count() : 0;
+  return count < 1 ? 0 : NewAttributeList(attributes, count);
+}
+
+int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes, int32_t count) {
   T_HtmlLevel* level = Level();
-  const int32_t count = level != nullptr && attributes != nullptr ? attributes->Count() : 0;
-  if (count < 1) return 0;
+  if (level == nullptr) return 0;
   constexpr int32_t kWidth = T_AttributeRecord::FIELDS;
   if (RecordsWait(level)) {
     int32_t* fields = WaitingAttributeRoom(count);
-    for (int32_t i = 0; i < count; ++i) FieldsOfAttribute(attributes, i, fields + static_cast<size_t>(i) * kWidth);
+    for (int32_t i = 0; i < count; ++i) {
+      FieldsOfAttribute(level, attributes, i, fields + static_cast<size_t>(i) * kWidth);
+    }
     return -count;
   }
   // A tag has a few attributes: their fields and records on the stack, memory only for more.
@@ -799,7 +926,7 @@ int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
     fields = more.data();
     records = more.data() + static_cast<size_t>(count) * kWidth;
   }
-  for (int32_t i = 0; i < count; ++i) FieldsOfAttribute(attributes, i, fields + static_cast<size_t>(i) * kWidth);
+  for (int32_t i = 0; i < count; ++i) FieldsOfAttribute(level, attributes, i, fields + static_cast<size_t>(i) * kWidth);
   const int32_t stored = level->Attributes().NewRun(fields, count, records);
   for (int32_t i = stored; i < count; ++i) GiveBackAttribute(level, fields + static_cast<size_t>(i) * kWidth);
   const int32_t list = level->AttributeLists().New(records, stored);
@@ -814,7 +941,7 @@ int32_t T_BasicMatrixBuilder::NewRawTextList(const char* text) {
   T_HtmlLevel* level = Level();
   if (level == nullptr) return 0;
   if (RecordsWait(level)) {
-    AttributeFields(AttrRawText, nullptr, text, WaitingAttributeRoom(1));
+    AttributeFields(level, AttrRawText, nullptr, text, WaitingAttributeRoom(1));
     return -1;
   }
   const int32_t record = NewAttributeRecord(AttrRawText, nullptr, text);
@@ -825,16 +952,18 @@ int32_t T_BasicMatrixBuilder::NewRawTextList(const char* text) {
 
 // As each list alone: the records that cannot be stored are given back, a list holds the records
 // of its own that were stored, and a list that cannot be made gives its records back.
-void T_BasicMatrixBuilder::MakeWaitingLists(T_HtmlLevel* level, int32_t count) {
+void T_BasicMatrixBuilder::MakeWaitingLists(T_HtmlLevel* level, int32_t withList) {
   if (waitingAttributeCount_ == 0) return;
   constexpr int32_t kWidth = T_AttributeRecord::FIELDS;
   const int32_t total = waitingAttributeCount_;
   waitingAttributeCount_ = 0;
   int32_t* records = attributeRecords_.data();
-  // In runs of a few dozen records at most: a common page stores them in one, and a big page
-  // stages each run in a block of the same small size, which the heap hands out again, instead of
-  // one of another size for every 256 records (which made a 4 MB page touch ~1 MB more memory).
-  constexpr int32_t kRun = 32;
+  // In runs of at most kWaitingRows records: a common page stores the attributes of its waiting
+  // records in one run (each run first takes the spare records the run before left, one by one),
+  // and a big page stages each run in a block of the same size, which the heap hands out again,
+  // instead of one of another size for every 256 records (which made a 4 MB page touch ~1 MB more
+  // memory).
+  constexpr int32_t kRun = kWaitingRows;
   int32_t stored = 0;
   while (stored < total) {
     const int32_t n = std::min(kRun, total - stored);
@@ -850,16 +979,14 @@ void T_BasicMatrixBuilder::MakeWaitingLists(T_HtmlLevel* level, int32_t count) {
   // one list after another in records.
   int32_t lengths[kWaitingRows];
   int32_t lists[kWaitingRows];
-  int32_t waiting[kWaitingRows];
-  int32_t listCount = 0;
+  const int32_t* const waiting = waitingWithList_;
+  const int32_t listCount = withList;
   int32_t next = 0;
-  for (int32_t w = 0; w < count; ++w) {
+  for (int32_t l = 0; l < listCount; ++l) {
     const int32_t attributes =
-        MarkupRecord_FromFields(waitingFields_ + static_cast<size_t>(w) * T_MarkupRecord::FIELDS).attributes;
-    if (attributes >= 0) continue;
+        MarkupRecord_FromFields(waitingFields_ + static_cast<size_t>(waiting[l]) * T_MarkupRecord::FIELDS).attributes;
     const int32_t own = -attributes;
-    lengths[listCount] = std::clamp(stored - next, 0, own);
-    waiting[listCount++] = w;
+    lengths[l] = std::clamp(stored - next, 0, own);
     next += own;
   }
   const int32_t made = level->AttributeLists().NewRun(records, lengths, listCount, lists);
@@ -897,7 +1024,7 @@ void T_BasicMatrixBuilder::GrowWaitingAttributes(size_t records) {
 int32_t T_BasicMatrixBuilder::NewAttributeRecord(int32_t type, const char* name, const char* value) {
   T_HtmlLevel* level = Level();
   int32_t fields[T_AttributeRecord::FIELDS];
-  AttributeFields(type, name, value, fields);
+  AttributeFields(level, type, name, value, fields);
   const int32_t index = level->Attributes().New(0, fields, T_AttributeRecord::FIELDS);
   if (index == 0) GiveBackAttribute(level, fields);
   return index;
@@ -905,8 +1032,9 @@ int32_t T_BasicMatrixBuilder::NewAttributeRecord(int32_t type, const char* name,
 
 // The fields are made first and stored with the new record in one go, as T_AttributeRef's
 // SetName, SetValue and Set make them.
-void T_BasicMatrixBuilder::AttributeFields(int32_t type, const char* name, const char* value, int32_t* fields) {
-  T_HtmlLevel* level = Level();
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::AttributeFields(T_HtmlLevel* level, int32_t type,
+                                                                         const char* name, const char* value,
+                                                                         int32_t* fields) {
   T_AttributeRef attribute;
   attribute.level = level;
   if (type == AttrName) {
@@ -1021,9 +1149,9 @@ void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view
                                           int32_t uses, const T_TextIndex::Place& place) {
   table.entries.push_back(T_SharedName{slot, uses, uses, static_cast<uint32_t>(table.texts.size()),
                                        static_cast<uint32_t>(text.size())});
-  table.texts.append(text);
-  // Followed by its zero, the names go to T_ParsedNames as they stand.
-  table.texts.push_back('\0');
+  // Followed by its zero, the names go to T_ParsedNames as they stand. Every text remembered is
+  // followed by its zero where it comes from (see kUnmeasured), so both go in one copy.
+  table.texts.append(text.data(), text.size() + 1);
   // A text the index has no room for is not remembered: the vector finds it again by itself.
   if (!table.index.Insert(hash, static_cast<int32_t>(table.entries.size()), place)) {
     table.texts.resize(table.entries.back().offset);
@@ -1091,9 +1219,10 @@ int32_t T_BasicMatrixBuilder::AddNewName(T_HtmlLevel* level, const char* name) {
   return slot;
 }
 
-int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text,
-                                              size_t length) {
-  // A text of at most 8 bytes is read as a word (which measures it) and, remembered, counted.
+// A text of at most 8 bytes is read as a word (which measures it) and, remembered, counted: in
+// line in AddText, as a repeating page mostly repeats such texts (attribute values above all).
+[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts,
+                                                                             const char* text, size_t length) {
   uint64_t word = 0;
   if (length == kUnmeasured || length <= 8) {
     size_t measured = 0;
@@ -1103,6 +1232,11 @@ int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& t
     const int32_t at = FindShort(repeated_->shortTexts, word);
     if (at >= 0) return CountRepeated(static_cast<size_t>(at));
   }
+  return AddRepeatedText(level, texts, text, length, word);
+}
+
+int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text,
+                                              size_t length, uint64_t word) {
   const std::string_view view = length != kUnmeasured ? std::string_view(text, length) : std::string_view(text);
   if (view.size() > texts.maxShareLength) {
     HoldCounts(texts);

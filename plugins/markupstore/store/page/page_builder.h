@@ -165,6 +165,25 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     bool keepsText;
   };
   T_TagName LookUpTag(const char* name);
+  // The role and keepsText of a tag name whose facts the page does not know yet; word as
+  // ShortNameWord reads a short name, 0 for any other.
+  void WorkOutFacts(T_TagName& tag, const char* name, uint64_t word) const;
+  // The slot (its use counted) and facts of a tag name the page met as a tag before and finds among
+  // its short names; false, nothing counted, for any other name (LookUpTag).
+  bool FindKnownTag(T_HtmlLevel* level, const char* name, int32_t& slot, uint8_t& facts);
+  // The rest of a start or end tag once its role and keepsText are known; slotOf(level) gives the
+  // name's slot (after the attributes took theirs).
+  template <class SlotOf>
+  void TagWith(T_HtmlLevel* level, OwnedObject* attributes, const char* name, bool bodyFollows, TrimRole role,
+               bool keepsText, SlotOf&& slotOf);
+  template <class SlotOf>
+  void EndOfTagWith(T_HtmlLevel* level, TrimRole role, bool keepsText, SlotOf&& slotOf);
+  // The facts as tagFacts_ keeps them, and back.
+  static TrimRole RoleOfFacts(uint8_t facts) { return static_cast<TrimRole>(facts >> kFactRoleShift); }
+  static uint8_t FactsOf(const T_TagName& tag) {
+    return static_cast<uint8_t>(kFactKnown | (tag.keepsText ? kFactKeepsText : 0) |
+                                (static_cast<uint8_t>(tag.role) << kFactRoleShift));
+  }
   int32_t AddTagName(T_HtmlLevel* level, const T_TagName& tag);
   void NoteTagFacts(size_t entry, const T_TagName& tag);
 
@@ -173,6 +192,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   static constexpr size_t kUnmeasured = static_cast<size_t>(-1);
   void WriteRecord(int32_t rowType, const char* name, const char* text, int32_t list,
                    size_t textLength = kUnmeasured);
+  // WriteRecord for a text record: text of length bytes, followed by its zero.
+  void WriteTextRecord(const char* text, size_t length);
   // WriteRecord for a level that is there, with the record's name and text slots added already
   // (0 none).
   void StoreRecord(T_HtmlLevel* level, int32_t rowType, int32_t name, int32_t text, int32_t list);
@@ -183,19 +204,23 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // their number (0 for no list), which AppendWaitingRows turns into the list.
   bool RecordsWait(T_HtmlLevel* level) const;
   int32_t NewAttributeList(const parser_html_ns::T_Attributes* attributes);
+  // NewAttributeList for a list of count attributes (1 or more).
+  int32_t NewAttributeList(const parser_html_ns::T_Attributes* attributes, int32_t count);
   int32_t NewRawTextList(const char* text);
   // The fields of the attribute record of attribute i (AttributeFields).
-  void FieldsOfAttribute(const parser_html_ns::T_Attributes* attributes, int32_t i, int32_t* fields);
+  void FieldsOfAttribute(T_HtmlLevel* level, const parser_html_ns::T_Attributes* attributes, int32_t i,
+                         int32_t* fields);
   // Stores the attribute records waiting in one run and makes the lists of the waiting records
-  // (the first count) that wait for theirs. What cannot be stored is given back.
-  void MakeWaitingLists(T_HtmlLevel* level, int32_t count);
+  // that wait for theirs (the first withList of waitingWithList_). What cannot be stored is given
+  // back.
+  void MakeWaitingLists(T_HtmlLevel* level, int32_t withList);
   // Room at the end of waitingAttributes_ for the fields of count more records.
   int32_t* WaitingAttributeRoom(int32_t count);
   // Room for records records in all.
   void GrowWaitingAttributes(size_t records);
   int32_t NewAttributeRecord(int32_t type, const char* name, const char* value);
   // The fields of a new attribute record, its name and value added (none when either cannot be).
-  void AttributeFields(int32_t type, const char* name, const char* value, int32_t* fields);
+  void AttributeFields(T_HtmlLevel* level, int32_t type, const char* name, const char* value, int32_t* fields);
   // Gives back the name and value the fields of an attribute record hold.
   void GiveBackAttribute(T_HtmlLevel* level, const int32_t* fields);
   T_HtmlLevel* Level() const;
@@ -209,6 +234,9 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // repeated_); a text given back forgets them, and the shared names, all.
   int32_t AddText(T_HtmlLevel* level, const char* text, size_t length = kUnmeasured);
   int32_t AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text, size_t length);
+  // AddRepeatedText for a text not found among the short ones: word as ShortNameWord reads a text
+  // of at most 8 bytes (then measured in length), 0 for any other.
+  int32_t AddRepeatedText(T_HtmlLevel* level, T_SymVector& texts, const char* text, size_t length, uint64_t word);
   int32_t CountRepeated(size_t at);
   void RemoveText(T_HtmlLevel* level, int32_t slot);
   void ReleaseAttribute(T_HtmlLevel* level, int32_t record);
@@ -249,6 +277,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void GiveBack(T_HtmlLevel* level, const int32_t* fields);
   // Notes whether the text a text record put in the slot has words.
   void NoteTextWords(int32_t slot, const char* text);
+  // Room in textWords_ up to slot at.
+  void GrowTextWords(size_t at);
 
   Owned<parser_html_ns::T_TagTable> tagTable_;
   T_SymAppender cursor_;
@@ -301,12 +331,17 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   static constexpr uint8_t kFactKeepsText = 2;
   static constexpr int32_t kFactRoleShift = 2;
   std::vector<uint8_t> tagFacts_;
+  // Whether the tag table's answers hold for every page (see AnswersNeverChange): the facts of its
+  // short names are then also kept across pages, per thread.
+  bool knowsTagFacts_ = false;
   // A page's tag and attribute names are mostly a few letters long and met again and again. A name
   // of at most 8 bytes is told by its bytes alone, read as one word (the first byte
   // lowest, zeros behind the name), and that word leads to the name's entry among the shared names
   // through this small direct-mapped table, without measuring, hashing and comparing the name each
   // time. An entry is remembered here once the shared names have found it; forgotten with them.
-  static constexpr int32_t kShortNameBits = 6;
+  // Nearly every tag is found here (FindKnownTag), so two names of a page taking one place cost a
+  // whole lookup each time: 128 places keep a page's few dozen tag and attribute names apart.
+  static constexpr int32_t kShortNameBits = 7;
   struct T_ShortName {
     uint64_t word;  // 0: none
     int32_t entry;  // position in shared_.entries
@@ -357,6 +392,10 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   int32_t waitingFields_[kWaitingRows * T_MarkupRecord::FIELDS];
   int32_t waiting_[kWaitingRows];
   int32_t waitingCount_ = 0;
+  // The waiting records that wait for their attribute lists, in order (their positions among the
+  // waiting records), so that making the lists does not look through every waiting record.
+  int32_t waitingWithList_[kWaitingRows];
+  int32_t waitingWithListCount_ = 0;
   // The fields of the attribute records of the waiting records (the first waitingAttributeCount_
   // records' worth), in the order of their records, and room for their indices once stored: a
   // page's attribute records are stored in one run as well.

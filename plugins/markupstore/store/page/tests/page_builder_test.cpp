@@ -1156,6 +1156,63 @@ TEST_F(PageBuilderTest, MakeTakesTheTagTableOver) {
   EXPECT_TRUE(builder);
 }
 
+// A tag name's role is kept across pages for the shared tables and for none, by table: "card"
+// begins a line of its own in WML pages only, "p" only where a table knows it. Each page reads
+// the name with another table than the page before it, in both orders and again.
+TEST_F(PageBuilderTest, NamesKeepTheRoleOfEachTableAcrossPages) {
+  enum class Table { Html, Wml, None };
+  struct Row {
+    Table table;
+    const char* name;
+    Records expected;
+  };
+  const Records inLine{"\"a \"", "<card>", "\" b \"", "</card>", "\" c\""};
+  // The text at the page's end is not trimmed by the tag before it.
+  const Records ownLine{"\"a\"", "<card>", "\"b\"", "</card>", "\" c\""};
+  const Records pInLine{"\"a \"", "<p>", "\" b \"", "</p>", "\" c\""};
+  const Records pOwnLine{"\"a\"", "<p>", "\"b\"", "</p>", "\" c\""};
+  const Row rows[] = {
+      {Table::Wml, "card", ownLine},  {Table::Html, "card", inLine},   {Table::Wml, "card", ownLine},
+      {Table::None, "card", inLine},  {Table::Wml, "card", ownLine},   {Table::Html, "p", pOwnLine},
+      {Table::None, "p", pInLine},    {Table::Html, "p", pOwnLine},    {Table::None, "p", pInLine},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + " with table " + std::to_string(static_cast<int>(row.table)));
+    TearDown();
+    SetUp();
+    Builder(row.table == Table::Html  ? T_TagTable::MakeHtml()
+            : row.table == Table::Wml ? T_TagTable::MakeWml()
+                                      : Owned<T_TagTable>());
+    Chars("a ");
+    Start(row.name);
+    Chars(" b ");
+    End(row.name);
+    Chars(" c");
+    EXPECT_EQ(Finish(), row.expected);
+  }
+}
+
+// A name shared first as an attribute's name has no facts as a tag yet: its first tag works them
+// out, and its later tags find them with the name.
+TEST_F(PageBuilderTest, NameMetFirstAsAnAttributeGetsItsRoleAsATag) {
+  Builder();
+  for (int i = 0; i < 2; ++i) {
+    Owned<T_Attributes> list = NewAttributeList();
+    list->Set("inl", "x");
+    Start("blk", std::move(list));
+    Chars(" a ");
+    Start("inl");
+    Chars(" b ");
+    End("inl");
+    Chars(" c ");
+    End("blk");
+  }
+  const Records page{"<blk inl=~\"x\">", "\"a \"", "<inl>", "\" b \"", "</inl>", "\" c\"", "</blk>"};
+  Records twice = page;
+  twice.insert(twice.end(), page.begin(), page.end());
+  EXPECT_EQ(Finish(), twice);
+}
+
 // ---- through the real parser ----
 
 struct PageRow {
