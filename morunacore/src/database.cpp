@@ -17,6 +17,9 @@ namespace {
 
 constexpr uint32_t kFrameworkBlockBytes = 32768;
 constexpr int32_t kCacheCapacity = 64;
+// A page's members are freed together when its node is removed and made again by the next read:
+// the member cache holds a small page's worth.
+constexpr int32_t kMemberCacheCapacity = 256;
 constexpr uint32_t kTablePuddleSize = 16000;
 constexpr uint32_t kObjectPoolPuddleSize = 4096;
 constexpr uint32_t kObjectPoolFlags = 0x8000;
@@ -101,6 +104,7 @@ void InitDatabase() {
     Framework().nameCache = HeapNew<cell_cache>(Framework().alloc, sizeof(name_type), kCacheCapacity);
     Framework().cellCache = HeapNew<cell_cache>(Framework().alloc, sizeof(void*), kCacheCapacity);
     Framework().iteratorCache = HeapNew<cell_cache>(Framework().alloc, kIteratorCellBytes, kCacheCapacity);
+    Framework().memberCache = HeapNew<cell_cache>(Framework().alloc, sizeof(member_list::Node), kMemberCacheCapacity);
     if (Framework().objectPool.pool() == nullptr) Allocator::Fail();
     Framework().db = Framework().objectPool.New<database_type>();
     // The dir driver's Create; the dir kind registers itself only after the database exists.
@@ -128,6 +132,9 @@ void CleanupDatabase() {
   Framework().cellCache = nullptr;
   HeapDelete(Framework().iteratorCache);
   Framework().iteratorCache = nullptr;
+  // After the database: the tree's members went back to this cache as the tree was destroyed.
+  HeapDelete(Framework().memberCache);
+  Framework().memberCache = nullptr;
   if (Framework().alloc != nullptr) {
     SmallAlloc_Delete(Framework().alloc->small_alloc());
     HeapDelete(Framework().alloc);

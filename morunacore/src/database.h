@@ -123,6 +123,7 @@ struct framework_state {
   cell_cache* nameCache = nullptr;      ///< blocks of counted names
   cell_cache* cellCache = nullptr;      ///< one-word cells of iterator handles
   cell_cache* iteratorCache = nullptr;  ///< elements of the dirs' own iterators (dir.h)
+  cell_cache* memberCache = nullptr;    ///< nodes of the dirs' member lists (dir.h)
   // Made by the attach (CreateObjectPool), deleted by the detach (DeleteObjectPool).
   Allocator objectPool{nullptr};        ///< database, base objects, free-standing type objects
   notify_pool* globalNotifyPool = nullptr;
@@ -170,6 +171,7 @@ inline cell_cache* CellCache() {
   return Framework().cellCache;
 }
 inline cell_cache* IteratorCache() { return Framework().iteratorCache; }
+inline cell_cache* MemberCache() { return Framework().memberCache; }
 /// The object pool's allocator.
 inline Allocator& ObjectPool() { return Framework().objectPool; }
 

@@ -104,6 +104,7 @@ void dir_type::DestroyMembers() noexcept {
   // removed subtree passes here once for each of its nodes. The list is reset only afterwards,
   // as the list's own clearing does.
   SmallAlloc* const sa = FrameworkAllocator().small_alloc();
+  cell_cache* const members = MemberCache();
   member_list::Position p = members_.Begin();
   while (!member_list::IsEnd(p)) {
     const member_list::Position next = p->succ;
@@ -115,8 +116,8 @@ void dir_type::DestroyMembers() noexcept {
       node->~node_kind();
       SmallAlloc_Free(sa, block);
     }
-    // The entry holds nothing more (a cleared name frees nothing), so its element goes as it is.
-    SmallAlloc_Free(sa, p);
+    // The entry holds nothing more (a cleared name frees nothing), so its cell goes as it is.
+    members->Put(p);
     p = next;
   }
   List_Init(members_.header());
