@@ -17,9 +17,9 @@ namespace {
 
 constexpr uint32_t kFrameworkBlockBytes = 32768;
 constexpr int32_t kCacheCapacity = 64;
-// A page's members are freed together when its node is removed and made again by the next read:
-// the member cache holds a small page's worth.
-constexpr int32_t kMemberCacheCapacity = 256;
+// A page's members and nodes are freed together when its node is removed and made again by the
+// next read: the member and node caches hold a small page's worth.
+constexpr int32_t kPageCacheCapacity = 256;
 constexpr uint32_t kTablePuddleSize = 16000;
 constexpr uint32_t kObjectPoolPuddleSize = 4096;
 constexpr uint32_t kObjectPoolFlags = 0x8000;
@@ -104,7 +104,10 @@ void InitDatabase() {
     Framework().nameCache = HeapNew<cell_cache>(Framework().alloc, sizeof(name_type), kCacheCapacity);
     Framework().cellCache = HeapNew<cell_cache>(Framework().alloc, sizeof(void*), kCacheCapacity);
     Framework().iteratorCache = HeapNew<cell_cache>(Framework().alloc, kIteratorCellBytes, kCacheCapacity);
-    Framework().memberCache = HeapNew<cell_cache>(Framework().alloc, sizeof(member_list::Node), kMemberCacheCapacity);
+    Framework().memberCache = HeapNew<cell_cache>(Framework().alloc, sizeof(member_list::Node), kPageCacheCapacity);
+    for (int slot = 0; slot < kNodeCacheCount; ++slot) {
+      Framework().nodeCaches[slot] = HeapNew<cell_cache>(Framework().alloc, kNodeCacheBytes[slot], kPageCacheCapacity);
+    }
     if (Framework().objectPool.pool() == nullptr) Allocator::Fail();
     Framework().db = Framework().objectPool.New<database_type>();
     // The dir driver's Create; the dir kind registers itself only after the database exists.
@@ -135,6 +138,10 @@ void CleanupDatabase() {
   // After the database: the tree's members went back to this cache as the tree was destroyed.
   HeapDelete(Framework().memberCache);
   Framework().memberCache = nullptr;
+  for (cell_cache*& cache : Framework().nodeCaches) {
+    HeapDelete(cache);
+    cache = nullptr;
+  }
   if (Framework().alloc != nullptr) {
     SmallAlloc_Delete(Framework().alloc->small_alloc());
     HeapDelete(Framework().alloc);

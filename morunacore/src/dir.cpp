@@ -15,6 +15,7 @@
 #include "database.h"
 #include "driver.h"
 #include "error.h"
+#include "node_cache.h"
 #include "resolve.h"
 #include "tree_file.h"
 
@@ -112,9 +113,7 @@ void dir_type::DestroyMembers() noexcept {
     member.name.Clear();
     if (node_kind* node = member.node; node != nullptr) {
       member.node = nullptr;
-      void* const block = dynamic_cast<void*>(node);
-      node->~node_kind();
-      SmallAlloc_Free(sa, block);
+      FreeNodeElement(node, sa);
     }
     // The entry holds nothing more (a cleared name frees nothing), so its cell goes as it is.
     members->Put(p);

@@ -52,6 +52,9 @@ using member_list = PList<member_entry, framework_nodes>;
 
 class dir_type : public node_kind {
  public:
+  /// Its nodes come from node cache 2 (node.h).
+  using cached_node = dir_type;
+  static constexpr int kNodeCache = 2;
   /// A new empty dir: no members, no watch list, no parent.
   dir_type();
   /// Destroys every member from first to last, then the watch list.

@@ -8,6 +8,7 @@
 #define MORUNACORE_SRC_NODE_H
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "database.h"
@@ -58,13 +59,42 @@ class node_kind {
   node_kind* parent;
 };
 
-/// Constructs a T from the framework's small-object allocator.
+/// The element sizes of the node caches: a kind whose nodes always have one of these sizes names
+/// itself as `cached_node` and its cache in `kNodeCache` (its index here), and FreeNodeElement
+/// (node_cache.h) lists it by its exact kind. (A derived kind inherits both names but is not
+/// cached: its cached_node is not itself.)
+// A page read makes some seventy nodes of these kinds and its removal frees them all again; a
+// cache's take and put are a few loads and stores in line, where the allocator's calls cost
+// several times that. Cells are ordinary elements of the framework allocator, so a node of these
+// kinds freed to the allocator directly is no harm.
+inline constexpr size_t kNodeCacheBytes[] = {24, 32, 56};
+inline constexpr int kNodeCacheCount = static_cast<int>(sizeof(kNodeCacheBytes) / sizeof(kNodeCacheBytes[0]));
+
+/// A kind that names itself as cached_node (not one that inherits the name).
+template <class T>
+concept cached_node_kind = requires { typename T::cached_node; } && std::is_same_v<typename T::cached_node, T>;
+
+/// Constructs a T from the framework's small-object allocator (through its node cache for a kind
+/// that has one).
 template <class T, class... Args>
 T* NewNode(Args&&... args) {
-  return FrameworkAllocator().New<T>(std::forward<Args>(args)...);
+  if constexpr (cached_node_kind<T>) {
+    static_assert(sizeof(T) == kNodeCacheBytes[T::kNodeCache], "a cached kind's nodes fill the cache's cells");
+    cell_cache* cache = NodeCache(T::kNodeCache);
+    void* cell = cache->Take(0);
+    if (cell == nullptr) Allocator::Fail();
+    try {
+      return ::new (cell) T(std::forward<Args>(args)...);
+    } catch (...) {
+      cache->Put(cell);
+      throw;
+    }
+  } else {
+    return FrameworkAllocator().New<T>(std::forward<Args>(args)...);
+  }
 }
-/// Destroys a node through its destructor and frees it to the framework allocator; null is
-/// ignored.
+/// Destroys a node through its destructor and frees it to the framework allocator (or its
+/// kind's node cache); null is ignored.
 void DeleteNode(node_kind* node);
 
 }  // namespace database

@@ -183,6 +183,52 @@ TEST_F(KindsTest, CreateGivesTheDefaultNodeOfEachKind) {
   EXPECT_EQ(static_cast<int_kind*>(noFlag.node)->value(), 0);
 }
 
+// The fixed-size kinds' nodes come from and go back to node caches of their exact sizes; every
+// other kind's element goes back to the allocator. Each cache is primed with two cells first (the
+// node made takes one), so that a take answers from the cache (the most recent cell put) and never
+// from the allocator, which might hand back a freed element of the same size by chance.
+TEST_F(KindsTest, NodesGoBackToTheCacheOfTheirExactKind) {
+  const std::function<node_kind*()> takeFrom[kNodeCacheCount] = {
+      [] { return int_kind::Make(1); },
+      [] { return intvec_kind::Make(nullptr, 0); },
+      [] { return NewNode<dir_type>(); },
+  };
+  const int32_t values[] = {4, 5, 6};
+  struct row {
+    const char* name;
+    std::function<node_kind*()> make;
+    int slot;  ///< the node cache it goes back to, or -1
+  };
+  const row rows[] = {
+      {"int", [] { return int_kind::Make(7); }, 0},
+      {"float", [] { return float_kind::Make(1.5); }, 0},
+      {"type", [] { return type_kind::Make("kind"); }, 0},
+      {"intvec", [&] { return intvec_kind::Make(values, 3); }, 1},
+      {"dir", [] { return NewNode<dir_type>(); }, 2},
+      {"anonymous", [] { return anonymous_kind::Create(); }, 2},
+      {"string", [] { return string_kind::Make("text"); }, -1},
+      {"multiname", [] { return multiname_kind::Create(); }, -1},
+      {"link", [] { return Db().drivers().CreateNode(name_type("link")); }, -1},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (const auto& take : takeFrom) {
+      node_kind* first = take();
+      node_kind* second = take();
+      DeleteNode(first);
+      DeleteNode(second);
+    }
+    node_kind* node = r.make();
+    ASSERT_NE(node, nullptr);
+    const void* at = dynamic_cast<void*>(node);
+    DeleteNode(node);
+    for (int slot = 0; slot < kNodeCacheCount; ++slot) {
+      node_holder taken(takeFrom[slot]());
+      EXPECT_EQ(dynamic_cast<void*>(taken.node) == at, slot == r.slot) << slot;
+    }
+  }
+}
+
 TEST_F(KindsTest, NodeSlotsAnswerPerKind) {
   path_type target("a/b");
   struct row {
