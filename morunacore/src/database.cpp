@@ -18,8 +18,10 @@ namespace {
 constexpr uint32_t kFrameworkBlockBytes = 32768;
 constexpr int32_t kCacheCapacity = 64;
 // A page's members and nodes are freed together when its node is removed and made again by the
-// next read: the member and node caches hold a small page's worth.
-constexpr int32_t kPageCacheCapacity = 256;
+// next read: the member and node caches hold a few thousand (a sample page's worth; some 200 KiB
+// of cells each at most, which the allocator would keep in its blocks anyway while pages come
+// and go).
+constexpr int32_t kPageCacheCapacity = 4096;
 constexpr uint32_t kTablePuddleSize = 16000;
 constexpr uint32_t kObjectPoolPuddleSize = 4096;
 constexpr uint32_t kObjectPoolFlags = 0x8000;
