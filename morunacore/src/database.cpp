@@ -22,6 +22,9 @@ constexpr int32_t kCacheCapacity = 64;
 // of cells each at most, which the allocator would keep in its blocks anyway while pages come
 // and go).
 constexpr int32_t kPageCacheCapacity = 4096;
+// String nodes spread over seven sizes, most of them over the two or three smallest: each size's
+// cache holds a quarter as many.
+constexpr int32_t kRoomCacheCapacity = 1024;
 constexpr uint32_t kTablePuddleSize = 16000;
 constexpr uint32_t kObjectPoolPuddleSize = 4096;
 constexpr uint32_t kObjectPoolFlags = 0x8000;
@@ -110,6 +113,10 @@ void InitDatabase() {
     for (int slot = 0; slot < kNodeCacheCount; ++slot) {
       Framework().nodeCaches[slot] = HeapNew<cell_cache>(Framework().alloc, kNodeCacheBytes[slot], kPageCacheCapacity);
     }
+    for (int slot = 0; slot < kRoomCacheCount; ++slot) {
+      Framework().roomCaches[slot] =
+          HeapNew<cell_cache>(Framework().alloc, (static_cast<size_t>(slot) + 2) * kRoomElementStep, kRoomCacheCapacity);
+    }
     if (Framework().objectPool.pool() == nullptr) Allocator::Fail();
     Framework().db = Framework().objectPool.New<database_type>();
     // The dir driver's Create; the dir kind registers itself only after the database exists.
@@ -141,6 +148,10 @@ void CleanupDatabase() {
   HeapDelete(Framework().memberCache);
   Framework().memberCache = nullptr;
   for (cell_cache*& cache : Framework().nodeCaches) {
+    HeapDelete(cache);
+    cache = nullptr;
+  }
+  for (cell_cache*& cache : Framework().roomCaches) {
     HeapDelete(cache);
     cache = nullptr;
   }

@@ -70,6 +70,22 @@ class node_kind {
 inline constexpr size_t kNodeCacheBytes[] = {24, 32, 56};
 inline constexpr int kNodeCacheCount = static_cast<int>(sizeof(kNodeCacheBytes) / sizeof(kNodeCacheBytes[0]));
 
+/// A string node made with room for its text is one element of the node and the room, sized in
+/// steps of kRoomElementStep bytes up to kRoomElementLimit (kind_string.cpp); the room caches hold
+/// such elements, one cache per step from two steps on (one step is the bare node).
+// Elements of at most this many bytes (node and text) come from the small-object allocator; a
+// longer text would take a size class of its own for little gain.
+inline constexpr size_t kRoomElementLimit = 256;
+// Elements are sized in steps of this many bytes: texts of every length would otherwise spread
+// over every size class up to the limit, each with a block of its own only partly filled (the
+// resident memory of a site's pages rose by 0.1 % with steps of 8; with steps of 32 it is what a
+// node and a pooled text took). The bytes a step leaves over are room for later writes.
+inline constexpr size_t kRoomElementStep = 32;
+inline constexpr int kRoomCacheCount = static_cast<int>(kRoomElementLimit / kRoomElementStep) - 1;
+static_assert(sizeof(Framework().roomCaches) / sizeof(cell_cache*) == kRoomCacheCount, "one room cache a step");
+/// The room cache of an element of `bytes` (a multiple of the step, two steps to the limit).
+inline int RoomCacheSlot(size_t bytes) { return static_cast<int>(bytes / kRoomElementStep) - 2; }
+
 /// A kind that names itself as cached_node (not one that inherits the name).
 template <class T>
 concept cached_node_kind = requires { typename T::cached_node; } && std::is_same_v<typename T::cached_node, T>;

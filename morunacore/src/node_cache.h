@@ -29,14 +29,22 @@ template <class... K>
 }
 
 /// Destroys node through its virtual destructor and gives its element back: to the node cache of
-/// its exact kind when it has one (the kinds NewNode takes from the caches), else to sa, the
-/// framework allocator's. The commonest kinds of a page are asked first.
+/// its exact kind when it has one (the kinds NewNode takes from the caches) or to the cache of its
+/// size for a string node, else to sa, the framework allocator's. The commonest kinds of a page are
+/// asked first.
 [[gnu::always_inline]] inline void FreeNodeElement(node_kind* node, SmallAlloc* sa) {
   const std::type_info& kind = typeid(*node);
-  // A string node (as common as any cached kind) is told apart first, by one compare.
-  cell_cache* cache = &kind == &typeid(string_kind)
-                          ? nullptr
-                          : NodeCacheOfKind<intvec_kind, type_kind, dir_type, anonymous_kind, int_kind, float_kind>(kind);
+  // A string node (as common as any cached kind) is told apart first, by one compare. Its element
+  // is the node with its room, or the bare node, which goes back to the allocator: put into the
+  // intvec cache (its size), the bare nodes a read drops kept that cache filling to its limit
+  // as the pages grew (+0.3 % resident memory a page byte).
+  cell_cache* cache;
+  if (&kind == &typeid(string_kind)) {
+    const size_t bytes = static_cast<const string_kind*>(node)->ElementBytes();
+    cache = bytes == sizeof(string_kind) ? nullptr : RoomCache(RoomCacheSlot(bytes));
+  } else {
+    cache = NodeCacheOfKind<intvec_kind, type_kind, dir_type, anonymous_kind, int_kind, float_kind>(kind);
+  }
   void* const block = dynamic_cast<void*>(node);
   node->~node_kind();
   if (cache != nullptr) {
