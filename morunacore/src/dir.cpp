@@ -116,7 +116,7 @@ void dir_type::DestroyMembers() noexcept {
       FreeNodeElement(node, sa);
     }
     // The entry holds nothing more (a cleared name frees nothing), so its cell goes as it is.
-    members->Put(p);
+    members->Keep(p);
     p = next;
   }
   List_Init(members_.header());

@@ -44,7 +44,7 @@ struct member_entry {
 // cache's cell size (see InitDatabase).
 struct framework_nodes {
   void* Get(size_t) { return MemberCache()->Take(0); }
-  void Put(void* node, size_t) { MemberCache()->Put(node); }
+  void Put(void* node, size_t) { MemberCache()->Keep(node); }
 };
 
 /// The member list: member entries from the framework's small-object allocator.

@@ -102,7 +102,7 @@ T* NewNode(Args&&... args) {
     try {
       return ::new (cell) T(std::forward<Args>(args)...);
     } catch (...) {
-      cache->Put(cell);
+      cache->Keep(cell);
       throw;
     }
   } else {

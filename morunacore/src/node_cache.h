@@ -48,7 +48,7 @@ template <class... K>
   void* const block = dynamic_cast<void*>(node);
   node->~node_kind();
   if (cache != nullptr) {
-    cache->Put(block);
+    cache->Keep(block);
   } else {
     SmallAlloc_Free(sa, block);
   }
