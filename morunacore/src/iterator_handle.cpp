@@ -186,6 +186,20 @@ iterator_type* WalkPlainPath(database_type& db, iterator_type* start, const path
   return walked && miss == 0 ? made : nullptr;
 }
 
+// WalkPlainNameHere without a start: the name is a member of the root, and the walk starts from
+// the root's end, an iterator on the stack here instead of one the resolver would make and delete
+// again. Apart from the handles' walk, so that its frame stays as small as it was.
+[[gnu::noinline]] iterator_type* WalkPlainNameFromRoot(database_type& db, const char* s, bool enter, int32_t* miss,
+                                                       bool* walked) {
+  node_kind* root = db.root();
+  if (root == nullptr || !IsExactly(typeid(*root), typeid(dir_type))) {
+    *walked = false;
+    return nullptr;
+  }
+  tree_itr rootEnd(static_cast<dir_type*>(root));
+  return WalkPlainNameHere(db, &rootEnd, s, enter, miss, walked);
+}
+
 // A handle on an iterator made here: nothing can throw between its making and its cell.
 MorunaIterator* AdoptMade(iterator_type* made) {
   MorunaIterator* h = iterator_handle::FromObject(made);
@@ -227,7 +241,9 @@ MorunaIterator* iterator_handle::TryAlloc(database_type& db, MorunaIterator* t, 
   *miss = 0;
   if (p == nullptr) {
     bool walked = false;
-    iterator_type* made = WalkPlainNameHere(db, IteratorOf(t), s, enter, miss, &walked);
+    iterator_type* from = IteratorOf(t);
+    iterator_type* made = from != nullptr ? WalkPlainNameHere(db, from, s, enter, miss, &walked)
+                                          : WalkPlainNameFromRoot(db, s, enter, miss, &walked);
     if (walked) return *miss != 0 ? nullptr : AdoptMade(made);
   } else if (iterator_type* made = WalkPlainPath(db, IteratorOf(t), *p, s, enter)) {
     return AdoptMade(made);
