@@ -17,6 +17,14 @@ namespace {
 
 constexpr uint32_t kFrameworkBlockBytes = 32768;
 constexpr int32_t kCacheCapacity = 64;
+// A page's members and nodes are freed together when its node is removed and made again by the
+// next read: the member and node caches hold a few thousand (a sample page's worth; some 200 KiB
+// of cells each at most, which the allocator would keep in its blocks anyway while pages come
+// and go).
+constexpr int32_t kPageCacheCapacity = 4096;
+// String nodes spread over seven sizes, most of them over the two or three smallest: each size's
+// cache holds a quarter as many.
+constexpr int32_t kRoomCacheCapacity = 1024;
 constexpr uint32_t kTablePuddleSize = 16000;
 constexpr uint32_t kObjectPoolPuddleSize = 4096;
 constexpr uint32_t kObjectPoolFlags = 0x8000;
@@ -101,6 +109,14 @@ void InitDatabase() {
     Framework().nameCache = HeapNew<cell_cache>(Framework().alloc, sizeof(name_type), kCacheCapacity);
     Framework().cellCache = HeapNew<cell_cache>(Framework().alloc, sizeof(void*), kCacheCapacity);
     Framework().iteratorCache = HeapNew<cell_cache>(Framework().alloc, kIteratorCellBytes, kCacheCapacity);
+    Framework().memberCache = HeapNew<cell_cache>(Framework().alloc, sizeof(member_list::Node), kPageCacheCapacity);
+    for (int slot = 0; slot < kNodeCacheCount; ++slot) {
+      Framework().nodeCaches[slot] = HeapNew<cell_cache>(Framework().alloc, kNodeCacheBytes[slot], kPageCacheCapacity);
+    }
+    for (int slot = 0; slot < kRoomCacheCount; ++slot) {
+      Framework().roomCaches[slot] =
+          HeapNew<cell_cache>(Framework().alloc, (static_cast<size_t>(slot) + 2) * kRoomElementStep, kRoomCacheCapacity);
+    }
     if (Framework().objectPool.pool() == nullptr) Allocator::Fail();
     Framework().db = Framework().objectPool.New<database_type>();
     // The dir driver's Create; the dir kind registers itself only after the database exists.
@@ -128,6 +144,17 @@ void CleanupDatabase() {
   Framework().cellCache = nullptr;
   HeapDelete(Framework().iteratorCache);
   Framework().iteratorCache = nullptr;
+  // After the database: the tree's members went back to this cache as the tree was destroyed.
+  HeapDelete(Framework().memberCache);
+  Framework().memberCache = nullptr;
+  for (cell_cache*& cache : Framework().nodeCaches) {
+    HeapDelete(cache);
+    cache = nullptr;
+  }
+  for (cell_cache*& cache : Framework().roomCaches) {
+    HeapDelete(cache);
+    cache = nullptr;
+  }
   if (Framework().alloc != nullptr) {
     SmallAlloc_Delete(Framework().alloc->small_alloc());
     HeapDelete(Framework().alloc);

@@ -123,6 +123,9 @@ struct framework_state {
   cell_cache* nameCache = nullptr;      ///< blocks of counted names
   cell_cache* cellCache = nullptr;      ///< one-word cells of iterator handles
   cell_cache* iteratorCache = nullptr;  ///< elements of the dirs' own iterators (dir.h)
+  cell_cache* memberCache = nullptr;    ///< nodes of the dirs' member lists (dir.h)
+  cell_cache* nodeCaches[3] = {};       ///< elements of the fixed-size kinds' nodes (node.h)
+  cell_cache* roomCaches[7] = {};       ///< elements of string nodes with room, 64..256 bytes (node.h)
   // Made by the attach (CreateObjectPool), deleted by the detach (DeleteObjectPool).
   Allocator objectPool{nullptr};        ///< database, base objects, free-standing type objects
   notify_pool* globalNotifyPool = nullptr;
@@ -170,6 +173,11 @@ inline cell_cache* CellCache() {
   return Framework().cellCache;
 }
 inline cell_cache* IteratorCache() { return Framework().iteratorCache; }
+inline cell_cache* MemberCache() { return Framework().memberCache; }
+/// The node cache of kind index `slot` (see NewNode).
+inline cell_cache* NodeCache(int slot) { return Framework().nodeCaches[slot]; }
+/// The room cache of string node elements of room slot `slot` (see RoomCacheSlot).
+inline cell_cache* RoomCache(int slot) { return Framework().roomCaches[slot]; }
 /// The object pool's allocator.
 inline Allocator& ObjectPool() { return Framework().objectPool; }
 

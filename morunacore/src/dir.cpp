@@ -15,6 +15,7 @@
 #include "database.h"
 #include "driver.h"
 #include "error.h"
+#include "node_cache.h"
 #include "resolve.h"
 #include "tree_file.h"
 
@@ -104,6 +105,7 @@ void dir_type::DestroyMembers() noexcept {
   // removed subtree passes here once for each of its nodes. The list is reset only afterwards,
   // as the list's own clearing does.
   SmallAlloc* const sa = FrameworkAllocator().small_alloc();
+  cell_cache* const members = MemberCache();
   member_list::Position p = members_.Begin();
   while (!member_list::IsEnd(p)) {
     const member_list::Position next = p->succ;
@@ -111,12 +113,10 @@ void dir_type::DestroyMembers() noexcept {
     member.name.Clear();
     if (node_kind* node = member.node; node != nullptr) {
       member.node = nullptr;
-      void* const block = dynamic_cast<void*>(node);
-      node->~node_kind();
-      SmallAlloc_Free(sa, block);
+      FreeNodeElement(node, sa);
     }
-    // The entry holds nothing more (a cleared name frees nothing), so its element goes as it is.
-    SmallAlloc_Free(sa, p);
+    // The entry holds nothing more (a cleared name frees nothing), so its cell goes as it is.
+    members->Keep(p);
     p = next;
   }
   List_Init(members_.header());

@@ -35,11 +35,16 @@ struct member_entry {
   name_type name;
 };
 
-/// Member list nodes: elements of the framework's small-object allocator. The source has no state,
-/// so a dir does not hold a pointer to the one allocator all its member nodes come from.
+/// Member list nodes: cells of the member cache, elements of the framework's small-object
+/// allocator. The source has no state, so a dir does not hold a pointer to the one cache all its
+/// member nodes come from.
+// Every member made and every member destroyed passes here (a page read makes a hundred and more,
+// its removal frees them all again): the cache's take and put are a few loads and stores in line,
+// where the allocator's calls cost several times that. All nodes of the list have one size, the
+// cache's cell size (see InitDatabase).
 struct framework_nodes {
-  void* Get(size_t size) { return Framework().alloc->Alloc(size); }
-  void Put(void* node, size_t) { Framework().alloc->Free(node); }
+  void* Get(size_t) { return MemberCache()->Take(0); }
+  void Put(void* node, size_t) { MemberCache()->Keep(node); }
 };
 
 /// The member list: member entries from the framework's small-object allocator.
@@ -47,6 +52,9 @@ using member_list = PList<member_entry, framework_nodes>;
 
 class dir_type : public node_kind {
  public:
+  /// Its nodes come from node cache 2 (node.h).
+  using cached_node = dir_type;
+  static constexpr int kNodeCache = 2;
   /// A new empty dir: no members, no watch list, no parent.
   dir_type();
   /// Destroys every member from first to last, then the watch list.

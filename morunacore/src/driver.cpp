@@ -126,9 +126,17 @@ void driver_list::Add(driver_type* driver) {
 }
 
 driver_type* driver_list::FindOnly(const name_type& name) {
+  found_driver* slot = nullptr;
+  if (name.IsInterned()) {
+    slot = &found_[FoundSlot(name.entry())];
+    if (slot->entry == name.entry()) return slot->driver;
+  }
   for (auto p = drivers_.Begin(); !drivers_.IsEnd(p); p = p->succ) {
     driver_type* d = drivers_.Value(p);
-    if (name_type::IsEqual(*d->name(), name)) return d;
+    if (name_type::IsEqual(*d->name(), name)) {
+      if (slot != nullptr) *slot = found_driver{name.entry(), d};
+      return d;
+    }
   }
   return nullptr;
 }
@@ -158,6 +166,7 @@ bool driver_list::HasDriver(const name_type& name) {
 }
 
 void driver_list::Remove(driver_type* driver) {
+  for (found_driver& found : found_) found = found_driver{};
   for (auto p = drivers_.Begin(); !drivers_.IsEnd(p); p = p->succ) {
     if (drivers_.Value(p) == driver) {
       drivers_.EraseN(p, 1);

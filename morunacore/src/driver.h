@@ -8,6 +8,7 @@
 #ifndef MORUNACORE_SRC_DRIVER_H
 #define MORUNACORE_SRC_DRIVER_H
 
+#include <bit>
 #include <cstdint>
 
 #include "base/plist.h"
@@ -171,6 +172,19 @@ class driver_list {
   driver_type* FindOnly(const name_type& name);
   name_table* table_;
   PList<driver_type*> drivers_;
+  // Drivers found lately, by the interned name they were found by: a tree file's nodes come in
+  // the same few kinds, one after the other, and each would walk the list again. Drivers are only
+  // appended (the first of a name stays the first), so only a removal forgets them.
+  struct found_driver {
+    const name_entry* entry = nullptr;
+    driver_type* driver = nullptr;
+  };
+  static constexpr uint32_t kFoundBits = 3;
+  static uint32_t FoundSlot(const name_entry* entry) {
+    const auto at = static_cast<uint64_t>(std::bit_cast<uintptr_t>(entry));
+    return static_cast<uint32_t>((at * 0x9E3779B97F4A7C15ull) >> (64 - kFoundBits));
+  }
+  found_driver found_[uint32_t{1} << kFoundBits];
   PList<unknown_handler*> handlers_;
 };
 

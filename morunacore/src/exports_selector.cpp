@@ -52,6 +52,12 @@ extern "C" MORUNA_API int32_t Moruna_Append_lysi(MorunaSelector* l, const Moruna
 extern "C" MORUNA_API int32_t Moruna_SelectorID_lys(MorunaSelector* l, const MorunaType* y, const char* s) {
   return ExportFrame<int32_t>(-1, [&](database_type& db) {
     selector_type& selector = SelectorOf(l);
+    if (y == nullptr && s != nullptr) {
+      // The key of a text is its entry in the table, found by the text itself: the registry asks
+      // by type name for every library it opens, and a private copy of the name would only be
+      // looked up by its text and freed again.
+      return selector.IdOf(db.names().Find(s));
+    }
     name_type scratch;
     return selector.IdOf(selector_type::KeyForLookup(db.names(), NameOf(y, s, scratch)));
   });

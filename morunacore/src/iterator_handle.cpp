@@ -141,6 +141,65 @@ namespace {
   return at;
 }
 
+// The walk of a path of plain member names (then s, when it is one more), each element but the last
+// a plain dir that is entered, as the resolver walks it: from the end of the root for an absolute
+// path or a null start, else from start, a plain dir's own iterator standing at the dir's end. The
+// iterator made for the last element (entered when enter is set), as WalkPlainName makes it; null,
+// with nothing left behind, for any address this way does not walk to its end: an element that is
+// not a plain name, a member that is missing or not a plain dir where the walk goes on, a start
+// that is no plain dir's end. The caller then resolves the address in full, which also gives the
+// miss its exact error.
+// The engines address their configuration this way on every page ("/engines/<type>").
+iterator_type* WalkPlainPath(database_type& db, iterator_type* start, const path_type& path, const char* s,
+                             bool enter) {
+  const uint32_t count = path.Count();
+  uint32_t i = 0;
+  if (path.IsAbsolute()) {
+    // Climbing from a start to its top is the resolver's to do.
+    if (start != nullptr) return nullptr;
+    i = 1;
+  }
+  const bool named = s != nullptr && *s != '\0';
+  if (i == count && !named) return nullptr;
+  iterator_holder cur(start == nullptr ? db.root()->AllocIterator(nullptr) : nullptr);
+  if (start == nullptr && cur.get() == nullptr) return nullptr;
+  for (; i < count; ++i) {
+    iterator_type* from = cur.get() != nullptr ? cur.get() : start;
+    const char* text = path.Element(i)->Text();
+    if (i + 1 == count && !named) {
+      int32_t miss = 0;
+      bool walked = false;
+      iterator_type* made = WalkPlainNameHere(db, from, text, enter, &miss, &walked);
+      return walked && miss == 0 ? made : nullptr;
+    }
+    member_list::Position pos;
+    if (!FindPlainMemberHere(db, from, text, &pos) || member_list::IsEnd(pos)) return nullptr;
+    node_kind* node = member_list::Value(pos).node;
+    if (node == nullptr || !IsExactly(typeid(*node), typeid(dir_type))) return nullptr;
+    iterator_type* inside = node->AllocIterator(nullptr);
+    if (inside == nullptr) return nullptr;
+    cur.reset(inside);
+  }
+  int32_t miss = 0;
+  bool walked = false;
+  iterator_type* made = WalkPlainNameHere(db, cur.get() != nullptr ? cur.get() : start, s, enter, &miss, &walked);
+  return walked && miss == 0 ? made : nullptr;
+}
+
+// WalkPlainNameHere without a start: the name is a member of the root, and the walk starts from
+// the root's end, an iterator on the stack here instead of one the resolver would make and delete
+// again. Apart from the handles' walk, so that its frame stays as small as it was.
+[[gnu::noinline]] iterator_type* WalkPlainNameFromRoot(database_type& db, const char* s, bool enter, int32_t* miss,
+                                                       bool* walked) {
+  node_kind* root = db.root();
+  if (root == nullptr || !IsExactly(typeid(*root), typeid(dir_type))) {
+    *walked = false;
+    return nullptr;
+  }
+  tree_itr rootEnd(static_cast<dir_type*>(root));
+  return WalkPlainNameHere(db, &rootEnd, s, enter, miss, walked);
+}
+
 // A handle on an iterator made here: nothing can throw between its making and its cell.
 MorunaIterator* AdoptMade(iterator_type* made) {
   MorunaIterator* h = iterator_handle::FromObject(made);
@@ -182,8 +241,12 @@ MorunaIterator* iterator_handle::TryAlloc(database_type& db, MorunaIterator* t, 
   *miss = 0;
   if (p == nullptr) {
     bool walked = false;
-    iterator_type* made = WalkPlainNameHere(db, IteratorOf(t), s, enter, miss, &walked);
+    iterator_type* from = IteratorOf(t);
+    iterator_type* made = from != nullptr ? WalkPlainNameHere(db, from, s, enter, miss, &walked)
+                                          : WalkPlainNameFromRoot(db, s, enter, miss, &walked);
     if (walked) return *miss != 0 ? nullptr : AdoptMade(made);
+  } else if (iterator_type* made = WalkPlainPath(db, IteratorOf(t), *p, s, enter)) {
+    return AdoptMade(made);
   }
   iterator_holder it(TryResolve(db, IteratorOf(t), p, s, false, miss));
   if (*miss != 0) return nullptr;

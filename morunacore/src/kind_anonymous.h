@@ -13,6 +13,9 @@ namespace database {
 
 class anonymous_kind : public dir_type {
  public:
+  /// Its nodes come from node cache 2 (node.h).
+  using cached_node = anonymous_kind;
+  static constexpr int kNodeCache = 2;
   anonymous_kind() = default;
 
   /// A new empty anonymous node (members are never copied by Clone).

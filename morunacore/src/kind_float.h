@@ -11,6 +11,9 @@ namespace database {
 
 class float_kind : public node_kind {
  public:
+  /// Its nodes come from node cache 0 (node.h).
+  using cached_node = float_kind;
+  static constexpr int kNodeCache = 0;
   explicit float_kind(double value = 0.0) : value_(value) {}
 
   node_kind* Clone() const override;

@@ -13,6 +13,9 @@ namespace database {
 
 class int_kind : public node_kind {
  public:
+  /// Its nodes come from node cache 0 (node.h).
+  using cached_node = int_kind;
+  static constexpr int kNodeCache = 0;
   explicit int_kind(int32_t value = 0) : value_(value) {}
 
   node_kind* Clone() const override;

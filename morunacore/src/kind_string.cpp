@@ -22,14 +22,6 @@ namespace {
 
 kind_words& Words() { return Framework().kinds.stringKind; }
 
-// Elements of at most this many bytes (node and text) come from the small-object allocator; a
-// longer text would take a size class of its own for little gain.
-constexpr size_t kRoomElementLimit = 256;
-// Elements are sized in steps of this many bytes: texts of every length would otherwise spread
-// over every size class up to the limit, each with a block of its own only partly filled (the
-// resident memory of a site's pages rose by 0.1 % with steps of 8; with steps of 32 it is what a
-// node and a pooled text took). The bytes a step leaves over are room for later writes.
-constexpr size_t kRoomElementStep = 32;
 
 // A block of n + 1 bytes of the default allocator holding the n bytes of src and a terminator.
 char* NewTextBlock(const char* src, uint32_t n) {
@@ -185,7 +177,8 @@ string_kind* string_kind::Make(const char* text) {
     }
     return node;
   }
-  void* element = FrameworkAllocator().Alloc(bytes);
+  void* element = RoomCache(RoomCacheSlot(bytes))->Take(0);
+  if (element == nullptr) Allocator::Fail();
   const auto roomBytes = static_cast<uint32_t>(bytes - sizeof(string_kind));
   return ::new (element) string_kind(static_cast<char*>(element) + sizeof(string_kind), roomBytes, text,
                                      static_cast<uint32_t>(n));

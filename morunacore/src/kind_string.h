@@ -43,6 +43,9 @@ class string_kind : public node_kind {
 
   /// The text, null for the null text.
   const char* text() const { return text_; }
+  /// The bytes of the node's element: the node and the room behind it (none for a node made
+  /// without room).
+  size_t ElementBytes() const { return sizeof(string_kind) + room_; }
   /// The length of the text: the bytes before its first NUL (what a size read answers).
   uint32_t Length() const { return length_; }
   /// What a value read as "string" answers, for a caller that holds the node and so has no

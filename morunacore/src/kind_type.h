@@ -16,6 +16,9 @@ namespace database {
 
 class type_kind : public node_kind {
  public:
+  /// Its nodes come from node cache 0 (node.h).
+  using cached_node = type_kind;
+  static constexpr int kNodeCache = 0;
   /// Takes one reference on name (never null).
   explicit type_kind(name_type* name);
   /// Releases the name's reference.

@@ -222,6 +222,9 @@ class bin_kind : public vector_kind<uint8_t> {
 
 class intvec_kind : public vector_kind<int32_t> {
  public:
+  /// Its nodes come from node cache 1 (node.h).
+  using cached_node = intvec_kind;
+  static constexpr int kNodeCache = 1;
   intvec_kind() = default;
   intvec_kind(const int32_t* data, uint32_t count) : vector_kind(data, count) {}
   /// A copy of other's elements.

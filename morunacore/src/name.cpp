@@ -26,8 +26,6 @@ cell_cache::~cell_cache() {
   count_ = 0;
 }
 
-void* cell_cache::TakeNew(uint32_t flags) { return SmallAlloc_Alloc(alloc_->small_alloc(), cellSize_, flags); }
-
 void cell_cache::PutFull(void* cell) {
   // A full cache gives the cell and half of its cells back, so it never hoards a burst.
   alloc_->Free(cell);

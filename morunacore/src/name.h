@@ -37,7 +37,7 @@ class cell_cache {
   // call into the tree.
   void* Take(uint32_t flags) {
     void* cell = first_;
-    if (cell == nullptr) return TakeNew(flags);
+    if (cell == nullptr) return SmallAlloc_Alloc(alloc_->small_alloc(), cellSize_, flags);
     first_ = *static_cast<void**>(cell);
     --count_;
     if ((flags & MEMF_CLEAR) != 0) std::memset(cell, 0, cellSize_);
@@ -57,14 +57,25 @@ class cell_cache {
   }
   /// The same as Put.
   void Give(void* cell) { Put(cell); }
+  /// Put for the caches of the tree's members and nodes: with the cache full the cell goes straight
+  /// back to the allocator and the cached cells stay. A big tree's destruction frees hundreds of
+  /// thousands of them in a row; emptying half the cache on every overflow would pass each cell
+  /// through the cache and a loop first.
+  void Keep(void* cell) {
+    if (count_ >= capacity_) {
+      alloc_->Free(cell);
+      return;
+    }
+    *static_cast<void**>(cell) = first_;
+    first_ = cell;
+    ++count_;
+  }
 
   int32_t count() const { return count_; }
   int32_t capacity() const { return capacity_; }
   size_t cell_size() const { return cellSize_; }
 
  private:
-  // Take with no cell cached: a new cell from the allocator.
-  void* TakeNew(uint32_t flags);
   // Put with the cache full: frees the cell and half of the cached ones.
   void PutFull(void* cell);
 

@@ -2,6 +2,7 @@
 #include "node.h"
 
 #include "error.h"
+#include "node_cache.h"
 #include "watch.h"
 
 namespace database {
@@ -22,7 +23,7 @@ bool node_kind::Notify(change_record& record) {
 }
 
 void DeleteNode(node_kind* node) {
-  if (node != nullptr) FrameworkAllocator().Delete(node);
+  if (node != nullptr) FreeNodeElement(node, FrameworkAllocator().small_alloc());
 }
 
 }  // namespace database

@@ -8,6 +8,7 @@
 #define MORUNACORE_SRC_NODE_H
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "database.h"
@@ -58,13 +59,58 @@ class node_kind {
   node_kind* parent;
 };
 
-/// Constructs a T from the framework's small-object allocator.
+/// The element sizes of the node caches: a kind whose nodes always have one of these sizes names
+/// itself as `cached_node` and its cache in `kNodeCache` (its index here), and FreeNodeElement
+/// (node_cache.h) lists it by its exact kind. (A derived kind inherits both names but is not
+/// cached: its cached_node is not itself.)
+// A page read makes some seventy nodes of these kinds and its removal frees them all again; a
+// cache's take and put are a few loads and stores in line, where the allocator's calls cost
+// several times that. Cells are ordinary elements of the framework allocator, so a node of these
+// kinds freed to the allocator directly is no harm.
+inline constexpr size_t kNodeCacheBytes[] = {24, 32, 56};
+inline constexpr int kNodeCacheCount = static_cast<int>(sizeof(kNodeCacheBytes) / sizeof(kNodeCacheBytes[0]));
+
+/// A string node made with room for its text is one element of the node and the room, sized in
+/// steps of kRoomElementStep bytes up to kRoomElementLimit (kind_string.cpp); the room caches hold
+/// such elements, one cache per step from two steps on (one step is the bare node).
+// Elements of at most this many bytes (node and text) come from the small-object allocator; a
+// longer text would take a size class of its own for little gain.
+inline constexpr size_t kRoomElementLimit = 256;
+// Elements are sized in steps of this many bytes: texts of every length would otherwise spread
+// over every size class up to the limit, each with a block of its own only partly filled (the
+// resident memory of a site's pages rose by 0.1 % with steps of 8; with steps of 32 it is what a
+// node and a pooled text took). The bytes a step leaves over are room for later writes.
+inline constexpr size_t kRoomElementStep = 32;
+inline constexpr int kRoomCacheCount = static_cast<int>(kRoomElementLimit / kRoomElementStep) - 1;
+static_assert(sizeof(Framework().roomCaches) / sizeof(cell_cache*) == kRoomCacheCount, "one room cache a step");
+/// The room cache of an element of `bytes` (a multiple of the step, two steps to the limit).
+inline int RoomCacheSlot(size_t bytes) { return static_cast<int>(bytes / kRoomElementStep) - 2; }
+
+/// A kind that names itself as cached_node (not one that inherits the name).
+template <class T>
+concept cached_node_kind = requires { typename T::cached_node; } && std::is_same_v<typename T::cached_node, T>;
+
+/// Constructs a T from the framework's small-object allocator (through its node cache for a kind
+/// that has one).
 template <class T, class... Args>
 T* NewNode(Args&&... args) {
-  return FrameworkAllocator().New<T>(std::forward<Args>(args)...);
+  if constexpr (cached_node_kind<T>) {
+    static_assert(sizeof(T) == kNodeCacheBytes[T::kNodeCache], "a cached kind's nodes fill the cache's cells");
+    cell_cache* cache = NodeCache(T::kNodeCache);
+    void* cell = cache->Take(0);
+    if (cell == nullptr) Allocator::Fail();
+    try {
+      return ::new (cell) T(std::forward<Args>(args)...);
+    } catch (...) {
+      cache->Keep(cell);
+      throw;
+    }
+  } else {
+    return FrameworkAllocator().New<T>(std::forward<Args>(args)...);
+  }
 }
-/// Destroys a node through its destructor and frees it to the framework allocator; null is
-/// ignored.
+/// Destroys a node through its destructor and frees it to the framework allocator (or its
+/// kind's node cache); null is ignored.
 void DeleteNode(node_kind* node);
 
 }  // namespace database

@@ -127,6 +127,36 @@ TEST_F(DriverTest, FirstRegistrationWinsUntilFreed) {
   EXPECT_EQ(Make("object.twice"), nullptr);
 }
 
+// Kind names read from a tree file are interned: the list remembers which driver such a name found
+// and must forget it when a driver is freed. Names of every built-in kind are asked in between, so
+// that the remembered drivers share their slots.
+TEST_F(DriverTest, InternedNamesFindTheFirstRegistrationUntilFreed) {
+  const auto make = [&](const char* type) { return db().drivers().CreateNode(name_type(db().names().Intern(type))); };
+  const auto others = [&] {
+    for (const char* kind : {"dir", "int", "link", "string", "bin", "intvec", "type", "float", "anonymous"}) {
+      node_kind* n = make(kind);
+      ASSERT_NE(n, nullptr) << kind;
+      DeleteNode(n);
+    }
+  };
+  MorunaDriver* first = NewDriver("object.interned", false);
+  MorunaDriver* second = NewDriver("object.interned", true);
+  others();
+  node_kind* n = make("object.interned");
+  ASSERT_NE(n, nullptr);
+  EXPECT_FALSE(n->IsDir());
+  DeleteNode(n);
+  others();
+  Moruna_Free_d(first);
+  n = make("object.interned");
+  ASSERT_NE(n, nullptr);
+  EXPECT_TRUE(n->IsDir());
+  DeleteNode(n);
+  Moruna_Free_d(second);
+  EXPECT_EQ(make("object.interned"), nullptr);
+  others();
+}
+
 TEST_F(DriverTest, FreedDriverWithLiveNodesStaysUntilTheLastNode) {
   MorunaDriver* d = NewDriver("object.live", false);
   node_kind* n = Make("object.live");

@@ -183,6 +183,68 @@ TEST_F(KindsTest, CreateGivesTheDefaultNodeOfEachKind) {
   EXPECT_EQ(static_cast<int_kind*>(noFlag.node)->value(), 0);
 }
 
+// The fixed-size kinds' nodes come from and go back to node caches of their exact sizes, a string
+// node's element with room to the cache of its size (node and room); every other kind's element,
+// and a string node without room, goes back to the allocator. Each cache is primed with two cells first (the node made takes one), so that a
+// take answers from the cache (the most recent cell put) and never from the allocator, which might
+// hand back a freed element of the same size by chance.
+TEST_F(KindsTest, NodesGoBackToTheCacheOfTheirSize) {
+  // A text of n characters: a made string node's element is the node, the text and its terminator
+  // rounded up to the room step.
+  const auto text = [](size_t n) { return std::string(n, 'x'); };
+  // One taker per cache: the node caches (24, 32, 56 bytes), then the room caches (64 .. 256).
+  std::vector<std::function<node_kind*()>> takeFrom = {
+      [] { return int_kind::Make(1); },
+      [] { return intvec_kind::Make(nullptr, 0); },
+      [] { return NewNode<dir_type>(); },
+  };
+  for (int slot = 0; slot < kRoomCacheCount; ++slot) {
+    const size_t bytes = (static_cast<size_t>(slot) + 2) * kRoomElementStep;
+    takeFrom.push_back([=] { return string_kind::Make(text(bytes - sizeof(string_kind) - 1).c_str()); });
+  }
+  const int32_t values[] = {4, 5, 6};
+  const int room = kNodeCacheCount;  // the first room cache's place in takeFrom
+  struct row {
+    const char* name;
+    std::function<node_kind*()> make;
+    int cache;  ///< its place in takeFrom, or -1 for the allocator
+  };
+  const row rows[] = {
+      {"int", [] { return int_kind::Make(7); }, 0},
+      {"float", [] { return float_kind::Make(1.5); }, 0},
+      {"type", [] { return type_kind::Make("kind"); }, 0},
+      {"intvec", [&] { return intvec_kind::Make(values, 3); }, 1},
+      {"dir", [] { return NewNode<dir_type>(); }, 2},
+      {"anonymous", [] { return anonymous_kind::Create(); }, 2},
+      {"bare string", [] { return string_kind::Create(); }, -1},
+      {"short string", [] { return string_kind::Make("text"); }, room},
+      {"string filling 64 bytes", [&] { return string_kind::Make(text(31).c_str()); }, room},
+      {"string one past 64 bytes", [&] { return string_kind::Make(text(32).c_str()); }, room + 1},
+      {"string filling the limit", [&] { return string_kind::Make(text(kRoomElementLimit - 33).c_str()); },
+       room + kRoomCacheCount - 1},
+      {"string past the limit", [&] { return string_kind::Make(text(kRoomElementLimit).c_str()); }, -1},
+      {"multiname", [] { return multiname_kind::Create(); }, -1},
+      {"link", [] { return Db().drivers().CreateNode(name_type("link")); }, -1},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (const auto& take : takeFrom) {
+      node_kind* first = take();
+      node_kind* second = take();
+      DeleteNode(first);
+      DeleteNode(second);
+    }
+    node_kind* node = r.make();
+    ASSERT_NE(node, nullptr);
+    const void* at = dynamic_cast<void*>(node);
+    DeleteNode(node);
+    for (size_t cache = 0; cache < takeFrom.size(); ++cache) {
+      node_holder taken(takeFrom[cache]());
+      EXPECT_EQ(dynamic_cast<void*>(taken.node) == at, static_cast<int>(cache) == r.cache) << cache;
+    }
+  }
+}
+
 TEST_F(KindsTest, NodeSlotsAnswerPerKind) {
   path_type target("a/b");
   struct row {

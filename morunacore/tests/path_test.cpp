@@ -6,6 +6,7 @@
 
 #include "error.h"
 #include "iterator.h"
+#include "iterator_handle.h"
 #include "lookup.h"
 #include "make.h"
 #include "node.h"
@@ -236,6 +237,76 @@ TEST_F(ResolveTest, WalksElementsParentsAndLinks) {
   };
   for (const Row& row : rows) {
     EXPECT_EQ(Walk(row.text, row.parent), row.expected) << row.text << (row.parent ? " (parent mode)" : "");
+  }
+}
+
+// A handle on a path of plain names is walked element by element without the resolver where every
+// element but the last is a plain dir; every other address goes to the resolver. Both ways answer
+// alike: the node, whether the handle stands on it or inside it (entered), or the miss.
+TEST_F(ResolveTest, HandlesOnPathsOfPlainNamesStandWhereTheResolverStands) {
+  struct Row {
+    const char* start;  ///< the handle's start ("" for none), entered when startEnter
+    bool startEnter;
+    const char* path;
+    const char* name;
+    bool enter;
+    const char* expected;  ///< path of the node, "+" behind it when entered; "!n" for a miss
+  };
+  const Row rows[] = {
+      {"", false, "/a/b", "c", true, "/a/b/c"},
+      {"", false, "/a", "b", true, "/a/b+"},
+      {"", false, "/a", "b", false, "/a/b"},
+      {"", false, "/a/b/c", nullptr, true, "/a/b/c"},
+      {"", false, "/a/b", nullptr, false, "/a/b"},
+      {"", false, "a/b", "c", true, "/a/b/c"},
+      {"", false, "/", "a", true, "/a+"},
+      {"a", true, "b", "c", true, "/a/b/c"},
+      {"a", true, "b", nullptr, true, "/a/b+"},
+      {"a", true, "/x", "y", true, "/x/y"},       // absolute from a handle: the resolver climbs
+      {"a", false, "b", "c", true, "/a/b/c"},     // a handle on a member: the resolver enters it
+      {"", false, "/l", "y", true, "/x/y"},       // through a link
+      {"", false, "/a/missing", "c", true, "!4"},
+      {"", false, "/a/b", "missing", true, "!4"},
+      {"", false, "/q/r", "s", true, "!5"},       // a string holds no members
+      {"", false, "/a/b/..", "b", true, "/a/b+"},
+      {"", false, "/text", "$lang$", true, "/text/de+"},
+      {"", false, "/l1", "z", true, "!4"},        // a cycle of links
+  };
+  for (const Row& row : rows) {
+    const std::string trace = std::string(row.start) + " | " + row.path + " | " + (row.name ? row.name : "-") +
+                              (row.enter ? " entered" : "");
+    SCOPED_TRACE(trace);
+    int32_t miss = 0;
+    MorunaIterator* start = nullptr;
+    if (*row.start != '\0') {
+      start = iterator_handle::TryAlloc(db(), nullptr, nullptr, row.start, row.startEnter, &miss);
+      ASSERT_NE(start, nullptr);
+    }
+    path_type p;
+    p.AddString(row.path);
+    // Where an iterator stands, as the expected texts say it.
+    const auto where = [&](iterator_type* it) {
+      path_type at;
+      PathOf(at, it, nullptr);
+      return at.ToString() + (it->IsValid() ? "" : "+");
+    };
+    std::string handled;
+    miss = 0;
+    MorunaIterator* h = iterator_handle::TryAlloc(db(), start, &p, row.name, row.enter, &miss);
+    handled = h != nullptr ? where(IteratorOf(h)) : "!" + std::to_string(miss);
+    iterator_handle::Free(h);
+    std::string resolved;
+    try {
+      int32_t error = 0;
+      iterator_holder it(TryResolve(db(), IteratorOf(start), &p, row.name, false, &error));
+      if (error == 0 && row.enter) it.reset(EnterAll(it.release()));
+      resolved = error == 0 ? where(it.get()) : "!" + std::to_string(error);
+    } catch (const error_type& e) {
+      resolved = "!" + std::to_string(e.number);
+    }
+    iterator_handle::Free(start);
+    EXPECT_EQ(handled, row.expected);
+    EXPECT_EQ(handled, resolved);
   }
 }
 
