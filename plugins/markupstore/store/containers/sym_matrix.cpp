@@ -13,6 +13,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "moruna_cursor.h"
 
 namespace parser_sym_ns {
@@ -628,20 +632,33 @@ bool T_SymMatrix::InsertRow(int32_t row, const int32_t* data, int32_t n) {
 bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32_t count, LongRows longRows) {
   if (!IsOpen() || count < 0) return false;
   if (count == 0) return true;
-  // Every length is looked at before anything is stored, four at a time: or-ed together, a
-  // negative one shows in a sign bit; or-ed and and-ed, lengths that are all 1 (the rule on a
-  // page) leave exactly 1 in both, and such rows are then laid out without a look at each.
-  uint64_t orPairs = 0;
-  uint64_t andPairs = ~uint64_t{0};
+  // Every length is looked at before anything is stored: or-ed together, a negative one shows in
+  // a sign bit; or-ed and and-ed, lengths that are all 1 (the rule on a page) leave exactly 1 in
+  // both, and such rows are then laid out without a look at each. Eight lengths a step in two
+  // four-lane words, the lanes folded into one at the end; the rest one by one.
+  uint32_t orLengths = 0;
+  uint32_t andLengths = ~uint32_t{0};
   int32_t looked = 0;
-  for (; looked + 4 <= count; looked += 4) {
-    uint64_t pairs[2];
-    std::memcpy(pairs, lengths + looked, sizeof pairs);
-    orPairs |= pairs[0] | pairs[1];
-    andPairs &= pairs[0] & pairs[1];
+#if defined(__SSE2__)
+  if (count >= 8) {
+    __m128i orLanes = _mm_setzero_si128();
+    __m128i andLanes = _mm_set1_epi32(-1);
+    for (; looked + 8 <= count; looked += 8) {
+      __m128i low;
+      __m128i high;
+      std::memcpy(&low, lengths + looked, sizeof low);
+      std::memcpy(&high, lengths + looked + 4, sizeof high);
+      orLanes = _mm_or_si128(orLanes, _mm_or_si128(low, high));
+      andLanes = _mm_and_si128(andLanes, _mm_and_si128(low, high));
+    }
+    orLanes = _mm_or_si128(orLanes, _mm_shuffle_epi32(orLanes, _MM_SHUFFLE(1, 0, 3, 2)));
+    orLanes = _mm_or_si128(orLanes, _mm_shuffle_epi32(orLanes, _MM_SHUFFLE(2, 3, 0, 1)));
+    andLanes = _mm_and_si128(andLanes, _mm_shuffle_epi32(andLanes, _MM_SHUFFLE(1, 0, 3, 2)));
+    andLanes = _mm_and_si128(andLanes, _mm_shuffle_epi32(andLanes, _MM_SHUFFLE(2, 3, 0, 1)));
+    orLengths = static_cast<uint32_t>(_mm_cvtsi128_si32(orLanes));
+    andLengths = static_cast<uint32_t>(_mm_cvtsi128_si32(andLanes));
   }
-  uint32_t orLengths = static_cast<uint32_t>(orPairs) | static_cast<uint32_t>(orPairs >> 32);
-  uint32_t andLengths = static_cast<uint32_t>(andPairs) & static_cast<uint32_t>(andPairs >> 32);
+#endif
   for (; looked < count; ++looked) {
     orLengths |= static_cast<uint32_t>(lengths[looked]);
     andLengths &= static_cast<uint32_t>(lengths[looked]);

@@ -340,6 +340,11 @@ TEST_F(SymMatrixTest, AppendRowsLooksAtEveryLengthWhereverItStands) {
       {"negative at a group's end", 8, 3, -1},
       {"negative in the rest", 7, 6, -1},
       {"the lowest negative in the second batch", kBatch + 2, kBatch, INT32_MIN},
+      {"two cells in a second group's first half", 19, 10, 2},
+      {"an empty row in a second group's second half", 19, 14, 0},
+      {"three cells in the rest after groups", 21, 17, 3},
+      {"negative in a second group's second half", 19, 13, -1},
+      {"negative in the rest after groups", 13, 12, -1},
   };
   for (const int32_t columns : {1, 2}) {
     for (const Case& k : cases) {
