@@ -775,7 +775,28 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
         element[kBlockField] = 0;
         element[kLengthField] = n;
         filled = i + 1;
-        if (n <= inlineCells) {
+        if (n <= inlineCells && inlineCells == 4) {
+          // Four inline cells (the attribute lists): the row's cells and the zeros after them are
+          // made in a piece of fixed size and stored at once, not by two library calls a row.
+          int32_t four[4] = {0, 0, 0, 0};
+          switch (n) {
+            case 4:
+              four[3] = next[3];
+              [[fallthrough]];
+            case 3:
+              four[2] = next[2];
+              [[fallthrough]];
+            case 2:
+              four[1] = next[1];
+              [[fallthrough]];
+            case 1:
+              four[0] = next[0];
+              [[fallthrough]];
+            default:
+              break;
+          }
+          std::memcpy(element + kFirstCell, four, sizeof four);
+        } else if (n <= inlineCells) {
           std::copy(next, next + n, element + kFirstCell);
           std::fill(element + kFirstCell + n, element + width, 0);
         } else {

@@ -345,8 +345,9 @@ TEST_F(SymMatrixTest, AppendRowsLooksAtEveryLengthWhereverItStands) {
       {"three cells in the rest after groups", 21, 17, 3},
       {"negative in a second group's second half", 19, 13, -1},
       {"negative in the rest after groups", 13, 12, -1},
+      {"four cells in a group", 8, 6, 4},
   };
-  for (const int32_t columns : {1, 2}) {
+  for (const int32_t columns : {1, 2, 4}) {
     for (const Case& k : cases) {
       SCOPED_TRACE(std::string(k.name) + ", columns " + std::to_string(columns));
       T_SymMatrix bulk;
