@@ -484,11 +484,27 @@ int32_t T_SymMatrix::ReadRowElement(int32_t row, int32_t* out, int32_t max, int3
     const int32_t length = held[kLengthField];
     if (block < 0 || length < 0 || (block == 0 && length > columns)) return -1;
     if (block == 0 && length <= max) {
-      // Rows of one cell are the rule: no copy routine for one int.
-      if (length == 1) {
-        out[0] = held[kFirstCell];
-      } else {
-        std::copy(held + kFirstCell, held + kFirstCell + length, out);
+      // Rows of one cell are the rule, and the attribute lists' rows are short: no copy routine
+      // for up to four ints.
+      const int32_t* cells = held + kFirstCell;
+      switch (length) {
+        case 4:
+          out[3] = cells[3];
+          [[fallthrough]];
+        case 3:
+          out[2] = cells[2];
+          [[fallthrough]];
+        case 2:
+          out[1] = cells[1];
+          [[fallthrough]];
+        case 1:
+          out[0] = cells[0];
+          [[fallthrough]];
+        case 0:
+          break;
+        default:
+          std::copy(cells, cells + length, out);
+          break;
       }
       kept = length;
     }

@@ -460,6 +460,43 @@ TEST_F(SymMatrixTest, CorruptRowElementIsRefusedNotFollowed) {
   }
 }
 
+// An inline row read while the rows are held copies exactly its cells, whatever its length up to
+// the inline cells (each length has its own way), and nothing past them; a row longer than the
+// room given or in a block is not copied.
+TEST_F(SymMatrixTest, HeldInlineRowsCopyTheirCellsOnly) {
+  for (const int32_t columns : {4, 6}) {
+    SCOPED_TRACE("columns " + std::to_string(columns));
+    T_SymMatrix m;
+    ASSERT_TRUE(m.Create(root, nullptr, "m", columns));
+    for (int32_t length = 0; length <= columns + 1; ++length) {
+      Ints cells;
+      for (int32_t c = 0; c < length; ++c) cells.push_back(length * 10 + c + 1);
+      ASSERT_TRUE(m.AppendRow(cells.data(), length));
+    }
+    {
+      T_VectorHolds holds;
+      holds.Add(&m.RowVector());
+      ASSERT_TRUE(m.RowVector().IsHeld());
+      for (int32_t length = 0; length <= columns + 1; ++length) {
+        for (const int32_t max : {length, length - 1}) {
+          if (max < 0) continue;
+          SCOPED_TRACE("length " + std::to_string(length) + ", room " + std::to_string(max));
+          Ints out(8, -7);
+          int32_t kept = 5;
+          EXPECT_EQ(m.ReadInlineRow(length, out.data(), max, kept), length);
+          const bool copied = length <= columns && length <= max;
+          EXPECT_EQ(kept, copied ? length : -1);
+          for (int32_t c = 0; c < 8; ++c) {
+            const int32_t expected = copied && c < length ? length * 10 + c + 1 : -7;
+            EXPECT_EQ(out[static_cast<size_t>(c)], expected) << "cell " << c;
+          }
+        }
+      }
+    }
+    m.Delete();
+  }
+}
+
 // A run of one-cell inline rows read in one call ends where a row of another shape (empty, longer,
 // in a block) stands, at n rows and at the end; across the held windows it reads as row by row,
 // and nothing is answered while the rows are not held.
