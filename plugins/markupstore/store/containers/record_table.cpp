@@ -498,19 +498,27 @@ bool T_SymRecordCache::AddRefsWindow(int32_t* indices, int32_t n) {
   // Records far apart are taken one by one rather than through a span of everything between.
   constexpr int32_t kSpanPerCell = 8;
   if (high > 0 && high - low + 1 > n * kSpanPerCell) high = 0;
+  // A small page's span fits on the stack: most pages never need the kept room, which would be
+  // taken from the heap once for every page's cache.
+  constexpr size_t kSpanOnStack = 1536;
+  int32_t onStack[kSpanOnStack];
+  int32_t* span = onStack;
   if (high > 0) {
     const size_t ints = static_cast<size_t>(high - low + 1) * static_cast<size_t>(width);
-    if (ints > spanRoom_) {
-      span_.reset(new (std::nothrow) int32_t[ints]);
-      spanRoom_ = span_ ? ints : 0;
+    if (ints > kSpanOnStack) {
+      if (ints > spanRoom_) {
+        span_.reset(new (std::nothrow) int32_t[ints]);
+        spanRoom_ = span_ ? ints : 0;
+      }
+      span = span_.get();
     }
     // A span that cannot be read in one go (or has no room) is taken record by record.
-    if (spanRoom_ < ints || !records.Read(low - 1, span_.get(), high - low + 1)) high = 0;
+    if ((span != onStack && spanRoom_ < ints) || !records.Read(low - 1, span, high - low + 1)) high = 0;
   }
   if (high > 0 && counted == n) {
     // Every cell names a counted record, so every one lies in the span: nothing else to ask.
     // Two cells a step; the offsets are not negative here, so they widen without a sign.
-    int32_t* const uses = span_.get();
+    int32_t* const uses = span;
     const size_t stride = static_cast<size_t>(width);
     auto take = [uses, stride, low](int32_t record) {
       int32_t& use = uses[static_cast<size_t>(static_cast<uint32_t>(record - low)) * stride];
@@ -528,7 +536,7 @@ bool T_SymRecordCache::AddRefsWindow(int32_t* indices, int32_t n) {
       if (record < 1) {
         indices[i] = 0;
       } else if (high > 0 && record >= low && record <= high) {
-        int32_t& uses = span_[static_cast<size_t>(record - low) * static_cast<size_t>(width)];
+        int32_t& uses = span[static_cast<size_t>(record - low) * static_cast<size_t>(width)];
         uses = static_cast<int32_t>(static_cast<uint32_t>(uses) + 1u);
       } else if (Load(record)) {
         // Outside the span (past the counted records): alone, as AddRef.
@@ -543,7 +551,7 @@ bool T_SymRecordCache::AddRefsWindow(int32_t* indices, int32_t n) {
   // The buffer may hold a record of the span with its old count.
   buffered = 0;
   dirty = 0;
-  if (records.Write(low - 1, span_.get(), high - low + 1)) return true;
+  if (records.Write(low - 1, span, high - low + 1)) return true;
   for (int32_t i = 0; i < n; ++i) {
     if (indices[i] >= low && indices[i] <= high) indices[i] = 0;
   }

@@ -208,8 +208,9 @@ class T_SymRecordCache : public T_SymRecordTable {
   bool AddRefsWindow(int32_t* indices, int32_t n);
 
   T_FreeSlots free_;
-  // The records of one window of AddRefs, kept for the next: room for spanRoom_ ints, always read
-  // from the table before they are looked at, so taken without clearing.
+  // The records of one window of AddRefs too many for the stack, kept for the next: room for
+  // spanRoom_ ints, always read from the table before they are looked at, so taken without
+  // clearing.
   std::unique_ptr<int32_t[]> span_;
   size_t spanRoom_ = 0;
 };

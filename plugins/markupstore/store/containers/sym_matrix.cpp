@@ -13,6 +13,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "moruna_cursor.h"
 
 namespace parser_sym_ns {
@@ -480,11 +484,27 @@ int32_t T_SymMatrix::ReadRowElement(int32_t row, int32_t* out, int32_t max, int3
     const int32_t length = held[kLengthField];
     if (block < 0 || length < 0 || (block == 0 && length > columns)) return -1;
     if (block == 0 && length <= max) {
-      // Rows of one cell are the rule: no copy routine for one int.
-      if (length == 1) {
-        out[0] = held[kFirstCell];
-      } else {
-        std::copy(held + kFirstCell, held + kFirstCell + length, out);
+      // Rows of one cell are the rule, and the attribute lists' rows are short: no copy routine
+      // for up to four ints.
+      const int32_t* cells = held + kFirstCell;
+      switch (length) {
+        case 4:
+          out[3] = cells[3];
+          [[fallthrough]];
+        case 3:
+          out[2] = cells[2];
+          [[fallthrough]];
+        case 2:
+          out[1] = cells[1];
+          [[fallthrough]];
+        case 1:
+          out[0] = cells[0];
+          [[fallthrough]];
+        case 0:
+          break;
+        default:
+          std::copy(cells, cells + length, out);
+          break;
       }
       kept = length;
     }
@@ -628,20 +648,33 @@ bool T_SymMatrix::InsertRow(int32_t row, const int32_t* data, int32_t n) {
 bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32_t count, LongRows longRows) {
   if (!IsOpen() || count < 0) return false;
   if (count == 0) return true;
-  // Every length is looked at before anything is stored, four at a time: or-ed together, a
-  // negative one shows in a sign bit; or-ed and and-ed, lengths that are all 1 (the rule on a
-  // page) leave exactly 1 in both, and such rows are then laid out without a look at each.
-  uint64_t orPairs = 0;
-  uint64_t andPairs = ~uint64_t{0};
+  // Every length is looked at before anything is stored: or-ed together, a negative one shows in
+  // a sign bit; or-ed and and-ed, lengths that are all 1 (the rule on a page) leave exactly 1 in
+  // both, and such rows are then laid out without a look at each. Eight lengths a step in two
+  // four-lane words, the lanes folded into one at the end; the rest one by one.
+  uint32_t orLengths = 0;
+  uint32_t andLengths = ~uint32_t{0};
   int32_t looked = 0;
-  for (; looked + 4 <= count; looked += 4) {
-    uint64_t pairs[2];
-    std::memcpy(pairs, lengths + looked, sizeof pairs);
-    orPairs |= pairs[0] | pairs[1];
-    andPairs &= pairs[0] & pairs[1];
+#if defined(__SSE2__)
+  if (count >= 8) {
+    __m128i orLanes = _mm_setzero_si128();
+    __m128i andLanes = _mm_set1_epi32(-1);
+    for (; looked + 8 <= count; looked += 8) {
+      __m128i low;
+      __m128i high;
+      std::memcpy(&low, lengths + looked, sizeof low);
+      std::memcpy(&high, lengths + looked + 4, sizeof high);
+      orLanes = _mm_or_si128(orLanes, _mm_or_si128(low, high));
+      andLanes = _mm_and_si128(andLanes, _mm_and_si128(low, high));
+    }
+    orLanes = _mm_or_si128(orLanes, _mm_shuffle_epi32(orLanes, _MM_SHUFFLE(1, 0, 3, 2)));
+    orLanes = _mm_or_si128(orLanes, _mm_shuffle_epi32(orLanes, _MM_SHUFFLE(2, 3, 0, 1)));
+    andLanes = _mm_and_si128(andLanes, _mm_shuffle_epi32(andLanes, _MM_SHUFFLE(1, 0, 3, 2)));
+    andLanes = _mm_and_si128(andLanes, _mm_shuffle_epi32(andLanes, _MM_SHUFFLE(2, 3, 0, 1)));
+    orLengths = static_cast<uint32_t>(_mm_cvtsi128_si32(orLanes));
+    andLengths = static_cast<uint32_t>(_mm_cvtsi128_si32(andLanes));
   }
-  uint32_t orLengths = static_cast<uint32_t>(orPairs) | static_cast<uint32_t>(orPairs >> 32);
-  uint32_t andLengths = static_cast<uint32_t>(andPairs) & static_cast<uint32_t>(andPairs >> 32);
+#endif
   for (; looked < count; ++looked) {
     orLengths |= static_cast<uint32_t>(lengths[looked]);
     andLengths &= static_cast<uint32_t>(lengths[looked]);
@@ -758,7 +791,28 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
         element[kBlockField] = 0;
         element[kLengthField] = n;
         filled = i + 1;
-        if (n <= inlineCells) {
+        if (n <= inlineCells && inlineCells == 4) {
+          // Four inline cells (the attribute lists): the row's cells and the zeros after them are
+          // made in a piece of fixed size and stored at once, not by two library calls a row.
+          int32_t four[4] = {0, 0, 0, 0};
+          switch (n) {
+            case 4:
+              four[3] = next[3];
+              [[fallthrough]];
+            case 3:
+              four[2] = next[2];
+              [[fallthrough]];
+            case 2:
+              four[1] = next[1];
+              [[fallthrough]];
+            case 1:
+              four[0] = next[0];
+              [[fallthrough]];
+            default:
+              break;
+          }
+          std::memcpy(element + kFirstCell, four, sizeof four);
+        } else if (n <= inlineCells) {
           std::copy(next, next + n, element + kFirstCell);
           std::fill(element + kFirstCell + n, element + width, 0);
         } else {

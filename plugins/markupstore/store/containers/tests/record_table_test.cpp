@@ -619,6 +619,7 @@ TEST_F(T_SymRecordCacheTest, AddRefsOfAnyRunCountsAsAddRefCellByCell) {
   struct Case {
     const char* name;
     Ints cells;
+    int32_t records = 40;  // records of the table before the run
   };
   std::vector<Case> cases = {
       {"one cell", {7}},
@@ -633,6 +634,14 @@ TEST_F(T_SymRecordCacheTest, AddRefsOfAnyRunCountsAsAddRefCellByCell) {
   Ints many;
   for (int32_t i = 0; i < 1300; ++i) many.push_back(i % 7 == 0 ? -i : (i * 37) % 43);
   cases.push_back({"a run over several windows", many});
+  // Windows whose span of records (3 ints each) is small, then larger than a window's room on the
+  // stack (with cells naming none among them), then small again: each window's counts come from
+  // its own span.
+  Ints wide;
+  for (int32_t i = 0; i < 512; ++i) wide.push_back(1 + (i * 13) % 90);
+  for (int32_t i = 0; i < 512; ++i) wide.push_back(i % 50 == 0 ? -i : i == 77 ? 900 : 1 + (i * 29) % 700);
+  for (int32_t i = 0; i < 300; ++i) wide.push_back(650 - (i * 11) % 40);
+  cases.push_back({"spans below and above the room on the stack", wide, 700});
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     T_SymRecordCache run;
@@ -640,7 +649,7 @@ TEST_F(T_SymRecordCacheTest, AddRefsOfAnyRunCountsAsAddRefCellByCell) {
     ASSERT_TRUE(run.Create(root, nullptr, "run", 2));
     ASSERT_TRUE(single.Create(root, nullptr, "single", 2));
     for (T_SymRecordCache* c : {&run, &single}) {
-      for (int32_t r = 1; r <= 40; ++r) ASSERT_EQ(c->New(0, nullptr, 0), r);
+      for (int32_t r = 1; r <= k.records; ++r) ASSERT_EQ(c->New(0, nullptr, 0), r);
     }
     Ints indices = k.cells;
     Ints expected = k.cells;

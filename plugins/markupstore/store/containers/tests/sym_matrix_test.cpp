@@ -340,8 +340,14 @@ TEST_F(SymMatrixTest, AppendRowsLooksAtEveryLengthWhereverItStands) {
       {"negative at a group's end", 8, 3, -1},
       {"negative in the rest", 7, 6, -1},
       {"the lowest negative in the second batch", kBatch + 2, kBatch, INT32_MIN},
+      {"two cells in a second group's first half", 19, 10, 2},
+      {"an empty row in a second group's second half", 19, 14, 0},
+      {"three cells in the rest after groups", 21, 17, 3},
+      {"negative in a second group's second half", 19, 13, -1},
+      {"negative in the rest after groups", 13, 12, -1},
+      {"four cells in a group", 8, 6, 4},
   };
-  for (const int32_t columns : {1, 2}) {
+  for (const int32_t columns : {1, 2, 4}) {
     for (const Case& k : cases) {
       SCOPED_TRACE(std::string(k.name) + ", columns " + std::to_string(columns));
       T_SymMatrix bulk;
@@ -451,6 +457,43 @@ TEST_F(SymMatrixTest, CorruptRowElementIsRefusedNotFollowed) {
     if (row == 2) {
       EXPECT_EQ(out[0], 7);
     }
+  }
+}
+
+// An inline row read while the rows are held copies exactly its cells, whatever its length up to
+// the inline cells (each length has its own way), and nothing past them; a row longer than the
+// room given or in a block is not copied.
+TEST_F(SymMatrixTest, HeldInlineRowsCopyTheirCellsOnly) {
+  for (const int32_t columns : {4, 6}) {
+    SCOPED_TRACE("columns " + std::to_string(columns));
+    T_SymMatrix m;
+    ASSERT_TRUE(m.Create(root, nullptr, "m", columns));
+    for (int32_t length = 0; length <= columns + 1; ++length) {
+      Ints cells;
+      for (int32_t c = 0; c < length; ++c) cells.push_back(length * 10 + c + 1);
+      ASSERT_TRUE(m.AppendRow(cells.data(), length));
+    }
+    {
+      T_VectorHolds holds;
+      holds.Add(&m.RowVector());
+      ASSERT_TRUE(m.RowVector().IsHeld());
+      for (int32_t length = 0; length <= columns + 1; ++length) {
+        for (const int32_t max : {length, length - 1}) {
+          if (max < 0) continue;
+          SCOPED_TRACE("length " + std::to_string(length) + ", room " + std::to_string(max));
+          Ints out(8, -7);
+          int32_t kept = 5;
+          EXPECT_EQ(m.ReadInlineRow(length, out.data(), max, kept), length);
+          const bool copied = length <= columns && length <= max;
+          EXPECT_EQ(kept, copied ? length : -1);
+          for (int32_t c = 0; c < 8; ++c) {
+            const int32_t expected = copied && c < length ? length * 10 + c + 1 : -7;
+            EXPECT_EQ(out[static_cast<size_t>(c)], expected) << "cell " << c;
+          }
+        }
+      }
+    }
+    m.Delete();
   }
 }
 
