@@ -119,15 +119,45 @@ T_LibraryList::~T_LibraryList() { Clear(); }
 
 T_Library* T_LibraryList::Find(const MorunaType* type, const char* name) const {
   if (types_ == nullptr || (type == nullptr && name == nullptr)) return nullptr;
+  if (type == nullptr) {
+    const int32_t known = FindRemembered(name);
+    if (known >= 0 && known < count_) return records_[known];
+  }
   const int32_t id = Moruna_SelectorID_lys(types_, type, type != nullptr ? nullptr : name);
   if (id < 0 || id >= count_) return nullptr;
+  if (type == nullptr) Remember(name, id);
   return records_[id];
+}
+
+int32_t T_LibraryList::FindRemembered(const char* name) const {
+  for (int32_t i = 0; i < rememberedCount_; ++i) {
+    if (std::strcmp(remembered_[i].name, name) == 0) return remembered_[i].index;
+  }
+  return -1;
+}
+
+void T_LibraryList::Remember(const char* name, int32_t index) const {
+  const size_t length = std::strlen(name);
+  if (length >= static_cast<size_t>(kRememberedNameSize)) return;
+  // The oldest name makes room: a host that asks by more names than fit still finds each one
+  // through the table.
+  RememberedName& slot = remembered_[nextRemembered_];
+  std::memcpy(slot.name, name, length + 1);
+  slot.index = index;
+  nextRemembered_ = (nextRemembered_ + 1) % kRememberedNames;
+  if (rememberedCount_ < kRememberedNames) ++rememberedCount_;
+}
+
+void T_LibraryList::Forget() const {
+  rememberedCount_ = 0;
+  nextRemembered_ = 0;
 }
 
 bool T_LibraryList::Append(T_Library* record) {
   assert(record != nullptr && "only a made record is appended");
   // The record is the list's from here on, also when taking it fails.
   RecordHolder<T_Library> guard(alloc_, record);
+  Forget();
   if (types_ == nullptr) {
     types_ = Moruna_AllocSelector();
     if (types_ == nullptr) return false;
@@ -142,6 +172,7 @@ bool T_LibraryList::Append(T_Library* record) {
 }
 
 void T_LibraryList::Clear() {
+  Forget();
   // Records go in the order of the array; each closes and unloads its library.
   for (int32_t i = 0; i < count_; ++i) alloc_->Delete(records_[i]);
   if (records_ != nullptr) alloc_->FreeSized(records_);
@@ -152,6 +183,8 @@ void T_LibraryList::Clear() {
   // up afresh instead of at an index of the old array.
   if (types_ != nullptr) Moruna_Free_l(types_);
   types_ = nullptr;
+  // Again at the end: a library's close may reach the registry and find a record that is gone now.
+  Forget();
 }
 
 // ---------------------------------------------------------------------------------------------
