@@ -190,16 +190,66 @@ void T_LibraryList::Clear() {
 // ---------------------------------------------------------------------------------------------
 // ReadVersionString
 
+namespace {
+
+// A library file is read in blocks: the marker sits far into the file, behind the code, and a
+// call per byte made the search cost more than the rest of opening the library.
+class BlockReader {
+ public:
+  explicit BlockReader(Stream* stream) : stream_(stream) {}
+
+  /// The next byte (0-255), or -1 at the end of the file or on an error.
+  int32_t Get() {
+    if (next_ == end_ && !Refill()) return -1;
+    return static_cast<unsigned char>(block_[next_++]);
+  }
+
+  /// Moves behind the next byte c and returns true; false (everything read) when none is left.
+  bool SkipPast(char c) {
+    for (;;) {
+      if (next_ == end_ && !Refill()) return false;
+      const void* found = std::memchr(block_ + next_, c, end_ - next_);
+      if (found != nullptr) {
+        next_ = static_cast<size_t>(static_cast<const char*>(found) - block_) + 1;
+        return true;
+      }
+      next_ = end_;
+    }
+  }
+
+ private:
+  bool Refill() {
+    next_ = 0;
+    end_ = Stream_Read(block_, 1, sizeof block_, stream_);
+    return end_ > 0;
+  }
+
+  Stream* stream_;
+  char block_[16384];
+  size_t next_ = 0;
+  size_t end_ = 0;
+};
+
+}  // namespace
+
 bool ReadVersionString(const char* file, char* buffer, int32_t size) {
   if (buffer == nullptr || size <= 0) return false;
   buffer[0] = '\0';
   if (file == nullptr) return false;
   Stream* stream = Stream_Open(file, "rb");
   if (stream == nullptr) return false;
+  BlockReader reader(stream);
 
   int32_t c = 0;
   int32_t matched = 0;
-  while (matched < kVersionMarkerLength && (c = Stream_GetChar(stream)) >= 0) {
+  while (matched < kVersionMarkerLength) {
+    if (matched == 0) {
+      // Nothing matches until the marker's first character: the block is searched for it.
+      if (!reader.SkipPast(kVersionMarker[0])) break;
+      matched = 1;
+      continue;
+    }
+    if ((c = reader.Get()) < 0) break;
     if (c == static_cast<unsigned char>(kVersionMarker[matched])) {
       ++matched;
     } else {
@@ -213,11 +263,11 @@ bool ReadVersionString(const char* file, char* buffer, int32_t size) {
     return false;
   }
 
-  while ((c = Stream_GetChar(stream)) == ' ') {
+  while ((c = reader.Get()) == ' ') {
   }
   int32_t length = 0;
   bool afterBlank = false;
-  for (; c > 0 && length < size - 1; c = Stream_GetChar(stream)) {
+  for (; c > 0 && length < size - 1; c = reader.Get()) {
     const bool blank = c == ' ';
     if (blank && afterBlank) continue;
     afterBlank = blank;
