@@ -119,15 +119,45 @@ T_LibraryList::~T_LibraryList() { Clear(); }
 
 T_Library* T_LibraryList::Find(const MorunaType* type, const char* name) const {
   if (types_ == nullptr || (type == nullptr && name == nullptr)) return nullptr;
+  if (type == nullptr) {
+    const int32_t known = FindRemembered(name);
+    if (known >= 0 && known < count_) return records_[known];
+  }
   const int32_t id = Moruna_SelectorID_lys(types_, type, type != nullptr ? nullptr : name);
   if (id < 0 || id >= count_) return nullptr;
+  if (type == nullptr) Remember(name, id);
   return records_[id];
+}
+
+int32_t T_LibraryList::FindRemembered(const char* name) const {
+  for (int32_t i = 0; i < rememberedCount_; ++i) {
+    if (std::strcmp(remembered_[i].name, name) == 0) return remembered_[i].index;
+  }
+  return -1;
+}
+
+void T_LibraryList::Remember(const char* name, int32_t index) const {
+  const size_t length = std::strlen(name);
+  if (length >= static_cast<size_t>(kRememberedNameSize)) return;
+  // The oldest name makes room: a host that asks by more names than fit still finds each one
+  // through the table.
+  RememberedName& slot = remembered_[nextRemembered_];
+  std::memcpy(slot.name, name, length + 1);
+  slot.index = index;
+  nextRemembered_ = (nextRemembered_ + 1) % kRememberedNames;
+  if (rememberedCount_ < kRememberedNames) ++rememberedCount_;
+}
+
+void T_LibraryList::Forget() const {
+  rememberedCount_ = 0;
+  nextRemembered_ = 0;
 }
 
 bool T_LibraryList::Append(T_Library* record) {
   assert(record != nullptr && "only a made record is appended");
   // The record is the list's from here on, also when taking it fails.
   RecordHolder<T_Library> guard(alloc_, record);
+  Forget();
   if (types_ == nullptr) {
     types_ = Moruna_AllocSelector();
     if (types_ == nullptr) return false;
@@ -142,6 +172,7 @@ bool T_LibraryList::Append(T_Library* record) {
 }
 
 void T_LibraryList::Clear() {
+  Forget();
   // Records go in the order of the array; each closes and unloads its library.
   for (int32_t i = 0; i < count_; ++i) alloc_->Delete(records_[i]);
   if (records_ != nullptr) alloc_->FreeSized(records_);
@@ -152,10 +183,54 @@ void T_LibraryList::Clear() {
   // up afresh instead of at an index of the old array.
   if (types_ != nullptr) Moruna_Free_l(types_);
   types_ = nullptr;
+  // Again at the end: a library's close may reach the registry and find a record that is gone now.
+  Forget();
 }
 
 // ---------------------------------------------------------------------------------------------
 // ReadVersionString
+
+namespace {
+
+// A library file is read in blocks: the marker sits far into the file, behind the code, and a
+// call per byte made the search cost more than the rest of opening the library.
+class BlockReader {
+ public:
+  explicit BlockReader(Stream* stream) : stream_(stream) {}
+
+  /// The next byte (0-255), or -1 at the end of the file or on an error.
+  int32_t Get() {
+    if (next_ == end_ && !Refill()) return -1;
+    return static_cast<unsigned char>(block_[next_++]);
+  }
+
+  /// Moves behind the next byte c and returns true; false (everything read) when none is left.
+  bool SkipPast(char c) {
+    for (;;) {
+      if (next_ == end_ && !Refill()) return false;
+      const void* found = std::memchr(block_ + next_, c, end_ - next_);
+      if (found != nullptr) {
+        next_ = static_cast<size_t>(static_cast<const char*>(found) - block_) + 1;
+        return true;
+      }
+      next_ = end_;
+    }
+  }
+
+ private:
+  bool Refill() {
+    next_ = 0;
+    end_ = Stream_Read(block_, 1, sizeof block_, stream_);
+    return end_ > 0;
+  }
+
+  Stream* stream_;
+  char block_[16384];
+  size_t next_ = 0;
+  size_t end_ = 0;
+};
+
+}  // namespace
 
 bool ReadVersionString(const char* file, char* buffer, int32_t size) {
   if (buffer == nullptr || size <= 0) return false;
@@ -163,10 +238,18 @@ bool ReadVersionString(const char* file, char* buffer, int32_t size) {
   if (file == nullptr) return false;
   Stream* stream = Stream_Open(file, "rb");
   if (stream == nullptr) return false;
+  BlockReader reader(stream);
 
   int32_t c = 0;
   int32_t matched = 0;
-  while (matched < kVersionMarkerLength && (c = Stream_GetChar(stream)) >= 0) {
+  while (matched < kVersionMarkerLength) {
+    if (matched == 0) {
+      // Nothing matches until the marker's first character: the block is searched for it.
+      if (!reader.SkipPast(kVersionMarker[0])) break;
+      matched = 1;
+      continue;
+    }
+    if ((c = reader.Get()) < 0) break;
     if (c == static_cast<unsigned char>(kVersionMarker[matched])) {
       ++matched;
     } else {
@@ -180,11 +263,11 @@ bool ReadVersionString(const char* file, char* buffer, int32_t size) {
     return false;
   }
 
-  while ((c = Stream_GetChar(stream)) == ' ') {
+  while ((c = reader.Get()) == ' ') {
   }
   int32_t length = 0;
   bool afterBlank = false;
-  for (; c > 0 && length < size - 1; c = Stream_GetChar(stream)) {
+  for (; c > 0 && length < size - 1; c = reader.Get()) {
     const bool blank = c == ' ';
     if (blank && afterBlank) continue;
     afterBlank = blank;

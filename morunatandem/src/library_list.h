@@ -3,7 +3,7 @@
 // A T_Library is made the first time a type name is asked for and stays, bound to its file or not,
 // until the list is emptied: a type whose file could not be bound is never tried again in a run.
 // The list pairs each record's type with its index in a selector, so a lookup by type object or
-// by name is one selector query.
+// by name is one selector query; the last few names found by text are answered without it.
 #ifndef MORUNATANDEM_SRC_LIBRARY_LIST_H
 #define MORUNATANDEM_SRC_LIBRARY_LIST_H
 
@@ -62,7 +62,30 @@ class T_LibraryList {
   int32_t count() const { return count_; }
   T_Library* at(int32_t i) const { return records_[i]; }
 
+  /// Room of a remembered name, terminator included; longer names are always asked of the table.
+  static constexpr int32_t kRememberedNameSize = 64;
+  /// How many names found by text are remembered.
+  static constexpr int32_t kRememberedNames = 4;
+
  private:
+  // A name found by text and the index of the record it found. Hosts ask by the same few names
+  // for every page they read or write; comparing the text with a remembered one is far cheaper
+  // than the selector query behind it. Every change of the list forgets them all, so no answer
+  // outlives the list it was found in.
+  struct RememberedName {
+    char name[kRememberedNameSize];
+    int32_t index;
+  };
+
+  /// The index remembered for name, else -1.
+  int32_t FindRemembered(const char* name) const;
+  void Remember(const char* name, int32_t index) const;
+  void Forget() const;
+
+  mutable RememberedName remembered_[kRememberedNames] = {};
+  mutable int32_t rememberedCount_ = 0;
+  mutable int32_t nextRemembered_ = 0;
+
   Allocator* alloc_;
   T_Library** records_ = nullptr;
   int32_t count_ = 0;

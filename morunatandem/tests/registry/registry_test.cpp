@@ -379,3 +379,54 @@ TEST_F(LibraryTest, UnknownTypeHandlerOpensThePluginOfALoadedNode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The type a record serves, as text; "" for null.
+std::string TypeOf(MorunaLibrary* j) {
+  if (j == nullptr) return "";
+  MorunaType* y = Moruna_AllocType_j(j);
+  char name[64] = "";
+  if (y != nullptr) Moruna_ReadString_ysi(y, name, sizeof name);
+  Moruna_Free_y(y);
+  return name;
+}
+
+}  // namespace
+
+// Names asked for by text are answered from what the list remembers; each answer must stay the
+// record of its own name, when more names are asked for than are remembered and when the list
+// is emptied and filled again in another order.
+TEST_F(LibraryTest, NamesAskedByTextFindTheirOwnRecordThroughEveryChangeOfTheList) {
+  const std::vector<std::pair<const char*, const char*>> plugins = {
+      {"object.writer.html", "tpwriterexp.so"}, {"object.reader.html", "tpreaderexp.so"},
+      {"object.reader.php", "tpreaderexp.so"},  {"object.tpnode", "tpnodeexp.so"},
+      {"object.tpdb", "tpxxdbexp.so"},
+  };
+  for (const auto& [name, file] : plugins) AddPlugin(name, file);
+
+  // More names than are remembered, asked in one order and again in others.
+  for (const auto& [name, file] : plugins) EXPECT_EQ(TypeOf(Moruna_OpenLibrary_ys(nullptr, name)), name) << name;
+  for (int32_t round = 0; round < 2; ++round) {
+    for (auto it = plugins.rbegin(); it != plugins.rend(); ++it) {
+      EXPECT_EQ(TypeOf(Moruna_OpenLibrary_ys(nullptr, it->first)), it->first) << it->first;
+      EXPECT_EQ(TypeOf(Moruna_OpenLibrary_ys(nullptr, it->first)), it->first) << it->first;
+    }
+  }
+
+  // The list emptied and filled again, the names now in reverse order: every index moved.
+  Moruna_InitPlugins();
+  Moruna_CleanupPlugins();
+  for (auto it = plugins.rbegin(); it != plugins.rend(); ++it) {
+    EXPECT_EQ(TypeOf(Moruna_OpenLibrary_ys(nullptr, it->first)), it->first) << it->first;
+  }
+  for (const auto& [name, file] : plugins) EXPECT_EQ(TypeOf(Moruna_OpenLibrary_ys(nullptr, name)), name) << name;
+
+  // Emptied again with one plug-in's file gone from the configuration: it is not found any more.
+  Moruna_InitPlugins();
+  Moruna_CleanupPlugins();
+  ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, "plugins/object.reader.php/path", 1), 1);
+  EXPECT_EQ(TypeOf(Moruna_OpenLibrary_ys(nullptr, "object.writer.html")), "object.writer.html");
+  EXPECT_EQ(Moruna_OpenLibrary_ys(nullptr, "object.reader.php"), nullptr);
+  EXPECT_EQ(Moruna_OpenLibrary_ys(nullptr, "object.reader.php"), nullptr);
+}
