@@ -258,9 +258,16 @@ void T_PlainWriter::WritePage(Owned<parser_html_ns::T_ByteSink>&& sink, bool win
   const uint8_t* const flags = rowFlags_;
   const int32_t rows = rowCount_;
   if (oneLevel) {
-    for (int32_t row = 0; row < rows; ++row) writer.WriteRow(destination, row);
+    writer.WriteRows(destination, 0, rows);
   } else {
-    for (int32_t row = 0; row < rows; ++row) writer.WriteRow(flags[row] != 0 ? destination : fallback, row);
+    // Runs of rows from one level go to the writer at once.
+    for (int32_t row = 0; row < rows;) {
+      const bool marked = flags[row] != 0;
+      int32_t end = row + 1;
+      while (end < rows && (flags[end] != 0) == marked) ++end;
+      writer.WriteRows(marked ? destination : fallback, row, end);
+      row = end;
+    }
   }
   // Closing here, not in the destructor, so that a failed write reaches the caller.
   writer.Close();
