@@ -181,20 +181,91 @@ Owned<T_BasicMatrixBuilder> T_BasicMatrixBuilder::Make(T_SymAppender cursor, Own
   return Owned<T_BasicMatrixBuilder>(::new (block) T_BasicMatrixBuilder(cursor, std::move(table)));
 }
 
+struct T_BasicMatrixBuilder::T_Spare {
+  std::vector<T_SharedName> entries;
+  std::string texts;
+  std::vector<uint8_t> tagFacts;
+  std::vector<int32_t> waitingAttributes;
+  std::vector<int32_t> attributeRecords;
+  std::string textBuffer;
+};
+
+namespace {
+
+// The room kept for the next builder is bounded: a big page's vectors are given back with it.
+constexpr size_t kSpareNames = 256;
+constexpr size_t kSpareNameBytes = 4096;
+constexpr size_t kSpareAttributeRecords = 1024;
+constexpr size_t kSpareTextBytes = 4096;
+
+}  // namespace
+
 T_BasicMatrixBuilder::T_BasicMatrixBuilder(T_SymAppender cursor, Owned<T_TagTable>&& tagTable)
     : tagTable_(std::move(tagTable)), cursor_(cursor) {
   chunk_[0] = 0;
   nameBuffer_[0] = 0;
-  // Room for the names of a common page, so that they are not moved as they come.
-  shared_.entries.reserve(32);
-  shared_.texts.reserve(256);
+  TakeSpare();
   knowsTagFacts_ = AnswersNeverChange(tagTable_.get());
 }
 
 // Members go in reverse order: the tag entries before the table they belong to. The rows still
 // waiting are stored first, also when a parse ends in an exception, so that every record made has
 // its row (or is given back).
-T_BasicMatrixBuilder::~T_BasicMatrixBuilder() { AppendWaitingRows(); }
+T_BasicMatrixBuilder::~T_BasicMatrixBuilder() {
+  AppendWaitingRows();
+  KeepSpare();
+}
+
+// One spare a thread: pages are read one after another on it. Trivially destructible (the park's
+// closer frees what is kept when the thread ends).
+T_ThreadPark<T_BasicMatrixBuilder::T_Spare, 1>& T_BasicMatrixBuilder::Spares() {
+  thread_local T_ThreadPark<T_Spare, 1> spares;
+  return spares;
+}
+
+void T_BasicMatrixBuilder::TakeSpare() {
+  spare_ = Spares().Take();
+  if (!spare_) {
+    // Room for the names of a common page, so that they are not moved as they come.
+    shared_.entries.reserve(32);
+    shared_.texts.reserve(256);
+    return;
+  }
+  // Empty, with their room: the waiting attributes' two vectors keep their sizes, which are their
+  // room (GrowWaitingAttributes); what they hold is written before it is read.
+  shared_.entries.swap(spare_->entries);
+  shared_.texts.swap(spare_->texts);
+  tagFacts_.swap(spare_->tagFacts);
+  waitingAttributes_.swap(spare_->waitingAttributes);
+  attributeRecords_.swap(spare_->attributeRecords);
+  textBuffer_.swap(spare_->textBuffer);
+}
+
+void T_BasicMatrixBuilder::KeepSpare() noexcept {
+  if (!spare_) {
+    spare_.reset(new (std::nothrow) T_Spare);
+    if (!spare_) return;
+  }
+  T_Spare& spare = *spare_;
+  if (shared_.entries.capacity() <= kSpareNames && shared_.texts.capacity() <= kSpareNameBytes &&
+      tagFacts_.capacity() <= kSpareNames) {
+    shared_.entries.clear();
+    shared_.texts.clear();
+    tagFacts_.clear();
+    spare.entries.swap(shared_.entries);
+    spare.texts.swap(shared_.texts);
+    spare.tagFacts.swap(tagFacts_);
+  }
+  if (attributeRecords_.size() <= kSpareAttributeRecords) {
+    spare.waitingAttributes.swap(waitingAttributes_);
+    spare.attributeRecords.swap(attributeRecords_);
+  }
+  if (textBuffer_.capacity() <= kSpareTextBytes) {
+    textBuffer_.clear();
+    spare.textBuffer.swap(textBuffer_);
+  }
+  Spares().Put(std::move(spare_));
+}
 
 void T_BasicMatrixBuilder::Release() {
   this->~T_BasicMatrixBuilder();

@@ -27,6 +27,7 @@
 #include "sym_cursor.h"
 #include "tag_table.h"
 #include "text_index.h"
+#include "thread_park.h"
 
 namespace parser_sym_ns {
 
@@ -402,6 +403,14 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   std::vector<int32_t> waitingAttributes_;
   std::vector<int32_t> attributeRecords_;
   int32_t waitingAttributeCount_ = 0;
+  // The room of the vectors above as the last builder of the thread left it (see Make): a site's
+  // pages are read one after another, and each builder would otherwise take and give back the
+  // same few buffers. Taken by the constructor, given the room back by the destructor.
+  struct T_Spare;
+  std::unique_ptr<T_Spare> spare_;
+  static T_ThreadPark<T_Spare, 1>& Spares();
+  void TakeSpare();
+  void KeepSpare() noexcept;
 };
 
 }  // namespace parser_sym_ns

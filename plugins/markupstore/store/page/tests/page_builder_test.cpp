@@ -1215,6 +1215,32 @@ TEST_F(PageBuilderTest, NameMetFirstAsAnAttributeGetsItsRoleAsATag) {
 
 // ---- through the real parser ----
 
+// A thread's builders pass the room of their vectors on to the next builder: a page read after
+// another, small or beyond the room kept (many names, a tag with many attributes), finds none of
+// the names, tag facts or waiting attributes of the page before it.
+TEST_F(PageBuilderTest, PagesReadOneAfterAnotherKeepNothingOfTheirOwn) {
+  using namespace parser_html_ns;
+  std::string manyNames;
+  for (int i = 0; i < 300; ++i) manyNames += "<t" + std::to_string(i) + " n" + std::to_string(i) + "=v>x";
+  std::string manyAttributes = "<p";
+  for (int i = 0; i < 1200; ++i) manyAttributes += " a" + std::to_string(i) + "=" + std::to_string(i);
+  manyAttributes += ">x</p>";
+  const std::string small = "<pre class=\"c\">a  b</pre><p id=\"i\">x  y</p>";
+  const std::string page = "<p title=\"t\">a  b</p><pre>c  d</pre>";
+  const Records expected{"<p title=\"t\">", "\"a b\"", "</p>", "<pre>", "\"c  d\"", "</pre>"};
+  const std::string* const befores[] = {&small, &page, &manyNames, &page, &manyAttributes, &small, &page};
+  for (const std::string* before : befores) {
+    SCOPED_TRACE(before->substr(0, 40));
+    TearDown();
+    SetUp();
+    const size_t rows = Parse(PAGE_HTML, *before).size();
+    EXPECT_GT(rows, 1u);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(Parse(PAGE_HTML, page), expected);
+  }
+}
+
 struct PageRow {
   int32_t kind;
   const char* page;
