@@ -525,6 +525,50 @@ TEST_F(PageBuilderTest, ManyNamesKeepOneSlotEachAndAreNotedAsStored) {
   EXPECT_EQ(noted.Text(level.Names().SlotCount() + 1), nullptr);
 }
 
+// Names made after others went on the same thread (which take over their room) know nothing of
+// them: no text and no text note, also after names beyond the room kept, and after names the
+// builder noted its names and texts into.
+TEST_F(PageBuilderTest, NamesMadeAfterOthersWentKnowNothingOfThem) {
+  const auto expectEmpty = [](const T_ParsedNames& names, int32_t last) {
+    for (int32_t slot = 0; slot <= last; ++slot) {
+      EXPECT_EQ(names.Text(slot), nullptr) << slot;
+      EXPECT_EQ(names.TextHasWords(slot), -1) << slot;
+    }
+  };
+  for (const int32_t last : {3, 6000, 3}) {
+    SCOPED_TRACE(last);
+    {
+      T_ParsedNames names;
+      expectEmpty(names, last);
+      names.Note(1, "a");
+      names.Note(last, "bc");
+      names.NoteTexts(std::vector<int8_t>(static_cast<size_t>(last) + 1, 1));
+      EXPECT_STREQ(names.Text(last), "bc");
+      EXPECT_EQ(names.TextHasWords(last), 1);
+    }
+    T_ParsedNames after;
+    expectEmpty(after, last);
+  }
+  Builder();
+  Start("p");
+  Chars("Wort");
+  End("p");
+  builder->EndOfInput();
+  {
+    T_ParsedNames noted;
+    builder->NoteNames(noted);
+    builder.Reset();
+    const int32_t name = level.Names().Find("p");
+    const int32_t text = level.Texts().Find("Wort");
+    ASSERT_NE(name, 0);
+    ASSERT_NE(text, 0);
+    EXPECT_STREQ(noted.Text(name), "p");
+    EXPECT_EQ(noted.TextHasWords(text), 1);
+  }
+  T_ParsedNames after;
+  expectEmpty(after, 8);
+}
+
 // Names of up to eight bytes are told apart by their bytes as one word: names that agree in their
 // first bytes, one byte longer or shorter than another, of exactly eight and of nine bytes, and
 // with bytes above 127, each keep a slot of their own, as tag and as attribute name alike.
