@@ -157,7 +157,7 @@ T_ThreadPark<T_ParsedNames::T_Room, 1>& T_ParsedNames::Rooms() {
 
 T_ParsedNames::T_ParsedNames() : room_(Rooms().Take()) {
   if (!room_) return;
-  texts_.swap(room_->texts);
+  texts_ = std::move(room_->texts);
   offsets_.swap(room_->offsets);
   textWords_.swap(room_->textWords);
 }
@@ -171,7 +171,7 @@ T_ParsedNames::~T_ParsedNames() {
     texts_.clear();
     offsets_.clear();
     textWords_.clear();
-    room_->texts.swap(texts_);
+    room_->texts = std::move(texts_);
     room_->offsets.swap(offsets_);
     room_->textWords.swap(textWords_);
   }
@@ -276,7 +276,7 @@ void T_BasicMatrixBuilder::TakeSpare() {
   // Empty, with their room: the waiting attributes' two vectors keep their sizes, which are their
   // room (GrowWaitingAttributes); what they hold is written before it is read.
   shared_.entries.swap(spare_->entries);
-  shared_.texts.swap(spare_->texts);
+  shared_.texts = std::move(spare_->texts);
   tagFacts_.swap(spare_->tagFacts);
   waitingAttributes_.swap(spare_->waitingAttributes);
   attributeRecords_.swap(spare_->attributeRecords);
@@ -295,7 +295,7 @@ void T_BasicMatrixBuilder::KeepSpare() noexcept {
     shared_.texts.clear();
     tagFacts_.clear();
     spare.entries.swap(shared_.entries);
-    spare.texts.swap(shared_.texts);
+    spare.texts = std::move(shared_.texts);
     spare.tagFacts.swap(tagFacts_);
   }
   if (attributeRecords_.size() <= kSpareAttributeRecords) {
