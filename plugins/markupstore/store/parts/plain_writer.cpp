@@ -103,6 +103,7 @@ void T_PlainWriter::FreeRowFlags() {
   Heap_Free(rowFlags_);
   rowFlags_ = nullptr;
   rowCount_ = 0;
+  noMarks_ = nullptr;
 }
 
 int32_t T_PlainWriter::ChooseLevels() {
@@ -128,6 +129,10 @@ uint8_t* NewRowFlags(int32_t rows) {
   if (flags == nullptr) throw OutOfMemoryError{};
   return flags;
 }
+
+// The flags of a page written from one level, shared by every writer: all 0, never written.
+constexpr int32_t kNoMarkRows = 4096;
+constexpr uint8_t kNoMarks[kNoMarkRows + 1] = {};
 
 }  // namespace
 
@@ -247,8 +252,13 @@ void T_PlainWriter::WritePage(Owned<parser_html_ns::T_ByteSink>&& sink, bool win
     // The marks would only choose between a level and itself: no part is read for them, and no
     // row is flagged as taken for its work.
     FreeRowFlags();
-    rowFlags_ = NewRowFlags(destination->RowCount());
-    rowCount_ = destination->RowCount();
+    const int32_t count = destination->RowCount();
+    if (count <= kNoMarkRows) {
+      noMarks_ = kNoMarks;
+    } else {
+      rowFlags_ = NewRowFlags(count);
+    }
+    rowCount_ = count;
   } else {
     // The row marks read every text part of the destination: its order and records held too.
     holds.Add(&tables_[0]->Order());
