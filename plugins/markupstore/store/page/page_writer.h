@@ -281,7 +281,7 @@ class T_PageWriter {
   int32_t rowRoom_[kRowRoom];
   std::vector<int32_t> rowCells_;
   // Rows of one cell WriteRows reads at once (onto the stack).
-  static constexpr int32_t kRowRun = 64;
+  static constexpr int32_t kRowRun = 256;
   T_TagName noName_{};
   T_TagName strayName_{};  // the last slot asked for beyond the vector's size
   // The shared names of the thread the writer was made on (a writer is a local object of one

@@ -280,7 +280,7 @@ TEST_F(T_PageWriterTest, WriteRowsWritesWhatEachRowWrites) {
       appender.NewRow();
     }
   };
-  oneCellRows(0, 150);
+  oneCellRows(0, 300);
   for (const char* t : {"X", "Y", "Z"}) appender.Append(Store({RowText, nullptr, t}));
   appender.NewRow();
   oneCellRows(3, 5);
@@ -294,8 +294,8 @@ TEST_F(T_PageWriterTest, WriteRowsWritesWhatEachRowWrites) {
   appender.NewRow();
   oneCellRows(7, 70);
   const int32_t rows = matrix_.RowCount();
-  ASSERT_EQ(rows, 150 + 1 + 5 + 4 + 70);
-  T_SymPosition(&matrix_, 159, 0).ClearRow();
+  ASSERT_EQ(rows, 300 + 1 + 5 + 4 + 70);
+  T_SymPosition(&matrix_, 309, 0).ClearRow();
 
   const auto rowByRow = [&](int32_t first, int32_t end) {
     PString out;
@@ -319,8 +319,8 @@ TEST_F(T_PageWriterTest, WriteRowsWritesWhatEachRowWrites) {
     }
     return std::string(PStringText(out));
   };
-  const std::pair<int32_t, int32_t> ranges[] = {{0, rows}, {1, 64}, {63, 65}, {100, 158}, {150, 151},
-                                               {155, rows}, {157, 162}, {rows - 1, rows}, {5, 5}, {9, 3}};
+  const std::pair<int32_t, int32_t> ranges[] = {{0, rows}, {1, 256}, {255, 258}, {250, 308}, {300, 301},
+                                               {305, rows}, {307, 312}, {rows - 1, rows}, {5, 5}, {9, 3}};
   for (const bool held : {false, true}) {
     T_VectorHolds holds;
     if (held) holds.Add(&matrix_.RowVector());
@@ -328,7 +328,7 @@ TEST_F(T_PageWriterTest, WriteRowsWritesWhatEachRowWrites) {
       EXPECT_EQ(atOnce(first, end), rowByRow(first, end)) << first << ".." << end << (held ? " held" : "");
     }
     const std::string whole = atOnce(0, rows);
-    EXPECT_NE(whole.find("nopqrstXYZdefgh"), std::string::npos) << whole;
+    EXPECT_NE(whole.find("lmnXYZdefgh"), std::string::npos) << whole;
     EXPECT_EQ(whole.find("gone"), std::string::npos) << whole;
   }
   PString none;
