@@ -136,6 +136,48 @@ bool AnswersNeverChange(const T_TagTable* table) {
 
 }  // namespace
 
+struct T_ParsedNames::T_Room {
+  std::string texts;
+  std::vector<int32_t> offsets;
+  std::vector<int8_t> textWords;
+};
+
+namespace {
+
+// The room kept for the next names is bounded: a big page's is given back with it.
+constexpr size_t kRoomTextBytes = 4096;
+constexpr size_t kRoomSlots = 4096;
+
+}  // namespace
+
+T_ThreadPark<T_ParsedNames::T_Room, 1>& T_ParsedNames::Rooms() {
+  thread_local T_ThreadPark<T_Room, 1> rooms;
+  return rooms;
+}
+
+T_ParsedNames::T_ParsedNames() : room_(Rooms().Take()) {
+  if (!room_) return;
+  texts_ = std::move(room_->texts);
+  offsets_.swap(room_->offsets);
+  textWords_.swap(room_->textWords);
+}
+
+T_ParsedNames::~T_ParsedNames() {
+  if (!room_) {
+    room_.reset(new (std::nothrow) T_Room);
+    if (!room_) return;
+  }
+  if (texts_.capacity() <= kRoomTextBytes && offsets_.capacity() <= kRoomSlots && textWords_.capacity() <= kRoomSlots) {
+    texts_.clear();
+    offsets_.clear();
+    textWords_.clear();
+    room_->texts = std::move(texts_);
+    room_->offsets.swap(offsets_);
+    room_->textWords.swap(textWords_);
+  }
+  Rooms().Put(std::move(room_));
+}
+
 void T_ParsedNames::Note(int32_t slot, std::string_view text) {
   if (slot < 1) return;
   const size_t at = static_cast<size_t>(slot);
@@ -181,20 +223,91 @@ Owned<T_BasicMatrixBuilder> T_BasicMatrixBuilder::Make(T_SymAppender cursor, Own
   return Owned<T_BasicMatrixBuilder>(::new (block) T_BasicMatrixBuilder(cursor, std::move(table)));
 }
 
+struct T_BasicMatrixBuilder::T_Spare {
+  std::vector<T_SharedName> entries;
+  std::string texts;
+  std::vector<uint8_t> tagFacts;
+  std::vector<int32_t> waitingAttributes;
+  std::vector<int32_t> attributeRecords;
+  std::vector<int8_t> textWords;
+};
+
+namespace {
+
+// The room kept for the next builder is bounded: a big page's vectors are given back with it.
+constexpr size_t kSpareNames = 256;
+constexpr size_t kSpareNameBytes = 4096;
+constexpr size_t kSpareAttributeRecords = 1024;
+constexpr size_t kSpareTextSlots = 4096;
+
+}  // namespace
+
 T_BasicMatrixBuilder::T_BasicMatrixBuilder(T_SymAppender cursor, Owned<T_TagTable>&& tagTable)
     : tagTable_(std::move(tagTable)), cursor_(cursor) {
   chunk_[0] = 0;
   nameBuffer_[0] = 0;
-  // Room for the names of a common page, so that they are not moved as they come.
-  shared_.entries.reserve(32);
-  shared_.texts.reserve(256);
+  TakeSpare();
   knowsTagFacts_ = AnswersNeverChange(tagTable_.get());
 }
 
 // Members go in reverse order: the tag entries before the table they belong to. The rows still
 // waiting are stored first, also when a parse ends in an exception, so that every record made has
 // its row (or is given back).
-T_BasicMatrixBuilder::~T_BasicMatrixBuilder() { AppendWaitingRows(); }
+T_BasicMatrixBuilder::~T_BasicMatrixBuilder() {
+  AppendWaitingRows();
+  KeepSpare();
+}
+
+// One spare a thread: pages are read one after another on it. Trivially destructible (the park's
+// closer frees what is kept when the thread ends).
+T_ThreadPark<T_BasicMatrixBuilder::T_Spare, 1>& T_BasicMatrixBuilder::Spares() {
+  thread_local T_ThreadPark<T_Spare, 1> spares;
+  return spares;
+}
+
+void T_BasicMatrixBuilder::TakeSpare() {
+  spare_ = Spares().Take();
+  if (!spare_) {
+    // Room for the names of a common page, so that they are not moved as they come.
+    shared_.entries.reserve(32);
+    shared_.texts.reserve(256);
+    return;
+  }
+  // Empty, with their room: the waiting attributes' two vectors keep their sizes, which are their
+  // room (GrowWaitingAttributes); what they hold is written before it is read.
+  shared_.entries.swap(spare_->entries);
+  shared_.texts = std::move(spare_->texts);
+  tagFacts_.swap(spare_->tagFacts);
+  waitingAttributes_.swap(spare_->waitingAttributes);
+  attributeRecords_.swap(spare_->attributeRecords);
+  textWords_.swap(spare_->textWords);
+}
+
+void T_BasicMatrixBuilder::KeepSpare() noexcept {
+  if (!spare_) {
+    spare_.reset(new (std::nothrow) T_Spare);
+    if (!spare_) return;
+  }
+  T_Spare& spare = *spare_;
+  if (shared_.entries.capacity() <= kSpareNames && shared_.texts.capacity() <= kSpareNameBytes &&
+      tagFacts_.capacity() <= kSpareNames) {
+    shared_.entries.clear();
+    shared_.texts.clear();
+    tagFacts_.clear();
+    spare.entries.swap(shared_.entries);
+    spare.texts = std::move(shared_.texts);
+    spare.tagFacts.swap(tagFacts_);
+  }
+  if (attributeRecords_.size() <= kSpareAttributeRecords) {
+    spare.waitingAttributes.swap(waitingAttributes_);
+    spare.attributeRecords.swap(attributeRecords_);
+  }
+  if (textWords_.capacity() <= kSpareTextSlots) {
+    textWords_.clear();
+    spare.textWords.swap(textWords_);
+  }
+  Spares().Put(std::move(spare_));
+}
 
 void T_BasicMatrixBuilder::Release() {
   this->~T_BasicMatrixBuilder();
@@ -1156,7 +1269,9 @@ void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view
   if (!table.index.Insert(hash, static_cast<int32_t>(table.entries.size()), place)) {
     table.texts.resize(table.entries.back().offset);
     table.entries.pop_back();
+    return;
   }
+  table.highestSlot = std::max(table.highestSlot, slot);
 }
 
 // A short name remembered among the shared names of the level is counted here, in line in the
@@ -1380,20 +1495,22 @@ void T_BasicMatrixBuilder::ForgetShared() {
   if (!shared_.entries.empty()) shortNames_.fill(T_ShortName{});
   shared_.entries.clear();
   shared_.texts.clear();
+  shared_.highestSlot = 0;
   shared_.index.Clear();
   repeated_.reset();
 }
 
 void T_BasicMatrixBuilder::NoteNames(T_ParsedNames& names) {
-  // The texts go over in one copy, each with its zero; the slots say where.
-  int32_t highest = 0;
-  for (const T_SharedName& entry : shared_.entries) highest = std::max(highest, entry.slot);
-  std::vector<int32_t> offsets(static_cast<size_t>(highest) + 1, -1);
+  // The texts go over in one copy, each with its zero; the slots say where. Both into the room
+  // the names hold.
+  std::vector<int32_t>& offsets = names.offsets_;
+  offsets.assign(static_cast<size_t>(shared_.highestSlot) + 1, -1);
   for (const T_SharedName& entry : shared_.entries) {
     if (entry.slot >= 1) offsets[static_cast<size_t>(entry.slot)] = static_cast<int32_t>(entry.offset);
   }
-  names.NoteAll(shared_.texts, std::move(offsets));
-  names.NoteTexts(std::move(textWords_));
+  names.texts_.assign(shared_.texts);
+  // The text notes go over; the room the names held for them stays with this builder's spare.
+  names.textWords_.swap(textWords_);
   textWords_.clear();
 }
 

@@ -27,6 +27,7 @@
 #include "sym_cursor.h"
 #include "tag_table.h"
 #include "text_index.h"
+#include "thread_park.h"
 
 namespace parser_sym_ns {
 
@@ -38,6 +39,14 @@ class T_HtmlLevel;
 /// text here and is read from the level.
 class T_ParsedNames {
  public:
+  /// The room of the thread's last names that went is taken over (see ~T_ParsedNames).
+  T_ParsedNames();
+  /// A site's pages are read one after another, each with its names: the room of these is kept
+  /// for the thread's next names (when it is small), empty.
+  ~T_ParsedNames();
+  T_ParsedNames(const T_ParsedNames&) = delete;
+  T_ParsedNames& operator=(const T_ParsedNames&) = delete;
+
   /// The slot's text, or null when it is not known here.
   const char* Text(int32_t slot) const {
     if (slot < 1 || static_cast<size_t>(slot) >= offsets_.size() || offsets_[static_cast<size_t>(slot)] < 0) {
@@ -62,9 +71,15 @@ class T_ParsedNames {
   void NoteTexts(std::vector<int8_t>&& words) { textWords_ = std::move(words); }
 
  private:
+  // The builder notes its names into the room these hold (T_BasicMatrixBuilder::NoteNames).
+  friend class T_BasicMatrixBuilder;
+  struct T_Room;
+  static T_ThreadPark<T_Room, 1>& Rooms();
+
   std::string texts_;             // each text followed by its zero
   std::vector<int32_t> offsets_;  // by slot: where its text begins in texts_, -1 none
   std::vector<int8_t> textWords_;
+  std::unique_ptr<T_Room> room_;  // what the room was taken from, to give it back in
 };
 
 /// The page builder: one per page read. Made from the global pool by `Make`, disposed of by
@@ -322,6 +337,7 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     std::vector<T_SharedName> entries;
     T_TextIndex index;
     std::string texts;
+    int32_t highestSlot = 0;  // of the entries (0 with none)
   };
   T_SharedTexts shared_;
   // By position in shared_.entries: what the builder worked out for the name as a tag (kFact...),
@@ -402,6 +418,14 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   std::vector<int32_t> waitingAttributes_;
   std::vector<int32_t> attributeRecords_;
   int32_t waitingAttributeCount_ = 0;
+  // The room of the vectors above as the last builder of the thread left it (see Make): a site's
+  // pages are read one after another, and each builder would otherwise take and give back the
+  // same few buffers. Taken by the constructor, given the room back by the destructor.
+  struct T_Spare;
+  std::unique_ptr<T_Spare> spare_;
+  static T_ThreadPark<T_Spare, 1>& Spares();
+  void TakeSpare();
+  void KeepSpare() noexcept;
 };
 
 }  // namespace parser_sym_ns

@@ -758,6 +758,32 @@ T_PageWriter& T_PageWriter::EmitRow(const T_MarkupRef& record) {
   return *this;
 }
 
+T_PageWriter& T_PageWriter::WriteRows(T_SymMatrix* matrix, int32_t first, int32_t end) {
+  if (matrix == nullptr) return *this;
+  // A page is mostly rows of one inline cell, which a walk that holds the matrix's rows reads a
+  // run at a time; the checks that hold for every row are made once. Any other row (or rows not
+  // held) goes through WriteRow.
+  T_HtmlLevel* const level = matrix->Level();
+  const bool writes = output_ && level != nullptr;
+  int32_t cells[kRowRun];
+  for (int32_t row = first; row < end;) {
+    const int32_t n = matrix->ReadSingleCellRows(row, std::min(end - row, kRowRun), cells);
+    if (n == 0) {
+      WriteRow(matrix, row);
+      ++row;
+      continue;
+    }
+    if (writes) {
+      for (int32_t i = 0; i < n; ++i) {
+        const T_MarkupRef record(level, cells[i]);
+        if (record.index != 0) EmitRecord(record);
+      }
+    }
+    row += n;
+  }
+  return *this;
+}
+
 T_PageWriter& T_PageWriter::WriteRow(T_SymMatrix* matrix, int32_t row) {
   if (matrix == nullptr) return *this;
   // A page's rows are short: read with their length, as the iterator keeps them.

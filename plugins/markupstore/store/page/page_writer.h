@@ -64,6 +64,9 @@ class T_PageWriter {
   T_PageWriter& WriteRange(T_SymIterator range);
   /// Writes the records of one row of the matrix, as WriteRange over that row alone does.
   T_PageWriter& WriteRow(T_SymMatrix* matrix, int32_t row);
+  /// Writes the records of the rows first to end - 1 of the matrix, one row after another, as
+  /// WriteRow of each does; nothing when first is not before end.
+  T_PageWriter& WriteRows(T_SymMatrix* matrix, int32_t first, int32_t end);
   /// Writes one markup record by its row type; index 0 and types outside 1 to 13 write nothing.
   T_PageWriter& EmitRow(const T_MarkupRef& record);
   /// Writes the attributes of the list from the cursor's position, at most its remaining count;
@@ -277,6 +280,8 @@ class T_PageWriter {
   static constexpr size_t kRowRoom = 64;
   int32_t rowRoom_[kRowRoom];
   std::vector<int32_t> rowCells_;
+  // Rows of one cell WriteRows reads at once (onto the stack).
+  static constexpr int32_t kRowRun = 256;
   T_TagName noName_{};
   T_TagName strayName_{};  // the last slot asked for beyond the vector's size
   // The shared names of the thread the writer was made on (a writer is a local object of one

@@ -103,6 +103,7 @@ void T_PlainWriter::FreeRowFlags() {
   Heap_Free(rowFlags_);
   rowFlags_ = nullptr;
   rowCount_ = 0;
+  noMarks_ = nullptr;
 }
 
 int32_t T_PlainWriter::ChooseLevels() {
@@ -128,6 +129,10 @@ uint8_t* NewRowFlags(int32_t rows) {
   if (flags == nullptr) throw OutOfMemoryError{};
   return flags;
 }
+
+// The flags of a page written from one level, shared by every writer: all 0, never written.
+constexpr int32_t kNoMarkRows = 4096;
+constexpr uint8_t kNoMarks[kNoMarkRows + 1] = {};
 
 }  // namespace
 
@@ -247,8 +252,13 @@ void T_PlainWriter::WritePage(Owned<parser_html_ns::T_ByteSink>&& sink, bool win
     // The marks would only choose between a level and itself: no part is read for them, and no
     // row is flagged as taken for its work.
     FreeRowFlags();
-    rowFlags_ = NewRowFlags(destination->RowCount());
-    rowCount_ = destination->RowCount();
+    const int32_t count = destination->RowCount();
+    if (count <= kNoMarkRows) {
+      noMarks_ = kNoMarks;
+    } else {
+      rowFlags_ = NewRowFlags(count);
+    }
+    rowCount_ = count;
   } else {
     // The row marks read every text part of the destination: its order and records held too.
     holds.Add(&tables_[0]->Order());
@@ -258,9 +268,16 @@ void T_PlainWriter::WritePage(Owned<parser_html_ns::T_ByteSink>&& sink, bool win
   const uint8_t* const flags = rowFlags_;
   const int32_t rows = rowCount_;
   if (oneLevel) {
-    for (int32_t row = 0; row < rows; ++row) writer.WriteRow(destination, row);
+    writer.WriteRows(destination, 0, rows);
   } else {
-    for (int32_t row = 0; row < rows; ++row) writer.WriteRow(flags[row] != 0 ? destination : fallback, row);
+    // Runs of rows from one level go to the writer at once.
+    for (int32_t row = 0; row < rows;) {
+      const bool marked = flags[row] != 0;
+      int32_t end = row + 1;
+      while (end < rows && (flags[end] != 0) == marked) ++end;
+      writer.WriteRows(marked ? destination : fallback, row, end);
+      row = end;
+    }
   }
   // Closing here, not in the destructor, so that a failed write reaches the caller.
   writer.Close();

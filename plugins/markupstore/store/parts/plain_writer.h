@@ -90,7 +90,7 @@ class T_PlainWriter final : public T_AbstractWriter {
   /// text parts has a condition there; all 0 when every row came from one level (both slots on
   /// one level, or only one of them loaded), which needs no choice per row; null before a run.
   /// `RowCount` flags.
-  const uint8_t* RowFlags() const { return rowFlags_; }
+  const uint8_t* RowFlags() const { return rowFlags_ != nullptr ? rowFlags_ : noMarks_; }
   int32_t RowCount() const { return rowCount_; }
 
  private:
@@ -111,6 +111,9 @@ class T_PlainWriter final : public T_AbstractWriter {
   T_PartTable* tables_[2] = {nullptr, nullptr};
   uint8_t* rowFlags_ = nullptr;
   int32_t rowCount_ = 0;
+  // The flags of a run from one level when no rows were flagged for it: zeros that are not this
+  // writer's (a page written from one level, the common case, takes no memory for its flags).
+  const uint8_t* noMarks_ = nullptr;
 };
 
 }  // namespace multilevel_sym_ns

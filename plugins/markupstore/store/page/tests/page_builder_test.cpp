@@ -525,6 +525,50 @@ TEST_F(PageBuilderTest, ManyNamesKeepOneSlotEachAndAreNotedAsStored) {
   EXPECT_EQ(noted.Text(level.Names().SlotCount() + 1), nullptr);
 }
 
+// Names made after others went on the same thread (which take over their room) know nothing of
+// them: no text and no text note, also after names beyond the room kept, and after names the
+// builder noted its names and texts into.
+TEST_F(PageBuilderTest, NamesMadeAfterOthersWentKnowNothingOfThem) {
+  const auto expectEmpty = [](const T_ParsedNames& names, int32_t last) {
+    for (int32_t slot = 0; slot <= last; ++slot) {
+      EXPECT_EQ(names.Text(slot), nullptr) << slot;
+      EXPECT_EQ(names.TextHasWords(slot), -1) << slot;
+    }
+  };
+  for (const int32_t last : {3, 6000, 3}) {
+    SCOPED_TRACE(last);
+    {
+      T_ParsedNames names;
+      expectEmpty(names, last);
+      names.Note(1, "a");
+      names.Note(last, "bc");
+      names.NoteTexts(std::vector<int8_t>(static_cast<size_t>(last) + 1, 1));
+      EXPECT_STREQ(names.Text(last), "bc");
+      EXPECT_EQ(names.TextHasWords(last), 1);
+    }
+    T_ParsedNames after;
+    expectEmpty(after, last);
+  }
+  Builder();
+  Start("p");
+  Chars("Wort");
+  End("p");
+  builder->EndOfInput();
+  {
+    T_ParsedNames noted;
+    builder->NoteNames(noted);
+    builder.Reset();
+    const int32_t name = level.Names().Find("p");
+    const int32_t text = level.Texts().Find("Wort");
+    ASSERT_NE(name, 0);
+    ASSERT_NE(text, 0);
+    EXPECT_STREQ(noted.Text(name), "p");
+    EXPECT_EQ(noted.TextHasWords(text), 1);
+  }
+  T_ParsedNames after;
+  expectEmpty(after, 8);
+}
+
 // Names of up to eight bytes are told apart by their bytes as one word: names that agree in their
 // first bytes, one byte longer or shorter than another, of exactly eight and of nine bytes, and
 // with bytes above 127, each keep a slot of their own, as tag and as attribute name alike.
@@ -1214,6 +1258,32 @@ TEST_F(PageBuilderTest, NameMetFirstAsAnAttributeGetsItsRoleAsATag) {
 }
 
 // ---- through the real parser ----
+
+// A thread's builders pass the room of their vectors on to the next builder: a page read after
+// another, small or beyond the room kept (many names, a tag with many attributes), finds none of
+// the names, tag facts or waiting attributes of the page before it.
+TEST_F(PageBuilderTest, PagesReadOneAfterAnotherKeepNothingOfTheirOwn) {
+  using namespace parser_html_ns;
+  std::string manyNames;
+  for (int i = 0; i < 300; ++i) manyNames += "<t" + std::to_string(i) + " n" + std::to_string(i) + "=v>x";
+  std::string manyAttributes = "<p";
+  for (int i = 0; i < 1200; ++i) manyAttributes += " a" + std::to_string(i) + "=" + std::to_string(i);
+  manyAttributes += ">x</p>";
+  const std::string small = "<pre class=\"c\">a  b</pre><p id=\"i\">x  y</p>";
+  const std::string page = "<p title=\"t\">a  b</p><pre>c  d</pre>";
+  const Records expected{"<p title=\"t\">", "\"a b\"", "</p>", "<pre>", "\"c  d\"", "</pre>"};
+  const std::string* const befores[] = {&small, &page, &manyNames, &page, &manyAttributes, &small, &page};
+  for (const std::string* before : befores) {
+    SCOPED_TRACE(before->substr(0, 40));
+    TearDown();
+    SetUp();
+    const size_t rows = Parse(PAGE_HTML, *before).size();
+    EXPECT_GT(rows, 1u);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(Parse(PAGE_HTML, page), expected);
+  }
+}
 
 struct PageRow {
   int32_t kind;

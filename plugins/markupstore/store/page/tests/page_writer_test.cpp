@@ -268,6 +268,76 @@ TEST_F(T_PageWriterTest, WriteRowWritesWhatTheRangeOfTheRowWrites) {
   EXPECT_EQ(PStringText(none), "");
 }
 
+// Rows written a range at a time come out as the same rows written one by one: runs of one-cell
+// rows longer than the writer reads at once, broken by longer rows, empty rows and cells without a
+// record, with the matrix's rows held (read a run at a time) and not held (row by row).
+TEST_F(T_PageWriterTest, WriteRowsWritesWhatEachRowWrites) {
+  T_SymAppender appender(&matrix_, AppendNewRow);
+  const auto text = [](int i) { return std::string(1, static_cast<char>('a' + i % 26)); };
+  const auto oneCellRows = [&](int from, int n) {
+    for (int i = from; i < from + n; ++i) {
+      appender.Append(Store({RowText, nullptr, text(i).c_str()}));
+      appender.NewRow();
+    }
+  };
+  oneCellRows(0, 300);
+  for (const char* t : {"X", "Y", "Z"}) appender.Append(Store({RowText, nullptr, t}));
+  appender.NewRow();
+  oneCellRows(3, 5);
+  appender.Append(0);
+  appender.NewRow();
+  appender.Append(9999);
+  appender.NewRow();
+  appender.Append(Store({RowStartTag, "p"}));
+  appender.NewRow();
+  appender.Append(Store({RowText, nullptr, "gone"}));
+  appender.NewRow();
+  oneCellRows(7, 70);
+  const int32_t rows = matrix_.RowCount();
+  ASSERT_EQ(rows, 300 + 1 + 5 + 4 + 70);
+  T_SymPosition(&matrix_, 309, 0).ClearRow();
+
+  const auto rowByRow = [&](int32_t first, int32_t end) {
+    PString out;
+    Owned<T_PageOutput> output = StringOutput(&out);
+    T_PageOutput* filter = output.get();
+    {
+      T_PageWriter writer(std::move(output), T_TagTable::MakeHtml());
+      for (int32_t row = first; row < end; ++row) writer.WriteRow(&matrix_, row);
+      filter->Flush();
+    }
+    return std::string(PStringText(out));
+  };
+  const auto atOnce = [&](int32_t first, int32_t end) {
+    PString out;
+    Owned<T_PageOutput> output = StringOutput(&out);
+    T_PageOutput* filter = output.get();
+    {
+      T_PageWriter writer(std::move(output), T_TagTable::MakeHtml());
+      writer.WriteRows(&matrix_, first, end);
+      filter->Flush();
+    }
+    return std::string(PStringText(out));
+  };
+  const std::pair<int32_t, int32_t> ranges[] = {{0, rows}, {1, 256}, {255, 258}, {250, 308}, {300, 301},
+                                               {305, rows}, {307, 312}, {rows - 1, rows}, {5, 5}, {9, 3}};
+  for (const bool held : {false, true}) {
+    T_VectorHolds holds;
+    if (held) holds.Add(&matrix_.RowVector());
+    for (const auto& [first, end] : ranges) {
+      EXPECT_EQ(atOnce(first, end), rowByRow(first, end)) << first << ".." << end << (held ? " held" : "");
+    }
+    const std::string whole = atOnce(0, rows);
+    EXPECT_NE(whole.find("lmnXYZdefgh"), std::string::npos) << whole;
+    EXPECT_EQ(whole.find("gone"), std::string::npos) << whole;
+  }
+  PString none;
+  T_PageWriter writer(StringOutput(&none), T_TagTable::MakeHtml());
+  writer.WriteRows(nullptr, 0, 3);
+  writer.Close();
+  EXPECT_EQ(PStringText(none), "");
+}
+
 // A Lasso page's output keeps the quotes of text; those of an encoded attribute value are
 // references whatever the output, since the value stands between double quotes.
 TEST_F(T_PageWriterTest, QuotesOfValuesAreReferencesAlsoInLassoPages) {

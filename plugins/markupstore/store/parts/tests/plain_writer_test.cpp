@@ -186,6 +186,41 @@ TEST_F(PlainWriterTest, OneLevelForBothSlotsWritesItsWorkAndFlagsNoRow) {
   }
 }
 
+// A writer's flags follow its last run, one level or two, on a small page and on one with more
+// rows than the flags of a one-level run that are shared by every writer.
+TEST_F(PlainWriterTest, FlagsFollowTheLastRunOnPagesOfEverySize) {
+  std::string big;
+  for (int i = 0; i < 5000; ++i) big += "<p>w" + std::to_string(i) + "</p>";
+  const std::string small = kPage;
+  const std::string* const pages[] = {&small, &big};
+  for (const std::string* page : pages) {
+    TearDown();
+    SetUp();
+    Load(0, *page);
+    const int32_t rows = store_->FindLevel(2)->Matrix().RowCount();
+    if (page == &big) {
+      EXPECT_GT(rows, 4097);
+    }
+    ChangeText(2, 0, nullptr, 4);
+    T_PartRef work;
+    ASSERT_TRUE(work.LoadPart(&store_->FindLevel(2)->Parts(), 0));
+    Owned<T_PlainWriter> writer = store_->AllocPlainWriter();
+    for (const auto& [language, fallback] : {std::pair{2, 2}, std::pair{2, 1}, std::pair{2, 2}, std::pair{2, 1}}) {
+      SCOPED_TRACE(std::to_string(rows) + " rows, fallback " + std::to_string(fallback));
+      PString out;
+      writer->SetLanguage(language, 0);
+      writer->SetLanguage(fallback, 1);
+      writer->SetOutputString(&out);
+      writer->Run();
+      ASSERT_NE(writer->RowFlags(), nullptr);
+      ASSERT_EQ(writer->RowCount(), rows);
+      for (int32_t row = 0; row < rows; ++row) {
+        ASSERT_EQ(writer->RowFlags()[row], fallback != language && row == work.row ? 1 : 0) << row;
+      }
+    }
+  }
+}
+
 TEST_F(PlainWriterTest, OnlyOneLevelLoadedGivesEveryRowFromIt) {
   Load(0, kPage, {2});
   ChangeText(2, 0, "Hallo", 1);
