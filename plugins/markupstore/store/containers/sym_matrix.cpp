@@ -23,6 +23,28 @@ namespace parser_sym_ns {
 
 namespace {
 
+// Copies n cells, n at most kFewCells, without a copy routine: rows of one cell are the rule and
+// the attribute lists' rows are short, where a call would cost more than the copy.
+constexpr int32_t kFewCells = 4;
+inline void CopyFewCells(const int32_t* from, int32_t n, int32_t* to) {
+  switch (n) {
+    case 4:
+      to[3] = from[3];
+      [[fallthrough]];
+    case 3:
+      to[2] = from[2];
+      [[fallthrough]];
+    case 2:
+      to[1] = from[1];
+      [[fallthrough]];
+    case 1:
+      to[0] = from[0];
+      [[fallthrough]];
+    default:
+      break;
+  }
+}
+
 // The block store's copies go through a fixed buffer of this many ints.
 constexpr int32_t kCopyPiece = 64;
 
@@ -484,27 +506,11 @@ int32_t T_SymMatrix::ReadRowElement(int32_t row, int32_t* out, int32_t max, int3
     const int32_t length = held[kLengthField];
     if (block < 0 || length < 0 || (block == 0 && length > columns)) return -1;
     if (block == 0 && length <= max) {
-      // Rows of one cell are the rule, and the attribute lists' rows are short: no copy routine
-      // for up to four ints.
       const int32_t* cells = held + kFirstCell;
-      switch (length) {
-        case 4:
-          out[3] = cells[3];
-          [[fallthrough]];
-        case 3:
-          out[2] = cells[2];
-          [[fallthrough]];
-        case 2:
-          out[1] = cells[1];
-          [[fallthrough]];
-        case 1:
-          out[0] = cells[0];
-          [[fallthrough]];
-        case 0:
-          break;
-        default:
-          std::copy(cells, cells + length, out);
-          break;
+      if (length <= kFewCells) {
+        CopyFewCells(cells, length, out);
+      } else {
+        std::copy(cells, cells + length, out);
       }
       kept = length;
     }
@@ -794,23 +800,8 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
         if (n <= inlineCells && inlineCells == 4) {
           // Four inline cells (the attribute lists): the row's cells and the zeros after them are
           // made in a piece of fixed size and stored at once, not by two library calls a row.
-          int32_t four[4] = {0, 0, 0, 0};
-          switch (n) {
-            case 4:
-              four[3] = next[3];
-              [[fallthrough]];
-            case 3:
-              four[2] = next[2];
-              [[fallthrough]];
-            case 2:
-              four[1] = next[1];
-              [[fallthrough]];
-            case 1:
-              four[0] = next[0];
-              [[fallthrough]];
-            default:
-              break;
-          }
+          int32_t four[kFewCells] = {0, 0, 0, 0};
+          CopyFewCells(next, n, four);
           std::memcpy(element + kFirstCell, four, sizeof four);
         } else if (n <= inlineCells) {
           std::copy(next, next + n, element + kFirstCell);
