@@ -187,12 +187,6 @@ void T_ParsedNames::Note(int32_t slot, std::string_view text) {
   texts_.push_back('\0');
 }
 
-void T_ParsedNames::NoteAll(std::string_view texts, std::vector<int32_t>&& offsets) {
-  texts_.assign(texts);
-  offsets_ = std::move(offsets);
-  if (!offsets_.empty()) offsets_[0] = -1;
-}
-
 // The trim rule: set next to a tag around which white space is not seen, cleared next to a tag
 // that stands in the line and when no tag is known; a known tag that is neither leaves the flag
 // as it is.

@@ -56,10 +56,6 @@ class T_ParsedNames {
   }
   /// Notes the slot's text (slots below 1 are not noted).
   void Note(int32_t slot, std::string_view text);
-  /// Notes the texts of many slots at once, in place of every text noted before: `texts` holds
-  /// each text followed by its zero, `offsets` by slot where its text begins in `texts` (-1 for
-  /// none; slot 0 is never noted).
-  void NoteAll(std::string_view texts, std::vector<int32_t>&& offsets);
 
   /// Whether the text in a slot of the level's texts has words (Html_TextHasWords): 1 or 0 as
   /// the parse noted it, -1 when not noted.
