@@ -385,15 +385,23 @@ int32_t ReadMatrixRow(T_SymMatrix* matrix, int32_t row, int32_t& first, std::vec
   return length;
 }
 
+// A run of held markup records: the records of the elements first to first + count - 1, one after
+// another from records on.
+struct T_CutRun {
+  const int32_t* records;
+  uint32_t first;
+  uint32_t count;
+};
+
 // Regroups the cells of source into rows appended to destination: a run of text cells and tags
 // the table marks inline or does not know stays in one row, every other cell (and one that
 // cannot be read) gets a row of its own. Each cell takes a new reference; a cell whose record
 // cannot be read is written as 0. A tag name's answer is kept for the walk, which adds and
 // gives back no names. The references are taken in one write of the records and the rows
 // appended in one insert; rows that cannot be stored give their references back.
-// kNoting: the rows are kept for a walk (stored is not null) and the source has its level, so the
-// cut notes its cells (T_LogicRows). The two cuts are made apart, so that neither asks this of
-// every cell.
+// kNoting: the rows are kept for a walk (stored is not null), the source has its level and the
+// parse's names are given, so the cut notes its cells (T_LogicRows). The two cuts are made apart,
+// so that neither asks this of every cell.
 template <bool kNoting>
 void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns::T_TagTable* table,
                const parser_sym_ns::T_ParsedNames* names, T_LogicRows* stored) {
@@ -480,44 +488,40 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
   int32_t run = 0;  // cells of the open run, at the end of out
   // The held copy of the markup records answers for every cell whose record it holds, where
   // HeldFields would: whether it can answer at all does not change during the walk, which writes
-  // no record.
+  // no record. Every page's markup table has records of its fields and a use count (T_HtmlLevel
+  // makes and opens it so): with that width known here a held record is found without a
+  // multiply, and a table of another width is read through the table.
   parser_sym_ns::T_SymRecordCache* markups = level != nullptr ? &level->Markups() : nullptr;
   constexpr int32_t kFields = parser_sym_ns::T_MarkupRecord::FIELDS;
-  const bool heldRecords = markups != nullptr && markups->buffer != nullptr && kFields <= markups->Width() - 1;
+  constexpr size_t kRecordWidth = static_cast<size_t>(kFields) + 1;
+  const bool heldRecords =
+      markups != nullptr && markups->buffer != nullptr && markups->Width() == static_cast<int32_t>(kRecordWidth);
   // The records of the cells lie mostly one after another in the held copy: the run of them the
-  // copy last answered with is kept here, and a cell in it is found without asking the copy.
-  const size_t recordWidth = heldRecords ? static_cast<size_t>(markups->Width()) : 0;
-  const int32_t* window = nullptr;
-  uint32_t windowFirst = 0;  // the element (record - 1) at window
-  uint32_t windowCount = 0;
-  std::vector<int32_t> cells;
-  // A cell out of the held run: the run that holds its record is asked for, or the record read
-  // through the table; its type, name and text fields into fields. False for a cell of 0 and a
-  // record that cannot be read.
-  int32_t fields[3] = {0, 0, 0};
-  auto readFields = [&](int32_t cell) {
-    fields[0] = fields[1] = fields[2] = 0;
+  // copy last answered with is kept in locals of the loop, and a cell in it is found without
+  // asking the copy. Only a cell out of the run goes through the reader below, which answers into
+  // a copy of the run (a run the reader could reach would be kept in memory across the loop).
+  T_CutRun held{nullptr, 0, 0};
+  int32_t loaded[kRecordWidth] = {};
+  // A cell out of the run: the run that holds its record is asked for (into asked, which is left
+  // as it is for a cell no run can hold), or the record read through the table into loaded. Null
+  // for a cell of 0 and a record that cannot be read.
+  auto readRecord = [&](int32_t cell, T_CutRun& asked) -> const int32_t* {
     if (heldRecords && cell > 0) {
       int32_t got = 0;
       const uint32_t element = static_cast<uint32_t>(cell) - 1u;
-      window = markups->records.HeldRun(static_cast<int32_t>(element), got);
-      windowFirst = element;
-      windowCount = window != nullptr ? static_cast<uint32_t>(got) : 0;
-      if (window != nullptr) {
-        fields[0] = window[1];
-        fields[1] = window[2];
-        fields[2] = window[3];
-        return true;
-      }
+      const int32_t* records = markups->records.HeldRun(static_cast<int32_t>(element), got);
+      asked = T_CutRun{records, element, records != nullptr ? static_cast<uint32_t>(got) : 0};
+      if (records != nullptr) return records;
     }
-    if ((!noting && level == nullptr) || cell == 0) return false;
+    if ((!noting && level == nullptr) || cell == 0) return nullptr;
     T_MarkupRef record;
-    if (!record.Load(level, cell)) return false;
-    fields[0] = record.type;
-    fields[1] = record.name;
-    fields[2] = record.text;
-    return true;
+    if (!record.Load(level, cell)) return nullptr;
+    loaded[1] = record.type;
+    loaded[2] = record.name;
+    loaded[3] = record.text;
+    return loaded;
   };
+  std::vector<int32_t> cells;
   // Rows of one inline cell are the rule: a run of them is read in one call and walked as the
   // cells of one row (a cell's treatment does not depend on the row it came from).
   constexpr int32_t kRun = 256;
@@ -540,64 +544,67 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
       const int32_t* piece = read + from;
       const size_t base = out.size();
       out.insert(out.end(), piece, piece + n);
-      int32_t* written = out.data() + base;
       int32_t ended = 0;  // rows of the piece, in pieceLengths
+      // Cells of the piece that cannot be read: their note is 0 (none that can be read has 0).
+      int32_t unreadable = 0;
       for (int32_t c = 0; c < n; ++c) {
         const int32_t cell = piece[c];
-        // The three fields the cut looks at, from the table's held copy where it has the record.
+        // The record's use count and fields, from the table's held copy where it has the record.
         // A cell in the run of held records got last is found with one compare: a cell of 0 or
         // below lies past every run (the runs end within the positive indices).
         const uint32_t element = static_cast<uint32_t>(cell) - 1u;
-        int32_t typeField = 0;
-        int32_t name = 0;
-        int32_t text = 0;
-        bool readable = true;
-        if (element - windowFirst < windowCount) {
-          // The fields follow the record's use count.
-          const int32_t* held = window + static_cast<size_t>(element - windowFirst) * recordWidth;
-          typeField = held[1];
-          name = held[2];
-          text = held[3];
+        const int32_t* record;
+        if (element - held.first < held.count) {
+          record = held.records + static_cast<size_t>(element - held.first) * kRecordWidth;
         } else {
-          readable = readFields(cell);
-          typeField = fields[0];
-          name = fields[1];
-          text = fields[2];
+          T_CutRun next = held;
+          record = readRecord(cell, next);
+          held = next;
+          if (record == nullptr) {
+            // A cell that cannot be read is written as 0 (after the piece, by its note) and stands
+            // in a row of its own.
+            ++unreadable;
+            pieceNotes[c] = 0;
+            if (run > 0) pieceLengths[ended++] = run;
+            run = 0;
+            pieceLengths[ended++] = 1;
+            continue;
+          }
         }
         // Text and the tags the table marks inline or does not know run on; the rest breaks.
         bool breaks = true;
-        uint16_t note = 0;
-        if (readable) {
-          note = kCellReadable;
-          const int32_t type = parser_sym_ns::RowTypeOf(typeField);
-          if (type == parser_sym_ns::RowText) {
-            breaks = false;
-            if (noting) {
-              const int32_t words = names != nullptr ? names->TextHasWords(text) : -1;
-              note |= kCellText | (words > 0 ? kCellWords : words == 0 ? kCellNoWords : 0);
-            }
-          } else if (parser_sym_ns::IsTagRow(type)) {
-            if (table == nullptr && !noting) {
-              breaks = false;
-            } else {
-              const uint8_t facts = factsOf(name);
-              breaks = (facts & (kFactsKnown | kFactsInline)) == kFactsKnown;
-              note |= static_cast<uint16_t>((type << kCellTagShift) | (facts << kCellFactsShift));
-              if (type != parser_sym_ns::RowEndTag) note |= kAttributeNoteOfKindBits[facts & kFactsKindMask];
-            }
-          } else if (IsServerOrContentCell(type)) {
-            note |= kCellServer;
+        uint16_t note = kCellReadable;
+        const int32_t type = parser_sym_ns::RowTypeOf(record[1]);
+        if (type == parser_sym_ns::RowText) {
+          breaks = false;
+          if (noting) {
+            const int32_t words = names->TextHasWords(record[3]);
+            note |= kCellText | (words > 0 ? kCellWords : words == 0 ? kCellNoWords : 0);
           }
-        } else {
-          written[c] = 0;
+        } else if (parser_sym_ns::IsTagRow(type)) {
+          if (table == nullptr && !noting) {
+            breaks = false;
+          } else {
+            const uint8_t facts = factsOf(record[2]);
+            breaks = (facts & (kFactsKnown | kFactsInline)) == kFactsKnown;
+            note |= static_cast<uint16_t>((type << kCellTagShift) | (facts << kCellFactsShift));
+            if (type != parser_sym_ns::RowEndTag) note |= kAttributeNoteOfKindBits[facts & kFactsKindMask];
+          }
+        } else if (IsServerOrContentCell(type)) {
+          note |= kCellServer;
         }
-        if (noting) pieceNotes[c] = note;
+        pieceNotes[c] = note;
         if (breaks) {
           if (run > 0) pieceLengths[ended++] = run;
           run = 0;
           pieceLengths[ended++] = 1;
         } else {
           ++run;
+        }
+      }
+      if (unreadable > 0) {
+        for (int32_t c = 0; c < n; ++c) {
+          if (pieceNotes[c] == 0) out[base + static_cast<size_t>(c)] = 0;
         }
       }
       if (noting) notes.insert(notes.end(), pieceNotes, pieceNotes + n);
@@ -630,7 +637,7 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
 
 void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns::T_TagTable* table,
              const parser_sym_ns::T_ParsedNames* names, T_LogicRows* stored) {
-  if (stored != nullptr && source->Level() != nullptr) {
+  if (stored != nullptr && names != nullptr && source->Level() != nullptr) {
     CutRowsOf<true>(destination, source, table, names, stored);
   } else {
     CutRowsOf<false>(destination, source, table, names, stored);

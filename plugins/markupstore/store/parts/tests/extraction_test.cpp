@@ -421,6 +421,34 @@ TEST_F(ExtractionTest, LogicRowsRunAcrossBasicRowsAndPassOverEmptyOnes) {
   longRow.Delete();
 }
 
+TEST_F(ExtractionTest, CellsOfAMatrixWithoutLevelAreCutAsEmptyRowsOfTheirOwn) {
+  // No record can be read without the level: every cell becomes an empty cell in a row of its
+  // own, in rows of one cell and across the pieces a long row is walked in.
+  for (const int32_t length : {1, 3, 256, 257, 700}) {
+    SCOPED_TRACE(length);
+    parser_sym_ns::T_SymMatrix loose;
+    parser_sym_ns::T_SymMatrix cut;
+    ASSERT_TRUE(loose.Create(root, nullptr, "loose", 1));
+    ASSERT_TRUE(cut.Create(root, nullptr, "cut", 1));
+    std::vector<int32_t> cells;
+    for (int32_t k = 0; k < length; ++k) cells.push_back(k % 5 + 1);
+    const int32_t single = 4;
+    ASSERT_TRUE(loose.AppendRow(&single, 1));
+    ASSERT_TRUE(loose.AppendRow(cells.data(), length));
+    ASSERT_TRUE(loose.AppendRow(&single, 1));
+    ASSERT_TRUE(T_HtmlLevelBuilder::BuildLogicMatrix(&cut, &loose, TagTableForKind(0)));
+    ASSERT_EQ(cut.RowCount(), length + 2);
+    for (int32_t r = 0; r < cut.RowCount(); ++r) {
+      int32_t cell = -1;
+      ASSERT_EQ(cut.RowLength(r), 1) << r;
+      ASSERT_TRUE(cut.GetCells(r, 0, &cell, 1)) << r;
+      EXPECT_EQ(cell, 0) << r;
+    }
+    cut.Delete();
+    loose.Delete();
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Pages of every kind
 // ---------------------------------------------------------------------------------------------
