@@ -730,7 +730,7 @@ T_HtmlLevelBuilder::T_HtmlLevelBuilder(T_PartTable* table, T_SymMatrix* matrix, 
   }
 }
 
-inline bool T_HtmlLevelBuilder::IsStateKind(int32_t tagKind) {
+constexpr bool T_HtmlLevelBuilder::IsStateKind(int32_t tagKind) {
   return tagKind == parser_sym_ns::TAG_KIND_HEADING || tagKind == parser_sym_ns::TAG_KIND_TITLE ||
          tagKind == parser_sym_ns::TAG_KIND_A || tagKind == parser_sym_ns::TAG_KIND_OPTION;
 }
@@ -775,6 +775,23 @@ bool T_HtmlLevelBuilder::BuildRecordsOfFittingRows(T_PartTable* table, T_SymMatr
 
 bool T_HtmlLevelBuilder::Walk(T_PartTable* table, T_SymMatrix* matrix, int32_t kind,
                               const parser_sym_ns::T_ParsedNames* names, const T_LogicRows* stored) {
+  // The state a noted tag leaves by its note's tag bits and facts (the note from its tag bits on),
+  // as TagState sets it: kStateKept for an inline tag, which leaves the state as it was.
+  constexpr int8_t kStateKept = -2;
+  constexpr size_t kTagNotes = (size_t{0xFFFF} >> kCellTagShift) + 1;
+  static constexpr std::array<int8_t, kTagNotes> kStateAfterTag = [] {
+    std::array<int8_t, kTagNotes> after{};
+    for (size_t bits = 0; bits < after.size(); ++bits) {
+      const int32_t tagType = static_cast<int32_t>(bits & (kCellTagMask >> kCellTagShift));
+      const uint8_t facts = static_cast<uint8_t>(bits >> (kCellFactsShift - kCellTagShift));
+      const int32_t tagKind = KindOfFacts(facts);
+      after[bits] = (facts & kFactsInline) != 0 ? kStateKept
+                    : IsStateKind(tagKind) && tagType == parser_sym_ns::RowStartTag
+                        ? static_cast<int8_t>(tagKind)
+                        : static_cast<int8_t>(kStateNone);
+    }
+    return after;
+  }();
   const int32_t rows = matrix->RowCount();
   T_HtmlLevelBuilder builder(table, matrix, kind, names, stored);
   // Rows and records are written during the walk only through the matrix and its level.
@@ -800,13 +817,10 @@ bool T_HtmlLevelBuilder::Walk(T_PartTable* table, T_SymMatrix* matrix, int32_t k
       for (; row < rows && lengths[row] == 1; ++row, ++next) {
         const uint16_t note = notes[next];
         if ((note & (kCellReadable | whole)) != kCellReadable) break;
-        const int32_t tagType = (note & kCellTagMask) >> kCellTagShift;
-        if (tagType != 0) {
-          const uint8_t facts = static_cast<uint8_t>(note >> kCellFactsShift);
-          if ((facts & kFactsInline) != 0) continue;
-          const int32_t tagKind = KindOfFacts(facts);
-          // An element closed in its own tag ("<title/>") has no content to carry the state to.
-          state = IsStateKind(tagKind) && tagType == parser_sym_ns::RowStartTag ? tagKind : kStateNone;
+        if ((note & kCellTagMask) != 0) {
+          // The state after a tag follows from its note's row type and facts alone (TagState).
+          const int8_t after = kStateAfterTag[note >> kCellTagShift];
+          if (after != kStateKept) state = after;
           continue;
         }
         if ((note & kCellText) == 0 || (note & kCellNoWords) != 0) continue;

@@ -206,7 +206,7 @@ class T_HtmlLevelBuilder {
   bool TextRecord(int32_t row);
   // Whether a tag of the kind opens an element whose text the next text row takes (title,
   // heading, a, option).
-  static bool IsStateKind(int32_t tagKind);
+  static constexpr bool IsStateKind(int32_t tagKind);
   // What a tag does to the state carried from row to row: an inline tag nothing, a start tag of
   // a state kind sets it, any other tag ends it.
   void TagState(int32_t tagType, int32_t tagKind, bool inlined);
