@@ -143,10 +143,21 @@ constexpr uint16_t AttributeNote(int32_t tagKind) {
   }
 }
 
-// AttributeNote by the kind bits of a name's facts (KindOfFacts), as the cut looks it up per tag.
-constexpr std::array<uint16_t, kFactsKindMask + 1> kAttributeNoteOfKindBits = [] {
-  std::array<uint16_t, kFactsKindMask + 1> notes{};
-  for (uint8_t bits = 0; bits <= kFactsKindMask; ++bits) notes[bits] = AttributeNote(KindOfFacts(bits));
+// The note bits of a tag by its row type (1 to 3) and its name's facts, as the cut looks them up
+// per tag (index: type << 7 | facts): the row type, the facts and, for a start or empty tag,
+// whether rule 2 reads its attributes (AttributeNote of the facts' kind).
+constexpr int kTagNoteTypeShift = 7;
+static_assert((kFactsMet | kFactsKnown | kFactsInline | kFactsKindMask) < (1 << kTagNoteTypeShift),
+              "the facts fit below the row type");
+constexpr std::array<uint16_t, 4 << kTagNoteTypeShift> kTagNoteOf = [] {
+  std::array<uint16_t, 4 << kTagNoteTypeShift> notes{};
+  for (size_t at = 0; at < notes.size(); ++at) {
+    const int32_t type = static_cast<int32_t>(at >> kTagNoteTypeShift);
+    const uint8_t facts = static_cast<uint8_t>(at & ((1u << kTagNoteTypeShift) - 1));
+    uint16_t note = static_cast<uint16_t>((type << kCellTagShift) | (facts << kCellFactsShift));
+    if (type != parser_sym_ns::RowEndTag) note |= AttributeNote(KindOfFacts(facts & kFactsKindMask));
+    notes[at] = note;
+  }
   return notes;
 }();
 
@@ -587,8 +598,7 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
           } else {
             const uint8_t facts = factsOf(record[2]);
             breaks = (facts & (kFactsKnown | kFactsInline)) == kFactsKnown;
-            note |= static_cast<uint16_t>((type << kCellTagShift) | (facts << kCellFactsShift));
-            if (type != parser_sym_ns::RowEndTag) note |= kAttributeNoteOfKindBits[facts & kFactsKindMask];
+            note |= kTagNoteOf[static_cast<size_t>((type << kTagNoteTypeShift) | facts)];
           }
         } else if (IsServerOrContentCell(type)) {
           note |= kCellServer;
