@@ -515,8 +515,10 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
   int32_t loaded[kRecordWidth] = {};
   // A cell out of the run: the run that holds its record is asked for (into asked, which is left
   // as it is for a cell no run can hold), or the record read through the table into loaded. Null
-  // for a cell of 0 and a record that cannot be read.
-  auto readRecord = [&](int32_t cell, T_CutRun& asked) -> const int32_t* {
+  // for a cell of 0 and a record that cannot be read. Out of line: a page's cells leave the held
+  // run a few times, and inlined, the reader's calls and reads took registers the loop then
+  // lacked (its counters and end went to the stack).
+  auto readRecord = [&](int32_t cell, T_CutRun& asked) __attribute__((noinline)) -> const int32_t* {
     if (heldRecords && cell > 0) {
       int32_t got = 0;
       const uint32_t element = static_cast<uint32_t>(cell) - 1u;
