@@ -338,6 +338,8 @@ class T_EntityEncoder final : public T_PageOutput {
   // Write's work after the pending character with encoding on: n characters (at least 1), up to
   // the first NUL among them. In line in both writes.
   [[gnu::always_inline]] inline void EncodeRun(const char* s, size_t n);
+  // Encode of a byte the table marks, other than NUL: in line where its reference fits.
+  [[gnu::always_inline]] inline void EncodeMarked(char c);
   void Store(char c);
   void Encode(char c);
   // Encode of a byte whose reference the table does not hold.
