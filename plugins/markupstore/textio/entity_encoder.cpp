@@ -248,7 +248,7 @@ inline void T_EntityEncoder::EncodeRun(const char* s, size_t n) {
   // the same whichever way the characters are looked at, and so are the buffer's hand-overs.
   const bool* referenced = referenced_;
   size_t from = 0;  // the first character not written yet
-  auto mark = [&](size_t at) {
+  auto mark = [&](size_t at) __attribute__((always_inline)) {
     AppendRun(s + from, at - from);
     if (s[at] == '\0') return false;
     EncodeMarked(s[at]);
