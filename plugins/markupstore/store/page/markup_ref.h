@@ -49,7 +49,10 @@ class T_MarkupRef {
         return true;
       }
     }
-    return LoadStored(level, index);
+    // Read into a reference of its own: this one's address is not handed out of line, so that a
+    // record read in a loop (a page's writing or cutting) stays in registers.
+    *this = Stored(level, index);
+    return this->index != 0;
   }
   /// Writes the five fields under the index. False for index 0, no level or a failed write.
   bool Store() const;
@@ -81,8 +84,8 @@ class T_MarkupRef {
   int32_t index;
 
  private:
-  // Load through the table's GetFields.
-  bool LoadStored(T_HtmlLevel* level, int32_t index);
+  // Load through the table's GetFields: the record as read, or index 0 and zero fields.
+  static T_MarkupRef Stored(T_HtmlLevel* level, int32_t index);
 };
 
 /// A markup reference that stores its fields back under its index when it goes away.
@@ -117,7 +120,9 @@ class T_AttributeRef {
         return true;
       }
     }
-    return LoadStored(level, index);
+    // As T_MarkupRef's: this reference's address stays here.
+    *this = Stored(level, index);
+    return this->index != 0;
   }
   /// Writes the three fields under the index. False for index 0, no level or a failed write.
   bool Store() const;
@@ -143,7 +148,7 @@ class T_AttributeRef {
   int32_t index;
 
  private:
-  bool LoadStored(T_HtmlLevel* level, int32_t index);
+  static T_AttributeRef Stored(T_HtmlLevel* level, int32_t index);
 };
 
 /// An attribute reference that stores its fields back under its index when it goes away.
