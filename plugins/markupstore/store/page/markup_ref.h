@@ -50,9 +50,17 @@ class T_MarkupRef {
       }
     }
     // Read into a reference of its own: this one's address is not handed out of line, so that a
-    // record read in a loop (a page's writing or cutting) stays in registers.
-    *this = Stored(level, index);
-    return this->index != 0;
+    // record read in a loop (a page's writing or cutting) stays in registers. The level is the one
+    // asked for on every path, which the caller then knows without reading it back.
+    const T_MarkupRef stored = Stored(level, index);
+    this->level = level;
+    type = stored.type;
+    name = stored.name;
+    text = stored.text;
+    attributes = stored.attributes;
+    id = stored.id;
+    this->index = stored.index;
+    return stored.index != 0;
   }
   /// Writes the five fields under the index. False for index 0, no level or a failed write.
   bool Store() const;
@@ -120,9 +128,14 @@ class T_AttributeRef {
         return true;
       }
     }
-    // As T_MarkupRef's: this reference's address stays here.
-    *this = Stored(level, index);
-    return this->index != 0;
+    // As T_MarkupRef's: this reference's address stays here, and its level is the one asked for.
+    const T_AttributeRef stored = Stored(level, index);
+    this->level = level;
+    type = stored.type;
+    name = stored.name;
+    value = stored.value;
+    this->index = stored.index;
+    return stored.index != 0;
   }
   /// Writes the three fields under the index. False for index 0, no level or a failed write.
   bool Store() const;
