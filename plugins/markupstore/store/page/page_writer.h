@@ -130,9 +130,11 @@ class T_PageWriter {
   [[gnu::always_inline]] void Put(const char* text) {
     if (text != nullptr) Put(std::string_view(text));
   }
-  // Markup goes out a few characters at a time, many times per record: written in line.
+  // Markup goes out a few characters at a time, many times per record: written in line. Records
+  // and attributes are only written to an output (EmitRow, WriteAttribute and the row walks check
+  // for one first), so the output is not asked for again here.
   [[gnu::always_inline]] void Put(std::string_view text) {
-    if (!output_ || text.empty()) return;
+    if (text.empty()) return;
     // Texts, names and markup hold no NUL: every one of their characters goes out.
     output_->WriteRun(text.data(), text.size());
     wroteAny_ = true;

@@ -497,10 +497,40 @@ TEST_F(T_PageWriterTest, OneWriterKeepsTheNamesOfEachLevelApart) {
   for (T_HtmlLevel& other : others) other.Close();
 }
 
+// The writer puts markup without asking for its output each time: every way in asks first, for
+// records of every kind, rows of one cell and a row of many, attribute lists and single attributes.
 TEST_F(T_PageWriterTest, WithoutAnOutputNothingIsWritten) {
-  const int32_t text = Store({RowText, nullptr, "x"});
+  const std::vector<WriterAttribute> attributes = {{AttrEncoded, "k", "v&"}, {AttrRaw, "r", "w"}, {AttrName, "n", nullptr}};
+  AppendRows({{RowStartTag, "p", nullptr, attributes},
+              {RowEmptyTag, "br", nullptr, attributes},
+              {RowText, nullptr, "a < b "},
+              {RowEndTag, "p"},
+              {RowComment, nullptr, " c "},
+              {RowBangBlock, nullptr, "DOCTYPE html"},
+              {RowTripleBangBlock, nullptr, "x"},
+              {RowQuestionBlock, "php", nullptr, {{AttrRawText, nullptr, "echo 1;"}}},
+              {RowPercentBlock, nullptr, nullptr, {{AttrEncodedText, nullptr, "= x"}}},
+              {RowBracketBlock, nullptr, "lasso"},
+              {RowArguments, nullptr, nullptr, {{AttrRawText, nullptr, "x();"}}}});
+  T_SymAppender appender(&matrix_, AppendNewRow);
+  for (int i = 0; i < 70; ++i) appender.Append(Store({RowText, nullptr, "t"}));
+  appender.NewRow();
+  const int32_t rows = matrix_.RowCount();
+  const int32_t tag = Store({RowStartTag, "x", nullptr, attributes});
+  const T_MarkupRef record(&level_, tag);
   T_PageWriter writer{Owned<T_PageOutput>(), T_TagTable::MakeHtml()};
-  writer.EmitRow(T_MarkupRef(&level_, text));
+  for (const bool held : {false, true}) {
+    T_VectorHolds holds;
+    if (held) holds.Add(&matrix_.RowVector());
+    T_SymIterator all;
+    all.matrix = &matrix_;
+    writer.WriteRange(all);
+    writer.WriteRows(&matrix_, 0, rows);
+    for (int32_t row = 0; row < rows; ++row) writer.WriteRow(&matrix_, row);
+  }
+  writer.EmitRow(record);
+  writer.WriteAttributes(T_AttributeListCursor(&level_, record.attributes, 0, -1));
+  writer.WriteAttribute(T_AttributeRef(&level_, T_AttributeListCursor(&level_, record.attributes, 0, -1).Current()));
   writer.Close();
 }
 
