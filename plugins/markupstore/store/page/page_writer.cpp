@@ -267,17 +267,20 @@ T_PageWriter& T_PageWriter::WriteAttribute(const T_AttributeRef& attribute) {
 }
 
 inline void T_PageWriter::EmitAttribute(const T_AttributeRef& attribute) {
-  const int32_t type = attribute.AttributeType();
+  EmitAttributeFields(attribute.level, attribute.AttributeType(), attribute.name, attribute.value);
+}
+
+inline void T_PageWriter::EmitAttributeFields(T_HtmlLevel* level, int32_t type, int32_t nameSlot, int32_t valueText) {
   switch (type) {
     case AttrName:
       Encode(false);
-      PutAfterBlank(NameText(NameOf(attribute.level, attribute.name, false)));
+      PutAfterBlank(NameText(NameOf(level, nameSlot, false)));
       break;
     case AttrEncoded:
     case AttrRaw: {
       Encode(false);
-      const std::string_view name = NameText(NameOf(attribute.level, attribute.name, false));
-      const std::string_view value = TextOf(attribute.level, attribute.value);
+      const std::string_view name = NameText(NameOf(level, nameSlot, false));
+      const std::string_view value = TextOf(level, valueText);
       // Most attributes of a page hold a value with nothing to replace: the whole attribute is
       // copied at once where the output would only copy each of its pieces.
       if (type == AttrEncoded && !serverPage_ && output_->WriteQuotedAttribute(name, value)) {
@@ -302,10 +305,10 @@ inline void T_PageWriter::EmitAttribute(const T_AttributeRef& attribute) {
     }
     case AttrRawText:
       Encode(false);
-      Put(TextOf(attribute.level, attribute.value));
+      Put(TextOf(level, valueText));
       break;
     case AttrEncodedText: {
-      const std::string_view text = TextOf(attribute.level, attribute.value);
+      const std::string_view text = TextOf(level, valueText);
       if (text.empty()) break;
       PutEncoded(text.data(), text.size());
       wroteAny_ = true;
@@ -337,8 +340,16 @@ void T_PageWriter::WriteListOf(T_HtmlLevel* level, int32_t attributes) {
       // the whole list but the index, which a record that cannot be read leaves at 0.
       if (!output_) return;
       for (int32_t i = 0; i < length; ++i) {
-        const T_AttributeRef attribute(level, elements[i]);
-        if (attribute.index != 0) EmitAttribute(attribute);
+        // An attribute is mostly read from the table's held copy, as its reference reads it: its
+        // fields go to the writing as they are, and only a reference read otherwise is made.
+        const int32_t element = elements[i];
+        const int32_t* held =
+            element > 0 ? level->Attributes().HeldFields(element, T_AttributeRecord::FIELDS) : nullptr;
+        if (held != nullptr) {
+          EmitAttributeFields(level, AttributeTypeOf(held[0]), held[1], held[2]);
+        } else {
+          WriteAttribute(T_AttributeRef(level, element));
+        }
       }
       return;
     }

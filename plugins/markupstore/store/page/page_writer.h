@@ -92,6 +92,9 @@ class T_PageWriter {
   [[gnu::always_inline]] inline void EmitRecord(const T_MarkupRef& record);
   // WriteAttribute of an attribute read with its index (not 0) and level, to an output.
   [[gnu::always_inline]] inline void EmitAttribute(const T_AttributeRef& attribute);
+  // EmitAttribute of an attribute's fields (its type, name slot and value text).
+  [[gnu::always_inline]] inline void EmitAttributeFields(T_HtmlLevel* level, int32_t type, int32_t nameSlot,
+                                                         int32_t valueText);
   // The cells of the row (length of them, at least 1), read whole into rowRoom_ or, for a longer
   // row, rowCells_; valid until the next call. Null when they cannot be read.
   const int32_t* ReadRowCells(T_SymMatrix* matrix, int32_t row, int32_t length);

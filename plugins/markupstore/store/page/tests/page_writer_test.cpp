@@ -534,6 +534,50 @@ TEST_F(T_PageWriterTest, WithoutAnOutputNothingIsWritten) {
   writer.Close();
 }
 
+// The attributes of a list are mostly read straight from the held copy of their table, else
+// through a reference: a page written with the level's tables held is the page written without,
+// for attributes of every type (one no type names among them), in lists of one, a few, the most
+// read at once and more, with records beyond one held window, and with elements that name no
+// record or none at all.
+TEST_F(T_PageWriterTest, AttributesReadFromHeldTablesAreThoseReadFromTheTree) {
+  // Records enough to fill more than one held window come first.
+  for (int i = 0; i < 1100; ++i) {
+    const int32_t fields[3] = {AttrName, level_.Names().Add("f"), 0};
+    ASSERT_NE(level_.Attributes().New(0, fields, 3), 0);
+  }
+  const std::vector<WriterAttribute> everyType = {{AttrEncoded, "e", "v<&\"w\""}, {AttrRaw, "r", "x&y"},
+                                                  {AttrName, "n", nullptr},        {AttrRawText, nullptr, "raw"},
+                                                  {AttrEncodedText, nullptr, " a&b"}, {7, "odd", "7"},
+                                                  {AttrEncoded, nullptr, "no name"}, {AttrEncoded, "empty", ""}};
+  std::vector<WriterAttribute> many;
+  for (int i = 0; i < 17; ++i) many.push_back({AttrEncoded, "m", i % 2 == 0 ? "even" : "odd"});
+  std::vector<WriterRecord> records = {{RowStartTag, "a", nullptr, {{AttrEncoded, "href", "#top"}}},
+                                       {RowEmptyTag, "img", nullptr, everyType},
+                                       {RowStartTag, "p", nullptr, {many.begin(), many.begin() + 16}},
+                                       {RowStartTag, "div", nullptr, many},
+                                       {RowStartTag, "b", nullptr, {{AttrRaw, "k", "v"}, {AttrName, "checked", nullptr}}}};
+  AppendRows(records);
+  // The last tag's list gets an element naming no record, one naming none, then a record again.
+  int32_t lastCell = 0;
+  ASSERT_TRUE(matrix_.GetCells(matrix_.RowCount() - 1, 0, &lastCell, 1));
+  const T_MarkupRef last(&level_, lastCell);
+  ASSERT_NE(last.attributes, 0);
+  T_AttributeListCursor cursor(&level_, last.attributes, 2, -1);
+  const int32_t again = T_AttributeListCursor(&level_, last.attributes, 0, -1).Current();
+  ASSERT_TRUE(cursor.Put(99999));
+  ASSERT_TRUE(cursor.Put(0));
+  ASSERT_TRUE(cursor.Put(level_.Attributes().AddRef(again)));
+  const std::string fromTree = PStringText(RenderToString(&matrix_));
+  EXPECT_NE(fromTree.find("<b k=\"v\" checked k=\"v\">"), std::string::npos) << fromTree;
+  EXPECT_NE(fromTree.find(" e=\"v&lt;&amp;&quot;w&quot;\" r=\"x&y\" nraw a&amp;b =\"no name\" empty=\"\""),
+            std::string::npos)
+      << fromTree;
+  T_VectorHolds holds;
+  level_.HoldTables(holds);
+  ASSERT_TRUE(level_.Attributes().records.IsHeld());
+  EXPECT_EQ(PStringText(RenderToString(&matrix_)), fromTree);
+}
+
 // A tag's list is written from one reading of its row when the row is inline and short, else
 // through the list cursor: the attributes come out the same around the inline width of the lists
 // and the room read at once.
