@@ -769,6 +769,26 @@ T_PageWriter& T_PageWriter::EmitRow(const T_MarkupRef& record) {
   return *this;
 }
 
+inline void T_PageWriter::EmitCell(T_HtmlLevel* level, int32_t cell) {
+  // A record is mostly read straight from the held copy of its table, as its reference reads it
+  // first: a reference made of those fields alone stays in registers. Any other record is read
+  // through its reference, out of line.
+  const int32_t* held = cell > 0 ? level->Markups().HeldFields(cell, T_MarkupRecord::FIELDS) : nullptr;
+  if (held == nullptr) {
+    EmitRow(T_MarkupRef(level, cell));
+    return;
+  }
+  T_MarkupRef record;
+  record.level = level;
+  record.type = held[0];
+  record.name = held[1];
+  record.text = held[2];
+  record.attributes = held[3];
+  record.id = held[4];
+  record.index = cell;
+  EmitRecord(record);
+}
+
 T_PageWriter& T_PageWriter::WriteRows(T_SymMatrix* matrix, int32_t first, int32_t end) {
   if (matrix == nullptr) return *this;
   // A page is mostly rows of one inline cell, which a walk that holds the matrix's rows reads a
@@ -786,8 +806,7 @@ T_PageWriter& T_PageWriter::WriteRows(T_SymMatrix* matrix, int32_t first, int32_
     }
     if (writes) {
       for (int32_t i = 0; i < n; ++i) {
-        const T_MarkupRef record(level, cells[i]);
-        if (record.index != 0) EmitRecord(record);
+        EmitCell(level, cells[i]);
       }
     }
     row += n;
@@ -822,8 +841,7 @@ T_PageWriter& T_PageWriter::WriteRow(T_SymMatrix* matrix, int32_t row) {
   // hold for the whole row are made once, and each record is written here in line.
   if (!output_ || level == nullptr) return *this;
   for (int32_t column = 0; column < length; ++column) {
-    const T_MarkupRef record(level, read[column]);
-    if (record.index != 0) EmitRecord(record);
+    EmitCell(level, read[column]);
   }
   return *this;
 }

@@ -90,6 +90,8 @@ class T_PageWriter {
   // EmitRow of a record read with its index (not 0) and level, to an output: in line where
   // records are written one after another.
   [[gnu::always_inline]] inline void EmitRecord(const T_MarkupRef& record);
+  // EmitRecord of the record in a cell (to an output, from a level): nothing for a cell without one.
+  [[gnu::always_inline]] inline void EmitCell(T_HtmlLevel* level, int32_t cell);
   // WriteAttribute of an attribute read with its index (not 0) and level, to an output.
   [[gnu::always_inline]] inline void EmitAttribute(const T_AttributeRef& attribute);
   // EmitAttribute of an attribute's fields (its type, name slot and value text).

@@ -534,6 +534,69 @@ TEST_F(T_PageWriterTest, WithoutAnOutputNothingIsWritten) {
   writer.Close();
 }
 
+// A row's records are mostly read straight from the held copy of their table, else through a
+// reference: rows written with the level's tables held are the rows written without, for records
+// of every row type beyond one held window, in rows of one cell and in a long row, and for cells
+// that name no record or none at all.
+TEST_F(T_PageWriterTest, RecordsReadFromHeldTablesAreThoseReadFromTheTree) {
+  // Records enough to fill more than one held window come first.
+  for (int i = 0; i < 1100; ++i) {
+    const int32_t fields[5] = {RowText, 0, level_.Texts().Add("f"), 0, 0};
+    ASSERT_NE(level_.Markups().New(0, fields, 5), 0);
+  }
+  AppendRows({{RowStartTag, "p", nullptr, {{AttrEncoded, "class", "c"}}},
+              {RowText, nullptr, "a < b "},
+              {RowEmptyTag, "br"},
+              {RowEndTag, "p"},
+              {RowComment, nullptr, " c "},
+              {RowBangBlock, nullptr, "DOCTYPE html"},
+              {RowTripleBangBlock, nullptr, "x"},
+              {RowQuestionBlock, "php", nullptr, {{AttrRawText, nullptr, "echo 1;"}}},
+              {RowPercentBlock, nullptr, nullptr, {{AttrEncodedText, nullptr, "= x"}}},
+              {RowBracketBlock, nullptr, "lasso"},
+              {RowStartTag, "script"},
+              {RowArguments, nullptr, nullptr, {{AttrRawText, nullptr, "x();"}}},
+              {RowEndTag, "script"},
+              {99, "odd", "odd"}});
+  T_SymAppender appender(&matrix_, AppendNewRow);
+  for (const int32_t cell : {99999, 0}) {
+    appender.Append(cell);
+    appender.NewRow();
+  }
+  for (int i = 0; i < 70; ++i) appender.Append(i == 3 ? 99999 : i == 5 ? 0 : Store({RowText, nullptr, i % 2 == 0 ? "e" : "o"}));
+  appender.NewRow();
+  appender.Append(Store({RowText, nullptr, "end"}));
+  appender.NewRow();
+  const int32_t rows = matrix_.RowCount();
+  const auto write = [&](bool held, bool rowByRow) {
+    T_VectorHolds holds;
+    if (held) {
+      level_.HoldTables(holds);
+      holds.Add(&matrix_.RowVector());
+    }
+    PString out;
+    Owned<T_PageOutput> output = StringOutput(&out);
+    T_PageOutput* filter = output.get();
+    {
+      T_PageWriter writer(std::move(output), T_TagTable::MakeHtml());
+      if (rowByRow) {
+        for (int32_t row = 0; row < rows; ++row) writer.WriteRow(&matrix_, row);
+      } else {
+        writer.WriteRows(&matrix_, 0, rows);
+      }
+      filter->Flush();
+    }
+    return std::string(PStringText(out));
+  };
+  const std::string rendered = PStringText(RenderToString(&matrix_));
+  EXPECT_NE(rendered.find("<p class=\"c\">a &lt; b"), std::string::npos) << rendered;
+  EXPECT_NE(rendered.find("eoeoeoeo"), std::string::npos) << rendered;
+  for (const bool rowByRow : {false, true}) {
+    EXPECT_EQ(write(false, rowByRow), rendered) << rowByRow;
+    EXPECT_EQ(write(true, rowByRow), rendered) << rowByRow;
+  }
+}
+
 // The attributes of a list are mostly read straight from the held copy of their table, else
 // through a reference: a page written with the level's tables held is the page written without,
 // for attributes of every type (one no type names among them), in lists of one, a few, the most
