@@ -224,17 +224,78 @@ void T_EntityEncoder::PutChar(char c) {
   OfferRoom();
 }
 
-inline void T_EntityEncoder::EncodeRun(const char* s, size_t n) {
-  // A NUL is among the bytes the table marks: the run ends there.
-  const bool* referenced = referenced_;
-  size_t i = 0;
-  while (i < n) {
-    const size_t end = i + UnreferencedLength(s + i, n - i, referenced);
-    AppendRun(s + i, end - i);
-    if (end == n || s[end] == '\0') break;
-    Encode(s[end]);
-    i = end + 1;
+inline void T_EntityEncoder::EncodeMarked(char c) {
+  const T_Reference& reference = references_[static_cast<unsigned char>(c)];
+  // Most references are written here: a name of up to eleven characters is copied as eleven, in
+  // two words that overlap, which the buffer has room for (kHandOverAt + 2 characters) while the
+  // fill leaves twelve before the hand-over point; the reference then reaches no hand-over either.
+  if (reference.length - 1u < T_Reference::kLong - 1u && Count() <= kHandOverAt - 12) {
+    static_assert(sizeof reference.text == 11, "two words of eight that overlap cover the name");
+    char* at = runAt_;
+    *at = '&';
+    at += reference.control ? 0 : 1;
+    std::memcpy(at, reference.text, 8);
+    std::memcpy(at + 3, reference.text + 3, 8);
+    runAt_ = at + reference.length;
+    return;
   }
+  Encode(c);
+}
+
+inline void T_EntityEncoder::EncodeRun(const char* s, size_t n) {
+  // One pass over the characters: each that the table marks ends the run before it, which goes
+  // out whole, then its reference; a NUL (marked too) ends the write. The runs and references are
+  // the same whichever way the characters are looked at, and so are the buffer's hand-overs.
+  const bool* referenced = referenced_;
+  size_t from = 0;  // the first character not written yet
+  auto mark = [&](size_t at) __attribute__((always_inline)) {
+    AppendRun(s + from, at - from);
+    if (s[at] == '\0') return false;
+    EncodeMarked(s[at]);
+    from = at + 1;
+    return true;
+  };
+  size_t k = 0;
+#if defined(__SSE2__)
+  if (n >= 16) {
+    // The candidates of a block are looked up one after another, including those after a
+    // reference: a run between references is not looked at again.
+    for (; k + 16 <= n; k += 16) {
+      __m128i v;
+      std::memcpy(&v, s + k, sizeof v);
+      for (unsigned found = ReferenceCandidates(v); found != 0; found &= found - 1) {
+        const size_t at = k + static_cast<size_t>(__builtin_ctz(found));
+        if (referenced[static_cast<unsigned char>(s[at])] && !mark(at)) {
+          OfferRoom();
+          return;
+        }
+      }
+    }
+    if (k != n) {
+      // The rest as the last sixteen characters, the lanes of those looked at already shifted out.
+      __m128i last;
+      std::memcpy(&last, s + n - 16, sizeof last);
+      for (unsigned found = ReferenceCandidates(last) >> (16 - (n - k)); found != 0; found &= found - 1) {
+        const size_t at = k + static_cast<size_t>(__builtin_ctz(found));
+        if (referenced[static_cast<unsigned char>(s[at])] && !mark(at)) {
+          OfferRoom();
+          return;
+        }
+      }
+      k = n;
+    }
+  } else if (n >= 4 && ReferenceCandidates(LoadWithin(s, n)) == 0) {
+    // A short run without a candidate: nothing to look up.
+    k = n;
+  }
+#endif
+  for (; k < n; ++k) {
+    if (referenced[static_cast<unsigned char>(s[k])] && !mark(k)) {
+      OfferRoom();
+      return;
+    }
+  }
+  AppendRun(s + from, n - from);
   OfferRoom();
 }
 

@@ -29,16 +29,15 @@ namespace parser_html_ns {
   const __m128i space = _mm_set1_epi8(0x20);
   const __m128i tab = _mm_set1_epi8('\t');
   const __m128i lineFeed = _mm_set1_epi8('\n');
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i ampersand = _mm_set1_epi8('&');
-  const __m128i less = _mm_set1_epi8('<');
-  const __m128i greater = _mm_set1_epi8('>');
   // Taken as signed, a byte below a blank is a control or has its high bit.
   const __m128i kept = _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lineFeed));
   const __m128i low = _mm_andnot_si128(kept, _mm_cmplt_epi8(v, space));
-  const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, ampersand)),
-                                     _mm_or_si128(_mm_cmpeq_epi8(v, less), _mm_cmpeq_epi8(v, greater)));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, marks)));
+  // '"' (0x22) and '&' (0x26) differ in one bit only, and so do '<' (0x3C) and '>' (0x3E): with
+  // that bit set, each pair is one compare.
+  static_assert(('"' | 0x04) == '&' && ('<' | 0x02) == '>', "the pairs differ in one bit");
+  const __m128i quoteOrAmpersand = _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x04)), _mm_set1_epi8('&'));
+  const __m128i lessOrGreater = _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x02)), _mm_set1_epi8('>'));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, _mm_or_si128(quoteOrAmpersand, lessOrGreater))));
 }
 
 /// The n bytes from s (4 to 16) in the sixteen lanes, some of them twice: two loads that overlap
@@ -338,6 +337,8 @@ class T_EntityEncoder final : public T_PageOutput {
   // Write's work after the pending character with encoding on: n characters (at least 1), up to
   // the first NUL among them. In line in both writes.
   [[gnu::always_inline]] inline void EncodeRun(const char* s, size_t n);
+  // Encode of a byte the table marks, other than NUL: in line where its reference fits.
+  [[gnu::always_inline]] inline void EncodeMarked(char c);
   void Store(char c);
   void Encode(char c);
   // Encode of a byte whose reference the table does not hold.

@@ -13,18 +13,19 @@ namespace parser_sym_ns {
 // T_MarkupRef
 // ---------------------------------------------------------------------------------------------
 
-bool T_MarkupRef::LoadStored(T_HtmlLevel* lvl, int32_t idx) {
-  level = lvl;
+T_MarkupRef T_MarkupRef::Stored(T_HtmlLevel* lvl, int32_t idx) {
+  T_MarkupRef ref;
+  ref.level = lvl;
   int32_t fields[T_MarkupRecord::FIELDS] = {};
   const bool read = lvl != nullptr && idx > 0 && lvl->Markups().GetFields(idx, 0, fields, T_MarkupRecord::FIELDS);
   if (!read) std::fill(fields, fields + T_MarkupRecord::FIELDS, 0);
-  type = fields[0];
-  name = fields[1];
-  text = fields[2];
-  attributes = fields[3];
-  id = fields[4];
-  index = read ? idx : 0;
-  return read;
+  ref.type = fields[0];
+  ref.name = fields[1];
+  ref.text = fields[2];
+  ref.attributes = fields[3];
+  ref.id = fields[4];
+  ref.index = read ? idx : 0;
+  return ref;
 }
 
 bool T_MarkupRef::Store() const {
@@ -60,17 +61,18 @@ void T_MarkupRef::ClearAttributes() {
 // T_AttributeRef
 // ---------------------------------------------------------------------------------------------
 
-bool T_AttributeRef::LoadStored(T_HtmlLevel* lvl, int32_t idx) {
-  level = lvl;
+T_AttributeRef T_AttributeRef::Stored(T_HtmlLevel* lvl, int32_t idx) {
+  T_AttributeRef ref;
+  ref.level = lvl;
   int32_t fields[T_AttributeRecord::FIELDS] = {};
   const bool read =
       lvl != nullptr && idx > 0 && lvl->Attributes().GetFields(idx, 0, fields, T_AttributeRecord::FIELDS);
   if (!read) std::fill(fields, fields + T_AttributeRecord::FIELDS, 0);
-  type = fields[0];
-  name = fields[1];
-  value = fields[2];
-  index = read ? idx : 0;
-  return read;
+  ref.type = fields[0];
+  ref.name = fields[1];
+  ref.value = fields[2];
+  ref.index = read ? idx : 0;
+  return ref;
 }
 
 bool T_AttributeRef::Store() const {

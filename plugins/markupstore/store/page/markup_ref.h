@@ -49,7 +49,18 @@ class T_MarkupRef {
         return true;
       }
     }
-    return LoadStored(level, index);
+    // Read into a reference of its own: this one's address is not handed out of line, so that a
+    // record read in a loop (a page's writing or cutting) stays in registers. The level is the one
+    // asked for on every path, which the caller then knows without reading it back.
+    const T_MarkupRef stored = Stored(level, index);
+    this->level = level;
+    type = stored.type;
+    name = stored.name;
+    text = stored.text;
+    attributes = stored.attributes;
+    id = stored.id;
+    this->index = stored.index;
+    return stored.index != 0;
   }
   /// Writes the five fields under the index. False for index 0, no level or a failed write.
   bool Store() const;
@@ -81,8 +92,8 @@ class T_MarkupRef {
   int32_t index;
 
  private:
-  // Load through the table's GetFields.
-  bool LoadStored(T_HtmlLevel* level, int32_t index);
+  // Load through the table's GetFields: the record as read, or index 0 and zero fields.
+  static T_MarkupRef Stored(T_HtmlLevel* level, int32_t index);
 };
 
 /// A markup reference that stores its fields back under its index when it goes away.
@@ -117,7 +128,14 @@ class T_AttributeRef {
         return true;
       }
     }
-    return LoadStored(level, index);
+    // As T_MarkupRef's: this reference's address stays here, and its level is the one asked for.
+    const T_AttributeRef stored = Stored(level, index);
+    this->level = level;
+    type = stored.type;
+    name = stored.name;
+    value = stored.value;
+    this->index = stored.index;
+    return stored.index != 0;
   }
   /// Writes the three fields under the index. False for index 0, no level or a failed write.
   bool Store() const;
@@ -143,7 +161,7 @@ class T_AttributeRef {
   int32_t index;
 
  private:
-  bool LoadStored(T_HtmlLevel* level, int32_t index);
+  static T_AttributeRef Stored(T_HtmlLevel* level, int32_t index);
 };
 
 /// An attribute reference that stores its fields back under its index when it goes away.

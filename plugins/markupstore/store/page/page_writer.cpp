@@ -267,17 +267,20 @@ T_PageWriter& T_PageWriter::WriteAttribute(const T_AttributeRef& attribute) {
 }
 
 inline void T_PageWriter::EmitAttribute(const T_AttributeRef& attribute) {
-  const int32_t type = attribute.AttributeType();
+  EmitAttributeFields(attribute.level, attribute.AttributeType(), attribute.name, attribute.value);
+}
+
+inline void T_PageWriter::EmitAttributeFields(T_HtmlLevel* level, int32_t type, int32_t nameSlot, int32_t valueText) {
   switch (type) {
     case AttrName:
       Encode(false);
-      PutAfterBlank(NameText(NameOf(attribute.level, attribute.name, false)));
+      PutAfterBlank(NameText(NameOf(level, nameSlot, false)));
       break;
     case AttrEncoded:
     case AttrRaw: {
       Encode(false);
-      const std::string_view name = NameText(NameOf(attribute.level, attribute.name, false));
-      const std::string_view value = TextOf(attribute.level, attribute.value);
+      const std::string_view name = NameText(NameOf(level, nameSlot, false));
+      const std::string_view value = TextOf(level, valueText);
       // Most attributes of a page hold a value with nothing to replace: the whole attribute is
       // copied at once where the output would only copy each of its pieces.
       if (type == AttrEncoded && !serverPage_ && output_->WriteQuotedAttribute(name, value)) {
@@ -302,10 +305,10 @@ inline void T_PageWriter::EmitAttribute(const T_AttributeRef& attribute) {
     }
     case AttrRawText:
       Encode(false);
-      Put(TextOf(attribute.level, attribute.value));
+      Put(TextOf(level, valueText));
       break;
     case AttrEncodedText: {
-      const std::string_view text = TextOf(attribute.level, attribute.value);
+      const std::string_view text = TextOf(level, valueText);
       if (text.empty()) break;
       PutEncoded(text.data(), text.size());
       wroteAny_ = true;
@@ -337,8 +340,16 @@ void T_PageWriter::WriteListOf(T_HtmlLevel* level, int32_t attributes) {
       // the whole list but the index, which a record that cannot be read leaves at 0.
       if (!output_) return;
       for (int32_t i = 0; i < length; ++i) {
-        const T_AttributeRef attribute(level, elements[i]);
-        if (attribute.index != 0) EmitAttribute(attribute);
+        // An attribute is mostly read from the table's held copy, as its reference reads it: its
+        // fields go to the writing as they are, and only a reference read otherwise is made.
+        const int32_t element = elements[i];
+        const int32_t* held =
+            element > 0 ? level->Attributes().HeldFields(element, T_AttributeRecord::FIELDS) : nullptr;
+        if (held != nullptr) {
+          EmitAttributeFields(level, AttributeTypeOf(held[0]), held[1], held[2]);
+        } else {
+          WriteAttribute(T_AttributeRef(level, element));
+        }
       }
       return;
     }
@@ -758,6 +769,26 @@ T_PageWriter& T_PageWriter::EmitRow(const T_MarkupRef& record) {
   return *this;
 }
 
+inline void T_PageWriter::EmitCell(T_HtmlLevel* level, int32_t cell) {
+  // A record is mostly read straight from the held copy of its table, as its reference reads it
+  // first: a reference made of those fields alone stays in registers. Any other record is read
+  // through its reference, out of line.
+  const int32_t* held = cell > 0 ? level->Markups().HeldFields(cell, T_MarkupRecord::FIELDS) : nullptr;
+  if (held == nullptr) {
+    EmitRow(T_MarkupRef(level, cell));
+    return;
+  }
+  T_MarkupRef record;
+  record.level = level;
+  record.type = held[0];
+  record.name = held[1];
+  record.text = held[2];
+  record.attributes = held[3];
+  record.id = held[4];
+  record.index = cell;
+  EmitRecord(record);
+}
+
 T_PageWriter& T_PageWriter::WriteRows(T_SymMatrix* matrix, int32_t first, int32_t end) {
   if (matrix == nullptr) return *this;
   // A page is mostly rows of one inline cell, which a walk that holds the matrix's rows reads a
@@ -775,8 +806,7 @@ T_PageWriter& T_PageWriter::WriteRows(T_SymMatrix* matrix, int32_t first, int32_
     }
     if (writes) {
       for (int32_t i = 0; i < n; ++i) {
-        const T_MarkupRef record(level, cells[i]);
-        if (record.index != 0) EmitRecord(record);
+        EmitCell(level, cells[i]);
       }
     }
     row += n;
@@ -811,8 +841,7 @@ T_PageWriter& T_PageWriter::WriteRow(T_SymMatrix* matrix, int32_t row) {
   // hold for the whole row are made once, and each record is written here in line.
   if (!output_ || level == nullptr) return *this;
   for (int32_t column = 0; column < length; ++column) {
-    const T_MarkupRef record(level, read[column]);
-    if (record.index != 0) EmitRecord(record);
+    EmitCell(level, read[column]);
   }
   return *this;
 }

@@ -90,8 +90,13 @@ class T_PageWriter {
   // EmitRow of a record read with its index (not 0) and level, to an output: in line where
   // records are written one after another.
   [[gnu::always_inline]] inline void EmitRecord(const T_MarkupRef& record);
+  // EmitRecord of the record in a cell (to an output, from a level): nothing for a cell without one.
+  [[gnu::always_inline]] inline void EmitCell(T_HtmlLevel* level, int32_t cell);
   // WriteAttribute of an attribute read with its index (not 0) and level, to an output.
   [[gnu::always_inline]] inline void EmitAttribute(const T_AttributeRef& attribute);
+  // EmitAttribute of an attribute's fields (its type, name slot and value text).
+  [[gnu::always_inline]] inline void EmitAttributeFields(T_HtmlLevel* level, int32_t type, int32_t nameSlot,
+                                                         int32_t valueText);
   // The cells of the row (length of them, at least 1), read whole into rowRoom_ or, for a longer
   // row, rowCells_; valid until the next call. Null when they cannot be read.
   const int32_t* ReadRowCells(T_SymMatrix* matrix, int32_t row, int32_t length);
@@ -130,9 +135,11 @@ class T_PageWriter {
   [[gnu::always_inline]] void Put(const char* text) {
     if (text != nullptr) Put(std::string_view(text));
   }
-  // Markup goes out a few characters at a time, many times per record: written in line.
+  // Markup goes out a few characters at a time, many times per record: written in line. Records
+  // and attributes are only written to an output (EmitRow, WriteAttribute and the row walks check
+  // for one first), so the output is not asked for again here.
   [[gnu::always_inline]] void Put(std::string_view text) {
-    if (!output_ || text.empty()) return;
+    if (text.empty()) return;
     // Texts, names and markup hold no NUL: every one of their characters goes out.
     output_->WriteRun(text.data(), text.size());
     wroteAny_ = true;

@@ -664,6 +664,69 @@ TEST(T_EntityEncoder, CountedWritesEqualWrites) {
   }
 }
 
+// An encoded write looks at its characters in one pass, sixteen at a time and then what is left as
+// the last sixteen, and writes the references it meets in line where they fit before the hand-over
+// point: a character the table marks (or one that only may need a reference, or a NUL, which ends
+// the write) at every place of runs of every length up to a few blocks, alone or with another one
+// next to it or a few places on, and runs that meet the hand-over point at every place, must hand
+// the sink the chunks their characters put one by one hand it.
+TEST(T_EntityEncoder, EncodedWritesEqualTheirCharactersPutOneByOne) {
+  const char marks[] = {'<', '"', '&', '\xE4', '\x01', '\x97', '\x81', '\0'};
+  struct Case {
+    int fill;
+    std::string run;
+  };
+  std::vector<Case> cases;
+  for (const char mark : marks) {
+    for (size_t length = 1; length <= 40; ++length) {
+      for (size_t place = 0; place < length; ++place) {
+        for (const size_t second : {size_t{0}, size_t{1}, size_t{5}}) {
+          std::string run(length, 'a');
+          for (size_t i = 0; i < length; ++i) run[i] = static_cast<char>('a' + i % 26);
+          run[place] = mark;
+          if (second != 0 && place + second < length) run[place + second] = '>';
+          cases.push_back(Case{3, run});
+        }
+      }
+    }
+    // References before, at and after the hand-over point, one every third character.
+    std::string spaced(40, 'b');
+    for (size_t i = 1; i < spaced.size(); i += 3) spaced[i] = mark == '\0' ? '\xE4' : mark;
+    for (int fill = kAt - 60; fill <= kAt; ++fill) cases.push_back(Case{fill, spaced});
+  }
+  for (const bool windows : {false, true}) {
+    for (const Case& c : cases) {
+      auto run = [&](int way) {
+        std::vector<std::string> chunks;
+        Owned<T_PageOutput> encoder =
+            T_EntityEncoder::Create(Owned<T_ByteSink>(new T_ChunkSink(&chunks)), windows);
+        encoder->Write(std::string(static_cast<size_t>(c.fill), 'f').c_str(), 0xFFFFFFFFu);
+        encoder->SetEncode(true);
+        encoder->RequestLineBreak();
+        if (way == 0) {
+          // Up to the first NUL, as a write ends there.
+          for (const char ch : c.run) {
+            if (ch == '\0') break;
+            encoder->PutChar(ch);
+          }
+        } else if (way == 1) {
+          encoder->Write(c.run.data(), static_cast<uint32_t>(c.run.size()));
+        } else {
+          encoder->WriteCounted(c.run.data(), c.run.size());
+        }
+        encoder->SetEncode(false);
+        encoder->Write("|", 0xFFFFFFFFu);
+        encoder.Reset();
+        return chunks;
+      };
+      const std::vector<std::string> put = run(0);
+      const std::string what = std::to_string(c.fill) + (windows ? " with" : " without") + " Windows references: " + c.run;
+      EXPECT_EQ(run(1), put) << what;
+      EXPECT_EQ(run(2), put) << what;
+    }
+  }
+}
+
 // Every byte value, in several places of a run (first, last, in between) of lengths a run is
 // looked at in different ways (a few bytes, one look at a short run, blocks of sixteen and what
 // is left of them): the run is copied as it is exactly when encoding leaves that character as it is.

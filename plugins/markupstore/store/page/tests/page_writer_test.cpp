@@ -497,11 +497,148 @@ TEST_F(T_PageWriterTest, OneWriterKeepsTheNamesOfEachLevelApart) {
   for (T_HtmlLevel& other : others) other.Close();
 }
 
+// The writer puts markup without asking for its output each time: every way in asks first, for
+// records of every kind, rows of one cell and a row of many, attribute lists and single attributes.
 TEST_F(T_PageWriterTest, WithoutAnOutputNothingIsWritten) {
-  const int32_t text = Store({RowText, nullptr, "x"});
+  const std::vector<WriterAttribute> attributes = {{AttrEncoded, "k", "v&"}, {AttrRaw, "r", "w"}, {AttrName, "n", nullptr}};
+  AppendRows({{RowStartTag, "p", nullptr, attributes},
+              {RowEmptyTag, "br", nullptr, attributes},
+              {RowText, nullptr, "a < b "},
+              {RowEndTag, "p"},
+              {RowComment, nullptr, " c "},
+              {RowBangBlock, nullptr, "DOCTYPE html"},
+              {RowTripleBangBlock, nullptr, "x"},
+              {RowQuestionBlock, "php", nullptr, {{AttrRawText, nullptr, "echo 1;"}}},
+              {RowPercentBlock, nullptr, nullptr, {{AttrEncodedText, nullptr, "= x"}}},
+              {RowBracketBlock, nullptr, "lasso"},
+              {RowArguments, nullptr, nullptr, {{AttrRawText, nullptr, "x();"}}}});
+  T_SymAppender appender(&matrix_, AppendNewRow);
+  for (int i = 0; i < 70; ++i) appender.Append(Store({RowText, nullptr, "t"}));
+  appender.NewRow();
+  const int32_t rows = matrix_.RowCount();
+  const int32_t tag = Store({RowStartTag, "x", nullptr, attributes});
+  const T_MarkupRef record(&level_, tag);
   T_PageWriter writer{Owned<T_PageOutput>(), T_TagTable::MakeHtml()};
-  writer.EmitRow(T_MarkupRef(&level_, text));
+  for (const bool held : {false, true}) {
+    T_VectorHolds holds;
+    if (held) holds.Add(&matrix_.RowVector());
+    T_SymIterator all;
+    all.matrix = &matrix_;
+    writer.WriteRange(all);
+    writer.WriteRows(&matrix_, 0, rows);
+    for (int32_t row = 0; row < rows; ++row) writer.WriteRow(&matrix_, row);
+  }
+  writer.EmitRow(record);
+  writer.WriteAttributes(T_AttributeListCursor(&level_, record.attributes, 0, -1));
+  writer.WriteAttribute(T_AttributeRef(&level_, T_AttributeListCursor(&level_, record.attributes, 0, -1).Current()));
   writer.Close();
+}
+
+// A row's records are mostly read straight from the held copy of their table, else through a
+// reference: rows written with the level's tables held are the rows written without, for records
+// of every row type beyond one held window, in rows of one cell and in a long row, and for cells
+// that name no record or none at all.
+TEST_F(T_PageWriterTest, RecordsReadFromHeldTablesAreThoseReadFromTheTree) {
+  // Records enough to fill more than one held window come first.
+  for (int i = 0; i < 1100; ++i) {
+    const int32_t fields[5] = {RowText, 0, level_.Texts().Add("f"), 0, 0};
+    ASSERT_NE(level_.Markups().New(0, fields, 5), 0);
+  }
+  AppendRows({{RowStartTag, "p", nullptr, {{AttrEncoded, "class", "c"}}},
+              {RowText, nullptr, "a < b "},
+              {RowEmptyTag, "br"},
+              {RowEndTag, "p"},
+              {RowComment, nullptr, " c "},
+              {RowBangBlock, nullptr, "DOCTYPE html"},
+              {RowTripleBangBlock, nullptr, "x"},
+              {RowQuestionBlock, "php", nullptr, {{AttrRawText, nullptr, "echo 1;"}}},
+              {RowPercentBlock, nullptr, nullptr, {{AttrEncodedText, nullptr, "= x"}}},
+              {RowBracketBlock, nullptr, "lasso"},
+              {RowStartTag, "script"},
+              {RowArguments, nullptr, nullptr, {{AttrRawText, nullptr, "x();"}}},
+              {RowEndTag, "script"},
+              {99, "odd", "odd"}});
+  T_SymAppender appender(&matrix_, AppendNewRow);
+  for (const int32_t cell : {99999, 0}) {
+    appender.Append(cell);
+    appender.NewRow();
+  }
+  for (int i = 0; i < 70; ++i) appender.Append(i == 3 ? 99999 : i == 5 ? 0 : Store({RowText, nullptr, i % 2 == 0 ? "e" : "o"}));
+  appender.NewRow();
+  appender.Append(Store({RowText, nullptr, "end"}));
+  appender.NewRow();
+  const int32_t rows = matrix_.RowCount();
+  const auto write = [&](bool held, bool rowByRow) {
+    T_VectorHolds holds;
+    if (held) {
+      level_.HoldTables(holds);
+      holds.Add(&matrix_.RowVector());
+    }
+    PString out;
+    Owned<T_PageOutput> output = StringOutput(&out);
+    T_PageOutput* filter = output.get();
+    {
+      T_PageWriter writer(std::move(output), T_TagTable::MakeHtml());
+      if (rowByRow) {
+        for (int32_t row = 0; row < rows; ++row) writer.WriteRow(&matrix_, row);
+      } else {
+        writer.WriteRows(&matrix_, 0, rows);
+      }
+      filter->Flush();
+    }
+    return std::string(PStringText(out));
+  };
+  const std::string rendered = PStringText(RenderToString(&matrix_));
+  EXPECT_NE(rendered.find("<p class=\"c\">a &lt; b"), std::string::npos) << rendered;
+  EXPECT_NE(rendered.find("eoeoeoeo"), std::string::npos) << rendered;
+  for (const bool rowByRow : {false, true}) {
+    EXPECT_EQ(write(false, rowByRow), rendered) << rowByRow;
+    EXPECT_EQ(write(true, rowByRow), rendered) << rowByRow;
+  }
+}
+
+// The attributes of a list are mostly read straight from the held copy of their table, else
+// through a reference: a page written with the level's tables held is the page written without,
+// for attributes of every type (one no type names among them), in lists of one, a few, the most
+// read at once and more, with records beyond one held window, and with elements that name no
+// record or none at all.
+TEST_F(T_PageWriterTest, AttributesReadFromHeldTablesAreThoseReadFromTheTree) {
+  // Records enough to fill more than one held window come first.
+  for (int i = 0; i < 1100; ++i) {
+    const int32_t fields[3] = {AttrName, level_.Names().Add("f"), 0};
+    ASSERT_NE(level_.Attributes().New(0, fields, 3), 0);
+  }
+  const std::vector<WriterAttribute> everyType = {{AttrEncoded, "e", "v<&\"w\""}, {AttrRaw, "r", "x&y"},
+                                                  {AttrName, "n", nullptr},        {AttrRawText, nullptr, "raw"},
+                                                  {AttrEncodedText, nullptr, " a&b"}, {7, "odd", "7"},
+                                                  {AttrEncoded, nullptr, "no name"}, {AttrEncoded, "empty", ""}};
+  std::vector<WriterAttribute> many;
+  for (int i = 0; i < 17; ++i) many.push_back({AttrEncoded, "m", i % 2 == 0 ? "even" : "odd"});
+  std::vector<WriterRecord> records = {{RowStartTag, "a", nullptr, {{AttrEncoded, "href", "#top"}}},
+                                       {RowEmptyTag, "img", nullptr, everyType},
+                                       {RowStartTag, "p", nullptr, {many.begin(), many.begin() + 16}},
+                                       {RowStartTag, "div", nullptr, many},
+                                       {RowStartTag, "b", nullptr, {{AttrRaw, "k", "v"}, {AttrName, "checked", nullptr}}}};
+  AppendRows(records);
+  // The last tag's list gets an element naming no record, one naming none, then a record again.
+  int32_t lastCell = 0;
+  ASSERT_TRUE(matrix_.GetCells(matrix_.RowCount() - 1, 0, &lastCell, 1));
+  const T_MarkupRef last(&level_, lastCell);
+  ASSERT_NE(last.attributes, 0);
+  T_AttributeListCursor cursor(&level_, last.attributes, 2, -1);
+  const int32_t again = T_AttributeListCursor(&level_, last.attributes, 0, -1).Current();
+  ASSERT_TRUE(cursor.Put(99999));
+  ASSERT_TRUE(cursor.Put(0));
+  ASSERT_TRUE(cursor.Put(level_.Attributes().AddRef(again)));
+  const std::string fromTree = PStringText(RenderToString(&matrix_));
+  EXPECT_NE(fromTree.find("<b k=\"v\" checked k=\"v\">"), std::string::npos) << fromTree;
+  EXPECT_NE(fromTree.find(" e=\"v&lt;&amp;&quot;w&quot;\" r=\"x&y\" nraw a&amp;b =\"no name\" empty=\"\""),
+            std::string::npos)
+      << fromTree;
+  T_VectorHolds holds;
+  level_.HoldTables(holds);
+  ASSERT_TRUE(level_.Attributes().records.IsHeld());
+  EXPECT_EQ(PStringText(RenderToString(&matrix_)), fromTree);
 }
 
 // A tag's list is written from one reading of its row when the row is inline and short, else
