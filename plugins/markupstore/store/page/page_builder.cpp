@@ -1227,21 +1227,29 @@ namespace {
   return at != 0 ? &table.entries[static_cast<size_t>(at - 1)] : nullptr;
 }
 
-// The table's place of a word is the top bits of its product with an odd constant, which mixes
-// all of its bytes into them. Word 0 (an empty name, or none that is short) is never remembered.
+// The table's places go in pairs; the pair of a word is the top bits of its product with an odd
+// constant, which mixes all of its bytes into them. Word 0 (an empty name, or none that is short) is
+// never remembered. A page's few dozen names are bound to have two of them take one place of a
+// table of one place a word, and a tag met after the other name took its place goes the whole
+// lookup: in a pair, the name remembered last stands first and the one it moved second.
 template <size_t N>
 [[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::FindShort(const std::array<T_ShortName, N>& table,
                                                                       uint64_t word) {
   static_assert(N == (size_t{1} << kShortNameBits));
-  const T_ShortName& known = table[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kShortNameBits))];
-  return word != 0 && known.word == word ? known.entry : -1;
+  const T_ShortName* pair = &table[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (65 - kShortNameBits)) * 2];
+  if (word == 0) return -1;
+  if (pair[0].word == word) return pair[0].entry;
+  return pair[1].word == word ? pair[1].entry : -1;
 }
 
 template <size_t N>
 [[gnu::always_inline]] inline void T_BasicMatrixBuilder::RememberShort(std::array<T_ShortName, N>& table,
                                                                        uint64_t word, int32_t entry) {
   if (word == 0) return;
-  table[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kShortNameBits))] = T_ShortName{word, entry};
+  T_ShortName* pair = &table[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (65 - kShortNameBits)) * 2];
+  // A word stands once in its pair: the one moved second is never the word itself.
+  if (pair[0].word != word) pair[1] = pair[0];
+  pair[0] = T_ShortName{word, entry};
 }
 
 [[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::FindShortName(uint64_t word) const {

@@ -349,10 +349,11 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // A page's tag and attribute names are mostly a few letters long and met again and again. A name
   // of at most 8 bytes is told by its bytes alone, read as one word (the first byte
   // lowest, zeros behind the name), and that word leads to the name's entry among the shared names
-  // through this small direct-mapped table, without measuring, hashing and comparing the name each
-  // time. An entry is remembered here once the shared names have found it; forgotten with them.
-  // Nearly every tag is found here (FindKnownTag), so two names of a page taking one place cost a
-  // whole lookup each time: 128 places keep a page's few dozen tag and attribute names apart.
+  // through this small table, without measuring, hashing and comparing the name each time. An
+  // entry is remembered here once the shared names have found it; forgotten with them. Nearly
+  // every tag is found here (FindKnownTag), so two names of a page taking one place would cost a
+  // whole lookup each time they alternate: a word has a pair of places (FindShort), and 64 pairs
+  // keep a page's few dozen tag and attribute names apart.
   static constexpr int32_t kShortNameBits = 7;
   struct T_ShortName {
     uint64_t word;  // 0: none
