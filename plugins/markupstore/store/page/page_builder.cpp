@@ -485,14 +485,21 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
 // its slot and, after its first time as a tag on this page, its role and whether it keeps its text.
 // Other names (none, longer than a stored name, or not shared) are worked out each time.
 // In line in its two callers: every tag asks, and its answer is not copied out and back.
-[[gnu::always_inline]] inline T_BasicMatrixBuilder::T_TagName T_BasicMatrixBuilder::LookUpTag(const char* name) {
+// What FindKnownTag read of the name before it gave up is not read again.
+[[gnu::always_inline]] inline T_BasicMatrixBuilder::T_TagName T_BasicMatrixBuilder::LookUpTag(const char* name,
+                                                                                          const T_NameRead& read) {
   T_TagName tag{};
   tag.name = name;
   tag.entry = -1;
   T_HtmlLevel* level = Level();
   size_t length = NAME_SIZE;
   uint64_t word = 0;
-  if (name != nullptr && level != nullptr && !ShortNameWord(name, word, length)) {
+  if (read.state == T_NameRead::Short) {
+    word = read.word;
+    length = read.length;
+  } else if (read.state == T_NameRead::Long) {
+    length = strnlen(name, NAME_SIZE);
+  } else if (name != nullptr && level != nullptr && !ShortNameWord(name, word, length)) {
     length = strnlen(name, NAME_SIZE);
   }
   if (length < static_cast<size_t>(NAME_SIZE)) {
@@ -503,7 +510,7 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
     tag.shareable = names.sharing != 0 && length <= names.maxShareLength;
     if (tag.shareable) {
       // Only a name not found shared needs its hash (AddTagName).
-      int32_t entry = FindShortName(word);
+      int32_t entry = read.state == T_NameRead::Short ? read.entry : FindShortName(word);
       if (entry < 0) {
         tag.hash = T_TextIndex::Hash(tag.text.data(), tag.text.size());
         T_TextIndex::Place place;
@@ -594,15 +601,21 @@ void T_BasicMatrixBuilder::NoteTagFacts(size_t entry, const T_TagName& tag) {
 // way of nearly every tag. Its slot, its use counted as LookUpTag counts it, and its facts, without
 // the whole T_TagName; false (nothing counted) for any other name, which LookUpTag works out.
 [[gnu::always_inline]] inline bool T_BasicMatrixBuilder::FindKnownTag(T_HtmlLevel* level, const char* name,
-                                                                      int32_t& slot, uint8_t& facts) {
+                                                                      int32_t& slot, uint8_t& facts, T_NameRead& read) {
   uint64_t word = 0;
   size_t length = 0;
-  if (name == nullptr || level == nullptr || level != sharedLevel_ || !ShortNameWord(name, word, length)) {
+  if (name == nullptr || level == nullptr || level != sharedLevel_) return false;
+  if (!ShortNameWord(name, word, length)) {
+    read.state = T_NameRead::Long;
     return false;
   }
+  read.state = T_NameRead::Short;
+  read.word = word;
+  read.length = length;
   const T_SymVector& names = level->Names();
   if (names.sharing == 0 || length > names.maxShareLength) return false;
   const int32_t entry = FindShortName(word);
+  read.entry = entry;
   if (entry < 0 || static_cast<size_t>(entry) >= tagFacts_.size()) return false;
   facts = tagFacts_[static_cast<size_t>(entry)];
   if (facts == 0) return false;
@@ -643,12 +656,13 @@ void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool b
   T_HtmlLevel* const level = Level();
   int32_t slot = 0;
   uint8_t facts = 0;
-  if (FindKnownTag(level, name, slot, facts)) {
+  T_NameRead read;
+  if (FindKnownTag(level, name, slot, facts, read)) {
     TagWith(level, attributes, name, bodyFollows, RoleOfFacts(facts), (facts & kFactKeepsText) != 0,
             [slot](T_HtmlLevel*) { return slot; });
     return;
   }
-  const T_TagName tag = LookUpTag(name);
+  const T_TagName tag = LookUpTag(name, read);
   TagWith(level, attributes, name, bodyFollows, tag.role, tag.keepsText,
           [this, &tag](T_HtmlLevel* at) { return AddTagName(at, tag); });
 }
@@ -669,11 +683,12 @@ void T_BasicMatrixBuilder::EndOfTag(const char* name) {
   T_HtmlLevel* const level = Level();
   int32_t slot = 0;
   uint8_t facts = 0;
-  if (FindKnownTag(level, name, slot, facts)) {
+  T_NameRead read;
+  if (FindKnownTag(level, name, slot, facts, read)) {
     EndOfTagWith(level, RoleOfFacts(facts), (facts & kFactKeepsText) != 0, [slot](T_HtmlLevel*) { return slot; });
     return;
   }
-  const T_TagName tag = LookUpTag(name);
+  const T_TagName tag = LookUpTag(name, read);
   EndOfTagWith(level, tag.role, tag.keepsText, [this, &tag](T_HtmlLevel* at) { return AddTagName(at, tag); });
 }
 

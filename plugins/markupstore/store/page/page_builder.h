@@ -175,13 +175,23 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     TrimRole role;
     bool keepsText;
   };
-  T_TagName LookUpTag(const char* name);
+  // How far FindKnownTag read a name before it gave up: not at all, a short name (its word and
+  // length, and its entry among the short names when the level shares it, -1 none), or a name
+  // longer than 8 bytes.
+  struct T_NameRead {
+    enum State : uint8_t { Unread, Short, Long };
+    State state = Unread;
+    uint64_t word = 0;
+    size_t length = 0;
+    int32_t entry = -1;
+  };
+  T_TagName LookUpTag(const char* name, const T_NameRead& read);
   // The role and keepsText of a tag name whose facts the page does not know yet; word as
   // ShortNameWord reads a short name, 0 for any other.
   void WorkOutFacts(T_TagName& tag, const char* name, uint64_t word) const;
   // The slot (its use counted) and facts of a tag name the page met as a tag before and finds among
-  // its short names; false, nothing counted, for any other name (LookUpTag).
-  bool FindKnownTag(T_HtmlLevel* level, const char* name, int32_t& slot, uint8_t& facts);
+  // its short names; false, nothing counted, for any other name (LookUpTag), with what it read.
+  bool FindKnownTag(T_HtmlLevel* level, const char* name, int32_t& slot, uint8_t& facts, T_NameRead& read);
   // The rest of a start or end tag once its role and keepsText are known; slotOf(level) gives the
   // name's slot (after the attributes took theirs).
   template <class SlotOf>
