@@ -249,6 +249,7 @@ T_BasicMatrixBuilder::T_BasicMatrixBuilder(T_SymAppender cursor, Owned<T_TagTabl
 // its row (or is given back).
 T_BasicMatrixBuilder::~T_BasicMatrixBuilder() {
   AppendWaitingRows();
+  StoreSharedCounts();
   KeepSpare();
 }
 
@@ -813,6 +814,7 @@ void T_BasicMatrixBuilder::EndOfInput() {
   // Every page has at least one record, so that even an empty page has a row to write back.
   if (wroteAny_ == 0) WriteRecord(RowText, nullptr, " ", 0);
   AppendWaitingRows();
+  StoreSharedCounts();
 }
 
 // A server block without a name ("<%= x %>", "<?= $x ?>") stores none, so that nothing stands
@@ -954,9 +956,10 @@ void T_BasicMatrixBuilder::GiveBack(T_HtmlLevel* level, const int32_t* fields) {
 }
 
 void T_BasicMatrixBuilder::AppendWaitingRows() {
-  // The names' counts go with the rows of the records that hold them, and before a record that
-  // cannot be stored gives its names back.
-  StoreSharedCounts();
+  // Nothing reads the counts of the slots the builder counts until the page is read, and
+  // whatever gives a slot back stores them first (RemoveName, RemoveText, the records released
+  // below): storing them with every run cost a write per run of slots each time.
+  if (++runsSinceCounts_ == kRunsBetweenCounts) StoreSharedCounts();
   if (waitingCount_ == 0) return;
   static constexpr auto kOnes = [] {
     std::array<int32_t, kWaitingRows> ones{};
@@ -987,6 +990,7 @@ void T_BasicMatrixBuilder::AppendWaitingRows() {
   }
   if (cursor_.matrix->AppendRows(waiting_, kOnes.data(), stored)) return;
   cursor_.failed = 1;
+  StoreSharedCounts();
   for (int32_t i = 0; i < stored; ++i) level->Markups().Release(waiting_[i]);
   // The records gave their names back: a shared name's slot may be free now.
   ForgetShared();
@@ -1460,6 +1464,7 @@ void T_BasicMatrixBuilder::HoldCounts(T_SymVector& vector) {
 }
 
 void T_BasicMatrixBuilder::StoreSharedCounts() {
+  runsSinceCounts_ = 0;
   // The counts below are written straight into the vectors' stored counts: the held ones go first.
   for (int32_t i = 0; i < holdingCount_; ++i) {
     if (!holding_[static_cast<size_t>(i)]->StoreHeldCounts()) cursor_.failed = 1;

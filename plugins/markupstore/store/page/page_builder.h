@@ -325,10 +325,11 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // level in sharedLevel_. While a page is built nothing but the builder writes its level, and the
   // builder gives no name back but on failures (which forget this), so such a slot holds its name,
   // in use, until the builder goes: the next record with that name shares it without the vector
-  // reading the stored slot and count again. Its count is only counted here and stored with the
-  // records' rows (AppendWaitingRows) and before anything gives a name back: until then the
-  // stored count is lower than the uses but never below one, which is all that the vector's own
-  // searches ask of a count that is not theirs to change.
+  // reading the stored slot and count again. Its count is only counted here and stored when the
+  // input ends or the builder goes, every kRunsBetweenCounts runs of rows (AppendWaitingRows) and
+  // before anything gives a name back: until then the stored count is lower than the uses but
+  // never below one, which is all that the vector's own searches ask of a count that is not theirs
+  // to change.
   // A page has a few dozen names, each asked for again and again: they are found through a text
   // index (by hash, each entry's 1-based position in entries) over one text buffer, without a node
   // or a string per name.
@@ -383,6 +384,11 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // counts (before anything reads a count behind the vector or gives a slot back).
   std::array<T_SymVector*, 4> holding_{};
   int32_t holdingCount_ = 0;
+  // Runs of waiting records stored since the counts were (AppendWaitingRows). A common page
+  // stores its counts once, at its end; a big page every few runs, so that the vectors do not
+  // hold the counts of all of its new slots until then.
+  static constexpr int32_t kRunsBetweenCounts = 8;
+  int32_t runsSinceCounts_ = 0;
   // The same for the texts that repeat on a page, for the level in sharedLevel_: the vector's own
   // search reads a repeated text back from the tree to compare it. Most pages repeat a few texts
   // among many and take the vector's way: remembering their texts would cost more than it saves.

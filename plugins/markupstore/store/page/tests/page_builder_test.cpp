@@ -863,6 +863,45 @@ TEST_F(PageBuilderTest, RowsAreStoredWhenTheInputEndsOrTheBuilderGoes) {
   for (int32_t t = 1; t <= level.Texts().SlotCount(); ++t) EXPECT_EQ(level.Texts().UseCount(t), 0) << "text " << t;
 }
 
+// The builder counts the uses of the names and repeated texts it knows itself and stores them
+// with the rows of a few runs: whatever reads them once the input has ended, or once the builder
+// went without the end of input, reads every use.
+TEST_F(PageBuilderTest, UseCountsAreStoredWhenTheInputEndsOrTheBuilderGoes) {
+  struct Case {
+    int32_t tags;  // each 3 records: start tag with one attribute, text, end tag
+    bool endOfInput;
+  };
+  // 4,000 tags are 12,000 records: many runs, the counts stored in between and at the end.
+  for (const Case c : {Case{10, true}, Case{10, false}, Case{4000, true}, Case{4000, false}}) {
+    SCOPED_TRACE(std::to_string(c.tags) + (c.endOfInput ? " tags, input ended" : " tags, builder went"));
+    ASSERT_TRUE(ClearMatrix(&matrix));
+    Builder();
+    for (int32_t i = 0; i < c.tags; ++i) {
+      Owned<T_Attributes> list = NewAttributeList();
+      list->Set("lang", "de");
+      Start("blk", std::move(list));
+      Chars("x");
+      End("blk");
+    }
+    if (c.endOfInput) {
+      builder->EndOfInput();
+      EXPECT_EQ(builder->Cursor().failed, 0);
+    } else {
+      builder.Reset();
+    }
+    ASSERT_EQ(matrix.RowCount(), 3 * c.tags);
+    const auto usesOf = [](T_SymVector& vector, const char* text) {
+      const int32_t slot = vector.Find(text);
+      return slot != 0 ? vector.UseCount(slot) : -1;
+    };
+    EXPECT_EQ(usesOf(level.Names(), "blk"), 2 * c.tags);
+    EXPECT_EQ(usesOf(level.Names(), "lang"), c.tags);
+    EXPECT_EQ(usesOf(level.Texts(), "de"), c.tags);
+    EXPECT_EQ(usesOf(level.Texts(), "x"), c.tags);
+    builder.Reset();
+  }
+}
+
 // The records wait to be stored with their rows: a run of them that cannot be stored gives back
 // what its records hold and ids run on as if they had never been made.
 TEST_F(PageBuilderTest, RecordsThatCannotBeStoredGiveBackWhatTheyHold) {
