@@ -379,6 +379,13 @@ void T_BasicMatrixBuilder::Reset(bool keepPendingBlank) {
   if (text.empty()) return;
   ApplyTrimRule(previousRole_, trimLeading_);
   ApplyTrimRule(currentRole_, trimTrailing_);
+  // Between two block tags a page mostly holds only the blanks of its line ends and indents, which
+  // the trim drops whole, changing nothing: told here, without the call.
+  if (trimLeading_ != 0 && verbatimDepth_ == 0) {
+    size_t blanks = 0;
+    while (blanks < text.size() && text[blanks] == kBlank) ++blanks;
+    if (blanks == text.size()) return;
+  }
   TextRecord(text);
 }
 
