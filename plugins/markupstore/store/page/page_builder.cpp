@@ -50,42 +50,44 @@ bool KeepsText(const char* name) {
 // The text of a pooled string, "" for one without text.
 const char* TextOf(const PString& s) { return s.text() != nullptr ? s.text() : ""; }
 
-// Whether the n bytes at p need their blanks normalised: two blanks side by side, or a no-break
-// space. Most texts need nothing and are stored as they stand, so they are looked at eight bytes
-// at a time; the last bytes of a text of eight or more in one word that ends with the text (its
-// first bytes were looked at already, and hold no pair and no no-break space).
+// Whether the n bytes at p need their blanks normalised: two blanks side by side, or a blank next
+// to a no-break space. A blank and a no-break space differ in bit 7 alone, so both are looked for
+// as one: two of them side by side need it (two no-break spaces are taken too, and normalising
+// leaves them as they are; a no-break space alone needs nothing). Most texts need nothing and are
+// stored as they stand, so they are looked at eight bytes at a time; the last bytes of a text of
+// eight or more in one word that ends with the text (its first bytes were looked at already, and
+// hold no such pair).
 bool NeedsNormalising(const char* p, size_t n) {
   constexpr uint64_t kBlanks = 0x2020202020202020ull;
-  constexpr uint64_t kNoBreakSpaces = 0xA0A0A0A0A0A0A0A0ull;
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  // Bit 7 of every byte of the word that is the byte looked for (x zero there), of no other.
-  const auto matches = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
-  const auto needs = [&](uint64_t word, uint64_t before) {
-    const uint64_t blanks = matches(word ^ kBlanks);
-    return (blanks & (blanks >> 8)) != 0 || (blanks & before) != 0 || matches(word ^ kNoBreakSpaces) != 0;
-  };
+  constexpr unsigned char kLowBits = 0x7F;
+  // Bit 7 of every byte of the word that is a blank or a no-break space, of no other: with bit 7
+  // clear, a byte plus 0x7F carries into bit 7 unless it is zero, and never out of its byte.
+  const auto spaces = [](uint64_t word) { return ~(((word & kLow7) ^ kBlanks) + kLow7) & ~kLow7; };
   if (n < 8) {
     bool previous = false;
     for (size_t i = 0; i < n; ++i) {
-      const bool blank = p[i] == kBlank;
-      if ((blank && previous) || p[i] == kNoBreakSpace) return true;
-      previous = blank;
+      const bool space = (static_cast<unsigned char>(p[i]) & kLowBits) == kBlank;
+      if (space && previous) return true;
+      previous = space;
     }
     return false;
   }
-  // Bit 7 of byte 0: whether the last byte before the word was a blank.
+  // Bit 7 of byte 0: whether the last byte before the word was one of them.
   uint64_t before = 0;
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     uint64_t word;
     std::memcpy(&word, p + i, sizeof word);
-    if (needs(word, before)) return true;
-    before = matches(word ^ kBlanks) >> 56;
+    const uint64_t found = spaces(word);
+    if ((found & ((found >> 8) | before)) != 0) return true;
+    before = found >> 56;
   }
   if (i == n) return false;
   uint64_t last;
   std::memcpy(&last, p + n - 8, sizeof last);
-  return needs(last, 0);
+  const uint64_t found = spaces(last);
+  return (found & (found >> 8)) != 0;
 }
 
 // The bytes of a name of at most 8 bytes as one word, the first byte lowest and zeros behind the
@@ -409,8 +411,8 @@ void T_BasicMatrixBuilder::TextRecord(std::string_view text) {
     trimTrailing_ = 0;
   }
 
-  // Most texts have neither runs of blanks nor a no-break space: stored as they stand, from
-  // where they stand when nothing was trimmed from their end.
+  // Most texts have neither runs of blanks nor a blank next to a no-break space: stored as they
+  // stand, from where they stand when nothing was trimmed from their end.
   const size_t length = end - begin;
   if (length == 0) return;
   // The text stored, followed by its zero; one record written below for every way here, so that
