@@ -387,7 +387,7 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // Runs of waiting records stored since the counts were (AppendWaitingRows). A common page
   // stores its counts once, at its end; a big page every few runs, so that the vectors do not
   // hold the counts of all of its new slots until then.
-  static constexpr int32_t kRunsBetweenCounts = 8;
+  static constexpr int32_t kRunsBetweenCounts = 32;
   int32_t runsSinceCounts_ = 0;
   // The same for the texts that repeat on a page, for the level in sharedLevel_: the vector's own
   // search reads a repeated text back from the tree to compare it. Most pages repeat a few texts
