@@ -906,7 +906,10 @@ void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const 
     MarkupRecord_ToFields(T_MarkupRecord{rowType, name, text, list, nextId_},
                           waitingFields_ + static_cast<size_t>(waitingCount_) * T_MarkupRecord::FIELDS);
     // A waiting list (minus its number of records) is made with the others in MakeWaitingLists.
-    if (list < 0) waitingWithList_[waitingWithListCount_++] = waitingCount_;
+    if (list < 0) {
+      waitingWithList_[waitingWithListCount_] = waitingCount_;
+      waitingListLengths_[waitingWithListCount_++] = -list;
+    }
     ++nextId_;
     wroteAny_ = 1;
     if (++waitingCount_ == kWaitingRows) AppendWaitingRows();
@@ -1111,21 +1114,31 @@ void T_BasicMatrixBuilder::MakeWaitingLists(T_HtmlLevel* level, int32_t withList
     GiveBackAttribute(level, waitingAttributes_.data() + static_cast<size_t>(i) * kWidth);
   }
   // The lists in one run as well: each holds the records of its own that were stored, which lie
-  // one list after another in records.
-  int32_t lengths[kWaitingRows];
+  // one list after another in records. Mostly all were stored, and each list holds its own.
+  int32_t clamped[kWaitingRows];
   int32_t lists[kWaitingRows];
   const int32_t* const waiting = waitingWithList_;
   const int32_t listCount = withList;
-  int32_t next = 0;
-  for (int32_t l = 0; l < listCount; ++l) {
-    const int32_t attributes =
-        MarkupRecord_FromFields(waitingFields_ + static_cast<size_t>(waiting[l]) * T_MarkupRecord::FIELDS).attributes;
-    const int32_t own = -attributes;
-    lengths[l] = std::clamp(stored - next, 0, own);
-    next += own;
+  const int32_t* lengths = waitingListLengths_;
+  if (stored < total) {
+    int32_t next = 0;
+    for (int32_t l = 0; l < listCount; ++l) {
+      clamped[l] = std::clamp(stored - next, 0, waitingListLengths_[l]);
+      next += waitingListLengths_[l];
+    }
+    lengths = clamped;
   }
   const int32_t made = level->AttributeLists().NewRun(records, lengths, listCount, lists);
-  next = 0;
+  if (made == listCount) {
+    for (int32_t l = 0; l < listCount; ++l) {
+      int32_t* fields = waitingFields_ + static_cast<size_t>(waiting[l]) * T_MarkupRecord::FIELDS;
+      T_MarkupRecord record = MarkupRecord_FromFields(fields);
+      record.attributes = lists[l];
+      MarkupRecord_ToFields(record, fields);
+    }
+    return;
+  }
+  int32_t next = 0;
   for (int32_t l = 0; l < listCount; ++l) {
     int32_t* fields = waitingFields_ + static_cast<size_t>(waiting[l]) * T_MarkupRecord::FIELDS;
     T_MarkupRecord record = MarkupRecord_FromFields(fields);

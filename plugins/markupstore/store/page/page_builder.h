@@ -424,6 +424,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // The waiting records that wait for their attribute lists, in order (their positions among the
   // waiting records), so that making the lists does not look through every waiting record.
   int32_t waitingWithList_[kWaitingRows];
+  // The number of attribute records of each (as waitingWithList_).
+  int32_t waitingListLengths_[kWaitingRows];
   int32_t waitingWithListCount_ = 0;
   // The fields of the attribute records of the waiting records (the first waitingAttributeCount_
   // records' worth), in the order of their records, and room for their indices once stored: a
