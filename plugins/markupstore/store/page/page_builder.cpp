@@ -321,8 +321,19 @@ void T_BasicMatrixBuilder::PutChar(char c) {
 }
 
 // The chunk fills and empties at the same characters as it does by PutChar, so the texts stored
-// are the same.
+// are the same. Most runs fit the chunk's room and hold no zero: they are copied there with
+// nothing else to keep across the copy, so that it ends the call.
 void T_BasicMatrixBuilder::PutChars(const char* run, int32_t n) {
+  if (n < CHUNK_SIZE - 1 - chunkCount_ && std::memchr(run, 0, static_cast<size_t>(n)) == nullptr) {
+    char* const at = chunk_ + chunkCount_;
+    chunkCount_ += n;
+    std::memcpy(at, run, static_cast<size_t>(n));
+    return;
+  }
+  PutCharsAcross(run, n);
+}
+
+void T_BasicMatrixBuilder::PutCharsAcross(const char* run, int32_t n) {
   if (std::memchr(run, 0, static_cast<size_t>(n)) != nullptr) {
     for (int32_t i = 0; i < n; ++i) PutChar(run[i]);
     return;

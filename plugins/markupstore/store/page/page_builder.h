@@ -136,6 +136,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   ~T_BasicMatrixBuilder() override;
 
   // Collecting text.
+  // PutChars for a run that fills the chunk or holds a zero.
+  void PutCharsAcross(const char* run, int32_t n);
   void ChunkToAccumulator();
   void Reset(bool keepPendingBlank);
   // The text collected since the last reset, valid until the next event adds to it or resets; it

@@ -345,6 +345,14 @@ TEST_F(PageBuilderTest, StretchesOfCharactersGiveTheTextOfSingleCharacters) {
   const std::string withZero("ab\0cd", 5);
   builder->PutChars(withZero.data(), static_cast<int32_t>(withZero.size()));
   EXPECT_EQ(Finish(), (Records{"\"abcd\""}));
+  // A stretch that fills the chunk to its last place, then single characters.
+  builder.Reset();
+  ASSERT_TRUE(ClearMatrix(&matrix));
+  Builder();
+  const std::string fill(T_BasicMatrixBuilder::CHUNK_SIZE - 1, 'f');
+  builder->PutChars(fill.data(), static_cast<int32_t>(fill.size()));
+  Chars("gh");
+  EXPECT_EQ(Finish(), (Records{"\"" + fill + "gh\""}));
 }
 
 struct TrimRow {
