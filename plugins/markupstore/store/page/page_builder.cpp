@@ -1484,6 +1484,8 @@ class T_CountRuns {
 
 }  // namespace
 
+// Nearly every call finds the vector held already: the storing when all places are taken is a
+// call of its own at the end, so that this one keeps nothing across a call.
 void T_BasicMatrixBuilder::HoldCounts(T_SymVector& vector) {
   for (int32_t i = 0; i < holdingCount_; ++i) {
     if (holding_[static_cast<size_t>(i)] == &vector) {
@@ -1491,7 +1493,16 @@ void T_BasicMatrixBuilder::HoldCounts(T_SymVector& vector) {
       return;
     }
   }
-  if (holdingCount_ == static_cast<int32_t>(holding_.size())) StoreSharedCounts();
+  if (holdingCount_ == static_cast<int32_t>(holding_.size())) {
+    HoldCountsAfterStoring(vector);
+    return;
+  }
+  holding_[static_cast<size_t>(holdingCount_++)] = &vector;
+  vector.HoldNewCounts();
+}
+
+void T_BasicMatrixBuilder::HoldCountsAfterStoring(T_SymVector& vector) {
+  StoreSharedCounts();
   holding_[static_cast<size_t>(holdingCount_++)] = &vector;
   vector.HoldNewCounts();
 }

@@ -291,6 +291,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void StoreSharedCounts();
   // The vector keeps the use counts of the slots it appends until StoreSharedCounts.
   void HoldCounts(T_SymVector& vector);
+  // HoldCounts when every place is taken: the counts held are stored first.
+  [[gnu::noinline]] void HoldCountsAfterStoring(T_SymVector& vector);
   void StoreRepeatedCounts();
   // Stores the markup records waiting for their rows in one run, then appends their rows, one
   // each, in one insert. What cannot be stored gives back what it holds and sets the cursor's
