@@ -239,7 +239,9 @@ constexpr size_t kSpareTextSlots = 4096;
 }  // namespace
 
 T_BasicMatrixBuilder::T_BasicMatrixBuilder(T_SymAppender cursor, Owned<T_TagTable>&& tagTable)
-    : tagTable_(std::move(tagTable)), cursor_(cursor) {
+    : tagTable_(std::move(tagTable)),
+      cursor_(cursor),
+      appendsNewRows_(cursor.mode == AppendNewRow && cursor.matrix != nullptr) {
   chunk_[0] = 0;
   nameBuffer_[0] = 0;
   TakeSpare();
@@ -1020,7 +1022,7 @@ void T_BasicMatrixBuilder::AppendWaitingRows() {
 }
 
 bool T_BasicMatrixBuilder::RecordsWait(T_HtmlLevel* level) const {
-  return cursor_.mode == AppendNewRow && cursor_.matrix != nullptr && level->Markups().IsOpen();
+  return appendsNewRows_ && level->Markups().IsOpen();
 }
 
 // In line in the loops of NewAttributeList, with one call of AttributeFields: a page has about

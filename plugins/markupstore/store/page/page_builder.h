@@ -307,6 +307,9 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
 
   Owned<parser_html_ns::T_TagTable> tagTable_;
   T_SymAppender cursor_;
+  // Whether the cursor appends new rows to a matrix: its mode and matrix never change, and every
+  // record asks (RecordsWait).
+  const bool appendsNewRows_;
   PString accumulator_;
   char chunk_[CHUNK_SIZE];
   int32_t chunkCount_ = 0;
