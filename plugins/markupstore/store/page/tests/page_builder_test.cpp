@@ -874,6 +874,34 @@ TEST_F(PageBuilderTest, RowsAreStoredWhenTheInputEndsOrTheBuilderGoes) {
   for (int32_t t = 1; t <= level.Texts().SlotCount(); ++t) EXPECT_EQ(level.Texts().UseCount(t), 0) << "text " << t;
 }
 
+// Only a cursor that starts a new row for each record lets the records wait for a run of rows: a
+// cursor that extends the last row gets every record in that row, in order, at once.
+TEST_F(PageBuilderTest, ACursorExtendingTheLastRowGetsEveryRecordThereAtOnce) {
+  builder = T_BasicMatrixBuilder::Make(T_SymAppender(&matrix, AppendLastRow, -1, -1),
+                                       Owned<T_TagTable>(new TestTagTable));
+  ASSERT_TRUE(builder);
+  Start("blk");
+  Chars("a");
+  End("blk");
+  ASSERT_EQ(matrix.RowCount(), 1) << "stored as they came";
+  for (int32_t i = 0; i < 300; ++i) {
+    Start("inl");
+    End("inl");
+  }
+  builder->EndOfInput();
+  EXPECT_EQ(builder->Cursor().failed, 0);
+  builder.Reset();
+  ASSERT_EQ(matrix.RowCount(), 1);
+  ASSERT_EQ(matrix.RowLength(0), 603);
+  std::vector<int32_t> cells(603);
+  ASSERT_TRUE(matrix.GetCells(0, 0, cells.data(), 603));
+  for (int32_t c = 0; c < 603; ++c) {
+    const T_MarkupRef record(&level, cells[static_cast<size_t>(c)]);
+    EXPECT_EQ(record.id, c + 1);
+    EXPECT_EQ(Describe(record), c == 0 ? "<blk>" : c == 1 ? "\"a\"" : c == 2 ? "</blk>" : c % 2 == 1 ? "<inl>" : "</inl>");
+  }
+}
+
 // The builder counts the uses of the names and repeated texts it knows itself and stores them
 // with the rows of a few runs: whatever reads them once the input has ended, or once the builder
 // went without the end of input, reads every use.
