@@ -898,7 +898,8 @@ TEST_F(PageBuilderTest, ACursorExtendingTheLastRowGetsEveryRecordThereAtOnce) {
   for (int32_t c = 0; c < 603; ++c) {
     const T_MarkupRef record(&level, cells[static_cast<size_t>(c)]);
     EXPECT_EQ(record.id, c + 1);
-    EXPECT_EQ(Describe(record), c == 0 ? "<blk>" : c == 1 ? "\"a\"" : c == 2 ? "</blk>" : c % 2 == 1 ? "<inl>" : "</inl>");
+    const char* const first[] = {"<blk>", "\"a\"", "</blk>"};
+    EXPECT_EQ(Describe(record), c < 3 ? first[c] : c % 2 == 1 ? "<inl>" : "</inl>");
   }
 }
 
