@@ -50,42 +50,44 @@ bool KeepsText(const char* name) {
 // The text of a pooled string, "" for one without text.
 const char* TextOf(const PString& s) { return s.text() != nullptr ? s.text() : ""; }
 
-// Whether the n bytes at p need their blanks normalised: two blanks side by side, or a no-break
-// space. Most texts need nothing and are stored as they stand, so they are looked at eight bytes
-// at a time; the last bytes of a text of eight or more in one word that ends with the text (its
-// first bytes were looked at already, and hold no pair and no no-break space).
+// Whether the n bytes at p need their blanks normalised: two blanks side by side, or a blank next
+// to a no-break space. A blank and a no-break space differ in bit 7 alone, so both are looked for
+// as one: two of them side by side need it (two no-break spaces are taken too, and normalising
+// leaves them as they are; a no-break space alone needs nothing). Most texts need nothing and are
+// stored as they stand, so they are looked at eight bytes at a time; the last bytes of a text of
+// eight or more in one word that ends with the text (its first bytes were looked at already, and
+// hold no such pair).
 bool NeedsNormalising(const char* p, size_t n) {
   constexpr uint64_t kBlanks = 0x2020202020202020ull;
-  constexpr uint64_t kNoBreakSpaces = 0xA0A0A0A0A0A0A0A0ull;
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  // Bit 7 of every byte of the word that is the byte looked for (x zero there), of no other.
-  const auto matches = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
-  const auto needs = [&](uint64_t word, uint64_t before) {
-    const uint64_t blanks = matches(word ^ kBlanks);
-    return (blanks & (blanks >> 8)) != 0 || (blanks & before) != 0 || matches(word ^ kNoBreakSpaces) != 0;
-  };
+  constexpr unsigned char kLowBits = 0x7F;
+  // Bit 7 of every byte of the word that is a blank or a no-break space, of no other: with bit 7
+  // clear, a byte plus 0x7F carries into bit 7 unless it is zero, and never out of its byte.
+  const auto spaces = [](uint64_t word) { return ~(((word & kLow7) ^ kBlanks) + kLow7) & ~kLow7; };
   if (n < 8) {
     bool previous = false;
     for (size_t i = 0; i < n; ++i) {
-      const bool blank = p[i] == kBlank;
-      if ((blank && previous) || p[i] == kNoBreakSpace) return true;
-      previous = blank;
+      const bool space = (static_cast<unsigned char>(p[i]) & kLowBits) == kBlank;
+      if (space && previous) return true;
+      previous = space;
     }
     return false;
   }
-  // Bit 7 of byte 0: whether the last byte before the word was a blank.
+  // Bit 7 of byte 0: whether the last byte before the word was one of them.
   uint64_t before = 0;
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     uint64_t word;
     std::memcpy(&word, p + i, sizeof word);
-    if (needs(word, before)) return true;
-    before = matches(word ^ kBlanks) >> 56;
+    const uint64_t found = spaces(word);
+    if ((found & ((found >> 8) | before)) != 0) return true;
+    before = found >> 56;
   }
   if (i == n) return false;
   uint64_t last;
   std::memcpy(&last, p + n - 8, sizeof last);
-  return needs(last, 0);
+  const uint64_t found = spaces(last);
+  return (found & (found >> 8)) != 0;
 }
 
 // The bytes of a name of at most 8 bytes as one word, the first byte lowest and zeros behind the
@@ -237,7 +239,9 @@ constexpr size_t kSpareTextSlots = 4096;
 }  // namespace
 
 T_BasicMatrixBuilder::T_BasicMatrixBuilder(T_SymAppender cursor, Owned<T_TagTable>&& tagTable)
-    : tagTable_(std::move(tagTable)), cursor_(cursor) {
+    : tagTable_(std::move(tagTable)),
+      cursor_(cursor),
+      appendsNewRows_(cursor.mode == AppendNewRow && cursor.matrix != nullptr) {
   chunk_[0] = 0;
   nameBuffer_[0] = 0;
   TakeSpare();
@@ -249,6 +253,7 @@ T_BasicMatrixBuilder::T_BasicMatrixBuilder(T_SymAppender cursor, Owned<T_TagTabl
 // its row (or is given back).
 T_BasicMatrixBuilder::~T_BasicMatrixBuilder() {
   AppendWaitingRows();
+  StoreSharedCounts();
   KeepSpare();
 }
 
@@ -318,8 +323,19 @@ void T_BasicMatrixBuilder::PutChar(char c) {
 }
 
 // The chunk fills and empties at the same characters as it does by PutChar, so the texts stored
-// are the same.
+// are the same. Most runs fit the chunk's room and hold no zero: they are copied there with
+// nothing else to keep across the copy, so that it ends the call.
 void T_BasicMatrixBuilder::PutChars(const char* run, int32_t n) {
+  if (n < CHUNK_SIZE - 1 - chunkCount_ && std::memchr(run, 0, static_cast<size_t>(n)) == nullptr) {
+    char* const at = chunk_ + chunkCount_;
+    chunkCount_ += n;
+    std::memcpy(at, run, static_cast<size_t>(n));
+    return;
+  }
+  PutCharsAcross(run, n);
+}
+
+void T_BasicMatrixBuilder::PutCharsAcross(const char* run, int32_t n) {
   if (std::memchr(run, 0, static_cast<size_t>(n)) != nullptr) {
     for (int32_t i = 0; i < n; ++i) PutChar(run[i]);
     return;
@@ -378,6 +394,13 @@ void T_BasicMatrixBuilder::Reset(bool keepPendingBlank) {
   if (text.empty()) return;
   ApplyTrimRule(previousRole_, trimLeading_);
   ApplyTrimRule(currentRole_, trimTrailing_);
+  // Between two block tags a page mostly holds only the blanks of its line ends and indents, which
+  // the trim drops whole, changing nothing: told here, without the call.
+  if (trimLeading_ != 0 && verbatimDepth_ == 0) {
+    size_t blanks = 0;
+    while (blanks < text.size() && text[blanks] == kBlank) ++blanks;
+    if (blanks == text.size()) return;
+  }
   TextRecord(text);
 }
 
@@ -401,8 +424,8 @@ void T_BasicMatrixBuilder::TextRecord(std::string_view text) {
     trimTrailing_ = 0;
   }
 
-  // Most texts have neither runs of blanks nor a no-break space: stored as they stand, from
-  // where they stand when nothing was trimmed from their end.
+  // Most texts have neither runs of blanks nor a blank next to a no-break space: stored as they
+  // stand, from where they stand when nothing was trimmed from their end.
   const size_t length = end - begin;
   if (length == 0) return;
   // The text stored, followed by its zero; one record written below for every way here, so that
@@ -485,14 +508,21 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
 // its slot and, after its first time as a tag on this page, its role and whether it keeps its text.
 // Other names (none, longer than a stored name, or not shared) are worked out each time.
 // In line in its two callers: every tag asks, and its answer is not copied out and back.
-[[gnu::always_inline]] inline T_BasicMatrixBuilder::T_TagName T_BasicMatrixBuilder::LookUpTag(const char* name) {
+// What FindKnownTag read of the name before it gave up is not read again.
+[[gnu::always_inline]] inline T_BasicMatrixBuilder::T_TagName T_BasicMatrixBuilder::LookUpTag(const char* name,
+                                                                                          const T_NameRead& read) {
   T_TagName tag{};
   tag.name = name;
   tag.entry = -1;
   T_HtmlLevel* level = Level();
   size_t length = NAME_SIZE;
   uint64_t word = 0;
-  if (name != nullptr && level != nullptr && !ShortNameWord(name, word, length)) {
+  if (read.state == T_NameRead::Short) {
+    word = read.word;
+    length = read.length;
+  } else if (read.state == T_NameRead::Long) {
+    length = strnlen(name, NAME_SIZE);
+  } else if (name != nullptr && level != nullptr && !ShortNameWord(name, word, length)) {
     length = strnlen(name, NAME_SIZE);
   }
   if (length < static_cast<size_t>(NAME_SIZE)) {
@@ -503,7 +533,7 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
     tag.shareable = names.sharing != 0 && length <= names.maxShareLength;
     if (tag.shareable) {
       // Only a name not found shared needs its hash (AddTagName).
-      int32_t entry = FindShortName(word);
+      int32_t entry = read.state == T_NameRead::Short ? read.entry : FindShortName(word);
       if (entry < 0) {
         tag.hash = T_TextIndex::Hash(tag.text.data(), tag.text.size());
         T_TextIndex::Place place;
@@ -594,15 +624,21 @@ void T_BasicMatrixBuilder::NoteTagFacts(size_t entry, const T_TagName& tag) {
 // way of nearly every tag. Its slot, its use counted as LookUpTag counts it, and its facts, without
 // the whole T_TagName; false (nothing counted) for any other name, which LookUpTag works out.
 [[gnu::always_inline]] inline bool T_BasicMatrixBuilder::FindKnownTag(T_HtmlLevel* level, const char* name,
-                                                                      int32_t& slot, uint8_t& facts) {
+                                                                      int32_t& slot, uint8_t& facts, T_NameRead& read) {
   uint64_t word = 0;
   size_t length = 0;
-  if (name == nullptr || level == nullptr || level != sharedLevel_ || !ShortNameWord(name, word, length)) {
+  if (name == nullptr || level == nullptr || level != sharedLevel_) return false;
+  if (!ShortNameWord(name, word, length)) {
+    read.state = T_NameRead::Long;
     return false;
   }
+  read.state = T_NameRead::Short;
+  read.word = word;
+  read.length = length;
   const T_SymVector& names = level->Names();
   if (names.sharing == 0 || length > names.maxShareLength) return false;
   const int32_t entry = FindShortName(word);
+  read.entry = entry;
   if (entry < 0 || static_cast<size_t>(entry) >= tagFacts_.size()) return false;
   facts = tagFacts_[static_cast<size_t>(entry)];
   if (facts == 0) return false;
@@ -643,12 +679,13 @@ void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool b
   T_HtmlLevel* const level = Level();
   int32_t slot = 0;
   uint8_t facts = 0;
-  if (FindKnownTag(level, name, slot, facts)) {
+  T_NameRead read;
+  if (FindKnownTag(level, name, slot, facts, read)) {
     TagWith(level, attributes, name, bodyFollows, RoleOfFacts(facts), (facts & kFactKeepsText) != 0,
             [slot](T_HtmlLevel*) { return slot; });
     return;
   }
-  const T_TagName tag = LookUpTag(name);
+  const T_TagName tag = LookUpTag(name, read);
   TagWith(level, attributes, name, bodyFollows, tag.role, tag.keepsText,
           [this, &tag](T_HtmlLevel* at) { return AddTagName(at, tag); });
 }
@@ -669,11 +706,12 @@ void T_BasicMatrixBuilder::EndOfTag(const char* name) {
   T_HtmlLevel* const level = Level();
   int32_t slot = 0;
   uint8_t facts = 0;
-  if (FindKnownTag(level, name, slot, facts)) {
+  T_NameRead read;
+  if (FindKnownTag(level, name, slot, facts, read)) {
     EndOfTagWith(level, RoleOfFacts(facts), (facts & kFactKeepsText) != 0, [slot](T_HtmlLevel*) { return slot; });
     return;
   }
-  const T_TagName tag = LookUpTag(name);
+  const T_TagName tag = LookUpTag(name, read);
   EndOfTagWith(level, tag.role, tag.keepsText, [this, &tag](T_HtmlLevel* at) { return AddTagName(at, tag); });
 }
 
@@ -798,6 +836,7 @@ void T_BasicMatrixBuilder::EndOfInput() {
   // Every page has at least one record, so that even an empty page has a row to write back.
   if (wroteAny_ == 0) WriteRecord(RowText, nullptr, " ", 0);
   AppendWaitingRows();
+  StoreSharedCounts();
 }
 
 // A server block without a name ("<%= x %>", "<?= $x ?>") stores none, so that nothing stands
@@ -880,7 +919,10 @@ void T_BasicMatrixBuilder::WriteRecord(int32_t rowType, const char* name, const 
     MarkupRecord_ToFields(T_MarkupRecord{rowType, name, text, list, nextId_},
                           waitingFields_ + static_cast<size_t>(waitingCount_) * T_MarkupRecord::FIELDS);
     // A waiting list (minus its number of records) is made with the others in MakeWaitingLists.
-    if (list < 0) waitingWithList_[waitingWithListCount_++] = waitingCount_;
+    if (list < 0) {
+      waitingWithList_[waitingWithListCount_] = waitingCount_;
+      waitingListLengths_[waitingWithListCount_++] = -list;
+    }
     ++nextId_;
     wroteAny_ = 1;
     if (++waitingCount_ == kWaitingRows) AppendWaitingRows();
@@ -939,9 +981,10 @@ void T_BasicMatrixBuilder::GiveBack(T_HtmlLevel* level, const int32_t* fields) {
 }
 
 void T_BasicMatrixBuilder::AppendWaitingRows() {
-  // The names' counts go with the rows of the records that hold them, and before a record that
-  // cannot be stored gives its names back.
-  StoreSharedCounts();
+  // Nothing reads the counts of the slots the builder counts until the page is read, and
+  // whatever gives a slot back stores them first (RemoveName, RemoveText, the records released
+  // below): storing them with every run cost a write per run of slots each time.
+  if (++runsSinceCounts_ == kRunsBetweenCounts) StoreSharedCounts();
   if (waitingCount_ == 0) return;
   static constexpr auto kOnes = [] {
     std::array<int32_t, kWaitingRows> ones{};
@@ -972,13 +1015,14 @@ void T_BasicMatrixBuilder::AppendWaitingRows() {
   }
   if (cursor_.matrix->AppendRows(waiting_, kOnes.data(), stored)) return;
   cursor_.failed = 1;
+  StoreSharedCounts();
   for (int32_t i = 0; i < stored; ++i) level->Markups().Release(waiting_[i]);
   // The records gave their names back: a shared name's slot may be free now.
   ForgetShared();
 }
 
 bool T_BasicMatrixBuilder::RecordsWait(T_HtmlLevel* level) const {
-  return cursor_.mode == AppendNewRow && cursor_.matrix != nullptr && level->Markups().IsOpen();
+  return appendsNewRows_ && level->Markups().IsOpen();
 }
 
 // In line in the loops of NewAttributeList, with one call of AttributeFields: a page has about
@@ -1083,21 +1127,31 @@ void T_BasicMatrixBuilder::MakeWaitingLists(T_HtmlLevel* level, int32_t withList
     GiveBackAttribute(level, waitingAttributes_.data() + static_cast<size_t>(i) * kWidth);
   }
   // The lists in one run as well: each holds the records of its own that were stored, which lie
-  // one list after another in records.
-  int32_t lengths[kWaitingRows];
+  // one list after another in records. Mostly all were stored, and each list holds its own.
+  int32_t clamped[kWaitingRows];
   int32_t lists[kWaitingRows];
   const int32_t* const waiting = waitingWithList_;
   const int32_t listCount = withList;
-  int32_t next = 0;
-  for (int32_t l = 0; l < listCount; ++l) {
-    const int32_t attributes =
-        MarkupRecord_FromFields(waitingFields_ + static_cast<size_t>(waiting[l]) * T_MarkupRecord::FIELDS).attributes;
-    const int32_t own = -attributes;
-    lengths[l] = std::clamp(stored - next, 0, own);
-    next += own;
+  const int32_t* lengths = waitingListLengths_;
+  if (stored < total) {
+    int32_t next = 0;
+    for (int32_t l = 0; l < listCount; ++l) {
+      clamped[l] = std::clamp(stored - next, 0, waitingListLengths_[l]);
+      next += waitingListLengths_[l];
+    }
+    lengths = clamped;
   }
   const int32_t made = level->AttributeLists().NewRun(records, lengths, listCount, lists);
-  next = 0;
+  if (made == listCount) {
+    for (int32_t l = 0; l < listCount; ++l) {
+      int32_t* fields = waitingFields_ + static_cast<size_t>(waiting[l]) * T_MarkupRecord::FIELDS;
+      T_MarkupRecord record = MarkupRecord_FromFields(fields);
+      record.attributes = lists[l];
+      MarkupRecord_ToFields(record, fields);
+    }
+    return;
+  }
+  int32_t next = 0;
   for (int32_t l = 0; l < listCount; ++l) {
     int32_t* fields = waitingFields_ + static_cast<size_t>(waiting[l]) * T_MarkupRecord::FIELDS;
     T_MarkupRecord record = MarkupRecord_FromFields(fields);
@@ -1227,21 +1281,29 @@ namespace {
   return at != 0 ? &table.entries[static_cast<size_t>(at - 1)] : nullptr;
 }
 
-// The table's place of a word is the top bits of its product with an odd constant, which mixes
-// all of its bytes into them. Word 0 (an empty name, or none that is short) is never remembered.
+// The table's places go in pairs; the pair of a word is the top bits of its product with an odd
+// constant, which mixes all of its bytes into them. Word 0 (an empty name, or none that is short) is
+// never remembered. A page's few dozen names are bound to have two of them take one place of a
+// table of one place a word, and a tag met after the other name took its place goes the whole
+// lookup: in a pair, the name remembered last stands first and the one it moved second.
 template <size_t N>
 [[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::FindShort(const std::array<T_ShortName, N>& table,
                                                                       uint64_t word) {
   static_assert(N == (size_t{1} << kShortNameBits));
-  const T_ShortName& known = table[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kShortNameBits))];
-  return word != 0 && known.word == word ? known.entry : -1;
+  const T_ShortName* pair = &table[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (65 - kShortNameBits)) * 2];
+  if (word == 0) return -1;
+  if (pair[0].word == word) return pair[0].entry;
+  return pair[1].word == word ? pair[1].entry : -1;
 }
 
 template <size_t N>
 [[gnu::always_inline]] inline void T_BasicMatrixBuilder::RememberShort(std::array<T_ShortName, N>& table,
                                                                        uint64_t word, int32_t entry) {
   if (word == 0) return;
-  table[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kShortNameBits))] = T_ShortName{word, entry};
+  T_ShortName* pair = &table[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (65 - kShortNameBits)) * 2];
+  // A word stands once in its pair: the one moved second is never the word itself.
+  if (pair[0].word != word) pair[1] = pair[0];
+  pair[0] = T_ShortName{word, entry};
 }
 
 [[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::FindShortName(uint64_t word) const {
@@ -1424,6 +1486,8 @@ class T_CountRuns {
 
 }  // namespace
 
+// Nearly every call finds the vector held already: the storing when all places are taken is a
+// call of its own at the end, so that this one keeps nothing across a call.
 void T_BasicMatrixBuilder::HoldCounts(T_SymVector& vector) {
   for (int32_t i = 0; i < holdingCount_; ++i) {
     if (holding_[static_cast<size_t>(i)] == &vector) {
@@ -1431,12 +1495,22 @@ void T_BasicMatrixBuilder::HoldCounts(T_SymVector& vector) {
       return;
     }
   }
-  if (holdingCount_ == static_cast<int32_t>(holding_.size())) StoreSharedCounts();
+  if (holdingCount_ == static_cast<int32_t>(holding_.size())) {
+    HoldCountsAfterStoring(vector);
+    return;
+  }
+  holding_[static_cast<size_t>(holdingCount_++)] = &vector;
+  vector.HoldNewCounts();
+}
+
+void T_BasicMatrixBuilder::HoldCountsAfterStoring(T_SymVector& vector) {
+  StoreSharedCounts();
   holding_[static_cast<size_t>(holdingCount_++)] = &vector;
   vector.HoldNewCounts();
 }
 
 void T_BasicMatrixBuilder::StoreSharedCounts() {
+  runsSinceCounts_ = 0;
   // The counts below are written straight into the vectors' stored counts: the held ones go first.
   for (int32_t i = 0; i < holdingCount_; ++i) {
     if (!holding_[static_cast<size_t>(i)]->StoreHeldCounts()) cursor_.failed = 1;

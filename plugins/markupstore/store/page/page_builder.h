@@ -136,6 +136,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   ~T_BasicMatrixBuilder() override;
 
   // Collecting text.
+  // PutChars for a run that fills the chunk or holds a zero.
+  void PutCharsAcross(const char* run, int32_t n);
   void ChunkToAccumulator();
   void Reset(bool keepPendingBlank);
   // The text collected since the last reset, valid until the next event adds to it or resets; it
@@ -175,13 +177,23 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     TrimRole role;
     bool keepsText;
   };
-  T_TagName LookUpTag(const char* name);
+  // How far FindKnownTag read a name before it gave up: not at all, a short name (its word and
+  // length, and its entry among the short names when the level shares it, -1 none), or a name
+  // longer than 8 bytes.
+  struct T_NameRead {
+    enum State : uint8_t { Unread, Short, Long };
+    State state = Unread;
+    uint64_t word = 0;
+    size_t length = 0;
+    int32_t entry = -1;
+  };
+  T_TagName LookUpTag(const char* name, const T_NameRead& read);
   // The role and keepsText of a tag name whose facts the page does not know yet; word as
   // ShortNameWord reads a short name, 0 for any other.
   void WorkOutFacts(T_TagName& tag, const char* name, uint64_t word) const;
   // The slot (its use counted) and facts of a tag name the page met as a tag before and finds among
-  // its short names; false, nothing counted, for any other name (LookUpTag).
-  bool FindKnownTag(T_HtmlLevel* level, const char* name, int32_t& slot, uint8_t& facts);
+  // its short names; false, nothing counted, for any other name (LookUpTag), with what it read.
+  bool FindKnownTag(T_HtmlLevel* level, const char* name, int32_t& slot, uint8_t& facts, T_NameRead& read);
   // The rest of a start or end tag once its role and keepsText are known; slotOf(level) gives the
   // name's slot (after the attributes took theirs).
   template <class SlotOf>
@@ -279,6 +291,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void StoreSharedCounts();
   // The vector keeps the use counts of the slots it appends until StoreSharedCounts.
   void HoldCounts(T_SymVector& vector);
+  // HoldCounts when every place is taken: the counts held are stored first.
+  [[gnu::noinline]] void HoldCountsAfterStoring(T_SymVector& vector);
   void StoreRepeatedCounts();
   // Stores the markup records waiting for their rows in one run, then appends their rows, one
   // each, in one insert. What cannot be stored gives back what it holds and sets the cursor's
@@ -293,6 +307,9 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
 
   Owned<parser_html_ns::T_TagTable> tagTable_;
   T_SymAppender cursor_;
+  // Whether the cursor appends new rows to a matrix: its mode and matrix never change, and every
+  // record asks (RecordsWait).
+  const bool appendsNewRows_;
   PString accumulator_;
   char chunk_[CHUNK_SIZE];
   int32_t chunkCount_ = 0;
@@ -315,10 +332,11 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // level in sharedLevel_. While a page is built nothing but the builder writes its level, and the
   // builder gives no name back but on failures (which forget this), so such a slot holds its name,
   // in use, until the builder goes: the next record with that name shares it without the vector
-  // reading the stored slot and count again. Its count is only counted here and stored with the
-  // records' rows (AppendWaitingRows) and before anything gives a name back: until then the
-  // stored count is lower than the uses but never below one, which is all that the vector's own
-  // searches ask of a count that is not theirs to change.
+  // reading the stored slot and count again. Its count is only counted here and stored when the
+  // input ends or the builder goes, every kRunsBetweenCounts runs of rows (AppendWaitingRows) and
+  // before anything gives a name back: until then the stored count is lower than the uses but
+  // never below one, which is all that the vector's own searches ask of a count that is not theirs
+  // to change.
   // A page has a few dozen names, each asked for again and again: they are found through a text
   // index (by hash, each entry's 1-based position in entries) over one text buffer, without a node
   // or a string per name.
@@ -349,10 +367,11 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // A page's tag and attribute names are mostly a few letters long and met again and again. A name
   // of at most 8 bytes is told by its bytes alone, read as one word (the first byte
   // lowest, zeros behind the name), and that word leads to the name's entry among the shared names
-  // through this small direct-mapped table, without measuring, hashing and comparing the name each
-  // time. An entry is remembered here once the shared names have found it; forgotten with them.
-  // Nearly every tag is found here (FindKnownTag), so two names of a page taking one place cost a
-  // whole lookup each time: 128 places keep a page's few dozen tag and attribute names apart.
+  // through this small table, without measuring, hashing and comparing the name each time. An
+  // entry is remembered here once the shared names have found it; forgotten with them. Nearly
+  // every tag is found here (FindKnownTag), so two names of a page taking one place would cost a
+  // whole lookup each time they alternate: a word has a pair of places (FindShort), and 64 pairs
+  // keep a page's few dozen tag and attribute names apart.
   static constexpr int32_t kShortNameBits = 7;
   struct T_ShortName {
     uint64_t word;  // 0: none
@@ -372,6 +391,11 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // counts (before anything reads a count behind the vector or gives a slot back).
   std::array<T_SymVector*, 4> holding_{};
   int32_t holdingCount_ = 0;
+  // Runs of waiting records stored since the counts were (AppendWaitingRows). A common page
+  // stores its counts once, at its end; a big page every few runs, so that the vectors do not
+  // hold the counts of all of its new slots until then.
+  static constexpr int32_t kRunsBetweenCounts = 32;
+  int32_t runsSinceCounts_ = 0;
   // The same for the texts that repeat on a page, for the level in sharedLevel_: the vector's own
   // search reads a repeated text back from the tree to compare it. Most pages repeat a few texts
   // among many and take the vector's way: remembering their texts would cost more than it saves.
@@ -407,6 +431,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // The waiting records that wait for their attribute lists, in order (their positions among the
   // waiting records), so that making the lists does not look through every waiting record.
   int32_t waitingWithList_[kWaitingRows];
+  // The number of attribute records of each (as waitingWithList_).
+  int32_t waitingListLengths_[kWaitingRows];
   int32_t waitingWithListCount_ = 0;
   // The fields of the attribute records of the waiting records (the first waitingAttributeCount_
   // records' worth), in the order of their records, and room for their indices once stored: a

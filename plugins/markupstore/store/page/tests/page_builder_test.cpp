@@ -345,6 +345,14 @@ TEST_F(PageBuilderTest, StretchesOfCharactersGiveTheTextOfSingleCharacters) {
   const std::string withZero("ab\0cd", 5);
   builder->PutChars(withZero.data(), static_cast<int32_t>(withZero.size()));
   EXPECT_EQ(Finish(), (Records{"\"abcd\""}));
+  // A stretch that fills the chunk to its last place, then single characters.
+  builder.Reset();
+  ASSERT_TRUE(ClearMatrix(&matrix));
+  Builder();
+  const std::string fill(T_BasicMatrixBuilder::CHUNK_SIZE - 1, 'f');
+  builder->PutChars(fill.data(), static_cast<int32_t>(fill.size()));
+  Chars("gh");
+  EXPECT_EQ(Finish(), (Records{"\"" + fill + "gh\""}));
 }
 
 struct TrimRow {
@@ -374,6 +382,9 @@ TEST_F(PageBuilderTest, TrimRulesAroundBlockInlineAndOtherTags) {
       {"blanks alone after a block tag leave trim leading set, and a tag that is neither keeps it",
        {"<blk", "  ", "<nei", "  a  ", "<inl"},
        {"<blk>", "<nei>", "\"a \"", "<inl>"}},
+      {"blanks alone after a block tag stay inside pre (the test table does not know pre: a block)",
+       {"<pre", "   ", "<inl", "x", "</inl", "</pre"},
+       {"<pre>", "\"   \"", "<inl>", "\"x\"", "</inl>", "</pre>"}},
       {"the same with an unknown tag in place of the neither tag clears it",
        {"<blk", "  ", "<zz", "  a  ", "<inl"},
        {"<blk>", "<zz>", "\" a \"", "<inl>"}},
@@ -861,6 +872,74 @@ TEST_F(PageBuilderTest, RowsAreStoredWhenTheInputEndsOrTheBuilderGoes) {
     EXPECT_EQ(level.Markups().UseCount(r), 0) << "record " << r << " has no row and no use";
   }
   for (int32_t t = 1; t <= level.Texts().SlotCount(); ++t) EXPECT_EQ(level.Texts().UseCount(t), 0) << "text " << t;
+}
+
+// Only a cursor that starts a new row for each record lets the records wait for a run of rows: a
+// cursor that extends the last row gets every record in that row, in order, at once.
+TEST_F(PageBuilderTest, ACursorExtendingTheLastRowGetsEveryRecordThereAtOnce) {
+  builder = T_BasicMatrixBuilder::Make(T_SymAppender(&matrix, AppendLastRow, -1, -1),
+                                       Owned<T_TagTable>(new TestTagTable));
+  ASSERT_TRUE(builder);
+  Start("blk");
+  Chars("a");
+  End("blk");
+  ASSERT_EQ(matrix.RowCount(), 1) << "stored as they came";
+  for (int32_t i = 0; i < 300; ++i) {
+    Start("inl");
+    End("inl");
+  }
+  builder->EndOfInput();
+  EXPECT_EQ(builder->Cursor().failed, 0);
+  builder.Reset();
+  ASSERT_EQ(matrix.RowCount(), 1);
+  ASSERT_EQ(matrix.RowLength(0), 603);
+  std::vector<int32_t> cells(603);
+  ASSERT_TRUE(matrix.GetCells(0, 0, cells.data(), 603));
+  for (int32_t c = 0; c < 603; ++c) {
+    const T_MarkupRef record(&level, cells[static_cast<size_t>(c)]);
+    EXPECT_EQ(record.id, c + 1);
+    const char* const first[] = {"<blk>", "\"a\"", "</blk>"};
+    EXPECT_EQ(Describe(record), c < 3 ? first[c] : c % 2 == 1 ? "<inl>" : "</inl>");
+  }
+}
+
+// The builder counts the uses of the names and repeated texts it knows itself and stores them
+// with the rows of a few runs: whatever reads them once the input has ended, or once the builder
+// went without the end of input, reads every use.
+TEST_F(PageBuilderTest, UseCountsAreStoredWhenTheInputEndsOrTheBuilderGoes) {
+  struct Case {
+    int32_t tags;  // each 3 records: start tag with one attribute, text, end tag
+    bool endOfInput;
+  };
+  // 4,000 tags are 12,000 records: many runs, the counts stored in between and at the end.
+  for (const Case c : {Case{10, true}, Case{10, false}, Case{4000, true}, Case{4000, false}}) {
+    SCOPED_TRACE(std::to_string(c.tags) + (c.endOfInput ? " tags, input ended" : " tags, builder went"));
+    ASSERT_TRUE(ClearMatrix(&matrix));
+    Builder();
+    for (int32_t i = 0; i < c.tags; ++i) {
+      Owned<T_Attributes> list = NewAttributeList();
+      list->Set("lang", "de");
+      Start("blk", std::move(list));
+      Chars("x");
+      End("blk");
+    }
+    if (c.endOfInput) {
+      builder->EndOfInput();
+      EXPECT_EQ(builder->Cursor().failed, 0);
+    } else {
+      builder.Reset();
+    }
+    ASSERT_EQ(matrix.RowCount(), 3 * c.tags);
+    const auto usesOf = [](T_SymVector& vector, const char* text) {
+      const int32_t slot = vector.Find(text);
+      return slot != 0 ? vector.UseCount(slot) : -1;
+    };
+    EXPECT_EQ(usesOf(level.Names(), "blk"), 2 * c.tags);
+    EXPECT_EQ(usesOf(level.Names(), "lang"), c.tags);
+    EXPECT_EQ(usesOf(level.Texts(), "de"), c.tags);
+    EXPECT_EQ(usesOf(level.Texts(), "x"), c.tags);
+    builder.Reset();
+  }
 }
 
 // The records wait to be stored with their rows: a run of them that cannot be stored gives back
