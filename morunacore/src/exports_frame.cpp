@@ -37,3 +37,5 @@ extern "C" MORUNA_API int32_t Moruna_Info_i(int32_t query) {
 extern "C" MORUNA_API int32_t Moruna_LastError(void) { return Framework().lastError; }
 
 extern "C" MORUNA_API void Moruna_Debug(int32_t flag) { Framework().debug = flag; }
+
+extern "C" MORUNA_API uint64_t Moruna_ChangeCount(void) { return Framework().changes; }
