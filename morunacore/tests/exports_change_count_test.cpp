@@ -512,24 +512,34 @@ TEST_F(ExportsChangeCount, ReadingExportsLeaveTheCountStanding) {
 // Members packed while nobody uses them and rebuilt on the next use: the answers stay, the member
 // nodes are new. Once more dirs wait than the framework keeps waiting (64), the oldest are packed,
 // so of 65 dirs allowed in a row at least the first is packed by the end, whatever waited before.
+// The dirs are allowed through handles on them, plain or quiet, freed at once (a handle standing
+// inside a dir would keep it from being packed).
 TEST_F(ExportsChangeCount, PackingAndRebuildingMoveTheCount) {
   constexpr int kDirs = 65;
-  ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, "count"), 1);
-  for (int i = 0; i < kDirs; ++i) {
-    const std::string dir = "count/p" + std::to_string(i);
-    ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, dir.c_str()), 1);
-    ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, (dir + "/x").c_str(), "packed"), 1);
+  for (bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "quiet handles" : "plain handles");
+    ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, "count"), 1);
+    for (int i = 0; i < kDirs; ++i) {
+      const std::string dir = "count/p" + std::to_string(i);
+      ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, dir.c_str()), 1);
+      ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, (dir + "/x").c_str(), "packed"), 1);
+    }
+    const uint64_t beforePacking = Moruna_ChangeCount();
+    for (int i = 0; i < kDirs; ++i) {
+      MorunaIterator* h = Moruna_AllocIterator_tps(nullptr, nullptr, ("count/p" + std::to_string(i)).c_str());
+      ASSERT_NE(h, nullptr);
+      if (quiet) Moruna_DisableNotify_t(h);
+      EXPECT_EQ(Moruna_AllowCompact_tps(h, nullptr, nullptr), 1);
+      Moruna_Free_t(h);
+    }
+    EXPECT_GT(Moruna_ChangeCount(), beforePacking);
+    const uint64_t beforeRebuilding = Moruna_ChangeCount();
+    char text[16];
+    ASSERT_EQ(Moruna_ReadString_tpssi(nullptr, nullptr, "count/p0/x", text, sizeof text), 1);
+    EXPECT_STREQ(text, "packed");
+    EXPECT_GT(Moruna_ChangeCount(), beforeRebuilding);
+    ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, "count", 1), 1);
   }
-  const uint64_t beforePacking = Moruna_ChangeCount();
-  for (int i = 0; i < kDirs; ++i) {
-    ASSERT_EQ(Moruna_AllowCompact_tps(nullptr, nullptr, ("count/p" + std::to_string(i)).c_str()), 1);
-  }
-  EXPECT_GT(Moruna_ChangeCount(), beforePacking);
-  const uint64_t beforeRebuilding = Moruna_ChangeCount();
-  char text[16];
-  ASSERT_EQ(Moruna_ReadString_tpssi(nullptr, nullptr, "count/p0/x", text, sizeof text), 1);
-  EXPECT_STREQ(text, "packed");
-  EXPECT_GT(Moruna_ChangeCount(), beforeRebuilding);
 }
 
 // What takes no handle: a base's private tree, a driver, the database itself as it goes and comes.
