@@ -542,6 +542,60 @@ TEST_F(ExportsChangeCount, PackingAndRebuildingMoveTheCount) {
   }
 }
 
+constexpr const char* kSeenType = "object.countseen";
+
+// The count a destroy callback saw while its node went (plug-in code runs in the middle of the
+// change), and whether one ran.
+struct SeenAtDestroy {
+  uint64_t count = 0;
+  bool ran = false;
+} g_seenAtDestroy;
+
+int32_t RecordCountAtDestroy(MorunaHandlerContext*) {
+  g_seenAtDestroy = SeenAtDestroy{Moruna_ChangeCount(), true};
+  return 1;
+}
+
+// Whatever way a driver's node goes, the count ends past what its destroy callback saw: a plug-in
+// that kept something there with the count of that moment must find it moved.
+TEST_F(ExportsChangeCount, TheCountEndsPastWhatADestroyCallbackSaw) {
+  MorunaDriver* seen = Moruna_AllocDriver_ysi6(nullptr, kSeenType, sizeof(Payload), CreateObject,
+                                               RecordCountAtDestroy, WriteValue, ReadValue, Accept, Accept);
+  ASSERT_NE(seen, nullptr);
+  const Row rows[] = {
+      {"removed", Counted::kMoves, [](RowContext& c) { return Moruna_Remove_tpsi(c.top, nullptr, "seen", 0); }},
+      {"overwritten by a copy", Counted::kMoves,
+       [](RowContext& c) { return Moruna_Copy_tpstpsiii(c.top, nullptr, "s", c.top, nullptr, "seen", 0, 1, 0); }},
+      {"replaced by a move", Counted::kMoves,
+       [](RowContext& c) { return Moruna_Move_tpstpsi(c.top, nullptr, "s", c.top, nullptr, "seen", 1); }},
+      // The node made for the name goes again at once: its destroy callback runs all the same.
+      {"a make of its type at a taken name", Counted::kMoves,
+       [](RowContext& c) {
+         MorunaType* y = Moruna_AllocType_si(kSeenType);
+         const int32_t made = Moruna_Make_tpsy(c.top, nullptr, "seen", y);
+         const int32_t error = Moruna_LastError();
+         Moruna_Free_y(y);
+         return made == 0 && error == 7 ? 1 : 0;
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    BuildTree();
+    MorunaType* y = Moruna_AllocType_si(kSeenType);
+    ASSERT_EQ(Moruna_Make_tpsy(nullptr, nullptr, "count/seen", y), 1);
+    Moruna_Free_y(y);
+    RowContext context;
+    context.top = context.Keep(Moruna_AllocIterator_tpsi(nullptr, nullptr, "count", 1));
+    g_seenAtDestroy = SeenAtDestroy{};
+    EXPECT_NE(row.run(context), 0) << "last error " << Moruna_LastError();
+    for (MorunaIterator* h : context.handles) Moruna_Free_t(h);
+    ASSERT_TRUE(g_seenAtDestroy.ran);
+    EXPECT_GT(Moruna_ChangeCount(), g_seenAtDestroy.count);
+    EXPECT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, "count", 1), 1);
+  }
+  Moruna_Free_d(seen);
+}
+
 // What takes no handle: a base's private tree, a driver, the database itself as it goes and comes.
 // The steps run in order on what the ones before left.
 TEST(ChangeCountFrame, BasesDriversAndTheDatabaseItself) {
