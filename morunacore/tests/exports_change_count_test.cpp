@@ -596,6 +596,51 @@ TEST_F(ExportsChangeCount, TheCountEndsPastWhatADestroyCallbackSaw) {
   Moruna_Free_d(seen);
 }
 
+// The count a watcher's callback saw when it was told of a change, and whether one was told.
+struct SeenByWatcher {
+  uint64_t count = 0;
+  bool told = false;
+} g_seenByWatcher;
+
+int32_t RecordCountWhenTold(MorunaNotify*) {
+  g_seenByWatcher = SeenByWatcher{Moruna_ChangeCount(), true};
+  return 0;
+}
+
+// A change is counted before anybody is told of it: a watcher that looks at the count from its
+// callback (delivered at once) finds it moved already.
+TEST_F(ExportsChangeCount, WatchersToldOfAChangeSeeTheCountMoved) {
+  const Row rows[] = {
+      {"WriteString", Counted::kMoves,
+       [](RowContext& c) { return Moruna_WriteString_tpssi(c.top, nullptr, "s", "told", 5); }},
+      {"MakeString", Counted::kMoves, [](RowContext& c) { return Moruna_MakeString_tpss(c.top, nullptr, "new", "t"); }},
+      {"Remove", Counted::kMoves, [](RowContext& c) { return Moruna_Remove_tpsi(c.top, nullptr, "s", 0); }},
+      {"InsertInt through the vector's own handle", Counted::kMoves,
+       [](RowContext& c) { return Moruna_InsertInt_tpsisi(c.On("v"), nullptr, nullptr, 0, kInts, 2); }},
+      {"MovePosition", Counted::kMoves, [](RowContext& c) { return Moruna_MovePosition_tpsii(c.top, nullptr, "f", 0, 1); }},
+      {"Touch", Counted::kMoves, [](RowContext& c) { return Moruna_Touch_tps(c.top, nullptr, "s"); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    BuildTree();
+    MorunaNotify* dir = Moruna_AllocDirNotify_tps(nullptr, nullptr, "count", RecordCountWhenTold, nullptr);
+    MorunaNotify* member = Moruna_AllocObjNotify_tps(nullptr, nullptr, "count/s", RecordCountWhenTold, nullptr);
+    ASSERT_NE(dir, nullptr);
+    ASSERT_NE(member, nullptr);
+    RowContext context;
+    context.top = context.Keep(Moruna_AllocIterator_tpsi(nullptr, nullptr, "count", 1));
+    g_seenByWatcher = SeenByWatcher{};
+    const uint64_t before = Moruna_ChangeCount();
+    EXPECT_NE(row.run(context), 0) << "last error " << Moruna_LastError();
+    EXPECT_TRUE(g_seenByWatcher.told);
+    EXPECT_GT(g_seenByWatcher.count, before);
+    for (MorunaIterator* h : context.handles) Moruna_Free_t(h);
+    Moruna_Free_n(member);
+    Moruna_Free_n(dir);
+    EXPECT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, "count", 1), 1);
+  }
+}
+
 // What takes no handle: a base's private tree, a driver, the database itself as it goes and comes.
 // The steps run in order on what the ones before left.
 TEST(ChangeCountFrame, BasesDriversAndTheDatabaseItself) {
