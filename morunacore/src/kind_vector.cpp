@@ -741,10 +741,16 @@ void packed_int_array::Fill(const int32_t* src, uint32_t n) {
 }
 
 void packed_int_array::Insert(uint32_t index, const int32_t* src, uint32_t n) {
-  if (n == 0) return;
   // The first values of an array without a block decide its width and room at once (a new
-  // vector's values come this way): nothing is held that they could overlap or follow.
-  if (data_ == nullptr && src != nullptr && n < kPrepareElements) return Fill(src, n);
+  // vector's values come this way): nothing is held that they could overlap or follow. Told
+  // apart before the rest of the insert sets up its frame, which the fill would only take down
+  // again (most inserts are such fills).
+  if (data_ == nullptr && src != nullptr && n - 1u < kPrepareElements - 1u) return Fill(src, n);
+  InsertHeld(index, src, n);
+}
+
+void packed_int_array::InsertHeld(uint32_t index, const int32_t* src, uint32_t n) {
+  if (n == 0) return;
   if (Overlaps(src)) {
     // Values read from this array's own block: copied out before anything moves under them.
     std::vector<int32_t> copy(n);
