@@ -91,8 +91,8 @@ dir_type::~dir_type() {
   if (tables_ != nullptr && !tables_->watches.empty()) {
     for (member_list::Position p = members_.Begin(); !member_list::IsEnd(p); p = p->succ) DestroyMemberWatch(p);
   }
-  members_.Clear();
-  count_ = 0;
+  // Nothing is watched or indexed any more: the members go as a dir's without side tables do.
+  DestroyMembers();
   DropPositions();
   watch_list* watch = tables_ != nullptr ? tables_->dirWatch : nullptr;
   delete tables_;

@@ -156,7 +156,8 @@ class dir_type : public node_kind {
   // Forgets the position table (a member left or moved somewhere other than the end).
   void DropPositions();
   // Destroys every member from first to last and leaves the list empty; for a dir without side
-  // tables (no watch list to tell, no index or positions to keep).
+  // tables, or one that is going whose members' watch lists and name index went first (no
+  // watch list to tell, no index or positions to keep).
   void DestroyMembers() noexcept;
 
   // The packed form (compact.h): the state bits live in what would be padding, the bytes in the
