@@ -299,6 +299,65 @@ bool HasShuffle() {
   }();
   return has;
 }
+
+// Runs of one- and two-byte elements read back, which nearly every read of a page's tables is
+// (the sample pages' tables are mostly two bytes wide). The baseline (SSE2) widens eight values
+// in five steps besides the loads and stores; SSE4.1 loads and sign-extends four in one step. Built
+// for it apart and chosen once by what the processor has, as the three-byte runs are. Every step
+// reads bytes of the run only (4 or 8 for four elements); the last few elements go one by one.
+template <uint32_t W>
+[[gnu::target("sse4.1"), gnu::always_inline]] inline __m128i LoadFourExtended(const unsigned char* src) {
+  if constexpr (W == 1) {
+    int32_t bytes;
+    std::memcpy(&bytes, src, 4);
+    return _mm_cvtepi8_epi32(_mm_cvtsi32_si128(bytes));
+  } else {
+    int64_t bytes;
+    std::memcpy(&bytes, src, 8);
+    return _mm_cvtepi16_epi32(_mm_cvtsi64_si128(bytes));
+  }
+}
+
+template <uint32_t W>
+[[gnu::target("sse4.1")]] void LoadRunExtended(const unsigned char* src, int32_t* dst, size_t n) {
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = LoadFourExtended<W>(src + W * i);
+    const __m128i b = LoadFourExtended<W>(src + W * (i + 4));
+    const __m128i c = LoadFourExtended<W>(src + W * (i + 8));
+    const __m128i d = LoadFourExtended<W>(src + W * (i + 12));
+    std::memcpy(dst + i, &a, 16);
+    std::memcpy(dst + i + 4, &b, 16);
+    std::memcpy(dst + i + 8, &c, 16);
+    std::memcpy(dst + i + 12, &d, 16);
+  }
+  for (; i + 4 <= n; i += 4) {
+    const __m128i a = LoadFourExtended<W>(src + W * i);
+    std::memcpy(dst + i, &a, 16);
+  }
+  // At most three are left.
+  const auto one = [&](size_t at) {
+    if constexpr (W == 1) {
+      int8_t e;
+      std::memcpy(&e, src + at, 1);
+      dst[at] = e;
+    } else {
+      int16_t e;
+      std::memcpy(&e, src + 2 * at, 2);
+      dst[at] = e;
+    }
+  };
+  if (i < n) one(i);
+  if (i + 1 < n) one(i + 1);
+  if (i + 2 < n) one(i + 2);
+}
+
+// Asked when the library is loaded, so that a read tests a flag in line; an array read before
+// that (by another library's start-up) takes the baseline's steps, with the same values.
+const bool g_hasExtend = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sse4.1") != 0;
+}();
 #endif
 
 #if defined(__x86_64__)
@@ -518,6 +577,9 @@ template <uint32_t W>
   } else if constexpr (W == 3) {
     LoadRun3(src, dst, n);
   } else {
+#if defined(__x86_64__)
+    if (g_hasExtend) return LoadRunExtended<W>(src, dst, n);
+#endif
     // The compiler turns this loop into vector steps of its own.
     for (size_t i = 0; i < n; ++i) dst[i] = LoadAs<W>(src + W * i);
   }
