@@ -540,6 +540,83 @@ template <uint32_t W>
 // The dispatches on the width code test the widths most arrays have first: one and two bytes (a
 // small page's vectors), then four, then three.
 
+#if defined(__x86_64__)
+// StoreRunIfFitsAs' steps for one- and two-byte elements: sixteen or four values at a step are
+// tested as RunFits tests them (moved up by half, or-ed) and packed as StoreRun1Vector /
+// StoreRun2Vector pack them, from the same loads; the count taken. Saturated packs of values that
+// do not fit leave garbage in the run's bytes, which the caller then does not keep.
+template <uint32_t W>
+[[gnu::always_inline]] inline size_t StoreCheckedVector(unsigned char* dst, const int32_t* src, size_t n,
+                                                       uint32_t& bits) {
+  size_t i = 0;
+  if (n < 4) return 0;
+  const __m128i up = _mm_set1_epi32(static_cast<int32_t>(0x80u << (8 * (W - 1))));
+  __m128i acc = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = LoadInts(src + i);
+    const __m128i b = LoadInts(src + i + 4);
+    const __m128i c = LoadInts(src + i + 8);
+    const __m128i d = LoadInts(src + i + 12);
+    acc = _mm_or_si128(acc, _mm_or_si128(_mm_or_si128(_mm_add_epi32(a, up), _mm_add_epi32(b, up)),
+                                         _mm_or_si128(_mm_add_epi32(c, up), _mm_add_epi32(d, up))));
+    const __m128i low = _mm_packs_epi32(a, b);
+    const __m128i high = _mm_packs_epi32(c, d);
+    if constexpr (W == 1) {
+      const __m128i bytes = _mm_packs_epi16(low, high);
+      std::memcpy(dst + i, &bytes, 16);
+    } else {
+      std::memcpy(dst + 2 * i, &low, 16);
+      std::memcpy(dst + 2 * i + 16, &high, 16);
+    }
+  }
+  for (; i + 4 <= n; i += 4) {
+    const __m128i a = LoadInts(src + i);
+    acc = _mm_or_si128(acc, _mm_add_epi32(a, up));
+    const __m128i halves = _mm_packs_epi32(a, a);
+    if constexpr (W == 1) {
+      const __m128i bytes = _mm_packs_epi16(halves, halves);
+      std::memcpy(dst + i, &bytes, 4);
+    } else {
+      std::memcpy(dst + 2 * i, &halves, 8);
+    }
+  }
+  acc = _mm_or_si128(acc, _mm_srli_si128(acc, 8));
+  acc = _mm_or_si128(acc, _mm_srli_si128(acc, 4));
+  bits |= static_cast<uint32_t>(_mm_cvtsi128_si32(acc));
+  return i;
+}
+#endif
+
+// StoreFittingRunAs for a run stored where nothing is read (the room behind an array's
+// elements): the values are stored while they are tested, in one pass over them, and true tells
+// that they all fit. False leaves garbage in the run's bytes.
+template <uint32_t W>
+[[gnu::always_inline]] inline bool StoreRunIfFitsAs(unsigned char* dst, const int32_t* src, uint32_t n) {
+  if constexpr (W >= 3) {
+    return StoreFittingRunAs<W>(dst, src, n);
+  } else {
+    const uint32_t half = 0x80u << (8 * (W - 1));
+    uint32_t bits = 0;
+    size_t i = 0;
+#if defined(__x86_64__)
+    i = StoreCheckedVector<W>(dst, src, n, bits);
+#endif
+    for (; i < n; ++i) {
+      bits |= static_cast<uint32_t>(src[i]) + half;
+      std::memcpy(dst + W * i, &src[i], W);
+    }
+    return bits < 2 * half;
+  }
+}
+
+// StoreRunIfFitsAs at width code c.
+[[gnu::always_inline]] inline bool StoreRunIfFits(unsigned char* dst, uint32_t c, const int32_t* src, uint32_t n) {
+  if (c == 0) return StoreRunIfFitsAs<1>(dst, src, n);
+  if (c == 1) return StoreRunIfFitsAs<2>(dst, src, n);
+  if (c == 3) return StoreRunIfFitsAs<4>(dst, src, n);
+  return StoreRunIfFitsAs<3>(dst, src, n);
+}
+
 // StoreFittingRunAs at width code c.
 [[gnu::always_inline]] inline bool StoreFittingRun(unsigned char* dst, uint32_t c, const int32_t* src, uint32_t n) {
   if (c == 0) return StoreFittingRunAs<1>(dst, src, n);
@@ -828,7 +905,8 @@ void packed_int_array::InsertHeld(uint32_t index, const int32_t* src, uint32_t n
     if (room >= kPrepareElements) [[unlikely]] {
       PrepareAhead(data_, BytesOf(room, old), BytesOf(count, old), BytesOf(count + n, old));
     }
-    if (StoreFittingRun(data_ + BytesOf(count, old), old, src, n)) {
+    // The room behind the elements is nobody's: the run is stored there while it is tested.
+    if (StoreRunIfFits(data_ + BytesOf(count, old), old, src, n)) {
       SetCount(count + n);
       return;
     }
