@@ -298,6 +298,27 @@ void dir_type::DropPositions() {
 }
 
 member_list::Position dir_type::FindMember(const name_type& name) {
+  // Nearly every search: an interned name in a small dir that is neither packed nor has side
+  // tables, among members whose names are interned too. Such a search walks two or three members;
+  // this way keeps it to registers the call may use freely, without the frame the other ways
+  // need. Anything else (a member with a private text, a walk long enough to index) starts over
+  // the full way, which gives the same answer.
+  if ((compact_ & kCompactPacked) == 0 && tables_ == nullptr && name.IsInterned()) [[likely]] {
+    const name_entry* entry = name.entry();
+    uint32_t walked = 0;
+    member_list::Position p = members_.Begin();
+    for (; !member_list::IsEnd(p); p = p->succ, ++walked) {
+      const name_type& member = member_list::Value(p).name;
+      if (!member.IsInterned()) [[unlikely]] return FindMemberFully(name);
+      if (member.entry() == entry) break;
+    }
+    if (walked >= kIndexFrom) [[unlikely]] return FindMemberFully(name);
+    return p;
+  }
+  return FindMemberFully(name);
+}
+
+member_list::Position dir_type::FindMemberFully(const name_type& name) {
   ThawIfPacked();
   if (tables_ != nullptr && tables_->index != nullptr) {
     name_index* index = tables_->index;

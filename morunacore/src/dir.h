@@ -153,6 +153,8 @@ class dir_type : public node_kind {
   void LoadMembers(tree_reader& reader, bool names);
 
  private:
+  // FindMember's way for everything but its commonest case.
+  [[gnu::noinline]] member_list::Position FindMemberFully(const name_type& name);
   // Forgets the position table (a member left or moved somewhere other than the end).
   void DropPositions();
   // Destroys every member from first to last and leaves the list empty; for a dir without side
