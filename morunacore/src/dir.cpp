@@ -301,8 +301,8 @@ member_list::Position dir_type::FindMember(const name_type& name) {
   // Nearly every search: an interned name in a small dir that is neither packed nor has side
   // tables, among members whose names are interned too. Such a search walks two or three members;
   // this way keeps it to registers the call may use freely, without the frame the other ways
-  // need. Anything else (a member with a private text, a walk long enough to index) starts over
-  // the full way, which gives the same answer.
+  // need. A member with a private text starts over the full way, which gives the same answer; a
+  // walk long enough to index hands its result on to the index's making.
   if ((compact_ & kCompactPacked) == 0 && tables_ == nullptr && name.IsInterned()) [[likely]] {
     const name_entry* entry = name.entry();
     uint32_t walked = 0;
@@ -312,10 +312,15 @@ member_list::Position dir_type::FindMember(const name_type& name) {
       if (!member.IsInterned()) [[unlikely]] return FindMemberFully(name);
       if (member.entry() == entry) break;
     }
-    if (walked >= kIndexFrom) [[unlikely]] return FindMemberFully(name);
+    if (walked >= kIndexFrom) [[unlikely]] return IndexAfterLongWalk(p);
     return p;
   }
   return FindMemberFully(name);
+}
+
+member_list::Position dir_type::IndexAfterLongWalk(member_list::Position found) {
+  if (HasUniqueNames()) BuildIndex();
+  return found;
 }
 
 member_list::Position dir_type::FindMemberFully(const name_type& name) {

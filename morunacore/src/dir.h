@@ -155,6 +155,9 @@ class dir_type : public node_kind {
  private:
   // FindMember's way for everything but its commonest case.
   [[gnu::noinline]] member_list::Position FindMemberFully(const name_type& name);
+  // What a search that walked far enough to index does once it found (or missed) its member:
+  // a dir with unique names builds its name index. Returns found.
+  [[gnu::noinline]] member_list::Position IndexAfterLongWalk(member_list::Position found);
   // Forgets the position table (a member left or moved somewhere other than the end).
   void DropPositions();
   // Destroys every member from first to last and leaves the list empty; for a dir without side
