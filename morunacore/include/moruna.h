@@ -104,6 +104,12 @@ MORUNA_API int32_t Moruna_Info_i(int32_t query);
 MORUNA_API int32_t Moruna_LastError(void);
 /// Stores a debug flag that nothing reads.
 MORUNA_API void Moruna_Debug(int32_t flag);
+/// How many changes the tree has taken since the process started: every change of any node's
+/// value, members, name or place, every node made, loaded or destroyed, whether the change raised
+/// a notification or not (quiet handles included). It only grows, across Moruna_Cleanup too, so a
+/// caller that kept something derived from the tree knows it still holds while the count stands
+/// where it was. Reading it changes nothing.
+MORUNA_API uint64_t Moruna_ChangeCount(void);
 
 // ---------------------------------------------------------------------------------------------
 // Path objects

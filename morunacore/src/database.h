@@ -144,6 +144,8 @@ struct framework_state {
   int32_t containerDepth = 0;
   // Live iterators and the queue of dirs that may be packed.
   compact_state compact;
+  // Changes of the tree so far (Moruna_ChangeCount): never reset, not even with the database.
+  uint64_t changes = 0;
 };
 
 /// The one state of the library (constant-initialised: no dynamic initialiser; defined in
@@ -152,6 +154,10 @@ extern constinit framework_state g_framework;
 
 /// The one way to the library's state.
 inline framework_state& Framework() { return g_framework; }
+
+/// Counts one change of the tree (Moruna_ChangeCount). Every path that changes a node's value,
+/// members, name or place, or makes, loads or destroys a node, calls it, notifying or not.
+inline void NoteTreeChange() { ++Framework().changes; }
 
 /// The database; asserts that it exists.
 database_type& Db();

@@ -91,8 +91,8 @@ dir_type::~dir_type() {
   if (tables_ != nullptr && !tables_->watches.empty()) {
     for (member_list::Position p = members_.Begin(); !member_list::IsEnd(p); p = p->succ) DestroyMemberWatch(p);
   }
-  members_.Clear();
-  count_ = 0;
+  // Nothing is watched or indexed any more: the members go as a dir's without side tables do.
+  DestroyMembers();
   DropPositions();
   watch_list* watch = tables_ != nullptr ? tables_->dirWatch : nullptr;
   delete tables_;
@@ -107,6 +107,7 @@ void dir_type::DestroyMembers() noexcept {
   SmallAlloc* const sa = FrameworkAllocator().small_alloc();
   cell_cache* const members = MemberCache();
   member_list::Position p = members_.Begin();
+  if (member_list::IsEnd(p)) return;
   while (!member_list::IsEnd(p)) {
     const member_list::Position next = p->succ;
     member_entry& member = member_list::Value(p);
@@ -121,6 +122,9 @@ void dir_type::DestroyMembers() noexcept {
   }
   List_Init(members_.header());
   count_ = 0;
+  // The members are destroyed here without DeleteNode: one count for all of them, after the last
+  // (a dir without members, as a make that could not place it leaves one, is no change).
+  NoteTreeChange();
 }
 
 unsigned char* dir_type::PackedBytes() const noexcept { return tables_ != nullptr ? tables_->packed : nullptr; }
@@ -195,6 +199,7 @@ member_list::Position dir_type::AppendUnnamedMember(node_kind* node) {
   if ((compact_ & kCompactPacked) == 0 && tables_ == nullptr) [[likely]] {
     pos = members_.LinkBefore(members_.End(), members_.NewNode());
     ++count_;
+    NoteTreeChange();
   } else {
     pos = AppendMemberWithTables(name_type());
   }
@@ -236,7 +241,11 @@ member_list::Position dir_type::EraseMember(member_list::Position pos) {
     DropPositions();
   }
   --count_;
-  return members_.EraseN(pos, 1);
+  const member_list::Position next = members_.EraseN(pos, 1);
+  // Counted once the member and its node are gone, destroy callbacks included: the count ends past
+  // whatever they saw.
+  NoteTreeChange();
+  return next;
 }
 
 void dir_type::MoveMember(member_list::Position pos, member_list::Position target) {
@@ -245,6 +254,7 @@ void dir_type::MoveMember(member_list::Position pos, member_list::Position targe
   DropPositions();
   List_Remove(pos);
   List_InsertBefore(target, pos);
+  NoteTreeChange();
 }
 
 watch_list** dir_type::watch_slot() {
@@ -288,6 +298,32 @@ void dir_type::DropPositions() {
 }
 
 member_list::Position dir_type::FindMember(const name_type& name) {
+  // Nearly every search: an interned name in a small dir that is neither packed nor has side
+  // tables, among members whose names are interned too. Such a search walks two or three members;
+  // this way keeps it to registers the call may use freely, without the frame the other ways
+  // need. A member with a private text starts over the full way, which gives the same answer; a
+  // walk long enough to index hands its result on to the index's making.
+  if ((compact_ & kCompactPacked) == 0 && tables_ == nullptr && name.IsInterned()) [[likely]] {
+    const name_entry* entry = name.entry();
+    uint32_t walked = 0;
+    member_list::Position p = members_.Begin();
+    for (; !member_list::IsEnd(p); p = p->succ, ++walked) {
+      const name_type& member = member_list::Value(p).name;
+      if (!member.IsInterned()) [[unlikely]] return FindMemberFully(name);
+      if (member.entry() == entry) break;
+    }
+    if (walked >= kIndexFrom) [[unlikely]] return IndexAfterLongWalk(p);
+    return p;
+  }
+  return FindMemberFully(name);
+}
+
+member_list::Position dir_type::IndexAfterLongWalk(member_list::Position found) {
+  if (HasUniqueNames()) BuildIndex();
+  return found;
+}
+
+member_list::Position dir_type::FindMemberFully(const name_type& name) {
   ThawIfPacked();
   if (tables_ != nullptr && tables_->index != nullptr) {
     name_index* index = tables_->index;
@@ -676,6 +712,7 @@ void tree_itr::Rename(name_type* name) {
     throw;
   }
   dir_->IndexAdded(pos_);
+  NoteTreeChange();
 }
 
 watcher_record* tree_itr::WatchMember(watch_subscriber* subscriber) {
@@ -687,6 +724,7 @@ node_kind* tree_itr::Replace(node_kind* node) {
   Member().node = node;
   if (node != nullptr) node->parent = dir_;
   if (old != nullptr) old->parent = nullptr;
+  NoteTreeChange();
   return old;
 }
 

@@ -153,10 +153,16 @@ class dir_type : public node_kind {
   void LoadMembers(tree_reader& reader, bool names);
 
  private:
+  // FindMember's way for everything but its commonest case.
+  [[gnu::noinline]] member_list::Position FindMemberFully(const name_type& name);
+  // What a search that walked far enough to index does once it found (or missed) its member:
+  // a dir with unique names builds its name index. Returns found.
+  [[gnu::noinline]] member_list::Position IndexAfterLongWalk(member_list::Position found);
   // Forgets the position table (a member left or moved somewhere other than the end).
   void DropPositions();
   // Destroys every member from first to last and leaves the list empty; for a dir without side
-  // tables (no watch list to tell, no index or positions to keep).
+  // tables, or one that is going whose members' watch lists and name index went first (no
+  // watch list to tell, no index or positions to keep).
   void DestroyMembers() noexcept;
 
   // The packed form (compact.h): the state bits live in what would be padding, the bytes in the
@@ -171,6 +177,7 @@ class dir_type : public node_kind {
   [[gnu::always_inline]] member_list::Position LinkNewMember(const name_type& name) {
     const member_list::Position pos = members_.LinkBefore(members_.End(), members_.NewNode(nullptr, name));
     ++count_;
+    NoteTreeChange();
     return pos;
   }
   // AppendMember's way for a dir that is packed or has side tables.

@@ -51,6 +51,27 @@ MorunaIterator* iterator_handle::FromObject(iterator_type* owned) {
 }
 
 void iterator_handle::Free(MorunaIterator* t) {
+  // The commonest free, a plain dir's iterator whose cell and handle both go back to caches with
+  // room, calls nothing: the iterator unlinks itself in line. So it keeps to registers the call
+  // may use freely, without the frame the other ways need.
+  if (t != nullptr && DbOrNull() != nullptr) [[likely]] {
+    iterator_handle* h = From(t);
+    iterator_type* it = h->it;
+    cell_cache* cells = CellCache();
+    cell_cache* iterators = IteratorCache();
+    if (it != nullptr && &typeid(*it) == &typeid(tree_itr) && cells->HasRoom() && iterators->HasRoom()) {
+      auto* tree = static_cast<tree_itr*>(it);
+      tree->tree_itr::~tree_itr();
+      iterators->PutWithRoom(tree);
+      h->it = nullptr;
+      cells->PutWithRoom(h);
+      return;
+    }
+  }
+  FreeFully(t);
+}
+
+void iterator_handle::FreeFully(MorunaIterator* t) {
   // After the last clean-up the iterators and cells went with the framework allocator.
   if (t == nullptr || DbOrNull() == nullptr) return;
   iterator_handle* h = From(t);

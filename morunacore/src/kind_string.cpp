@@ -43,9 +43,7 @@ string_kind::string_kind(char* room, uint32_t roomBytes, const char* text, uint3
   room[n] = 0;
 }
 
-string_kind::~string_kind() {
-  if (OwnsBlock()) DefaultAllocator->FreeSized(text_);
-}
+void string_kind::FreeBlock() { DefaultAllocator->FreeSized(text_); }
 
 void string_kind::SetText(const char* src, uint32_t n) {
   if (room_ != 0 && n < room_) {
@@ -121,6 +119,7 @@ void string_kind::Write(request_type& request) {
   } else {
     Throw(error_type::kTypeNotAccepted);
   }
+  NoteTreeChange();
 }
 
 void string_kind::Save(tree_writer& writer) { WriteText(text_, length_, writer.out()); }

@@ -25,7 +25,10 @@ class string_kind : public node_kind {
   string_kind() = default;
   /// A copy of text; null gives the null text.
   explicit string_kind(const char* text);
-  ~string_kind() override;
+  // In line: a page's removal destroys its texts one by one, nearly all held in their room.
+  ~string_kind() override {
+    if (OwnsBlock()) FreeBlock();
+  }
 
   /// A new string node with a copy of the text.
   node_kind* Clone() const override;
@@ -74,6 +77,8 @@ class string_kind : public node_kind {
   char* Room() { return static_cast<char*>(static_cast<void*>(this)) + sizeof(string_kind); }
   // The block of text_ when it is one of its own (not the room behind the node, nor null).
   bool OwnsBlock() { return text_ != nullptr && (room_ == 0 || text_ != Room()); }
+  // Gives back the block of text_ (one of its own).
+  void FreeBlock();
   // Replaces the text by n bytes of src (no NUL among them) and a terminator: into the room
   // behind the node when they fit, else into a block of its own; the text stays as it was when
   // the block cannot be had.

@@ -41,8 +41,6 @@ type_kind::type_kind(name_type* name) : name_(name) {
   name_->AddRef();
 }
 
-type_kind::~type_kind() { name_->Release(); }
-
 node_kind* type_kind::Clone() const { return NewNode<type_kind>(name_); }
 
 size_t type_kind::Length() const { return std::strlen(name_->Text()); }
@@ -82,6 +80,7 @@ void type_kind::Write(request_type& request) {
   counted_name fresh(InternedName(*NamesDb(), text != nullptr ? text : ""));
   name_->Release();
   name_ = fresh.Detach();
+  NoteTreeChange();
 }
 
 void type_kind::Save(tree_writer& writer) { name_->Save(writer); }

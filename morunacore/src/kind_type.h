@@ -22,7 +22,8 @@ class type_kind : public node_kind {
   /// Takes one reference on name (never null).
   explicit type_kind(name_type* name);
   /// Releases the name's reference.
-  ~type_kind() override;
+  // In line: a page's removal destroys its type nodes one by one.
+  ~type_kind() override { name_->Release(); }
 
   /// A new type node holding another reference to the same name object.
   node_kind* Clone() const override;

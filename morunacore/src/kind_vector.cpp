@@ -299,6 +299,65 @@ bool HasShuffle() {
   }();
   return has;
 }
+
+// Runs of one- and two-byte elements read back, which nearly every read of a page's tables is
+// (the sample pages' tables are mostly two bytes wide). The baseline (SSE2) widens eight values
+// in five steps besides the loads and stores; SSE4.1 loads and sign-extends four in one step. Built
+// for it apart and chosen once by what the processor has, as the three-byte runs are. Every step
+// reads bytes of the run only (4 or 8 for four elements); the last few elements go one by one.
+template <uint32_t W>
+[[gnu::target("sse4.1"), gnu::always_inline]] inline __m128i LoadFourExtended(const unsigned char* src) {
+  if constexpr (W == 1) {
+    int32_t bytes;
+    std::memcpy(&bytes, src, 4);
+    return _mm_cvtepi8_epi32(_mm_cvtsi32_si128(bytes));
+  } else {
+    int64_t bytes;
+    std::memcpy(&bytes, src, 8);
+    return _mm_cvtepi16_epi32(_mm_cvtsi64_si128(bytes));
+  }
+}
+
+template <uint32_t W>
+[[gnu::target("sse4.1")]] void LoadRunExtended(const unsigned char* src, int32_t* dst, size_t n) {
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = LoadFourExtended<W>(src + W * i);
+    const __m128i b = LoadFourExtended<W>(src + W * (i + 4));
+    const __m128i c = LoadFourExtended<W>(src + W * (i + 8));
+    const __m128i d = LoadFourExtended<W>(src + W * (i + 12));
+    std::memcpy(dst + i, &a, 16);
+    std::memcpy(dst + i + 4, &b, 16);
+    std::memcpy(dst + i + 8, &c, 16);
+    std::memcpy(dst + i + 12, &d, 16);
+  }
+  for (; i + 4 <= n; i += 4) {
+    const __m128i a = LoadFourExtended<W>(src + W * i);
+    std::memcpy(dst + i, &a, 16);
+  }
+  // At most three are left.
+  const auto one = [&](size_t at) {
+    if constexpr (W == 1) {
+      int8_t e;
+      std::memcpy(&e, src + at, 1);
+      dst[at] = e;
+    } else {
+      int16_t e;
+      std::memcpy(&e, src + 2 * at, 2);
+      dst[at] = e;
+    }
+  };
+  if (i < n) one(i);
+  if (i + 1 < n) one(i + 1);
+  if (i + 2 < n) one(i + 2);
+}
+
+// Asked when the library is loaded, so that a read tests a flag in line; an array read before
+// that (by another library's start-up) takes the baseline's steps, with the same values.
+const bool g_hasExtend = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sse4.1") != 0;
+}();
 #endif
 
 #if defined(__x86_64__)
@@ -481,6 +540,83 @@ template <uint32_t W>
 // The dispatches on the width code test the widths most arrays have first: one and two bytes (a
 // small page's vectors), then four, then three.
 
+#if defined(__x86_64__)
+// StoreRunIfFitsAs' steps for one- and two-byte elements: sixteen or four values at a step are
+// tested as RunFits tests them (moved up by half, or-ed) and packed as StoreRun1Vector /
+// StoreRun2Vector pack them, from the same loads; the count taken. Saturated packs of values that
+// do not fit leave garbage in the run's bytes, which the caller then does not keep.
+template <uint32_t W>
+[[gnu::always_inline]] inline size_t StoreCheckedVector(unsigned char* dst, const int32_t* src, size_t n,
+                                                       uint32_t& bits) {
+  size_t i = 0;
+  if (n < 4) return 0;
+  const __m128i up = _mm_set1_epi32(static_cast<int32_t>(0x80u << (8 * (W - 1))));
+  __m128i acc = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = LoadInts(src + i);
+    const __m128i b = LoadInts(src + i + 4);
+    const __m128i c = LoadInts(src + i + 8);
+    const __m128i d = LoadInts(src + i + 12);
+    acc = _mm_or_si128(acc, _mm_or_si128(_mm_or_si128(_mm_add_epi32(a, up), _mm_add_epi32(b, up)),
+                                         _mm_or_si128(_mm_add_epi32(c, up), _mm_add_epi32(d, up))));
+    const __m128i low = _mm_packs_epi32(a, b);
+    const __m128i high = _mm_packs_epi32(c, d);
+    if constexpr (W == 1) {
+      const __m128i bytes = _mm_packs_epi16(low, high);
+      std::memcpy(dst + i, &bytes, 16);
+    } else {
+      std::memcpy(dst + 2 * i, &low, 16);
+      std::memcpy(dst + 2 * i + 16, &high, 16);
+    }
+  }
+  for (; i + 4 <= n; i += 4) {
+    const __m128i a = LoadInts(src + i);
+    acc = _mm_or_si128(acc, _mm_add_epi32(a, up));
+    const __m128i halves = _mm_packs_epi32(a, a);
+    if constexpr (W == 1) {
+      const __m128i bytes = _mm_packs_epi16(halves, halves);
+      std::memcpy(dst + i, &bytes, 4);
+    } else {
+      std::memcpy(dst + 2 * i, &halves, 8);
+    }
+  }
+  acc = _mm_or_si128(acc, _mm_srli_si128(acc, 8));
+  acc = _mm_or_si128(acc, _mm_srli_si128(acc, 4));
+  bits |= static_cast<uint32_t>(_mm_cvtsi128_si32(acc));
+  return i;
+}
+#endif
+
+// StoreFittingRunAs for a run stored where nothing is read (the room behind an array's
+// elements): the values are stored while they are tested, in one pass over them, and true tells
+// that they all fit. False leaves garbage in the run's bytes.
+template <uint32_t W>
+[[gnu::always_inline]] inline bool StoreRunIfFitsAs(unsigned char* dst, const int32_t* src, uint32_t n) {
+  if constexpr (W >= 3) {
+    return StoreFittingRunAs<W>(dst, src, n);
+  } else {
+    const uint32_t half = 0x80u << (8 * (W - 1));
+    uint32_t bits = 0;
+    size_t i = 0;
+#if defined(__x86_64__)
+    i = StoreCheckedVector<W>(dst, src, n, bits);
+#endif
+    for (; i < n; ++i) {
+      bits |= static_cast<uint32_t>(src[i]) + half;
+      std::memcpy(dst + W * i, &src[i], W);
+    }
+    return bits < 2 * half;
+  }
+}
+
+// StoreRunIfFitsAs at width code c.
+[[gnu::always_inline]] inline bool StoreRunIfFits(unsigned char* dst, uint32_t c, const int32_t* src, uint32_t n) {
+  if (c == 0) return StoreRunIfFitsAs<1>(dst, src, n);
+  if (c == 1) return StoreRunIfFitsAs<2>(dst, src, n);
+  if (c == 3) return StoreRunIfFitsAs<4>(dst, src, n);
+  return StoreRunIfFitsAs<3>(dst, src, n);
+}
+
 // StoreFittingRunAs at width code c.
 [[gnu::always_inline]] inline bool StoreFittingRun(unsigned char* dst, uint32_t c, const int32_t* src, uint32_t n) {
   if (c == 0) return StoreFittingRunAs<1>(dst, src, n);
@@ -518,6 +654,9 @@ template <uint32_t W>
   } else if constexpr (W == 3) {
     LoadRun3(src, dst, n);
   } else {
+#if defined(__x86_64__)
+    if (g_hasExtend) return LoadRunExtended<W>(src, dst, n);
+#endif
     // The compiler turns this loop into vector steps of its own.
     for (size_t i = 0; i < n; ++i) dst[i] = LoadAs<W>(src + W * i);
   }
@@ -741,10 +880,16 @@ void packed_int_array::Fill(const int32_t* src, uint32_t n) {
 }
 
 void packed_int_array::Insert(uint32_t index, const int32_t* src, uint32_t n) {
-  if (n == 0) return;
   // The first values of an array without a block decide its width and room at once (a new
-  // vector's values come this way): nothing is held that they could overlap or follow.
-  if (data_ == nullptr && src != nullptr && n < kPrepareElements) return Fill(src, n);
+  // vector's values come this way): nothing is held that they could overlap or follow. Told
+  // apart before the rest of the insert sets up its frame, which the fill would only take down
+  // again (most inserts are such fills).
+  if (data_ == nullptr && src != nullptr && n - 1u < kPrepareElements - 1u) return Fill(src, n);
+  InsertHeld(index, src, n);
+}
+
+void packed_int_array::InsertHeld(uint32_t index, const int32_t* src, uint32_t n) {
+  if (n == 0) return;
   if (Overlaps(src)) {
     // Values read from this array's own block: copied out before anything moves under them.
     std::vector<int32_t> copy(n);
@@ -760,7 +905,8 @@ void packed_int_array::Insert(uint32_t index, const int32_t* src, uint32_t n) {
     if (room >= kPrepareElements) [[unlikely]] {
       PrepareAhead(data_, BytesOf(room, old), BytesOf(count, old), BytesOf(count + n, old));
     }
-    if (StoreFittingRun(data_ + BytesOf(count, old), old, src, n)) {
+    // The room behind the elements is nobody's: the run is stored there while it is tested.
+    if (StoreRunIfFits(data_ + BytesOf(count, old), old, src, n)) {
       SetCount(count + n);
       return;
     }
@@ -923,11 +1069,13 @@ void vector_kind<T>::Write(request_type& request) {
   switch (request.code()) {
     case kRequestValue:
       WriteValue(request);
+      NoteTreeChange();
       return;
     case kRequestSize: {
       int32_t n = WordInt(request.args->a);
       if (n < 0 || n > kMaxResizeElements) Throw(error_type::kRangeOutside);
       elements_.Resize(static_cast<uint32_t>(n));
+      NoteTreeChange();
       return;
     }
     case kRequestInsert:
@@ -944,6 +1092,7 @@ void vector_kind<T>::Write(request_type& request) {
       if (r.empty) return;
       // Removing everything leaves no storage behind, as a vector that was never filled.
       elements_.Erase(static_cast<uint32_t>(r.offset), static_cast<uint32_t>(r.count));
+      NoteTreeChange();
       return;
     }
     case kRequestCheckout:
@@ -966,6 +1115,9 @@ void vector_kind<T>::InsertRange(int32_t offset, const T* data, int32_t count) {
   const vector_range r = NormaliseRange(elements_.count(), offset, count, false);
   if (r.empty) return;
   CheckedCount(elements_.count() + r.count);
+  // Here rather than in Write: the exports that hold the node call this directly. Counted before
+  // the insert, so that the insert stays the last call (a failed one leaves a count and no change).
+  NoteTreeChange();
   elements_.Insert(static_cast<uint32_t>(r.offset), data, static_cast<uint32_t>(r.count));
 }
 
@@ -975,6 +1127,7 @@ void vector_kind<T>::OverwriteRange(int32_t offset, const T* data, int32_t count
   if (r.empty) return;
   CheckedCount(r.offset + r.count);
   const T zero{};
+  NoteTreeChange();
   elements_.Overwrite(static_cast<uint32_t>(r.offset), data, &zero, static_cast<uint32_t>(r.count));
 }
 

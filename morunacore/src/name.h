@@ -71,6 +71,16 @@ class cell_cache {
     ++count_;
   }
 
+  /// True while a Put would cache the cell (fewer than capacity cached).
+  bool HasRoom() const { return count_ < capacity_; }
+  /// Put for a caller that has seen HasRoom (and a cell that is not null).
+  void PutWithRoom(void* cell) {
+    assert(cell != nullptr && count_ < capacity_ && "PutWithRoom follows HasRoom");
+    *static_cast<void**>(cell) = first_;
+    first_ = cell;
+    ++count_;
+  }
+
   int32_t count() const { return count_; }
   int32_t capacity() const { return capacity_; }
   size_t cell_size() const { return cellSize_; }

@@ -19,39 +19,48 @@
 
 namespace database {
 
-/// The node cache of a node of exactly kind K, for each K of the list in turn; null for a kind
-/// that is none of them (a string node's element, for one, is sized to its text).
-template <class... K>
-[[gnu::always_inline]] inline cell_cache* NodeCacheOfKind(const std::type_info& kind) {
-  cell_cache* cache = nullptr;
-  static_cast<void>(((&kind == &typeid(K) ? (cache = NodeCache(K::kNodeCache), true) : false) || ...));
-  return cache;
+/// Destroys node, which is exactly of kind K, and puts its element into K's node cache. The
+/// destructor is K's own, called directly: the kind is known already, and for most kinds there is
+/// little or nothing to destroy (the call through the table cost more than the work).
+template <class K>
+[[gnu::always_inline]] inline void FreeCachedNode(node_kind* node) {
+  auto* exact = static_cast<K*>(node);
+  exact->K::~K();
+  NodeCache(K::kNodeCache)->Keep(exact);
 }
 
-/// Destroys node through its virtual destructor and gives its element back: to the node cache of
-/// its exact kind when it has one (the kinds NewNode takes from the caches) or to the cache of its
-/// size for a string node, else to sa, the framework allocator's. The commonest kinds of a page are
-/// asked first.
+/// FreeCachedNode for node when it is exactly one of the kinds K, asked in turn; false, doing
+/// nothing, for a kind that is none of them.
+template <class... K>
+[[gnu::always_inline]] inline bool FreeWhenCachedKind(node_kind* node, const std::type_info& kind) {
+  return ((&kind == &typeid(K) ? (FreeCachedNode<K>(node), true) : false) || ...);
+}
+
+/// Destroys node and gives its element back: to the node cache of its exact kind when it has one
+/// (the kinds NewNode takes from the caches) or to the cache of its size for a string node, else
+/// to sa, the framework allocator's. The commonest kinds of a page are asked first.
 [[gnu::always_inline]] inline void FreeNodeElement(node_kind* node, SmallAlloc* sa) {
   const std::type_info& kind = typeid(*node);
   // A string node (as common as any cached kind) is told apart first, by one compare. Its element
   // is the node with its room, or the bare node, which goes back to the allocator: put into the
   // intvec cache (its size), the bare nodes a read drops kept that cache filling to its limit
   // as the pages grew (+0.3 % resident memory a page byte).
-  cell_cache* cache;
   if (&kind == &typeid(string_kind)) {
-    const size_t bytes = static_cast<const string_kind*>(node)->ElementBytes();
-    cache = bytes == sizeof(string_kind) ? nullptr : RoomCache(RoomCacheSlot(bytes));
-  } else {
-    cache = NodeCacheOfKind<intvec_kind, type_kind, dir_type, anonymous_kind, int_kind, float_kind>(kind);
+    auto* text = static_cast<string_kind*>(node);
+    const size_t bytes = text->ElementBytes();
+    text->string_kind::~string_kind();
+    if (bytes == sizeof(string_kind)) {
+      SmallAlloc_Free(sa, text);
+    } else {
+      RoomCache(RoomCacheSlot(bytes))->Keep(text);
+    }
+    return;
   }
+  if (FreeWhenCachedKind<intvec_kind, type_kind, dir_type, anonymous_kind, int_kind, float_kind>(node, kind)) return;
+  // Any other kind (a derived one included) through its virtual destructor.
   void* const block = dynamic_cast<void*>(node);
   node->~node_kind();
-  if (cache != nullptr) {
-    cache->Keep(block);
-  } else {
-    SmallAlloc_Free(sa, block);
-  }
+  SmallAlloc_Free(sa, block);
 }
 
 }  // namespace database

@@ -1,6 +1,7 @@
 // dir_test.cpp — the dir kind and its tree iterator.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -308,5 +309,53 @@ TEST_F(DirTest, PositionsAgreeWithTheWalkAfterAppendsRemovalsAndMoves) {
     Add(name.c_str());
     expected.push_back(name);
     check("few members");
+  }
+}
+
+// Searches by an interned name, as the named walks make them, among members whose names are
+// interned, kept private ('$' keeps a text private) or many: each finds the member of that text,
+// whichever way the dir is searched.
+TEST_F(DirTest, AnInternedNameFindsItsMemberAmongPrivateAndManyNames) {
+  struct search_case {
+    const char* name;
+    std::vector<std::string> members;
+    const char* sought;
+    int32_t found;  // the member's position, -1 for none
+  };
+  std::vector<std::string> many;
+  for (int i = 0; i < 24; ++i) many.push_back("m" + std::to_string(i));
+  const search_case cases[] = {
+      {"first of interned names", {"a", "b", "c"}, "a", 0},
+      {"last of interned names", {"a", "b", "c"}, "c", 2},
+      {"missing among interned names", {"a", "b", "c"}, "d", -1},
+      {"a private name of the text", {"a", "x$y", "c"}, "x$y", 1},
+      {"an interned name behind a private one", {"a", "x$y", "c"}, "c", 2},
+      {"missing behind a private name", {"x$y", "a"}, "b", -1},
+      {"far in a long dir", many, "m20", 20},
+      {"missing in a long dir", many, "m99", -1},
+      {"near in a long dir", many, "m2", 2},
+  };
+  for (const search_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto drop = [](dir_type* d) { DeleteNode(d); };
+    std::unique_ptr<dir_type, decltype(drop)> dir(NewNode<dir_type>(), drop);
+    dir_type* d = dir.get();
+    iterator_holder at(d->AllocIterator(nullptr));
+    for (const std::string& m : c.members) {
+      counted_name n(name_type::FromString(m.c_str()));
+      at->Insert(n.get(), NewNode<dir_type>(), false);
+    }
+    // The sought name is interned whatever its text, as a tree file's names are.
+    const name_type sought(db().names().Intern(c.sought));
+    ASSERT_TRUE(sought.IsInterned());
+    for (int round = 0; round < 2; ++round) {
+      const member_list::Position p = d->FindMember(sought);
+      if (c.found < 0) {
+        EXPECT_TRUE(member_list::IsEnd(p)) << "round " << round;
+      } else {
+        ASSERT_FALSE(member_list::IsEnd(p)) << "round " << round;
+        EXPECT_EQ(p, d->MemberAt(static_cast<uint32_t>(c.found))) << "round " << round;
+      }
+    }
   }
 }

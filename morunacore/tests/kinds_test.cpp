@@ -1689,6 +1689,45 @@ TEST(PackedIntArray, RunsOfEveryLengthKeepTheValueThatDecidesTheWidth) {
   }
 }
 
+// Appends into room the array has: the run is stored behind the elements while it is tested.
+// Runs long enough for the sixteen-value steps, the four-value steps and the last few values,
+// at one and two bytes, with one value too wide at each place (or none): a run that does not fit
+// widens the array and every value, those held before included, reads back as it was given.
+TEST(PackedIntArray, AppendsIntoRoomKeepEveryValueWhereverOneIsTooWide) {
+  for (uint32_t code = 0; code < 2; ++code) {
+    const int32_t top = static_cast<int32_t>((0x80u << (8 * code)) - 1);
+    const int32_t bottom = -top - 1;
+    for (const uint32_t n : {1u, 3u, 4u, 7u, 15u, 16u, 17u, 20u, 31u, 32u, 33u, 37u}) {
+      // n stands for no value too wide.
+      for (uint32_t place = 0; place <= n; ++place) {
+        for (const int32_t wide : {top + 1, bottom - 1}) {
+          SCOPED_TRACE(testing::Message() << "width " << code + 1 << " length " << n << " place " << place
+                                          << " value " << wide);
+          std::vector<int32_t> run(n);
+          for (uint32_t i = 0; i < n; ++i) {
+            run[i] = i % 3 == 0 ? top - static_cast<int32_t>(i) : bottom + static_cast<int32_t>(i);
+          }
+          if (place < n) run[place] = wide;
+          const std::vector<int32_t> held = {top, bottom, 1};
+          packed_int_array a;
+          a.Insert(0, held.data(), 3);
+          a.Reserve(64);
+          ASSERT_EQ(a.width(), code + 1);
+          const void* block = a.data();
+          a.Insert(3, run.data(), n);
+          std::vector<int32_t> model = held;
+          model.insert(model.end(), run.begin(), run.end());
+          EXPECT_EQ(ValuesOf(a), model);
+          EXPECT_EQ(a.width(), place < n ? code + 2 : code + 1);
+          if (place == n) {
+            EXPECT_EQ(a.data(), block) << "a run that fits stays in the room it was given";
+          }
+        }
+      }
+    }
+  }
+}
+
 // A long run of single appends, widening three times on the way: blocks below 128 bytes and from
 // 64 KiB on double, those in between grow by half, and the values survive every move.
 TEST(PackedIntArray, LargeBlocksDoubleOnAppends) {
