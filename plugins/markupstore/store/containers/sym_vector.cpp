@@ -639,6 +639,8 @@ void T_SymVector::Delete() {
   Close();
 }
 
+void T_SymVector::ForgetAhead() { windows_->Forget(); }
+
 int32_t T_SymVector::Add(const char* text) {
   int32_t uses = 0;
   return Add(text, uses);
@@ -668,16 +670,20 @@ int32_t T_SymVector::Add(const char* text) {
 
   const int32_t slots = SlotCount();
   int32_t slot = freeHint;
-  if (slot >= 0 && slot < slots) {
-    // The hint is trusted only as far as the stored count agrees: a slot in use is never
-    // written over, whoever took it behind the vector's back.
-    int32_t used = 1;
-    if (!ReadCount(slot, used) || used != 0) slot = -1;
-  } else if (slot != slots) {
-    slot = -1;
+  // A hint naming the slot after the last is the rule while a page is built (each append leaves
+  // it so): that append needs no look at the other cases.
+  if (slot != slots) {
+    if (slot >= 0 && slot < slots) {
+      // The hint is trusted only as far as the stored count agrees: a slot in use is never
+      // written over, whoever took it behind the vector's back.
+      int32_t used = 1;
+      if (!ReadCount(slot, used) || used != 0) slot = -1;
+    } else {
+      slot = -1;
+    }
+    // The free slots are learnt from the stored counts; a held slot is never free.
+    if (slot < 0) slot = StoreHeld() ? TakeFreeElement(counts, free_) : -1;
   }
-  // The free slots are learnt from the stored counts; a held slot is never free.
-  if (slot < 0) slot = StoreHeld() ? TakeFreeElement(counts, free_) : -1;
 
   if (slot >= 0 && slot != slots) {
     if (!WriteCount(slot, 1)) {

@@ -440,8 +440,11 @@ class T_SymVector {
   const char* HeldText(int32_t index, int32_t& size);
   /// Forgets the texts read ahead (the vector changed).
   void DropAhead() {
-    if (windows_ != nullptr) windows_->Forget();
+    if (windows_ != nullptr) ForgetAhead();
   }
+  // Out of line: every Add drops the texts read ahead, and a vector is seldom held while texts are
+  // added to it.
+  void ForgetAhead();
   /// Find without the index: the walk over the stored texts.
   int32_t SearchStored(const char* text, size_t length, int32_t& used);
   /// Forgets the index and the free slots (the vector was opened, made or closed).

@@ -74,8 +74,9 @@ class T_TextIndex {
   /// line: a page files most of its new texts this way, right after the walk that found none.
   bool Insert(uint32_t hash, int32_t slot, const Place& place) {
     // The place is the end of the walk, a new entry: only while the table stays at most half full.
-    if (place.highest < 0 || place.version != version_ || slot <= place.highest || room_ == 0 ||
-        2 * (used_ + 1) > room_) {
+    // A place is noted only in a table with room, and any change of the table since (a clearing
+    // that gave the room back included) moves the version: a current place needs no look at it.
+    if (place.highest < 0 || place.version != version_ || slot <= place.highest || 2 * (used_ + 1) > room_) {
       return Insert(hash, slot);
     }
     table_[place.at] = Entry{hash, slot};
