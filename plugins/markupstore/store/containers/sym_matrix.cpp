@@ -45,6 +45,13 @@ inline void CopyFewCells(const int32_t* from, int32_t n, int32_t* to) {
   }
 }
 
+// Whether the element at held begins with the head of a one-cell inline row (given as one word).
+[[gnu::always_inline]] inline bool OneCellHeadAt(const int32_t* held, uint64_t oneCellHead) {
+  uint64_t head;
+  std::memcpy(&head, held, sizeof head);
+  return __builtin_expect(head == oneCellHead, 1);
+}
+
 // The block store's copies go through a fixed buffer of this many ints.
 constexpr int32_t kCopyPiece = 64;
 
@@ -546,16 +553,22 @@ int32_t T_SymMatrix::ReadSingleCellRows(int32_t first, int32_t n, int32_t* out) 
     if (held == nullptr) break;
     const int32_t stop = std::min(end, row + run);
     const int32_t* const last = held + static_cast<size_t>(stop - row) * width;
-    // Two rows a step while both are one-cell rows, then the odd one.
-    if (width == kFirstCell + 1) {
-      for (; last - held >= static_cast<ptrdiff_t>(2 * (kFirstCell + 1)); held += 2 * (kFirstCell + 1)) {
-        uint64_t heads[2];
-        std::memcpy(&heads[0], held, sizeof heads[0]);
-        std::memcpy(&heads[1], held + kFirstCell + 1, sizeof heads[1]);
-        if ((heads[0] ^ oneCellHead) != 0 || (heads[1] ^ oneCellHead) != 0) break;
+    // Four rows a step while all four are one-cell rows, up to a bound set once (the rows left
+    // are not counted at every step), then the rest one by one.
+    if (width == kFirstCell + 1 && last - held >= static_cast<ptrdiff_t>(4 * (kFirstCell + 1))) {
+      constexpr size_t kStep = kFirstCell + 1;
+      const int32_t* const fourLast = last - 4 * kStep;
+      for (; held <= fourLast; held += 4 * kStep) {
+        // One compare and branch a head: folding the four into one test costs more than it saves.
+        if (!OneCellHeadAt(held, oneCellHead)) break;
+        if (!OneCellHeadAt(held + kStep, oneCellHead)) break;
+        if (!OneCellHeadAt(held + 2 * kStep, oneCellHead)) break;
+        if (!OneCellHeadAt(held + 3 * kStep, oneCellHead)) break;
         to[0] = held[kFirstCell];
-        to[1] = held[kFirstCell + kFirstCell + 1];
-        to += 2;
+        to[1] = held[kStep + kFirstCell];
+        to[2] = held[2 * kStep + kFirstCell];
+        to[3] = held[3 * kStep + kFirstCell];
+        to += 4;
       }
     }
     for (; held != last; held += width) {
