@@ -69,7 +69,7 @@ bool T_SymIntVector::Create(MorunaIterator* t, const MorunaPath* p, const char* 
   return true;
 }
 
-void T_SymIntVector::Close() {
+void T_SymIntVector::CloseOpen() {
   if (iterator_ != nullptr) Moruna_Free_t(iterator_);
   iterator_ = nullptr;
   width_ = 0;
@@ -489,7 +489,7 @@ bool T_SymStringDir::Create(MorunaIterator* t, const MorunaPath* p, const char* 
   return true;
 }
 
-void T_SymStringDir::Close() {
+void T_SymStringDir::CloseOpen() {
   if (cursor_ != nullptr) Moruna_Free_t(cursor_);
   if (directory_ != nullptr) Moruna_Free_t(directory_);
   cursor_ = nullptr;

@@ -53,7 +53,12 @@ class T_SymIntVector {
   /// for example when a member of that name exists already.
   bool Create(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t width);
   /// Frees the iterator; width and count become 0. The node stays. Nothing when closed.
-  void Close();
+  void Close() {
+    // The containers close their vectors again and again (before every open and make, from their
+    // own closes and from the destructors): a closed vector has its numbers reset already by the
+    // closing that left it so, and only a hold that outlived it leaves anything to let go of.
+    if (iterator_ != nullptr || held_ != nullptr) CloseOpen();
+  }
   /// Removes the node from the tree, then closes. Nothing when closed.
   void Delete();
 
@@ -120,6 +125,8 @@ class T_SymIntVector {
   static constexpr int32_t kHeldWindows = 8;
 
  private:
+  /// Close's work on a vector open or holding windows.
+  void CloseOpen();
   /// Re-reads the element count from the node (0 when its size cannot be read).
   void Recount();
   // Recount before a change placed from the end: the count was taken at the opening, and another
@@ -240,7 +247,10 @@ class T_SymStringDir {
   /// Makes an anonymous directory at (t, p, s), then Open. False (closed) on failure.
   bool Create(MorunaIterator* t, const MorunaPath* p, const char* s);
   /// Frees both iterators; the node stays. Nothing when closed.
-  void Close();
+  void Close() {
+    // Closed already (as before every open and make): the place was forgotten then.
+    if (directory_ != nullptr || cursor_ != nullptr) CloseOpen();
+  }
   /// Removes the directory with all its members, then closes. Nothing when closed.
   void Delete();
 
@@ -275,6 +285,8 @@ class T_SymStringDir {
   PString GetString(int32_t position, const char* def);
 
  private:
+  // Close's work on an open directory.
+  void CloseOpen();
   // Members stepped over rather than sought: a step costs a fraction of a seek.
   static constexpr uint32_t kStepsAhead = 3;
   // The cursor goes on by steps members (0: it stays).
