@@ -209,9 +209,8 @@ bool T_SymRecordTable::Create(MorunaIterator* t, const MorunaPath* p, const char
   return true;
 }
 
-void T_SymRecordTable::Close() {
-  records.Close();
-  if (iterator_ != nullptr) Moruna_Free_t(iterator_);
+void T_SymRecordTable::FreeIterator() {
+  Moruna_Free_t(iterator_);
   iterator_ = nullptr;
 }
 
@@ -273,7 +272,7 @@ bool T_SymRecordCache::Create(MorunaIterator* t, const MorunaPath* p, const char
   return false;
 }
 
-void T_SymRecordCache::Close() {
+void T_SymRecordCache::CloseOpen() {
   FreeBuffer();
   // A hint belongs to the table it was taken from.
   freeHint = -1;

@@ -126,7 +126,7 @@ void T_SymBlockStore::OpenMembers() {
   }
 }
 
-void T_SymBlockStore::Close() {
+void T_SymBlockStore::CloseOpen() {
   pending_ = false;
   free_.Reset();
   counts.Close();
@@ -383,7 +383,7 @@ bool T_SymMatrix::Create(MorunaIterator* t, const MorunaPath* p, const char* s, 
   return true;
 }
 
-void T_SymMatrix::Close() {
+void T_SymMatrix::CloseOpen() {
   rows.Close();
   blocks.Close();
   FreeIterator(node);

@@ -47,7 +47,11 @@ class T_SymBlockStore {
   /// answers as the empty store it is.
   bool Create(MorunaIterator* t, const MorunaPath* p, const char* s);
   /// Frees the handle's iterators; the tree stays. Harmless on a closed store.
-  void Close();
+  void Close() {
+    // A closed store (every open and make closes first) has its members closed and nothing
+    // noted: only an open one has anything to let go of.
+    if (node != nullptr) CloseOpen();
+  }
   /// Removes the block store's node with all its blocks from the tree, then closes.
   void Delete();
   /// True while the store is open.
@@ -114,6 +118,8 @@ class T_SymBlockStore {
     if (pending_) OpenMembers();
   }
   void OpenMembers();
+  // Close's work on an open store.
+  void CloseOpen();
 
   MorunaIterator* node;     // iterator inside the store's directory, null while closed
   T_SymIntVector counts;    // "cnt": one use count per block
@@ -141,7 +147,10 @@ class T_SymMatrix {
   /// empty block store, and opens it. False, and closed, when any part cannot be made.
   bool Create(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t columns);
   /// Frees the handle's iterators; the tree and the level binding stay as they are.
-  void Close();
+  void Close() {
+    // Closed already (every open and make closes first): its row vector and block store are.
+    if (node != nullptr) CloseOpen();
+  }
   /// Removes the matrix's node with all rows and blocks from the tree, then closes. The cells'
   /// references are not given back here (that is the cursors' `ClearAndDelete`).
   void Delete();
@@ -224,6 +233,8 @@ class T_SymMatrix {
   bool Verify();
 
  private:
+  // Close's work on an open matrix.
+  void CloseOpen();
   // One element of "mtx" as read: block, length and the inline cells (columns ints).
   struct RowElement;
   bool ReadRow(int32_t row, RowElement& element);
