@@ -610,7 +610,7 @@ bool T_SymVector::Create(MorunaIterator* t, const MorunaPath* p, const char* s) 
   return true;
 }
 
-void T_SymVector::Close() {
+void T_SymVector::CloseOpen() {
   CloseNode();
   ForgetCaches();
 }

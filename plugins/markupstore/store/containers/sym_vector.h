@@ -320,7 +320,11 @@ class T_SymVector {
   /// the vector is closed then.
   bool Create(MorunaIterator* t, const MorunaPath* p, const char* s);
   /// Frees the iterators; the node stays. freeHint becomes -1.
-  void Close();
+  void Close() {
+    // Every open and make closes first, mostly a vector closed already: one whose closing left
+    // nothing behind (no hint, no texts read ahead, nothing learnt of its slots) is left alone.
+    if (iterator_ != nullptr || freeHint != -1 || windows_ != nullptr || indexKnown_ || free_.Known()) CloseOpen();
+  }
   /// Removes the vector's node with its content, then closes. Nothing when closed.
   void Delete();
 
@@ -463,6 +467,8 @@ class T_SymVector {
   void ForgetCaches();
   /// Close's part that stores the held counts and lets go of the node.
   void CloseNode();
+  /// Close's work on a vector that is open or keeps anything of an earlier opening.
+  void CloseOpen();
 
   MorunaIterator* iterator_ = nullptr;
   T_FreeSlots free_;

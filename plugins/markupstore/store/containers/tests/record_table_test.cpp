@@ -816,6 +816,10 @@ TEST_F(T_SymRecordCacheTest, ClosedCacheFailsQuietly) {
   EXPECT_EQ(DumpOf(c), "--empty--\n");
   EXPECT_FALSE(c.Create(root, nullptr, "none", 0));
   EXPECT_EQ(Moruna_IsExists_tps(root, nullptr, "none"), 0);
+  // A hint given to a closed cache goes with its next closing, as an open cache's does.
+  c.freeHint = 2;
+  c.Close();
+  EXPECT_EQ(c.freeHint, -1);
 }
 
 }  // namespace
