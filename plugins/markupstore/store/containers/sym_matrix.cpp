@@ -912,9 +912,12 @@ bool T_SymMatrix::Verify() {
     const int32_t now = std::min(piece, count - start);
     if (!rows.Read(start, buffer, now)) return false;
     const int32_t* const stop = buffer + static_cast<size_t>(now) * stride;
+    // A group of four one-cell rows begins below this bound (the buffer itself when the piece
+    // holds fewer rows): set once, so that a group costs one compare to bound.
+    const int32_t* const groupBound = oneInlineCell && now >= 4 ? stop - (kFourOneCell - 1) : buffer;
     for (const int32_t* element = buffer; element != stop; element += stride) {
       if (oneInlineCell) {
-        while (static_cast<size_t>(stop - element) >= kFourOneCell) {
+        while (element < groupBound) {
           uint64_t heads[4];
           for (size_t i = 0; i < 4; ++i) std::memcpy(&heads[i], element + i * (kFirstCell + 1), sizeof heads[i]);
           if (((heads[0] | heads[1] | heads[2] | heads[3]) & notInline) != 0) break;
