@@ -142,6 +142,14 @@ void T_SymIntVector::Remember(const HeldWindow* window) {
   lastElements_ = window != nullptr ? window->elements : 0;
 }
 
+void T_SymIntVector::HeldInts::Grow(size_t n) {
+  const size_t room = std::max(n, 2 * size_);
+  std::unique_ptr<int32_t[]> grown(new int32_t[room]);
+  std::copy_n(ints_.get(), size_, grown.get());
+  ints_ = std::move(grown);
+  capacity_ = room;
+}
+
 void T_SymIntVector::ResizeWindow(HeldWindow& window, size_t n) {
   const size_t before = window.ints.capacity();
   window.ints.resize(n);

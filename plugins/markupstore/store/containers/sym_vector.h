@@ -147,27 +147,33 @@ class T_SymIntVector {
   void DropHeld();
 
   // Room for ints that are always written before they are read (from the tree, or by the change
-  // a window follows): taken without setting them to zero first.
-  template <class T>
-  struct UnsetAllocator : std::allocator<T> {
-    UnsetAllocator() = default;
-    template <class U>
-    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
-    template <class U>
-    void construct(U* at) noexcept {
-      ::new (static_cast<void*>(at)) U;
+  // a window follows): taken without setting them to zero first. Sized as a vector sizes itself
+  // (growth to at least twice the size), without the vector's work per resize: every hold reads
+  // a window into it.
+  class HeldInts {
+   public:
+    int32_t* data() const { return ints_.get(); }
+    size_t size() const { return size_; }
+    size_t capacity() const { return capacity_; }
+    void clear() { size_ = 0; }
+    // n ints, the first of them as they were (throws std::bad_alloc when room cannot be had).
+    void resize(size_t n) {
+      if (n > capacity_) Grow(n);
+      size_ = n;
     }
-    template <class U, class... Args>
-    void construct(U* at, Args&&... args) {
-      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-    }
+
+   private:
+    void Grow(size_t n);
+    std::unique_ptr<int32_t[]> ints_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
   };
   // The elements first .. first + elements - 1 (first a multiple of kHeldWindow) as read or
   // followed since; elements 0: the window holds nothing.
   struct HeldWindow {
     int32_t first = 0;
     int32_t elements = 0;
-    std::vector<int32_t, UnsetAllocator<int32_t>> ints;
+    HeldInts ints;
   };
   struct HeldWindows {
     HeldWindow windows[kHeldWindows];
