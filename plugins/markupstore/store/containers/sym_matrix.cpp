@@ -804,6 +804,23 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
           }
           filled = i;
           if (i == now) break;
+        } else if (inlineCells == kFewCells) {
+          // Four inline cells (the attribute lists), rows of up to four cells the rule: each
+          // element made whole in a piece of fixed size (the cells, then zeros) and stored at once,
+          // a row a step until a longer row, which is stored below.
+          constexpr size_t kFourWidth = kFirstCell + kFewCells;
+          int32_t* element = elements + static_cast<size_t>(i) * kFourWidth;
+          while (i < now && static_cast<uint32_t>(rowLengths[i]) <= static_cast<uint32_t>(kFewCells)) {
+            const int32_t n = rowLengths[i];
+            int32_t whole[kFourWidth] = {0, n, 0, 0, 0, 0};
+            CopyFewCells(next, n, whole + kFirstCell);
+            std::memcpy(element, whole, sizeof whole);
+            next += n;
+            element += kFourWidth;
+            ++i;
+          }
+          filled = i;
+          if (i == now) break;
         }
         const int32_t n = rowLengths[i];
         int32_t* element = elements + static_cast<size_t>(i) * width;
