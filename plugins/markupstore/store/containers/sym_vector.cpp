@@ -107,18 +107,25 @@ constexpr size_t kParkedInts = 4096;
 
 }  // namespace
 
-std::unique_ptr<T_SymIntVector::HeldWindows> T_SymIntVector::Parked(std::unique_ptr<HeldWindows> windows) {
-  thread_local T_ThreadPark<HeldWindows, kParkedHolds> park;
-  if (windows == nullptr) return park.Take();
+T_SymIntVector::HeldWindows* T_SymIntVector::Parked(HeldWindows* windows) {
+  thread_local T_ThreadKeep<HeldWindows*, kParkedHolds, &DeleteParked<HeldWindows>> park;
+  if (windows == nullptr) {
+    HeldWindows* kept = nullptr;
+    return park.Take(kept) ? kept : nullptr;
+  }
   // The windows' room is counted as they grow (ResizeWindow): no walk over them here.
-  if (windows->room <= kParkedInts) park.Put(std::move(windows));
+  if (windows->room <= kParkedInts) {
+    park.Put(windows);
+  } else {
+    delete windows;
+  }
   return nullptr;
 }
 
 void T_SymIntVector::Hold() {
   if (holds_++ > 0 || iterator_ == nullptr) return;
   // Nothing is read yet: each window comes from the tree when it is first asked for.
-  if (held_ == nullptr) held_ = Parked(nullptr);
+  if (held_ == nullptr) held_.reset(Parked(nullptr));
   if (held_ == nullptr) {
     try {
       held_ = std::make_unique<HeldWindows>();
@@ -133,7 +140,7 @@ void T_SymIntVector::Unhold() {
   if (holds_ == 0) return;
   if (--holds_ > 0) return;
   DropHeld();
-  Parked(std::move(held_));
+  Parked(held_.release());
 }
 
 void T_SymIntVector::Remember(const HeldWindow* window) {

@@ -186,7 +186,9 @@ class T_SymIntVector {
   // are small: a page holds a few short vectors at a time, and taking and giving back their room
   // for each page cost more than reading them. With windows: keeps them when there is room (else
   // they are freed) and returns null; without: a kept one, or null.
-  static std::unique_ptr<HeldWindows> Parked(std::unique_ptr<HeldWindows> windows);
+  // Plain pointers in and out: every hold takes and gives back its windows here, and a smart
+  // pointer passed by value costs a temporary and its destruction each way.
+  static HeldWindows* Parked(HeldWindows* windows);
   // Held when the last window does not hold the element: another window, or one read anew.
   const int32_t* HeldMiss(int32_t element);
   // The window holding the element's window start, or null.
