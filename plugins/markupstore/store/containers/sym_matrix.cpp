@@ -523,6 +523,10 @@ int32_t T_SymMatrix::ReadRowElement(int32_t row, int32_t* out, int32_t max, int3
     }
     return length;
   }
+  return ReadStoredRow(row, out, max, kept);
+}
+
+int32_t T_SymMatrix::ReadStoredRow(int32_t row, int32_t* out, int32_t max, int32_t& kept) {
   RowElement element;
   if (!ReadRow(row, element)) return -1;
   const int32_t length = element.Length();

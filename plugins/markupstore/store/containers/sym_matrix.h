@@ -240,6 +240,9 @@ class T_SymMatrix {
   bool ReadRow(int32_t row, RowElement& element);
   // ReadInlineRow for every row.
   int32_t ReadRowElement(int32_t row, int32_t* out, int32_t max, int32_t& kept);
+  // ReadRowElement for a row no held copy answers: the element read from the tree. Apart, so that
+  // the held path takes neither its frame (the element's room) nor its saved registers.
+  [[gnu::noinline]] int32_t ReadStoredRow(int32_t row, int32_t* out, int32_t max, int32_t& kept);
   bool StoreRow(int32_t row, const RowElement& element);
   bool BuildRow(const int32_t* data, int32_t n, RowElement& element);
   bool GrowRow(RowElement& element, int32_t n);
