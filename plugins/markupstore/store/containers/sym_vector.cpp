@@ -825,19 +825,31 @@ void T_SymVector::Remove(int32_t index) {
   indexKnown_ = false;
 }
 
+namespace {
+
+// Whether the member the cursor stands on holds exactly the text, read into buffer (room for the
+// length and the terminator): a longer stored text does not fit and fails the read.
+[[gnu::always_inline]] inline bool CursorHoldsText(MorunaIterator* cursor, const char* text, size_t length,
+                                                 char* buffer) {
+  return Moruna_ReadString_tpssi(cursor, nullptr, nullptr, buffer, static_cast<int32_t>(length) + 1) != 0 &&
+         std::strlen(buffer) == length && std::memcmp(buffer, text, length) == 0;
+}
+
+// CursorHoldsText for a text too long for the stack, with room of its own (apart, so that the
+// usual short text pays for no string object).
+[[gnu::noinline]] bool CursorHoldsLongText(MorunaIterator* cursor, const char* text, size_t length) {
+  PString large(PStringCapacity{static_cast<uint32_t>(length)});
+  return CursorHoldsText(cursor, text, length, large.text());
+}
+
+}  // namespace
+
 bool T_SymVector::HoldsText(int32_t index, const char* text, size_t length, int32_t& used) {
   used = 0;
   if (!HasSlot(index) || !ReadCount(index - 1, used) || used < 1 || !strings.StepTo(index - 1)) return false;
-  // A buffer of exactly the length: a longer stored text does not fit and fails the read.
+  if (length > static_cast<size_t>(kSmallText)) return CursorHoldsLongText(strings.Cursor(), text, length);
   char small[kSmallText + 1];
-  PString large;
-  char* buffer = small;
-  if (length > static_cast<size_t>(kSmallText)) {
-    large = PString(PStringCapacity{static_cast<uint32_t>(length)});
-    buffer = large.text();
-  }
-  return Moruna_ReadString_tpssi(strings.Cursor(), nullptr, nullptr, buffer, static_cast<int32_t>(length) + 1) != 0 &&
-         std::strlen(buffer) == length && std::memcmp(buffer, text, length) == 0;
+  return CursorHoldsText(strings.Cursor(), text, length, small);
 }
 
 bool T_SymVector::LearnIndex() {
