@@ -988,11 +988,14 @@ PString T_SymVector::GetString(int32_t index, const char* def) {
   return strings.GetString(index - 1, def);
 }
 
-std::unique_ptr<T_SymVector::AheadWindows> T_SymVector::ParkedAhead(std::unique_ptr<AheadWindows> windows) {
+T_SymVector::AheadWindows* T_SymVector::ParkedAhead(AheadWindows* windows) {
   // A page is written holding its names and texts: two are kept.
-  thread_local T_ThreadPark<AheadWindows, 2> park;
-  if (windows == nullptr) return park.Take();
-  park.Put(std::move(windows));
+  thread_local T_ThreadKeep<AheadWindows*, 2, &DeleteParked<AheadWindows>> park;
+  if (windows == nullptr) {
+    AheadWindows* kept = nullptr;
+    return park.Take(kept) ? kept : nullptr;
+  }
+  park.Put(windows);
   return nullptr;
 }
 
@@ -1000,12 +1003,12 @@ void T_SymVector::Unhold() {
   if (textHolds_ == 0) return;
   if (--textHolds_ > 0 || windows_ == nullptr) return;
   windows_->Forget();
-  ParkedAhead(std::move(windows_));
+  ParkedAhead(windows_.release());
 }
 
 const char* T_SymVector::HeldText(int32_t index, int32_t& size) {
   if (windows_ == nullptr) {
-    windows_ = ParkedAhead(nullptr);
+    windows_.reset(ParkedAhead(nullptr));
     if (windows_ == nullptr) windows_.reset(new (std::nothrow) AheadWindows);
     if (windows_ == nullptr) return nullptr;
     windows_->Forget();

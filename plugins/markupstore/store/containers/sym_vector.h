@@ -528,8 +528,8 @@ class T_SymVector {
   std::unique_ptr<AheadWindows> windows_;  // taken by the first held View, given back with the last Unhold
   // The room of a hold that ended is kept for the next one on this thread (a page holds its names
   // and texts while it is written): with room, keeps it when there is place (else frees it) and
-  // returns null; without, a kept one or null.
-  static std::unique_ptr<AheadWindows> ParkedAhead(std::unique_ptr<AheadWindows> windows);
+  // returns null; without, a kept one or null. Plain pointers, as T_SymIntVector::Parked takes.
+  static AheadWindows* ParkedAhead(AheadWindows* windows);
   int32_t textHolds_ = 0;
   bool holdCounts_ = false;
   bool indexKnown_ = false;
