@@ -161,6 +161,9 @@ class T_TextIndex {
   };
   static void ReleaseKept(KeptTable kept) { delete[] kept.table; }
   using KeptTables = T_ThreadKeep<KeptTable, 4, &ReleaseKept>;
+  // TakeKept's choice, on the thread's park looked up once by the caller: in line, the park's
+  // address was looked up again for every kept table compared.
+  [[gnu::noinline]] static bool TakeSmallest(KeptTables& park, size_t room, KeptTable& kept);
   static thread_local KeptTables kept_;
   size_t Mask() const { return room_ - 1; }
 
