@@ -468,7 +468,7 @@ class T_SymVector {
   }
   // Out of line: every Add drops the texts read ahead, and a vector is seldom held while texts are
   // added to it.
-  void ForgetAhead();
+  [[gnu::noinline]] void ForgetAhead();
   /// Find without the index: the walk over the stored texts.
   int32_t SearchStored(const char* text, size_t length, int32_t& used);
   /// Forgets the index and the free slots (the vector was opened, made or closed).
