@@ -537,17 +537,71 @@ int32_t T_SymMatrix::ReadStoredRow(int32_t row, int32_t* out, int32_t max, int32
   return length;
 }
 
+namespace {
+
+// The block and length fields of a one-cell row {0, 1} as one word: one compare a row.
+uint64_t OneCellHead() {
+  static_assert(kBlockField == 0 && kLengthField == 1, "the head is the first two ints");
+  const int32_t head[2] = {0, 1};
+  uint64_t word = 0;
+  std::memcpy(&word, head, sizeof word);
+  return word;
+}
+
+// Copies the cell of each element from held up to last (width ints each) to `to` while the
+// element is a one-cell inline row; false when a row of another shape stopped it.
+[[gnu::always_inline]] inline bool CopyOneCellRows(const int32_t* held, const int32_t* const last, size_t width,
+                                                   int32_t*& to) {
+  const uint64_t oneCellHead = OneCellHead();
+  // Four rows a step while all four are one-cell rows, up to a bound set once (the rows left
+  // are not counted at every step), then the rest one by one.
+  if (width == kFirstCell + 1 && last - held >= static_cast<ptrdiff_t>(4 * (kFirstCell + 1))) {
+    constexpr size_t kStep = kFirstCell + 1;
+    const int32_t* const fourLast = last - 4 * kStep;
+    for (; held <= fourLast; held += 4 * kStep) {
+      // One compare and branch a head: folding the four into one test costs more than it saves.
+      if (!OneCellHeadAt(held, oneCellHead)) break;
+      if (!OneCellHeadAt(held + kStep, oneCellHead)) break;
+      if (!OneCellHeadAt(held + 2 * kStep, oneCellHead)) break;
+      if (!OneCellHeadAt(held + 3 * kStep, oneCellHead)) break;
+      to[0] = held[kFirstCell];
+      to[1] = held[kStep + kFirstCell];
+      to[2] = held[2 * kStep + kFirstCell];
+      to[3] = held[3 * kStep + kFirstCell];
+      to += 4;
+    }
+  }
+  for (; held != last; held += width) {
+    if (!OneCellHeadAt(held, oneCellHead)) return false;
+    *to++ = held[kFirstCell];
+  }
+  return true;
+}
+
+}  // namespace
+
 int32_t T_SymMatrix::ReadSingleCellRows(int32_t first, int32_t n, int32_t* out) {
+  if (columns < 1 || first < 0 || n < 1 || first >= rows.Count()) return 0;
+  // A writer asks run after run of a page it walks in order: mostly the window that answered
+  // last holds the rows.
+  int32_t run = 0;
+  const int32_t* held = rows.HeldLastRun(first, run);
+  if (held == nullptr) return ReadSingleCellRowsAcross(first, n, out);
+  const int32_t end = first + std::min(n, rows.Count() - first);
+  const int32_t stop = std::min(end, first + run);
+  int32_t* to = out;
+  if (!CopyOneCellRows(held, held + static_cast<size_t>(stop - first) * static_cast<size_t>(rows.Width()),
+                       static_cast<size_t>(rows.Width()), to)) {
+    return static_cast<int32_t>(to - out);
+  }
+  if (stop == end) return stop - first;
+  return (stop - first) + ReadSingleCellRowsAcross(stop, end - stop, to);
+}
+
+int32_t T_SymMatrix::ReadSingleCellRowsAcross(int32_t first, int32_t n, int32_t* out) {
   if (columns < 1 || first < 0 || n < 1 || first >= rows.Count()) return 0;
   const int32_t end = first + std::min(n, rows.Count() - first);
   const size_t width = static_cast<size_t>(rows.Width());
-  // The block and length fields of a one-cell row {0, 1} as one word: one compare a row.
-  uint64_t oneCellHead = 0;
-  {
-    const int32_t head[2] = {0, 1};
-    static_assert(kBlockField == 0 && kLengthField == 1, "the head is the first two ints");
-    std::memcpy(&oneCellHead, head, sizeof oneCellHead);
-  }
   int32_t row = first;
   int32_t* to = out;
   while (row < end) {
@@ -556,30 +610,8 @@ int32_t T_SymMatrix::ReadSingleCellRows(int32_t first, int32_t n, int32_t* out) 
     const int32_t* held = rows.HeldRun(row, run);
     if (held == nullptr) break;
     const int32_t stop = std::min(end, row + run);
-    const int32_t* const last = held + static_cast<size_t>(stop - row) * width;
-    // Four rows a step while all four are one-cell rows, up to a bound set once (the rows left
-    // are not counted at every step), then the rest one by one.
-    if (width == kFirstCell + 1 && last - held >= static_cast<ptrdiff_t>(4 * (kFirstCell + 1))) {
-      constexpr size_t kStep = kFirstCell + 1;
-      const int32_t* const fourLast = last - 4 * kStep;
-      for (; held <= fourLast; held += 4 * kStep) {
-        // One compare and branch a head: folding the four into one test costs more than it saves.
-        if (!OneCellHeadAt(held, oneCellHead)) break;
-        if (!OneCellHeadAt(held + kStep, oneCellHead)) break;
-        if (!OneCellHeadAt(held + 2 * kStep, oneCellHead)) break;
-        if (!OneCellHeadAt(held + 3 * kStep, oneCellHead)) break;
-        to[0] = held[kFirstCell];
-        to[1] = held[kStep + kFirstCell];
-        to[2] = held[2 * kStep + kFirstCell];
-        to[3] = held[3 * kStep + kFirstCell];
-        to += 4;
-      }
-    }
-    for (; held != last; held += width) {
-      uint64_t head;
-      std::memcpy(&head, held, sizeof head);
-      if (head != oneCellHead) return static_cast<int32_t>(to - out);
-      *to++ = held[kFirstCell];
+    if (!CopyOneCellRows(held, held + static_cast<size_t>(stop - row) * width, width, to)) {
+      return static_cast<int32_t>(to - out);
     }
     row = stop;
   }

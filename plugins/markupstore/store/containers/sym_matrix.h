@@ -240,6 +240,9 @@ class T_SymMatrix {
   bool ReadRow(int32_t row, RowElement& element);
   // ReadInlineRow for every row.
   int32_t ReadRowElement(int32_t row, int32_t* out, int32_t max, int32_t& kept);
+  // ReadSingleCellRows over any held windows (read in as needed); apart from the call that finds
+  // its rows in the window that answered last, which then saves no registers for a call.
+  [[gnu::noinline]] int32_t ReadSingleCellRowsAcross(int32_t first, int32_t n, int32_t* out);
   // ReadRowElement for a row no held copy answers: the element read from the tree. Apart, so that
   // the held path takes neither its frame (the element's room) nor its saved registers.
   [[gnu::noinline]] int32_t ReadStoredRow(int32_t row, int32_t* out, int32_t max, int32_t& kept);

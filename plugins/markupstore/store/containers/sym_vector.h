@@ -120,6 +120,18 @@ class T_SymIntVector {
     return ints;
   }
 
+  /// HeldRun answered by the window that answered last alone, without a call: null (run 0) when
+  /// that window does not hold the element.
+  const int32_t* HeldLastRun(int32_t element, int32_t& run) const {
+    const uint32_t at = static_cast<uint32_t>(element) - static_cast<uint32_t>(lastFirst_);
+    if (at >= static_cast<uint32_t>(lastElements_)) {
+      run = 0;
+      return nullptr;
+    }
+    run = lastElements_ - static_cast<int32_t>(at);
+    return lastInts_ + static_cast<size_t>(at) * static_cast<size_t>(width_);
+  }
+
   /// Elements per held window (a power of two) and windows kept per held vector.
   static constexpr int32_t kHeldWindow = 1024;
   static constexpr int32_t kHeldWindows = 8;
