@@ -62,7 +62,7 @@ bool T_SymHandleTable::Create(MorunaIterator* t, const MorunaPath* p, const char
   return true;
 }
 
-void T_SymHandleTable::Close() {
+void T_SymHandleTable::CloseOpen() {
   free_.Reset();
   counts.Close();
   lists.Close();

@@ -40,7 +40,10 @@ class T_SymHandleTable {
   /// new matrix "mgn", and opens it. False, and closed, when any part cannot be made.
   bool Create(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t columns);
   /// Frees the handle's iterators; the tree stays. Harmless on a closed table.
-  void Close();
+  void Close() {
+    // Closed already (every open and make closes first): its parts are, and nothing is noted.
+    if (node != nullptr) CloseOpen();
+  }
   /// Removes the table's node with its content from the tree, then closes.
   void Delete();
   /// True while the table is open.
@@ -95,6 +98,9 @@ class T_SymHandleTable {
   virtual void OnRelease(int32_t handle);
 
  private:
+  // Close's work on an open table.
+  void CloseOpen();
+
   MorunaIterator* node;     // iterator inside the table's directory, null while closed
   T_SymIntVector counts;    // "cnt": one open count per handle
   T_SymMatrix lists;        // "mgn": row handle - 1 per handle

@@ -41,7 +41,15 @@ void SetColour(DbgStream& stream, uint32_t colour) { *stream.flags = (*stream.fl
 template <int32_t kWidth>
 void StageRecordsOf(int32_t* to, const int32_t* from, int32_t n) {
   constexpr size_t kFields = kWidth - 1;
-  for (int32_t i = 0; i < n; ++i, to += kWidth, from += kFields) {
+  // Two records a step (a page's runs are long): the loop's own steps are paid half as often.
+  const int32_t* const pairsEnd = from + static_cast<size_t>(n / 2) * 2 * kFields;
+  for (; from != pairsEnd; to += 2 * kWidth, from += 2 * kFields) {
+    to[0] = 1;
+    std::memcpy(to + 1, from, kFields * sizeof(int32_t));
+    to[kWidth] = 1;
+    std::memcpy(to + kWidth + 1, from + kFields, kFields * sizeof(int32_t));
+  }
+  if (n % 2 != 0) {
     to[0] = 1;
     std::memcpy(to + 1, from, kFields * sizeof(int32_t));
   }
@@ -209,9 +217,8 @@ bool T_SymRecordTable::Create(MorunaIterator* t, const MorunaPath* p, const char
   return true;
 }
 
-void T_SymRecordTable::Close() {
-  records.Close();
-  if (iterator_ != nullptr) Moruna_Free_t(iterator_);
+void T_SymRecordTable::FreeIterator() {
+  Moruna_Free_t(iterator_);
   iterator_ = nullptr;
 }
 
@@ -273,7 +280,7 @@ bool T_SymRecordCache::Create(MorunaIterator* t, const MorunaPath* p, const char
   return false;
 }
 
-void T_SymRecordCache::Close() {
+void T_SymRecordCache::CloseOpen() {
   FreeBuffer();
   // A hint belongs to the table it was taken from.
   freeHint = -1;

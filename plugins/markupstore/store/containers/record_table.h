@@ -53,7 +53,10 @@ class T_SymRecordTable {
   /// was made is removed again); the table stays closed then.
   bool Create(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t width);
   /// Frees the iterators; the node stays. Nothing when closed.
-  void Close();
+  void Close() {
+    records.Close();
+    if (iterator_ != nullptr) FreeIterator();
+  }
   /// Removes the table's node with its content, then closes. Nothing when closed.
   void Delete();
 
@@ -65,6 +68,9 @@ class T_SymRecordTable {
   T_SymIntVector records;
 
  protected:
+  // Lets go of the directory's iterator (not null).
+  void FreeIterator();
+
   MorunaIterator* iterator_ = nullptr;
 };
 
@@ -92,7 +98,11 @@ class T_SymRecordCache : public T_SymRecordTable {
   /// removed).
   bool Create(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t fields);
   /// Frees the buffer, then closes the table. Nothing more when closed.
-  void Close();
+  void Close() {
+    // Every open and make closes first, and so does the destructor of a cache closed already: a
+    // closed cache has no buffer, no hint and no free records to forget.
+    if (iterator_ != nullptr || buffer != nullptr || freeHint != -1) CloseOpen();
+  }
   /// Frees the buffer, then removes the table's node and closes.
   void Delete();
 
@@ -187,6 +197,8 @@ class T_SymRecordCache : public T_SymRecordTable {
         break;
     }
   }
+  /// Close's work on a cache that is open (or holds a buffer or a hint).
+  void CloseOpen();
   /// Brings record into the buffer unless it holds it unchanged already; false when the record
   /// cannot be read (the buffer then holds none).
   bool Load(int32_t record);

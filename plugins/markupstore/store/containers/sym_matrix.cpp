@@ -45,6 +45,13 @@ inline void CopyFewCells(const int32_t* from, int32_t n, int32_t* to) {
   }
 }
 
+// Whether the element at held begins with the head of a one-cell inline row (given as one word).
+[[gnu::always_inline]] inline bool OneCellHeadAt(const int32_t* held, uint64_t oneCellHead) {
+  uint64_t head;
+  std::memcpy(&head, held, sizeof head);
+  return __builtin_expect(head == oneCellHead, 1);
+}
+
 // The block store's copies go through a fixed buffer of this many ints.
 constexpr int32_t kCopyPiece = 64;
 
@@ -119,7 +126,7 @@ void T_SymBlockStore::OpenMembers() {
   }
 }
 
-void T_SymBlockStore::Close() {
+void T_SymBlockStore::CloseOpen() {
   pending_ = false;
   free_.Reset();
   counts.Close();
@@ -376,7 +383,7 @@ bool T_SymMatrix::Create(MorunaIterator* t, const MorunaPath* p, const char* s, 
   return true;
 }
 
-void T_SymMatrix::Close() {
+void T_SymMatrix::CloseOpen() {
   rows.Close();
   blocks.Close();
   FreeIterator(node);
@@ -516,6 +523,10 @@ int32_t T_SymMatrix::ReadRowElement(int32_t row, int32_t* out, int32_t max, int3
     }
     return length;
   }
+  return ReadStoredRow(row, out, max, kept);
+}
+
+int32_t T_SymMatrix::ReadStoredRow(int32_t row, int32_t* out, int32_t max, int32_t& kept) {
   RowElement element;
   if (!ReadRow(row, element)) return -1;
   const int32_t length = element.Length();
@@ -526,17 +537,71 @@ int32_t T_SymMatrix::ReadRowElement(int32_t row, int32_t* out, int32_t max, int3
   return length;
 }
 
+namespace {
+
+// The block and length fields of a one-cell row {0, 1} as one word: one compare a row.
+uint64_t OneCellHead() {
+  static_assert(kBlockField == 0 && kLengthField == 1, "the head is the first two ints");
+  const int32_t head[2] = {0, 1};
+  uint64_t word = 0;
+  std::memcpy(&word, head, sizeof word);
+  return word;
+}
+
+// Copies the cell of each element from held up to last (width ints each) to `to` while the
+// element is a one-cell inline row; false when a row of another shape stopped it.
+[[gnu::always_inline]] inline bool CopyOneCellRows(const int32_t* held, const int32_t* const last, size_t width,
+                                                   int32_t*& to) {
+  const uint64_t oneCellHead = OneCellHead();
+  // Four rows a step while all four are one-cell rows, up to a bound set once (the rows left
+  // are not counted at every step), then the rest one by one.
+  if (width == kFirstCell + 1 && last - held >= static_cast<ptrdiff_t>(4 * (kFirstCell + 1))) {
+    constexpr size_t kStep = kFirstCell + 1;
+    const int32_t* const fourLast = last - 4 * kStep;
+    for (; held <= fourLast; held += 4 * kStep) {
+      // One compare and branch a head: folding the four into one test costs more than it saves.
+      if (!OneCellHeadAt(held, oneCellHead)) break;
+      if (!OneCellHeadAt(held + kStep, oneCellHead)) break;
+      if (!OneCellHeadAt(held + 2 * kStep, oneCellHead)) break;
+      if (!OneCellHeadAt(held + 3 * kStep, oneCellHead)) break;
+      to[0] = held[kFirstCell];
+      to[1] = held[kStep + kFirstCell];
+      to[2] = held[2 * kStep + kFirstCell];
+      to[3] = held[3 * kStep + kFirstCell];
+      to += 4;
+    }
+  }
+  for (; held != last; held += width) {
+    if (!OneCellHeadAt(held, oneCellHead)) return false;
+    *to++ = held[kFirstCell];
+  }
+  return true;
+}
+
+}  // namespace
+
 int32_t T_SymMatrix::ReadSingleCellRows(int32_t first, int32_t n, int32_t* out) {
+  if (columns < 1 || first < 0 || n < 1 || first >= rows.Count()) return 0;
+  // A writer asks run after run of a page it walks in order: mostly the window that answered
+  // last holds the rows.
+  int32_t run = 0;
+  const int32_t* held = rows.HeldLastRun(first, run);
+  if (held == nullptr) return ReadSingleCellRowsAcross(first, n, out);
+  const int32_t end = first + std::min(n, rows.Count() - first);
+  const int32_t stop = std::min(end, first + run);
+  int32_t* to = out;
+  if (!CopyOneCellRows(held, held + static_cast<size_t>(stop - first) * static_cast<size_t>(rows.Width()),
+                       static_cast<size_t>(rows.Width()), to)) {
+    return static_cast<int32_t>(to - out);
+  }
+  if (stop == end) return stop - first;
+  return (stop - first) + ReadSingleCellRowsAcross(stop, end - stop, to);
+}
+
+int32_t T_SymMatrix::ReadSingleCellRowsAcross(int32_t first, int32_t n, int32_t* out) {
   if (columns < 1 || first < 0 || n < 1 || first >= rows.Count()) return 0;
   const int32_t end = first + std::min(n, rows.Count() - first);
   const size_t width = static_cast<size_t>(rows.Width());
-  // The block and length fields of a one-cell row {0, 1} as one word: one compare a row.
-  uint64_t oneCellHead = 0;
-  {
-    const int32_t head[2] = {0, 1};
-    static_assert(kBlockField == 0 && kLengthField == 1, "the head is the first two ints");
-    std::memcpy(&oneCellHead, head, sizeof oneCellHead);
-  }
   int32_t row = first;
   int32_t* to = out;
   while (row < end) {
@@ -545,24 +610,8 @@ int32_t T_SymMatrix::ReadSingleCellRows(int32_t first, int32_t n, int32_t* out) 
     const int32_t* held = rows.HeldRun(row, run);
     if (held == nullptr) break;
     const int32_t stop = std::min(end, row + run);
-    const int32_t* const last = held + static_cast<size_t>(stop - row) * width;
-    // Two rows a step while both are one-cell rows, then the odd one.
-    if (width == kFirstCell + 1) {
-      for (; last - held >= static_cast<ptrdiff_t>(2 * (kFirstCell + 1)); held += 2 * (kFirstCell + 1)) {
-        uint64_t heads[2];
-        std::memcpy(&heads[0], held, sizeof heads[0]);
-        std::memcpy(&heads[1], held + kFirstCell + 1, sizeof heads[1]);
-        if ((heads[0] ^ oneCellHead) != 0 || (heads[1] ^ oneCellHead) != 0) break;
-        to[0] = held[kFirstCell];
-        to[1] = held[kFirstCell + kFirstCell + 1];
-        to += 2;
-      }
-    }
-    for (; held != last; held += width) {
-      uint64_t head;
-      std::memcpy(&head, held, sizeof head);
-      if (head != oneCellHead) return static_cast<int32_t>(to - out);
-      *to++ = held[kFirstCell];
+    if (!CopyOneCellRows(held, held + static_cast<size_t>(stop - row) * width, width, to)) {
+      return static_cast<int32_t>(to - out);
     }
     row = stop;
   }
@@ -791,6 +840,23 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
           }
           filled = i;
           if (i == now) break;
+        } else if (inlineCells == kFewCells) {
+          // Four inline cells (the attribute lists), rows of up to four cells the rule: each
+          // element made whole in a piece of fixed size (the cells, then zeros) and stored at once,
+          // a row a step until a longer row, which is stored below.
+          constexpr size_t kFourWidth = kFirstCell + kFewCells;
+          int32_t* element = elements + static_cast<size_t>(i) * kFourWidth;
+          while (i < now && static_cast<uint32_t>(rowLengths[i]) <= static_cast<uint32_t>(kFewCells)) {
+            const int32_t n = rowLengths[i];
+            int32_t whole[kFourWidth] = {0, n, 0, 0, 0, 0};
+            CopyFewCells(next, n, whole + kFirstCell);
+            std::memcpy(element, whole, sizeof whole);
+            next += n;
+            element += kFourWidth;
+            ++i;
+          }
+          filled = i;
+          if (i == now) break;
         }
         const int32_t n = rowLengths[i];
         int32_t* element = elements + static_cast<size_t>(i) * width;
@@ -899,9 +965,12 @@ bool T_SymMatrix::Verify() {
     const int32_t now = std::min(piece, count - start);
     if (!rows.Read(start, buffer, now)) return false;
     const int32_t* const stop = buffer + static_cast<size_t>(now) * stride;
+    // A group of four one-cell rows begins below this bound (the buffer itself when the piece
+    // holds fewer rows): set once, so that a group costs one compare to bound.
+    const int32_t* const groupBound = oneInlineCell && now >= 4 ? stop - (kFourOneCell - 1) : buffer;
     for (const int32_t* element = buffer; element != stop; element += stride) {
       if (oneInlineCell) {
-        while (static_cast<size_t>(stop - element) >= kFourOneCell) {
+        while (element < groupBound) {
           uint64_t heads[4];
           for (size_t i = 0; i < 4; ++i) std::memcpy(&heads[i], element + i * (kFirstCell + 1), sizeof heads[i]);
           if (((heads[0] | heads[1] | heads[2] | heads[3]) & notInline) != 0) break;

@@ -47,7 +47,11 @@ class T_SymBlockStore {
   /// answers as the empty store it is.
   bool Create(MorunaIterator* t, const MorunaPath* p, const char* s);
   /// Frees the handle's iterators; the tree stays. Harmless on a closed store.
-  void Close();
+  void Close() {
+    // A closed store (every open and make closes first) has its members closed and nothing
+    // noted: only an open one has anything to let go of.
+    if (node != nullptr) CloseOpen();
+  }
   /// Removes the block store's node with all its blocks from the tree, then closes.
   void Delete();
   /// True while the store is open.
@@ -114,6 +118,8 @@ class T_SymBlockStore {
     if (pending_) OpenMembers();
   }
   void OpenMembers();
+  // Close's work on an open store.
+  void CloseOpen();
 
   MorunaIterator* node;     // iterator inside the store's directory, null while closed
   T_SymIntVector counts;    // "cnt": one use count per block
@@ -141,7 +147,10 @@ class T_SymMatrix {
   /// empty block store, and opens it. False, and closed, when any part cannot be made.
   bool Create(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t columns);
   /// Frees the handle's iterators; the tree and the level binding stay as they are.
-  void Close();
+  void Close() {
+    // Closed already (every open and make closes first): its row vector and block store are.
+    if (node != nullptr) CloseOpen();
+  }
   /// Removes the matrix's node with all rows and blocks from the tree, then closes. The cells'
   /// references are not given back here (that is the cursors' `ClearAndDelete`).
   void Delete();
@@ -224,11 +233,19 @@ class T_SymMatrix {
   bool Verify();
 
  private:
+  // Close's work on an open matrix.
+  void CloseOpen();
   // One element of "mtx" as read: block, length and the inline cells (columns ints).
   struct RowElement;
   bool ReadRow(int32_t row, RowElement& element);
   // ReadInlineRow for every row.
   int32_t ReadRowElement(int32_t row, int32_t* out, int32_t max, int32_t& kept);
+  // ReadSingleCellRows over any held windows (read in as needed); apart from the call that finds
+  // its rows in the window that answered last, which then saves no registers for a call.
+  [[gnu::noinline]] int32_t ReadSingleCellRowsAcross(int32_t first, int32_t n, int32_t* out);
+  // ReadRowElement for a row no held copy answers: the element read from the tree. Apart, so that
+  // the held path takes neither its frame (the element's room) nor its saved registers.
+  [[gnu::noinline]] int32_t ReadStoredRow(int32_t row, int32_t* out, int32_t max, int32_t& kept);
   bool StoreRow(int32_t row, const RowElement& element);
   bool BuildRow(const int32_t* data, int32_t n, RowElement& element);
   bool GrowRow(RowElement& element, int32_t n);

@@ -69,7 +69,7 @@ bool T_SymIntVector::Create(MorunaIterator* t, const MorunaPath* p, const char* 
   return true;
 }
 
-void T_SymIntVector::Close() {
+void T_SymIntVector::CloseOpen() {
   if (iterator_ != nullptr) Moruna_Free_t(iterator_);
   iterator_ = nullptr;
   width_ = 0;
@@ -107,18 +107,25 @@ constexpr size_t kParkedInts = 4096;
 
 }  // namespace
 
-std::unique_ptr<T_SymIntVector::HeldWindows> T_SymIntVector::Parked(std::unique_ptr<HeldWindows> windows) {
-  thread_local T_ThreadPark<HeldWindows, kParkedHolds> park;
-  if (windows == nullptr) return park.Take();
+T_SymIntVector::HeldWindows* T_SymIntVector::Parked(HeldWindows* windows) {
+  thread_local T_ThreadKeep<HeldWindows*, kParkedHolds, &DeleteParked<HeldWindows>> park;
+  if (windows == nullptr) {
+    HeldWindows* kept = nullptr;
+    return park.Take(kept) ? kept : nullptr;
+  }
   // The windows' room is counted as they grow (ResizeWindow): no walk over them here.
-  if (windows->room <= kParkedInts) park.Put(std::move(windows));
+  if (windows->room <= kParkedInts) {
+    park.Put(windows);
+  } else {
+    delete windows;
+  }
   return nullptr;
 }
 
 void T_SymIntVector::Hold() {
   if (holds_++ > 0 || iterator_ == nullptr) return;
   // Nothing is read yet: each window comes from the tree when it is first asked for.
-  if (held_ == nullptr) held_ = Parked(nullptr);
+  if (held_ == nullptr) held_.reset(Parked(nullptr));
   if (held_ == nullptr) {
     try {
       held_ = std::make_unique<HeldWindows>();
@@ -133,13 +140,21 @@ void T_SymIntVector::Unhold() {
   if (holds_ == 0) return;
   if (--holds_ > 0) return;
   DropHeld();
-  Parked(std::move(held_));
+  Parked(held_.release());
 }
 
 void T_SymIntVector::Remember(const HeldWindow* window) {
   lastInts_ = window != nullptr ? window->ints.data() : nullptr;
   lastFirst_ = window != nullptr ? window->first : 0;
   lastElements_ = window != nullptr ? window->elements : 0;
+}
+
+void T_SymIntVector::HeldInts::Grow(size_t n) {
+  const size_t room = std::max(n, 2 * size_);
+  std::unique_ptr<int32_t[]> grown(new int32_t[room]);
+  std::copy_n(ints_.get(), size_, grown.get());
+  ints_ = std::move(grown);
+  capacity_ = room;
 }
 
 void T_SymIntVector::ResizeWindow(HeldWindow& window, size_t n) {
@@ -489,7 +504,7 @@ bool T_SymStringDir::Create(MorunaIterator* t, const MorunaPath* p, const char* 
   return true;
 }
 
-void T_SymStringDir::Close() {
+void T_SymStringDir::CloseOpen() {
   if (cursor_ != nullptr) Moruna_Free_t(cursor_);
   if (directory_ != nullptr) Moruna_Free_t(directory_);
   cursor_ = nullptr;
@@ -610,7 +625,7 @@ bool T_SymVector::Create(MorunaIterator* t, const MorunaPath* p, const char* s) 
   return true;
 }
 
-void T_SymVector::Close() {
+void T_SymVector::CloseOpen() {
   CloseNode();
   ForgetCaches();
 }
@@ -638,6 +653,8 @@ void T_SymVector::Delete() {
   }
   Close();
 }
+
+void T_SymVector::ForgetAhead() { windows_->Forget(); }
 
 int32_t T_SymVector::Add(const char* text) {
   int32_t uses = 0;
@@ -668,16 +685,20 @@ int32_t T_SymVector::Add(const char* text) {
 
   const int32_t slots = SlotCount();
   int32_t slot = freeHint;
-  if (slot >= 0 && slot < slots) {
-    // The hint is trusted only as far as the stored count agrees: a slot in use is never
-    // written over, whoever took it behind the vector's back.
-    int32_t used = 1;
-    if (!ReadCount(slot, used) || used != 0) slot = -1;
-  } else if (slot != slots) {
-    slot = -1;
+  // A hint naming the slot after the last is the rule while a page is built (each append leaves
+  // it so): that append needs no look at the other cases.
+  if (slot != slots) {
+    if (slot >= 0 && slot < slots) {
+      // The hint is trusted only as far as the stored count agrees: a slot in use is never
+      // written over, whoever took it behind the vector's back.
+      int32_t used = 1;
+      if (!ReadCount(slot, used) || used != 0) slot = -1;
+    } else {
+      slot = -1;
+    }
+    // The free slots are learnt from the stored counts; a held slot is never free.
+    if (slot < 0) slot = StoreHeld() ? TakeFreeElement(counts, free_) : -1;
   }
-  // The free slots are learnt from the stored counts; a held slot is never free.
-  if (slot < 0) slot = StoreHeld() ? TakeFreeElement(counts, free_) : -1;
 
   if (slot >= 0 && slot != slots) {
     if (!WriteCount(slot, 1)) {
@@ -804,19 +825,31 @@ void T_SymVector::Remove(int32_t index) {
   indexKnown_ = false;
 }
 
+namespace {
+
+// Whether the member the cursor stands on holds exactly the text, read into buffer (room for the
+// length and the terminator): a longer stored text does not fit and fails the read.
+[[gnu::always_inline]] inline bool CursorHoldsText(MorunaIterator* cursor, const char* text, size_t length,
+                                                 char* buffer) {
+  return Moruna_ReadString_tpssi(cursor, nullptr, nullptr, buffer, static_cast<int32_t>(length) + 1) != 0 &&
+         std::strlen(buffer) == length && std::memcmp(buffer, text, length) == 0;
+}
+
+// CursorHoldsText for a text too long for the stack, with room of its own (apart, so that the
+// usual short text pays for no string object).
+[[gnu::noinline]] bool CursorHoldsLongText(MorunaIterator* cursor, const char* text, size_t length) {
+  PString large(PStringCapacity{static_cast<uint32_t>(length)});
+  return CursorHoldsText(cursor, text, length, large.text());
+}
+
+}  // namespace
+
 bool T_SymVector::HoldsText(int32_t index, const char* text, size_t length, int32_t& used) {
   used = 0;
   if (!HasSlot(index) || !ReadCount(index - 1, used) || used < 1 || !strings.StepTo(index - 1)) return false;
-  // A buffer of exactly the length: a longer stored text does not fit and fails the read.
+  if (length > static_cast<size_t>(kSmallText)) return CursorHoldsLongText(strings.Cursor(), text, length);
   char small[kSmallText + 1];
-  PString large;
-  char* buffer = small;
-  if (length > static_cast<size_t>(kSmallText)) {
-    large = PString(PStringCapacity{static_cast<uint32_t>(length)});
-    buffer = large.text();
-  }
-  return Moruna_ReadString_tpssi(strings.Cursor(), nullptr, nullptr, buffer, static_cast<int32_t>(length) + 1) != 0 &&
-         std::strlen(buffer) == length && std::memcmp(buffer, text, length) == 0;
+  return CursorHoldsText(strings.Cursor(), text, length, small);
 }
 
 bool T_SymVector::LearnIndex() {
@@ -955,11 +988,14 @@ PString T_SymVector::GetString(int32_t index, const char* def) {
   return strings.GetString(index - 1, def);
 }
 
-std::unique_ptr<T_SymVector::AheadWindows> T_SymVector::ParkedAhead(std::unique_ptr<AheadWindows> windows) {
+T_SymVector::AheadWindows* T_SymVector::ParkedAhead(AheadWindows* windows) {
   // A page is written holding its names and texts: two are kept.
-  thread_local T_ThreadPark<AheadWindows, 2> park;
-  if (windows == nullptr) return park.Take();
-  park.Put(std::move(windows));
+  thread_local T_ThreadKeep<AheadWindows*, 2, &DeleteParked<AheadWindows>> park;
+  if (windows == nullptr) {
+    AheadWindows* kept = nullptr;
+    return park.Take(kept) ? kept : nullptr;
+  }
+  park.Put(windows);
   return nullptr;
 }
 
@@ -967,12 +1003,12 @@ void T_SymVector::Unhold() {
   if (textHolds_ == 0) return;
   if (--textHolds_ > 0 || windows_ == nullptr) return;
   windows_->Forget();
-  ParkedAhead(std::move(windows_));
+  ParkedAhead(windows_.release());
 }
 
 const char* T_SymVector::HeldText(int32_t index, int32_t& size) {
   if (windows_ == nullptr) {
-    windows_ = ParkedAhead(nullptr);
+    windows_.reset(ParkedAhead(nullptr));
     if (windows_ == nullptr) windows_.reset(new (std::nothrow) AheadWindows);
     if (windows_ == nullptr) return nullptr;
     windows_->Forget();

@@ -53,7 +53,12 @@ class T_SymIntVector {
   /// for example when a member of that name exists already.
   bool Create(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t width);
   /// Frees the iterator; width and count become 0. The node stays. Nothing when closed.
-  void Close();
+  void Close() {
+    // The containers close their vectors again and again (before every open and make, from their
+    // own closes and from the destructors): a closed vector has its numbers reset already by the
+    // closing that left it so, and only a hold that outlived it leaves anything to let go of.
+    if (iterator_ != nullptr || held_ != nullptr) CloseOpen();
+  }
   /// Removes the node from the tree, then closes. Nothing when closed.
   void Delete();
 
@@ -115,11 +120,25 @@ class T_SymIntVector {
     return ints;
   }
 
+  /// HeldRun answered by the window that answered last alone, without a call: null (run 0) when
+  /// that window does not hold the element.
+  const int32_t* HeldLastRun(int32_t element, int32_t& run) const {
+    const uint32_t at = static_cast<uint32_t>(element) - static_cast<uint32_t>(lastFirst_);
+    if (at >= static_cast<uint32_t>(lastElements_)) {
+      run = 0;
+      return nullptr;
+    }
+    run = lastElements_ - static_cast<int32_t>(at);
+    return lastInts_ + static_cast<size_t>(at) * static_cast<size_t>(width_);
+  }
+
   /// Elements per held window (a power of two) and windows kept per held vector.
   static constexpr int32_t kHeldWindow = 1024;
   static constexpr int32_t kHeldWindows = 8;
 
  private:
+  /// Close's work on a vector open or holding windows.
+  void CloseOpen();
   /// Re-reads the element count from the node (0 when its size cannot be read).
   void Recount();
   // Recount before a change placed from the end: the count was taken at the opening, and another
@@ -140,27 +159,33 @@ class T_SymIntVector {
   void DropHeld();
 
   // Room for ints that are always written before they are read (from the tree, or by the change
-  // a window follows): taken without setting them to zero first.
-  template <class T>
-  struct UnsetAllocator : std::allocator<T> {
-    UnsetAllocator() = default;
-    template <class U>
-    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
-    template <class U>
-    void construct(U* at) noexcept {
-      ::new (static_cast<void*>(at)) U;
+  // a window follows): taken without setting them to zero first. Sized as a vector sizes itself
+  // (growth to at least twice the size), without the vector's work per resize: every hold reads
+  // a window into it.
+  class HeldInts {
+   public:
+    int32_t* data() const { return ints_.get(); }
+    size_t size() const { return size_; }
+    size_t capacity() const { return capacity_; }
+    void clear() { size_ = 0; }
+    // n ints, the first of them as they were (throws std::bad_alloc when room cannot be had).
+    void resize(size_t n) {
+      if (n > capacity_) Grow(n);
+      size_ = n;
     }
-    template <class U, class... Args>
-    void construct(U* at, Args&&... args) {
-      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-    }
+
+   private:
+    void Grow(size_t n);
+    std::unique_ptr<int32_t[]> ints_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
   };
   // The elements first .. first + elements - 1 (first a multiple of kHeldWindow) as read or
   // followed since; elements 0: the window holds nothing.
   struct HeldWindow {
     int32_t first = 0;
     int32_t elements = 0;
-    std::vector<int32_t, UnsetAllocator<int32_t>> ints;
+    HeldInts ints;
   };
   struct HeldWindows {
     HeldWindow windows[kHeldWindows];
@@ -173,7 +198,9 @@ class T_SymIntVector {
   // are small: a page holds a few short vectors at a time, and taking and giving back their room
   // for each page cost more than reading them. With windows: keeps them when there is room (else
   // they are freed) and returns null; without: a kept one, or null.
-  static std::unique_ptr<HeldWindows> Parked(std::unique_ptr<HeldWindows> windows);
+  // Plain pointers in and out: every hold takes and gives back its windows here, and a smart
+  // pointer passed by value costs a temporary and its destruction each way.
+  static HeldWindows* Parked(HeldWindows* windows);
   // Held when the last window does not hold the element: another window, or one read anew.
   const int32_t* HeldMiss(int32_t element);
   // The window holding the element's window start, or null.
@@ -240,7 +267,10 @@ class T_SymStringDir {
   /// Makes an anonymous directory at (t, p, s), then Open. False (closed) on failure.
   bool Create(MorunaIterator* t, const MorunaPath* p, const char* s);
   /// Frees both iterators; the node stays. Nothing when closed.
-  void Close();
+  void Close() {
+    // Closed already (as before every open and make): the place was forgotten then.
+    if (directory_ != nullptr || cursor_ != nullptr) CloseOpen();
+  }
   /// Removes the directory with all its members, then closes. Nothing when closed.
   void Delete();
 
@@ -275,6 +305,8 @@ class T_SymStringDir {
   PString GetString(int32_t position, const char* def);
 
  private:
+  // Close's work on an open directory.
+  void CloseOpen();
   // Members stepped over rather than sought: a step costs a fraction of a seek.
   static constexpr uint32_t kStepsAhead = 3;
   // The cursor goes on by steps members (0: it stays).
@@ -308,7 +340,11 @@ class T_SymVector {
   /// the vector is closed then.
   bool Create(MorunaIterator* t, const MorunaPath* p, const char* s);
   /// Frees the iterators; the node stays. freeHint becomes -1.
-  void Close();
+  void Close() {
+    // Every open and make closes first, mostly a vector closed already: one whose closing left
+    // nothing behind (no hint, no texts read ahead, nothing learnt of its slots) is left alone.
+    if (iterator_ != nullptr || freeHint != -1 || windows_ != nullptr || indexKnown_ || free_.Known()) CloseOpen();
+  }
   /// Removes the vector's node with its content, then closes. Nothing when closed.
   void Delete();
 
@@ -440,14 +476,19 @@ class T_SymVector {
   const char* HeldText(int32_t index, int32_t& size);
   /// Forgets the texts read ahead (the vector changed).
   void DropAhead() {
-    if (windows_ != nullptr) windows_->Forget();
+    if (windows_ != nullptr) ForgetAhead();
   }
+  // Out of line: every Add drops the texts read ahead, and a vector is seldom held while texts are
+  // added to it.
+  [[gnu::noinline]] void ForgetAhead();
   /// Find without the index: the walk over the stored texts.
   int32_t SearchStored(const char* text, size_t length, int32_t& used);
   /// Forgets the index and the free slots (the vector was opened, made or closed).
   void ForgetCaches();
   /// Close's part that stores the held counts and lets go of the node.
   void CloseNode();
+  /// Close's work on a vector that is open or keeps anything of an earlier opening.
+  void CloseOpen();
 
   MorunaIterator* iterator_ = nullptr;
   T_FreeSlots free_;
@@ -499,8 +540,8 @@ class T_SymVector {
   std::unique_ptr<AheadWindows> windows_;  // taken by the first held View, given back with the last Unhold
   // The room of a hold that ended is kept for the next one on this thread (a page holds its names
   // and texts while it is written): with room, keeps it when there is place (else frees it) and
-  // returns null; without, a kept one or null.
-  static std::unique_ptr<AheadWindows> ParkedAhead(std::unique_ptr<AheadWindows> windows);
+  // returns null; without, a kept one or null. Plain pointers, as T_SymIntVector::Parked takes.
+  static AheadWindows* ParkedAhead(AheadWindows* windows);
   int32_t textHolds_ = 0;
   bool holdCounts_ = false;
   bool indexKnown_ = false;

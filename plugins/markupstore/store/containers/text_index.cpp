@@ -18,14 +18,16 @@ void T_TextIndex::Keep(std::unique_ptr<Entry[]> table, size_t room) {
   kept_.Put(KeptTable{table.release(), room});
 }
 
-std::unique_ptr<T_TextIndex::Entry[]> T_TextIndex::TakeKept(size_t room, size_t* keptRoom) {
+bool T_TextIndex::TakeSmallest(KeptTables& park, size_t room, KeptTable& kept) {
   // The smallest that fits: the whole table is cleared, so a larger one costs its room again.
+  return park.TakeBest(
+      kept, [room](const KeptTable& item) { return item.room >= room; },
+      [](const KeptTable& a, const KeptTable& b) { return a.room < b.room; });
+}
+
+std::unique_ptr<T_TextIndex::Entry[]> T_TextIndex::TakeKept(size_t room, size_t* keptRoom) {
   KeptTable kept{};
-  if (!kept_.TakeBest(
-          kept, [room](const KeptTable& item) { return item.room >= room; },
-          [](const KeptTable& a, const KeptTable& b) { return a.room < b.room; })) {
-    return nullptr;
-  }
+  if (!TakeSmallest(kept_, room, kept)) return nullptr;
   *keptRoom = kept.room;
   return std::unique_ptr<Entry[]>(kept.table);
 }

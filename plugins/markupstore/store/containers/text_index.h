@@ -74,8 +74,9 @@ class T_TextIndex {
   /// line: a page files most of its new texts this way, right after the walk that found none.
   bool Insert(uint32_t hash, int32_t slot, const Place& place) {
     // The place is the end of the walk, a new entry: only while the table stays at most half full.
-    if (place.highest < 0 || place.version != version_ || slot <= place.highest || room_ == 0 ||
-        2 * (used_ + 1) > room_) {
+    // A place is noted only in a table with room, and any change of the table since (a clearing
+    // that gave the room back included) moves the version: a current place needs no look at it.
+    if (place.highest < 0 || place.version != version_ || slot <= place.highest || 2 * (used_ + 1) > room_) {
       return Insert(hash, slot);
     }
     table_[place.at] = Entry{hash, slot};
@@ -160,6 +161,9 @@ class T_TextIndex {
   };
   static void ReleaseKept(KeptTable kept) { delete[] kept.table; }
   using KeptTables = T_ThreadKeep<KeptTable, 4, &ReleaseKept>;
+  // TakeKept's choice, on the thread's park looked up once by the caller: in line, the park's
+  // address was looked up again for every kept table compared.
+  [[gnu::noinline]] static bool TakeSmallest(KeptTables& park, size_t room, KeptTable& kept);
   static thread_local KeptTables kept_;
   size_t Mask() const { return room_ - 1; }
 

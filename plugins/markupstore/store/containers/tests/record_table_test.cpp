@@ -332,36 +332,39 @@ TEST_F(T_SymRecordCacheTest, NewRunStoresWhatNewsInARowStore) {
       {"freed, no data", 12, {7, 3}, false, true, 3},
   };
   int32_t serial = 0;
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    const std::string one = "single" + std::to_string(serial);
-    const std::string all = "run" + std::to_string(serial);
-    ++serial;
-    T_SymRecordCache single;
-    T_SymRecordCache run;
-    ASSERT_TRUE(single.Create(root, nullptr, one.c_str(), 3));
-    ASSERT_TRUE(run.Create(root, nullptr, all.c_str(), 3));
-    for (T_SymRecordCache* c : {&single, &run}) {
-      for (int32_t r = 1; r <= k.before; ++r) ASSERT_EQ(c->New(0, nullptr, 0), r);
-      for (int32_t r : k.released) c->Release(r);
-      if (k.dropHint) c->freeHint = -1;
+  // The page's tables hold 3, 4 and 5 fields (laid out by widths of their own), others any number.
+  for (const int32_t fieldCount : {3, 4, 5, 7}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(k.name) + ", " + std::to_string(fieldCount) + " fields");
+      const std::string one = "single" + std::to_string(serial);
+      const std::string all = "run" + std::to_string(serial);
+      ++serial;
+      T_SymRecordCache single;
+      T_SymRecordCache run;
+      ASSERT_TRUE(single.Create(root, nullptr, one.c_str(), fieldCount));
+      ASSERT_TRUE(run.Create(root, nullptr, all.c_str(), fieldCount));
+      for (T_SymRecordCache* c : {&single, &run}) {
+        for (int32_t r = 1; r <= k.before; ++r) ASSERT_EQ(c->New(0, nullptr, 0), r);
+        for (int32_t r : k.released) c->Release(r);
+        if (k.dropHint) c->freeHint = -1;
+      }
+      Ints data;
+      for (int32_t i = 0; i < k.n * fieldCount; ++i) data.push_back(1000 + i);
+      const int32_t* fields = k.nullData ? nullptr : data.data();
+      Ints expected;
+      for (int32_t i = 0; i < k.n; ++i) {
+        expected.push_back(k.nullData ? single.New(0, nullptr, 0) : single.New(0, fields + i * fieldCount, fieldCount));
+      }
+      Ints got(static_cast<size_t>(k.n), 0);
+      ASSERT_EQ(run.NewRun(fields, k.n, got.data()), k.n);
+      EXPECT_EQ(got, expected);
+      EXPECT_EQ(run.RecordCount(), single.RecordCount());
+      EXPECT_EQ(run.freeHint, single.freeHint);
+      for (int32_t r = 1; r <= single.RecordCount(); ++r) {
+        EXPECT_EQ(Stored(all.c_str(), r, fieldCount + 1), Stored(one.c_str(), r, fieldCount + 1)) << "record " << r;
+      }
+      for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(run.New(0, nullptr, 0), single.New(0, nullptr, 0)) << "new " << i;
     }
-    Ints data;
-    for (int32_t i = 0; i < k.n * 3; ++i) data.push_back(1000 + i);
-    const int32_t* fields = k.nullData ? nullptr : data.data();
-    Ints expected;
-    for (int32_t i = 0; i < k.n; ++i) {
-      expected.push_back(k.nullData ? single.New(0, nullptr, 0) : single.New(0, fields + i * 3, 3));
-    }
-    Ints got(static_cast<size_t>(k.n), 0);
-    ASSERT_EQ(run.NewRun(fields, k.n, got.data()), k.n);
-    EXPECT_EQ(got, expected);
-    EXPECT_EQ(run.RecordCount(), single.RecordCount());
-    EXPECT_EQ(run.freeHint, single.freeHint);
-    for (int32_t r = 1; r <= single.RecordCount(); ++r) {
-      EXPECT_EQ(Stored(all.c_str(), r, 4), Stored(one.c_str(), r, 4)) << "record " << r;
-    }
-    for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(run.New(0, nullptr, 0), single.New(0, nullptr, 0)) << "new " << i;
   }
   T_SymRecordCache c;
   ASSERT_TRUE(c.Create(root, nullptr, "bgmtx", 3));
@@ -816,6 +819,10 @@ TEST_F(T_SymRecordCacheTest, ClosedCacheFailsQuietly) {
   EXPECT_EQ(DumpOf(c), "--empty--\n");
   EXPECT_FALSE(c.Create(root, nullptr, "none", 0));
   EXPECT_EQ(Moruna_IsExists_tps(root, nullptr, "none"), 0);
+  // A hint given to a closed cache goes with its next closing, as an open cache's does.
+  c.freeHint = 2;
+  c.Close();
+  EXPECT_EQ(c.freeHint, -1);
 }
 
 }  // namespace

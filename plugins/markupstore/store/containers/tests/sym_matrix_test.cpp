@@ -527,8 +527,19 @@ TEST_F(SymMatrixTest, SingleCellRowsReadAsRowByRow) {
           if (m.RowBlock(row) != 0 || m.ReadInlineRow(row, &cell, 1, kept) != 1 || kept != 1) break;
           expected.push_back(cell);
         }
-        const int32_t got = m.ReadSingleCellRows(first, n, out);
-        EXPECT_EQ(Ints(out, out + std::max(got, 0)), expected) << columns << " columns, row " << first << ", n " << n;
+        // The walk above left a later window as the one answering last; the read again with the
+        // first row's window answering last (a writer's run after run), whose rows may go on into
+        // the next window.
+        for (const bool primed : {false, true}) {
+          if (primed) {
+            int32_t cell = 0;
+            int32_t kept = -1;
+            m.ReadInlineRow(first, &cell, 1, kept);
+          }
+          const int32_t got = m.ReadSingleCellRows(first, n, out);
+          EXPECT_EQ(Ints(out, out + std::max(got, 0)), expected)
+              << columns << " columns, row " << first << ", n " << n << (primed ? ", primed" : "");
+        }
       }
     }
     EXPECT_EQ(m.ReadSingleCellRows(count, 5, out), 0);

@@ -935,6 +935,10 @@ TEST_F(T_SymVectorTest, ClosedVectorFailsQuietly) {
   v.Remove(1);
   v.Delete();
   EXPECT_EQ(DumpOf(v), "--empty--\n");
+  // A hint given to a closed vector goes with its next closing, as an open vector's does.
+  v.freeHint = 2;
+  v.Close();
+  EXPECT_EQ(v.freeHint, -1);
 }
 
 TEST_F(T_SymVectorTest, DumpListsSlotsWithTheirColours) {
