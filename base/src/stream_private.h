@@ -8,8 +8,10 @@
 #include "base/stream.h"
 
 /// Stream_Open of a file that must not exist yet, for writing ("wb" with exclusive creation).
-/// Null on failure (error number 201 with system code 183 when the name exists).
-Stream* Stream_OpenNew(const char* name);
+/// Null on failure (error number 201 with system code 183 when the name exists). hostForm: name
+/// is in the host's form already (Plat_ToHostPath), for a caller that converted it for calls of
+/// its own.
+Stream* Stream_OpenNew(const char* name, bool hostForm);
 /// Frees the buffer that the last closed stream left for the next one (none is kept afterwards
 /// until a stream closes again).
 void Stream_FreeSpareBuffer();

@@ -97,6 +97,10 @@ void Abandon(int fd) {
 PlatFile Plat_OpenFile(const char* name, PlatAccess access, PlatCreate create) {
   std::string host;
   if (!Host(name, host)) return nullptr;
+  return Plat_OpenHostFile(host.c_str(), access, create);
+}
+
+PlatFile Plat_OpenHostFile(const char* host, PlatAccess access, PlatCreate create) {
   if (access == PlatAccess::Read && create == PlatCreate::TruncateExisting) {
     FailWith(PLAT_ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -106,7 +110,7 @@ PlatFile Plat_OpenFile(const char* name, PlatAccess access, PlatCreate create) {
   int flags = AccessFlags(access) | CreateFlags(create) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   int fd;
   do {
-    fd = Sys_Open(host.c_str(), flags, 0666);
+    fd = Sys_Open(host, flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     // A pipe without a reader refuses a non-blocking writer; it is no file either way.
@@ -330,11 +334,11 @@ uint32_t Plat_GetFileAttributes(const char* name) {
   return Plat_GetFileAttributesAndMode(name, &mode);
 }
 
-uint32_t Plat_GetFileAttributesAndMode(const char* name, uint32_t* mode) {
-  std::string host;
-  if (!Host(name, host)) return PLAT_INVALID_ATTRIBUTES;
+namespace {
+
+uint32_t HostAttributesAndMode(const char* host, uint32_t* mode) {
   struct stat st {};
-  if (Sys_Stat(host.c_str(), &st) != 0) {
+  if (Sys_Stat(host, &st) != 0) {
     FailErrno();
     return PLAT_INVALID_ATTRIBUTES;
   }
@@ -342,24 +346,37 @@ uint32_t Plat_GetFileAttributesAndMode(const char* name, uint32_t* mode) {
   return AttributesOf(st);
 }
 
+}  // namespace
+
+uint32_t Plat_GetFileAttributesAndMode(const char* name, uint32_t* mode) {
+  std::string host;
+  if (!Host(name, host)) return PLAT_INVALID_ATTRIBUTES;
+  return HostAttributesAndMode(host.c_str(), mode);
+}
+
 uint32_t Plat_LookAndHold(const char* name, uint32_t* mode, PlatHold* hold) {
   *hold = nullptr;
   std::string host;
   if (!Host(name, host)) return PLAT_INVALID_ATTRIBUTES;
+  return Plat_LookAndHoldHost(host.c_str(), mode, hold);
+}
+
+uint32_t Plat_LookAndHoldHost(const char* host, uint32_t* mode, PlatHold* hold) {
+  *hold = nullptr;
   // A name that is not there is answered as by the plain look; any other failure of the hold (no
   // descriptor to be had, say) leaves the plain look, without a hold.
-  const auto withoutHold = [name, mode]() {
-    if (errno != ENOENT && errno != ENOTDIR) return Plat_GetFileAttributesAndMode(name, mode);
+  const auto withoutHold = [host, mode]() {
+    if (errno != ENOENT && errno != ENOTDIR) return HostAttributesAndMode(host, mode);
     FailErrno();
     return PLAT_INVALID_ATTRIBUTES;
   };
   // The hold is taken first and looked at through its descriptor, which walks the path once where
   // a look and then a hold would walk it twice.
-  const int held = Sys_OpenPath(host.c_str());
+  const int held = Sys_OpenPath(host);
   if (held < 0) return withoutHold();
   struct stat st {};
   // A symbolic link is held itself (a rename replaces the link), but looked at through.
-  if (Sys_Fstat(held, &st) != 0 || (S_ISLNK(st.st_mode) && Sys_Stat(host.c_str(), &st) != 0)) {
+  if (Sys_Fstat(held, &st) != 0 || (S_ISLNK(st.st_mode) && Sys_Stat(host, &st) != 0)) {
     const int cause = errno;
     Sys_Release(held);
     errno = cause;
@@ -526,43 +543,47 @@ bool Plat_ReplaceFile(const char* from, const char* to) {
 // wait; over files already on the disk, the plain rename waits 100-150 us per file beyond its
 // processor time, which the exchange leaves to the helper, in parallel with the next page.
 bool Plat_ReplaceFileUnchecked(const char* from, const char* to, bool targetIsFile, PlatHold hold) {
+  std::string hostFrom;
+  std::string hostTo;
+  if (!Host(from, hostFrom) || !Host(to, hostTo)) {
+    Plat_DropHold(hold);
+    return false;
+  }
+  return Plat_ReplaceHostFileUnchecked(hostFrom.c_str(), hostTo.c_str(), targetIsFile, hold);
+}
+
+bool Plat_ReplaceHostFileUnchecked(const char* hostFrom, const char* hostTo, bool targetIsFile, PlatHold hold) {
   int held = -1;
   if (hold != nullptr) {
     held = hold->fd;
     delete hold;
   }
-  std::string hostFrom;
-  std::string hostTo;
-  if (!Host(from, hostFrom) || !Host(to, hostTo)) {
-    if (held >= 0) Sys_Release(held);
-    return false;
-  }
   // No hold (the target is gone since the caller's look, or cannot be held) leaves the plain
   // rename, which reports whatever stands in its way.
-  if (held < 0 && targetIsFile) held = Sys_OpenPath(hostTo.c_str());
-  if (held < 0) return Sys_Rename(hostFrom.c_str(), hostTo.c_str()) == 0 || FailErrno();
+  if (held < 0 && targetIsFile) held = Sys_OpenPath(hostTo);
+  if (held < 0) return Sys_Rename(hostFrom, hostTo) == 0 || FailErrno();
   const auto fail = [held]() {
     const int cause = errno;
     Sys_Release(held);
     errno = cause;
     return FailErrno();
   };
-  if (Sys_Renameat2(hostFrom.c_str(), hostTo.c_str(), RENAME_EXCHANGE) == 0) {
-    if (Sys_Unlink(hostFrom.c_str()) == 0) {
+  if (Sys_Renameat2(hostFrom, hostTo, RENAME_EXCHANGE) == 0) {
+    if (Sys_Unlink(hostFrom) == 0) {
       Plat_HoldUntilReleased(held);
       return true;
     }
     // What stands under the temporary name now cannot be removed: it goes back to the target's
     // name, and the new file to its temporary name, which the caller removes.
     const int cause = errno;
-    Sys_Renameat2(hostFrom.c_str(), hostTo.c_str(), RENAME_EXCHANGE);
+    Sys_Renameat2(hostFrom, hostTo, RENAME_EXCHANGE);
     errno = cause;
     return fail();
   }
   // A file system that cannot exchange names (or a target gone since the hold) gets the plain
   // rename, and the hold keeps its worth: the old file is still freed on the helper.
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) return fail();
-  if (Sys_Rename(hostFrom.c_str(), hostTo.c_str()) != 0) return fail();
+  if (Sys_Rename(hostFrom, hostTo) != 0) return fail();
   Plat_HoldUntilReleased(held);
   return true;
 }
