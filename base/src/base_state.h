@@ -87,6 +87,9 @@ struct BaseState {
   // otherwise take its buffer from the C library's heap and give it back each time, which costs
   // more than the page's own copying into it. Freed by Base_Shutdown.
   std::atomic<uint8_t*> spareBuffer{nullptr};
+  // Likewise the block of the last stream closed (its links and fields), kept for the next one.
+  // Freed by Base_Shutdown with the buffer.
+  std::atomic<void*> spareRecord{nullptr};
 
   // The registry helpers' failure record: cleared when an operation begins, set by its first
   // failing call, read by Reg_LastErrorText after it returned.

@@ -358,7 +358,10 @@ Stream* OpenOn(const char* name, const OpenMode& parsed, Stream* stream, bool ho
 // A new stream record with its own buffer, not yet on the stream list; null (error number 12)
 // when memory runs out.
 Stream* NewStream() {
-  auto* record = static_cast<StreamRecord*>(Heap_Alloc(sizeof(StreamRecord), MEMF_CLEAR));
+  void* block = State().spareRecord.exchange(nullptr, std::memory_order_acquire);
+  if (block != nullptr) std::memset(block, 0, sizeof(StreamRecord));
+  else block = Heap_Alloc(sizeof(StreamRecord), MEMF_CLEAR);
+  auto* record = static_cast<StreamRecord*>(block);
   if (record == nullptr) {
     Errno_Set(ERRNUM_NOMEM);
     return nullptr;
@@ -383,14 +386,23 @@ void DropBuffer(uint8_t* buffer) {
   if (!State().spareBuffer.compare_exchange_strong(none, buffer, std::memory_order_release)) Heap_Free(buffer);
 }
 
+// Keeps a closed stream's block for the next stream, or frees it when one is kept already.
+void DropRecord(StreamRecord* record) {
+  void* none = nullptr;
+  if (!State().spareRecord.compare_exchange_strong(none, record, std::memory_order_release)) Heap_Free(record);
+}
+
 void DeleteStream(Stream* stream) {
   DropBuffer(stream->buffer);
-  Heap_Free(RecordOf(stream));
+  DropRecord(RecordOf(stream));
 }
 
 }  // namespace
 
-void Stream_FreeSpareBuffer() { Heap_Free(State().spareBuffer.exchange(nullptr)); }
+void Stream_FreeSpareBuffer() {
+  Heap_Free(State().spareBuffer.exchange(nullptr));
+  Heap_Free(State().spareRecord.exchange(nullptr));
+}
 
 Stream* Stream_OpenNew(const char* name, bool hostForm) {
   Stream* stream = NewStream();
@@ -435,7 +447,7 @@ int32_t Stream_Close(Stream* stream) {
   if (Has(stream, STREAM_OWNBUF)) DropBuffer(stream->buffer);
   StreamRecord* record = RecordOf(stream);
   List_Remove(&record->links);
-  Heap_Free(record);
+  DropRecord(record);
   return result;
 }
 

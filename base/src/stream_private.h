@@ -1,7 +1,7 @@
 // stream_private.h — stream operations for the base library's own modules, not for callers.
 //
 // The safe-replace helper must create its temporary file exclusively, which no mode string of
-// Stream_Open expresses; the shut-down gives back the buffer kept for the next stream.
+// Stream_Open expresses; the shut-down gives back the buffer and block kept for the next stream.
 #ifndef BASE_SRC_STREAM_PRIVATE_H
 #define BASE_SRC_STREAM_PRIVATE_H
 
@@ -12,8 +12,8 @@
 /// is in the host's form already (Plat_ToHostPath), for a caller that converted it for calls of
 /// its own.
 Stream* Stream_OpenNew(const char* name, bool hostForm);
-/// Frees the buffer that the last closed stream left for the next one (none is kept afterwards
-/// until a stream closes again).
+/// Frees the buffer and the block that the last closed stream left for the next one (none is kept
+/// afterwards until a stream closes again).
 void Stream_FreeSpareBuffer();
 
 #endif  // BASE_SRC_STREAM_PRIVATE_H
