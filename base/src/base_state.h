@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "base/allocator.h"
 #include "base/debug.h"
@@ -75,6 +76,10 @@ struct BaseState {
   PendingWrite* pending = nullptr;
   bool sync = true;
   uint32_t tempCounter = 0;
+  // The host's form of the target being begun (one at a time, like the rest of the helper): made
+  // on first use and kept with its room, since a page's path would otherwise take a heap block per
+  // page. Freed by Base_Shutdown (SafeWrite_FreeScratch), made again if a save comes after it.
+  std::string* hostScratch = nullptr;
 
   // The file-handle table and the stream list (stream.cpp). The I/O mutex is made by
   // IoMutex_Create at attach and closed by IoMutex_Close at detach; StdStreams_Init fills slots
@@ -105,6 +110,9 @@ extern constinit BaseState g_baseState;
 
 /// The one way to the base library's state.
 inline BaseState& Base_State() { return g_baseState; }
+
+/// Frees the scratch string of the safe-replace helper (safefile.cpp).
+void SafeWrite_FreeScratch();
 
 }  // namespace base_detail
 

@@ -5,6 +5,7 @@
 #include "base/safefile.h"
 
 #include <cstring>
+#include <new>
 #include <random>
 #include <string>
 
@@ -97,12 +98,6 @@ void WriteTempSuffix(char* at, uint32_t tag) {
 
 constexpr size_t kSuffix = 12;  // ".~vx" and 8 hex digits
 
-// The host's form of a target, kept between pages so that its room is not taken anew each time.
-std::string& HostScratch() {
-  static thread_local std::string host;
-  return host;
-}
-
 // A record for target (and host, its host form, when it has one) with room for both temporary
 // names behind it; null when memory runs out.
 PendingWrite* NewRecord(const char* target, const std::string* host) {
@@ -144,8 +139,13 @@ Stream* BeginReplace(const char* target, bool fileOnly) {
   // Every call of a replacement names its target or its temporary file, and each would convert
   // the name to the host's form again: it is converted here once. A name that cannot be converted
   // goes the way of the calls that take it as it is, which refuse it as before.
-  std::string& hostScratch = HostScratch();
-  const std::string* host = target != nullptr && Plat_ToHostPath(target, hostScratch) ? &hostScratch : nullptr;
+  // The string is kept in the state, never destroyed by the process's end: trees and settings may
+  // still be saved by detach steps that run after static and thread-local objects are gone.
+  std::string local;
+  std::string*& kept = State().hostScratch;
+  if (kept == nullptr) kept = new (std::nothrow) std::string();
+  std::string& hostForm = kept != nullptr ? *kept : local;
+  const std::string* host = target != nullptr && Plat_ToHostPath(target, hostForm) ? &hostForm : nullptr;
   uint32_t mode = 0;
   PlatHold hold = nullptr;
   const bool sync = State().sync;
@@ -206,6 +206,11 @@ Stream* BeginReplace(const char* target, bool fileOnly) {
 }
 
 }  // namespace
+
+void base_detail::SafeWrite_FreeScratch() {
+  delete State().hostScratch;
+  State().hostScratch = nullptr;
+}
 
 Stream* SafeWrite_Begin(const char* target) { return BeginReplace(target, false); }
 
