@@ -173,10 +173,9 @@ Stream* BeginReplace(const char* target, bool fileOnly) {
   // A name that exists already belongs to someone else; a few fresh tags find a free one. The
   // suffix is plain ASCII, the same in both forms of the name.
   for (int attempt = 0; attempt < 16 && stream == nullptr; ++attempt) {
-    const uint32_t tag = RandomTag();
-    WriteTempSuffix(record->temp + length, tag);
+    WriteTempSuffix(record->temp + length, RandomTag());
     if (record->hostTemp != nullptr) {
-      WriteTempSuffix(record->hostTemp + hostLength, tag);
+      std::memcpy(record->hostTemp + hostLength, record->temp + length, kSuffix + 1);
       stream = Stream_OpenNew(record->hostTemp, true);
     } else {
       stream = Stream_OpenNew(record->temp, false);
