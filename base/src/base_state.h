@@ -80,6 +80,11 @@ struct BaseState {
   // on first use and kept with its room, since a page's path would otherwise take a heap block per
   // page. Freed by Base_Shutdown (SafeWrite_FreeScratch), made again if a save comes after it.
   std::string* hostScratch = nullptr;
+  // The block of the last replacement that ended, with the bytes it has room for, kept for the
+  // next one (a page's replacement would otherwise take one from the heap and give it back).
+  // Freed by Base_Shutdown with the scratch string.
+  PendingWrite* keptWrite = nullptr;
+  size_t keptWriteSize = 0;
 
   // The file-handle table and the stream list (stream.cpp). The I/O mutex is made by
   // IoMutex_Create at attach and closed by IoMutex_Close at detach; StdStreams_Init fills slots
@@ -111,7 +116,7 @@ extern constinit BaseState g_baseState;
 /// The one way to the base library's state.
 inline BaseState& Base_State() { return g_baseState; }
 
-/// Frees the scratch string of the safe-replace helper (safefile.cpp).
+/// Frees the scratch string and the kept block of the safe-replace helper (safefile.cpp).
 void SafeWrite_FreeScratch();
 
 }  // namespace base_detail

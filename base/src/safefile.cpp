@@ -35,6 +35,7 @@ struct base_detail::PendingWrite {
   char* temp;
   char* hostTarget;
   char* hostTemp;
+  size_t size;        // bytes of the block, the names included
   bool sync;          // the temporary file is synced before the rename
   bool targetIsFile;  // the look at the begin found a file there (not a folder, a device or nothing)
   PlatHold hold;      // that file, held by the look of a replacement without a sync (else null)
@@ -62,7 +63,12 @@ class KeepErrno {
 
 void FreeRecord(PendingWrite* record) {
   Plat_DropHold(record->hold);
-  Heap_Free(record);
+  if (State().keptWrite == nullptr) {
+    State().keptWrite = record;
+    State().keptWriteSize = record->size;
+  } else {
+    Heap_Free(record);
+  }
 }
 
 // Unlinks and returns the record of the stream; null when it has none.
@@ -104,18 +110,27 @@ PendingWrite* NewRecord(const char* target, const std::string* host) {
   const size_t length = std::strlen(target);
   const size_t hostLength = host != nullptr ? host->size() : 0;
   const size_t names = 2 * (length + 1) + kSuffix + (host != nullptr ? 2 * (hostLength + 1) + kSuffix : 0);
-  void* block = Heap_Alloc(sizeof(PendingWrite) + names, 0);
-  if (block == nullptr) return nullptr;
+  size_t size = sizeof(PendingWrite) + names;
+  void* block;
+  if (State().keptWrite != nullptr && State().keptWriteSize >= size) {
+    block = State().keptWrite;
+    size = State().keptWriteSize;
+    State().keptWrite = nullptr;
+  } else {
+    block = Heap_Alloc(size, 0);
+    if (block == nullptr) return nullptr;
+  }
   auto* record = static_cast<PendingWrite*>(block);
   char* at = static_cast<char*>(block) + sizeof(PendingWrite);
-  const auto place = [&at](const char* text, size_t size, size_t room) {
+  const auto place = [&at](const char* text, size_t textLength, size_t room) {
     char* placed = at;
-    std::memcpy(placed, text, size + 1);
-    at += size + 1 + room;
+    std::memcpy(placed, text, textLength + 1);
+    at += textLength + 1 + room;
     return placed;
   };
   record->next = nullptr;
   record->stream = nullptr;
+  record->size = size;
   record->target = place(target, length, 0);
   record->temp = place(target, length, kSuffix);
   record->hostTarget = host != nullptr ? place(host->c_str(), hostLength, 0) : nullptr;
@@ -209,6 +224,8 @@ Stream* BeginReplace(const char* target, bool fileOnly) {
 void base_detail::SafeWrite_FreeScratch() {
   delete State().hostScratch;
   State().hostScratch = nullptr;
+  Heap_Free(State().keptWrite);
+  State().keptWrite = nullptr;
 }
 
 Stream* SafeWrite_Begin(const char* target) { return BeginReplace(target, false); }
