@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "base/allocator.h"
 #include "base/debug.h"
@@ -75,6 +76,15 @@ struct BaseState {
   PendingWrite* pending = nullptr;
   bool sync = true;
   uint32_t tempCounter = 0;
+  // The host's form of the target being begun (one at a time, like the rest of the helper): made
+  // on first use and kept with its room, since a page's path would otherwise take a heap block per
+  // page. Freed by Base_Shutdown (SafeWrite_FreeScratch), made again if a save comes after it.
+  std::string* hostScratch = nullptr;
+  // The block of the last replacement that ended, with the bytes it has room for, kept for the
+  // next one (a page's replacement would otherwise take one from the heap and give it back).
+  // Freed by Base_Shutdown with the scratch string.
+  PendingWrite* keptWrite = nullptr;
+  size_t keptWriteSize = 0;
 
   // The file-handle table and the stream list (stream.cpp). The I/O mutex is made by
   // IoMutex_Create at attach and closed by IoMutex_Close at detach; StdStreams_Init fills slots
@@ -87,6 +97,9 @@ struct BaseState {
   // otherwise take its buffer from the C library's heap and give it back each time, which costs
   // more than the page's own copying into it. Freed by Base_Shutdown.
   std::atomic<uint8_t*> spareBuffer{nullptr};
+  // Likewise the block of the last stream closed (its links and fields), kept for the next one.
+  // Freed by Base_Shutdown with the buffer.
+  std::atomic<void*> spareRecord{nullptr};
 
   // The registry helpers' failure record: cleared when an operation begins, set by its first
   // failing call, read by Reg_LastErrorText after it returned.
@@ -102,6 +115,9 @@ extern constinit BaseState g_baseState;
 
 /// The one way to the base library's state.
 inline BaseState& Base_State() { return g_baseState; }
+
+/// Frees the scratch string and the kept block of the safe-replace helper (safefile.cpp).
+void SafeWrite_FreeScratch();
 
 }  // namespace base_detail
 

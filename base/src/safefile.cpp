@@ -5,13 +5,16 @@
 #include "base/safefile.h"
 
 #include <cstring>
+#include <new>
 #include <random>
+#include <string>
 
 #include "base/errnum.h"
 #include "base/file.h"
 #include "base/pool.h"
 #include "base/stream.h"
 #include "platform/files.h"
+#include "platform/hostpath.h"
 #include "platform/lasterror.h"
 #include "base_state.h"
 #include "stream_private.h"
@@ -25,8 +28,14 @@ base_detail::BaseState& State() { return base_detail::Base_State(); }
 struct base_detail::PendingWrite {
   PendingWrite* next;
   Stream* stream;
+  // The names live in the record's own block, behind it. The host's forms are converted once at
+  // the begin, for the calls that would each convert them again; null when the target has none,
+  // and then every call converts (and refuses) the name itself.
   char* target;
   char* temp;
+  char* hostTarget;
+  char* hostTemp;
+  size_t size;        // bytes of the block, the names included
   bool sync;          // the temporary file is synced before the rename
   bool targetIsFile;  // the look at the begin found a file there (not a folder, a device or nothing)
   PlatHold hold;      // that file, held by the look of a replacement without a sync (else null)
@@ -52,18 +61,14 @@ class KeepErrno {
   uint32_t code_;
 };
 
-char* CopyText(const char* text, size_t extra) {
-  size_t length = std::strlen(text);
-  auto* copy = static_cast<char*>(Heap_Alloc(length + extra + 1, 0));
-  if (copy != nullptr) std::memcpy(copy, text, length + 1);
-  return copy;
-}
-
 void FreeRecord(PendingWrite* record) {
   Plat_DropHold(record->hold);
-  Heap_Free(record->target);
-  Heap_Free(record->temp);
-  Heap_Free(record);
+  if (State().keptWrite == nullptr) {
+    State().keptWrite = record;
+    State().keptWriteSize = record->size;
+  } else {
+    Heap_Free(record);
+  }
 }
 
 // Unlinks and returns the record of the stream; null when it has none.
@@ -97,6 +102,45 @@ void WriteTempSuffix(char* at, uint32_t tag) {
   at[12] = '\0';
 }
 
+constexpr size_t kSuffix = 12;  // ".~vx" and 8 hex digits
+
+// A record for target (and host, its host form, when it has one) with room for both temporary
+// names behind it; null when memory runs out.
+PendingWrite* NewRecord(const char* target, const std::string* host) {
+  const size_t length = std::strlen(target);
+  const size_t hostLength = host != nullptr ? host->size() : 0;
+  const size_t names = 2 * (length + 1) + kSuffix + (host != nullptr ? 2 * (hostLength + 1) + kSuffix : 0);
+  size_t size = sizeof(PendingWrite) + names;
+  void* block;
+  if (State().keptWrite != nullptr && State().keptWriteSize >= size) {
+    block = State().keptWrite;
+    size = State().keptWriteSize;
+    State().keptWrite = nullptr;
+  } else {
+    block = Heap_Alloc(size, 0);
+    if (block == nullptr) return nullptr;
+  }
+  auto* record = static_cast<PendingWrite*>(block);
+  char* at = static_cast<char*>(block) + sizeof(PendingWrite);
+  const auto place = [&at](const char* text, size_t textLength, size_t room) {
+    char* placed = at;
+    std::memcpy(placed, text, textLength + 1);
+    at += textLength + 1 + room;
+    return placed;
+  };
+  record->next = nullptr;
+  record->stream = nullptr;
+  record->size = size;
+  record->target = place(target, length, 0);
+  record->temp = place(target, length, kSuffix);
+  record->hostTarget = host != nullptr ? place(host->c_str(), hostLength, 0) : nullptr;
+  record->hostTemp = host != nullptr ? place(host->c_str(), hostLength, kSuffix) : nullptr;
+  record->sync = false;
+  record->targetIsFile = false;
+  record->hold = nullptr;
+  return record;
+}
+
 void RemoveTemp(const char* temp) {
   KeepErrno keep;
   File_Delete(temp);
@@ -107,11 +151,23 @@ void RemoveTemp(const char* temp) {
 // changed only where they differ. A replacement without a sync takes hold of the old file with the
 // same look, for its rename (Plat_ReplaceFileUnchecked).
 Stream* BeginReplace(const char* target, bool fileOnly) {
+  // Every call of a replacement names its target or its temporary file, and each would convert
+  // the name to the host's form again: it is converted here once. A name that cannot be converted
+  // goes the way of the calls that take it as it is, which refuse it as before.
+  // The string is kept in the state, never destroyed by the process's end: trees and settings may
+  // still be saved by detach steps that run after static and thread-local objects are gone.
+  std::string local;
+  std::string*& kept = State().hostScratch;
+  if (kept == nullptr) kept = new (std::nothrow) std::string();
+  std::string& hostForm = kept != nullptr ? *kept : local;
+  const std::string* host = target != nullptr && Plat_ToHostPath(target, hostForm) ? &hostForm : nullptr;
   uint32_t mode = 0;
   PlatHold hold = nullptr;
   const bool sync = State().sync;
-  const uint32_t attributes =
-      sync ? Plat_GetFileAttributesAndMode(target, &mode) : Plat_LookAndHold(target, &mode, &hold);
+  uint32_t attributes;
+  if (sync) attributes = Plat_GetFileAttributesAndMode(target, &mode);
+  else if (host != nullptr) attributes = Plat_LookAndHoldHost(host->c_str(), &mode, &hold);
+  else attributes = Plat_LookAndHold(target, &mode, &hold);
   const bool exists = attributes != PLAT_INVALID_ATTRIBUTES;
   if (exists && ((attributes & (PLAT_ATTR_DIRECTORY | PLAT_ATTR_READONLY)) != 0 ||
                  (fileOnly && (attributes & PLAT_ATTR_DEVICE) != 0))) {
@@ -119,26 +175,26 @@ Stream* BeginReplace(const char* target, bool fileOnly) {
     Errno_FromWin32(PLAT_ERROR_ACCESS_DENIED);
     return nullptr;
   }
-  auto* record = static_cast<PendingWrite*>(Heap_Alloc(sizeof(PendingWrite), MEMF_CLEAR));
-  constexpr size_t kSuffix = 12;  // ".~vx" and 8 hex digits
-  if (record != nullptr) {
-    record->hold = hold;
-    record->target = CopyText(target, 0);
-    record->temp = CopyText(target, kSuffix);
-  } else {
+  PendingWrite* record = NewRecord(target, host);
+  if (record == nullptr) {
     Plat_DropHold(hold);
-  }
-  if (record == nullptr || record->target == nullptr || record->temp == nullptr) {
-    if (record != nullptr) FreeRecord(record);
     Errno_Set(ERRNUM_NOMEM);
     return nullptr;
   }
+  record->hold = hold;
   const size_t length = std::strlen(target);
+  const size_t hostLength = host != nullptr ? host->size() : 0;
   Stream* stream = nullptr;
-  // A name that exists already belongs to someone else; a few fresh tags find a free one.
+  // A name that exists already belongs to someone else; a few fresh tags find a free one. The
+  // suffix is plain ASCII, the same in both forms of the name.
   for (int attempt = 0; attempt < 16 && stream == nullptr; ++attempt) {
     WriteTempSuffix(record->temp + length, RandomTag());
-    stream = Stream_OpenNew(record->temp);
+    if (record->hostTemp != nullptr) {
+      std::memcpy(record->hostTemp + hostLength, record->temp + length, kSuffix + 1);
+      stream = Stream_OpenNew(record->hostTemp, true);
+    } else {
+      stream = Stream_OpenNew(record->temp, false);
+    }
     if (stream == nullptr && Errno_GetWin32() != PLAT_ERROR_ALREADY_EXISTS) break;
   }
   if (stream == nullptr) {
@@ -164,6 +220,13 @@ Stream* BeginReplace(const char* target, bool fileOnly) {
 }
 
 }  // namespace
+
+void base_detail::SafeWrite_FreeScratch() {
+  delete State().hostScratch;
+  State().hostScratch = nullptr;
+  Heap_Free(State().keptWrite);
+  State().keptWrite = nullptr;
+}
 
 Stream* SafeWrite_Begin(const char* target) { return BeginReplace(target, false); }
 
@@ -198,8 +261,12 @@ int32_t SafeWrite_Commit(Stream* stream) {
     // The replacement gives up the hold whatever its outcome.
     const PlatHold hold = record->hold;
     record->hold = nullptr;
-    if (!(record->sync ? Plat_ReplaceFile(record->temp, record->target)
-                       : Plat_ReplaceFileUnchecked(record->temp, record->target, record->targetIsFile, hold))) {
+    bool replaced;
+    if (record->sync) replaced = Plat_ReplaceFile(record->temp, record->target);
+    else if (record->hostTarget != nullptr)
+      replaced = Plat_ReplaceHostFileUnchecked(record->hostTemp, record->hostTarget, record->targetIsFile, hold);
+    else replaced = Plat_ReplaceFileUnchecked(record->temp, record->target, record->targetIsFile, hold);
+    if (!replaced) {
       Errno_FromLastError();
       ok = false;
     }

@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "base/allocator.h"
+#include "base_state.h"
 #include "stream_private.h"
 
 namespace {
@@ -45,6 +46,7 @@ bool Base_Startup() {
 
 void Base_Shutdown() {
   Stream_FreeSpareBuffer();
+  base_detail::SafeWrite_FreeScratch();
   GlobalSmallAlloc_StaticInit(0);
   GlobalPool_StaticInit(0);
 }

@@ -255,8 +255,10 @@ void StdStreams_Exit() {
 // ---------------------------------------------------------------------------------------------
 // Handles
 
-int32_t Fd_Open(const char* name, int32_t flags, int32_t permission) {
-  (void)permission;  // the system gives new files its default permissions
+namespace {
+
+// Fd_Open of a name in the system's form, or (hostForm) already in the host's.
+int32_t OpenHandle(const char* name, int32_t flags, bool hostForm) {
   PlatAccess access = PlatAccess::Read;
   const bool append = (flags & FD_APPEND) != 0;
   switch (flags & 3) {
@@ -288,13 +290,20 @@ int32_t Fd_Open(const char* name, int32_t flags, int32_t permission) {
     Errno_Set(ERRNUM_NOMEM);
     return -1;
   }
-  PlatFile handle = Plat_OpenFile(name, access, disposition);
+  PlatFile handle = hostForm ? Plat_OpenHostFile(name, access, disposition) : Plat_OpenFile(name, access, disposition);
   if (handle == nullptr) {
     Errno_FromLastError();
     return -1;
   }
   State().fds[index] = {handle, true};
   return index;
+}
+
+}  // namespace
+
+int32_t Fd_Open(const char* name, int32_t flags, int32_t permission) {
+  (void)permission;  // the system gives new files its default permissions
+  return OpenHandle(name, flags, false);
 }
 
 int32_t Fd_Close(int32_t index) {
@@ -317,14 +326,15 @@ PlatFile Fd_GetHandle(int32_t index) {
 
 namespace {
 
-// Opens the file of a stream whose old file is released. Null on failure (the stream then has no file).
-Stream* OpenOn(const char* name, const OpenMode& parsed, Stream* stream) {
+// Opens the file of a stream whose old file is released. Null on failure (the stream then has no
+// file). hostForm: name is in the host's form already.
+Stream* OpenOn(const char* name, const OpenMode& parsed, Stream* stream, bool hostForm = false) {
   auto small = reinterpret_cast<uintptr_t>(name);
   int32_t index;
-  if (small >= 1 && small <= 3) {
+  if (!hostForm && small >= 1 && small <= 3) {
     index = static_cast<int32_t>(small - 1);
   } else {
-    index = Fd_Open(name, parsed.fdFlags, 511);
+    index = OpenHandle(name, parsed.fdFlags, hostForm);
     if (index < 0) return nullptr;
   }
   stream->handleIndex = static_cast<int16_t>(index);
@@ -348,7 +358,10 @@ Stream* OpenOn(const char* name, const OpenMode& parsed, Stream* stream) {
 // A new stream record with its own buffer, not yet on the stream list; null (error number 12)
 // when memory runs out.
 Stream* NewStream() {
-  auto* record = static_cast<StreamRecord*>(Heap_Alloc(sizeof(StreamRecord), MEMF_CLEAR));
+  void* block = State().spareRecord.exchange(nullptr, std::memory_order_acquire);
+  if (block != nullptr) std::memset(block, 0, sizeof(StreamRecord));
+  else block = Heap_Alloc(sizeof(StreamRecord), MEMF_CLEAR);
+  auto* record = static_cast<StreamRecord*>(block);
   if (record == nullptr) {
     Errno_Set(ERRNUM_NOMEM);
     return nullptr;
@@ -373,19 +386,28 @@ void DropBuffer(uint8_t* buffer) {
   if (!State().spareBuffer.compare_exchange_strong(none, buffer, std::memory_order_release)) Heap_Free(buffer);
 }
 
+// Keeps a closed stream's block for the next stream, or frees it when one is kept already.
+void DropRecord(StreamRecord* record) {
+  void* none = nullptr;
+  if (!State().spareRecord.compare_exchange_strong(none, record, std::memory_order_release)) Heap_Free(record);
+}
+
 void DeleteStream(Stream* stream) {
   DropBuffer(stream->buffer);
-  Heap_Free(RecordOf(stream));
+  DropRecord(RecordOf(stream));
 }
 
 }  // namespace
 
-void Stream_FreeSpareBuffer() { Heap_Free(State().spareBuffer.exchange(nullptr)); }
+void Stream_FreeSpareBuffer() {
+  Heap_Free(State().spareBuffer.exchange(nullptr));
+  Heap_Free(State().spareRecord.exchange(nullptr));
+}
 
-Stream* Stream_OpenNew(const char* name) {
+Stream* Stream_OpenNew(const char* name, bool hostForm) {
   Stream* stream = NewStream();
   if (stream == nullptr) return nullptr;
-  if (OpenOn(name, OpenMode{FD_WRITE | FD_CREATE | FD_EXCLUSIVE, false}, stream) == nullptr) {
+  if (OpenOn(name, OpenMode{FD_WRITE | FD_CREATE | FD_EXCLUSIVE, false}, stream, hostForm) == nullptr) {
     DeleteStream(stream);
     return nullptr;
   }
@@ -425,7 +447,7 @@ int32_t Stream_Close(Stream* stream) {
   if (Has(stream, STREAM_OWNBUF)) DropBuffer(stream->buffer);
   StreamRecord* record = RecordOf(stream);
   List_Remove(&record->links);
-  Heap_Free(record);
+  DropRecord(record);
   return result;
 }
 

@@ -401,6 +401,65 @@ TEST_F(SafeWriteTest, BeginFileRefusesWhatIsNoFile) {
   EXPECT_EQ(Entries(), before);
 }
 
+// The name of the target is given in the system's form and converted to the host's once for the
+// whole replacement; the temporary name is made in both forms. Names whose host form is longer
+// (characters beyond ASCII) or has other separators land where the plain conversion puts them,
+// the temporary file beside them, and names without a host form are refused with nothing made.
+TEST_F(SafeWriteTest, TargetNamesInBothFormsMeetTheSameFile) {
+  fs::create_directory(drive_.Host("sub"));
+  const struct {
+    const char* name;  // in the system's form, below the drive
+    const char* host;  // where the file lands, below the drive's folder; null: refused
+  } rows[] = {
+      {"plain.html", "plain.html"},
+      {"caf\xe9.html", "caf\xc3\xa9.html"},
+      {"\x80uro-\xe9t\xe9.html", "\xe2\x82\xacuro-\xc3\xa9t\xc3\xa9.html"},
+      {"sub\\page.html", "sub/page.html"},
+      {"bad:name.html", nullptr},
+      {"\x81.html", nullptr},
+  };
+  for (const int32_t sync : {1, 0}) {
+    for (const bool existing : {true, false}) {
+      for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.name << " sync " << sync << " existing " << existing);
+        SafeWrite_SetSync(sync);
+        if (row.host != nullptr && existing) drive_.Write(row.host, "old");
+        const std::vector<std::string> rootBefore = Entries();
+        Errno_Set(0);
+        Stream* stream = SafeWrite_BeginFile(Name(row.name).c_str());
+        if (row.host == nullptr) {
+          EXPECT_EQ(stream, nullptr);
+          EXPECT_EQ(Errno_Get(), ERRNUM_INVAL);
+          EXPECT_EQ(Entries(), rootBefore);
+          if (stream != nullptr) SafeWrite_Abort(stream);
+          continue;
+        }
+        ASSERT_NE(stream, nullptr);
+        const fs::path target = drive_.Host(row.host);
+        std::vector<std::string> beside;
+        for (const auto& entry : fs::directory_iterator(target.parent_path())) {
+          const std::string name = entry.path().filename().string();
+          if (name.rfind(target.filename().string() + ".~vx", 0) == 0) beside.push_back(name);
+        }
+        EXPECT_EQ(beside.size(), 1u);
+        for (const std::string& name : beside) EXPECT_EQ(name.size(), target.filename().string().size() + 12) << name;
+        EXPECT_EQ(Stream_Write("new", 1, 3, stream), 3u);
+        EXPECT_EQ(SafeWrite_Commit(stream), 0);
+        EXPECT_EQ(drive_.Read(row.host), "new");
+        size_t left = 0;
+        for (const auto& entry : fs::directory_iterator(target.parent_path())) {
+          left += entry.path().filename().string().find(".~vx") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(left, 0u);
+        fs::remove(target);
+      }
+    }
+  }
+  SafeWrite_SetSync(1);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"sub"});
+  EXPECT_EQ(NamedFilesHeld(), 0);
+}
+
 // A file finished by another writer (here the test) takes the target's place only after its sync;
 // whichever step fails, the target keeps its content and the finished file is gone.
 TEST_F(SafeWriteTest, FinishedFileReplacesTheTargetOrIsRemoved) {

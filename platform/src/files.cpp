@@ -85,6 +85,36 @@ uint32_t AttributesOf(const struct stat& st) {
   return attributes;
 }
 
+// A handle and a hold are made and let go of once per written page each: the last one let go of
+// is kept for the next instead of going back to the heap (any thread may open and close files,
+// hence the atomic hand-over). Only the handles of Plat_OpenHostFile take part: every other open
+// costs what it did.
+template <typename T>
+T* Reuse(std::atomic<T*>& spare, const T& value) {
+  T* kept = spare.exchange(nullptr, std::memory_order_acquire);
+  if (kept == nullptr) return new (std::nothrow) T(value);
+  *kept = value;
+  return kept;
+}
+
+template <typename T>
+void Keep(std::atomic<T*>& spare, T* object) {
+  T* none = nullptr;
+  if (platform_detail::Platform_State().sparesClosed.load(std::memory_order_relaxed) ||
+      !spare.compare_exchange_strong(none, object, std::memory_order_release)) {
+    delete object;
+  }
+}
+
+struct SparesRelease {
+  ~SparesRelease() {
+    platform_detail::PlatformState& state = platform_detail::Platform_State();
+    state.sparesClosed.store(true);
+    delete state.spareFile.exchange(nullptr);
+    delete state.spareHold.exchange(nullptr);
+  }
+} g_sparesRelease;
+
 // Closes a descriptor that is given up after a failure, keeping the failure's code.
 void Abandon(int fd) {
   uint32_t code = Plat_GetLastError();
@@ -94,9 +124,25 @@ void Abandon(int fd) {
 
 }  // namespace
 
+namespace {
+
+PlatFile OpenHost(const char* host, PlatAccess access, PlatCreate create, bool kept);
+
+}  // namespace
+
 PlatFile Plat_OpenFile(const char* name, PlatAccess access, PlatCreate create) {
   std::string host;
   if (!Host(name, host)) return nullptr;
+  return OpenHost(host.c_str(), access, create, false);
+}
+
+PlatFile Plat_OpenHostFile(const char* host, PlatAccess access, PlatCreate create) {
+  return OpenHost(host, access, create, true);
+}
+
+namespace {
+
+PlatFile OpenHost(const char* host, PlatAccess access, PlatCreate create, bool kept) {
   if (access == PlatAccess::Read && create == PlatCreate::TruncateExisting) {
     FailWith(PLAT_ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -106,7 +152,7 @@ PlatFile Plat_OpenFile(const char* name, PlatAccess access, PlatCreate create) {
   int flags = AccessFlags(access) | CreateFlags(create) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   int fd;
   do {
-    fd = Sys_Open(host.c_str(), flags, 0666);
+    fd = Sys_Open(host, flags, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     // A pipe without a reader refuses a non-blocking writer; it is no file either way.
@@ -143,15 +189,19 @@ PlatFile Plat_OpenFile(const char* name, PlatAccess access, PlatCreate create) {
     Abandon(fd);
     return nullptr;
   }
-  auto* file = new (std::nothrow) PlatFileObject{fd, false, disk ? PlatFileKind::Disk : PlatFileKind::Char,
-                                                  static_cast<uint32_t>(st.st_mode & 07777),
-                                                  disk && !truncates ? static_cast<int64_t>(st.st_size) : 0};
+  const PlatFileObject opened{fd, false, disk ? PlatFileKind::Disk : PlatFileKind::Char,
+                              static_cast<uint32_t>(st.st_mode & 07777),
+                              disk && !truncates ? static_cast<int64_t>(st.st_size) : 0, kept};
+  PlatFileObject* file = kept ? Reuse(platform_detail::Platform_State().spareFile, opened)
+                              : new (std::nothrow) PlatFileObject(opened);
   if (file == nullptr) {
     FailWith(PLAT_ERROR_NOT_ENOUGH_MEMORY);
     Abandon(fd);
   }
   return file;
 }
+
+}  // namespace
 
 PlatFile Plat_StdHandle(PlatStd which) {
   int index = 0;
@@ -172,7 +222,8 @@ bool Plat_CloseFile(PlatFile file) {
   if (file->standard) return true;
   int result = Sys_Close(file->fd);
   int saved = errno;
-  delete file;
+  if (file->kept) Keep(platform_detail::Platform_State().spareFile, file);
+  else delete file;
   // EINTR from close still releases the descriptor on Linux: the handle is closed.
   if (result != 0 && saved != EINTR) {
     Plat_SetLastErrorFromErrno(saved);
@@ -330,11 +381,11 @@ uint32_t Plat_GetFileAttributes(const char* name) {
   return Plat_GetFileAttributesAndMode(name, &mode);
 }
 
-uint32_t Plat_GetFileAttributesAndMode(const char* name, uint32_t* mode) {
-  std::string host;
-  if (!Host(name, host)) return PLAT_INVALID_ATTRIBUTES;
+namespace {
+
+uint32_t HostAttributesAndMode(const char* host, uint32_t* mode) {
   struct stat st {};
-  if (Sys_Stat(host.c_str(), &st) != 0) {
+  if (Sys_Stat(host, &st) != 0) {
     FailErrno();
     return PLAT_INVALID_ATTRIBUTES;
   }
@@ -342,30 +393,43 @@ uint32_t Plat_GetFileAttributesAndMode(const char* name, uint32_t* mode) {
   return AttributesOf(st);
 }
 
+}  // namespace
+
+uint32_t Plat_GetFileAttributesAndMode(const char* name, uint32_t* mode) {
+  std::string host;
+  if (!Host(name, host)) return PLAT_INVALID_ATTRIBUTES;
+  return HostAttributesAndMode(host.c_str(), mode);
+}
+
 uint32_t Plat_LookAndHold(const char* name, uint32_t* mode, PlatHold* hold) {
   *hold = nullptr;
   std::string host;
   if (!Host(name, host)) return PLAT_INVALID_ATTRIBUTES;
+  return Plat_LookAndHoldHost(host.c_str(), mode, hold);
+}
+
+uint32_t Plat_LookAndHoldHost(const char* host, uint32_t* mode, PlatHold* hold) {
+  *hold = nullptr;
   // A name that is not there is answered as by the plain look; any other failure of the hold (no
   // descriptor to be had, say) leaves the plain look, without a hold.
-  const auto withoutHold = [name, mode]() {
-    if (errno != ENOENT && errno != ENOTDIR) return Plat_GetFileAttributesAndMode(name, mode);
+  const auto withoutHold = [host, mode]() {
+    if (errno != ENOENT && errno != ENOTDIR) return HostAttributesAndMode(host, mode);
     FailErrno();
     return PLAT_INVALID_ATTRIBUTES;
   };
   // The hold is taken first and looked at through its descriptor, which walks the path once where
   // a look and then a hold would walk it twice.
-  const int held = Sys_OpenPath(host.c_str());
+  const int held = Sys_OpenPath(host);
   if (held < 0) return withoutHold();
   struct stat st {};
   // A symbolic link is held itself (a rename replaces the link), but looked at through.
-  if (Sys_Fstat(held, &st) != 0 || (S_ISLNK(st.st_mode) && Sys_Stat(host.c_str(), &st) != 0)) {
+  if (Sys_Fstat(held, &st) != 0 || (S_ISLNK(st.st_mode) && Sys_Stat(host, &st) != 0)) {
     const int cause = errno;
     Sys_Release(held);
     errno = cause;
     return withoutHold();
   }
-  if (S_ISREG(st.st_mode)) *hold = new (std::nothrow) PlatHoldObject{held};
+  if (S_ISREG(st.st_mode)) *hold = Reuse(platform_detail::Platform_State().spareHold, PlatHoldObject{held});
   // Nothing to hold (no file), or no memory for the hold: a replacement takes its own if it needs one.
   if (*hold == nullptr) Sys_Release(held);
   *mode = static_cast<uint32_t>(st.st_mode & 07777);
@@ -375,7 +439,7 @@ uint32_t Plat_LookAndHold(const char* name, uint32_t* mode, PlatHold* hold) {
 void Plat_DropHold(PlatHold hold) {
   if (hold == nullptr) return;
   Sys_Release(hold->fd);
-  delete hold;
+  Keep(platform_detail::Platform_State().spareHold, hold);
 }
 
 bool Plat_SetFileAttributes(const char* name, uint32_t attributes) {
@@ -526,43 +590,47 @@ bool Plat_ReplaceFile(const char* from, const char* to) {
 // wait; over files already on the disk, the plain rename waits 100-150 us per file beyond its
 // processor time, which the exchange leaves to the helper, in parallel with the next page.
 bool Plat_ReplaceFileUnchecked(const char* from, const char* to, bool targetIsFile, PlatHold hold) {
-  int held = -1;
-  if (hold != nullptr) {
-    held = hold->fd;
-    delete hold;
-  }
   std::string hostFrom;
   std::string hostTo;
   if (!Host(from, hostFrom) || !Host(to, hostTo)) {
-    if (held >= 0) Sys_Release(held);
+    Plat_DropHold(hold);
     return false;
+  }
+  return Plat_ReplaceHostFileUnchecked(hostFrom.c_str(), hostTo.c_str(), targetIsFile, hold);
+}
+
+bool Plat_ReplaceHostFileUnchecked(const char* hostFrom, const char* hostTo, bool targetIsFile, PlatHold hold) {
+  int held = -1;
+  if (hold != nullptr) {
+    held = hold->fd;
+    Keep(platform_detail::Platform_State().spareHold, hold);
   }
   // No hold (the target is gone since the caller's look, or cannot be held) leaves the plain
   // rename, which reports whatever stands in its way.
-  if (held < 0 && targetIsFile) held = Sys_OpenPath(hostTo.c_str());
-  if (held < 0) return Sys_Rename(hostFrom.c_str(), hostTo.c_str()) == 0 || FailErrno();
+  if (held < 0 && targetIsFile) held = Sys_OpenPath(hostTo);
+  if (held < 0) return Sys_Rename(hostFrom, hostTo) == 0 || FailErrno();
   const auto fail = [held]() {
     const int cause = errno;
     Sys_Release(held);
     errno = cause;
     return FailErrno();
   };
-  if (Sys_Renameat2(hostFrom.c_str(), hostTo.c_str(), RENAME_EXCHANGE) == 0) {
-    if (Sys_Unlink(hostFrom.c_str()) == 0) {
+  if (Sys_Renameat2(hostFrom, hostTo, RENAME_EXCHANGE) == 0) {
+    if (Sys_Unlink(hostFrom) == 0) {
       Plat_HoldUntilReleased(held);
       return true;
     }
     // What stands under the temporary name now cannot be removed: it goes back to the target's
     // name, and the new file to its temporary name, which the caller removes.
     const int cause = errno;
-    Sys_Renameat2(hostFrom.c_str(), hostTo.c_str(), RENAME_EXCHANGE);
+    Sys_Renameat2(hostFrom, hostTo, RENAME_EXCHANGE);
     errno = cause;
     return fail();
   }
   // A file system that cannot exchange names (or a target gone since the hold) gets the plain
   // rename, and the hold keeps its worth: the old file is still freed on the helper.
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) return fail();
-  if (Sys_Rename(hostFrom.c_str(), hostTo.c_str()) != 0) return fail();
+  if (Sys_Rename(hostFrom, hostTo) != 0) return fail();
   Plat_HoldUntilReleased(held);
   return true;
 }

@@ -64,6 +64,9 @@ inline constexpr uint32_t PLAT_INVALID_ATTRIBUTES = 0xFFFFFFFFu;
 /// PLAT_ERROR_ACCESS_DENIED; TruncateExisting with read access fails with
 /// PLAT_ERROR_INVALID_PARAMETER. Null on failure.
 PlatFile Plat_OpenFile(const char* name, PlatAccess access, PlatCreate create);
+/// Plat_OpenFile of a name already in the host's form (Plat_ToHostPath; not null), for a caller
+/// that names one file in several calls and converts the name once.
+PlatFile Plat_OpenHostFile(const char* hostName, PlatAccess access, PlatCreate create);
 /// The standard handle, or null (PLAT_ERROR_INVALID_HANDLE) when the process has none open.
 /// The standard handles stay open: closing one only forgets it.
 PlatFile Plat_StdHandle(PlatStd which);
@@ -118,6 +121,8 @@ uint32_t Plat_GetFileAttributesAndMode(const char* name, uint32_t* mode);
 /// descriptor to be had; it belongs to the caller, who hands it to the replacement or lets go of
 /// it with Plat_DropHold. The same answers and failures as Plat_GetFileAttributesAndMode.
 uint32_t Plat_LookAndHold(const char* name, uint32_t* mode, PlatHold* hold);
+/// Plat_LookAndHold of a name already in the host's form (see Plat_OpenHostFile).
+uint32_t Plat_LookAndHoldHost(const char* hostName, uint32_t* mode, PlatHold* hold);
 /// Lets go of a hold of Plat_LookAndHold that no replacement took (null: nothing happens).
 void Plat_DropHold(PlatHold hold);
 /// Sets the attributes: PLAT_ATTR_READONLY set clears every write permission bit, clear gives the
@@ -168,5 +173,7 @@ bool Plat_ReplaceFile(const char* from, const char* to);
 /// (Plat_LookAndHold) took hold of, and it is given up here whatever the outcome; without one, a
 /// file is taken hold of now.
 bool Plat_ReplaceFileUnchecked(const char* from, const char* to, bool targetIsFile, PlatHold hold = nullptr);
+/// Plat_ReplaceFileUnchecked of names already in the host's form (see Plat_OpenHostFile).
+bool Plat_ReplaceHostFileUnchecked(const char* hostFrom, const char* hostTo, bool targetIsFile, PlatHold hold);
 
 #endif  // PLATFORM_FILES_H
