@@ -85,36 +85,6 @@ uint32_t AttributesOf(const struct stat& st) {
   return attributes;
 }
 
-// A handle and a hold are made and let go of once per written page each: the last one let go of
-// is kept for the next instead of going back to the heap (any thread may open and close files,
-// hence the atomic hand-over). Only the handles of Plat_OpenHostFile take part: every other open
-// costs what it did.
-template <typename T>
-T* Reuse(std::atomic<T*>& spare, const T& value) {
-  T* kept = spare.exchange(nullptr, std::memory_order_acquire);
-  if (kept == nullptr) return new (std::nothrow) T(value);
-  *kept = value;
-  return kept;
-}
-
-template <typename T>
-void Keep(std::atomic<T*>& spare, T* object) {
-  T* none = nullptr;
-  if (platform_detail::Platform_State().sparesClosed.load(std::memory_order_relaxed) ||
-      !spare.compare_exchange_strong(none, object, std::memory_order_release)) {
-    delete object;
-  }
-}
-
-struct SparesRelease {
-  ~SparesRelease() {
-    platform_detail::PlatformState& state = platform_detail::Platform_State();
-    state.sparesClosed.store(true);
-    delete state.spareFile.exchange(nullptr);
-    delete state.spareHold.exchange(nullptr);
-  }
-} g_sparesRelease;
-
 // Closes a descriptor that is given up after a failure, keeping the failure's code.
 void Abandon(int fd) {
   uint32_t code = Plat_GetLastError();
@@ -124,25 +94,13 @@ void Abandon(int fd) {
 
 }  // namespace
 
-namespace {
-
-PlatFile OpenHost(const char* host, PlatAccess access, PlatCreate create, bool kept);
-
-}  // namespace
-
 PlatFile Plat_OpenFile(const char* name, PlatAccess access, PlatCreate create) {
   std::string host;
   if (!Host(name, host)) return nullptr;
-  return OpenHost(host.c_str(), access, create, false);
+  return Plat_OpenHostFile(host.c_str(), access, create);
 }
 
 PlatFile Plat_OpenHostFile(const char* host, PlatAccess access, PlatCreate create) {
-  return OpenHost(host, access, create, true);
-}
-
-namespace {
-
-PlatFile OpenHost(const char* host, PlatAccess access, PlatCreate create, bool kept) {
   if (access == PlatAccess::Read && create == PlatCreate::TruncateExisting) {
     FailWith(PLAT_ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -189,19 +147,15 @@ PlatFile OpenHost(const char* host, PlatAccess access, PlatCreate create, bool k
     Abandon(fd);
     return nullptr;
   }
-  const PlatFileObject opened{fd, false, disk ? PlatFileKind::Disk : PlatFileKind::Char,
-                              static_cast<uint32_t>(st.st_mode & 07777),
-                              disk && !truncates ? static_cast<int64_t>(st.st_size) : 0, kept};
-  PlatFileObject* file = kept ? Reuse(platform_detail::Platform_State().spareFile, opened)
-                              : new (std::nothrow) PlatFileObject(opened);
+  auto* file = new (std::nothrow) PlatFileObject{fd, false, disk ? PlatFileKind::Disk : PlatFileKind::Char,
+                                                  static_cast<uint32_t>(st.st_mode & 07777),
+                                                  disk && !truncates ? static_cast<int64_t>(st.st_size) : 0};
   if (file == nullptr) {
     FailWith(PLAT_ERROR_NOT_ENOUGH_MEMORY);
     Abandon(fd);
   }
   return file;
 }
-
-}  // namespace
 
 PlatFile Plat_StdHandle(PlatStd which) {
   int index = 0;
@@ -222,8 +176,7 @@ bool Plat_CloseFile(PlatFile file) {
   if (file->standard) return true;
   int result = Sys_Close(file->fd);
   int saved = errno;
-  if (file->kept) Keep(platform_detail::Platform_State().spareFile, file);
-  else delete file;
+  delete file;
   // EINTR from close still releases the descriptor on Linux: the handle is closed.
   if (result != 0 && saved != EINTR) {
     Plat_SetLastErrorFromErrno(saved);
@@ -429,7 +382,7 @@ uint32_t Plat_LookAndHoldHost(const char* host, uint32_t* mode, PlatHold* hold) 
     errno = cause;
     return withoutHold();
   }
-  if (S_ISREG(st.st_mode)) *hold = Reuse(platform_detail::Platform_State().spareHold, PlatHoldObject{held});
+  if (S_ISREG(st.st_mode)) *hold = new (std::nothrow) PlatHoldObject{held};
   // Nothing to hold (no file), or no memory for the hold: a replacement takes its own if it needs one.
   if (*hold == nullptr) Sys_Release(held);
   *mode = static_cast<uint32_t>(st.st_mode & 07777);
@@ -439,7 +392,7 @@ uint32_t Plat_LookAndHoldHost(const char* host, uint32_t* mode, PlatHold* hold) 
 void Plat_DropHold(PlatHold hold) {
   if (hold == nullptr) return;
   Sys_Release(hold->fd);
-  Keep(platform_detail::Platform_State().spareHold, hold);
+  delete hold;
 }
 
 bool Plat_SetFileAttributes(const char* name, uint32_t attributes) {
@@ -603,7 +556,7 @@ bool Plat_ReplaceHostFileUnchecked(const char* hostFrom, const char* hostTo, boo
   int held = -1;
   if (hold != nullptr) {
     held = hold->fd;
-    Keep(platform_detail::Platform_State().spareHold, hold);
+    delete hold;
   }
   // No hold (the target is gone since the caller's look, or cannot be held) leaves the plain
   // rename, which reports whatever stands in its way.

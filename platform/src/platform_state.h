@@ -31,8 +31,6 @@ struct PlatFileObject {
   PlatFileKind kind = PlatFileKind::Unknown;
   uint32_t mode = 0;
   int64_t openSize = 0;
-  // Opened through Plat_OpenHostFile: its block is kept for the next such open when it closes.
-  bool kept = false;
 };
 
 // A descriptor of Sys_OpenPath, from a look at a replacement's target to its replacement.
@@ -90,13 +88,6 @@ struct PlatformState {
   // replacements let go of their old files at once (closed).
   std::atomic<HeldFiles*> heldFiles{nullptr};
   std::atomic<bool> heldFilesClosed{false};
-
-  // The handle of Plat_OpenHostFile and the hold let go of last, kept for the next such open and
-  // look (files.cpp): a written page takes one of each and gives it back. Freed when the module
-  // unloads (or the program ends); after that, none is kept.
-  std::atomic<PlatFileObject*> spareFile{nullptr};
-  std::atomic<PlatHoldObject*> spareHold{nullptr};
-  std::atomic<bool> sparesClosed{false};
 
   // Whether the C library has read the system's time zone (clock.cpp): 0 not yet or TZ was set
   // since, 1 read.
