@@ -540,6 +540,8 @@ bool PackMembers(dir_type* dir) noexcept {
   access::DropMembers(*dir);
   access::State(*dir) |= access::kPacked;
   ++Framework().compact.packs;
+  // The answers stay, but the member nodes are gone: nothing may keep pointing at them.
+  NoteTreeChange();
   return true;
 }
 
@@ -595,6 +597,8 @@ void dir_type::Thaw() {
   Heap_FreeBare(bytes);
   ShedTables();
   ++Framework().compact.thaws;
+  // Fresh nodes in place of the packed bytes: the same answers, other addresses.
+  NoteTreeChange();
 }
 
 }  // namespace database

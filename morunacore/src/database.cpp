@@ -65,6 +65,8 @@ void file_store::SetRoot(node_kind* newRoot) {
   node_kind* old = root;
   root = newRoot;
   DeleteNode(old);
+  // A tree mounted, made or taken down as a whole (the database's, a base's, a loaded part's).
+  NoteTreeChange();
 }
 
 database_type::database_type()

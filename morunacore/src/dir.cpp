@@ -107,6 +107,7 @@ void dir_type::DestroyMembers() noexcept {
   SmallAlloc* const sa = FrameworkAllocator().small_alloc();
   cell_cache* const members = MemberCache();
   member_list::Position p = members_.Begin();
+  if (member_list::IsEnd(p)) return;
   while (!member_list::IsEnd(p)) {
     const member_list::Position next = p->succ;
     member_entry& member = member_list::Value(p);
@@ -121,6 +122,9 @@ void dir_type::DestroyMembers() noexcept {
   }
   List_Init(members_.header());
   count_ = 0;
+  // The members are destroyed here without DeleteNode: one count for all of them, after the last
+  // (a dir without members, as a make that could not place it leaves one, is no change).
+  NoteTreeChange();
 }
 
 unsigned char* dir_type::PackedBytes() const noexcept { return tables_ != nullptr ? tables_->packed : nullptr; }
@@ -195,6 +199,7 @@ member_list::Position dir_type::AppendUnnamedMember(node_kind* node) {
   if ((compact_ & kCompactPacked) == 0 && tables_ == nullptr) [[likely]] {
     pos = members_.LinkBefore(members_.End(), members_.NewNode());
     ++count_;
+    NoteTreeChange();
   } else {
     pos = AppendMemberWithTables(name_type());
   }
@@ -236,7 +241,11 @@ member_list::Position dir_type::EraseMember(member_list::Position pos) {
     DropPositions();
   }
   --count_;
-  return members_.EraseN(pos, 1);
+  const member_list::Position next = members_.EraseN(pos, 1);
+  // Counted once the member and its node are gone: a destroy callback that looked at the count
+  // must not see the last value before the removal.
+  NoteTreeChange();
+  return next;
 }
 
 void dir_type::MoveMember(member_list::Position pos, member_list::Position target) {
@@ -245,6 +254,7 @@ void dir_type::MoveMember(member_list::Position pos, member_list::Position targe
   DropPositions();
   List_Remove(pos);
   List_InsertBefore(target, pos);
+  NoteTreeChange();
 }
 
 watch_list** dir_type::watch_slot() {
@@ -676,6 +686,7 @@ void tree_itr::Rename(name_type* name) {
     throw;
   }
   dir_->IndexAdded(pos_);
+  NoteTreeChange();
 }
 
 watcher_record* tree_itr::WatchMember(watch_subscriber* subscriber) {
@@ -687,6 +698,7 @@ node_kind* tree_itr::Replace(node_kind* node) {
   Member().node = node;
   if (node != nullptr) node->parent = dir_;
   if (old != nullptr) old->parent = nullptr;
+  NoteTreeChange();
   return old;
 }
 

@@ -171,6 +171,7 @@ class dir_type : public node_kind {
   [[gnu::always_inline]] member_list::Position LinkNewMember(const name_type& name) {
     const member_list::Position pos = members_.LinkBefore(members_.End(), members_.NewNode(nullptr, name));
     ++count_;
+    NoteTreeChange();
     return pos;
   }
   // AppendMember's way for a dir that is packed or has side tables.

@@ -52,6 +52,11 @@ void ReadRequest(callback_driver* driver, handler_context h, request_type& reque
 
 void WriteRequest(callback_driver* driver, handler_context h, request_type& request) {
   if (request.code() != kRequestValue) Throw(error_type::kNotSupported);
+  // The payload is the plug-in's: its write may have changed it even when it then refused, so the
+  // change is counted on every way out, and only after the callback (which may itself look).
+  struct counted_write {
+    ~counted_write() { NoteTreeChange(); }
+  } counted;
   driver->CallWrite(h, request.type(), request.PointerA<void>(), static_cast<int32_t>(request.args->b));
 }
 

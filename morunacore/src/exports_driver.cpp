@@ -103,6 +103,9 @@ extern "C" MORUNA_API void Moruna_Free_d(MorunaDriver* d) {
   ZeroLastError();
   if (d == nullptr || DbOrNull() == nullptr) return;
   DbOrNull()->drivers().Remove(reinterpret_cast<driver_type*>(d));
+  // The driver's nodes stay in the tree, but their callbacks no longer run: reads, writes, saves
+  // and copies of them answer differently from now on.
+  NoteTreeChange();
 }
 
 extern "C" MORUNA_API void* Moruna_GetObject_h(MorunaHandlerContext* h) {

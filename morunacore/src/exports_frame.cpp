@@ -14,6 +14,8 @@ extern "C" MORUNA_API int32_t Moruna_Init(void) {
   try {
     InitDatabase();
     for (kind_registration reg : kBuiltinKinds) reg(Db());
+    // A new database: whatever a caller kept of the one before is no longer the tree.
+    NoteTreeChange();
     return 1;
   } catch (...) {
     // Nothing half-built stays behind; exports then fail until a fresh start.
@@ -25,7 +27,10 @@ extern "C" MORUNA_API int32_t Moruna_Init(void) {
 extern "C" MORUNA_API void Moruna_Cleanup(void) {
   // An unmatched call is a caller error; it must not drive the count below 0.
   if (Framework().useCount <= 0) return;
-  if (--Framework().useCount == 0) CleanupDatabase();
+  if (--Framework().useCount == 0) {
+    CleanupDatabase();
+    NoteTreeChange();
+  }
 }
 
 extern "C" MORUNA_API int32_t Moruna_Info_i(int32_t query) {

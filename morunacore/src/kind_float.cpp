@@ -60,6 +60,7 @@ void float_kind::Write(request_type& request) {
   } else {
     Throw(error_type::kTypeNotAccepted);
   }
+  NoteTreeChange();
 }
 
 void float_kind::Save(tree_writer& writer) { writer.out().WriteDouble(value_); }

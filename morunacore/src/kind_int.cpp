@@ -60,6 +60,7 @@ void int_kind::Write(request_type& request) {
   } else {
     Throw(error_type::kTypeNotAccepted);
   }
+  NoteTreeChange();
 }
 
 void int_kind::Save(tree_writer& writer) { writer.out().WriteLong(value_); }

@@ -55,6 +55,8 @@ void link_kind::Write(request_type& request) {
   } else {
     target_.Assign(*in);
   }
+  // Every node reached through this link may differ now.
+  NoteTreeChange();
 }
 
 void link_kind::Save(tree_writer& writer) { target_.WriteTo(writer); }

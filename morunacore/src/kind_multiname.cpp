@@ -69,6 +69,7 @@ void multiname_itr::Rename(name_type* name) {
   if (AtEnd()) return;
   InternName(name);
   Member().name = *name;
+  NoteTreeChange();
 }
 
 }  // namespace database

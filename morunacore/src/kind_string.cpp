@@ -121,6 +121,7 @@ void string_kind::Write(request_type& request) {
   } else {
     Throw(error_type::kTypeNotAccepted);
   }
+  NoteTreeChange();
 }
 
 void string_kind::Save(tree_writer& writer) { WriteText(text_, length_, writer.out()); }

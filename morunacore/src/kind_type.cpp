@@ -82,6 +82,7 @@ void type_kind::Write(request_type& request) {
   counted_name fresh(InternedName(*NamesDb(), text != nullptr ? text : ""));
   name_->Release();
   name_ = fresh.Detach();
+  NoteTreeChange();
 }
 
 void type_kind::Save(tree_writer& writer) { name_->Save(writer); }

@@ -923,11 +923,13 @@ void vector_kind<T>::Write(request_type& request) {
   switch (request.code()) {
     case kRequestValue:
       WriteValue(request);
+      NoteTreeChange();
       return;
     case kRequestSize: {
       int32_t n = WordInt(request.args->a);
       if (n < 0 || n > kMaxResizeElements) Throw(error_type::kRangeOutside);
       elements_.Resize(static_cast<uint32_t>(n));
+      NoteTreeChange();
       return;
     }
     case kRequestInsert:
@@ -944,6 +946,7 @@ void vector_kind<T>::Write(request_type& request) {
       if (r.empty) return;
       // Removing everything leaves no storage behind, as a vector that was never filled.
       elements_.Erase(static_cast<uint32_t>(r.offset), static_cast<uint32_t>(r.count));
+      NoteTreeChange();
       return;
     }
     case kRequestCheckout:
@@ -967,6 +970,8 @@ void vector_kind<T>::InsertRange(int32_t offset, const T* data, int32_t count) {
   if (r.empty) return;
   CheckedCount(elements_.count() + r.count);
   elements_.Insert(static_cast<uint32_t>(r.offset), data, static_cast<uint32_t>(r.count));
+  // Here rather than in Write: the exports that hold the node call this directly.
+  NoteTreeChange();
 }
 
 template <class T>
@@ -976,6 +981,7 @@ void vector_kind<T>::OverwriteRange(int32_t offset, const T* data, int32_t count
   CheckedCount(r.offset + r.count);
   const T zero{};
   elements_.Overwrite(static_cast<uint32_t>(r.offset), data, &zero, static_cast<uint32_t>(r.count));
+  NoteTreeChange();
 }
 
 template <class T>

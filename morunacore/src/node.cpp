@@ -23,7 +23,14 @@ bool node_kind::Notify(change_record& record) {
 }
 
 void DeleteNode(node_kind* node) {
-  if (node != nullptr) FreeNodeElement(node, FrameworkAllocator().small_alloc());
+  if (node == nullptr) return;
+  // A node without a parent is in no tree: one a make could not place, or one a change took out
+  // already (and counted). Such a node goes without a count, so that a make refused for a taken
+  // name leaves the count as it was.
+  const bool placed = node->parent != nullptr;
+  FreeNodeElement(node, FrameworkAllocator().small_alloc());
+  // After the node is gone, destroy callbacks included: whatever they saw, the count moves past it.
+  if (placed) NoteTreeChange();
 }
 
 }  // namespace database

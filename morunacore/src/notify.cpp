@@ -433,6 +433,9 @@ void iterator_handle::Touch(database_type& db, MorunaIterator* t, const path_typ
   }
   it.reset(EnterAll(it.release()));
   it->NotifyChanged();
+  // Nothing of the tree changed here, but a touch asks that the node be taken as changed: whoever
+  // kept what it answered looks again, as its watchers are told to.
+  NoteTreeChange();
 }
 
 }  // namespace database

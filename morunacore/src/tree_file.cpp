@@ -190,6 +190,9 @@ void LoadFile(database_type& db, iterator_type* start, const path_type* p, const
   part_kind* part = part_kind::Make(db, root.release());
   SetStoreTag(part->store(), found);
   MakeAt(db, start, p, s, part);
+  // The mount's member counts already; the load is counted here too, so that it stays counted
+  // however the mount comes to be placed.
+  NoteTreeChange();
 }
 
 }  // namespace database
