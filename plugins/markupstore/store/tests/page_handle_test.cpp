@@ -532,7 +532,6 @@ TEST_F(KeptDatabase, TheNextHandleTakesTheDatabaseOnlyWhileTheTreeIsAsTheLastOne
        false},
       {"the node removed and another page copied to its name",
        [](KeptDatabase& t) {
-         t.Read("other", kOtherPage, "other.html");
          return t.Remove("page") &&
                 Moruna_Copy_tpstpsiii(t.root, nullptr, "other", t.root, nullptr, "page", 0, 0, 1) == 1;
        },
@@ -541,21 +540,16 @@ TEST_F(KeptDatabase, TheNextHandleTakesTheDatabaseOnlyWhileTheTreeIsAsTheLastOne
        "moved"},
       {"the node renamed and another page moved to its name",
        [](KeptDatabase& t) {
-         t.Read("other", kOtherPage, "other.html");
          return t.Move("page", "moved") && t.Move("other", "page");
        },
        false},
       {"the page's database swapped for another page's",
        [](KeptDatabase& t) {
-         t.Read("other", kOtherPage, "other.html");
          return t.Move("page/database", "spare") && t.Move("other/database", "page/database");
        },
        false},
       {"another page read",
-       [](KeptDatabase& t) {
-         t.Read("other", kOtherPage, "other.html");
-         return true;
-       },
+       [](KeptDatabase& t) { return static_cast<bool>(t.Read("third", kOtherPage, "third.html")); },
        false},
       {"a language made and a text written through the handle opened before",
        [](KeptDatabase& t) {
@@ -575,8 +569,10 @@ TEST_F(KeptDatabase, TheNextHandleTakesTheDatabaseOnlyWhileTheTreeIsAsTheLastOne
   for (const Between& row : rows) {
     SCOPED_TRACE(row.what);
     early = HandlePtr();
-    for (const char* node : {"page", "other", "moved", "spare"}) Moruna_Remove_tpsi(root, nullptr, node, 1);
+    for (const char* node : {"page", "other", "third", "moved", "spare"}) Moruna_Remove_tpsi(root, nullptr, node, 1);
     T_HtmlHandle::DropKeptDatabase();
+    // Another page, read first: the page's reader is the last handle to go.
+    ASSERT_TRUE(Read("other", kOtherPage, "other.html"));
     {
       HandlePtr reader = Read("page", SAMPLE_PAGE, "page.html");
       ASSERT_TRUE(reader);
@@ -598,6 +594,29 @@ TEST_F(KeptDatabase, TheNextHandleTakesTheDatabaseOnlyWhileTheTreeIsAsTheLastOne
     EXPECT_EQ(written, fresh);
   }
   early = HandlePtr();
+}
+
+// A change cut short by an exception may leave the store's caches apart from the tree, even when
+// it changed nothing there and the handle's later operations succeed: such a database is not left
+// to the next handle.
+TEST_F(KeptDatabase, ADatabaseWhoseChangeWasCutShortIsNotLeftToTheNextHandle) {
+  for (const bool cutShort : {false, true}) {
+    SCOPED_TRACE(cutShort ? "a text write refused" : "no refusal");
+    Moruna_Remove_tpsi(root, nullptr, "page", 1);
+    {
+      HandlePtr reader = Read("page", SAMPLE_PAGE, "page.html");
+      ASSERT_TRUE(reader);
+      reader->MakeLanguage(*Describe(nullptr, "english"));
+      if (cutShort) {
+        EXPECT_ANY_THROW(reader->Database().WriteString(2, 1000, "no such part"));
+      }
+      reader->PlainWrite(*Describe("first.html", "english", 0, "german"));
+    }
+    const uint64_t before = T_HtmlHandle::KeptDatabasesTaken();
+    const std::string written = WriteThrough("page", "out.html", "english", "german");
+    EXPECT_EQ(T_HtmlHandle::KeptDatabasesTaken() != before, !cutShort);
+    EXPECT_EQ(written, "ok " + drive.Read("first.html"));
+  }
 }
 
 TEST_F(PageHandle, TheFactoryTakesTheIteratorOver) {
