@@ -106,7 +106,7 @@ bool T_HtmlDatabase::Load(MorunaIterator* t, const MorunaPath* p, const char* s)
   store_ = T_MultiLevelStore::OpenStore(iterator_);
   seen_ = stamp;
   // Whatever an earlier change left half done, the list and the store are the tree's now.
-  midChange_ = false;
+  openChanges_ = 0;
   return true;
 }
 

@@ -113,7 +113,7 @@ T_HtmlHandle::~T_HtmlHandle() {
   // then has moved; only then is the node's stamp looked at. A handle without the node's stamp
   // cannot be matched with the next one.
   if (database_ != nullptr &&
-      !((loaded_ || built_) && changes_ != nullptr && settledAt_ == Moruna_ChangeCount() &&
+      !((loaded_ || built_) && !wrote_ && changes_ != nullptr && settledAt_ == Moruna_ChangeCount() &&
         database_->IsSettled() && Keep(database_, changes_))) {
     database_->Release();
   }
@@ -207,7 +207,10 @@ T_HtmlPlainSequencer* T_HtmlHandle::AllocPlainSequencer() { return T_HtmlPlainSe
 
 void T_HtmlHandle::PlainWrite(const T_HtmlDescription& d) {
   Database().PlainWrite(d.FileName(), d.Language(), d.FallbackLanguage());
-  NoteSettled();
+  // A page written is done with for now: a job writes each page once and goes on to the next, so
+  // the next handle on this node is seldom soon, and until then a kept database would only hold
+  // the page's members out of the packing. Another operation after the write makes it keepable.
+  wrote_ = true;
 }
 
 }  // namespace parser_sym_ns

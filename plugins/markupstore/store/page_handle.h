@@ -66,8 +66,9 @@ class T_HtmlHandle final : public T_AbstractHtmlHandle {
   static T_HtmlHandle* Make(T_HtmlNodePayload* payload, MorunaIterator* iterator, uintptr_t* changes = nullptr);
 
   /// Frees the iterator and leaves the page database for the next handle on the node when it is
-  /// loaded and settled (`T_HtmlDatabase::IsSettled`), letting go of the one left before; else
-  /// destroys it. The tree stays.
+  /// loaded and settled (`T_HtmlDatabase::IsSettled`), the tree has not changed since the handle's
+  /// last operation ended and that operation was no `PlainWrite`, letting go of the one left
+  /// before; else destroys it. The tree stays.
   ~T_HtmlHandle() override;
   /// Runs the destructor and gives the block back to the global pool.
   void Release();
@@ -122,7 +123,10 @@ class T_HtmlHandle final : public T_AbstractHtmlHandle {
   bool TakeKeptDatabase();
   // At the end of an operation that left the database as the tree holds the page: the tree's
   // change count then, which tells at the release whether the node may have gone since.
-  void NoteSettled() { settledAt_ = Moruna_ChangeCount(); }
+  void NoteSettled() {
+    settledAt_ = Moruna_ChangeCount();
+    wrote_ = false;
+  }
 
   MorunaIterator* iterator_;
   /// The node's change stamp, handed to the page database; null for none.
@@ -133,6 +137,8 @@ class T_HtmlHandle final : public T_AbstractHtmlHandle {
   bool built_ = false;
   /// `Moruna_ChangeCount` at the end of the last operation that left the database settled.
   uint64_t settledAt_ = 0;
+  /// The last operation wrote the page to its file: the database is not left to the next handle.
+  bool wrote_ = false;
 };
 
 /// The handle factory the store driver's "newhandle" request calls (`T_HtmlHandleFactory`):

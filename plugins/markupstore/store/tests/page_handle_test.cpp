@@ -596,26 +596,54 @@ TEST_F(KeptDatabase, TheNextHandleTakesTheDatabaseOnlyWhileTheTreeIsAsTheLastOne
   early = HandlePtr();
 }
 
-// A change cut short by an exception may leave the store's caches apart from the tree, even when
-// it changed nothing there and the handle's later operations succeed: such a database is not left
-// to the next handle.
-TEST_F(KeptDatabase, ADatabaseWhoseChangeWasCutShortIsNotLeftToTheNextHandle) {
-  for (const bool cutShort : {false, true}) {
-    SCOPED_TRACE(cutShort ? "a text write refused" : "no refusal");
+// What the handle that goes did last decides whether its database is left: not after a change cut
+// short by an exception (the store's caches may then stand apart from the tree, even when the tree
+// did not change and later operations succeeded), nor after a write of the page (the next handle
+// on it is seldom soon). The next handle writes what one that loads the page writes either way.
+TEST_F(KeptDatabase, WhatTheHandleDidLastDecidesWhetherItsDatabaseIsLeft) {
+  struct Last {
+    const char* what;
+    std::function<void(T_HtmlHandle&, KeptDatabase&)> ops;
+    bool taken;
+  };
+  const Last rows[] = {
+      {"a language made", [](T_HtmlHandle& h, KeptDatabase& t) { h.MakeLanguage(*t.Describe(nullptr, "french")); },
+       true},
+      {"a text write refused, then a language made",
+       [](T_HtmlHandle& h, KeptDatabase& t) {
+         EXPECT_ANY_THROW(h.Database().WriteString(2, 1000, "no such part"));
+         h.MakeLanguage(*t.Describe(nullptr, "french"));
+       },
+       false},
+      {"a language made, then the page written",
+       [](T_HtmlHandle& h, KeptDatabase& t) {
+         h.MakeLanguage(*t.Describe(nullptr, "french"));
+         h.PlainWrite(*t.Describe("first.html", "english", 0, "german"));
+       },
+       false},
+      {"the page written, then a language made",
+       [](T_HtmlHandle& h, KeptDatabase& t) {
+         h.PlainWrite(*t.Describe("first.html", "english", 0, "german"));
+         h.MakeLanguage(*t.Describe(nullptr, "french"));
+       },
+       true},
+  };
+  for (const Last& row : rows) {
+    SCOPED_TRACE(row.what);
     Moruna_Remove_tpsi(root, nullptr, "page", 1);
     {
       HandlePtr reader = Read("page", SAMPLE_PAGE, "page.html");
       ASSERT_TRUE(reader);
       reader->MakeLanguage(*Describe(nullptr, "english"));
-      if (cutShort) {
-        EXPECT_ANY_THROW(reader->Database().WriteString(2, 1000, "no such part"));
-      }
-      reader->PlainWrite(*Describe("first.html", "english", 0, "german"));
+      reader->Database().WriteString(2, 1, "Willkommen, english");
+      row.ops(*reader, *this);
     }
     const uint64_t before = T_HtmlHandle::KeptDatabasesTaken();
     const std::string written = WriteThrough("page", "out.html", "english", "german");
-    EXPECT_EQ(T_HtmlHandle::KeptDatabasesTaken() != before, !cutShort);
-    EXPECT_EQ(written, "ok " + drive.Read("first.html"));
+    EXPECT_EQ(T_HtmlHandle::KeptDatabasesTaken() != before, row.taken);
+    T_HtmlHandle::DropKeptDatabase();
+    EXPECT_EQ(written, WriteThrough("page", "out.html", "english", "german"));
+    EXPECT_NE(written.find("Willkommen, english"), std::string::npos);
   }
 }
 
