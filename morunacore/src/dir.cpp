@@ -242,8 +242,8 @@ member_list::Position dir_type::EraseMember(member_list::Position pos) {
   }
   --count_;
   const member_list::Position next = members_.EraseN(pos, 1);
-  // Counted once the member and its node are gone: a destroy callback that looked at the count
-  // must not see the last value before the removal.
+  // Counted once the member and its node are gone, destroy callbacks included: the count ends past
+  // whatever they saw.
   NoteTreeChange();
   return next;
 }

@@ -42,6 +42,9 @@ void callback_driver::CallCreate(handler_context& h, handler_context* source) {
 void callback_driver::CallDestroy(handler_context& h) {
   if (detached_ || callbacks_.destroy == nullptr) return;
   callbacks_.destroy(Wrap(&h));
+  // The plug-in's code ran while its node went, whichever way the node goes (a member erased or
+  // given another node, a make undone): whatever it looked at, the count moves past it.
+  NoteTreeChange();
 }
 
 namespace {

@@ -969,9 +969,10 @@ void vector_kind<T>::InsertRange(int32_t offset, const T* data, int32_t count) {
   const vector_range r = NormaliseRange(elements_.count(), offset, count, false);
   if (r.empty) return;
   CheckedCount(elements_.count() + r.count);
-  elements_.Insert(static_cast<uint32_t>(r.offset), data, static_cast<uint32_t>(r.count));
-  // Here rather than in Write: the exports that hold the node call this directly.
+  // Here rather than in Write: the exports that hold the node call this directly. Counted before
+  // the insert, so that the insert stays the last call (a failed one leaves a count and no change).
   NoteTreeChange();
+  elements_.Insert(static_cast<uint32_t>(r.offset), data, static_cast<uint32_t>(r.count));
 }
 
 template <class T>
@@ -980,8 +981,8 @@ void vector_kind<T>::OverwriteRange(int32_t offset, const T* data, int32_t count
   if (r.empty) return;
   CheckedCount(r.offset + r.count);
   const T zero{};
-  elements_.Overwrite(static_cast<uint32_t>(r.offset), data, &zero, static_cast<uint32_t>(r.count));
   NoteTreeChange();
+  elements_.Overwrite(static_cast<uint32_t>(r.offset), data, &zero, static_cast<uint32_t>(r.count));
 }
 
 template <class T>

@@ -26,11 +26,11 @@ void DeleteNode(node_kind* node) {
   if (node == nullptr) return;
   // A node without a parent is in no tree: one a make could not place, or one a change took out
   // already (and counted). Such a node goes without a count, so that a make refused for a taken
-  // name leaves the count as it was.
-  const bool placed = node->parent != nullptr;
+  // name leaves the count as it was. A node still in a tree is counted before it goes (the free
+  // stays the last call); the operations that destroy such nodes (a member erased, members
+  // packed, a root let go) count again once the destroy callbacks have run.
+  if (node->parent != nullptr) NoteTreeChange();
   FreeNodeElement(node, FrameworkAllocator().small_alloc());
-  // After the node is gone, destroy callbacks included: whatever they saw, the count moves past it.
-  if (placed) NoteTreeChange();
 }
 
 }  // namespace database

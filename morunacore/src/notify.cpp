@@ -432,10 +432,11 @@ void iterator_handle::Touch(database_type& db, MorunaIterator* t, const path_typ
     Throw(error_type::kNoNode);
   }
   it.reset(EnterAll(it.release()));
-  it->NotifyChanged();
   // Nothing of the tree changed here, but a touch asks that the node be taken as changed: whoever
-  // kept what it answered looks again, as its watchers are told to.
+  // kept what it answered looks again, as its watchers are told to. Counted first, as a change is
+  // before it is told: a watcher's callback sees the count moved.
   NoteTreeChange();
+  it->NotifyChanged();
 }
 
 }  // namespace database

@@ -509,6 +509,138 @@ TEST_F(ExportsChangeCount, ReadingExportsLeaveTheCountStanding) {
   RunRows(kReadingRows, sizeof kReadingRows / sizeof kReadingRows[0]);
 }
 
+// Members packed while nobody uses them and rebuilt on the next use: the answers stay, the member
+// nodes are new. Once more dirs wait than the framework keeps waiting (64), the oldest are packed,
+// so of 65 dirs allowed in a row at least the first is packed by the end, whatever waited before.
+// The dirs are allowed through handles on them, plain or quiet, freed at once (a handle standing
+// inside a dir would keep it from being packed).
+TEST_F(ExportsChangeCount, PackingAndRebuildingMoveTheCount) {
+  constexpr int kDirs = 65;
+  for (bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "quiet handles" : "plain handles");
+    ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, "count"), 1);
+    for (int i = 0; i < kDirs; ++i) {
+      const std::string dir = "count/p" + std::to_string(i);
+      ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, dir.c_str()), 1);
+      ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, (dir + "/x").c_str(), "packed"), 1);
+    }
+    const uint64_t beforePacking = Moruna_ChangeCount();
+    for (int i = 0; i < kDirs; ++i) {
+      MorunaIterator* h = Moruna_AllocIterator_tps(nullptr, nullptr, ("count/p" + std::to_string(i)).c_str());
+      ASSERT_NE(h, nullptr);
+      if (quiet) Moruna_DisableNotify_t(h);
+      EXPECT_EQ(Moruna_AllowCompact_tps(h, nullptr, nullptr), 1);
+      Moruna_Free_t(h);
+    }
+    EXPECT_GT(Moruna_ChangeCount(), beforePacking);
+    const uint64_t beforeRebuilding = Moruna_ChangeCount();
+    char text[16];
+    ASSERT_EQ(Moruna_ReadString_tpssi(nullptr, nullptr, "count/p0/x", text, sizeof text), 1);
+    EXPECT_STREQ(text, "packed");
+    EXPECT_GT(Moruna_ChangeCount(), beforeRebuilding);
+    ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, "count", 1), 1);
+  }
+}
+
+constexpr const char* kSeenType = "object.countseen";
+
+// The count a destroy callback saw while its node went (plug-in code runs in the middle of the
+// change), and whether one ran.
+struct SeenAtDestroy {
+  uint64_t count = 0;
+  bool ran = false;
+} g_seenAtDestroy;
+
+int32_t RecordCountAtDestroy(MorunaHandlerContext*) {
+  g_seenAtDestroy = SeenAtDestroy{Moruna_ChangeCount(), true};
+  return 1;
+}
+
+// Whatever way a driver's node goes, the count ends past what its destroy callback saw: a plug-in
+// that kept something there with the count of that moment must find it moved.
+TEST_F(ExportsChangeCount, TheCountEndsPastWhatADestroyCallbackSaw) {
+  MorunaDriver* seen = Moruna_AllocDriver_ysi6(nullptr, kSeenType, sizeof(Payload), CreateObject,
+                                               RecordCountAtDestroy, WriteValue, ReadValue, Accept, Accept);
+  ASSERT_NE(seen, nullptr);
+  const Row rows[] = {
+      {"removed", Counted::kMoves, [](RowContext& c) { return Moruna_Remove_tpsi(c.top, nullptr, "seen", 0); }},
+      {"overwritten by a copy", Counted::kMoves,
+       [](RowContext& c) { return Moruna_Copy_tpstpsiii(c.top, nullptr, "s", c.top, nullptr, "seen", 0, 1, 0); }},
+      {"replaced by a move", Counted::kMoves,
+       [](RowContext& c) { return Moruna_Move_tpstpsi(c.top, nullptr, "s", c.top, nullptr, "seen", 1); }},
+      // The node made for the name goes again at once: its destroy callback runs all the same.
+      {"a make of its type at a taken name", Counted::kMoves,
+       [](RowContext& c) {
+         MorunaType* y = Moruna_AllocType_si(kSeenType);
+         const int32_t made = Moruna_Make_tpsy(c.top, nullptr, "seen", y);
+         const int32_t error = Moruna_LastError();
+         Moruna_Free_y(y);
+         return made == 0 && error == 7 ? 1 : 0;
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    BuildTree();
+    MorunaType* y = Moruna_AllocType_si(kSeenType);
+    ASSERT_EQ(Moruna_Make_tpsy(nullptr, nullptr, "count/seen", y), 1);
+    Moruna_Free_y(y);
+    RowContext context;
+    context.top = context.Keep(Moruna_AllocIterator_tpsi(nullptr, nullptr, "count", 1));
+    g_seenAtDestroy = SeenAtDestroy{};
+    EXPECT_NE(row.run(context), 0) << "last error " << Moruna_LastError();
+    for (MorunaIterator* h : context.handles) Moruna_Free_t(h);
+    ASSERT_TRUE(g_seenAtDestroy.ran);
+    EXPECT_GT(Moruna_ChangeCount(), g_seenAtDestroy.count);
+    EXPECT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, "count", 1), 1);
+  }
+  Moruna_Free_d(seen);
+}
+
+// The count a watcher's callback saw when it was told of a change, and whether one was told.
+struct SeenByWatcher {
+  uint64_t count = 0;
+  bool told = false;
+} g_seenByWatcher;
+
+int32_t RecordCountWhenTold(MorunaNotify*) {
+  g_seenByWatcher = SeenByWatcher{Moruna_ChangeCount(), true};
+  return 0;
+}
+
+// A change is counted before anybody is told of it: a watcher that looks at the count from its
+// callback (delivered at once) finds it moved already.
+TEST_F(ExportsChangeCount, WatchersToldOfAChangeSeeTheCountMoved) {
+  const Row rows[] = {
+      {"WriteString", Counted::kMoves,
+       [](RowContext& c) { return Moruna_WriteString_tpssi(c.top, nullptr, "s", "told", 5); }},
+      {"MakeString", Counted::kMoves, [](RowContext& c) { return Moruna_MakeString_tpss(c.top, nullptr, "new", "t"); }},
+      {"Remove", Counted::kMoves, [](RowContext& c) { return Moruna_Remove_tpsi(c.top, nullptr, "s", 0); }},
+      {"InsertInt through the vector's own handle", Counted::kMoves,
+       [](RowContext& c) { return Moruna_InsertInt_tpsisi(c.On("v"), nullptr, nullptr, 0, kInts, 2); }},
+      {"MovePosition", Counted::kMoves, [](RowContext& c) { return Moruna_MovePosition_tpsii(c.top, nullptr, "f", 0, 1); }},
+      {"Touch", Counted::kMoves, [](RowContext& c) { return Moruna_Touch_tps(c.top, nullptr, "s"); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    BuildTree();
+    MorunaNotify* dir = Moruna_AllocDirNotify_tps(nullptr, nullptr, "count", RecordCountWhenTold, nullptr);
+    MorunaNotify* member = Moruna_AllocObjNotify_tps(nullptr, nullptr, "count/s", RecordCountWhenTold, nullptr);
+    ASSERT_NE(dir, nullptr);
+    ASSERT_NE(member, nullptr);
+    RowContext context;
+    context.top = context.Keep(Moruna_AllocIterator_tpsi(nullptr, nullptr, "count", 1));
+    g_seenByWatcher = SeenByWatcher{};
+    const uint64_t before = Moruna_ChangeCount();
+    EXPECT_NE(row.run(context), 0) << "last error " << Moruna_LastError();
+    EXPECT_TRUE(g_seenByWatcher.told);
+    EXPECT_GT(g_seenByWatcher.count, before);
+    for (MorunaIterator* h : context.handles) Moruna_Free_t(h);
+    Moruna_Free_n(member);
+    Moruna_Free_n(dir);
+    EXPECT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, "count", 1), 1);
+  }
+}
+
 // What takes no handle: a base's private tree, a driver, the database itself as it goes and comes.
 // The steps run in order on what the ones before left.
 TEST(ChangeCountFrame, BasesDriversAndTheDatabaseItself) {
