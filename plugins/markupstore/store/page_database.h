@@ -126,10 +126,10 @@ class T_HtmlDatabase {
   MorunaIterator* Iterator() const { return iterator_; }
   /// Whether this database holds the page as a `Load` now would give it, as far as it can tell by
   /// itself: it has its list and store open, it has seen every change counted on the page's stamp,
-  /// and no change it began since it was loaded ended by an exception (a change cut short may leave
-  /// what the store caches apart from what the tree holds). The caller still has to know that the tree changed in
-  /// no other way (the page handle keeps a database past its handle only with the tree's change
-  /// count, page_handle.cpp).
+  /// and no change it began since it was loaded ended by an exception (a change cut short may
+  /// leave what the store caches apart from what the tree holds). The caller still has to know
+  /// that the tree changed in no other way (the page handle keeps a database past its handle only
+  /// with the tree's change count, page_handle.cpp).
   bool IsSettled() const {
     return iterator_ != nullptr && store_ && languages_.IsOpen() && openChanges_ == 0 && seen_ == *changes_;
   }

@@ -75,9 +75,9 @@ void T_HtmlHandle::DropKeptDatabase() { LetKeptGo(); }
 
 bool T_HtmlHandle::TakeKeptDatabase() {
   if (g_kept.database == nullptr) return false;
-  // The node's stamp is compared too, although every change through a database also changes the
+  // A handle that has a database of its own (a load or a read failed) loads as before. The node's
+  // stamp is compared too (IsSettled), although every change through a database also changes the
   // tree: it costs nothing and does not depend on the count.
-  // A handle that has a database of its own (a load or a read failed) loads as before.
   if (database_ != nullptr || changes_ == nullptr || g_kept.changes != changes_ ||
       g_kept.treeChanges != Moruna_ChangeCount() || !g_kept.database->IsSettled()) {
     LetKeptGo();
