@@ -114,8 +114,10 @@ T_HtmlHandleFactory StoreDriver_SetHandleFactory(T_HtmlHandleFactory factory) {
 }
 
 bool StoreDriver_SetNodeGoneHook(T_HtmlNodeGoneHook hook) {
-  g_registration.nodeGone = hook;
-  return g_registration.driver != nullptr;
+  // Without a driver no node of ours can go and no unregistering will come to tell the hook.
+  const bool registered = g_registration.driver != nullptr;
+  g_registration.nodeGone = registered ? hook : nullptr;
+  return registered;
 }
 
 MorunaSelector* StoreDriver_NewSelector() {

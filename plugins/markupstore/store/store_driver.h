@@ -79,9 +79,9 @@ T_HtmlHandleFactory StoreDriver_SetHandleFactory(T_HtmlHandleFactory factory);
 /// with null, outside any callback, when the driver is unregistered or the handle factory
 /// changes: then all of it is let go of.
 using T_HtmlNodeGoneHook = void (*)(const uintptr_t* changes);
-/// Sets the hook (null: none). True when a driver is registered, i.e. the hook will hear of its
-/// nodes going and of its unregistering; false otherwise, and nothing may be kept then. The
-/// unregistering forgets the hook after calling it.
+/// Sets the hook (null: none) while a driver is registered: true, the hook will hear of its nodes
+/// going and of its unregistering. Without a driver no hook is kept and the answer is false:
+/// nothing may be kept for a node then. The unregistering forgets the hook after calling it.
 bool StoreDriver_SetNodeGoneHook(T_HtmlNodeGoneHook hook);
 
 /// A new selector holding the four pairs above; null when it cannot be made or filled.
