@@ -86,8 +86,12 @@ bool T_HtmlDatabase::CreateOn(MorunaIterator* iterator) {
   if (iterator_ == nullptr) return false;
   NoteChange();
   // What counts is that the list exists afterwards: one left by an earlier attempt serves too.
-  return languages_.Create(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_LANGUAGES) ||
-         languages_.Open(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_LANGUAGES);
+  if (!languages_.Create(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_LANGUAGES) &&
+      !languages_.Open(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_LANGUAGES)) {
+    return false;
+  }
+  ChangeEnded();
+  return true;
 }
 
 bool T_HtmlDatabase::Load(MorunaIterator* t, const MorunaPath* p, const char* s) {
@@ -101,6 +105,8 @@ bool T_HtmlDatabase::Load(MorunaIterator* t, const MorunaPath* p, const char* s)
   if (!languages_.Open(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_LANGUAGES)) return false;
   store_ = T_MultiLevelStore::OpenStore(iterator_);
   seen_ = stamp;
+  // Whatever an earlier change left half done, the list and the store are the tree's now.
+  openChanges_ = 0;
   return true;
 }
 
@@ -146,6 +152,7 @@ void T_HtmlDatabase::ReadPage(const char* fileName, int32_t kind) {
   // as Windows-1252 and a UTF-8 page would change its bytes.
   if (!multilevel_sym_ns::WriteStoredEncoding(iterator_, encoding)) throw HTML_ERR_UNKNOWN;
   store_ = std::move(store);
+  ChangeEnded();
 }
 
 int32_t T_HtmlDatabase::LanguageIndex(const char* name) {
@@ -181,6 +188,7 @@ void T_HtmlDatabase::MakeLanguage(const char* name) {
   if (index == 0) throw HTML_ERR_UNKNOWN;
   ++languagesVersion_;
   store.MakeLanguage(index);
+  ChangeEnded();
 }
 
 void T_HtmlDatabase::RemoveLanguage(const char* name) {
@@ -191,6 +199,7 @@ void T_HtmlDatabase::RemoveLanguage(const char* name) {
   ChangeStore().RemoveLanguage(index);
   languages_.Remove(index);
   ++languagesVersion_;
+  ChangeEnded();
 }
 
 bool T_HtmlDatabase::PlainWrite(const char* fileName, const char* language, const char* fallback) {
@@ -265,6 +274,7 @@ bool T_HtmlDatabase::WriteString(int32_t index, int32_t i, const char* text) {
   int32_t condition = accessor->ReadCondition(i);
   int32_t after = PartModel_ConditionAfterWrite(condition, marks);
   if (after != condition) accessor->SetCondition(i, after);
+  ChangeEnded();
   return true;
 }
 
@@ -279,6 +289,7 @@ int32_t T_HtmlDatabase::ReadCondition(int32_t index, int32_t i) {
 void T_HtmlDatabase::SetCondition(int32_t index, int32_t i, int32_t condition) {
   if (!PartModel_IsValidCondition(condition)) throw HTML_ERR_UNKNOWN;
   Access(ChangeStore(), ReadLevel(index))->SetCondition(i, condition);
+  ChangeEnded();
 }
 
 T_HtmlLine* T_HtmlDatabase::AllocLine(int32_t index, int32_t i) {
@@ -295,6 +306,7 @@ void T_HtmlDatabase::WriteLine(int32_t index, int32_t i, const T_HtmlLine& line)
   int32_t condition = accessor->ReadCondition(i);
   int32_t after = PartModel_ConditionAfterWrite(condition, true);
   if (after != condition) accessor->SetCondition(i, after);
+  ChangeEnded();
 }
 
 int32_t T_HtmlDatabase::GetID(int32_t /*index*/, int32_t i) {
@@ -311,6 +323,7 @@ void T_HtmlDatabase::SetID(int32_t /*index*/, int32_t i, int32_t id) {
   for (int32_t k = 1; k <= slots; ++k) {
     if (languages_.UseCount(k) > 0) Access(store, k)->SetID(i, id);
   }
+  ChangeEnded();
 }
 
 int32_t T_HtmlDatabase::GetFreeID(int32_t index) {

@@ -124,6 +124,18 @@ class T_HtmlDatabase {
   }
   /// The iterator on the "database" member; null before `Create` or `Load`.
   MorunaIterator* Iterator() const { return iterator_; }
+  /// Whether this database holds the page as a `Load` now would give it, as far as it can tell by
+  /// itself: it has its list and store open, it has seen every change counted on the page's stamp,
+  /// and no change it began since it was loaded ended by an exception (a change cut short may
+  /// leave what the store caches apart from what the tree holds). The caller still has to know
+  /// that the tree changed in no other way (the page handle keeps a database past its handle only
+  /// with the tree's change count, page_handle.cpp).
+  bool IsSettled() const {
+    return iterator_ != nullptr && store_ && languages_.IsOpen() && openChanges_ == 0 && seen_ == *changes_;
+  }
+  /// Taken over by another handle on the same page in place of a `Load`: as a load does, moves the
+  /// language version, since that handle's users never saw this database's indices.
+  void TakenOver() { ++languagesVersion_; }
 
   // ---- per-part operations (index: language index; i: text-part position 0 .. n-1) -----------
 
@@ -186,8 +198,15 @@ class T_HtmlDatabase {
   /// stamp counts as seen only once both are; the store's open errors pass on, so that the next
   /// operation tries again and none uses the old store.
   void Reload();
-  /// Counts a change of the page before it is made; this database's own state follows it.
-  void NoteChange() { seen_ = ++*changes_; }
+  /// Counts a change of the page before it is made; this database's own state follows it. The
+  /// change stays open (`IsSettled`) until the operation that made it says it ended.
+  void NoteChange() {
+    seen_ = ++*changes_;
+    ++openChanges_;
+  }
+  /// The change begun by `NoteChange` ended without an exception. (Every changing operation begins
+  /// one change and ends it, so one cut short stays open until a load.)
+  void ChangeEnded() { --openChanges_; }
 
   Owned<multilevel_sym_ns::T_MultiLevelStore> store_;
   MorunaIterator* iterator_ = nullptr;
@@ -196,6 +215,8 @@ class T_HtmlDatabase {
   uintptr_t* changes_;
   uintptr_t seen_ = 0;
   uint32_t languagesVersion_ = 0;
+  /// Changes begun and not ended: one under way, or cut short by an exception since the last load.
+  uint32_t openChanges_ = 0;
 };
 
 }  // namespace parser_sym_ns

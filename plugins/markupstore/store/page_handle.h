@@ -7,6 +7,13 @@
 // on one node and none holds anything another would miss: what a handle's page database caches
 // of the tree it opens again when the node's change stamp says another handle changed the page.
 //
+// A handle that goes leaves its loaded page database behind for the next handle on the same node
+// (one database in the process), which takes it over instead of loading the page again, but only
+// while the tree's change count (`Moruna_ChangeCount`) stands where it stood when the database was
+// left: any change of the tree in between, anywhere, lets it go, as does the node's removal, a
+// page read, another node's first use and the plug-in's tear-down. The reader's handle and the
+// writer's that follows it on the same page are the case this serves.
+//
 // Handles are made only by the node's "newhandle" request: the store driver calls
 // `NewHtmlHandle`, which the library registers with `StoreDriver_SetHandleFactory`.
 //
@@ -58,7 +65,10 @@ class T_HtmlHandle final : public T_AbstractHtmlHandle {
   /// it then sees no other handle's changes.
   static T_HtmlHandle* Make(T_HtmlNodePayload* payload, MorunaIterator* iterator, uintptr_t* changes = nullptr);
 
-  /// Destroys the page database (if any) and frees the iterator; the tree stays.
+  /// Frees the iterator and leaves the page database for the next handle on the node when it is
+  /// loaded and settled (`T_HtmlDatabase::IsSettled`), the tree has not changed since the handle's
+  /// last operation ended and that operation was no `PlainWrite`, letting go of the one left
+  /// before; else destroys it. The tree stays.
   ~T_HtmlHandle() override;
   /// Runs the destructor and gives the block back to the global pool.
   void Release();
@@ -85,7 +95,8 @@ class T_HtmlHandle final : public T_AbstractHtmlHandle {
   void PlainWrite(const T_HtmlDescription& d) override;
 
   /// The loaded page database: made when missing, loaded from the node's "database" when not
-  /// loaded yet (or taken over from the read before, see `ReadFrom`). A failed load throws
+  /// loaded yet (or taken over from the read before, see `ReadFrom`, or from the handle on the
+  /// same node that went last, when the tree has not changed since). A failed load throws
   /// `Html_Error_Enum` 2 (the store's own open error passes on as it is) and leaves the handle
   /// unloaded, so the next call tries again.
   T_HtmlDatabase& Database();
@@ -97,10 +108,25 @@ class T_HtmlHandle final : public T_AbstractHtmlHandle {
   /// Whether the page database has been loaded from the tree.
   bool IsLoaded() const { return loaded_; }
 
+  /// How many times a handle took over the page database another handle left, since the process
+  /// started (tests see the reuse by it).
+  static uint64_t KeptDatabasesTaken();
+  /// Lets go of the page database a released handle left, if any; the next handle loads.
+  static void DropKeptDatabase();
+
  private:
   T_HtmlHandle(MorunaIterator* iterator, uintptr_t* changes) : iterator_(iterator), changes_(changes) {}
   // Lets the framework keep the node's members packed while no handle has the page open.
   void AllowPacking();
+  // The database the last released handle left, when it is this node's and the tree has not
+  // changed since; any other one is let go of. False when there is none to take.
+  bool TakeKeptDatabase();
+  // At the end of an operation that left the database as the tree holds the page: the tree's
+  // change count then, which tells at the release whether the node may have gone since.
+  void NoteSettled() {
+    settledAt_ = Moruna_ChangeCount();
+    wrote_ = false;
+  }
 
   MorunaIterator* iterator_;
   /// The node's change stamp, handed to the page database; null for none.
@@ -109,6 +135,10 @@ class T_HtmlHandle final : public T_AbstractHtmlHandle {
   bool loaded_ = false;
   /// The page database holds the store that the last read built and no use has taken it yet.
   bool built_ = false;
+  /// `Moruna_ChangeCount` at the end of the last operation that left the database settled.
+  uint64_t settledAt_ = 0;
+  /// The last operation wrote the page to its file: the database is not left to the next handle.
+  bool wrote_ = false;
 };
 
 /// The handle factory the store driver's "newhandle" request calls (`T_HtmlHandleFactory`):

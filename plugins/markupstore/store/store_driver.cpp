@@ -22,6 +22,7 @@ struct DriverRegistration {
   MorunaSelector* selector = nullptr;
   MorunaDriver* driver = nullptr;
   T_HtmlHandleFactory handleFactory = nullptr;
+  T_HtmlNodeGoneHook nodeGone = nullptr;
 };
 constinit DriverRegistration g_registration;
 
@@ -106,7 +107,17 @@ T_HtmlNodePayload* T_HtmlNodePayload::Clone() const { return Make(); }
 T_HtmlHandleFactory StoreDriver_SetHandleFactory(T_HtmlHandleFactory factory) {
   T_HtmlHandleFactory previous = g_registration.handleFactory;
   g_registration.handleFactory = factory;
+  // The plug-in's tear-down removes the factory first: what the handles kept goes while the
+  // framework and the pool it came from are still there.
+  if (factory != previous && g_registration.nodeGone != nullptr) g_registration.nodeGone(nullptr);
   return previous;
+}
+
+bool StoreDriver_SetNodeGoneHook(T_HtmlNodeGoneHook hook) {
+  // Without a driver no node of ours can go and no unregistering will come to tell the hook.
+  const bool registered = g_registration.driver != nullptr;
+  g_registration.nodeGone = registered ? hook : nullptr;
+  return registered;
 }
 
 MorunaSelector* StoreDriver_NewSelector() {
@@ -144,6 +155,9 @@ MorunaDriver* StoreDriver_Register(MorunaSelector* selector) {
 
 void StoreDriver_Unregister() {
   if (g_registration.driver == nullptr) return;
+  // Nothing kept for a node may outlive the driver that would have said when the node went.
+  if (g_registration.nodeGone != nullptr) g_registration.nodeGone(nullptr);
+  g_registration.nodeGone = nullptr;
   Moruna_Free_d(g_registration.driver);
   g_registration.driver = nullptr;
   g_registration.selector = nullptr;
@@ -172,6 +186,8 @@ int32_t StoreDriver_Create(MorunaHandlerContext* h, MorunaHandlerContext* source
 int32_t StoreDriver_Destroy(MorunaHandlerContext* h) {
   T_HtmlNodeData* node = NodeData(h);
   if (node != nullptr) {
+    // A new node may later stand at the same address: nothing kept for this one may pass to it.
+    if (g_registration.nodeGone != nullptr) g_registration.nodeGone(&node->changes);
     T_HtmlNodePayload::Destroy(node->payload);
     node->payload = nullptr;
   }

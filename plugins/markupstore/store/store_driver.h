@@ -68,8 +68,21 @@ using T_HtmlHandleFactory = T_HtmlHandle* (*)(T_HtmlNodePayload* payload, Moruna
                                                uintptr_t* changes);
 
 /// Sets the factory that "object.markupstore.newhandle" calls; null removes it (the request then
-/// answers 0 and a null handle). Returns the factory set before.
+/// answers 0 and a null handle). Returns the factory set before. A change of factory also tells
+/// the node-gone hook (below) with null: the handles of the one before keep nothing past it.
 T_HtmlHandleFactory StoreDriver_SetHandleFactory(T_HtmlHandleFactory factory);
+
+/// Whatever the store keeps of a node between its handles (the store a released page handle left
+/// for the next one, page_handle.cpp) must not outlive the node. The driver calls this hook from
+/// its Destroy callback with the address of the going node's change stamp, from inside the
+/// framework's own removal, so the hook may only forget and must not call the framework; and
+/// with null, outside any callback, when the driver is unregistered or the handle factory
+/// changes: then all of it is let go of.
+using T_HtmlNodeGoneHook = void (*)(const uintptr_t* changes);
+/// Sets the hook (null: none) while a driver is registered: true, the hook will hear of its nodes
+/// going and of its unregistering. Without a driver no hook is kept and the answer is false:
+/// nothing may be kept for a node then. The unregistering forgets the hook after calling it.
+bool StoreDriver_SetNodeGoneHook(T_HtmlNodeGoneHook hook);
 
 /// A new selector holding the four pairs above; null when it cannot be made or filled.
 MorunaSelector* StoreDriver_NewSelector();
@@ -79,15 +92,15 @@ MorunaSelector* StoreDriver_NewSelector();
 /// until `StoreDriver_Unregister`). Null when the selector lacks id 4, a driver is registered
 /// already, or the framework refuses.
 MorunaDriver* StoreDriver_Register(MorunaSelector* selector);
-/// Frees the registered driver (its nodes should be gone) and forgets the selector. Nothing when
-/// none is registered.
+/// Calls the node-gone hook with null, frees the registered driver (its nodes should be gone) and
+/// forgets the selector and the hook. Nothing when none is registered.
 void StoreDriver_Unregister();
 
 // The six callbacks, in registration order. Every one gets the node's handler context first.
 /// Create or copy: payload := the source's payload's Clone when a source with a payload is given,
 /// else null. 1; 0 when an exception arises.
 int32_t StoreDriver_Create(MorunaHandlerContext* h, MorunaHandlerContext* source);
-/// Destroy: frees the payload and clears word 1. Always 1.
+/// Destroy: tells the node-gone hook, frees the payload and clears word 1. Always 1.
 int32_t StoreDriver_Destroy(MorunaHandlerContext* h);
 /// Typed write: looks the request up and changes nothing; always 0, so every typed write of a
 /// store node fails.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -414,6 +415,236 @@ TEST_F(PageHandle, SequencersStartWithoutPosition) {
   ASSERT_TRUE(sequencer);
   EXPECT_EQ(sequencer->Position(), -1);
   EXPECT_EQ(sequencer->NumOf(), 5);
+}
+
+// A handle that goes leaves its database to the next handle on the node, which takes it only when
+// nothing changed the tree since. The reader's handle reads a page and makes its language, as the
+// reader engine does, and goes; then each row changes the tree (or not), and a writer's handle
+// writes the page. The writer must write what a handle that loads the page afresh writes, or fail
+// as that one fails, and only the row that changes nothing may see the kept database taken.
+class KeptDatabase : public PageHandleFixture {
+ public:
+  // For the table's rows.
+  using PageHandleFixture::Describe;
+  using PageHandleFixture::root;
+  using PageHandleFixture::type;
+
+  static constexpr const char* kOtherPage =
+      "<html><head><title>Other</title></head>\n<body><h2>Elsewhere</h2>\n<p>Another text.</p>\n</body></html>\n";
+
+  // A handle that read the page file into node (made when missing) and made the language.
+  HandlePtr Read(const char* node, const char* text, const char* file) {
+    if (!Has(node)) {
+      EXPECT_EQ(Moruna_Make_tpsy(root, nullptr, node, type), 1);
+    }
+    drive.Write(file, text);
+    HandlePtr reader = Handle(node);
+    EXPECT_TRUE(reader);
+    if (!reader) return reader;
+    DescriptionPtr d = Describe(file);
+    reader->ReadFrom(*d);
+    reader->MakeLanguage(*d);
+    return reader;
+  }
+  // What a write of node in language through a new handle gives: "ok " and the written bytes, or
+  // the number or kind of the failure.
+  std::string WriteThrough(const char* node, const char* file, const char* language, const char* fallback) {
+    try {
+      HandlePtr writer = Handle(node);
+      if (!writer) return "no handle";
+      writer->PlainWrite(*Describe(file, language, 0, fallback));
+      return "ok " + drive.Read(file);
+    } catch (Html_Error_Enum error) {
+      return "handle error " + std::to_string(static_cast<int32_t>(error));
+    } catch (multilevel_sym_error_type error) {
+      return "store error " + std::to_string(static_cast<int32_t>(error));
+    } catch (html_error_type error) {
+      return "file error " + std::to_string(static_cast<int32_t>(error));
+    } catch (...) {
+      return "other";
+    }
+  }
+  bool WriteNumber(MorunaIterator* t, const char* path, int32_t value) {
+    MorunaPath* p = Moruna_AllocPath_ps(nullptr, path);
+    const bool ok = Moruna_Write32Bit_tpsi(t, p, nullptr, value) != 0;
+    Moruna_Free_p(p);
+    return ok;
+  }
+  bool Move(const char* from, const char* to) {
+    MorunaPath* p1 = Moruna_AllocPath_ps(nullptr, from);
+    MorunaPath* p2 = Moruna_AllocPath_ps(nullptr, to);
+    const bool ok = Moruna_Move_tpstpsi(root, p1, nullptr, root, p2, nullptr, 0) != 0;
+    Moruna_Free_p(p1);
+    Moruna_Free_p(p2);
+    return ok;
+  }
+  bool Remove(const char* path) {
+    MorunaPath* p = Moruna_AllocPath_ps(nullptr, path);
+    const bool ok = Moruna_Remove_tpsi(root, p, nullptr, 1) != 0;
+    Moruna_Free_p(p);
+    return ok;
+  }
+
+  // A handle on the page that loaded it while the reader's handle was still open.
+  HandlePtr early;
+};
+
+TEST_F(KeptDatabase, TheNextHandleTakesTheDatabaseOnlyWhileTheTreeIsAsTheLastOneLeftIt) {
+  struct Between {
+    const char* what;
+    // Runs after the reader's handle went; false when the change could not be made.
+    std::function<bool(KeptDatabase&)> change;
+    bool taken;
+    const char* node = "page";  // the node written
+    const char* language = "german";
+    const char* fallback = nullptr;
+  };
+  const Between rows[] = {
+      {"nothing", [](KeptDatabase&) { return true; }, true},
+      {"a member of the page's database rewritten (the page's kind, one no reader has)",
+       [](KeptDatabase& t) { return t.WriteNumber(t.root, "page/database/type", 99); }, false},
+      {"the same through a handle whose changes raise no notification",
+       [](KeptDatabase& t) {
+         MorunaIterator* quiet = Moruna_AllocIterator_tps(t.root, nullptr, "page");
+         if (quiet == nullptr) return false;
+         Moruna_DisableNotify_t(quiet);
+         const bool ok = t.WriteNumber(quiet, "database/type", 99);
+         Moruna_Free_t(quiet);
+         return ok;
+       },
+       false},
+      {"a row length of the basic matrix damaged through a quiet vector handle",
+       [](KeptDatabase& t) {
+         MorunaPath* p = Moruna_AllocPath_ps(nullptr, "page/database/basic-mtx/mtx");
+         int32_t size = 0;
+         MorunaIterator* quiet = Moruna_AllocIntVec_tpsii(t.root, p, nullptr, 1, &size);
+         Moruna_Free_p(p);
+         if (quiet == nullptr) return false;
+         const int32_t negative = -3;
+         const bool ok = size > 4 && Moruna_OverwriteInt_tpsisi(quiet, nullptr, nullptr, 4, &negative, 1) != 0;
+         Moruna_Free_t(quiet);
+         return ok;
+       },
+       false},
+      {"the language list removed", [](KeptDatabase& t) { return t.Remove("page/database/languages"); }, false},
+      {"the node removed and made again under its name",
+       [](KeptDatabase& t) { return t.Remove("page") && Moruna_Make_tpsy(t.root, nullptr, "page", t.type) == 1; },
+       false},
+      {"the node removed and another page copied to its name",
+       [](KeptDatabase& t) {
+         return t.Remove("page") &&
+                Moruna_Copy_tpstpsiii(t.root, nullptr, "other", t.root, nullptr, "page", 0, 0, 1) == 1;
+       },
+       false},
+      {"the node renamed, written under its new name", [](KeptDatabase& t) { return t.Move("page", "moved"); }, false,
+       "moved"},
+      {"the node renamed and another page moved to its name",
+       [](KeptDatabase& t) {
+         return t.Move("page", "moved") && t.Move("other", "page");
+       },
+       false},
+      {"the page's database swapped for another page's",
+       [](KeptDatabase& t) {
+         return t.Move("page/database", "spare") && t.Move("other/database", "page/database");
+       },
+       false},
+      {"another page read",
+       [](KeptDatabase& t) { return static_cast<bool>(t.Read("third", kOtherPage, "third.html")); },
+       false},
+      {"a language made and a text written through the handle opened before",
+       [](KeptDatabase& t) {
+         t.early->MakeLanguage(*t.Describe(nullptr, "english"));
+         const int32_t english = t.early->Database().LanguageIndex("english");
+         return english == 2 && t.early->Database().WriteString(english, 1, "Welcome, written elsewhere");
+       },
+       false, "page", "english", "german"},
+      {"the handle factory changed and changed back (as at the plug-in's tear-down)",
+       [](KeptDatabase&) {
+         StoreDriver_SetHandleFactory(nullptr);
+         StoreDriver_SetHandleFactory(NewHtmlHandle);
+         return true;
+       },
+       false},
+  };
+  for (const Between& row : rows) {
+    SCOPED_TRACE(row.what);
+    early = HandlePtr();
+    for (const char* node : {"page", "other", "third", "moved", "spare"}) Moruna_Remove_tpsi(root, nullptr, node, 1);
+    T_HtmlHandle::DropKeptDatabase();
+    // Another page, read first: the page's reader is the last handle to go.
+    ASSERT_TRUE(Read("other", kOtherPage, "other.html"));
+    {
+      HandlePtr reader = Read("page", SAMPLE_PAGE, "page.html");
+      ASSERT_TRUE(reader);
+      early = Handle();
+      ASSERT_TRUE(early);
+      early->Database();
+    }
+    const uint64_t before = T_HtmlHandle::KeptDatabasesTaken();
+    ASSERT_TRUE(row.change(*this));
+    const std::string written = WriteThrough(row.node, "out.html", row.language, row.fallback);
+    EXPECT_EQ(T_HtmlHandle::KeptDatabasesTaken() != before, row.taken);
+
+    // The same write by a handle that loads the page: nothing is kept for it to take.
+    early = HandlePtr();
+    T_HtmlHandle::DropKeptDatabase();
+    const uint64_t dropped = T_HtmlHandle::KeptDatabasesTaken();
+    const std::string fresh = WriteThrough(row.node, "out.html", row.language, row.fallback);
+    EXPECT_EQ(T_HtmlHandle::KeptDatabasesTaken(), dropped);
+    EXPECT_EQ(written, fresh);
+  }
+  early = HandlePtr();
+}
+
+// What the handle that goes did last decides whether its database is left: not after a change cut
+// short by an exception (the store's caches may then stand apart from the tree, even when the tree
+// did not change and later operations succeeded), nor after a write of the page (the next handle
+// on it is seldom soon). The next handle writes what one that loads the page writes either way.
+TEST_F(KeptDatabase, WhatTheHandleDidLastDecidesWhetherItsDatabaseIsLeft) {
+  struct Last {
+    const char* what;
+    std::function<void(T_HtmlHandle&, KeptDatabase&)> ops;
+    bool taken;
+  };
+  const Last rows[] = {
+      {"a language made", [](T_HtmlHandle& h, KeptDatabase& t) { h.MakeLanguage(*t.Describe(nullptr, "french")); },
+       true},
+      {"a text write refused, then a language made",
+       [](T_HtmlHandle& h, KeptDatabase& t) {
+         EXPECT_ANY_THROW(h.Database().WriteString(2, 1000, "no such part"));
+         h.MakeLanguage(*t.Describe(nullptr, "french"));
+       },
+       false},
+      {"a language made, then the page written",
+       [](T_HtmlHandle& h, KeptDatabase& t) {
+         h.MakeLanguage(*t.Describe(nullptr, "french"));
+         h.PlainWrite(*t.Describe("first.html", "english", 0, "german"));
+       },
+       false},
+      {"the page written, then a language made",
+       [](T_HtmlHandle& h, KeptDatabase& t) {
+         h.PlainWrite(*t.Describe("first.html", "english", 0, "german"));
+         h.MakeLanguage(*t.Describe(nullptr, "french"));
+       },
+       true},
+  };
+  for (const Last& row : rows) {
+    SCOPED_TRACE(row.what);
+    Moruna_Remove_tpsi(root, nullptr, "page", 1);
+    {
+      HandlePtr reader = Read("page", SAMPLE_PAGE, "page.html");
+      ASSERT_TRUE(reader);
+      reader->MakeLanguage(*Describe(nullptr, "english"));
+      reader->Database().WriteString(2, 1, "Willkommen, english");
+      row.ops(*reader, *this);
+    }
+    const uint64_t before = T_HtmlHandle::KeptDatabasesTaken();
+    const std::string written = WriteThrough("page", "out.html", "english", "german");
+    EXPECT_EQ(T_HtmlHandle::KeptDatabasesTaken() != before, row.taken);
+    T_HtmlHandle::DropKeptDatabase();
+    EXPECT_EQ(written, WriteThrough("page", "out.html", "english", "german"));
+    EXPECT_NE(written.find("Willkommen, english"), std::string::npos);
+  }
 }
 
 TEST_F(PageHandle, TheFactoryTakesTheIteratorOver) {

@@ -200,6 +200,48 @@ TEST_F(StoreDriverTest, HandlesOnOneNodeShareItsChangeStamp) {
   EXPECT_EQ(*changes, 7u);
 }
 
+// What the node-gone hook is told: the stamp address of each store node that goes (and of no other
+// node), null when the handle factory changes and at the unregistering, which forgets the hook.
+std::vector<const uintptr_t*> g_gone;
+void RecordGone(const uintptr_t* changes) { g_gone.push_back(changes); }
+
+TEST_F(StoreDriverTest, TheNodeGoneHookHearsOfEveryStoreNodeThatGoesAndOfTheTearDown) {
+  g_gone.clear();
+  EXPECT_TRUE(StoreDriver_SetNodeGoneHook(RecordGone));
+  ASSERT_EQ(Moruna_Make_tpsy(root, nullptr, "other", type), 1);
+  void* onPage = nullptr;
+  void* onOther = nullptr;
+  ASSERT_EQ(Read("page", STORE_REQUEST_NEWHANDLE_NAME, &onPage), 1);
+  ASSERT_EQ(Read("other", STORE_REQUEST_NEWHANDLE_NAME, &onOther), 1);
+  ASSERT_EQ(Moruna_MakeString_tpss(root, nullptr, "text", "x"), 1);
+
+  ASSERT_EQ(Moruna_Remove_tpsi(root, nullptr, "text", 1), 1);
+  EXPECT_TRUE(g_gone.empty());
+  ASSERT_EQ(Moruna_Remove_tpsi(root, nullptr, "other", 1), 1);
+  ASSERT_EQ(Moruna_Remove_tpsi(root, nullptr, "page", 1), 1);
+  EXPECT_EQ(g_gone, (std::vector<const uintptr_t*>{AsTest(onOther)->changes, AsTest(onPage)->changes}));
+
+  g_gone.clear();
+  StoreDriver_SetHandleFactory(TestFactory);  // the same factory: nothing to tell
+  EXPECT_TRUE(g_gone.empty());
+  StoreDriver_SetHandleFactory(nullptr);
+  StoreDriver_SetHandleFactory(TestFactory);
+  EXPECT_EQ(g_gone, (std::vector<const uintptr_t*>{nullptr, nullptr}));
+
+  g_gone.clear();
+  StoreDriver_Unregister();
+  EXPECT_EQ(g_gone, (std::vector<const uintptr_t*>{nullptr}));
+  // The unregistering forgot the hook, and without a driver it is refused.
+  for (const bool setAgain : {false, true}) {
+    if (setAgain) {
+      EXPECT_FALSE(StoreDriver_SetNodeGoneHook(RecordGone));
+    }
+    StoreDriver_SetHandleFactory(nullptr);
+    StoreDriver_SetHandleFactory(TestFactory);
+    EXPECT_EQ(g_gone.size(), 1u);
+  }
+}
+
 TEST_F(StoreDriverTest, NewHandleOnANodeWithoutPayloadPassesNull) {
   void* handle = nullptr;
   ASSERT_EQ(Read("page", STORE_REQUEST_NEWHANDLE_NAME, &handle), 1);
