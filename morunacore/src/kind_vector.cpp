@@ -292,13 +292,23 @@ void StoreRun3Plain(unsigned char* dst, const int32_t* src, size_t from, size_t 
   StoreRun3Plain(dst, src, i, n);
 }
 
-bool HasShuffle() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3") != 0;
-  }();
-  return has;
+bool CpuHasShuffle() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3") != 0;
 }
+
+bool CpuHasExtend() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sse4.1") != 0;
+}
+
+// Asked when the library is loaded, so that a move tests a flag in line; an array moved before
+// that (by another library's start-up) takes the baseline's steps, with the same values. Tests
+// turn both off to run the baseline's steps on this processor too (UseProcessorVectorSteps).
+bool g_hasShuffle = CpuHasShuffle();
+bool g_hasExtend = CpuHasExtend();
+
+bool HasShuffle() { return g_hasShuffle; }
 
 // Runs of one- and two-byte elements read back, which nearly every read of a page's tables is
 // (the sample pages' tables are mostly two bytes wide). The baseline (SSE2) widens eight values
@@ -351,13 +361,6 @@ template <uint32_t W>
   if (i + 1 < n) one(i + 1);
   if (i + 2 < n) one(i + 2);
 }
-
-// Asked when the library is loaded, so that a read tests a flag in line; an array read before
-// that (by another library's start-up) takes the baseline's steps, with the same values.
-const bool g_hasExtend = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("sse4.1") != 0;
-}();
 #endif
 
 #if defined(__x86_64__)
@@ -454,6 +457,19 @@ const bool g_hasExtend = [] {
   return i;
 }
 #endif
+
+}  // namespace
+
+void UseProcessorVectorSteps(bool use) {
+#if defined(__x86_64__)
+  g_hasShuffle = use && CpuHasShuffle();
+  g_hasExtend = use && CpuHasExtend();
+#else
+  (void)use;
+#endif
+}
+
+namespace {
 
 [[gnu::noinline]] void LoadRun3(const unsigned char* src, int32_t* dst, size_t n) {
 #if defined(__x86_64__)

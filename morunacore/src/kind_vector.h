@@ -66,6 +66,12 @@ class element_array {
   uint32_t capacity_ = 0;
 };
 
+/// Runs of packed elements move with the processor's vector steps where it has them (SSSE3 for
+/// three-byte runs, SSE4.1 to read one- and two-byte runs back); false makes every move take the
+/// baseline's steps, which processors without them take, and true asks the processor again. The
+/// values are the same either way; tests run both.
+void UseProcessorVectorSteps(bool use);
+
 /// The elements of an intvec: 32-bit integers kept 1, 2, 3 or 4 bytes wide. An array starts one
 /// byte wide and widens, all its elements at once, to the narrowest width that holds the first value
 /// that does not fit (-128..127 for one byte, -32768..32767 for two, -8388608..8388607 for three);

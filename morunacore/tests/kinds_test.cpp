@@ -1474,6 +1474,47 @@ TEST(PackedIntArray, WidensAtTheBoundaryValues) {
   }
 }
 
+// The processor's vector steps and the baseline's (which processors without SSSE3 or SSE4.1 take)
+// store and read runs of every width and of lengths around their step sizes to the same values, in
+// either order: stored one way, read the other.
+TEST(PackedIntArray, VectorStepsAndBaselineMoveTheSameValues) {
+  struct restore_steps {
+    ~restore_steps() { UseProcessorVectorSteps(true); }
+  } restore;
+  // A value of each width's range at its extremes, so that the sign of every element counts.
+  const int32_t widest[] = {-128, 127, -32768, 32767, -8388608, 8388607, INT32_MIN, INT32_MAX};
+  for (uint32_t width = 1; width <= 4; ++width) {
+    for (uint32_t length : {1u, 3u, 4u, 5u, 7u, 15u, 16u, 17u, 31u, 33u, 70u}) {
+      std::vector<int32_t> model(length);
+      for (uint32_t i = 0; i < length; ++i) {
+        const int32_t extreme = widest[2 * (width - 1) + (i & 1)];
+        model[i] = (i % 3 == 0) ? extreme : extreme / static_cast<int32_t>(i + 2);
+      }
+      for (const bool storeWithSteps : {true, false}) {
+        for (const bool readWithSteps : {true, false}) {
+          SCOPED_TRACE(testing::Message() << "width " << width << " length " << length << " stored "
+                                          << storeWithSteps << " read " << readWithSteps);
+          UseProcessorVectorSteps(storeWithSteps);
+          packed_int_array a;
+          a.Insert(0, model.data(), length);
+          ASSERT_EQ(a.width(), width);
+          UseProcessorVectorSteps(readWithSteps);
+          std::vector<int32_t> out(length + 1, 0x5a5a5a5a);
+          a.CopyOut(0, length, out.data());
+          EXPECT_EQ(std::vector<int32_t>(out.begin(), out.end() - 1), model);
+          EXPECT_EQ(out.back(), 0x5a5a5a5a) << "nothing written past the run";
+          // From an element inside: the runs' steps start off the block's alignment.
+          if (length > 1) {
+            std::vector<int32_t> tail(length - 1);
+            a.CopyOut(1, length - 1, tail.data());
+            EXPECT_EQ(tail, std::vector<int32_t>(model.begin() + 1, model.end()));
+          }
+        }
+      }
+    }
+  }
+}
+
 // Shrinking keeps the width and the values and gives the room back; only an emptied array starts
 // narrow again. Zeros from a resize or a null insert fit any width.
 TEST(PackedIntArray, KeepsItsWidthUntilEmptied) {
