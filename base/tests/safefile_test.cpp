@@ -234,6 +234,42 @@ TEST_F(SafeWriteTest, UnsyncedReplacementsHoldNothingOnceTheyEnd) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"page.html", "ro.html"}));
 }
 
+// A page written without a sync looks only where it learns something: at the target (one look,
+// and one more at the old file it holds), and at the new file's permission bits only when there is
+// an old file whose bits it must have. Its result and its permissions are as before either way.
+TEST_F(SafeWriteTest, UnsyncedPageLooksOnlyWhereItLearnsSomething) {
+  const mode_t umaskBefore = umask(022);
+  const struct {
+    int mode;  // -1: no target yet
+    int32_t looks;
+    int32_t changes;
+    int expected;
+  } rows[] = {
+      {-1, 1, 0, 0644},
+      {0644, 3, 0, 0644},
+      {0600, 3, 1, 0600},
+  };
+  EXPECT_EQ(SafeWrite_SetSync(0), 1);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << std::oct << row.mode);
+    fs::remove(drive_.Host("page.html"));
+    if (row.mode >= 0) {
+      drive_.Write("page.html", "old");
+      fs::permissions(drive_.Host("page.html"), fs::perms(row.mode));
+    }
+    Plat_FaultReset();
+    EXPECT_EQ(Save("page.html", "new"), 0);
+    EXPECT_EQ(Plat_CallCount(PlatCall::Stat), row.looks);
+    EXPECT_EQ(Plat_CallCount(PlatCall::Chmod), row.changes);
+    EXPECT_EQ(Plat_CallCount(PlatCall::Open), 1);
+    EXPECT_EQ(fs::status(drive_.Host("page.html")).permissions() & fs::perms::all, fs::perms(row.expected));
+    EXPECT_EQ(drive_.Read("page.html"), "newtail42");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"page.html"});
+  }
+  SafeWrite_SetSync(1);
+  umask(umaskBefore);
+}
+
 TEST_F(SafeWriteTest, UnknownStreamIsRefused) {
   drive_.Write("plain.txt", "x");
   Stream* plain = Stream_Open(Name("plain.txt").c_str(), "r");

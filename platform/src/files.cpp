@@ -32,6 +32,9 @@ constexpr size_t kMaxTransfer = 0x7FFFF000;
 
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
+// The permission bits of a handle whose open did not look at them (no 07777 value is this).
+constexpr uint32_t kModeNotLooked = ~uint32_t{0};
+
 bool FailErrno() {
   Plat_SetLastErrorFromErrno(errno);
   return false;
@@ -117,6 +120,19 @@ PlatFile Plat_OpenHostFile(const char* host, PlatAccess access, PlatCreate creat
     if (errno == ENXIO) FailWith(PLAT_ERROR_ACCESS_DENIED);
     else FailErrno();
     return nullptr;
+  }
+  // An exclusive creation made the file: an empty disk file that no one else has opened, with
+  // nothing to ask about it but the permission bits the umask (or the folder's default ACL) left
+  // of 0666, which only a change of them needs. They are looked at then, and a written page saves
+  // a system call. Owner-write is not asked for either: Windows never refuses a file's creator
+  // the write access its creation asked for.
+  if ((flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL)) {
+    auto* made = new (std::nothrow) PlatFileObject{fd, false, PlatFileKind::Disk, kModeNotLooked, 0};
+    if (made == nullptr) {
+      FailWith(PLAT_ERROR_NOT_ENOUGH_MEMORY);
+      Abandon(fd);
+    }
+    return made;
   }
   struct stat st {};
   if (Sys_Fstat(fd, &st) != 0) {
@@ -287,6 +303,11 @@ int64_t Plat_GetOpenedSize(PlatFile file) { return file != nullptr ? file->openS
 bool Plat_SetFileMode(PlatFile file, uint32_t mode) {
   if (!ValidHandle(file)) return false;
   mode &= 07777;
+  if (!file->standard && file->mode == kModeNotLooked) {
+    struct stat st {};
+    if (Sys_Fstat(file->fd, &st) != 0) return FailErrno();
+    file->mode = static_cast<uint32_t>(st.st_mode & 07777);
+  }
   if (!file->standard && file->mode == mode) return true;
   if (Sys_Fchmod(file->fd, static_cast<mode_t>(mode)) != 0) return FailErrno();
   file->mode = mode;

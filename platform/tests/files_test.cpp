@@ -545,6 +545,65 @@ TEST_F(FilesTest, SetFileModeChangesOnlyWhatDiffers) {
   EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_INVALID_HANDLE);
 }
 
+// The file an exclusive creation made is an empty disk file of the creator's: its open asks nothing
+// about it, whatever permission bits the umask leaves, and its permission bits are looked at once,
+// by the first change asked for (none is made where they are what is asked).
+TEST_F(FilesTest, NewFileIsLookedAtOnlyWhenItsModeIsSet) {
+  const struct {
+    mode_t umask;
+    uint32_t created;
+    uint32_t wanted;
+    int32_t changes;
+  } rows[] = {
+      {022, 0644, 0644, 0},
+      {022, 0644, 0600, 1},
+      {0277, 0400, 0400, 0},  // no owner-write: still written through the handle that made it
+      {0277, 0400, 0644, 1},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << std::oct << row.umask << " " << row.wanted);
+    const std::string name = "t:\\new" + std::to_string(++n) + ".txt";
+    Plat_FaultReset();
+    const mode_t umaskBefore = umask(row.umask);
+    PlatFile file = Plat_OpenFile(name.c_str(), PlatAccess::Write, PlatCreate::CreateNew);
+    umask(umaskBefore);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(Plat_CallCount(PlatCall::Stat), 0) << "the open looked at the file it made";
+    const std::string host = temp_.Host("new" + std::to_string(n) + ".txt");
+    struct stat st {};
+    ASSERT_EQ(stat(host.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, row.created);
+    EXPECT_EQ(Plat_GetFileKind(file), PlatFileKind::Disk);
+    EXPECT_EQ(Plat_GetOpenedSize(file), 0);
+    size_t done = 0;
+    EXPECT_TRUE(Plat_WriteFile(file, "abc", 3, &done));
+    EXPECT_TRUE(Plat_SetFileMode(file, row.wanted));
+    EXPECT_EQ(Plat_CallCount(PlatCall::Stat), 1);
+    EXPECT_EQ(Plat_CallCount(PlatCall::Chmod), row.changes);
+    EXPECT_TRUE(Plat_SetFileMode(file, row.wanted));
+    EXPECT_EQ(Plat_CallCount(PlatCall::Stat), 1) << "the bits were looked at again";
+    EXPECT_EQ(Plat_CallCount(PlatCall::Chmod), row.changes);
+    EXPECT_TRUE(Plat_CloseFile(file));
+    ASSERT_EQ(stat(host.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, row.wanted);
+    EXPECT_EQ(ReadHost(host), "abc");
+  }
+  // A look that fails is reported, and the next change looks again.
+  PlatFile file = Plat_OpenFile("t:\\failed.txt", PlatAccess::Write, PlatCreate::CreateNew);
+  ASSERT_NE(file, nullptr);
+  Plat_FaultReset();
+  Plat_FailNth(PlatCall::Stat, 1, PlatFault::Io);
+  EXPECT_FALSE(Plat_SetFileMode(file, 0600));
+  EXPECT_EQ(Plat_CallCount(PlatCall::Chmod), 0);
+  EXPECT_TRUE(Plat_SetFileMode(file, 0600));
+  EXPECT_EQ(Plat_CallCount(PlatCall::Stat), 2);
+  EXPECT_TRUE(Plat_CloseFile(file));
+  struct stat st {};
+  ASSERT_EQ(stat(temp_.Host("failed.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
 TEST_F(FilesTest, AttributesAndModeComeFromOneLook) {
   ASSERT_NO_FATAL_FAILURE(MakeEntriesOfEachKind());
   const struct {

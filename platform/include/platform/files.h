@@ -61,7 +61,8 @@ inline constexpr uint32_t PLAT_INVALID_ATTRIBUTES = 0xFFFFFFFFu;
 /// Opens a file. Only disk files and character devices can be opened: a directory, a pipe, a
 /// socket or a block device fails with PLAT_ERROR_ACCESS_DENIED (a pipe without a reader never
 /// blocks the call). Opening an existing read-only file with write access fails with
-/// PLAT_ERROR_ACCESS_DENIED; TruncateExisting with read access fails with
+/// PLAT_ERROR_ACCESS_DENIED (the file CreateNew makes is opened as asked, whatever permission bits
+/// the umask gives it); TruncateExisting with read access fails with
 /// PLAT_ERROR_INVALID_PARAMETER. Null on failure.
 PlatFile Plat_OpenFile(const char* name, PlatAccess access, PlatCreate create);
 /// Plat_OpenFile of a name already in the host's form (Plat_ToHostPath; not null), for a caller
@@ -97,7 +98,8 @@ bool Plat_GetFileSize(PlatFile file, int64_t* size);
 int64_t Plat_GetOpenedSize(PlatFile file);
 /// Gives the open file the permission bits mode (the host's 07777 bits, as
 /// Plat_GetFileAttributesAndMode reports them). No call is made when the file has had them since
-/// Plat_OpenFile opened it or they were last set through this handle.
+/// Plat_OpenFile opened it or they were last set through this handle; the handle of a CreateNew
+/// open, which does not look at the file it made, looks at its permission bits on the first call.
 bool Plat_SetFileMode(PlatFile file, uint32_t mode);
 /// Sets the last-write time (a local file time, clock.h); the access time stays.
 bool Plat_SetFileTime(PlatFile file, uint64_t lastWrite);
