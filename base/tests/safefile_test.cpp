@@ -248,6 +248,7 @@ TEST_F(SafeWriteTest, UnsyncedPageLooksOnlyWhereItLearnsSomething) {
       {-1, 1, 0, 0644},
       {0644, 3, 0, 0644},
       {0600, 3, 1, 0600},
+      {0755, 2, 1, 0755},  // beyond what a new file is made with: a change without a look
   };
   EXPECT_EQ(SafeWrite_SetSync(0), 1);
   for (const auto& row : rows) {

@@ -32,6 +32,9 @@ constexpr size_t kMaxTransfer = 0x7FFFF000;
 
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
+// What a new file is made with, before the umask (or the folder's default ACL) takes its part.
+constexpr mode_t kCreationMode = 0666;
+
 // The permission bits of a handle whose open did not look at them (no 07777 value is this).
 constexpr uint32_t kModeNotLooked = ~uint32_t{0};
 
@@ -113,7 +116,7 @@ PlatFile Plat_OpenHostFile(const char* host, PlatAccess access, PlatCreate creat
   int flags = AccessFlags(access) | CreateFlags(create) | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   int fd;
   do {
-    fd = Sys_Open(host, flags, 0666);
+    fd = Sys_Open(host, flags, kCreationMode);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     // A pipe without a reader refuses a non-blocking writer; it is no file either way.
@@ -122,10 +125,10 @@ PlatFile Plat_OpenHostFile(const char* host, PlatAccess access, PlatCreate creat
     return nullptr;
   }
   // An exclusive creation made the file: an empty disk file that no one else has opened, with
-  // nothing to ask about it but the permission bits the umask (or the folder's default ACL) left
-  // of 0666, which only a change of them needs. They are looked at then, and a written page saves
-  // a system call. Owner-write is not asked for either: Windows never refuses a file's creator
-  // the write access its creation asked for.
+  // nothing to ask about it but the permission bits the umask (or the folder's default ACL) left of
+  // kCreationMode, which only a change of them needs. They are looked at then, and a written page
+  // saves a system call. Owner-write is not asked for either: Windows never refuses a file's
+  // creator the write access its creation asked for.
   if ((flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL)) {
     auto* made = new (std::nothrow) PlatFileObject{fd, false, PlatFileKind::Disk, kModeNotLooked, 0};
     if (made == nullptr) {
@@ -303,7 +306,9 @@ int64_t Plat_GetOpenedSize(PlatFile file) { return file != nullptr ? file->openS
 bool Plat_SetFileMode(PlatFile file, uint32_t mode) {
   if (!ValidHandle(file)) return false;
   mode &= 07777;
-  if (!file->standard && file->mode == kModeNotLooked) {
+  // A file made by an exclusive creation has at most the bits it was made with: bits beyond them
+  // are a change whatever the umask left, and need no look first.
+  if (!file->standard && file->mode == kModeNotLooked && (mode & ~kCreationMode) == 0) {
     struct stat st {};
     if (Sys_Fstat(file->fd, &st) != 0) return FailErrno();
     file->mode = static_cast<uint32_t>(st.st_mode & 07777);

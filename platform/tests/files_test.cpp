@@ -547,18 +547,22 @@ TEST_F(FilesTest, SetFileModeChangesOnlyWhatDiffers) {
 
 // The file an exclusive creation made is an empty disk file of the creator's: its open asks nothing
 // about it, whatever permission bits the umask leaves, and its permission bits are looked at once,
-// by the first change asked for (none is made where they are what is asked).
+// by the first change asked for (none is made where they are what is asked), unless the bits asked
+// for go beyond those it was made with.
 TEST_F(FilesTest, NewFileIsLookedAtOnlyWhenItsModeIsSet) {
   const struct {
     mode_t umask;
     uint32_t created;
     uint32_t wanted;
     int32_t changes;
+    int32_t looks;  // bits beyond 0666 are a change without a look
   } rows[] = {
-      {022, 0644, 0644, 0},
-      {022, 0644, 0600, 1},
-      {0277, 0400, 0400, 0},  // no owner-write: still written through the handle that made it
-      {0277, 0400, 0644, 1},
+      {022, 0644, 0644, 0, 1},
+      {022, 0644, 0600, 1, 1},
+      {0277, 0400, 0400, 0, 1},  // no owner-write: still written through the handle that made it
+      {0277, 0400, 0644, 1, 1},
+      {022, 0644, 0755, 1, 0},
+      {022, 0644, 02644, 1, 0},
   };
   int n = 0;
   for (const auto& row : rows) {
@@ -579,10 +583,10 @@ TEST_F(FilesTest, NewFileIsLookedAtOnlyWhenItsModeIsSet) {
     size_t done = 0;
     EXPECT_TRUE(Plat_WriteFile(file, "abc", 3, &done));
     EXPECT_TRUE(Plat_SetFileMode(file, row.wanted));
-    EXPECT_EQ(Plat_CallCount(PlatCall::Stat), 1);
+    EXPECT_EQ(Plat_CallCount(PlatCall::Stat), row.looks);
     EXPECT_EQ(Plat_CallCount(PlatCall::Chmod), row.changes);
     EXPECT_TRUE(Plat_SetFileMode(file, row.wanted));
-    EXPECT_EQ(Plat_CallCount(PlatCall::Stat), 1) << "the bits were looked at again";
+    EXPECT_EQ(Plat_CallCount(PlatCall::Stat), row.looks) << "the bits were looked at again";
     EXPECT_EQ(Plat_CallCount(PlatCall::Chmod), row.changes);
     EXPECT_TRUE(Plat_CloseFile(file));
     ASSERT_EQ(stat(host.c_str(), &st), 0);
