@@ -8,9 +8,6 @@
 
 #include <cassert>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <limits>
 
 #include "platform/clock.h"
@@ -133,58 +130,8 @@ void FormatInto(FormatSink& out, const char* format, const TimeFields& f) {
 
 }  // namespace
 
-namespace {
-
-// The platform's local reading of the last whole second asked for, per thread. A UTC offset is a
-// function of the whole second and the zone, and the zone is what TZ names (the system's zone is
-// read once while TZ is unset): within one second and under one TZ value the platform's answer
-// differs only by the sub-second ticks. A page job makes a language level a page, each stamped
-// with the time, and would otherwise pay a zone lookup every time.
-struct NowCache {
-  static constexpr size_t kZoneRoom = 64;
-  int64_t second = 0;
-  uint64_t fileTime = 0;  // the platform's reading of second + 0 ns; 0 while nothing is kept
-  bool zoneSet = false;   // TZ was set, to zone
-  char zone[kZoneRoom] = {};
-};
-
-thread_local NowCache t_now;
-
-// Whether TZ (tz, null when unset) is the zone the cache was filled under.
-bool SameZone(const NowCache& cache, const char* tz) {
-  if (tz == nullptr) return !cache.zoneSet;
-  return cache.zoneSet && std::strcmp(cache.zone, tz) == 0;
-}
-
-}  // namespace
-
 uint64_t Time_NowFileTime(uint64_t* out) {
-  uint64_t now = 0;
-  struct timespec clock {};
-  // The same clock the platform reads (the real-time clock); one that cannot be read gives 0 there.
-  if (std::timespec_get(&clock, TIME_UTC) == TIME_UTC) {
-    const auto second = static_cast<int64_t>(clock.tv_sec);
-    const auto nanoseconds = static_cast<uint32_t>(clock.tv_nsec);
-    const char* tz = std::getenv("TZ");
-    NowCache& cache = t_now;
-    if (cache.fileTime != 0 && cache.second == second && SameZone(cache, tz)) {
-      now = cache.fileTime + nanoseconds / 100u;
-    } else {
-      now = Plat_LocalFileTimeFromUnix(second, nanoseconds);
-      const uint64_t start = Plat_LocalFileTimeFromUnix(second, 0);
-      // Kept only where adding the ticks gives the platform's own answer: away from the ends of
-      // the range, where it clamps, and under a zone name that fits.
-      const size_t zoneLength = tz != nullptr ? std::strlen(tz) : 0;
-      cache.fileTime = 0;
-      if (start > 0 && start < (uint64_t{1} << 63) && now == start + nanoseconds / 100u &&
-          zoneLength < NowCache::kZoneRoom) {
-        cache.second = second;
-        cache.zoneSet = tz != nullptr;
-        std::memcpy(cache.zone, tz != nullptr ? tz : "", zoneLength + 1);
-        cache.fileTime = start;
-      }
-    }
-  }
+  const uint64_t now = Plat_NowLocalFileTime();
   if (out != nullptr) *out = now;
   return now;
 }

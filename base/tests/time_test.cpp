@@ -7,13 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
-#include <thread>
 
 #include "platform/clock.h"
 
@@ -181,51 +178,6 @@ TEST(TimeNow, FollowsThePlatformClock) {
   EXPECT_GE(seconds, Time_FileTimeToSeconds(now));
   EXPECT_LE(seconds, Time_FileTimeToSeconds(after));
   EXPECT_GT(Time_NowFileTime(nullptr), 0u);
-  if (saved == nullptr) unsetenv("TZ");
-  else setenv("TZ", savedTz.c_str(), 1);
-}
-
-// "Now" follows every change of TZ at once, also between two readings within one second (the
-// reading of a second is kept for the zone it was made under), and agrees with the platform's
-// clock under each zone, set or unset.
-TEST(TimeNow, FollowsEveryChangeOfTheZoneWithinASecond) {
-  const char* saved = std::getenv("TZ");
-  const std::string savedTz = saved == nullptr ? "" : saved;
-  const struct {
-    const char* tz;  // null: unset
-    int64_t offset;  // seconds east of UTC (a set zone only)
-  } rows[] = {
-      {"UTC0", 0}, {"<+05>-5", 5 * 3600}, {"UTC0", 0}, {"<-0330>3:30", -(3 * 3600 + 1800)},
-      {nullptr, 0}, {"<+05>-5", 5 * 3600}, {nullptr, 0}, {"<+0545>-5:45", 5 * 3600 + 2700},
-  };
-  for (int round = 0; round < 3; ++round) {
-    for (const auto& row : rows) {
-      SCOPED_TRACE(row.tz == nullptr ? "unset" : row.tz);
-      if (row.tz == nullptr) unsetenv("TZ");
-      else setenv("TZ", row.tz, 1);
-      const uint64_t before = Plat_NowLocalFileTime();
-      const uint64_t now = Time_NowFileTime(nullptr);
-      const uint64_t again = Time_NowFileTime(nullptr);
-      const uint64_t after = Plat_NowLocalFileTime();
-      EXPECT_GE(now, before);
-      EXPECT_LE(again, after);
-      EXPECT_LE(now, again);
-      if (row.tz != nullptr) {
-        const int64_t utc = static_cast<int64_t>(now / PLAT_FILETIME_TICKS_PER_SECOND) -
-                            PLAT_FILETIME_UNIX_EPOCH_SECONDS - row.offset;
-        const int64_t real = static_cast<int64_t>(std::time(nullptr));
-        EXPECT_LE(std::llabs(utc - real), 2) << "the reading of another zone";
-      }
-    }
-  }
-  // The next second is read as such, not as the kept one plus ticks.
-  const uint64_t first = Time_NowFileTime(nullptr);
-  uint64_t next = Plat_NowLocalFileTime();
-  while (next / PLAT_FILETIME_TICKS_PER_SECOND == first / PLAT_FILETIME_TICKS_PER_SECOND) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    next = Plat_NowLocalFileTime();
-  }
-  EXPECT_GE(Time_NowFileTime(nullptr), next);
   if (saved == nullptr) unsetenv("TZ");
   else setenv("TZ", savedTz.c_str(), 1);
 }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "platform_state.h"
@@ -89,8 +90,51 @@ int64_t Plat_UnixFromLocalFileTime(uint64_t ft, uint32_t* nanoseconds) {
   return found ? best : reading - before;
 }
 
+namespace {
+
+// The reading of the last whole second asked for "now", per thread. A UTC offset is a function of
+// the whole second and the zone, and the zone is what TZ names (the system's zone is read once
+// while TZ is unset): within one second and under one TZ value two readings differ only by their
+// ticks. A page job stamps every language level it makes, and would otherwise pay a zone lookup
+// each time.
+struct NowReading {
+  static constexpr size_t kZoneRoom = 64;
+  int64_t second = 0;
+  uint64_t start = 0;    // the reading of second + 0 ns; 0 while nothing is kept
+  bool zoneSet = false;  // TZ was set, to zone
+  char zone[kZoneRoom] = {};
+};
+
+thread_local NowReading t_now;
+
+// Whether TZ (tz, null when unset) is the zone the reading was made under.
+bool SameZone(const NowReading& kept, const char* tz) {
+  if (tz == nullptr) return !kept.zoneSet;
+  return kept.zoneSet && std::strcmp(kept.zone, tz) == 0;
+}
+
+}  // namespace
+
 uint64_t Plat_NowLocalFileTime() {
-  struct timespec now {};
-  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return 0;
-  return Plat_LocalFileTimeFromUnix(static_cast<int64_t>(now.tv_sec), static_cast<uint32_t>(now.tv_nsec));
+  struct timespec clock {};
+  if (clock_gettime(CLOCK_REALTIME, &clock) != 0) return 0;
+  const auto second = static_cast<int64_t>(clock.tv_sec);
+  const auto nanoseconds = static_cast<uint32_t>(clock.tv_nsec);
+  const char* tz = std::getenv("TZ");
+  NowReading& kept = t_now;
+  if (kept.start != 0 && kept.second == second && SameZone(kept, tz)) return kept.start + nanoseconds / 100u;
+  const uint64_t now = Plat_LocalFileTimeFromUnix(second, nanoseconds);
+  const uint64_t start = Plat_LocalFileTimeFromUnix(second, 0);
+  // Kept only where adding the ticks gives the same answer: away from the ends of the range,
+  // where the reading clamps, and under a zone name that fits.
+  const size_t zoneLength = tz != nullptr ? std::strlen(tz) : 0;
+  kept.start = 0;
+  if (start > 0 && start < (uint64_t{1} << 63) && now == start + nanoseconds / 100u &&
+      zoneLength < NowReading::kZoneRoom) {
+    kept.second = second;
+    kept.zoneSet = tz != nullptr;
+    std::memcpy(kept.zone, tz != nullptr ? tz : "", zoneLength + 1);
+    kept.start = start;
+  }
+  return now;
 }

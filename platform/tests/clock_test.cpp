@@ -146,4 +146,42 @@ TEST_F(ClockTest, NowIsTheWallClockUnderTheZone) {
   EXPECT_LT(now, FileTimeOfReading(static_cast<int64_t>(after.tv_sec) + 5 * 3600 + 1));
 }
 
+// "Now" follows every change of TZ at once, also between two readings within one second (the
+// reading of a second is kept for the zone it was made under), under each zone set or unset, and
+// the next second is read as such, not as the kept one plus ticks.
+TEST_F(ClockTest, NowFollowsEveryChangeOfTheZoneWithinASecond) {
+  const struct {
+    const char* tz;  // null: unset
+    int64_t offset;  // seconds east of UTC (a set zone only)
+  } rows[] = {
+      {"UTC0", 0}, {"<+05>-5", 5 * 3600}, {"UTC0", 0}, {"<-0330>3:30", -(3 * 3600 + 1800)},
+      {nullptr, 0}, {"<+05>-5", 5 * 3600}, {nullptr, 0}, {"<+0545>-5:45", 5 * 3600 + 2700},
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.tz == nullptr ? "unset" : row.tz);
+      if (row.tz == nullptr) unsetenv("TZ");
+      else setenv("TZ", row.tz, 1);
+      timespec before{};
+      timespec after{};
+      ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &before), 0);
+      const uint64_t now = Plat_NowLocalFileTime();
+      const uint64_t again = Plat_NowLocalFileTime();
+      ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &after), 0);
+      EXPECT_LE(now, again);
+      const int64_t offset = row.tz != nullptr ? row.offset : Plat_UtcOffsetAt(static_cast<int64_t>(before.tv_sec));
+      EXPECT_GE(now, FileTimeOfReading(static_cast<int64_t>(before.tv_sec) + offset));
+      EXPECT_LT(again, FileTimeOfReading(static_cast<int64_t>(after.tv_sec) + offset + 1));
+    }
+  }
+  UseZone("UTC0");
+  const uint64_t first = Plat_NowLocalFileTime();
+  timespec next{};
+  do {
+    usleep(2000);
+    ASSERT_EQ(clock_gettime(CLOCK_REALTIME, &next), 0);
+  } while (FileTimeOfReading(static_cast<int64_t>(next.tv_sec)) / kTicks == first / kTicks);
+  EXPECT_GE(Plat_NowLocalFileTime(), FileTimeOfReading(static_cast<int64_t>(next.tv_sec)));
+}
+
 }  // namespace

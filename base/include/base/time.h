@@ -22,9 +22,7 @@ struct TimeFields {
   int32_t isdst;  ///< daylight saving flag, always 0
 };
 
-/// The current local time as a file time; also stored through out when it is not null. The same
-/// reading as Plat_NowLocalFileTime: the platform's answer for the current second is kept (per
-/// thread, and for the TZ value it was given under) and the ticks within the second added to it.
+/// The current local time as a file time; also stored through out when it is not null.
 uint64_t Time_NowFileTime(uint64_t* out);
 
 /// The current local time as seconds since 1601: Time_FileTimeToSeconds(Time_NowFileTime()).
