@@ -81,6 +81,7 @@ bool T_HtmlDatabase::Create(MorunaIterator* t, const MorunaPath* p, const char* 
 bool T_HtmlDatabase::CreateOn(MorunaIterator* iterator) {
   ++languagesVersion_;
   languages_.Close();
+  known_.index = 0;
   if (iterator_ != nullptr) Moruna_Free_t(iterator_);
   iterator_ = iterator;
   if (iterator_ == nullptr) return false;
@@ -98,6 +99,7 @@ bool T_HtmlDatabase::Load(MorunaIterator* t, const MorunaPath* p, const char* s)
   ++languagesVersion_;
   MorunaIterator* iterator = Moruna_AllocIterator_tps(t, p, s);
   languages_.Close();
+  known_.index = 0;
   if (iterator_ != nullptr) Moruna_Free_t(iterator_);
   iterator_ = iterator;
   if (iterator_ == nullptr) return false;
@@ -162,16 +164,34 @@ int32_t T_HtmlDatabase::LanguageIndex(const char* name) {
 
 int32_t T_HtmlDatabase::FindLanguage(const char* name) {
   if (name == nullptr || !languages_.IsOpen()) return 0;
+  if (known_.index != 0 && known_.list == languages_.Iterator() && known_.treeChanges == Moruna_ChangeCount() &&
+      std::strcmp(known_.name, name) == 0) {
+    return known_.index;
+  }
   // Walked slot by slot rather than with the vector's Find, which gives up on texts longer than its
   // sharing limit: a long language name must still be found, or it would be added twice.
   int32_t slots = languages_.SlotCount();
   for (int32_t k = 1; k <= slots; ++k) {
-    if (languages_.UseCount(k) > 0 && languages_.IsEqualText(k, name)) return k;
+    if (languages_.UseCount(k) > 0 && languages_.IsEqualText(k, name)) {
+      KnowLanguage(name, k);
+      return k;
+    }
   }
   return 0;
 }
 
+void T_HtmlDatabase::KnowLanguage(const char* name, int32_t index) {
+  known_.index = 0;
+  const size_t length = std::strlen(name);
+  if (length >= sizeof known_.name) return;
+  std::memcpy(known_.name, name, length + 1);
+  known_.list = languages_.Iterator();
+  known_.treeChanges = Moruna_ChangeCount();
+  known_.index = index;
+}
+
 bool T_HtmlDatabase::ReopenLanguages() {
+  known_.index = 0;
   return iterator_ != nullptr && languages_.Open(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_LANGUAGES);
 }
 
@@ -188,6 +208,8 @@ void T_HtmlDatabase::MakeLanguage(const char* name) {
   if (index == 0) throw HTML_ERR_UNKNOWN;
   ++languagesVersion_;
   store.MakeLanguage(index);
+  // The name was in no slot in use before the add: the slot it took is the first that holds it.
+  KnowLanguage(name, index);
   ChangeEnded();
 }
 

@@ -9,12 +9,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "multilevel_error.h"
 #include "part_accessor.h"
 #include "store_error.h"
+#include "stored_page.h"
 #include "support/page_handle_fixture.h"
 #include "text_line.h"
 
@@ -336,6 +338,55 @@ TEST_F(PageDatabase, ScriptPagesGiveTheirMarkedStringsAsParts) {
   const std::string written = drive.Read("menu-en.js");
   EXPECT_NE(written.find("alert(\"Hi \\\"all\\\"\");"), std::string::npos) << written;
   EXPECT_NE(written.find("var a = \"no\";"), std::string::npos) << written;
+}
+
+// A language just looked up is answered again without reading the list, so every way the list can
+// change after a look-up is followed by one: the index must be the one a database loaded afresh finds.
+TEST_F(PageDatabase, ALanguageLookedUpBeforeAChangeIsLookedUpAgain) {
+  struct Row {
+    const char* change;
+    std::function<void(T_SymVector& list)> apply;
+  };
+  const Row rows[] = {
+      {"nothing", [](T_SymVector&) {}},
+      {"the name taken out of the list held from before",
+       [](T_SymVector& list) { list.Remove(1); }},
+      {"the name taken out and another put in its slot through the list held from before",
+       [](T_SymVector& list) {
+         list.Remove(1);
+         ASSERT_NE(list.Add("french"), 0);
+       }},
+      {"the language removed and others made through the database",
+       [this](T_SymVector&) {
+         db->RemoveLanguage("german");
+         MakeLanguage("french");
+         MakeLanguage("german");
+       }},
+      {"the language removed through another handle",
+       [this](T_SymVector&) {
+         HandlePtr other = Handle();
+         ASSERT_TRUE(other);
+         other->Database().RemoveLanguage("german");
+         other->Database().MakeLanguage("french");
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.change);
+    TearDown();
+    SetUp();
+    MakeLanguage("german");
+    MakeLanguage("english");
+    T_SymVector& list = db->Languages();
+    ASSERT_EQ(db->LanguageIndex("english"), 2);
+    ASSERT_EQ(db->LanguageIndex("german"), 1);
+    row.apply(list);
+    Owned<T_HtmlDatabase> fresh(T_HtmlDatabase::Make());
+    ASSERT_TRUE(fresh);
+    ASSERT_TRUE(fresh->Load(handle->Iterator(), nullptr, multilevel_sym_ns::STORED_PAGE_DATABASE));
+    for (const char* name : {"german", "english", "french"}) {
+      EXPECT_EQ(db->LanguageIndex(name), fresh->LanguageIndex(name)) << name;
+    }
+  }
 }
 
 // The database without a handle: creating and loading over members that are or are not there.
