@@ -13,12 +13,50 @@
 #ifndef PLUGINS_MARKUPSTORE_STORE_STORE_MEMBERS_H
 #define PLUGINS_MARKUPSTORE_STORE_STORE_MEMBERS_H
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/pstring.h"
 
 namespace parser_sym_ns {
+
+/// A copied text of a description. A job makes two descriptions a page and sets their texts once,
+/// so a text that fits the room kept beside it takes no pooled string (nor the pool's work to give
+/// it back); a longer one goes to a pooled string as before. Null while it holds no text.
+template <uint32_t Room>
+class T_DescriptionText {
+ public:
+  T_DescriptionText() = default;
+  T_DescriptionText(const T_DescriptionText&) = delete;
+  T_DescriptionText& operator=(const T_DescriptionText&) = delete;
+
+  const char* text() const { return text_; }
+  /// Copies the text (which may be this one's own); null clears it. A longer text for which the
+  /// pool has no room throws OutOfMemoryError and leaves the old text.
+  void Assign(const char* text) {
+    if (text == nullptr) {
+      text_ = nullptr;
+      pooled_.Assign(nullptr);
+      return;
+    }
+    const size_t length = std::strlen(text);
+    if (length < Room) {
+      std::memmove(room_, text, length + 1);
+      text_ = room_;
+      pooled_.Assign(nullptr);
+      return;
+    }
+    pooled_.Assign(text);
+    text_ = pooled_.text();
+  }
+
+ private:
+  const char* text_ = nullptr;
+  PString pooled_;
+  char room_[Room];
+};
 
 /// The parameters of one read or write of a page.
 class T_HtmlDescription {
@@ -55,9 +93,10 @@ class T_HtmlDescription {
   T_HtmlDescription() = default;
 
  private:
-  PString fileName_;
-  PString language_;
-  PString fallbackLanguage_;
+  // Rooms for what a job usually sets: a file's path, a language's name.
+  T_DescriptionText<128> fileName_;
+  T_DescriptionText<24> language_;
+  T_DescriptionText<24> fallbackLanguage_;
   int32_t database_ = 0;
 };
 
