@@ -22,6 +22,7 @@ template <uint32_t Room>
 class T_ReaderText {
  public:
   T_ReaderText() = default;
+  ~T_ReaderText() { Free(); }
   T_ReaderText(const T_ReaderText&) = delete;
   T_ReaderText& operator=(const T_ReaderText&) = delete;
 
@@ -31,23 +32,35 @@ class T_ReaderText {
   void Assign(const char* text) {
     if (text == nullptr) {
       text_ = nullptr;
-      pooled_.Assign(nullptr);
+      Free();
       return;
     }
     const size_t length = std::strlen(text);
     if (length < Room) {
       std::memmove(room_, text, length + 1);
       text_ = room_;
-      pooled_.Assign(nullptr);
+      Free();
       return;
     }
-    pooled_.Assign(text);
-    text_ = pooled_.text();
+    // The new buffer is made before the old one goes: the text may be the old one's.
+    Allocator* alloc = DefaultAllocator;
+    PStrBuf* pooled = PStrBuf_Dup(alloc, text);
+    Free();
+    pooled_ = pooled;
+    pooledBy_ = alloc;
+    text_ = pooled_->text();
   }
 
  private:
+  void Free() {
+    if (pooled_ == nullptr) return;
+    PStrBuf_Free(pooledBy_, pooled_);
+    pooled_ = nullptr;
+  }
+
   const char* text_ = nullptr;
-  PString pooled_;
+  PStrBuf* pooled_ = nullptr;
+  Allocator* pooledBy_ = nullptr;
   char room_[Room];
 };
 

@@ -8,8 +8,9 @@
 // Both come from the library's global pool and go back through `Release`; hosts own them through
 // the store's exports, so no standard container crosses that boundary.
 //
-// Strings are pooled: a setter whose pool has no room throws OutOfMemoryError, which the store's
-// exports turn into their failure value; the object keeps its old value then.
+// Strings are pooled (a description's short texts are kept in the description itself): a setter
+// whose pool has no room throws OutOfMemoryError, which the store's exports turn into their
+// failure value; the object keeps its old value then.
 #ifndef PLUGINS_MARKUPSTORE_STORE_STORE_MEMBERS_H
 #define PLUGINS_MARKUPSTORE_STORE_STORE_MEMBERS_H
 
@@ -29,6 +30,7 @@ template <uint32_t Room>
 class T_DescriptionText {
  public:
   T_DescriptionText() = default;
+  ~T_DescriptionText() { Free(); }
   T_DescriptionText(const T_DescriptionText&) = delete;
   T_DescriptionText& operator=(const T_DescriptionText&) = delete;
 
@@ -38,23 +40,35 @@ class T_DescriptionText {
   void Assign(const char* text) {
     if (text == nullptr) {
       text_ = nullptr;
-      pooled_.Assign(nullptr);
+      Free();
       return;
     }
     const size_t length = std::strlen(text);
     if (length < Room) {
       std::memmove(room_, text, length + 1);
       text_ = room_;
-      pooled_.Assign(nullptr);
+      Free();
       return;
     }
-    pooled_.Assign(text);
-    text_ = pooled_.text();
+    // The new buffer is made before the old one goes: the text may be the old one's.
+    Allocator* alloc = DefaultAllocator;
+    PStrBuf* pooled = PStrBuf_Dup(alloc, text);
+    Free();
+    pooled_ = pooled;
+    pooledBy_ = alloc;
+    text_ = pooled_->text();
   }
 
  private:
+  void Free() {
+    if (pooled_ == nullptr) return;
+    PStrBuf_Free(pooledBy_, pooled_);
+    pooled_ = nullptr;
+  }
+
   const char* text_ = nullptr;
-  PString pooled_;
+  PStrBuf* pooled_ = nullptr;
+  Allocator* pooledBy_ = nullptr;
   char room_[Room];
 };
 
