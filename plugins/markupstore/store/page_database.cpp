@@ -279,7 +279,7 @@ bool T_HtmlDatabase::PlainWrite(const char* fileName, const char* language, cons
   // Index 0 names no level: an unknown language or fallback fails before the file is touched.
   if (lang == 0 || back == 0) throw multilevel_sym_ns::MULTILEVEL_ERROR_NO_LEVEL;
   store.PrepareLanguage(lang);
-  store.PrepareLanguage(back);
+  if (back != lang) store.PrepareLanguage(back);
   // A write without a file would report success and produce nothing.
   if (fileName == nullptr || *fileName == '\0') throw parser_html_ns::HTML_ERROR_OPEN;
 
