@@ -50,14 +50,12 @@ constexpr int32_t kStoreAlreadyExists = 4;
 
 }  // namespace
 
-T_ReaderDescription::T_ReaderDescription(int32_t database)
-    : fileName_(DefaultAllocator), language_(DefaultAllocator, "german"), database_(database) {}
+T_ReaderDescription::T_ReaderDescription(int32_t database) : database_(database) { language_.Assign("german"); }
 
 T_ReaderDescription::T_ReaderDescription(const T_ReaderDescription& other)
-    : T_ReaderDescriptionInterface(),
-      fileName_(DefaultAllocator),
-      language_(DefaultAllocator, other.language_.text()),
-      database_(other.database_) {}
+    : T_ReaderDescriptionInterface(), database_(other.database_) {
+  language_.Assign(other.language_.text());
+}
 
 T_ReaderDescription::~T_ReaderDescription() {
   // The language's buffer goes back first, then the file name's.

@@ -6,12 +6,63 @@
 #ifndef PLUGINS_MARKUPREADER_SRC_READER_DESCRIPTION_H
 #define PLUGINS_MARKUPREADER_SRC_READER_DESCRIPTION_H
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/pstring.h"
 #include "moruna.h"
 
 namespace parser_reader_ns {
+
+/// A copied text. A job makes a description a page and sets its texts once, so a text that fits
+/// the room kept beside it takes no pooled string (nor the pool's work to give it back); a longer
+/// one goes to a pooled string as before. Null while it holds no text.
+template <uint32_t Room>
+class T_ReaderText {
+ public:
+  T_ReaderText() = default;
+  ~T_ReaderText() { Free(); }
+  T_ReaderText(const T_ReaderText&) = delete;
+  T_ReaderText& operator=(const T_ReaderText&) = delete;
+
+  const char* text() const { return text_; }
+  /// Copies the text (which may be this one's own); null clears it. A longer text for which the
+  /// pool has no room throws OutOfMemoryError and leaves the old text.
+  void Assign(const char* text) {
+    if (text == nullptr) {
+      text_ = nullptr;
+      Free();
+      return;
+    }
+    const size_t length = std::strlen(text);
+    if (length < Room) {
+      std::memmove(room_, text, length + 1);
+      text_ = room_;
+      Free();
+      return;
+    }
+    // The new buffer is made before the old one goes: the text may be the old one's.
+    Allocator* alloc = DefaultAllocator;
+    PStrBuf* pooled = PStrBuf_Dup(alloc, text);
+    Free();
+    pooled_ = pooled;
+    pooledBy_ = alloc;
+    text_ = pooled_->text();
+  }
+
+ private:
+  void Free() {
+    if (pooled_ == nullptr) return;
+    PStrBuf_Free(pooledBy_, pooled_);
+    pooled_ = nullptr;
+  }
+
+  const char* text_ = nullptr;
+  PStrBuf* pooled_ = nullptr;
+  Allocator* pooledBy_ = nullptr;
+  char room_[Room];
+};
 
 /// The abstract reader description.
 class T_ReaderDescriptionInterface {
@@ -54,8 +105,9 @@ class T_ReaderDescription final : public T_ReaderDescriptionInterface {
   int32_t Database() const { return database_; }
 
  private:
-  PString fileName_;
-  PString language_;
+  // Rooms for what a job usually sets: a file's path, a language's name.
+  T_ReaderText<128> fileName_;
+  T_ReaderText<24> language_;
   int32_t database_;
 };
 

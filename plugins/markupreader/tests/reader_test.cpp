@@ -240,6 +240,46 @@ TEST_F(ReaderTest, OneDescriptionReadsSeveralFiles) {
   EXPECT_EQ(PartsOf("a", nullptr), "Hallo Welt");
 }
 
+// The description keeps short texts beside itself and longer ones in pooled strings: file names
+// and languages on either side of those rooms (128 and 24 bytes with the terminator) reach the
+// store whole, through the description and through its copy.
+TEST_F(ReaderTest, FileNamesAndLanguagesOfEveryLengthReachTheStore) {
+  const vexa_testing::ScratchFolder scratch("vexa-reader");
+  const std::string folder = scratch.HostString() + "/";
+  const std::string page = FileText(DataFile("page.html"));
+  struct Row {
+    size_t fileLength;
+    size_t languageLength;
+  };
+  const Row rows[] = {{folder.size() + 6, 1}, {127, 23}, {128, 24}, {129, 25}, {240, 80}};
+  const LibraryBase* base = ReaderFor("html");
+  ASSERT_NE(base, nullptr);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fileLength);
+    ASSERT_GE(row.fileLength, folder.size() + 6);
+    const std::string file = folder + std::string(row.fileLength - folder.size() - 5, 'p') + ".html";
+    ASSERT_EQ(file.size(), row.fileLength);
+    std::ofstream(file, std::ios::binary) << page;
+    const std::string language(row.languageLength, 'l');
+    ReaderDescription* d = Library_SlotAs<ReaderMakerFn>(base, ReaderSlot_Maker)();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(READER(base, Reader_SetFileName_ds)(d, file.c_str()), 1);
+    EXPECT_EQ(READER(base, Reader_SetLanguage_ds)(d, language.c_str()), 1);
+    ReaderDescription* copy = READER(base, Reader_Clone_d)(d);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(READER(base, Reader_SetFileName_ds)(copy, file.c_str()), 1);
+    EXPECT_EQ(READER(base, Reader_MakeObject_dtps)(d, dir_, nullptr, "page"), 1) << Protocol::lines;
+    EXPECT_EQ(READER(base, Reader_MakeObject_dtps)(copy, dir_, nullptr, "copy"), 1) << Protocol::lines;
+    READER(base, Reader_Free_d)(copy);
+    READER(base, Reader_Free_d)(d);
+    for (const char* node : {"page", "copy"}) {
+      EXPECT_EQ(PartsOf(node, language.c_str()), "Hallo Welt") << node;
+      EXPECT_EQ(PartsOf(node, (language + "l").c_str()), "<no language>") << node;
+      EXPECT_EQ(Moruna_Remove_tpsi(dir_, nullptr, node, 1), 1);
+    }
+  }
+}
+
 // The failures of a read: result, last error, protocol line and what stays at the address.
 struct FailureRow {
   const char* what;

@@ -8,6 +8,8 @@
 // the change stamp says that nobody else changed the page; otherwise both are opened again.
 #include "page_database.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -52,7 +54,53 @@ void ReportRefusal(const char* fileName, const parser_html_ns::T_PageEncoding& e
               static_cast<int64_t>(badOffset), encoding.Name().c_str());
 }
 
+// The words below are read with their first character in the lowest byte.
+static_assert(std::endian::native == std::endian::little);
+
+// 0x80 in each byte of word that is zero, nothing elsewhere (no borrow crosses into the next byte).
+inline uint64_t ZeroBytes(uint64_t word) {
+  constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
+// Each byte of the value set across a word.
+constexpr uint64_t Spread(unsigned char c) { return 0x0101010101010101ULL * c; }
+
 }  // namespace
+
+char* Html_NativePageName(const char* path, char (&out)[PATH_NATIVE_STATIC]) {
+  // Each character gives at most two, a drive three: below this no length limit can be met, and
+  // a name of everyday form keeps its length anyway.
+  constexpr size_t kEveryday = (PATH_NATIVE_LIMIT - 3) / 2;
+  const size_t length = std::strlen(path);
+  // A '/x/' drive needs its own rewriting.
+  const bool drive = path[0] == '/' && path[1] != '\0' && path[1] != '/' && path[1] != '\\' && path[2] == '/';
+  if (length > kEveryday || drive) return Path_ToNative(path, out, sizeof out);
+  // Word by word: '/' becomes '\\'; a ':' or '\\', or two '/' in a row (folded into one by the
+  // conversion), sends the whole name to Path_ToNative.
+  constexpr uint64_t kSlashToBackslash = '/' ^ '\\';
+  uint64_t slashBefore = 0;  // 0x80 when the byte before the word was a '/'
+  size_t at = 0;
+  for (; at + sizeof(uint64_t) <= length; at += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, path + at, sizeof word);
+    const uint64_t slashes = ZeroBytes(word ^ Spread('/'));
+    const uint64_t others = ZeroBytes(word ^ Spread('\\')) | ZeroBytes(word ^ Spread(':'));
+    if (others != 0 || (slashes & ((slashes << 8) | slashBefore)) != 0) return Path_ToNative(path, out, sizeof out);
+    word ^= (slashes >> 7) * kSlashToBackslash;
+    std::memcpy(out + at, &word, sizeof word);
+    slashBefore = slashes >> 56;
+  }
+  bool slash = slashBefore != 0;
+  for (; at < length; ++at) {
+    const char c = path[at];
+    if (c == '\\' || c == ':' || (c == '/' && slash)) return Path_ToNative(path, out, sizeof out);
+    slash = c == '/';
+    out[at] = slash ? '\\' : c;
+  }
+  out[length] = '\0';
+  return out;
+}
 
 T_HtmlDatabase* T_HtmlDatabase::Make(uintptr_t* changes) {
   if (DefaultAllocator == nullptr) return nullptr;
@@ -81,6 +129,7 @@ bool T_HtmlDatabase::Create(MorunaIterator* t, const MorunaPath* p, const char* 
 bool T_HtmlDatabase::CreateOn(MorunaIterator* iterator) {
   ++languagesVersion_;
   languages_.Close();
+  known_.index = 0;
   if (iterator_ != nullptr) Moruna_Free_t(iterator_);
   iterator_ = iterator;
   if (iterator_ == nullptr) return false;
@@ -98,6 +147,7 @@ bool T_HtmlDatabase::Load(MorunaIterator* t, const MorunaPath* p, const char* s)
   ++languagesVersion_;
   MorunaIterator* iterator = Moruna_AllocIterator_tps(t, p, s);
   languages_.Close();
+  known_.index = 0;
   if (iterator_ != nullptr) Moruna_Free_t(iterator_);
   iterator_ = iterator;
   if (iterator_ == nullptr) return false;
@@ -133,7 +183,7 @@ void T_HtmlDatabase::ReadPage(const char* fileName, int32_t kind) {
   NoteChange();
   if (fileName == nullptr) throw parser_html_ns::HTML_ERROR_OPEN;
   char native[PATH_NATIVE_STATIC];
-  if (Path_ToNative(fileName, native, sizeof native) == nullptr) throw parser_html_ns::HTML_ERROR_OPEN;
+  if (Html_NativePageName(fileName, native) == nullptr) throw parser_html_ns::HTML_ERROR_OPEN;
 
   parser_html_ns::T_PageEncoding encoding;
   size_t badOffset = 0;
@@ -162,16 +212,34 @@ int32_t T_HtmlDatabase::LanguageIndex(const char* name) {
 
 int32_t T_HtmlDatabase::FindLanguage(const char* name) {
   if (name == nullptr || !languages_.IsOpen()) return 0;
+  if (known_.index != 0 && known_.list == languages_.Iterator() && known_.treeChanges == Moruna_ChangeCount() &&
+      std::strcmp(known_.name, name) == 0) {
+    return known_.index;
+  }
   // Walked slot by slot rather than with the vector's Find, which gives up on texts longer than its
   // sharing limit: a long language name must still be found, or it would be added twice.
   int32_t slots = languages_.SlotCount();
   for (int32_t k = 1; k <= slots; ++k) {
-    if (languages_.UseCount(k) > 0 && languages_.IsEqualText(k, name)) return k;
+    if (languages_.UseCount(k) > 0 && languages_.IsEqualText(k, name)) {
+      KnowLanguage(name, k);
+      return k;
+    }
   }
   return 0;
 }
 
+void T_HtmlDatabase::KnowLanguage(const char* name, int32_t index) {
+  known_.index = 0;
+  const size_t length = std::strlen(name);
+  if (length >= sizeof known_.name) return;
+  std::memcpy(known_.name, name, length + 1);
+  known_.list = languages_.Iterator();
+  known_.treeChanges = Moruna_ChangeCount();
+  known_.index = index;
+}
+
 bool T_HtmlDatabase::ReopenLanguages() {
+  known_.index = 0;
   return iterator_ != nullptr && languages_.Open(iterator_, nullptr, multilevel_sym_ns::STORED_PAGE_LANGUAGES);
 }
 
@@ -188,6 +256,8 @@ void T_HtmlDatabase::MakeLanguage(const char* name) {
   if (index == 0) throw HTML_ERR_UNKNOWN;
   ++languagesVersion_;
   store.MakeLanguage(index);
+  // The name was in no slot in use before the add: the slot it took is the first that holds it.
+  KnowLanguage(name, index);
   ChangeEnded();
 }
 
@@ -209,7 +279,7 @@ bool T_HtmlDatabase::PlainWrite(const char* fileName, const char* language, cons
   // Index 0 names no level: an unknown language or fallback fails before the file is touched.
   if (lang == 0 || back == 0) throw multilevel_sym_ns::MULTILEVEL_ERROR_NO_LEVEL;
   store.PrepareLanguage(lang);
-  store.PrepareLanguage(back);
+  if (back != lang) store.PrepareLanguage(back);
   // A write without a file would report success and produce nothing.
   if (fileName == nullptr || *fileName == '\0') throw parser_html_ns::HTML_ERROR_OPEN;
 

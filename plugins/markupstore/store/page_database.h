@@ -32,6 +32,7 @@
 #include <cstdint>
 
 #include "base/owned.h"
+#include "base/path.h"
 #include "moruna.h"
 #include "multilevel_store.h"
 #include "sym_vector.h"
@@ -42,6 +43,12 @@ namespace parser_sym_ns {
 inline constexpr const char* MARKUPSTORE_TRACE_ID = "markupstore";
 
 class T_HtmlLine;
+
+/// The page file's name in the system's Windows form, exactly as `Path_ToNative(path, out, sizeof
+/// out)` gives it (base/path.h), null where that gives null. Everyday names (only '/' separators,
+/// none doubled, no ':' or '\\', no '/x/' drive, up to 1,020 characters) take a word-wide copy
+/// that turns each '/' into '\\'; any other name goes to Path_ToNative itself.
+char* Html_NativePageName(const char* path, char (&out)[PATH_NATIVE_STATIC]);
 
 class T_HtmlDatabase {
  public:
@@ -106,6 +113,8 @@ class T_HtmlDatabase {
   /// database changed the page.
   T_SymVector& Languages() {
     Follow();
+    // The caller may open or change the list directly: no name found before is taken as known.
+    known_.index = 0;
     return languages_;
   }
   /// Moves whenever the language indices of this database may have changed: its list opened again
@@ -189,6 +198,9 @@ class T_HtmlDatabase {
   int32_t FindLanguage(const char* name);
   /// Opens the language list again on the database; false (the list closed) when it cannot be.
   bool ReopenLanguages();
+  /// Remembers that `name` stands at `index` of the list as the tree holds it now (names too long
+  /// for the room are not remembered).
+  void KnowLanguage(const char* name, int32_t index);
 
   /// Before any cached count, slot or level is used: the one compare of the common path.
   void Follow() {
@@ -217,6 +229,17 @@ class T_HtmlDatabase {
   uint32_t languagesVersion_ = 0;
   /// Changes begun and not ended: one under way, or cut short by an exception since the last load.
   uint32_t openChanges_ = 0;
+  /// The language last found or added. A write looks up the language that the read before made,
+  /// and each look-up reads the list's counts and texts from the tree; while the tree's change
+  /// count stands where it stood and the list is the one open then, the list is as it was and the
+  /// name is where it was. Index 0: nothing known.
+  struct T_KnownLanguage {
+    uint64_t treeChanges;
+    const MorunaIterator* list;
+    int32_t index;
+    char name[28];
+  };
+  T_KnownLanguage known_ = {0, nullptr, 0, {}};
 };
 
 }  // namespace parser_sym_ns

@@ -8,17 +8,69 @@
 // Both come from the library's global pool and go back through `Release`; hosts own them through
 // the store's exports, so no standard container crosses that boundary.
 //
-// Strings are pooled: a setter whose pool has no room throws OutOfMemoryError, which the store's
-// exports turn into their failure value; the object keeps its old value then.
+// Strings are pooled (a description's short texts are kept in the description itself): a setter
+// whose pool has no room throws OutOfMemoryError, which the store's exports turn into their
+// failure value; the object keeps its old value then.
 #ifndef PLUGINS_MARKUPSTORE_STORE_STORE_MEMBERS_H
 #define PLUGINS_MARKUPSTORE_STORE_STORE_MEMBERS_H
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/pstring.h"
 
 namespace parser_sym_ns {
+
+/// A copied text of a description. A job makes two descriptions a page and sets their texts once,
+/// so a text that fits the room kept beside it takes no pooled string (nor the pool's work to give
+/// it back); a longer one goes to a pooled string as before. Null while it holds no text.
+template <uint32_t Room>
+class T_DescriptionText {
+ public:
+  T_DescriptionText() = default;
+  ~T_DescriptionText() { Free(); }
+  T_DescriptionText(const T_DescriptionText&) = delete;
+  T_DescriptionText& operator=(const T_DescriptionText&) = delete;
+
+  const char* text() const { return text_; }
+  /// Copies the text (which may be this one's own); null clears it. A longer text for which the
+  /// pool has no room throws OutOfMemoryError and leaves the old text.
+  void Assign(const char* text) {
+    if (text == nullptr) {
+      text_ = nullptr;
+      Free();
+      return;
+    }
+    const size_t length = std::strlen(text);
+    if (length < Room) {
+      std::memmove(room_, text, length + 1);
+      text_ = room_;
+      Free();
+      return;
+    }
+    // The new buffer is made before the old one goes: the text may be the old one's.
+    Allocator* alloc = DefaultAllocator;
+    PStrBuf* pooled = PStrBuf_Dup(alloc, text);
+    Free();
+    pooled_ = pooled;
+    pooledBy_ = alloc;
+    text_ = pooled_->text();
+  }
+
+ private:
+  void Free() {
+    if (pooled_ == nullptr) return;
+    PStrBuf_Free(pooledBy_, pooled_);
+    pooled_ = nullptr;
+  }
+
+  const char* text_ = nullptr;
+  PStrBuf* pooled_ = nullptr;
+  Allocator* pooledBy_ = nullptr;
+  char room_[Room];
+};
 
 /// The parameters of one read or write of a page.
 class T_HtmlDescription {
@@ -55,9 +107,10 @@ class T_HtmlDescription {
   T_HtmlDescription() = default;
 
  private:
-  PString fileName_;
-  PString language_;
-  PString fallbackLanguage_;
+  // Rooms for what a job usually sets: a file's path, a language's name.
+  T_DescriptionText<128> fileName_;
+  T_DescriptionText<24> language_;
+  T_DescriptionText<24> fallbackLanguage_;
   int32_t database_ = 0;
 };
 

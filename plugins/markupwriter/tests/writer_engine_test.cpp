@@ -260,6 +260,63 @@ TEST_F(WriterLanguageTest, WritesTheFirstSetSlotWithTheNextSetSlotAsFallback) {
   EXPECT_EQ(g_protocol, "");
 }
 
+// The description keeps short texts beside itself and longer ones in pooled strings: file names
+// and languages on either side of those rooms (128 and 24 bytes with the terminator) reach the
+// store whole, through the description and through its copy.
+TEST_F(WriterLanguageTest, FileNamesAndLanguagesOfEveryLengthReachTheStore) {
+  std::string original;
+  ReadTranslatedPage(kTranslation, &original);
+  struct Row {
+    size_t fileLength;
+    size_t languageLength;
+  };
+  const Row rows[] = {{folder_.size() + 7, 1}, {127, 23}, {128, 24}, {129, 25}, {240, 80}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fileLength);
+    // The page gets the language with a text of its own in part 0.
+    const std::string language(row.languageLength, 'l');
+    const std::string text = "Text " + std::to_string(row.languageLength);
+    HtmlHandle* h = HTML(Html_AllocHandle_tps)(dir_, nullptr, "page");
+    ASSERT_NE(h, nullptr);
+    HtmlDescription* hd = HTML(Html_AllocDescription)();
+    ASSERT_NE(hd, nullptr);
+    EXPECT_EQ(HTML(Html_SetLanguage_ds)(hd, language.c_str()), 1);
+    EXPECT_EQ(HTML(Html_MakeLanguage_hd)(h, hd), 1);
+    HtmlSequencer* z = HTML(Html_AllocPlainSequencer_h)(h);
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(HTML(Html_SetLanguage_zs)(z, language.c_str()), 1);
+    EXPECT_EQ(HTML(Html_Begin_z)(z), 1);
+    EXPECT_EQ(HTML(Html_WriteString_zs)(z, text.c_str()), 1);
+    HTML(Html_Free_z)(z);
+    HTML(Html_Free_d)(hd);
+    HTML(Html_Free_h)(h);
+
+    ASSERT_GE(row.fileLength, folder_.size() + 7);
+    const std::string name = std::string(row.fileLength - folder_.size() - 6, 'w') + ".html";
+    const std::string out = OutFile(name.c_str());
+    ASSERT_EQ(out.size(), row.fileLength);
+    WriterDescription* d = WRITER(Writer_AllocDescription)();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(WRITER(Writer_SetLanguage_dsi)(d, language.c_str(), 2), 1);
+    EXPECT_EQ(WRITER(Writer_SetLanguage_dsi)(d, "english", 3), 1);
+    EXPECT_EQ(WRITER(Writer_SetLanguage_dsi)(d, nullptr, 0), 1);
+    EXPECT_EQ(WRITER(Writer_SetFileName_ds)(d, out.c_str()), 1);
+    WriterDescription* copy = WRITER(Writer_Clone_d)(d);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(WRITER(Writer_WriteObject_dtps)(d, dir_, nullptr, "page"), 1) << WRITER(Writer_LastError)();
+    WRITER(Writer_Free_d)(d);
+    const std::string written = ReadFile(out);
+    EXPECT_NE(written.find(text), std::string::npos);
+    EXPECT_EQ(written, StoreWrite(language.c_str(), "english"));
+    std::remove(out.c_str());
+    EXPECT_EQ(WRITER(Writer_SetFileName_ds)(copy, out.c_str()), 1);
+    EXPECT_EQ(WRITER(Writer_WriteObject_dtps)(copy, dir_, nullptr, "page"), 1) << WRITER(Writer_LastError)();
+    WRITER(Writer_Free_d)(copy);
+    EXPECT_EQ(ReadFile(out), written);
+  }
+  EXPECT_EQ(g_protocol, "");
+}
+
 TEST_F(WriterLanguageTest, CloneCopiesTheSlotsButNotTheFileName) {
   std::string original;
   ReadTranslatedPage(kTranslation, &original);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace parser_sym_ns {
@@ -50,6 +51,65 @@ TEST(T_HtmlDescription, SettersCopyTheirTexts) {
   d->SetFallbackLanguage(nullptr);
   EXPECT_EQ(d->FallbackLanguage(), nullptr);
   d->Release();
+}
+
+// A text is kept beside the description up to its room and in a pooled string beyond it: each
+// step goes between the two ways (or stays), also with the description's own text handed back in.
+// The same steps run on the file name (room 128) and on the two languages (room 24 each).
+TEST(T_HtmlDescription, TextsAroundTheirRoomKeepTheirBytes) {
+  struct Field {
+    const char* name;
+    size_t room;  // with the terminator
+    void (T_HtmlDescription::*set)(const char*);
+    const char* (T_HtmlDescription::*get)() const;
+  };
+  const Field fields[] = {
+      {"file name", 128, &T_HtmlDescription::SetFileName, &T_HtmlDescription::FileName},
+      {"language", 24, &T_HtmlDescription::SetLanguage, &T_HtmlDescription::Language},
+      {"fallback language", 24, &T_HtmlDescription::SetFallbackLanguage, &T_HtmlDescription::FallbackLanguage},
+  };
+  for (const Field& field : fields) {
+    SCOPED_TRACE(field.name);
+    const std::string fits(field.room - 1, 'a');
+    const std::string over(field.room, 'b');
+    const std::string far(field.room * 3, 'c');
+    struct Step {
+      const char* what;
+      std::function<const char*(const char* now)> text;  // what is set, from the text held now
+      const char* expected;                              // null for none
+    };
+    const Step steps[] = {
+        {"empty", [](const char*) { return ""; }, ""},
+        {"one short of the room", [&](const char*) { return fits.c_str(); }, fits.c_str()},
+        {"the room's size", [&](const char*) { return over.c_str(); }, over.c_str()},
+        {"its own longer text again", [](const char* now) { return now; }, over.c_str()},
+        {"a part of its own longer text", [&](const char* now) { return now + field.room - 4; }, "bbbb"},
+        {"its own short text again", [](const char* now) { return now; }, "bbbb"},
+        {"a part of its own short text", [](const char* now) { return now + 1; }, "bbb"},
+        {"far longer", [&](const char*) { return far.c_str(); }, far.c_str()},
+        {"null", [](const char*) -> const char* { return nullptr; }, nullptr},
+        {"short after none", [](const char*) { return "german"; }, "german"},
+    };
+    T_HtmlDescription* d = T_HtmlDescription::Make();
+    ASSERT_NE(d, nullptr);
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      (d->*field.set)(step.text((d->*field.get)()));
+      const char* held = (d->*field.get)();
+      if (step.expected == nullptr) {
+        EXPECT_EQ(held, nullptr);
+      } else {
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(std::string(held), step.expected);
+        // A text within its room is held beside the description, a longer one is not.
+        const void* first = d;
+        const void* end = static_cast<const char*>(first) + sizeof(T_HtmlDescription);
+        const bool beside = !std::less<const void*>()(held, first) && std::less<const void*>()(held, end);
+        EXPECT_EQ(beside, std::strlen(step.expected) < field.room);
+      }
+    }
+    d->Release();
+  }
 }
 
 TEST(T_HtmlLine, AppendsPiecesInOrder) {
