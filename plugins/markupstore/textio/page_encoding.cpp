@@ -824,31 +824,44 @@ size_t T_PageTextEncoder::PutUtf8Run(const char* data, size_t from, size_t n, st
     char* at = converted;
     bool stopped = false;
     while (i < stop) {
-      // ASCII stands for itself: sixteen bytes (then eight) at a time while none of them has its
-      // high bit.
+      // ASCII stands for itself: sixteen bytes at a time, and of a block that holds a byte with its
+      // high bit the ASCII in front of that byte, copied with the block (the room behind it is
+      // the window's: no byte before the window's end becomes more than three); near the window's
+      // end eight, then one.
 #if defined(__SSE2__)
-      for (; i + 16 <= stop; i += 16, at += 16) {
+      if (i + 16 <= stop) {
         __m128i block;
         std::memcpy(&block, data + i, sizeof block);
-        if (_mm_movemask_epi8(block) != 0) break;
         std::memcpy(at, &block, sizeof block);
-      }
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (high == 0) {
+          i += 16;
+          at += 16;
+          continue;
+        }
+        const auto ascii = static_cast<size_t>(__builtin_ctz(high));
+        i += ascii;
+        at += ascii;
+      } else
 #endif
-      uint64_t word = 0;
-      while (i + sizeof word <= stop) {
-        std::memcpy(&word, data + i, sizeof word);
-        if ((word & kHighBits) != 0) break;
-        std::memcpy(at, &word, sizeof word);
-        at += sizeof word;
-        i += sizeof word;
+      {
+        uint64_t word = 0;
+        while (i + sizeof word <= stop) {
+          std::memcpy(&word, data + i, sizeof word);
+          if ((word & kHighBits) != 0) break;
+          std::memcpy(at, &word, sizeof word);
+          at += sizeof word;
+          i += sizeof word;
+        }
+        if (i == stop) break;
+        if (static_cast<unsigned char>(data[i]) < 0x80) {
+          *at++ = data[i];
+          ++i;
+          continue;
+        }
       }
-      if (i == stop) break;
+      // A byte with its high bit.
       const auto c = static_cast<unsigned char>(data[i]);
-      if (c < 0x80) {
-        *at++ = static_cast<char>(c);
-        ++i;
-        continue;
-      }
       const T_Utf8OfBytes::T_Sequence& sequence = utf8.of[c];
       if (sequence.n == 0) {
         // A piece that lies whole in the data and is a reference, or a character UTF-8 holds,
