@@ -732,20 +732,30 @@ struct T_Utf8OfBytes {
   }
 };
 
-// Whether none of the n bytes has its high bit: sixteen are looked at a time.
-bool IsAllAscii(const char* data, size_t n) {
+// How many of the n bytes come before the first with its high bit. Most chunks of a page hold
+// none: four blocks of sixteen are looked at with one test, and the block that holds one again.
+size_t AsciiLength(const char* data, size_t n) {
   size_t i = 0;
 #if defined(__SSE2__)
-  for (; i + 16 <= n; i += 16) {
+  auto load = [data](size_t at) __attribute__((always_inline)) {
     __m128i block;
-    std::memcpy(&block, data + i, sizeof block);
-    if (_mm_movemask_epi8(block) != 0) return false;
+    std::memcpy(&block, data + at, sizeof block);
+    return block;
+  };
+  for (; i + 64 <= n; i += 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(load(i), load(i + 16)), _mm_or_si128(load(i + 32), load(i + 48)));
+    if (_mm_movemask_epi8(any) != 0) break;
+  }
+  for (; i + 16 <= n; i += 16) {
+    if (const auto high = static_cast<unsigned>(_mm_movemask_epi8(load(i))); high != 0) {
+      return i + static_cast<size_t>(__builtin_ctz(high));
+    }
   }
 #endif
   for (; i < n; ++i) {
-    if (static_cast<unsigned char>(data[i]) >= 0x80) return false;
+    if (static_cast<unsigned char>(data[i]) >= 0x80) return i;
   }
-  return true;
+  return n;
 }
 
 // The character each internal byte stands for, as PutPlain hands it to the codec.
@@ -940,16 +950,25 @@ void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
   FlushCodePoints(out);
 }
 
-bool T_PageTextEncoder::PassesThrough(const char* data, size_t n) const {
-  if (pieceCount_ != 0 || !codePoints_.empty()) return false;
+bool T_PageTextEncoder::PassesThrough(const char* data, size_t n) const { return PassingLength(data, n) == n; }
+
+size_t T_PageTextEncoder::PassingLength(const char* data, size_t n) const {
+  if (pieceCount_ != 0 || !codePoints_.empty()) return 0;
   switch (encoding_.Form()) {
-    case T_EncodingForm::Windows1252:
-      return std::memchr(data, PROTECT_OPEN, n) == nullptr;
+    case T_EncodingForm::Windows1252: {
+      const void* open = std::memchr(data, PROTECT_OPEN, n);
+      return open != nullptr ? static_cast<size_t>(static_cast<const char*>(open) - data) : n;
+    }
     case T_EncodingForm::Utf8:
-      return IsAllAscii(data, n);
+      return AsciiLength(data, n);
     default:
-      return false;
+      return 0;
   }
+}
+
+void T_PageTextEncoder::PutPassing(const char* data, size_t passing, size_t n, std::string& out) {
+  out.append(data, passing);
+  Put(data + passing, n - passing, out);
 }
 
 void T_PageTextEncoder::Finish(std::string& out) {
