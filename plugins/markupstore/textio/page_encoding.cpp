@@ -775,7 +775,27 @@ size_t PutLibraryRun(const char* data, size_t from, size_t n, std::u32string& co
   const size_t base = codePoints.size();
   codePoints.resize(base + (end - from));
   char32_t* at = codePoints.data() + base;
-  for (size_t i = from; i < end; ++i) *at++ = characters.of[static_cast<unsigned char>(data[i])];
+  size_t i = from;
+#if defined(__SSE2__)
+  // ASCII is its own character: sixteen bytes without a high bit are widened to sixteen
+  // characters at once; a block that holds one is looked up byte by byte.
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= end; i += 16, at += 16) {
+    __m128i block;
+    std::memcpy(&block, data + i, sizeof block);
+    if (_mm_movemask_epi8(block) != 0) {
+      for (size_t k = 0; k < 16; ++k) at[k] = characters.of[static_cast<unsigned char>(data[i + k])];
+      continue;
+    }
+    const __m128i low = _mm_unpacklo_epi8(block, zero);
+    const __m128i high = _mm_unpackhi_epi8(block, zero);
+    const __m128i wide[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero), _mm_unpacklo_epi16(high, zero),
+                             _mm_unpackhi_epi16(high, zero)};
+    static_assert(sizeof wide == 16 * sizeof(char32_t), "sixteen characters");
+    std::memcpy(at, wide, sizeof wide);
+  }
+#endif
+  for (; i < end; ++i) *at++ = characters.of[static_cast<unsigned char>(data[i])];
   return end;
 }
 
