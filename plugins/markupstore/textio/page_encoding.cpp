@@ -943,7 +943,8 @@ void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
         i = end;
       } else if (form == T_EncodingForm::Utf8) {
         i = PutUtf8Run(data, i, n, out);
-      } else {
+      } else if (static_cast<unsigned char>(data[i]) != PROTECT_OPEN) {
+        // Characters outside Windows-1252 are pieces, mostly back to back: no run lies between them.
         i = PutLibraryRun(data, i, n, codePoints_);
       }
       if (i == n) break;
@@ -953,7 +954,9 @@ void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
         // A character's piece (one for the codec, mostly) is taken as EmitPiece takes it, without
         // being copied first.
         if (uint32_t codePoint = 0; CharacterOfPiece(data + i + 1, close - i - 1, codePoint)) {
-          PutCodePoint(codePoint, out);
+          // The codec's character is queued here, as PutCodePoint queues it.
+          if (form == T_EncodingForm::Library) codePoints_.push_back(static_cast<char32_t>(codePoint));
+          else PutCodePoint(codePoint, out);
           i = close + 1;
           continue;
         }
