@@ -106,7 +106,7 @@ struct T_PageWriter::T_SharedNames {
   size_t used;
 
   // The shared name of the text (not empty, no NUL), added when new; null when it cannot be.
-  T_SharedName* Find(std::string_view text);
+  [[gnu::always_inline]] inline T_SharedName* Find(std::string_view text);
   // Adds the text found nowhere in Find, under its hash at the empty slot its probe ended at.
   [[gnu::noinline]] T_SharedName* Add(std::string_view text, uint32_t hash, size_t slot);
 };
@@ -152,7 +152,7 @@ struct T_NameWords {
 
 }  // namespace
 
-T_PageWriter::T_SharedName* T_PageWriter::T_SharedNames::Find(std::string_view text) {
+inline T_PageWriter::T_SharedName* T_PageWriter::T_SharedNames::Find(std::string_view text) {
   const size_t n = text.size();
   if (n == 0 || n > kLongest) return nullptr;
   // Most names are a tag's few letters: hashed and compared a word at a time.
