@@ -485,7 +485,7 @@ T_PageWriter::T_TagName* T_PageWriter::TakeSlots(size_t n) {
   return slotBlocks_.back().get();
 }
 
-void T_PageWriter::KeepNameText(T_TagName& name, std::string_view text, bool tag) {
+inline void T_PageWriter::KeepNameText(T_TagName& name, std::string_view text, bool tag) {
   // A slot is kept once per writer, a stray slot (of a damaged page) each time it is asked for.
   // Only a tag's name is worth finding among the shared ones: it is judged and written with its
   // markup, both of which a shared name brings along; an attribute's name is only copied.
