@@ -954,8 +954,9 @@ void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
         // A character's piece (one for the codec, mostly) is taken as EmitPiece takes it, without
         // being copied first.
         if (uint32_t codePoint = 0; CharacterOfPiece(data + i + 1, close - i - 1, codePoint)) {
-          // The codec's character is queued here, as PutCodePoint queues it.
-          if (form == T_EncodingForm::Library) codePoints_.push_back(static_cast<char32_t>(codePoint));
+          // The codec's character is queued here, as PutCodePoint queues it (appended rather than
+          // pushed: the compiler then inlines the rest of this file as it did before).
+          if (form == T_EncodingForm::Library) codePoints_.append(1, static_cast<char32_t>(codePoint));
           else PutCodePoint(codePoint, out);
           i = close + 1;
           continue;
