@@ -175,7 +175,8 @@ class T_FileSink final : public T_ByteSink {
     size_t n = strnlen(s, m);
     if (n == 0) return;
     // Most chunks are their own page bytes: they go to the file without the copy.
-    if (encoder_.PassesThrough(s, n)) {
+    const size_t passing = encoder_.PassingLength(s, n);
+    if (passing == n) {
       Check();
       if (Stream_Write(s, static_cast<uint32_t>(n), 1, file_) != 1) Fail();
       return;
@@ -185,7 +186,8 @@ class T_FileSink final : public T_ByteSink {
     // doubling through its first chunk: room for a chunk of characters of three bytes each is
     // taken at once.
     if (scratch_.capacity() < 3 * n) scratch_.reserve(3 * n);
-    encoder_.Put(s, n, scratch_);
+    // The bytes that pass are not looked at again.
+    encoder_.PutPassing(s, passing, n, scratch_);
     WriteBytes();
   }
 

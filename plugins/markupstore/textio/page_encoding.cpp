@@ -732,20 +732,30 @@ struct T_Utf8OfBytes {
   }
 };
 
-// Whether none of the n bytes has its high bit: sixteen are looked at a time.
-bool IsAllAscii(const char* data, size_t n) {
+// How many of the n bytes come before the first with its high bit. Most chunks of a page hold
+// none: four blocks of sixteen are looked at with one test, and the block that holds one again.
+size_t AsciiLength(const char* data, size_t n) {
   size_t i = 0;
 #if defined(__SSE2__)
-  for (; i + 16 <= n; i += 16) {
+  auto load = [data](size_t at) __attribute__((always_inline)) {
     __m128i block;
-    std::memcpy(&block, data + i, sizeof block);
-    if (_mm_movemask_epi8(block) != 0) return false;
+    std::memcpy(&block, data + at, sizeof block);
+    return block;
+  };
+  for (; i + 64 <= n; i += 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(load(i), load(i + 16)), _mm_or_si128(load(i + 32), load(i + 48)));
+    if (_mm_movemask_epi8(any) != 0) break;
+  }
+  for (; i + 16 <= n; i += 16) {
+    if (const auto high = static_cast<unsigned>(_mm_movemask_epi8(load(i))); high != 0) {
+      return i + static_cast<size_t>(__builtin_ctz(high));
+    }
   }
 #endif
   for (; i < n; ++i) {
-    if (static_cast<unsigned char>(data[i]) >= 0x80) return false;
+    if (static_cast<unsigned char>(data[i]) >= 0x80) return i;
   }
-  return true;
+  return n;
 }
 
 // The character each internal byte stands for, as PutPlain hands it to the codec.
@@ -765,7 +775,27 @@ size_t PutLibraryRun(const char* data, size_t from, size_t n, std::u32string& co
   const size_t base = codePoints.size();
   codePoints.resize(base + (end - from));
   char32_t* at = codePoints.data() + base;
-  for (size_t i = from; i < end; ++i) *at++ = characters.of[static_cast<unsigned char>(data[i])];
+  size_t i = from;
+#if defined(__SSE2__)
+  // ASCII is its own character: sixteen bytes without a high bit are widened to sixteen
+  // characters at once; a block that holds one is looked up byte by byte.
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= end; i += 16, at += 16) {
+    __m128i block;
+    std::memcpy(&block, data + i, sizeof block);
+    if (_mm_movemask_epi8(block) != 0) {
+      for (size_t k = 0; k < 16; ++k) at[k] = characters.of[static_cast<unsigned char>(data[i + k])];
+      continue;
+    }
+    const __m128i low = _mm_unpacklo_epi8(block, zero);
+    const __m128i high = _mm_unpackhi_epi8(block, zero);
+    const __m128i wide[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero), _mm_unpacklo_epi16(high, zero),
+                             _mm_unpackhi_epi16(high, zero)};
+    static_assert(sizeof wide == 16 * sizeof(char32_t), "sixteen characters");
+    std::memcpy(at, wide, sizeof wide);
+  }
+#endif
+  for (; i < end; ++i) *at++ = characters.of[static_cast<unsigned char>(data[i])];
   return end;
 }
 
@@ -824,31 +854,44 @@ size_t T_PageTextEncoder::PutUtf8Run(const char* data, size_t from, size_t n, st
     char* at = converted;
     bool stopped = false;
     while (i < stop) {
-      // ASCII stands for itself: sixteen bytes (then eight) at a time while none of them has its
-      // high bit.
+      // ASCII stands for itself: sixteen bytes at a time, and of a block that holds a byte with its
+      // high bit the ASCII in front of that byte, copied with the block (the room behind it is
+      // the window's: no byte before the window's end becomes more than three); near the window's
+      // end eight, then one.
 #if defined(__SSE2__)
-      for (; i + 16 <= stop; i += 16, at += 16) {
+      if (i + 16 <= stop) {
         __m128i block;
         std::memcpy(&block, data + i, sizeof block);
-        if (_mm_movemask_epi8(block) != 0) break;
         std::memcpy(at, &block, sizeof block);
-      }
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (high == 0) {
+          i += 16;
+          at += 16;
+          continue;
+        }
+        const auto ascii = static_cast<size_t>(__builtin_ctz(high));
+        i += ascii;
+        at += ascii;
+      } else
 #endif
-      uint64_t word = 0;
-      while (i + sizeof word <= stop) {
-        std::memcpy(&word, data + i, sizeof word);
-        if ((word & kHighBits) != 0) break;
-        std::memcpy(at, &word, sizeof word);
-        at += sizeof word;
-        i += sizeof word;
+      {
+        uint64_t word = 0;
+        while (i + sizeof word <= stop) {
+          std::memcpy(&word, data + i, sizeof word);
+          if ((word & kHighBits) != 0) break;
+          std::memcpy(at, &word, sizeof word);
+          at += sizeof word;
+          i += sizeof word;
+        }
+        if (i == stop) break;
+        if (static_cast<unsigned char>(data[i]) < 0x80) {
+          *at++ = data[i];
+          ++i;
+          continue;
+        }
       }
-      if (i == stop) break;
+      // A byte with its high bit.
       const auto c = static_cast<unsigned char>(data[i]);
-      if (c < 0x80) {
-        *at++ = static_cast<char>(c);
-        ++i;
-        continue;
-      }
       const T_Utf8OfBytes::T_Sequence& sequence = utf8.of[c];
       if (sequence.n == 0) {
         // A piece that lies whole in the data and is a reference, or a character UTF-8 holds,
@@ -900,7 +943,8 @@ void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
         i = end;
       } else if (form == T_EncodingForm::Utf8) {
         i = PutUtf8Run(data, i, n, out);
-      } else {
+      } else if (static_cast<unsigned char>(data[i]) != PROTECT_OPEN) {
+        // Characters outside Windows-1252 are pieces, mostly back to back: no run lies between them.
         i = PutLibraryRun(data, i, n, codePoints_);
       }
       if (i == n) break;
@@ -910,7 +954,10 @@ void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
         // A character's piece (one for the codec, mostly) is taken as EmitPiece takes it, without
         // being copied first.
         if (uint32_t codePoint = 0; CharacterOfPiece(data + i + 1, close - i - 1, codePoint)) {
-          PutCodePoint(codePoint, out);
+          // The codec's character is queued here, as PutCodePoint queues it (appended rather than
+          // pushed: the compiler then inlines the rest of this file as it did before).
+          if (form == T_EncodingForm::Library) codePoints_.append(1, static_cast<char32_t>(codePoint));
+          else PutCodePoint(codePoint, out);
           i = close + 1;
           continue;
         }
@@ -927,16 +974,25 @@ void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
   FlushCodePoints(out);
 }
 
-bool T_PageTextEncoder::PassesThrough(const char* data, size_t n) const {
-  if (pieceCount_ != 0 || !codePoints_.empty()) return false;
+bool T_PageTextEncoder::PassesThrough(const char* data, size_t n) const { return PassingLength(data, n) == n; }
+
+size_t T_PageTextEncoder::PassingLength(const char* data, size_t n) const {
+  if (pieceCount_ != 0 || !codePoints_.empty()) return 0;
   switch (encoding_.Form()) {
-    case T_EncodingForm::Windows1252:
-      return std::memchr(data, PROTECT_OPEN, n) == nullptr;
+    case T_EncodingForm::Windows1252: {
+      const void* open = std::memchr(data, PROTECT_OPEN, n);
+      return open != nullptr ? static_cast<size_t>(static_cast<const char*>(open) - data) : n;
+    }
     case T_EncodingForm::Utf8:
-      return IsAllAscii(data, n);
+      return AsciiLength(data, n);
     default:
-      return false;
+      return 0;
   }
+}
+
+void T_PageTextEncoder::PutPassing(const char* data, size_t passing, size_t n, std::string& out) {
+  out.append(data, passing);
+  Put(data + passing, n - passing, out);
 }
 
 void T_PageTextEncoder::Finish(std::string& out) {

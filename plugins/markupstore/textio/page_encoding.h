@@ -235,6 +235,15 @@ class T_PageTextEncoder {
   /// waits from an earlier chunk, and in Windows-1252 none is a piece's opening, in UTF-8 none
   /// is beyond ASCII. The caller may then take the bytes themselves instead of Put.
   bool PassesThrough(const char* data, size_t n) const;
+  /// How many of the n bytes, from the first on, Put would append as they are, changing nothing
+  /// else (n: the chunk passes through): 0 while something waits from an earlier chunk and for
+  /// an encoding of the C library; in Windows-1252 those before a piece's opening, in UTF-8 those
+  /// before a byte beyond ASCII. A chunk that does not pass may be written as those bytes and
+  /// Put of the rest.
+  size_t PassingLength(const char* data, size_t n) const;
+  /// Put of n bytes of which the first `passing` are PassingLength's: those are appended as they
+  /// are, and only the rest is converted.
+  void PutPassing(const char* data, size_t passing, size_t n, std::string& out);
   /// Writes out an unfinished piece (as separate characters), returns a stateful encoding to its
   /// initial state, and appends the bytes to out.
   void Finish(std::string& out);

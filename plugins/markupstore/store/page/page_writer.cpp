@@ -106,7 +106,7 @@ struct T_PageWriter::T_SharedNames {
   size_t used;
 
   // The shared name of the text (not empty, no NUL), added when new; null when it cannot be.
-  T_SharedName* Find(std::string_view text);
+  [[gnu::always_inline]] inline T_SharedName* Find(std::string_view text);
   // Adds the text found nowhere in Find, under its hash at the empty slot its probe ended at.
   [[gnu::noinline]] T_SharedName* Add(std::string_view text, uint32_t hash, size_t slot);
 };
@@ -121,17 +121,49 @@ bool SameText(const char* a, const char* b, size_t n) {
   return true;
 }
 
+// The n characters from s (1 to 16 of them) as two words that together hold every one of them
+// (overlapping, or the same character twice), read in a few loads rather than a character at a
+// time: two texts of one length are the same exactly when their words are. Only the n characters
+// are read. For a longer text, its first and last eight.
+struct T_NameWords {
+  uint64_t head;
+  uint64_t tail;
+  bool operator==(const T_NameWords& other) const { return head == other.head && tail == other.tail; }
+};
+
+[[gnu::always_inline]] inline T_NameWords WordsOf(const char* s, size_t n) {
+  T_NameWords words{};
+  if (n >= 8) {
+    std::memcpy(&words.head, s, sizeof words.head);
+    std::memcpy(&words.tail, s + n - 8, sizeof words.tail);
+  } else if (n >= 4) {
+    uint32_t head;
+    uint32_t tail;
+    std::memcpy(&head, s, sizeof head);
+    std::memcpy(&tail, s + n - 4, sizeof tail);
+    words.head = head;
+    words.tail = tail;
+  } else {
+    words.head = static_cast<unsigned char>(s[0]) | static_cast<uint64_t>(static_cast<unsigned char>(s[n / 2])) << 8 |
+                 static_cast<uint64_t>(static_cast<unsigned char>(s[n - 1])) << 16;
+  }
+  return words;
+}
+
 }  // namespace
 
-T_PageWriter::T_SharedName* T_PageWriter::T_SharedNames::Find(std::string_view text) {
+inline T_PageWriter::T_SharedName* T_PageWriter::T_SharedNames::Find(std::string_view text) {
   const size_t n = text.size();
   if (n == 0 || n > kLongest) return nullptr;
-  uint32_t hash = 2166136261u;
-  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  // Most names are a tag's few letters: hashed and compared a word at a time.
+  const T_NameWords words = WordsOf(text.data(), n);
+  const uint64_t mixed = (words.head ^ (words.tail * 0xC2B2AE3D27D4EB4Fu) ^ n) * 0x9E3779B97F4A7C15u;
+  const auto hash = static_cast<uint32_t>(mixed >> 32);
   size_t slot = hash & (kSlots - 1);
   for (; slots[slot] != 0; slot = (slot + 1) & (kSlots - 1)) {
     T_SharedName& name = names[slots[slot] - 1];
-    if (name.hash == hash && name.length == n && SameText(name.text, text.data(), n)) return &name;
+    if (name.hash != hash || name.length != n) continue;
+    if (n <= 16 ? WordsOf(name.text, n) == words : SameText(name.text, text.data(), n)) return &name;
   }
   return Add(text, hash, slot);
 }
@@ -453,7 +485,7 @@ T_PageWriter::T_TagName* T_PageWriter::TakeSlots(size_t n) {
   return slotBlocks_.back().get();
 }
 
-void T_PageWriter::KeepNameText(T_TagName& name, std::string_view text, bool tag) {
+inline void T_PageWriter::KeepNameText(T_TagName& name, std::string_view text, bool tag) {
   // A slot is kept once per writer, a stray slot (of a damaged page) each time it is asked for.
   // Only a tag's name is worth finding among the shared ones: it is judged and written with its
   // markup, both of which a shared name brings along; an attribute's name is only copied.

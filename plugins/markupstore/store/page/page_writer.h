@@ -248,7 +248,7 @@ class T_PageWriter {
   void MakeMarkup(T_TagName& name);
   // Makes the text (which holds no NUL) the name's: for a tag's name the shared name of that
   // text, else a copy in the writer's own room.
-  void KeepNameText(T_TagName& name, std::string_view text, bool tag);
+  [[gnu::always_inline]] inline void KeepNameText(T_TagName& name, std::string_view text, bool tag);
   static T_NameFacts FactsOf(const char* text);
   // The shared names of the calling thread.
   static T_SharedNames& ThreadNames();

@@ -653,6 +653,49 @@ TEST(T_PageTextEncoder, ChunksThatPassThroughComeOutAsPutWritesThem) {
   EXPECT_FALSE(open.PassesThrough("D55C", 4));
 }
 
+// The part of a chunk that passes ends at its first byte that Put converts, wherever that stands
+// among groups and blocks of bytes; written as it is before Put of the rest, the chunk comes out
+// as Put writes it whole.
+TEST(T_PageTextEncoder, PassingPartEndsAtTheFirstConvertedByte) {
+  const struct {
+    T_PageEncoding encoding;
+    char stop;  // a byte that does not pass
+    char kept;  // a byte beyond ASCII that passes, or 'k'
+  } rows[] = {
+      {T_PageEncoding::Utf8(), '\xE4', 'k'},
+      {T_PageEncoding::Utf8(), '\x81', 'k'},
+      {T_PageEncoding::Utf8(), '\x80', 'k'},
+      {T_PageEncoding(), '\x81', '\xE4'},
+  };
+  for (const auto& row : rows) {
+    for (size_t size = 1; size <= 200; ++size) {
+      for (size_t at = 0; at <= size; ++at) {
+        // ASCII with a byte that passes now and then, the stop at `at` (none at the end) and more
+        // behind it.
+        std::string text;
+        for (size_t k = 0; k < size; ++k) text.push_back(k % 13 == 5 ? row.kept : static_cast<char>('a' + k % 26));
+        if (at < size) text[at] = row.stop;
+        if (at + 2 < size) text[at + 2] = row.stop;
+        T_PageTextEncoder encoder(row.encoding);
+        const size_t passing = encoder.PassingLength(text.data(), size);
+        ASSERT_EQ(passing, at) << row.encoding.Name() << " " << size << " " << at;
+        EXPECT_EQ(encoder.PassesThrough(text.data(), size), at == size);
+        std::string out;
+        encoder.PutPassing(text.data(), passing, size, out);
+        encoder.Finish(out);
+        EXPECT_EQ(out, EncodePageText(text, row.encoding)) << row.encoding.Name() << " " << size << " " << at;
+      }
+    }
+  }
+  // Nothing passes while a piece is open, nor for an encoding of the C library.
+  const std::string ascii(100, 'a');
+  T_PageTextEncoder open{T_PageEncoding::Utf8()};
+  std::string out;
+  open.Put("\x81U", 2, out);
+  EXPECT_EQ(open.PassingLength(ascii.data(), ascii.size()), 0u);
+  EXPECT_EQ(T_PageTextEncoder(T_PageEncoding::FromLabel("euc-kr")).PassingLength(ascii.data(), ascii.size()), 0u);
+}
+
 TEST(T_PageTextEncoder, StatefulEncodingKeepsItsStateAcrossWrites) {
   // ISO-2022-JP switches sets with escape sequences; a reference written between two kanji must
   // switch back to ASCII first, and the end of the page returns to ASCII.

@@ -740,6 +740,32 @@ INSTANTIATE_TEST_SUITE_P(Bounds, SharedNamesTest,
                                          SharedNamesCase{"NamesOneLongerThanShared", "t", 20, 33}),
                          [](const testing::TestParamInfo<SharedNamesCase>& info) { return std::string(info.param.what); });
 
+// A shared name is found by its words (its first and last characters, as many as fit): names of
+// one length that differ in a single character, wherever it stands, are different names, each
+// written as stored by the writer that shares it and by the next one, which finds it shared.
+TEST_F(T_PageWriterTest, SharedNamesDifferingInOneCharacterStayApart) {
+  std::vector<std::string> names;
+  for (size_t length = 1; length <= 32; ++length) {
+    std::string base;
+    for (size_t k = 0; k < length; ++k) base.push_back(static_cast<char>('a' + (k * 7 + length) % 26));
+    names.push_back(base);
+    for (const size_t at : {size_t{0}, length / 2, length - 1, length / 3, (2 * length) / 3}) {
+      std::string other = base;
+      other[at] = 'Z';
+      if (std::find(names.begin(), names.end(), other) == names.end()) names.push_back(other);
+    }
+  }
+  std::vector<WriterRecord> records;
+  std::string expected;
+  for (const std::string& name : names) {
+    records.push_back({RowStartTag, name.c_str()});
+    expected += "<" + name + ">";
+  }
+  AppendRows(records);
+  EXPECT_EQ(PStringText(RenderToString(&matrix_)), expected);
+  EXPECT_EQ(PStringText(RenderToString(&matrix_)), expected) << "(next writer)";
+}
+
 TEST_F(T_PageWriterTest, RenderingLeavesTheLevelUnchanged) {
   AppendRows({{RowStartTag, "p", nullptr, {{AttrEncoded, "class", "c"}}}, {RowText, nullptr, "t"}, {RowEndTag, "p"}});
   std::vector<int32_t> before;
