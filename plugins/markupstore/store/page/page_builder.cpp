@@ -486,6 +486,15 @@ void T_BasicMatrixBuilder::TextRecord(std::string_view text) {
   WriteTextRecord(stored, storedLength);
 }
 
+// In line in every add of a name or text. A page's adds go to its names and its texts, which take
+// the first two places: once held, a vector holds until its counts are stored (StoreSharedCounts
+// empties the places), so asking it again changes nothing. Only closing it ends its holding before
+// that, and a vector closed meanwhile stores each count at once, which stores the same counts.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::HoldCounts(T_SymVector& vector) {
+  if (holding_[0] == &vector || holding_[1] == &vector) return;
+  HoldCountsAnew(vector);
+}
+
 // ---- tags and blocks ----
 
 Owned<T_TagInfo> T_BasicMatrixBuilder::Lookup(const char* name) const {
@@ -1486,9 +1495,9 @@ class T_CountRuns {
 
 }  // namespace
 
-// Nearly every call finds the vector held already: the storing when all places are taken is a
-// call of its own at the end, so that this one keeps nothing across a call.
-void T_BasicMatrixBuilder::HoldCounts(T_SymVector& vector) {
+// The storing when all places are taken is a call of its own at the end, so that this one keeps
+// nothing across a call.
+void T_BasicMatrixBuilder::HoldCountsAnew(T_SymVector& vector) {
   for (int32_t i = 0; i < holdingCount_; ++i) {
     if (holding_[static_cast<size_t>(i)] == &vector) {
       vector.HoldNewCounts();
@@ -1515,6 +1524,7 @@ void T_BasicMatrixBuilder::StoreSharedCounts() {
   for (int32_t i = 0; i < holdingCount_; ++i) {
     if (!holding_[static_cast<size_t>(i)]->StoreHeldCounts()) cursor_.failed = 1;
   }
+  holding_.fill(nullptr);
   holdingCount_ = 0;
   if (repeated_ && !repeated_->changed.empty()) StoreRepeatedCounts();
   if (!sharedCountsChanged_) return;

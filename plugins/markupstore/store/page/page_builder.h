@@ -291,6 +291,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void StoreSharedCounts();
   // The vector keeps the use counts of the slots it appends until StoreSharedCounts.
   void HoldCounts(T_SymVector& vector);
+  // HoldCounts for a vector not in the first two places.
+  void HoldCountsAnew(T_SymVector& vector);
   // HoldCounts when every place is taken: the counts held are stored first.
   [[gnu::noinline]] void HoldCountsAfterStoring(T_SymVector& vector);
   void StoreRepeatedCounts();
