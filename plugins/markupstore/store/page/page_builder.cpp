@@ -626,7 +626,15 @@ int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& ta
 
 void T_BasicMatrixBuilder::NoteTagFacts(size_t entry, const T_TagName& tag) {
   if (entry >= tagFacts_.size()) tagFacts_.resize(std::max(shared_.entries.size(), size_t{32}), 0);
-  tagFacts_[entry] = FactsOf(tag);
+  const uint8_t facts = FactsOf(tag);
+  tagFacts_[entry] = facts;
+  // The name's place among the short names, when it has one, holds them too (see FindShort).
+  if (tag.word == 0) return;
+  T_ShortName* pair =
+      &shortNames_[static_cast<size_t>((tag.word * 0x9E3779B97F4A7C15ull) >> (65 - kShortNameBits)) * 2];
+  for (size_t i = 0; i < 2; ++i) {
+    if (pair[i].word == tag.word && pair[i].entry == static_cast<int32_t>(entry)) pair[i].facts = facts;
+  }
 }
 
 // A tag name the page has met as a tag before, among the short shared names of the level: the
@@ -646,10 +654,14 @@ void T_BasicMatrixBuilder::NoteTagFacts(size_t entry, const T_TagName& tag) {
   read.length = length;
   const T_SymVector& names = level->Names();
   if (names.sharing == 0 || length > names.maxShareLength) return false;
-  const int32_t entry = FindShortName(word);
+  const T_ShortName* place = FindShortNamePlace(word);
+  if (place == nullptr) {
+    read.entry = -1;
+    return false;
+  }
+  const int32_t entry = place->entry;
   read.entry = entry;
-  if (entry < 0 || static_cast<size_t>(entry) >= tagFacts_.size()) return false;
-  facts = tagFacts_[static_cast<size_t>(entry)];
+  facts = place->facts;
   if (facts == 0) return false;
   T_SharedName& shared = shared_.entries[static_cast<size_t>(entry)];
   shared.uses = static_cast<int32_t>(static_cast<uint32_t>(shared.uses) + 1u);
@@ -1306,21 +1318,38 @@ template <size_t N>
 }
 
 template <size_t N>
+[[gnu::always_inline]] inline const T_BasicMatrixBuilder::T_ShortName* T_BasicMatrixBuilder::FindShortPlace(
+    const std::array<T_ShortName, N>& table, uint64_t word) {
+  static_assert(N == (size_t{1} << kShortNameBits));
+  const T_ShortName* pair = &table[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (65 - kShortNameBits)) * 2];
+  if (word == 0) return nullptr;
+  if (pair[0].word == word) return &pair[0];
+  return pair[1].word == word ? &pair[1] : nullptr;
+}
+
+template <size_t N>
 [[gnu::always_inline]] inline void T_BasicMatrixBuilder::RememberShort(std::array<T_ShortName, N>& table,
-                                                                       uint64_t word, int32_t entry) {
+                                                                       uint64_t word, int32_t entry, uint8_t facts) {
   if (word == 0) return;
   T_ShortName* pair = &table[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (65 - kShortNameBits)) * 2];
   // A word stands once in its pair: the one moved second is never the word itself.
   if (pair[0].word != word) pair[1] = pair[0];
-  pair[0] = T_ShortName{word, entry};
+  pair[0] = T_ShortName{word, entry, facts};
 }
 
 [[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::FindShortName(uint64_t word) const {
   return FindShort(shortNames_, word);
 }
 
+[[gnu::always_inline]] inline const T_BasicMatrixBuilder::T_ShortName* T_BasicMatrixBuilder::FindShortNamePlace(
+    uint64_t word) const {
+  return FindShortPlace(shortNames_, word);
+}
+
+// The place takes the facts known for the entry so far; NoteTagFacts brings later ones.
 [[gnu::always_inline]] inline void T_BasicMatrixBuilder::RememberShortName(uint64_t word, int32_t entry) {
-  RememberShort(shortNames_, word, entry);
+  const auto at = static_cast<size_t>(entry);
+  RememberShort(shortNames_, word, entry, at < tagFacts_.size() ? tagFacts_[at] : uint8_t{0});
 }
 
 void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view text, uint32_t hash, int32_t slot,

@@ -274,12 +274,16 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // remember it (-1 when they do not), and remembering the position of one found there.
   struct T_ShortName;
   int32_t FindShortName(uint64_t word) const;
+  // The place of a short name (null when not remembered), with the facts of its entry.
+  const T_ShortName* FindShortNamePlace(uint64_t word) const;
   void RememberShortName(uint64_t word, int32_t entry);
   // The same for a table of short names or texts (the names' or the repeated texts').
   template <size_t N>
   static int32_t FindShort(const std::array<T_ShortName, N>& table, uint64_t word);
   template <size_t N>
-  static void RememberShort(std::array<T_ShortName, N>& table, uint64_t word, int32_t entry);
+  static const T_ShortName* FindShortPlace(const std::array<T_ShortName, N>& table, uint64_t word);
+  template <size_t N>
+  static void RememberShort(std::array<T_ShortName, N>& table, uint64_t word, int32_t entry, uint8_t facts = 0);
   static void RememberShared(T_SharedTexts& table, std::string_view text, uint32_t hash, int32_t slot, int32_t uses,
                              const T_TextIndex::Place& place);
   void ForgetShared();
@@ -375,9 +379,12 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // whole lookup each time they alternate: a word has a pair of places (FindShort), and 64 pairs
   // keep a page's few dozen tag and attribute names apart.
   static constexpr int32_t kShortNameBits = 7;
+  // A name's place also holds the facts tagFacts_ holds for its entry: a tag finds all it asks for in
+  // the one place.
   struct T_ShortName {
     uint64_t word;  // 0: none
     int32_t entry;  // position in shared_.entries
+    uint8_t facts;  // tagFacts_ of entry in shortNames_ (0 when none); 0 in the repeated texts'
   };
   std::array<T_ShortName, size_t{1} << kShortNameBits> shortNames_{};
   // Counts ForgetShared: entries of shared_ found before it changed are gone.

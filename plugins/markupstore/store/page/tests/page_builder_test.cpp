@@ -1336,6 +1336,30 @@ TEST_F(PageBuilderTest, NameMetFirstAsAnAttributeGetsItsRoleAsATag) {
   EXPECT_EQ(Finish(), twice);
 }
 
+// A page with more short names than the short names' places hold: a tag name pushed out of its
+// place by later names is found again among the shared names, and its next tags find its role with
+// the place it takes again ("blk" as a block, its end tag trimming the text before it).
+TEST_F(PageBuilderTest, TagNamesPushedOutOfTheirPlacesKeepTheirRoles) {
+  Builder();
+  constexpr int kOthers = 1000;
+  Records expected;
+  for (int round = 0; round < 3; ++round) {
+    Start("inl");
+    Chars(" x ");
+    End("inl");
+    Start("blk");
+    Chars(" a ");
+    End("blk");
+    for (const char* record : {"<inl>", "\" x \"", "</inl>", "<blk>", "\"a\"", "</blk>"}) expected.push_back(record);
+    for (int i = 0; i < kOthers; ++i) {
+      const std::string name = "n" + std::to_string(i);
+      Start(name.c_str());
+      expected.push_back("<" + name + ">");
+    }
+  }
+  EXPECT_EQ(Finish(), expected);
+}
+
 // ---- through the real parser ----
 
 // A thread's builders pass the room of their vectors on to the next builder: a page read after
