@@ -597,7 +597,11 @@ int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& ta
   if (tag.slot != 0) {
     // Counted when it was looked up; stored with the other counts since, if the shared names were
     // forgotten meanwhile, so that the slot still holds the name.
-    if (!tag.factsKnown && tag.forgets == forgets_) NoteTagFacts(static_cast<size_t>(tag.entry), tag);
+    if (!tag.factsKnown && tag.forgets == forgets_) {
+      NoteTagFacts(static_cast<size_t>(tag.entry), tag);
+      // Its place among the short names takes the facts as well.
+      RememberShortName(tag.word, tag.entry);
+    }
     return tag.slot;
   }
   if (!tag.shareable || tag.forgets != forgets_ || level != sharedLevel_) return AddName(level, tag.name);
@@ -619,22 +623,14 @@ int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& ta
     RememberShared(shared_, tag.text, tag.hash, slot, uses, place);
     if (entry == shared_.entries.size()) return slot;  // not remembered
   }
-  RememberShortName(tag.word, static_cast<int32_t>(entry));
   if (!tag.factsKnown) NoteTagFacts(entry, tag);
+  RememberShortName(tag.word, static_cast<int32_t>(entry));
   return slot;
 }
 
 void T_BasicMatrixBuilder::NoteTagFacts(size_t entry, const T_TagName& tag) {
   if (entry >= tagFacts_.size()) tagFacts_.resize(std::max(shared_.entries.size(), size_t{32}), 0);
-  const uint8_t facts = FactsOf(tag);
-  tagFacts_[entry] = facts;
-  // The name's place among the short names, when it has one, holds them too (see FindShort).
-  if (tag.word == 0) return;
-  T_ShortName* pair =
-      &shortNames_[static_cast<size_t>((tag.word * 0x9E3779B97F4A7C15ull) >> (65 - kShortNameBits)) * 2];
-  for (size_t i = 0; i < 2; ++i) {
-    if (pair[i].word == tag.word && pair[i].entry == static_cast<int32_t>(entry)) pair[i].facts = facts;
-  }
+  tagFacts_[entry] = FactsOf(tag);
 }
 
 // A tag name the page has met as a tag before, among the short shared names of the level: the
@@ -1346,7 +1342,8 @@ template <size_t N>
   return FindShortPlace(shortNames_, word);
 }
 
-// The place takes the facts known for the entry so far; NoteTagFacts brings later ones.
+// The place takes the facts known for the entry so far: whoever notes later ones remembers the
+// name again.
 [[gnu::always_inline]] inline void T_BasicMatrixBuilder::RememberShortName(uint64_t word, int32_t entry) {
   const auto at = static_cast<size_t>(entry);
   RememberShort(shortNames_, word, entry, at < tagFacts_.size() ? tagFacts_[at] : uint8_t{0});
@@ -1423,7 +1420,8 @@ int32_t T_BasicMatrixBuilder::AddNewName(T_HtmlLevel* level, const char* name) {
   if (shareable && slot != 0) {
     const size_t entry = shared_.entries.size();
     RememberShared(shared_, text, hash, slot, uses, place);
-    if (entry < shared_.entries.size()) RememberShortName(word, static_cast<int32_t>(entry));
+    // A new entry has no facts as a tag yet.
+    if (entry < shared_.entries.size()) RememberShort(shortNames_, word, static_cast<int32_t>(entry));
   }
   return slot;
 }
