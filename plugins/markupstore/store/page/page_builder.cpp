@@ -65,13 +65,23 @@ bool NeedsNormalising(const char* p, size_t n) {
   // clear, a byte plus 0x7F carries into bit 7 unless it is zero, and never out of its byte.
   const auto spaces = [](uint64_t word) { return ~(((word & kLow7) ^ kBlanks) + kLow7) & ~kLow7; };
   if (n < 8) {
-    bool previous = false;
-    for (size_t i = 0; i < n; ++i) {
-      const bool space = (static_cast<unsigned char>(p[i]) & kLowBits) == kBlank;
-      if (space && previous) return true;
-      previous = space;
+    // Of 4 to 7 bytes: the first four and the last four, which overlap, hold every pair of
+    // neighbours; the same for 2 or 3 bytes by two bytes.
+    if (n >= 4) {
+      constexpr uint32_t kBlanks4 = 0x20202020u;
+      constexpr uint32_t kLow4 = 0x7F7F7F7Fu;
+      const auto spaces4 = [](uint32_t word) { return ~(((word & kLow4) ^ kBlanks4) + kLow4) & ~kLow4; };
+      uint32_t first;
+      uint32_t last;
+      std::memcpy(&first, p, sizeof first);
+      std::memcpy(&last, p + n - 4, sizeof last);
+      const uint32_t a = spaces4(first);
+      const uint32_t b = spaces4(last);
+      return ((a & (a >> 8)) | (b & (b >> 8))) != 0;
     }
-    return false;
+    if (n < 2) return false;
+    const auto space = [](char c) { return (static_cast<unsigned char>(c) & kLowBits) == kBlank; };
+    return (space(p[0]) && space(p[1])) || (space(p[n - 2]) && space(p[n - 1]));
   }
   // Bit 7 of byte 0: whether the last byte before the word was one of them.
   uint64_t before = 0;
