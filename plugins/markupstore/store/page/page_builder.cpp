@@ -692,7 +692,7 @@ template <class SlotOf>
   const T_Attributes* list = attributes != nullptr ? attributes->get() : nullptr;
   const bool closed = list != nullptr && list->IsClosed();
   // The attributes take their names' slots before the tag's name does.
-  const int32_t attributeList = NewAttributeList(list);
+  const int32_t attributeList = NewAttributeList(level, list);
   if (level != nullptr) StoreRecord(level, closed ? RowEmptyTag : RowStartTag, slotOf(level), 0, attributeList);
   previousRole_ = currentRole_;
   currentRole_ = TrimRole::Inline;
@@ -1076,14 +1076,14 @@ bool T_BasicMatrixBuilder::RecordsWait(T_HtmlLevel* level) const {
 // The attribute list of a tag record: one attribute record per attribute, in source order, made
 // in one run. Records that cannot be made end the list.
 // A tag without attributes asks in line: it has no list (0).
-[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
+[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::NewAttributeList(T_HtmlLevel* level,
+                                                                          const T_Attributes* attributes) {
+  if (level == nullptr) return 0;
   const int32_t count = attributes != nullptr ? attributes->Count() : 0;
-  return count < 1 ? 0 : NewAttributeList(attributes, count);
+  return count < 1 ? 0 : NewAttributeList(level, attributes, count);
 }
 
-int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes, int32_t count) {
-  T_HtmlLevel* level = Level();
-  if (level == nullptr) return 0;
+int32_t T_BasicMatrixBuilder::NewAttributeList(T_HtmlLevel* level, const T_Attributes* attributes, int32_t count) {
   constexpr int32_t kWidth = T_AttributeRecord::FIELDS;
   if (RecordsWait(level)) {
     int32_t* fields = WaitingAttributeRoom(count);

@@ -226,9 +226,10 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // for their rows (RecordsWait), the attribute records wait with them, and the answer is minus
   // their number (0 for no list), which AppendWaitingRows turns into the list.
   bool RecordsWait(T_HtmlLevel* level) const;
-  int32_t NewAttributeList(const parser_html_ns::T_Attributes* attributes);
-  // NewAttributeList for a list of count attributes (1 or more).
-  int32_t NewAttributeList(const parser_html_ns::T_Attributes* attributes, int32_t count);
+  // level is the tag's (Level(), null for none).
+  int32_t NewAttributeList(T_HtmlLevel* level, const parser_html_ns::T_Attributes* attributes);
+  // NewAttributeList for a level that is there and a list of count attributes (1 or more).
+  int32_t NewAttributeList(T_HtmlLevel* level, const parser_html_ns::T_Attributes* attributes, int32_t count);
   int32_t NewRawTextList(const char* text);
   // The fields of the attribute record of attribute i (AttributeFields).
   void FieldsOfAttribute(T_HtmlLevel* level, const parser_html_ns::T_Attributes* attributes, int32_t i,
