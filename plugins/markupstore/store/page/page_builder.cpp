@@ -17,6 +17,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/allocator.h"
 #include "base/charclass.h"
 #include "base/pool.h"
@@ -54,9 +58,9 @@ const char* TextOf(const PString& s) { return s.text() != nullptr ? s.text() : "
 // to a no-break space. A blank and a no-break space differ in bit 7 alone, so both are looked for
 // as one: two of them side by side need it (two no-break spaces are taken too, and normalising
 // leaves them as they are; a no-break space alone needs nothing). Most texts need nothing and are
-// stored as they stand, so they are looked at eight bytes at a time; the last bytes of a text of
-// eight or more in one word that ends with the text (its first bytes were looked at already, and
-// hold no such pair).
+// stored as they stand, so they are looked at sixteen (where the processor has SSE2) or eight bytes
+// at a time; the last bytes of a text of eight or more in one word that ends with the text (its
+// first bytes were looked at already, and hold no such pair).
 bool NeedsNormalising(const char* p, size_t n) {
   constexpr uint64_t kBlanks = 0x2020202020202020ull;
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
@@ -86,6 +90,20 @@ bool NeedsNormalising(const char* p, size_t n) {
   // Bit 7 of byte 0: whether the last byte before the word was one of them.
   uint64_t before = 0;
   size_t i = 0;
+#if defined(__SSE2__)
+  // Bit j of a block's mask for its byte j; carry: whether the last byte before the block was one.
+  const __m128i low7 = _mm_set1_epi8(static_cast<char>(kLowBits));
+  const __m128i blanks = _mm_set1_epi8(kBlank);
+  uint32_t carry = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m128i block;
+    std::memcpy(&block, p + i, sizeof block);
+    const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, low7), blanks)));
+    if ((mask & ((mask << 1) | carry)) != 0) return true;
+    carry = mask >> 15;
+  }
+  before = static_cast<uint64_t>(carry) << 7;
+#endif
   for (; i + 8 <= n; i += 8) {
     uint64_t word;
     std::memcpy(&word, p + i, sizeof word);
