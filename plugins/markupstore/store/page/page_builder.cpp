@@ -620,6 +620,12 @@ void T_BasicMatrixBuilder::WorkOutFacts(T_TagName& tag, const char* name, uint64
   if (known != nullptr) *known = T_KnownTagFacts{word, tagTable_.get(), FactsOf(tag)};
 }
 
+// In line in AddTagName: a page notes the facts of each of its tag names once.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::NoteTagFacts(size_t entry, const T_TagName& tag) {
+  if (entry >= tagFacts_.size()) tagFacts_.resize(std::max(shared_.entries.size(), size_t{32}), 0);
+  tagFacts_[entry] = FactsOf(tag);
+}
+
 // AddName for a looked-up tag name, which notes the name's facts with its entry.
 int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& tag) {
   if (tag.slot != 0) {
@@ -654,11 +660,6 @@ int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& ta
   if (!tag.factsKnown) NoteTagFacts(entry, tag);
   RememberShortName(tag.word, static_cast<int32_t>(entry));
   return slot;
-}
-
-void T_BasicMatrixBuilder::NoteTagFacts(size_t entry, const T_TagName& tag) {
-  if (entry >= tagFacts_.size()) tagFacts_.resize(std::max(shared_.entries.size(), size_t{32}), 0);
-  tagFacts_[entry] = FactsOf(tag);
 }
 
 // A tag name the page has met as a tag before, among the short shared names of the level: the
