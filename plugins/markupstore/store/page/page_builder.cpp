@@ -604,20 +604,29 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
   return tag;
 }
 
-// Out of line: a page asks once for each of its names, on its first sight.
-void T_BasicMatrixBuilder::WorkOutFacts(T_TagName& tag, const char* name, uint64_t word) const {
-  T_KnownTagFacts* known = nullptr;
+// A page asks once for each of its names, on its first sight, and nearly always finds what the
+// pages before it worked out: that is in line in LookUpTag, the working out is not.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::WorkOutFacts(T_TagName& tag, const char* name,
+                                                                      uint64_t word) const {
   if (word != 0 && knowsTagFacts_) {
-    known = &knownTagFacts[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))];
-    if (known->word == word && known->table == tagTable_.get()) {
-      tag.keepsText = (known->facts & kFactKeepsText) != 0;
-      tag.role = RoleOfFacts(known->facts);
+    const T_KnownTagFacts& known =
+        knownTagFacts[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))];
+    if (known.word == word && known.table == tagTable_.get()) {
+      tag.keepsText = (known.facts & kFactKeepsText) != 0;
+      tag.role = RoleOfFacts(known.facts);
       return;
     }
   }
+  WorkOutFactsAnew(tag, name, word);
+}
+
+void T_BasicMatrixBuilder::WorkOutFactsAnew(T_TagName& tag, const char* name, uint64_t word) const {
   tag.role = RoleOf(name);
   tag.keepsText = KeepsText(name);
-  if (known != nullptr) *known = T_KnownTagFacts{word, tagTable_.get(), FactsOf(tag)};
+  if (word != 0 && knowsTagFacts_) {
+    knownTagFacts[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))] =
+        T_KnownTagFacts{word, tagTable_.get(), FactsOf(tag)};
+  }
 }
 
 // In line in AddTagName: a page notes the facts of each of its tag names once.

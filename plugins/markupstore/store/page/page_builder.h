@@ -191,6 +191,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // The role and keepsText of a tag name whose facts the page does not know yet; word as
   // ShortNameWord reads a short name, 0 for any other.
   void WorkOutFacts(T_TagName& tag, const char* name, uint64_t word) const;
+  // WorkOutFacts for a name the thread's builders do not know yet.
+  void WorkOutFactsAnew(T_TagName& tag, const char* name, uint64_t word) const;
   // The slot (its use counted) and facts of a tag name the page met as a tag before and finds among
   // its short names; false, nothing counted, for any other name (LookUpTag), with what it read.
   bool FindKnownTag(T_HtmlLevel* level, const char* name, int32_t& slot, uint8_t& facts, T_NameRead& read);
