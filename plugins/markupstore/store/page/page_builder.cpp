@@ -249,7 +249,7 @@ Owned<T_BasicMatrixBuilder> T_BasicMatrixBuilder::Make(T_SymAppender cursor, Own
 
 struct T_BasicMatrixBuilder::T_Spare {
   std::vector<T_SharedName> entries;
-  std::string texts;
+  T_TextBytes texts;
   std::vector<uint8_t> tagFacts;
   std::vector<int32_t> waitingAttributes;
   std::vector<int32_t> attributeRecords;
@@ -1387,16 +1387,62 @@ template <size_t N>
   RememberShort(shortNames_, word, entry, at < tagFacts_.size() ? tagFacts_[at] : uint8_t{0});
 }
 
+void T_BasicMatrixBuilder::T_TextBytes::reserve(size_t n) {
+  if (n > capacity_) Grow(n - size_);
+}
+
+void T_BasicMatrixBuilder::T_TextBytes::Grow(size_t more) {
+  const size_t room = std::max({size_ + more, 2 * capacity_, size_t{256}});
+  std::unique_ptr<char[]> bytes(new char[room]);
+  if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
+  bytes_ = std::move(bytes);
+  capacity_ = room;
+}
+
+// In line in RememberShared. A name and its zero are mostly 2 to 10 bytes: copied as two pieces
+// of 8, 4 or 2 bytes that overlap (the first and the last bytes), never reading past the zero.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::T_TextBytes::Append(const char* text, size_t n) {
+  if (n > capacity_ - size_) Grow(n);
+  char* const at = bytes_.get() + size_;
+  size_ += n;
+  if (n > 16) {
+    std::memcpy(at, text, n);
+  } else if (n >= 8) {
+    uint64_t first;
+    uint64_t last;
+    std::memcpy(&first, text, sizeof first);
+    std::memcpy(&last, text + n - 8, sizeof last);
+    std::memcpy(at, &first, sizeof first);
+    std::memcpy(at + n - 8, &last, sizeof last);
+  } else if (n >= 4) {
+    uint32_t first;
+    uint32_t last;
+    std::memcpy(&first, text, sizeof first);
+    std::memcpy(&last, text + n - 4, sizeof last);
+    std::memcpy(at, &first, sizeof first);
+    std::memcpy(at + n - 4, &last, sizeof last);
+  } else if (n >= 2) {
+    uint16_t first;
+    uint16_t last;
+    std::memcpy(&first, text, sizeof first);
+    std::memcpy(&last, text + n - 2, sizeof last);
+    std::memcpy(at, &first, sizeof first);
+    std::memcpy(at + n - 2, &last, sizeof last);
+  } else {
+    at[0] = text[0];
+  }
+}
+
 void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view text, uint32_t hash, int32_t slot,
                                           int32_t uses, const T_TextIndex::Place& place) {
   table.entries.push_back(T_SharedName{slot, uses, uses, static_cast<uint32_t>(table.texts.size()),
                                        static_cast<uint32_t>(text.size())});
   // Followed by its zero, the names go to T_ParsedNames as they stand. Every text remembered is
   // followed by its zero where it comes from (see kUnmeasured), so both go in one copy.
-  table.texts.append(text.data(), text.size() + 1);
+  table.texts.Append(text.data(), text.size() + 1);
   // A text the index has no room for is not remembered: the vector finds it again by itself.
   if (!table.index.Insert(hash, static_cast<int32_t>(table.entries.size()), place)) {
-    table.texts.resize(table.entries.back().offset);
+    table.texts.Truncate(table.entries.back().offset);
     table.entries.pop_back();
     return;
   }
@@ -1651,7 +1697,7 @@ void T_BasicMatrixBuilder::NoteNames(T_ParsedNames& names) {
   for (const T_SharedName& entry : shared_.entries) {
     if (entry.slot >= 1) offsets[static_cast<size_t>(entry.slot)] = static_cast<int32_t>(entry.offset);
   }
-  names.texts_.assign(shared_.texts);
+  names.texts_.assign(shared_.texts.data() != nullptr ? shared_.texts.data() : "", shared_.texts.size());
   // The text notes go over; the room the names held for them stays with this builder's spare.
   names.textWords_.swap(textWords_);
   textWords_.clear();

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/owned.h"
@@ -356,10 +357,41 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     uint32_t offset;  // of the text in texts, which is followed by its zero there
     uint32_t length;
   };
+  // The texts of a table, one after another, each followed by its zero. A page remembers a few
+  // dozen names of a few bytes each (a tutorial page's are nearly all first sights): each is
+  // copied in line, without the string's out-of-line append and a call of memcpy.
+  class T_TextBytes {
+   public:
+    T_TextBytes() = default;
+    // What is moved from is left empty, without room.
+    T_TextBytes(T_TextBytes&& other) noexcept { *this = std::move(other); }
+    T_TextBytes& operator=(T_TextBytes&& other) noexcept {
+      bytes_ = std::move(other.bytes_);
+      size_ = std::exchange(other.size_, 0);
+      capacity_ = std::exchange(other.capacity_, 0);
+      return *this;
+    }
+    const char* data() const { return bytes_.get(); }
+    size_t size() const { return size_; }
+    size_t capacity() const { return capacity_; }
+    void clear() { size_ = 0; }
+    // Drops the bytes from at on (at is at most size()).
+    void Truncate(size_t at) { size_ = at; }
+    // Room for n bytes in all.
+    void reserve(size_t n);
+    // Appends the n bytes at text (n of 1 or more).
+    void Append(const char* text, size_t n);
+
+   private:
+    void Grow(size_t more);
+    std::unique_ptr<char[]> bytes_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+  };
   struct T_SharedTexts {
     std::vector<T_SharedName> entries;
     T_TextIndex index;
-    std::string texts;
+    T_TextBytes texts;
     int32_t highestSlot = 0;  // of the entries (0 with none)
   };
   T_SharedTexts shared_;

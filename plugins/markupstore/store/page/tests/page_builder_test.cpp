@@ -580,6 +580,36 @@ TEST_F(PageBuilderTest, NamesMadeAfterOthersWentKnowNothingOfThem) {
   expectEmpty(after, 8);
 }
 
+// The names a page notes are copied into room the page before on the thread used: an empty name
+// (its zero alone) and names around the sizes copied in pieces are noted as they are, not with
+// bytes left there by the names before.
+TEST_F(PageBuilderTest, NamesNotedInRoomUsedBeforeKeepTheirOwnBytes) {
+  const std::vector<std::string> before = {"abcdefghijklmnopqrstuvwxyz", "zyxwvutsrqponmlkj", "q"};
+  const std::vector<std::string> after = {"",         "a",         "ab",         "abc",
+                                          "abcd",     "abcde",     "abcdef",     "abcdefg",
+                                          "abcdefgh", "abcdefghi", "abcdefghijklmno", "abcdefghijklmnop",
+                                          "b"};
+  for (const std::vector<std::string>* names : {&before, &after}) {
+    TearDown();
+    SetUp();
+    Builder();
+    for (const std::string& name : *names) {
+      Start(name.c_str());
+      End(name.c_str());
+    }
+    builder->EndOfInput();
+    T_ParsedNames noted;
+    builder->NoteNames(noted);
+    builder.Reset();
+    for (const std::string& name : *names) {
+      const int32_t slot = level.Names().Find(name.c_str());
+      ASSERT_NE(slot, 0) << "'" << name << "'";
+      ASSERT_NE(noted.Text(slot), nullptr) << "'" << name << "'";
+      EXPECT_EQ(std::string(noted.Text(slot)), name);
+    }
+  }
+}
+
 // Names of up to eight bytes are told apart by their bytes as one word: names that agree in their
 // first bytes, one byte longer or shorter than another, of exactly eight and of nine bytes, and
 // with bytes above 127, each keep a slot of their own, as tag and as attribute name alike.
