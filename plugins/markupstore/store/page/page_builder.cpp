@@ -51,9 +51,6 @@ bool KeepsText(const char* name) {
   return Str_CompareNoCase(name, "pre") == 0 || Str_CompareNoCase(name, "textarea") == 0;
 }
 
-// The text of a pooled string, "" for one without text.
-const char* TextOf(const PString& s) { return s.text() != nullptr ? s.text() : ""; }
-
 // Whether the n bytes at p need their blanks normalised: two blanks side by side, or a blank next
 // to a no-break space. A blank and a no-break space differ in bit 7 alone, so both are looked for
 // as one: two of them side by side need it (two no-break spaces are taken too, and normalising
@@ -378,16 +375,21 @@ void T_BasicMatrixBuilder::PutCharsAcross(const char* run, int32_t n) {
   }
 }
 
-void T_BasicMatrixBuilder::PutText(const char* text) { accumulator_.Assign(text != nullptr ? text : ""); }
+// The body is the parser's, never the accumulator's own bytes: emptied, then appended to, the
+// accumulator takes it without the string's general replacing.
+void T_BasicMatrixBuilder::PutText(const char* text) {
+  accumulator_.clear();
+  if (text != nullptr) accumulator_.append(text, std::strlen(text));
+}
 
 void T_BasicMatrixBuilder::ChunkToAccumulator() {
-  if (chunkCount_ > 0) accumulator_.AppendN(chunk_, static_cast<uint32_t>(chunkCount_));
+  if (chunkCount_ > 0) accumulator_.append(chunk_, static_cast<size_t>(chunkCount_));
   chunkCount_ = 0;
   chunk_[0] = 0;
 }
 
 bool T_BasicMatrixBuilder::AccumulatorEmpty() const {
-  return accumulator_.text() == nullptr || accumulator_.text()[0] == 0;
+  return accumulator_.empty();
 }
 
 // keepPendingBlank: the event opens a block whose body follows through PutText. A blank carried
@@ -396,10 +398,18 @@ bool T_BasicMatrixBuilder::AccumulatorEmpty() const {
 void T_BasicMatrixBuilder::Reset(bool keepPendingBlank) {
   chunkCount_ = 0;
   chunk_[0] = 0;
-  if (accumulator_.text() != nullptr) accumulator_.Assign(nullptr);
+  if (!accumulator_.empty()) ClearAccumulator();
   if (pendingBlank_ != 0 && !keepPendingBlank) {
     pendingBlank_ = 0;
     chunk_[chunkCount_++] = kBlank;
+  }
+}
+
+void T_BasicMatrixBuilder::ClearAccumulator() {
+  if (accumulator_.capacity() > kKeptAccumulator) {
+    std::string().swap(accumulator_);
+  } else {
+    accumulator_.clear();
   }
 }
 
@@ -408,12 +418,15 @@ void T_BasicMatrixBuilder::Reset(bool keepPendingBlank) {
 // The chunk's characters hold no zero (PutChar drops it), so its count is the text's length. In
 // line: every tag asks, and most find nothing collected.
 [[gnu::always_inline]] inline std::string_view T_BasicMatrixBuilder::CollectedText() {
-  if (chunkCount_ > 0 && AccumulatorEmpty()) {
-    chunk_[chunkCount_] = 0;
-    return std::string_view(chunk_, static_cast<size_t>(chunkCount_));
+  if (chunkCount_ > 0) {
+    if (AccumulatorEmpty()) {
+      chunk_[chunkCount_] = 0;
+      return std::string_view(chunk_, static_cast<size_t>(chunkCount_));
+    }
+    ChunkToAccumulator();
   }
-  ChunkToAccumulator();
-  return std::string_view(TextOf(accumulator_));
+  // An empty chunk holds its zero at its first place already.
+  return std::string_view(accumulator_);
 }
 
 // In line: every tag asks, and most find no text.
@@ -793,7 +806,7 @@ void T_BasicMatrixBuilder::EndStyle() {
 }
 
 void T_BasicMatrixBuilder::BeginQuestionBlock(OwnedObject* attributes, const char* name) {
-  questionName_.Assign(name);
+  questionName_.assign(name != nullptr ? name : "");
   FlushText();
   BeforeCode();
   Reset(true);
@@ -808,7 +821,7 @@ void T_BasicMatrixBuilder::EndQuestionBlock() {
 }
 
 void T_BasicMatrixBuilder::BeginPercentBlock(OwnedObject* attributes, const char* name) {
-  percentName_.Assign(name);
+  percentName_.assign(name != nullptr ? name : "");
   FlushText();
   BeforeCode();
   Reset(true);
@@ -829,7 +842,7 @@ void T_BasicMatrixBuilder::BeginComment() {
 
 void T_BasicMatrixBuilder::EndComment() {
   ChunkToAccumulator();
-  WriteRecord(RowComment, nullptr, TextOf(accumulator_), 0);
+  WriteRecord(RowComment, nullptr, accumulator_.c_str(), 0);
   Reset(false);
 }
 
@@ -840,7 +853,7 @@ void T_BasicMatrixBuilder::BeginBangBlock() {
 
 void T_BasicMatrixBuilder::EndBangBlock() {
   ChunkToAccumulator();
-  const char* text = TextOf(accumulator_);
+  const char* text = accumulator_.c_str();
   // "<!!" and "<!!!" blocks arrive with one '!' left in front of their text.
   if (text[0] == '!') {
     WriteRecord(RowTripleBangBlock, nullptr, text + 1, 0);
@@ -858,7 +871,7 @@ void T_BasicMatrixBuilder::BeginBracketBlock() {
 
 void T_BasicMatrixBuilder::EndBracketBlock() {
   ChunkToAccumulator();
-  WriteRecord(RowBracketBlock, nullptr, TextOf(accumulator_), 0);
+  WriteRecord(RowBracketBlock, nullptr, accumulator_.c_str(), 0);
   AfterCode();
   Reset(false);
 }
@@ -896,13 +909,13 @@ void T_BasicMatrixBuilder::EndOfInput() {
 
 // A server block without a name ("<%= x %>", "<?= $x ?>") stores none, so that nothing stands
 // between its opening and its code when it is written back.
-void T_BasicMatrixBuilder::ServerRecord(int32_t rowType, const PString& name) {
-  const char* blockName = name.text() != nullptr && name.text()[0] != 0 ? name.text() : nullptr;
-  WriteRecord(rowType, blockName, nullptr, NewRawTextList(TextOf(accumulator_)));
+void T_BasicMatrixBuilder::ServerRecord(int32_t rowType, const std::string& name) {
+  const char* blockName = !name.empty() ? name.c_str() : nullptr;
+  WriteRecord(rowType, blockName, nullptr, NewRawTextList(accumulator_.c_str()));
 }
 
 void T_BasicMatrixBuilder::RawRecord() {
-  WriteRecord(RowArguments, nullptr, nullptr, NewRawTextList(TextOf(accumulator_)));
+  WriteRecord(RowArguments, nullptr, nullptr, NewRawTextList(accumulator_.c_str()));
 }
 
 // ---- records ----

@@ -141,6 +141,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void PutCharsAcross(const char* run, int32_t n);
   void ChunkToAccumulator();
   void Reset(bool keepPendingBlank);
+  // Empties the accumulator; a big body's room is given back.
+  void ClearAccumulator();
   // The text collected since the last reset, valid until the next event adds to it or resets; it
   // is followed by its zero and holds none.
   std::string_view CollectedText();
@@ -151,7 +153,7 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // Tags and blocks.
   void Tag(OwnedObject* attributes, const char* name, bool bodyFollows);
   void EndOfTag(const char* name);
-  void ServerRecord(int32_t rowType, const PString& name);
+  void ServerRecord(int32_t rowType, const std::string& name);
   void BeforeCode();
   void AfterCode();
   void RawRecord();
@@ -320,11 +322,14 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // Whether the cursor appends new rows to a matrix: its mode and matrix never change, and every
   // record asks (RecordsWait).
   const bool appendsNewRows_;
-  PString accumulator_;
+  // The text collected beyond the chunk, or the body PutText hands in. A page has a body for each
+  // comment, script and server block: its room stays for the next one (up to kKeptAccumulator).
+  static constexpr size_t kKeptAccumulator = 4096;
+  std::string accumulator_;
   char chunk_[CHUNK_SIZE];
   int32_t chunkCount_ = 0;
-  PString questionName_;
-  PString percentName_;
+  std::string questionName_;
+  std::string percentName_;
   // How white space next to the tag now being recorded and next to the last one counts.
   TrimRole currentRole_ = TrimRole::Inline;
   TrimRole previousRole_ = TrimRole::Inline;

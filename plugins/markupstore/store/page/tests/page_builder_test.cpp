@@ -1074,6 +1074,18 @@ TEST_F(PageBuilderTest, PutTextReplacesTheAccumulatorAndChunkCharactersFollowIt)
   builder->PutText("body");
   builder->EndComment();
   EXPECT_EQ(Finish(), (Records{"<!--bodyz-->"}));
+
+  // Characters beyond the chunk went to the accumulator already: the body replaces them too.
+  TearDown();
+  SetUp();
+  Builder();
+  builder->BeginComment();
+  const std::string run(200, 'x');
+  builder->PutChars(run.data(), static_cast<int32_t>(run.size()));
+  builder->PutText("body");
+  builder->EndComment();
+  const size_t inChunk = run.size() % (T_BasicMatrixBuilder::CHUNK_SIZE - 1);
+  EXPECT_EQ(Finish(), (Records{"<!--body" + std::string(inChunk, 'x') + "-->"}));
 }
 
 // A lone blank between inline text and a block whose body follows stays in the text flow: it
