@@ -17,6 +17,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/allocator.h"
 #include "base/charclass.h"
 #include "base/pool.h"
@@ -47,16 +51,13 @@ bool KeepsText(const char* name) {
   return Str_CompareNoCase(name, "pre") == 0 || Str_CompareNoCase(name, "textarea") == 0;
 }
 
-// The text of a pooled string, "" for one without text.
-const char* TextOf(const PString& s) { return s.text() != nullptr ? s.text() : ""; }
-
 // Whether the n bytes at p need their blanks normalised: two blanks side by side, or a blank next
 // to a no-break space. A blank and a no-break space differ in bit 7 alone, so both are looked for
 // as one: two of them side by side need it (two no-break spaces are taken too, and normalising
 // leaves them as they are; a no-break space alone needs nothing). Most texts need nothing and are
-// stored as they stand, so they are looked at eight bytes at a time; the last bytes of a text of
-// eight or more in one word that ends with the text (its first bytes were looked at already, and
-// hold no such pair).
+// stored as they stand, so they are looked at sixteen (where the processor has SSE2) or eight bytes
+// at a time; the last bytes of a text of eight or more in one word that ends with the text (its
+// first bytes were looked at already, and hold no such pair).
 bool NeedsNormalising(const char* p, size_t n) {
   constexpr uint64_t kBlanks = 0x2020202020202020ull;
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
@@ -65,17 +66,41 @@ bool NeedsNormalising(const char* p, size_t n) {
   // clear, a byte plus 0x7F carries into bit 7 unless it is zero, and never out of its byte.
   const auto spaces = [](uint64_t word) { return ~(((word & kLow7) ^ kBlanks) + kLow7) & ~kLow7; };
   if (n < 8) {
-    bool previous = false;
-    for (size_t i = 0; i < n; ++i) {
-      const bool space = (static_cast<unsigned char>(p[i]) & kLowBits) == kBlank;
-      if (space && previous) return true;
-      previous = space;
+    // Of 4 to 7 bytes: the first four and the last four, which overlap, hold every pair of
+    // neighbours; the same for 2 or 3 bytes by two bytes.
+    if (n >= 4) {
+      constexpr uint32_t kBlanks4 = 0x20202020u;
+      constexpr uint32_t kLow4 = 0x7F7F7F7Fu;
+      const auto spaces4 = [](uint32_t word) { return ~(((word & kLow4) ^ kBlanks4) + kLow4) & ~kLow4; };
+      uint32_t first;
+      uint32_t last;
+      std::memcpy(&first, p, sizeof first);
+      std::memcpy(&last, p + n - 4, sizeof last);
+      const uint32_t a = spaces4(first);
+      const uint32_t b = spaces4(last);
+      return ((a & (a >> 8)) | (b & (b >> 8))) != 0;
     }
-    return false;
+    if (n < 2) return false;
+    const auto space = [](char c) { return (static_cast<unsigned char>(c) & kLowBits) == kBlank; };
+    return (space(p[0]) && space(p[1])) || (space(p[n - 2]) && space(p[n - 1]));
   }
   // Bit 7 of byte 0: whether the last byte before the word was one of them.
   uint64_t before = 0;
   size_t i = 0;
+#if defined(__SSE2__)
+  // Bit j of a block's mask for its byte j; carry: whether the last byte before the block was one.
+  const __m128i low7 = _mm_set1_epi8(static_cast<char>(kLowBits));
+  const __m128i blanks = _mm_set1_epi8(kBlank);
+  uint32_t carry = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m128i block;
+    std::memcpy(&block, p + i, sizeof block);
+    const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, low7), blanks)));
+    if ((mask & ((mask << 1) | carry)) != 0) return true;
+    carry = mask >> 15;
+  }
+  before = static_cast<uint64_t>(carry) << 7;
+#endif
   for (; i + 8 <= n; i += 8) {
     uint64_t word;
     std::memcpy(&word, p + i, sizeof word);
@@ -221,7 +246,7 @@ Owned<T_BasicMatrixBuilder> T_BasicMatrixBuilder::Make(T_SymAppender cursor, Own
 
 struct T_BasicMatrixBuilder::T_Spare {
   std::vector<T_SharedName> entries;
-  std::string texts;
+  T_TextBytes texts;
   std::vector<uint8_t> tagFacts;
   std::vector<int32_t> waitingAttributes;
   std::vector<int32_t> attributeRecords;
@@ -350,16 +375,21 @@ void T_BasicMatrixBuilder::PutCharsAcross(const char* run, int32_t n) {
   }
 }
 
-void T_BasicMatrixBuilder::PutText(const char* text) { accumulator_.Assign(text != nullptr ? text : ""); }
+// The body is the parser's, never the accumulator's own bytes: emptied, then appended to, the
+// accumulator takes it without the string's general replacing.
+void T_BasicMatrixBuilder::PutText(const char* text) {
+  accumulator_.clear();
+  if (text != nullptr) accumulator_.append(text, std::strlen(text));
+}
 
 void T_BasicMatrixBuilder::ChunkToAccumulator() {
-  if (chunkCount_ > 0) accumulator_.AppendN(chunk_, static_cast<uint32_t>(chunkCount_));
+  if (chunkCount_ > 0) accumulator_.append(chunk_, static_cast<size_t>(chunkCount_));
   chunkCount_ = 0;
   chunk_[0] = 0;
 }
 
 bool T_BasicMatrixBuilder::AccumulatorEmpty() const {
-  return accumulator_.text() == nullptr || accumulator_.text()[0] == 0;
+  return accumulator_.empty();
 }
 
 // keepPendingBlank: the event opens a block whose body follows through PutText. A blank carried
@@ -368,10 +398,18 @@ bool T_BasicMatrixBuilder::AccumulatorEmpty() const {
 void T_BasicMatrixBuilder::Reset(bool keepPendingBlank) {
   chunkCount_ = 0;
   chunk_[0] = 0;
-  if (accumulator_.text() != nullptr) accumulator_.Assign(nullptr);
+  if (!accumulator_.empty()) ClearAccumulator();
   if (pendingBlank_ != 0 && !keepPendingBlank) {
     pendingBlank_ = 0;
     chunk_[chunkCount_++] = kBlank;
+  }
+}
+
+void T_BasicMatrixBuilder::ClearAccumulator() {
+  if (accumulator_.capacity() > kKeptAccumulator) {
+    std::string().swap(accumulator_);
+  } else {
+    accumulator_.clear();
   }
 }
 
@@ -380,12 +418,15 @@ void T_BasicMatrixBuilder::Reset(bool keepPendingBlank) {
 // The chunk's characters hold no zero (PutChar drops it), so its count is the text's length. In
 // line: every tag asks, and most find nothing collected.
 [[gnu::always_inline]] inline std::string_view T_BasicMatrixBuilder::CollectedText() {
-  if (chunkCount_ > 0 && AccumulatorEmpty()) {
-    chunk_[chunkCount_] = 0;
-    return std::string_view(chunk_, static_cast<size_t>(chunkCount_));
+  if (chunkCount_ > 0) {
+    if (AccumulatorEmpty()) {
+      chunk_[chunkCount_] = 0;
+      return std::string_view(chunk_, static_cast<size_t>(chunkCount_));
+    }
+    ChunkToAccumulator();
   }
-  ChunkToAccumulator();
-  return std::string_view(TextOf(accumulator_));
+  // An empty chunk holds its zero at its first place already.
+  return std::string_view(accumulator_);
 }
 
 // In line: every tag asks, and most find no text.
@@ -486,6 +527,15 @@ void T_BasicMatrixBuilder::TextRecord(std::string_view text) {
   WriteTextRecord(stored, storedLength);
 }
 
+// In line in every add of a name or text. A page's adds go to its names and its texts, which take
+// the first two places: once held, a vector holds until its counts are stored (StoreSharedCounts
+// empties the places), so asking it again changes nothing. Only closing it ends its holding before
+// that, and a vector closed meanwhile stores each count at once, which stores the same counts.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::HoldCounts(T_SymVector& vector) {
+  if (holding_[0] == &vector || holding_[1] == &vector) return;
+  HoldCountsAnew(vector);
+}
+
 // ---- tags and blocks ----
 
 Owned<T_TagInfo> T_BasicMatrixBuilder::Lookup(const char* name) const {
@@ -567,20 +617,35 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
   return tag;
 }
 
-// Out of line: a page asks once for each of its names, on its first sight.
-void T_BasicMatrixBuilder::WorkOutFacts(T_TagName& tag, const char* name, uint64_t word) const {
-  T_KnownTagFacts* known = nullptr;
+// A page asks once for each of its names, on its first sight, and nearly always finds what the
+// pages before it worked out: that is in line in LookUpTag, the working out is not.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::WorkOutFacts(T_TagName& tag, const char* name,
+                                                                      uint64_t word) const {
   if (word != 0 && knowsTagFacts_) {
-    known = &knownTagFacts[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))];
-    if (known->word == word && known->table == tagTable_.get()) {
-      tag.keepsText = (known->facts & kFactKeepsText) != 0;
-      tag.role = RoleOfFacts(known->facts);
+    const T_KnownTagFacts& known =
+        knownTagFacts[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))];
+    if (known.word == word && known.table == tagTable_.get()) {
+      tag.keepsText = (known.facts & kFactKeepsText) != 0;
+      tag.role = RoleOfFacts(known.facts);
       return;
     }
   }
+  WorkOutFactsAnew(tag, name, word);
+}
+
+void T_BasicMatrixBuilder::WorkOutFactsAnew(T_TagName& tag, const char* name, uint64_t word) const {
   tag.role = RoleOf(name);
   tag.keepsText = KeepsText(name);
-  if (known != nullptr) *known = T_KnownTagFacts{word, tagTable_.get(), FactsOf(tag)};
+  if (word != 0 && knowsTagFacts_) {
+    knownTagFacts[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))] =
+        T_KnownTagFacts{word, tagTable_.get(), FactsOf(tag)};
+  }
+}
+
+// In line in AddTagName: a page notes the facts of each of its tag names once.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::NoteTagFacts(size_t entry, const T_TagName& tag) {
+  if (entry >= tagFacts_.size()) tagFacts_.resize(std::max(shared_.entries.size(), size_t{32}), 0);
+  tagFacts_[entry] = FactsOf(tag);
 }
 
 // AddName for a looked-up tag name, which notes the name's facts with its entry.
@@ -588,7 +653,11 @@ int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& ta
   if (tag.slot != 0) {
     // Counted when it was looked up; stored with the other counts since, if the shared names were
     // forgotten meanwhile, so that the slot still holds the name.
-    if (!tag.factsKnown && tag.forgets == forgets_) NoteTagFacts(static_cast<size_t>(tag.entry), tag);
+    if (!tag.factsKnown && tag.forgets == forgets_) {
+      NoteTagFacts(static_cast<size_t>(tag.entry), tag);
+      // Its place among the short names takes the facts as well.
+      RememberShortName(tag.word, tag.entry);
+    }
     return tag.slot;
   }
   if (!tag.shareable || tag.forgets != forgets_ || level != sharedLevel_) return AddName(level, tag.name);
@@ -610,14 +679,9 @@ int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& ta
     RememberShared(shared_, tag.text, tag.hash, slot, uses, place);
     if (entry == shared_.entries.size()) return slot;  // not remembered
   }
-  RememberShortName(tag.word, static_cast<int32_t>(entry));
   if (!tag.factsKnown) NoteTagFacts(entry, tag);
+  RememberShortName(tag.word, static_cast<int32_t>(entry));
   return slot;
-}
-
-void T_BasicMatrixBuilder::NoteTagFacts(size_t entry, const T_TagName& tag) {
-  if (entry >= tagFacts_.size()) tagFacts_.resize(std::max(shared_.entries.size(), size_t{32}), 0);
-  tagFacts_[entry] = FactsOf(tag);
 }
 
 // A tag name the page has met as a tag before, among the short shared names of the level: the
@@ -637,10 +701,14 @@ void T_BasicMatrixBuilder::NoteTagFacts(size_t entry, const T_TagName& tag) {
   read.length = length;
   const T_SymVector& names = level->Names();
   if (names.sharing == 0 || length > names.maxShareLength) return false;
-  const int32_t entry = FindShortName(word);
+  const T_ShortName* place = FindShortNamePlace(word);
+  if (place == nullptr) {
+    read.entry = -1;
+    return false;
+  }
+  const int32_t entry = place->entry;
   read.entry = entry;
-  if (entry < 0 || static_cast<size_t>(entry) >= tagFacts_.size()) return false;
-  facts = tagFacts_[static_cast<size_t>(entry)];
+  facts = place->facts;
   if (facts == 0) return false;
   T_SharedName& shared = shared_.entries[static_cast<size_t>(entry)];
   shared.uses = static_cast<int32_t>(static_cast<uint32_t>(shared.uses) + 1u);
@@ -665,7 +733,7 @@ template <class SlotOf>
   const T_Attributes* list = attributes != nullptr ? attributes->get() : nullptr;
   const bool closed = list != nullptr && list->IsClosed();
   // The attributes take their names' slots before the tag's name does.
-  const int32_t attributeList = NewAttributeList(list);
+  const int32_t attributeList = NewAttributeList(level, list);
   if (level != nullptr) StoreRecord(level, closed ? RowEmptyTag : RowStartTag, slotOf(level), 0, attributeList);
   previousRole_ = currentRole_;
   currentRole_ = TrimRole::Inline;
@@ -738,7 +806,7 @@ void T_BasicMatrixBuilder::EndStyle() {
 }
 
 void T_BasicMatrixBuilder::BeginQuestionBlock(OwnedObject* attributes, const char* name) {
-  questionName_.Assign(name);
+  questionName_.assign(name != nullptr ? name : "");
   FlushText();
   BeforeCode();
   Reset(true);
@@ -753,7 +821,7 @@ void T_BasicMatrixBuilder::EndQuestionBlock() {
 }
 
 void T_BasicMatrixBuilder::BeginPercentBlock(OwnedObject* attributes, const char* name) {
-  percentName_.Assign(name);
+  percentName_.assign(name != nullptr ? name : "");
   FlushText();
   BeforeCode();
   Reset(true);
@@ -774,7 +842,7 @@ void T_BasicMatrixBuilder::BeginComment() {
 
 void T_BasicMatrixBuilder::EndComment() {
   ChunkToAccumulator();
-  WriteRecord(RowComment, nullptr, TextOf(accumulator_), 0);
+  WriteRecord(RowComment, nullptr, accumulator_.c_str(), 0);
   Reset(false);
 }
 
@@ -785,7 +853,7 @@ void T_BasicMatrixBuilder::BeginBangBlock() {
 
 void T_BasicMatrixBuilder::EndBangBlock() {
   ChunkToAccumulator();
-  const char* text = TextOf(accumulator_);
+  const char* text = accumulator_.c_str();
   // "<!!" and "<!!!" blocks arrive with one '!' left in front of their text.
   if (text[0] == '!') {
     WriteRecord(RowTripleBangBlock, nullptr, text + 1, 0);
@@ -803,7 +871,7 @@ void T_BasicMatrixBuilder::BeginBracketBlock() {
 
 void T_BasicMatrixBuilder::EndBracketBlock() {
   ChunkToAccumulator();
-  WriteRecord(RowBracketBlock, nullptr, TextOf(accumulator_), 0);
+  WriteRecord(RowBracketBlock, nullptr, accumulator_.c_str(), 0);
   AfterCode();
   Reset(false);
 }
@@ -841,13 +909,13 @@ void T_BasicMatrixBuilder::EndOfInput() {
 
 // A server block without a name ("<%= x %>", "<?= $x ?>") stores none, so that nothing stands
 // between its opening and its code when it is written back.
-void T_BasicMatrixBuilder::ServerRecord(int32_t rowType, const PString& name) {
-  const char* blockName = name.text() != nullptr && name.text()[0] != 0 ? name.text() : nullptr;
-  WriteRecord(rowType, blockName, nullptr, NewRawTextList(TextOf(accumulator_)));
+void T_BasicMatrixBuilder::ServerRecord(int32_t rowType, const std::string& name) {
+  const char* blockName = !name.empty() ? name.c_str() : nullptr;
+  WriteRecord(rowType, blockName, nullptr, NewRawTextList(accumulator_.c_str()));
 }
 
 void T_BasicMatrixBuilder::RawRecord() {
-  WriteRecord(RowArguments, nullptr, nullptr, NewRawTextList(TextOf(accumulator_)));
+  WriteRecord(RowArguments, nullptr, nullptr, NewRawTextList(accumulator_.c_str()));
 }
 
 // ---- records ----
@@ -1049,14 +1117,14 @@ bool T_BasicMatrixBuilder::RecordsWait(T_HtmlLevel* level) const {
 // The attribute list of a tag record: one attribute record per attribute, in source order, made
 // in one run. Records that cannot be made end the list.
 // A tag without attributes asks in line: it has no list (0).
-[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes) {
+[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::NewAttributeList(T_HtmlLevel* level,
+                                                                          const T_Attributes* attributes) {
+  if (level == nullptr) return 0;
   const int32_t count = attributes != nullptr ? attributes->Count() : 0;
-  return count < 1 ? 0 : NewAttributeList(attributes, count);
+  return count < 1 ? 0 : NewAttributeList(level, attributes, count);
 }
 
-int32_t T_BasicMatrixBuilder::NewAttributeList(const T_Attributes* attributes, int32_t count) {
-  T_HtmlLevel* level = Level();
-  if (level == nullptr) return 0;
+int32_t T_BasicMatrixBuilder::NewAttributeList(T_HtmlLevel* level, const T_Attributes* attributes, int32_t count) {
   constexpr int32_t kWidth = T_AttributeRecord::FIELDS;
   if (RecordsWait(level)) {
     int32_t* fields = WaitingAttributeRoom(count);
@@ -1297,21 +1365,85 @@ template <size_t N>
 }
 
 template <size_t N>
+[[gnu::always_inline]] inline const T_BasicMatrixBuilder::T_ShortName* T_BasicMatrixBuilder::FindShortPlace(
+    const std::array<T_ShortName, N>& table, uint64_t word) {
+  static_assert(N == (size_t{1} << kShortNameBits));
+  const T_ShortName* pair = &table[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (65 - kShortNameBits)) * 2];
+  if (word == 0) return nullptr;
+  if (pair[0].word == word) return &pair[0];
+  return pair[1].word == word ? &pair[1] : nullptr;
+}
+
+template <size_t N>
 [[gnu::always_inline]] inline void T_BasicMatrixBuilder::RememberShort(std::array<T_ShortName, N>& table,
-                                                                       uint64_t word, int32_t entry) {
+                                                                       uint64_t word, int32_t entry, uint8_t facts) {
   if (word == 0) return;
   T_ShortName* pair = &table[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (65 - kShortNameBits)) * 2];
   // A word stands once in its pair: the one moved second is never the word itself.
   if (pair[0].word != word) pair[1] = pair[0];
-  pair[0] = T_ShortName{word, entry};
+  pair[0] = T_ShortName{word, entry, facts};
 }
 
 [[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::FindShortName(uint64_t word) const {
   return FindShort(shortNames_, word);
 }
 
+[[gnu::always_inline]] inline const T_BasicMatrixBuilder::T_ShortName* T_BasicMatrixBuilder::FindShortNamePlace(
+    uint64_t word) const {
+  return FindShortPlace(shortNames_, word);
+}
+
+// The place takes the facts known for the entry so far: whoever notes later ones remembers the
+// name again.
 [[gnu::always_inline]] inline void T_BasicMatrixBuilder::RememberShortName(uint64_t word, int32_t entry) {
-  RememberShort(shortNames_, word, entry);
+  const auto at = static_cast<size_t>(entry);
+  RememberShort(shortNames_, word, entry, at < tagFacts_.size() ? tagFacts_[at] : uint8_t{0});
+}
+
+void T_BasicMatrixBuilder::T_TextBytes::reserve(size_t n) {
+  if (n > capacity_) Grow(n - size_);
+}
+
+void T_BasicMatrixBuilder::T_TextBytes::Grow(size_t more) {
+  const size_t room = std::max({size_ + more, 2 * capacity_, size_t{256}});
+  std::unique_ptr<char[]> bytes(new char[room]);
+  if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
+  bytes_ = std::move(bytes);
+  capacity_ = room;
+}
+
+// In line in RememberShared. A name and its zero are mostly 2 to 10 bytes: copied as two pieces
+// of 8, 4 or 2 bytes that overlap (the first and the last bytes), never reading past the zero.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::T_TextBytes::Append(const char* text, size_t n) {
+  if (n > capacity_ - size_) Grow(n);
+  char* const at = bytes_.get() + size_;
+  size_ += n;
+  if (n > 16) {
+    std::memcpy(at, text, n);
+  } else if (n >= 8) {
+    uint64_t first;
+    uint64_t last;
+    std::memcpy(&first, text, sizeof first);
+    std::memcpy(&last, text + n - 8, sizeof last);
+    std::memcpy(at, &first, sizeof first);
+    std::memcpy(at + n - 8, &last, sizeof last);
+  } else if (n >= 4) {
+    uint32_t first;
+    uint32_t last;
+    std::memcpy(&first, text, sizeof first);
+    std::memcpy(&last, text + n - 4, sizeof last);
+    std::memcpy(at, &first, sizeof first);
+    std::memcpy(at + n - 4, &last, sizeof last);
+  } else if (n >= 2) {
+    uint16_t first;
+    uint16_t last;
+    std::memcpy(&first, text, sizeof first);
+    std::memcpy(&last, text + n - 2, sizeof last);
+    std::memcpy(at, &first, sizeof first);
+    std::memcpy(at + n - 2, &last, sizeof last);
+  } else {
+    at[0] = text[0];
+  }
 }
 
 void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view text, uint32_t hash, int32_t slot,
@@ -1320,10 +1452,10 @@ void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view
                                        static_cast<uint32_t>(text.size())});
   // Followed by its zero, the names go to T_ParsedNames as they stand. Every text remembered is
   // followed by its zero where it comes from (see kUnmeasured), so both go in one copy.
-  table.texts.append(text.data(), text.size() + 1);
+  table.texts.Append(text.data(), text.size() + 1);
   // A text the index has no room for is not remembered: the vector finds it again by itself.
   if (!table.index.Insert(hash, static_cast<int32_t>(table.entries.size()), place)) {
-    table.texts.resize(table.entries.back().offset);
+    table.texts.Truncate(table.entries.back().offset);
     table.entries.pop_back();
     return;
   }
@@ -1385,7 +1517,8 @@ int32_t T_BasicMatrixBuilder::AddNewName(T_HtmlLevel* level, const char* name) {
   if (shareable && slot != 0) {
     const size_t entry = shared_.entries.size();
     RememberShared(shared_, text, hash, slot, uses, place);
-    if (entry < shared_.entries.size()) RememberShortName(word, static_cast<int32_t>(entry));
+    // A new entry has no facts as a tag yet.
+    if (entry < shared_.entries.size()) RememberShort(shortNames_, word, static_cast<int32_t>(entry));
   }
   return slot;
 }
@@ -1486,9 +1619,9 @@ class T_CountRuns {
 
 }  // namespace
 
-// Nearly every call finds the vector held already: the storing when all places are taken is a
-// call of its own at the end, so that this one keeps nothing across a call.
-void T_BasicMatrixBuilder::HoldCounts(T_SymVector& vector) {
+// The storing when all places are taken is a call of its own at the end, so that this one keeps
+// nothing across a call.
+void T_BasicMatrixBuilder::HoldCountsAnew(T_SymVector& vector) {
   for (int32_t i = 0; i < holdingCount_; ++i) {
     if (holding_[static_cast<size_t>(i)] == &vector) {
       vector.HoldNewCounts();
@@ -1515,6 +1648,7 @@ void T_BasicMatrixBuilder::StoreSharedCounts() {
   for (int32_t i = 0; i < holdingCount_; ++i) {
     if (!holding_[static_cast<size_t>(i)]->StoreHeldCounts()) cursor_.failed = 1;
   }
+  holding_.fill(nullptr);
   holdingCount_ = 0;
   if (repeated_ && !repeated_->changed.empty()) StoreRepeatedCounts();
   if (!sharedCountsChanged_) return;
@@ -1576,7 +1710,7 @@ void T_BasicMatrixBuilder::NoteNames(T_ParsedNames& names) {
   for (const T_SharedName& entry : shared_.entries) {
     if (entry.slot >= 1) offsets[static_cast<size_t>(entry.slot)] = static_cast<int32_t>(entry.offset);
   }
-  names.texts_.assign(shared_.texts);
+  names.texts_.assign(shared_.texts.data() != nullptr ? shared_.texts.data() : "", shared_.texts.size());
   // The text notes go over; the room the names held for them stays with this builder's spare.
   names.textWords_.swap(textWords_);
   textWords_.clear();

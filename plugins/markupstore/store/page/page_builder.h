@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/owned.h"
@@ -140,6 +141,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void PutCharsAcross(const char* run, int32_t n);
   void ChunkToAccumulator();
   void Reset(bool keepPendingBlank);
+  // Empties the accumulator; a big body's room is given back.
+  void ClearAccumulator();
   // The text collected since the last reset, valid until the next event adds to it or resets; it
   // is followed by its zero and holds none.
   std::string_view CollectedText();
@@ -150,7 +153,7 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // Tags and blocks.
   void Tag(OwnedObject* attributes, const char* name, bool bodyFollows);
   void EndOfTag(const char* name);
-  void ServerRecord(int32_t rowType, const PString& name);
+  void ServerRecord(int32_t rowType, const std::string& name);
   void BeforeCode();
   void AfterCode();
   void RawRecord();
@@ -191,6 +194,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // The role and keepsText of a tag name whose facts the page does not know yet; word as
   // ShortNameWord reads a short name, 0 for any other.
   void WorkOutFacts(T_TagName& tag, const char* name, uint64_t word) const;
+  // WorkOutFacts for a name the thread's builders do not know yet.
+  void WorkOutFactsAnew(T_TagName& tag, const char* name, uint64_t word) const;
   // The slot (its use counted) and facts of a tag name the page met as a tag before and finds among
   // its short names; false, nothing counted, for any other name (LookUpTag), with what it read.
   bool FindKnownTag(T_HtmlLevel* level, const char* name, int32_t& slot, uint8_t& facts, T_NameRead& read);
@@ -226,9 +231,10 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // for their rows (RecordsWait), the attribute records wait with them, and the answer is minus
   // their number (0 for no list), which AppendWaitingRows turns into the list.
   bool RecordsWait(T_HtmlLevel* level) const;
-  int32_t NewAttributeList(const parser_html_ns::T_Attributes* attributes);
-  // NewAttributeList for a list of count attributes (1 or more).
-  int32_t NewAttributeList(const parser_html_ns::T_Attributes* attributes, int32_t count);
+  // level is the tag's (Level(), null for none).
+  int32_t NewAttributeList(T_HtmlLevel* level, const parser_html_ns::T_Attributes* attributes);
+  // NewAttributeList for a level that is there and a list of count attributes (1 or more).
+  int32_t NewAttributeList(T_HtmlLevel* level, const parser_html_ns::T_Attributes* attributes, int32_t count);
   int32_t NewRawTextList(const char* text);
   // The fields of the attribute record of attribute i (AttributeFields).
   void FieldsOfAttribute(T_HtmlLevel* level, const parser_html_ns::T_Attributes* attributes, int32_t i,
@@ -274,12 +280,16 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // remember it (-1 when they do not), and remembering the position of one found there.
   struct T_ShortName;
   int32_t FindShortName(uint64_t word) const;
+  // The place of a short name (null when not remembered), with the facts of its entry.
+  const T_ShortName* FindShortNamePlace(uint64_t word) const;
   void RememberShortName(uint64_t word, int32_t entry);
   // The same for a table of short names or texts (the names' or the repeated texts').
   template <size_t N>
   static int32_t FindShort(const std::array<T_ShortName, N>& table, uint64_t word);
   template <size_t N>
-  static void RememberShort(std::array<T_ShortName, N>& table, uint64_t word, int32_t entry);
+  static const T_ShortName* FindShortPlace(const std::array<T_ShortName, N>& table, uint64_t word);
+  template <size_t N>
+  static void RememberShort(std::array<T_ShortName, N>& table, uint64_t word, int32_t entry, uint8_t facts = 0);
   static void RememberShared(T_SharedTexts& table, std::string_view text, uint32_t hash, int32_t slot, int32_t uses,
                              const T_TextIndex::Place& place);
   void ForgetShared();
@@ -291,6 +301,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void StoreSharedCounts();
   // The vector keeps the use counts of the slots it appends until StoreSharedCounts.
   void HoldCounts(T_SymVector& vector);
+  // HoldCounts for a vector not in the first two places.
+  void HoldCountsAnew(T_SymVector& vector);
   // HoldCounts when every place is taken: the counts held are stored first.
   [[gnu::noinline]] void HoldCountsAfterStoring(T_SymVector& vector);
   void StoreRepeatedCounts();
@@ -310,11 +322,14 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // Whether the cursor appends new rows to a matrix: its mode and matrix never change, and every
   // record asks (RecordsWait).
   const bool appendsNewRows_;
-  PString accumulator_;
+  // The text collected beyond the chunk, or the body PutText hands in. A page has a body for each
+  // comment, script and server block: its room stays for the next one (up to kKeptAccumulator).
+  static constexpr size_t kKeptAccumulator = 4096;
+  std::string accumulator_;
   char chunk_[CHUNK_SIZE];
   int32_t chunkCount_ = 0;
-  PString questionName_;
-  PString percentName_;
+  std::string questionName_;
+  std::string percentName_;
   // How white space next to the tag now being recorded and next to the last one counts.
   TrimRole currentRole_ = TrimRole::Inline;
   TrimRole previousRole_ = TrimRole::Inline;
@@ -347,10 +362,41 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     uint32_t offset;  // of the text in texts, which is followed by its zero there
     uint32_t length;
   };
+  // The texts of a table, one after another, each followed by its zero. A page remembers a few
+  // dozen names of a few bytes each (a tutorial page's are nearly all first sights): each is
+  // copied in line, without the string's out-of-line append and a call of memcpy.
+  class T_TextBytes {
+   public:
+    T_TextBytes() = default;
+    // What is moved from is left empty, without room.
+    T_TextBytes(T_TextBytes&& other) noexcept { *this = std::move(other); }
+    T_TextBytes& operator=(T_TextBytes&& other) noexcept {
+      bytes_ = std::move(other.bytes_);
+      size_ = std::exchange(other.size_, 0);
+      capacity_ = std::exchange(other.capacity_, 0);
+      return *this;
+    }
+    const char* data() const { return bytes_.get(); }
+    size_t size() const { return size_; }
+    size_t capacity() const { return capacity_; }
+    void clear() { size_ = 0; }
+    // Drops the bytes from at on (at is at most size()).
+    void Truncate(size_t at) { size_ = at; }
+    // Room for n bytes in all.
+    void reserve(size_t n);
+    // Appends the n bytes at text (n of 1 or more).
+    void Append(const char* text, size_t n);
+
+   private:
+    void Grow(size_t more);
+    std::unique_ptr<char[]> bytes_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+  };
   struct T_SharedTexts {
     std::vector<T_SharedName> entries;
     T_TextIndex index;
-    std::string texts;
+    T_TextBytes texts;
     int32_t highestSlot = 0;  // of the entries (0 with none)
   };
   T_SharedTexts shared_;
@@ -373,9 +419,12 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // whole lookup each time they alternate: a word has a pair of places (FindShort), and 64 pairs
   // keep a page's few dozen tag and attribute names apart.
   static constexpr int32_t kShortNameBits = 7;
+  // A name's place also holds the facts tagFacts_ holds for its entry: a tag finds all it asks for in
+  // the one place.
   struct T_ShortName {
     uint64_t word;  // 0: none
     int32_t entry;  // position in shared_.entries
+    uint8_t facts;  // tagFacts_ of entry in shortNames_ (0 when none); 0 in the repeated texts'
   };
   std::array<T_ShortName, size_t{1} << kShortNameBits> shortNames_{};
   // Counts ForgetShared: entries of shared_ found before it changed are gone.

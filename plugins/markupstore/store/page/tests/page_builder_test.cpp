@@ -580,6 +580,36 @@ TEST_F(PageBuilderTest, NamesMadeAfterOthersWentKnowNothingOfThem) {
   expectEmpty(after, 8);
 }
 
+// The names a page notes are copied into room the page before on the thread used: an empty name
+// (its zero alone) and names around the sizes copied in pieces are noted as they are, not with
+// bytes left there by the names before.
+TEST_F(PageBuilderTest, NamesNotedInRoomUsedBeforeKeepTheirOwnBytes) {
+  const std::vector<std::string> before = {"abcdefghijklmnopqrstuvwxyz", "zyxwvutsrqponmlkj", "q"};
+  const std::vector<std::string> after = {"",         "a",         "ab",         "abc",
+                                          "abcd",     "abcde",     "abcdef",     "abcdefg",
+                                          "abcdefgh", "abcdefghi", "abcdefghijklmno", "abcdefghijklmnop",
+                                          "b"};
+  for (const std::vector<std::string>* names : {&before, &after}) {
+    TearDown();
+    SetUp();
+    Builder();
+    for (const std::string& name : *names) {
+      Start(name.c_str());
+      End(name.c_str());
+    }
+    builder->EndOfInput();
+    T_ParsedNames noted;
+    builder->NoteNames(noted);
+    builder.Reset();
+    for (const std::string& name : *names) {
+      const int32_t slot = level.Names().Find(name.c_str());
+      ASSERT_NE(slot, 0) << "'" << name << "'";
+      ASSERT_NE(noted.Text(slot), nullptr) << "'" << name << "'";
+      EXPECT_EQ(std::string(noted.Text(slot)), name);
+    }
+  }
+}
+
 // Names of up to eight bytes are told apart by their bytes as one word: names that agree in their
 // first bytes, one byte longer or shorter than another, of exactly eight and of nine bytes, and
 // with bytes above 127, each keep a slot of their own, as tag and as attribute name alike.
@@ -1044,6 +1074,18 @@ TEST_F(PageBuilderTest, PutTextReplacesTheAccumulatorAndChunkCharactersFollowIt)
   builder->PutText("body");
   builder->EndComment();
   EXPECT_EQ(Finish(), (Records{"<!--bodyz-->"}));
+
+  // Characters beyond the chunk went to the accumulator already: the body replaces them too.
+  TearDown();
+  SetUp();
+  Builder();
+  builder->BeginComment();
+  const std::string run(200, 'x');
+  builder->PutChars(run.data(), static_cast<int32_t>(run.size()));
+  builder->PutText("body");
+  builder->EndComment();
+  const size_t inChunk = run.size() % (T_BasicMatrixBuilder::CHUNK_SIZE - 1);
+  EXPECT_EQ(Finish(), (Records{"<!--body" + std::string(inChunk, 'x') + "-->"}));
 }
 
 // A lone blank between inline text and a block whose body follows stays in the text flow: it
@@ -1334,6 +1376,30 @@ TEST_F(PageBuilderTest, NameMetFirstAsAnAttributeGetsItsRoleAsATag) {
   Records twice = page;
   twice.insert(twice.end(), page.begin(), page.end());
   EXPECT_EQ(Finish(), twice);
+}
+
+// A page with more short names than the short names' places hold: a tag name pushed out of its
+// place by later names is found again among the shared names, and its next tags find its role with
+// the place it takes again ("blk" as a block, its end tag trimming the text before it).
+TEST_F(PageBuilderTest, TagNamesPushedOutOfTheirPlacesKeepTheirRoles) {
+  Builder();
+  constexpr int kOthers = 1000;
+  Records expected;
+  for (int round = 0; round < 3; ++round) {
+    Start("inl");
+    Chars(" x ");
+    End("inl");
+    Start("blk");
+    Chars(" a ");
+    End("blk");
+    for (const char* record : {"<inl>", "\" x \"", "</inl>", "<blk>", "\"a\"", "</blk>"}) expected.push_back(record);
+    for (int i = 0; i < kOthers; ++i) {
+      const std::string name = "n" + std::to_string(i);
+      Start(name.c_str());
+      expected.push_back("<" + name + ">");
+    }
+  }
+  EXPECT_EQ(Finish(), expected);
 }
 
 // ---- through the real parser ----
