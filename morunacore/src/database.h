@@ -95,6 +95,10 @@ struct kind_state {
   name_table* dirTable = nullptr;         ///< the table the members' names of dirs are interned in
   database_type* multinameDb = nullptr;   ///< the database whose table multinames intern in
   database_type* typeDb = nullptr;        ///< the database whose table type names intern in
+  /// Counted names that type nodes made from a text share, one reference each held here, by a
+  /// hash of the text (kind_type.cpp); let go before the database goes.
+  static constexpr uint32_t kSharedTypeNames = 512;
+  name_type* typeNames[kSharedTypeNames] = {};
 };
 
 /// Everything the library keeps between calls, in one place. Constant-initialised: the library's

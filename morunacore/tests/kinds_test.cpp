@@ -23,6 +23,7 @@
 #include "kind_string.h"
 #include "kind_type.h"
 #include "kind_vector.h"
+#include "moruna.h"
 #include "path.h"
 #include "request.h"
 #include "support/core_fixture.h"
@@ -741,6 +742,56 @@ TEST_F(KindsTest, TypeNodeCloneKeepsItsNameWhenTheOriginalIsWritten) {
   ASSERT_EQ(Send(clone.node, true, kRequestValue, "string", w), kOk);
   EXPECT_STREQ(static_cast<type_kind*>(t.node)->name()->Text(), "first");
   EXPECT_STREQ(static_cast<type_kind*>(clone.node)->name()->Text(), "second");
+}
+
+TEST_F(KindsTest, TypeNodesFromOneBufferKeepTheTextTheyWereMadeFrom) {
+  // A store makes its type nodes from one buffer it rewrites: more texts than any table of
+  // remembered names holds, each made again after others, nodes let go in between.
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) texts.push_back("tag" + std::to_string(i * 7919 % 3001));
+  texts.push_back("");
+  char buffer[32];
+  auto make = [&](const std::string& text) {
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return static_cast<type_kind*>(type_kind::Make(buffer));
+  };
+  std::vector<node_kind*> first, second;
+  for (const std::string& text : texts) first.push_back(make(text));
+  for (size_t i = 0; i < texts.size(); i += 2) DeleteNode(first[i]);
+  for (size_t i = texts.size(); i-- > 0;) second.push_back(make(texts[i]));
+  std::reverse(second.begin(), second.end());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
+    const name_type* name = static_cast<type_kind*>(second[i])->name();
+    EXPECT_STREQ(name->Text(), texts[i].c_str());
+    EXPECT_TRUE(name->IsInterned());
+    if (i % 2 == 1) {
+      EXPECT_STREQ(static_cast<type_kind*>(first[i])->name()->Text(), texts[i].c_str());
+    }
+  }
+  // Two nodes made in a row from one text share its name; a null text is the empty name.
+  node_holder a(make("td")), b(make("td")), empty(type_kind::Make(nullptr));
+  EXPECT_EQ(static_cast<type_kind*>(a.node)->name(), static_cast<type_kind*>(b.node)->name());
+  EXPECT_STREQ(static_cast<type_kind*>(empty.node)->name()->Text(), "");
+  EXPECT_EQ(static_cast<type_kind*>(empty.node)->name()->entry(), db().names().Find(""));
+  for (size_t i = 1; i < texts.size(); i += 2) DeleteNode(first[i]);
+  for (node_kind* n : second) DeleteNode(n);
+}
+
+TEST_F(KindsTest, TypeNodesMadeAfterADatabaseRebuildHoldNamesOfTheNewTable) {
+  // The database goes and a new one comes: what the first kept for its type nodes must not
+  // answer for the second's, whose name table and name blocks are new.
+  const char* const texts[] = {"object.before", "td", "a", ""};
+  for (const char* text : texts) DeleteNode(type_kind::Make(text));
+  Moruna_Cleanup();
+  ASSERT_EQ(Moruna_Init(), 1);
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    node_holder after(type_kind::Make(text));
+    const name_type* name = static_cast<type_kind*>(after.node)->name();
+    EXPECT_STREQ(name->Text(), text);
+    EXPECT_EQ(name->entry(), db().names().Find(text));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
