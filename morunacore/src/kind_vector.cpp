@@ -882,15 +882,49 @@ void packed_int_array::Resize(uint32_t n) {
   }
 }
 
-void packed_int_array::Fill(const int32_t* src, uint32_t n) {
-  // The block is taken once at the room a growth from nothing gives, and filled.
-  // No width yet to try first: the one pass that finds the width needed.
-  const uint32_t s = CodeOfRun(src, n);
-  const auto room = static_cast<uint32_t>(GrownRoom(0, n, uint64_t{s} + 1));
-  void* block = TakeBlock(BytesOf(room, s));
+namespace {
+
+// A fill of more values than this takes the width of its first ones and stores the rest at that
+// width while it tests them.
+constexpr uint32_t kFillGuessed = 16;
+
+// A block for room elements of width code c.
+unsigned char* TakeFillBlock(uint32_t room, uint32_t c) {
+  void* block = TakeBlock(BytesOf(room, c));
   if (block == nullptr) Allocator::Fail();
-  data_ = static_cast<unsigned char*>(block);
-  StoreRun(data_, s, src, n);
+  return static_cast<unsigned char*>(block);
+}
+
+}  // namespace
+
+void packed_int_array::Fill(const int32_t* src, uint32_t n) {
+  // The block is taken once at the room a growth from nothing gives (the same count of elements
+  // at any width), and filled.
+  const auto room = static_cast<uint32_t>(GrownRoom(0, n, 1));
+  uint32_t s;
+  unsigned char* block;
+  if (n <= kFillGuessed) {
+    s = CodeOfRun(src, n);
+    block = TakeFillBlock(room, s);
+    StoreRun(block, s, src, n);
+  } else {
+    // A long run nearly always holds values of the width its first ones need, and a longer one
+    // (offsets grow along it) of the width its first and last ones need: the rest is stored at
+    // that width in the same pass that tests it, where finding the width first would read the
+    // whole run twice. A wider value in between sends the run to a block of its own width.
+    s = CodeOfRun(src, kFillGuessed);
+    if (n > 2 * kFillGuessed) s = std::max(s, CodeOfRun(src + n - kFillGuessed, kFillGuessed));
+    block = TakeFillBlock(room, s);
+    StoreRun(block, s, src, kFillGuessed);
+    if (!StoreRunIfFits(block + BytesOf(kFillGuessed, s), s, src + kFillGuessed, n - kFillGuessed)) {
+      const uint32_t wider = std::max(s, CodeOfRun(src + kFillGuessed, n - kFillGuessed));
+      GiveBlock(block, BytesOf(room, s));
+      s = wider;
+      block = TakeFillBlock(room, s);
+      StoreRun(block, s, src, n);
+    }
+  }
+  data_ = block;
   SetRoom(room, s);
   SetCount(n);
 }

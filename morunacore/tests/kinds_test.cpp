@@ -1698,6 +1698,64 @@ TEST(PackedIntArray, FirstValuesSetWidthAndRoom) {
   EXPECT_EQ(ValuesOf(refused), (std::vector<int32_t>{1, 300}));
 }
 
+// The first values of an array come with no width to try: a long run is stored at the width of
+// its first few values while the rest is tested. One value too wide at every place of runs long
+// enough for the sixteen-value steps (or none): the array takes the width of the widest value,
+// room for the run, and every value reads back; a refused block leaves the array empty.
+TEST(PackedIntArray, AFirstRunTakesTheWidthOfItsWidestValueWhereverItStands) {
+  for (uint32_t code = 0; code < 3; ++code) {
+    const int32_t top = static_cast<int32_t>((0x80u << (8 * code)) - 1);
+    const int32_t bottom = -top - 1;
+    for (const uint32_t n : {15u, 16u, 17u, 20u, 31u, 32u, 33u, 48u, 53u, 100u}) {
+      for (uint32_t place = 0; place <= n; ++place) {
+        for (const int32_t wide : {top + 1, bottom - 1}) {
+          SCOPED_TRACE(testing::Message() << "width " << code + 1 << " length " << n << " place " << place
+                                          << " value " << wide);
+          std::vector<int32_t> run(n);
+          for (uint32_t i = 0; i < n; ++i) {
+            run[i] = i % 3 == 0 ? top - static_cast<int32_t>(i) : bottom + static_cast<int32_t>(i);
+          }
+          if (place < n) run[place] = wide;
+          packed_int_array a;
+          a.Insert(0, run.data(), n);
+          EXPECT_EQ(a.width(), place < n ? (code == 2 ? 4u : code + 2) : code + 1);
+          EXPECT_EQ(a.capacity(), n);
+          EXPECT_EQ(ValuesOf(a), run);
+        }
+      }
+    }
+  }
+  std::vector<int32_t> late(40, 5);
+  late[20] = 1000;  // neither among the first nor among the last values
+  // Each block the fill asks for refused in turn, until none is.
+  for (int32_t refused = 1;; ++refused) {
+    SCOPED_TRACE(testing::Message() << "block " << refused << " refused");
+    ASSERT_LT(refused, 10);
+    packed_int_array a;
+    Heap_SetFailCountdown(refused);
+    bool threw = false;
+    try {
+      a.Insert(0, late.data(), 40);
+    } catch (const OutOfMemoryError&) {
+      threw = true;
+    }
+    const bool countdownLeft = Heap_GetFailCountdown() > 0;
+    Heap_SetFailCountdown(0);
+    if (threw) {
+      EXPECT_EQ(a.count(), 0u);
+      EXPECT_EQ(a.data(), nullptr);
+      a.Insert(0, late.data(), 40);
+    }
+    EXPECT_EQ(a.width(), 2u);
+    EXPECT_EQ(ValuesOf(a), late);
+    if (!threw) {
+      EXPECT_GT(refused, 1) << "the first block asked for is refused";
+      EXPECT_TRUE(countdownLeft);
+      break;
+    }
+  }
+}
+
 // Every pair of widths an array widens between: the values held, the smallest and largest of
 // their width among them, keep their signs when one value too wide for them arrives, in a short
 // array and in one of many elements.
