@@ -97,7 +97,7 @@ struct kind_state {
   database_type* typeDb = nullptr;        ///< the database whose table type names intern in
   /// Counted names that type nodes made from a text share, one reference each held here, by a
   /// hash of the text (kind_type.cpp); let go before the database goes.
-  static constexpr uint32_t kSharedTypeNames = 512;
+  static constexpr uint32_t kSharedTypeNames = 2048;
   name_type* typeNames[kSharedTypeNames] = {};
 };
 
