@@ -162,6 +162,8 @@ inline framework_state& Framework() { return g_framework; }
 /// Counts one change of the tree (Moruna_ChangeCount). Every path that changes a node's value,
 /// members, name or place, or makes, loads or destroys a node, calls it, notifying or not.
 inline void NoteTreeChange() { ++Framework().changes; }
+/// n changes at once, for a path that destroyed as many parts of the tree in one go.
+inline void NoteTreeChanges(uint64_t n) { Framework().changes += n; }
 
 /// The database; asserts that it exists.
 database_type& Db();
