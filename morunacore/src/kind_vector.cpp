@@ -302,11 +302,17 @@ bool CpuHasExtend() {
   return __builtin_cpu_supports("sse4.1") != 0;
 }
 
+bool CpuHasWideExtend() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}
+
 // Asked when the library is loaded, so that a move tests a flag in line; an array moved before
 // that (by another library's start-up) takes the baseline's steps, with the same values. Tests
 // turn both off to run the baseline's steps on this processor too (UseProcessorVectorSteps).
 bool g_hasShuffle = CpuHasShuffle();
 bool g_hasExtend = CpuHasExtend();
+bool g_hasWideExtend = CpuHasWideExtend();
 
 bool HasShuffle() { return g_hasShuffle; }
 
@@ -328,24 +334,14 @@ template <uint32_t W>
   }
 }
 
+// The values from i on, four at a step and the last few (at most three) one by one.
 template <uint32_t W>
-[[gnu::target("sse4.1")]] void LoadRunExtended(const unsigned char* src, int32_t* dst, size_t n) {
-  size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    const __m128i a = LoadFourExtended<W>(src + W * i);
-    const __m128i b = LoadFourExtended<W>(src + W * (i + 4));
-    const __m128i c = LoadFourExtended<W>(src + W * (i + 8));
-    const __m128i d = LoadFourExtended<W>(src + W * (i + 12));
-    std::memcpy(dst + i, &a, 16);
-    std::memcpy(dst + i + 4, &b, 16);
-    std::memcpy(dst + i + 8, &c, 16);
-    std::memcpy(dst + i + 12, &d, 16);
-  }
+[[gnu::target("sse4.1"), gnu::always_inline]] inline void LoadRunExtendedTail(const unsigned char* src, int32_t* dst,
+                                                                             size_t i, size_t n) {
   for (; i + 4 <= n; i += 4) {
     const __m128i a = LoadFourExtended<W>(src + W * i);
     std::memcpy(dst + i, &a, 16);
   }
-  // At most three are left.
   const auto one = [&](size_t at) {
     if constexpr (W == 1) {
       int8_t e;
@@ -360,6 +356,55 @@ template <uint32_t W>
   if (i < n) one(i);
   if (i + 1 < n) one(i + 1);
   if (i + 2 < n) one(i + 2);
+}
+
+template <uint32_t W>
+[[gnu::target("sse4.1")]] void LoadRunExtended(const unsigned char* src, int32_t* dst, size_t n) {
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = LoadFourExtended<W>(src + W * i);
+    const __m128i b = LoadFourExtended<W>(src + W * (i + 4));
+    const __m128i c = LoadFourExtended<W>(src + W * (i + 8));
+    const __m128i d = LoadFourExtended<W>(src + W * (i + 12));
+    std::memcpy(dst + i, &a, 16);
+    std::memcpy(dst + i + 4, &b, 16);
+    std::memcpy(dst + i + 8, &c, 16);
+    std::memcpy(dst + i + 12, &d, 16);
+  }
+  LoadRunExtendedTail<W>(src, dst, i, n);
+}
+
+// Where the processor has AVX2, sixteen values take two loads that sign-extend eight at once
+// (8 or 16 bytes each) and two stores, where SSE4.1 takes four of each: most reads of a page's
+// tables are runs of several hundred values. The rest goes as LoadRunExtended's does.
+template <uint32_t W>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i LoadEightExtended(const unsigned char* src) {
+  if constexpr (W == 1) {
+    int64_t bytes;
+    std::memcpy(&bytes, src, 8);
+    return _mm256_cvtepi8_epi32(_mm_cvtsi64_si128(bytes));
+  } else {
+    __m128i halves;
+    std::memcpy(&halves, src, 16);
+    return _mm256_cvtepi16_epi32(halves);
+  }
+}
+
+template <uint32_t W>
+[[gnu::target("avx2")]] void LoadRunWideExtended(const unsigned char* src, int32_t* dst, size_t n) {
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m256i a = LoadEightExtended<W>(src + W * i);
+    const __m256i b = LoadEightExtended<W>(src + W * (i + 8));
+    std::memcpy(dst + i, &a, 32);
+    std::memcpy(dst + i + 8, &b, 32);
+  }
+  if (i + 8 <= n) {
+    const __m256i a = LoadEightExtended<W>(src + W * i);
+    std::memcpy(dst + i, &a, 32);
+    i += 8;
+  }
+  LoadRunExtendedTail<W>(src, dst, i, n);
 }
 #endif
 
@@ -464,6 +509,15 @@ void UseProcessorVectorSteps(bool use) {
 #if defined(__x86_64__)
   g_hasShuffle = use && CpuHasShuffle();
   g_hasExtend = use && CpuHasExtend();
+  g_hasWideExtend = use && CpuHasWideExtend();
+#else
+  (void)use;
+#endif
+}
+
+void UseWideVectorSteps(bool use) {
+#if defined(__x86_64__)
+  g_hasWideExtend = use && g_hasExtend && CpuHasWideExtend();
 #else
   (void)use;
 #endif
@@ -671,6 +725,7 @@ template <uint32_t W>
     LoadRun3(src, dst, n);
   } else {
 #if defined(__x86_64__)
+    if (g_hasWideExtend) return LoadRunWideExtended<W>(src, dst, n);
     if (g_hasExtend) return LoadRunExtended<W>(src, dst, n);
 #endif
     // The compiler turns this loop into vector steps of its own.

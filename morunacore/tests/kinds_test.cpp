@@ -1532,6 +1532,9 @@ TEST(PackedIntArray, VectorStepsAndBaselineMoveTheSameValues) {
   struct restore_steps {
     ~restore_steps() { UseProcessorVectorSteps(true); }
   } restore;
+  // How runs are read back: with every step the processor has, without its widest (AVX2) steps,
+  // or with the baseline's.
+  enum class read_steps { all, narrower, baseline };
   // A value of each width's range at its extremes, so that the sign of every element counts.
   const int32_t widest[] = {-128, 127, -32768, 32767, -8388608, 8388607, INT32_MIN, INT32_MAX};
   for (uint32_t width = 1; width <= 4; ++width) {
@@ -1542,14 +1545,15 @@ TEST(PackedIntArray, VectorStepsAndBaselineMoveTheSameValues) {
         model[i] = (i % 3 == 0) ? extreme : extreme / static_cast<int32_t>(i + 2);
       }
       for (const bool storeWithSteps : {true, false}) {
-        for (const bool readWithSteps : {true, false}) {
+        for (const read_steps reading : {read_steps::all, read_steps::narrower, read_steps::baseline}) {
           SCOPED_TRACE(testing::Message() << "width " << width << " length " << length << " stored "
-                                          << storeWithSteps << " read " << readWithSteps);
+                                          << storeWithSteps << " read " << static_cast<int>(reading));
           UseProcessorVectorSteps(storeWithSteps);
           packed_int_array a;
           a.Insert(0, model.data(), length);
           ASSERT_EQ(a.width(), width);
-          UseProcessorVectorSteps(readWithSteps);
+          UseProcessorVectorSteps(reading != read_steps::baseline);
+          UseWideVectorSteps(reading == read_steps::all);
           std::vector<int32_t> out(length + 1, 0x5a5a5a5a);
           a.CopyOut(0, length, out.data());
           EXPECT_EQ(std::vector<int32_t>(out.begin(), out.end() - 1), model);
