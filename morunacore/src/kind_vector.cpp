@@ -312,7 +312,7 @@ bool CpuHasWideExtend() {
 // turn both off to run the baseline's steps on this processor too (UseProcessorVectorSteps).
 bool g_hasShuffle = CpuHasShuffle();
 bool g_hasExtend = CpuHasExtend();
-bool g_hasWideExtend = CpuHasWideExtend();
+bool g_hasWideSteps = CpuHasWideExtend();
 
 bool HasShuffle() { return g_hasShuffle; }
 
@@ -509,7 +509,7 @@ void UseProcessorVectorSteps(bool use) {
 #if defined(__x86_64__)
   g_hasShuffle = use && CpuHasShuffle();
   g_hasExtend = use && CpuHasExtend();
-  g_hasWideExtend = use && CpuHasWideExtend();
+  g_hasWideSteps = use && CpuHasWideExtend();
 #else
   (void)use;
 #endif
@@ -517,7 +517,7 @@ void UseProcessorVectorSteps(bool use) {
 
 void UseWideVectorSteps(bool use) {
 #if defined(__x86_64__)
-  g_hasWideExtend = use && g_hasExtend && CpuHasWideExtend();
+  g_hasWideSteps = use && g_hasExtend && CpuHasWideExtend();
 #else
   (void)use;
 #endif
@@ -687,8 +687,75 @@ template <uint32_t W>
   return StoreRunIfFitsAs<3>(dst, src, n);
 }
 
+#if defined(__x86_64__)
+// StoreFittingRunAs at one or two bytes where the processor has AVX2: eight values at a step where
+// SSE2 takes four, for the test and for the packs, whose 256-bit forms work in two halves that a
+// permutation puts back in order. The last values (fewer than a step) go the SSE2 way. The test
+// still ends before anything is stored.
+template <uint32_t W>
+[[gnu::target("avx2")]] bool StoreFittingRunWide(unsigned char* dst, const int32_t* src, uint32_t n) {
+  const uint32_t half = 0x80u << (8 * (W - 1));
+  const __m256i up = _mm256_set1_epi32(static_cast<int32_t>(half));
+  __m256i acc = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m256i a;
+    __m256i b;
+    std::memcpy(&a, src + i, 32);
+    std::memcpy(&b, src + i + 8, 32);
+    acc = _mm256_or_si256(acc, _mm256_or_si256(_mm256_add_epi32(a, up), _mm256_add_epi32(b, up)));
+  }
+  __m128i folded = _mm_or_si128(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
+  folded = _mm_or_si128(folded, _mm_srli_si128(folded, 8));
+  folded = _mm_or_si128(folded, _mm_srli_si128(folded, 4));
+  uint32_t bits = static_cast<uint32_t>(_mm_cvtsi128_si32(folded));
+  i += OrMovedVector(src + i, n - i, half, bits);
+  for (; i < n; ++i) bits |= static_cast<uint32_t>(src[i]) + half;
+  if (bits >= 2 * half) return false;
+  i = 0;
+  if constexpr (W == 2) {
+    for (; i + 16 <= n; i += 16) {
+      __m256i a;
+      __m256i b;
+      std::memcpy(&a, src + i, 32);
+      std::memcpy(&b, src + i + 8, 32);
+      // Per half: four of a, then four of b; the quarter order 0, 2, 1, 3 puts a before b.
+      const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xd8);
+      std::memcpy(dst + 2 * i, &packed, 32);
+    }
+  } else {
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    for (; i + 32 <= n; i += 32) {
+      __m256i a;
+      __m256i b;
+      __m256i c;
+      __m256i d;
+      std::memcpy(&a, src + i, 32);
+      std::memcpy(&b, src + i + 8, 32);
+      std::memcpy(&c, src + i + 16, 32);
+      std::memcpy(&d, src + i + 24, 32);
+      // Per half: four each of a, b, c and d; the double-word order puts each run of four back.
+      const __m256i bytes = _mm256_packs_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
+      const __m256i packed = _mm256_permutevar8x32_epi32(bytes, order);
+      std::memcpy(dst + i, &packed, 32);
+    }
+  }
+  StoreRunAs<W>(dst + W * i, src + i, n - static_cast<uint32_t>(i));
+  return true;
+}
+
+// Runs shorter than this take the SSE2 way: the call and the set-up would weigh more than the
+// steps they save.
+constexpr uint32_t kWideStoreFrom = 32;
+#endif
+
 // StoreFittingRunAs at width code c.
 [[gnu::always_inline]] inline bool StoreFittingRun(unsigned char* dst, uint32_t c, const int32_t* src, uint32_t n) {
+#if defined(__x86_64__)
+  if (c <= 1 && n >= kWideStoreFrom && g_hasWideSteps) {
+    return c == 0 ? StoreFittingRunWide<1>(dst, src, n) : StoreFittingRunWide<2>(dst, src, n);
+  }
+#endif
   if (c == 0) return StoreFittingRunAs<1>(dst, src, n);
   if (c == 1) return StoreFittingRunAs<2>(dst, src, n);
   if (c == 3) return StoreFittingRunAs<4>(dst, src, n);
@@ -725,7 +792,7 @@ template <uint32_t W>
     LoadRun3(src, dst, n);
   } else {
 #if defined(__x86_64__)
-    if (g_hasWideExtend) return LoadRunWideExtended<W>(src, dst, n);
+    if (g_hasWideSteps) return LoadRunWideExtended<W>(src, dst, n);
     if (g_hasExtend) return LoadRunExtended<W>(src, dst, n);
 #endif
     // The compiler turns this loop into vector steps of its own.

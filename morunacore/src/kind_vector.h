@@ -71,9 +71,9 @@ class element_array {
 /// baseline's steps, which processors without them take, and true asks the processor again. The
 /// values are the same either way; tests run both.
 void UseProcessorVectorSteps(bool use);
-/// With use false, runs are read back with the steps of the processors that have SSE4.1 but not
-/// AVX2 (where the processor has SSE4.1 and UseProcessorVectorSteps allows steps at all); true asks
-/// the processor again. The values are the same either way; tests run both.
+/// With use false, runs move with the steps of the processors that have SSE4.1 but not AVX2 (where
+/// the processor has SSE4.1 and UseProcessorVectorSteps allows steps at all); true asks the
+/// processor again. The values are the same either way; tests run both.
 void UseWideVectorSteps(bool use);
 
 /// The elements of an intvec: 32-bit integers kept 1, 2, 3 or 4 bytes wide. An array starts one

@@ -1532,28 +1532,46 @@ TEST(PackedIntArray, VectorStepsAndBaselineMoveTheSameValues) {
   struct restore_steps {
     ~restore_steps() { UseProcessorVectorSteps(true); }
   } restore;
-  // How runs are read back: with every step the processor has, without its widest (AVX2) steps,
-  // or with the baseline's.
-  enum class read_steps { all, narrower, baseline };
+  // How runs are stored and read back: with every step the processor has, without its widest
+  // (AVX2) steps, or with the baseline's.
+  enum class steps { all, narrower, baseline };
+  const auto use = [](steps mode) {
+    UseProcessorVectorSteps(mode != steps::baseline);
+    UseWideVectorSteps(mode == steps::all);
+  };
   // A value of each width's range at its extremes, so that the sign of every element counts.
   const int32_t widest[] = {-128, 127, -32768, 32767, -8388608, 8388607, INT32_MIN, INT32_MAX};
   for (uint32_t width = 1; width <= 4; ++width) {
-    for (uint32_t length : {1u, 3u, 4u, 5u, 7u, 15u, 16u, 17u, 31u, 33u, 70u}) {
+    for (uint32_t length : {1u, 3u, 4u, 5u, 7u, 15u, 16u, 17u, 31u, 33u, 70u, 100u}) {
       std::vector<int32_t> model(length);
       for (uint32_t i = 0; i < length; ++i) {
         const int32_t extreme = widest[2 * (width - 1) + (i & 1)];
         model[i] = (i % 3 == 0) ? extreme : extreme / static_cast<int32_t>(i + 2);
       }
-      for (const bool storeWithSteps : {true, false}) {
-        for (const read_steps reading : {read_steps::all, read_steps::narrower, read_steps::baseline}) {
+      // Overwrites of the whole run: with values of its width (stored where they are), and with
+      // one value too wide in the middle (the array widens first).
+      const std::vector<int32_t> reversed(model.rbegin(), model.rend());
+      std::vector<int32_t> wider = reversed;
+      if (width < 4) wider[length / 2] = widest[2 * width];
+      for (const steps storing : {steps::all, steps::narrower, steps::baseline}) {
+        for (const steps reading : {steps::all, steps::narrower, steps::baseline}) {
           SCOPED_TRACE(testing::Message() << "width " << width << " length " << length << " stored "
-                                          << storeWithSteps << " read " << static_cast<int>(reading));
-          UseProcessorVectorSteps(storeWithSteps);
+                                          << static_cast<int>(storing) << " read " << static_cast<int>(reading));
+          use(storing);
           packed_int_array a;
           a.Insert(0, model.data(), length);
           ASSERT_EQ(a.width(), width);
-          UseProcessorVectorSteps(reading != read_steps::baseline);
-          UseWideVectorSteps(reading == read_steps::all);
+          packed_int_array over;
+          over.Insert(0, model.data(), length);
+          over.Overwrite(0, reversed.data(), nullptr, length);
+          EXPECT_EQ(over.width(), width);
+          packed_int_array widened;
+          widened.Insert(0, model.data(), length);
+          widened.Overwrite(0, wider.data(), nullptr, length);
+          EXPECT_EQ(widened.width(), width < 4 ? width + 1 : 4u);
+          use(reading);
+          EXPECT_EQ(ValuesOf(over), reversed);
+          EXPECT_EQ(ValuesOf(widened), wider);
           std::vector<int32_t> out(length + 1, 0x5a5a5a5a);
           a.CopyOut(0, length, out.data());
           EXPECT_EQ(std::vector<int32_t>(out.begin(), out.end() - 1), model);
