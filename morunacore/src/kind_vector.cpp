@@ -679,8 +679,76 @@ template <uint32_t W>
   }
 }
 
+#if defined(__x86_64__)
+// Runs shorter than this take the SSE2 ways below: the call and the set-up would weigh more than
+// the steps they save.
+constexpr uint32_t kWideStoreFrom = 32;
+
+// The 256-bit packs work in two halves of four values of each operand: these put the packed
+// values back in the order of the run.
+template <uint32_t W>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i PackInOrder(const int32_t* src) {
+  __m256i a;
+  __m256i b;
+  std::memcpy(&a, src, 32);
+  std::memcpy(&b, src + 8, 32);
+  if constexpr (W == 2) {
+    // Per half: four of a, then four of b; the quarter order 0, 2, 1, 3 puts a before b.
+    return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xd8);
+  } else {
+    __m256i c;
+    __m256i d;
+    std::memcpy(&c, src + 16, 32);
+    std::memcpy(&d, src + 24, 32);
+    // Per half: four each of a, b, c and d; the double-word order puts each run of four back.
+    const __m256i bytes = _mm256_packs_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
+    return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  }
+}
+
+// The bitwise or of the values of the 32 bytes at src moved up by up.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i MovedUp(const int32_t* src, __m256i up) {
+  __m256i v;
+  std::memcpy(&v, src, 32);
+  return _mm256_add_epi32(v, up);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline uint32_t OrOfLanes(__m256i acc) {
+  __m128i folded = _mm_or_si128(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
+  folded = _mm_or_si128(folded, _mm_srli_si128(folded, 8));
+  folded = _mm_or_si128(folded, _mm_srli_si128(folded, 4));
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(folded));
+}
+
+// StoreRunIfFitsAs at one or two bytes where the processor has AVX2: the values are tested and
+// packed sixteen (two bytes) or thirty-two (one byte) at a step, eight to a register where SSE2
+// takes four; the last ones go the SSE2 way.
+template <uint32_t W>
+[[gnu::target("avx2")]] bool StoreRunIfFitsWide(unsigned char* dst, const int32_t* src, uint32_t n) {
+  constexpr size_t kStep = W == 2 ? 16 : 32;
+  const uint32_t half = 0x80u << (8 * (W - 1));
+  const __m256i up = _mm256_set1_epi32(static_cast<int32_t>(half));
+  __m256i acc = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + kStep <= n; i += kStep) {
+    __m256i moved = _mm256_or_si256(MovedUp(src + i, up), MovedUp(src + i + 8, up));
+    if constexpr (W == 1) moved = _mm256_or_si256(moved, _mm256_or_si256(MovedUp(src + i + 16, up), MovedUp(src + i + 24, up)));
+    acc = _mm256_or_si256(acc, moved);
+    const __m256i packed = PackInOrder<W>(src + i);
+    std::memcpy(dst + W * i, &packed, 32);
+  }
+  if (OrOfLanes(acc) >= 2 * half) return false;
+  return StoreRunIfFitsAs<W>(dst + W * i, src + i, n - static_cast<uint32_t>(i));
+}
+#endif
+
 // StoreRunIfFitsAs at width code c.
 [[gnu::always_inline]] inline bool StoreRunIfFits(unsigned char* dst, uint32_t c, const int32_t* src, uint32_t n) {
+#if defined(__x86_64__)
+  if (c <= 1 && n >= kWideStoreFrom && g_hasWideSteps) {
+    return c == 0 ? StoreRunIfFitsWide<1>(dst, src, n) : StoreRunIfFitsWide<2>(dst, src, n);
+  }
+#endif
   if (c == 0) return StoreRunIfFitsAs<1>(dst, src, n);
   if (c == 1) return StoreRunIfFitsAs<2>(dst, src, n);
   if (c == 3) return StoreRunIfFitsAs<4>(dst, src, n);
@@ -694,59 +762,25 @@ template <uint32_t W>
 // still ends before anything is stored.
 template <uint32_t W>
 [[gnu::target("avx2")]] bool StoreFittingRunWide(unsigned char* dst, const int32_t* src, uint32_t n) {
+  constexpr size_t kStep = W == 2 ? 16 : 32;
   const uint32_t half = 0x80u << (8 * (W - 1));
   const __m256i up = _mm256_set1_epi32(static_cast<int32_t>(half));
   __m256i acc = _mm256_setzero_si256();
   size_t i = 0;
   for (; i + 16 <= n; i += 16) {
-    __m256i a;
-    __m256i b;
-    std::memcpy(&a, src + i, 32);
-    std::memcpy(&b, src + i + 8, 32);
-    acc = _mm256_or_si256(acc, _mm256_or_si256(_mm256_add_epi32(a, up), _mm256_add_epi32(b, up)));
+    acc = _mm256_or_si256(acc, _mm256_or_si256(MovedUp(src + i, up), MovedUp(src + i + 8, up)));
   }
-  __m128i folded = _mm_or_si128(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
-  folded = _mm_or_si128(folded, _mm_srli_si128(folded, 8));
-  folded = _mm_or_si128(folded, _mm_srli_si128(folded, 4));
-  uint32_t bits = static_cast<uint32_t>(_mm_cvtsi128_si32(folded));
+  uint32_t bits = OrOfLanes(acc);
   i += OrMovedVector(src + i, n - i, half, bits);
   for (; i < n; ++i) bits |= static_cast<uint32_t>(src[i]) + half;
   if (bits >= 2 * half) return false;
-  i = 0;
-  if constexpr (W == 2) {
-    for (; i + 16 <= n; i += 16) {
-      __m256i a;
-      __m256i b;
-      std::memcpy(&a, src + i, 32);
-      std::memcpy(&b, src + i + 8, 32);
-      // Per half: four of a, then four of b; the quarter order 0, 2, 1, 3 puts a before b.
-      const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xd8);
-      std::memcpy(dst + 2 * i, &packed, 32);
-    }
-  } else {
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    for (; i + 32 <= n; i += 32) {
-      __m256i a;
-      __m256i b;
-      __m256i c;
-      __m256i d;
-      std::memcpy(&a, src + i, 32);
-      std::memcpy(&b, src + i + 8, 32);
-      std::memcpy(&c, src + i + 16, 32);
-      std::memcpy(&d, src + i + 24, 32);
-      // Per half: four each of a, b, c and d; the double-word order puts each run of four back.
-      const __m256i bytes = _mm256_packs_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
-      const __m256i packed = _mm256_permutevar8x32_epi32(bytes, order);
-      std::memcpy(dst + i, &packed, 32);
-    }
+  for (i = 0; i + kStep <= n; i += kStep) {
+    const __m256i packed = PackInOrder<W>(src + i);
+    std::memcpy(dst + W * i, &packed, 32);
   }
   StoreRunAs<W>(dst + W * i, src + i, n - static_cast<uint32_t>(i));
   return true;
 }
-
-// Runs shorter than this take the SSE2 way: the call and the set-up would weigh more than the
-// steps they save.
-constexpr uint32_t kWideStoreFrom = 32;
 #endif
 
 // StoreFittingRunAs at width code c.
