@@ -578,11 +578,95 @@ template <uint32_t W>
   }
 }
 
+#if defined(__x86_64__)
+// Runs shorter than this take the SSE2 ways: the call and the set-up would weigh more than the
+// steps they save.
+constexpr uint32_t kWideStoreFrom = 32;
+
+// The 256-bit packs work in two halves of four values of each operand: these put the packed
+// values back in the order of the run.
+template <uint32_t W>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i PackInOrder(const int32_t* src) {
+  __m256i a;
+  __m256i b;
+  std::memcpy(&a, src, 32);
+  std::memcpy(&b, src + 8, 32);
+  if constexpr (W == 2) {
+    // Per half: four of a, then four of b; the quarter order 0, 2, 1, 3 puts a before b.
+    return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xd8);
+  } else {
+    __m256i c;
+    __m256i d;
+    std::memcpy(&c, src + 16, 32);
+    std::memcpy(&d, src + 24, 32);
+    // Per half: four each of a, b, c and d; the double-word order puts each run of four back.
+    const __m256i bytes = _mm256_packs_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
+    return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  }
+}
+
+// The bitwise or of the values of the 32 bytes at src moved up by up.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i MovedUp(const int32_t* src, __m256i up) {
+  __m256i v;
+  std::memcpy(&v, src, 32);
+  return _mm256_add_epi32(v, up);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline uint32_t OrOfLanes(__m256i acc) {
+  __m128i folded = _mm_or_si128(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
+  folded = _mm_or_si128(folded, _mm_srli_si128(folded, 8));
+  folded = _mm_or_si128(folded, _mm_srli_si128(folded, 4));
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(folded));
+}
+
+// RunFits at one or two bytes where the processor has AVX2: eight values to a register where SSE2
+// takes four, then the SSE2 way for the last ones.
+template <uint32_t W>
+[[gnu::target("avx2"), gnu::always_inline]] inline bool RunFitsWideAs(const int32_t* src, uint32_t n) {
+  const uint32_t half = 0x80u << (8 * (W - 1));
+  const __m256i up = _mm256_set1_epi32(static_cast<int32_t>(half));
+  __m256i acc = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    acc = _mm256_or_si256(acc, _mm256_or_si256(MovedUp(src + i, up), MovedUp(src + i + 8, up)));
+  }
+  uint32_t bits = OrOfLanes(acc);
+  i += OrMovedVector(src + i, n - i, half, bits);
+  for (; i < n; ++i) bits |= static_cast<uint32_t>(src[i]) + half;
+  return bits < 2 * half;
+}
+
+// StoreRunAs at one or two bytes (every value fits) where the processor has AVX2.
+template <uint32_t W>
+[[gnu::target("avx2"), gnu::always_inline]] inline void StoreRunWideAs(unsigned char* dst, const int32_t* src, uint32_t n) {
+  constexpr size_t kStep = W == 2 ? 16 : 32;
+  size_t i = 0;
+  for (; i + kStep <= n; i += kStep) {
+    const __m256i packed = PackInOrder<W>(src + i);
+    std::memcpy(dst + W * i, &packed, 32);
+  }
+  StoreRunAs<W>(dst + W * i, src + i, n - static_cast<uint32_t>(i));
+}
+
+template <uint32_t W>
+[[gnu::target("avx2")]] bool RunFitsWide(const int32_t* src, uint32_t n) {
+  return RunFitsWideAs<W>(src, n);
+}
+
+template <uint32_t W>
+[[gnu::target("avx2")]] void StoreRunWide(unsigned char* dst, const int32_t* src, uint32_t n) {
+  StoreRunWideAs<W>(dst, src, n);
+}
+#endif
+
 // True when all n values at src fit width code c: a value moved up by half the width's range lies
 // inside the range exactly when it fits, and so does the bitwise or of all of them. One pass
 // without branches and one reduction.
 [[gnu::always_inline]] inline bool RunFits(const int32_t* src, uint32_t n, uint32_t c) {
   if (c >= 3) return true;
+#if defined(__x86_64__)
+  if (c <= 1 && n >= kWideStoreFrom && g_hasWideSteps) return c == 0 ? RunFitsWide<1>(src, n) : RunFitsWide<2>(src, n);
+#endif
   const uint32_t half = 0x80u << (8 * c);
   uint32_t bits = 0;
   size_t i = 0;
@@ -680,46 +764,6 @@ template <uint32_t W>
 }
 
 #if defined(__x86_64__)
-// Runs shorter than this take the SSE2 ways below: the call and the set-up would weigh more than
-// the steps they save.
-constexpr uint32_t kWideStoreFrom = 32;
-
-// The 256-bit packs work in two halves of four values of each operand: these put the packed
-// values back in the order of the run.
-template <uint32_t W>
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i PackInOrder(const int32_t* src) {
-  __m256i a;
-  __m256i b;
-  std::memcpy(&a, src, 32);
-  std::memcpy(&b, src + 8, 32);
-  if constexpr (W == 2) {
-    // Per half: four of a, then four of b; the quarter order 0, 2, 1, 3 puts a before b.
-    return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xd8);
-  } else {
-    __m256i c;
-    __m256i d;
-    std::memcpy(&c, src + 16, 32);
-    std::memcpy(&d, src + 24, 32);
-    // Per half: four each of a, b, c and d; the double-word order puts each run of four back.
-    const __m256i bytes = _mm256_packs_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
-    return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-  }
-}
-
-// The bitwise or of the values of the 32 bytes at src moved up by up.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i MovedUp(const int32_t* src, __m256i up) {
-  __m256i v;
-  std::memcpy(&v, src, 32);
-  return _mm256_add_epi32(v, up);
-}
-
-[[gnu::target("avx2"), gnu::always_inline]] inline uint32_t OrOfLanes(__m256i acc) {
-  __m128i folded = _mm_or_si128(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
-  folded = _mm_or_si128(folded, _mm_srli_si128(folded, 8));
-  folded = _mm_or_si128(folded, _mm_srli_si128(folded, 4));
-  return static_cast<uint32_t>(_mm_cvtsi128_si32(folded));
-}
-
 // StoreRunIfFitsAs at one or two bytes where the processor has AVX2: the values are tested and
 // packed sixteen (two bytes) or thirty-two (one byte) at a step, eight to a register where SSE2
 // takes four; the last ones go the SSE2 way.
@@ -762,23 +806,8 @@ template <uint32_t W>
 // still ends before anything is stored.
 template <uint32_t W>
 [[gnu::target("avx2")]] bool StoreFittingRunWide(unsigned char* dst, const int32_t* src, uint32_t n) {
-  constexpr size_t kStep = W == 2 ? 16 : 32;
-  const uint32_t half = 0x80u << (8 * (W - 1));
-  const __m256i up = _mm256_set1_epi32(static_cast<int32_t>(half));
-  __m256i acc = _mm256_setzero_si256();
-  size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    acc = _mm256_or_si256(acc, _mm256_or_si256(MovedUp(src + i, up), MovedUp(src + i + 8, up)));
-  }
-  uint32_t bits = OrOfLanes(acc);
-  i += OrMovedVector(src + i, n - i, half, bits);
-  for (; i < n; ++i) bits |= static_cast<uint32_t>(src[i]) + half;
-  if (bits >= 2 * half) return false;
-  for (i = 0; i + kStep <= n; i += kStep) {
-    const __m256i packed = PackInOrder<W>(src + i);
-    std::memcpy(dst + W * i, &packed, 32);
-  }
-  StoreRunAs<W>(dst + W * i, src + i, n - static_cast<uint32_t>(i));
+  if (!RunFitsWideAs<W>(src, n)) return false;
+  StoreRunWideAs<W>(dst, src, n);
   return true;
 }
 #endif
@@ -836,6 +865,11 @@ template <uint32_t W>
 
 // n values from src stored at dst at width code c (every value fits that width).
 [[gnu::always_inline]] inline void StoreRun(unsigned char* dst, uint32_t c, const int32_t* src, uint32_t n) {
+#if defined(__x86_64__)
+  if (c <= 1 && n >= kWideStoreFrom && g_hasWideSteps) {
+    return c == 0 ? StoreRunWide<1>(dst, src, n) : StoreRunWide<2>(dst, src, n);
+  }
+#endif
   if (c == 0) return StoreRunAs<1>(dst, src, n);
   if (c == 1) return StoreRunAs<2>(dst, src, n);
   if (c == 3) return StoreRunAs<4>(dst, src, n);

@@ -1569,7 +1569,14 @@ TEST(PackedIntArray, VectorStepsAndBaselineMoveTheSameValues) {
           widened.Insert(0, model.data(), length);
           widened.Overwrite(0, wider.data(), nullptr, length);
           EXPECT_EQ(widened.width(), width < 4 ? width + 1 : 4u);
+          // The run appended again to an array that has no room for it (it grows first).
+          packed_int_array twice;
+          twice.Insert(0, model.data(), length);
+          twice.Insert(length, reversed.data(), length);
+          std::vector<int32_t> both = model;
+          both.insert(both.end(), reversed.begin(), reversed.end());
           use(reading);
+          EXPECT_EQ(ValuesOf(twice), both);
           EXPECT_EQ(ValuesOf(over), reversed);
           EXPECT_EQ(ValuesOf(widened), wider);
           std::vector<int32_t> out(length + 1, 0x5a5a5a5a);
