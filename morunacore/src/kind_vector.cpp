@@ -302,7 +302,7 @@ bool CpuHasExtend() {
   return __builtin_cpu_supports("sse4.1") != 0;
 }
 
-bool CpuHasWideExtend() {
+bool CpuHasWideSteps() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") != 0;
 }
@@ -312,7 +312,7 @@ bool CpuHasWideExtend() {
 // turn both off to run the baseline's steps on this processor too (UseProcessorVectorSteps).
 bool g_hasShuffle = CpuHasShuffle();
 bool g_hasExtend = CpuHasExtend();
-bool g_hasWideSteps = CpuHasWideExtend();
+bool g_hasWideSteps = CpuHasWideSteps();
 
 bool HasShuffle() { return g_hasShuffle; }
 
@@ -509,7 +509,7 @@ void UseProcessorVectorSteps(bool use) {
 #if defined(__x86_64__)
   g_hasShuffle = use && CpuHasShuffle();
   g_hasExtend = use && CpuHasExtend();
-  g_hasWideSteps = use && CpuHasWideExtend();
+  g_hasWideSteps = use && CpuHasWideSteps();
 #else
   (void)use;
 #endif
@@ -517,7 +517,7 @@ void UseProcessorVectorSteps(bool use) {
 
 void UseWideVectorSteps(bool use) {
 #if defined(__x86_64__)
-  g_hasWideSteps = use && g_hasExtend && CpuHasWideExtend();
+  g_hasWideSteps = use && g_hasExtend && CpuHasWideSteps();
 #else
   (void)use;
 #endif
@@ -605,13 +605,14 @@ template <uint32_t W>
   }
 }
 
-// The bitwise or of the values of the 32 bytes at src moved up by up.
+// The eight values at src, each moved up by up (half the range of the width tested).
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i MovedUp(const int32_t* src, __m256i up) {
   __m256i v;
   std::memcpy(&v, src, 32);
   return _mm256_add_epi32(v, up);
 }
 
+// The bitwise or of the eight lanes of acc.
 [[gnu::target("avx2"), gnu::always_inline]] inline uint32_t OrOfLanes(__m256i acc) {
   __m128i folded = _mm_or_si128(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
   folded = _mm_or_si128(folded, _mm_srli_si128(folded, 8));
@@ -638,7 +639,8 @@ template <uint32_t W>
 
 // StoreRunAs at one or two bytes (every value fits) where the processor has AVX2.
 template <uint32_t W>
-[[gnu::target("avx2"), gnu::always_inline]] inline void StoreRunWideAs(unsigned char* dst, const int32_t* src, uint32_t n) {
+[[gnu::target("avx2"), gnu::always_inline]] inline void StoreRunWideAs(unsigned char* dst, const int32_t* src,
+                                                                       uint32_t n) {
   constexpr size_t kStep = W == 2 ? 16 : 32;
   size_t i = 0;
   for (; i + kStep <= n; i += kStep) {
@@ -665,7 +667,9 @@ template <uint32_t W>
 [[gnu::always_inline]] inline bool RunFits(const int32_t* src, uint32_t n, uint32_t c) {
   if (c >= 3) return true;
 #if defined(__x86_64__)
-  if (c <= 1 && n >= kWideStoreFrom && g_hasWideSteps) return c == 0 ? RunFitsWide<1>(src, n) : RunFitsWide<2>(src, n);
+  if (c <= 1 && n >= kWideStoreFrom && g_hasWideSteps) {
+    return c == 0 ? RunFitsWide<1>(src, n) : RunFitsWide<2>(src, n);
+  }
 #endif
   const uint32_t half = 0x80u << (8 * c);
   uint32_t bits = 0;
@@ -776,7 +780,9 @@ template <uint32_t W>
   size_t i = 0;
   for (; i + kStep <= n; i += kStep) {
     __m256i moved = _mm256_or_si256(MovedUp(src + i, up), MovedUp(src + i + 8, up));
-    if constexpr (W == 1) moved = _mm256_or_si256(moved, _mm256_or_si256(MovedUp(src + i + 16, up), MovedUp(src + i + 24, up)));
+    if constexpr (W == 1) {
+      moved = _mm256_or_si256(moved, _mm256_or_si256(MovedUp(src + i + 16, up), MovedUp(src + i + 24, up)));
+    }
     acc = _mm256_or_si256(acc, moved);
     const __m256i packed = PackInOrder<W>(src + i);
     std::memcpy(dst + W * i, &packed, 32);
