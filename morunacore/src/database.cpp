@@ -7,6 +7,7 @@
 #include "base/pool.h"
 #include "base/smallalloc.h"
 #include "dir.h"
+#include "kind_type.h"
 #include "node.h"
 
 namespace database {
@@ -135,6 +136,8 @@ void CleanupDatabase() {
   }
   Framework().globalNotifyPool = nullptr;
   Framework().freeNotifyPool = nullptr;
+  // Their blocks go back to the name-block cache, which goes below.
+  type_kind::ForgetSharedNames();
   if (Framework().db != nullptr) {
     database_type* db = Framework().db;
     Framework().db = nullptr;

@@ -95,6 +95,10 @@ struct kind_state {
   name_table* dirTable = nullptr;         ///< the table the members' names of dirs are interned in
   database_type* multinameDb = nullptr;   ///< the database whose table multinames intern in
   database_type* typeDb = nullptr;        ///< the database whose table type names intern in
+  /// Counted names that type nodes made from a text share, one reference each held here, by a
+  /// hash of the text (kind_type.cpp); let go before the database goes.
+  static constexpr uint32_t kSharedTypeNames = 2048;
+  name_type* typeNames[kSharedTypeNames] = {};
 };
 
 /// Everything the library keeps between calls, in one place. Constant-initialised: the library's
@@ -158,6 +162,8 @@ inline framework_state& Framework() { return g_framework; }
 /// Counts one change of the tree (Moruna_ChangeCount). Every path that changes a node's value,
 /// members, name or place, or makes, loads or destroys a node, calls it, notifying or not.
 inline void NoteTreeChange() { ++Framework().changes; }
+/// n changes at once, for a path that destroyed as many parts of the tree in one go.
+inline void NoteTreeChanges(uint64_t n) { Framework().changes += n; }
 
 /// The database; asserts that it exists.
 database_type& Db();

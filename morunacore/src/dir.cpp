@@ -106,15 +106,37 @@ void dir_type::DestroyMembers() noexcept {
   // as the list's own clearing does.
   SmallAlloc* const sa = FrameworkAllocator().small_alloc();
   cell_cache* const members = MemberCache();
+  cell_cache* const dirs = NodeCache(dir_type::kNodeCache);
   member_list::Position p = members_.Begin();
   if (member_list::IsEnd(p)) return;
+  // Dirs among the members that had members of their own, each of which counts as its own
+  // destruction would have counted it.
+  uint64_t emptied = 0;
+  member_list::Position next;
+  // A member that is a plain dir (or a plain anonymous one) without side tables and not packed
+  // holds nothing but its members: they are walked on in this same loop, linked in before the
+  // member that follows the dir, and the dir's element goes back to its cache without its
+  // destructor, which would only destroy them in a loop of its own (a page is a tree of many
+  // small dirs). The spliced members' list cells are given back as they are passed, as the dir's
+  // own destruction would have done.
+  auto takeDir = [&](dir_type* dir) {
+    if (dir->compact_ != 0 || dir->tables_ != nullptr) return false;
+    const member_list::Position first = dir->members_.Begin();
+    if (!member_list::IsEnd(first)) {
+      dir->members_.End()->pred->succ = next;
+      next = first;
+      ++emptied;
+    }
+    dirs->Keep(dir);
+    return true;
+  };
   while (!member_list::IsEnd(p)) {
-    const member_list::Position next = p->succ;
+    next = p->succ;
     member_entry& member = member_list::Value(p);
     member.name.Clear();
     if (node_kind* node = member.node; node != nullptr) {
       member.node = nullptr;
-      FreeNodeElement(node, sa);
+      FreeNodeElementOr(node, sa, takeDir);
     }
     // The entry holds nothing more (a cleared name frees nothing), so its cell goes as it is.
     members->Keep(p);
@@ -123,8 +145,9 @@ void dir_type::DestroyMembers() noexcept {
   List_Init(members_.header());
   count_ = 0;
   // The members are destroyed here without DeleteNode: one count for all of them, after the last
-  // (a dir without members, as a make that could not place it leaves one, is no change).
-  NoteTreeChange();
+  // (a dir without members, as a make that could not place it leaves one, is no change), and one
+  // for each dir among them that had members.
+  NoteTreeChanges(emptied + 1);
 }
 
 unsigned char* dir_type::PackedBytes() const noexcept { return tables_ != nullptr ? tables_->packed : nullptr; }

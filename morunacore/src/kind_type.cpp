@@ -98,10 +98,43 @@ node_kind* type_kind::Create() {
   return NewNode<type_kind>(empty.get());
 }
 
+namespace {
+
+// The slot of a text's shared name, by the name table's hash of the text.
+uint32_t SharedSlot(uint32_t hash) { return (hash ^ (hash >> 15)) % kind_state::kSharedTypeNames; }
+
+// The slot's name becomes the interned name of text (hash: its name table hash), the name the slot
+// held before let go. The slot is left as it was when memory runs out.
+[[gnu::noinline]] void ShareNameOf(name_type*& slot, const char* text, uint32_t hash) {
+  name_entry* entry = NamesDb()->names().Intern(text, hash);
+  name_type* fresh = name_type::FromEntry(entry);
+  fresh->AddRef();
+  if (slot != nullptr) slot->Release();
+  slot = fresh;
+}
+
+}  // namespace
+
 type_kind* type_kind::Make(const char* text) {
   assert(NamesDb() != nullptr && "the type kind is registered");
-  counted_name name(InternedName(*NamesDb(), text != nullptr ? text : ""));
-  return NewNode<type_kind>(name.get());
+  // A store makes its type nodes from a buffer of its own, over and over with the same few tag
+  // and attribute names: the text is hashed once and its name found beside the hash, where
+  // interning it anew would look the buffer's address up in vain, hash, search the table and take
+  // a name block for each node (given back again when the node goes).
+  if (text == nullptr) text = "";
+  const uint32_t hash = name_table::Hash(text);
+  name_type*& slot = Framework().kinds.typeNames[SharedSlot(hash)];
+  if (slot == nullptr || std::strcmp(slot->entry()->text, text) != 0) [[unlikely]] {
+    ShareNameOf(slot, text, hash);
+  }
+  return NewNode<type_kind>(slot);
+}
+
+void type_kind::ForgetSharedNames() {
+  for (name_type*& slot : Framework().kinds.typeNames) {
+    if (slot != nullptr) slot->Release();
+    slot = nullptr;
+  }
 }
 
 type_object type_kind::TypeObject() { return Words().type; }

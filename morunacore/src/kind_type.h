@@ -52,8 +52,11 @@ class type_kind : public node_kind {
   /// The driver's Create: the empty name, as a private text.
   static node_kind* Create();
   /// A type node whose name is text (null: empty) interned in the database remembered at
-  /// registration.
+  /// registration. Nodes made from the same text share one counted name.
   static type_kind* Make(const char* text);
+  /// Lets go of the counted names Make keeps for sharing (before the database and the name-block
+  /// cache go).
+  static void ForgetSharedNames();
   static type_object TypeObject();
   /// The driver's further name slot ("string").
   static const name_type* StringName();

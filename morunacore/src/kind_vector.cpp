@@ -302,11 +302,17 @@ bool CpuHasExtend() {
   return __builtin_cpu_supports("sse4.1") != 0;
 }
 
+bool CpuHasWideSteps() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}
+
 // Asked when the library is loaded, so that a move tests a flag in line; an array moved before
 // that (by another library's start-up) takes the baseline's steps, with the same values. Tests
 // turn both off to run the baseline's steps on this processor too (UseProcessorVectorSteps).
 bool g_hasShuffle = CpuHasShuffle();
 bool g_hasExtend = CpuHasExtend();
+bool g_hasWideSteps = CpuHasWideSteps();
 
 bool HasShuffle() { return g_hasShuffle; }
 
@@ -328,24 +334,14 @@ template <uint32_t W>
   }
 }
 
+// The values from i on, four at a step and the last few (at most three) one by one.
 template <uint32_t W>
-[[gnu::target("sse4.1")]] void LoadRunExtended(const unsigned char* src, int32_t* dst, size_t n) {
-  size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    const __m128i a = LoadFourExtended<W>(src + W * i);
-    const __m128i b = LoadFourExtended<W>(src + W * (i + 4));
-    const __m128i c = LoadFourExtended<W>(src + W * (i + 8));
-    const __m128i d = LoadFourExtended<W>(src + W * (i + 12));
-    std::memcpy(dst + i, &a, 16);
-    std::memcpy(dst + i + 4, &b, 16);
-    std::memcpy(dst + i + 8, &c, 16);
-    std::memcpy(dst + i + 12, &d, 16);
-  }
+[[gnu::target("sse4.1"), gnu::always_inline]] inline void LoadRunExtendedTail(const unsigned char* src, int32_t* dst,
+                                                                             size_t i, size_t n) {
   for (; i + 4 <= n; i += 4) {
     const __m128i a = LoadFourExtended<W>(src + W * i);
     std::memcpy(dst + i, &a, 16);
   }
-  // At most three are left.
   const auto one = [&](size_t at) {
     if constexpr (W == 1) {
       int8_t e;
@@ -360,6 +356,55 @@ template <uint32_t W>
   if (i < n) one(i);
   if (i + 1 < n) one(i + 1);
   if (i + 2 < n) one(i + 2);
+}
+
+template <uint32_t W>
+[[gnu::target("sse4.1")]] void LoadRunExtended(const unsigned char* src, int32_t* dst, size_t n) {
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = LoadFourExtended<W>(src + W * i);
+    const __m128i b = LoadFourExtended<W>(src + W * (i + 4));
+    const __m128i c = LoadFourExtended<W>(src + W * (i + 8));
+    const __m128i d = LoadFourExtended<W>(src + W * (i + 12));
+    std::memcpy(dst + i, &a, 16);
+    std::memcpy(dst + i + 4, &b, 16);
+    std::memcpy(dst + i + 8, &c, 16);
+    std::memcpy(dst + i + 12, &d, 16);
+  }
+  LoadRunExtendedTail<W>(src, dst, i, n);
+}
+
+// Where the processor has AVX2, sixteen values take two loads that sign-extend eight at once
+// (8 or 16 bytes each) and two stores, where SSE4.1 takes four of each: most reads of a page's
+// tables are runs of several hundred values. The rest goes as LoadRunExtended's does.
+template <uint32_t W>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i LoadEightExtended(const unsigned char* src) {
+  if constexpr (W == 1) {
+    int64_t bytes;
+    std::memcpy(&bytes, src, 8);
+    return _mm256_cvtepi8_epi32(_mm_cvtsi64_si128(bytes));
+  } else {
+    __m128i halves;
+    std::memcpy(&halves, src, 16);
+    return _mm256_cvtepi16_epi32(halves);
+  }
+}
+
+template <uint32_t W>
+[[gnu::target("avx2")]] void LoadRunWideExtended(const unsigned char* src, int32_t* dst, size_t n) {
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m256i a = LoadEightExtended<W>(src + W * i);
+    const __m256i b = LoadEightExtended<W>(src + W * (i + 8));
+    std::memcpy(dst + i, &a, 32);
+    std::memcpy(dst + i + 8, &b, 32);
+  }
+  if (i + 8 <= n) {
+    const __m256i a = LoadEightExtended<W>(src + W * i);
+    std::memcpy(dst + i, &a, 32);
+    i += 8;
+  }
+  LoadRunExtendedTail<W>(src, dst, i, n);
 }
 #endif
 
@@ -464,6 +509,15 @@ void UseProcessorVectorSteps(bool use) {
 #if defined(__x86_64__)
   g_hasShuffle = use && CpuHasShuffle();
   g_hasExtend = use && CpuHasExtend();
+  g_hasWideSteps = use && CpuHasWideSteps();
+#else
+  (void)use;
+#endif
+}
+
+void UseWideVectorSteps(bool use) {
+#if defined(__x86_64__)
+  g_hasWideSteps = use && g_hasExtend && CpuHasWideSteps();
 #else
   (void)use;
 #endif
@@ -524,11 +578,99 @@ template <uint32_t W>
   }
 }
 
+#if defined(__x86_64__)
+// Runs shorter than this take the SSE2 ways: the call and the set-up would weigh more than the
+// steps they save.
+constexpr uint32_t kWideStoreFrom = 32;
+
+// The 256-bit packs work in two halves of four values of each operand: these put the packed
+// values back in the order of the run.
+template <uint32_t W>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i PackInOrder(const int32_t* src) {
+  __m256i a;
+  __m256i b;
+  std::memcpy(&a, src, 32);
+  std::memcpy(&b, src + 8, 32);
+  if constexpr (W == 2) {
+    // Per half: four of a, then four of b; the quarter order 0, 2, 1, 3 puts a before b.
+    return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xd8);
+  } else {
+    __m256i c;
+    __m256i d;
+    std::memcpy(&c, src + 16, 32);
+    std::memcpy(&d, src + 24, 32);
+    // Per half: four each of a, b, c and d; the double-word order puts each run of four back.
+    const __m256i bytes = _mm256_packs_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
+    return _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  }
+}
+
+// The eight values at src, each moved up by up (half the range of the width tested).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i MovedUp(const int32_t* src, __m256i up) {
+  __m256i v;
+  std::memcpy(&v, src, 32);
+  return _mm256_add_epi32(v, up);
+}
+
+// The bitwise or of the eight lanes of acc.
+[[gnu::target("avx2"), gnu::always_inline]] inline uint32_t OrOfLanes(__m256i acc) {
+  __m128i folded = _mm_or_si128(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
+  folded = _mm_or_si128(folded, _mm_srli_si128(folded, 8));
+  folded = _mm_or_si128(folded, _mm_srli_si128(folded, 4));
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(folded));
+}
+
+// RunFits at one or two bytes where the processor has AVX2: eight values to a register where SSE2
+// takes four, then the SSE2 way for the last ones.
+template <uint32_t W>
+[[gnu::target("avx2"), gnu::always_inline]] inline bool RunFitsWideAs(const int32_t* src, uint32_t n) {
+  const uint32_t half = 0x80u << (8 * (W - 1));
+  const __m256i up = _mm256_set1_epi32(static_cast<int32_t>(half));
+  __m256i acc = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    acc = _mm256_or_si256(acc, _mm256_or_si256(MovedUp(src + i, up), MovedUp(src + i + 8, up)));
+  }
+  uint32_t bits = OrOfLanes(acc);
+  i += OrMovedVector(src + i, n - i, half, bits);
+  for (; i < n; ++i) bits |= static_cast<uint32_t>(src[i]) + half;
+  return bits < 2 * half;
+}
+
+// StoreRunAs at one or two bytes (every value fits) where the processor has AVX2.
+template <uint32_t W>
+[[gnu::target("avx2"), gnu::always_inline]] inline void StoreRunWideAs(unsigned char* dst, const int32_t* src,
+                                                                       uint32_t n) {
+  constexpr size_t kStep = W == 2 ? 16 : 32;
+  size_t i = 0;
+  for (; i + kStep <= n; i += kStep) {
+    const __m256i packed = PackInOrder<W>(src + i);
+    std::memcpy(dst + W * i, &packed, 32);
+  }
+  StoreRunAs<W>(dst + W * i, src + i, n - static_cast<uint32_t>(i));
+}
+
+template <uint32_t W>
+[[gnu::target("avx2")]] bool RunFitsWide(const int32_t* src, uint32_t n) {
+  return RunFitsWideAs<W>(src, n);
+}
+
+template <uint32_t W>
+[[gnu::target("avx2")]] void StoreRunWide(unsigned char* dst, const int32_t* src, uint32_t n) {
+  StoreRunWideAs<W>(dst, src, n);
+}
+#endif
+
 // True when all n values at src fit width code c: a value moved up by half the width's range lies
 // inside the range exactly when it fits, and so does the bitwise or of all of them. One pass
 // without branches and one reduction.
 [[gnu::always_inline]] inline bool RunFits(const int32_t* src, uint32_t n, uint32_t c) {
   if (c >= 3) return true;
+#if defined(__x86_64__)
+  if (c <= 1 && n >= kWideStoreFrom && g_hasWideSteps) {
+    return c == 0 ? RunFitsWide<1>(src, n) : RunFitsWide<2>(src, n);
+  }
+#endif
   const uint32_t half = 0x80u << (8 * c);
   uint32_t bits = 0;
   size_t i = 0;
@@ -625,16 +767,64 @@ template <uint32_t W>
   }
 }
 
+#if defined(__x86_64__)
+// StoreRunIfFitsAs at one or two bytes where the processor has AVX2: the values are tested and
+// packed sixteen (two bytes) or thirty-two (one byte) at a step, eight to a register where SSE2
+// takes four; the last ones go the SSE2 way.
+template <uint32_t W>
+[[gnu::target("avx2")]] bool StoreRunIfFitsWide(unsigned char* dst, const int32_t* src, uint32_t n) {
+  constexpr size_t kStep = W == 2 ? 16 : 32;
+  const uint32_t half = 0x80u << (8 * (W - 1));
+  const __m256i up = _mm256_set1_epi32(static_cast<int32_t>(half));
+  __m256i acc = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + kStep <= n; i += kStep) {
+    __m256i moved = _mm256_or_si256(MovedUp(src + i, up), MovedUp(src + i + 8, up));
+    if constexpr (W == 1) {
+      moved = _mm256_or_si256(moved, _mm256_or_si256(MovedUp(src + i + 16, up), MovedUp(src + i + 24, up)));
+    }
+    acc = _mm256_or_si256(acc, moved);
+    const __m256i packed = PackInOrder<W>(src + i);
+    std::memcpy(dst + W * i, &packed, 32);
+  }
+  if (OrOfLanes(acc) >= 2 * half) return false;
+  return StoreRunIfFitsAs<W>(dst + W * i, src + i, n - static_cast<uint32_t>(i));
+}
+#endif
+
 // StoreRunIfFitsAs at width code c.
 [[gnu::always_inline]] inline bool StoreRunIfFits(unsigned char* dst, uint32_t c, const int32_t* src, uint32_t n) {
+#if defined(__x86_64__)
+  if (c <= 1 && n >= kWideStoreFrom && g_hasWideSteps) {
+    return c == 0 ? StoreRunIfFitsWide<1>(dst, src, n) : StoreRunIfFitsWide<2>(dst, src, n);
+  }
+#endif
   if (c == 0) return StoreRunIfFitsAs<1>(dst, src, n);
   if (c == 1) return StoreRunIfFitsAs<2>(dst, src, n);
   if (c == 3) return StoreRunIfFitsAs<4>(dst, src, n);
   return StoreRunIfFitsAs<3>(dst, src, n);
 }
 
+#if defined(__x86_64__)
+// StoreFittingRunAs at one or two bytes where the processor has AVX2: eight values at a step where
+// SSE2 takes four, for the test and for the packs, whose 256-bit forms work in two halves that a
+// permutation puts back in order. The last values (fewer than a step) go the SSE2 way. The test
+// still ends before anything is stored.
+template <uint32_t W>
+[[gnu::target("avx2")]] bool StoreFittingRunWide(unsigned char* dst, const int32_t* src, uint32_t n) {
+  if (!RunFitsWideAs<W>(src, n)) return false;
+  StoreRunWideAs<W>(dst, src, n);
+  return true;
+}
+#endif
+
 // StoreFittingRunAs at width code c.
 [[gnu::always_inline]] inline bool StoreFittingRun(unsigned char* dst, uint32_t c, const int32_t* src, uint32_t n) {
+#if defined(__x86_64__)
+  if (c <= 1 && n >= kWideStoreFrom && g_hasWideSteps) {
+    return c == 0 ? StoreFittingRunWide<1>(dst, src, n) : StoreFittingRunWide<2>(dst, src, n);
+  }
+#endif
   if (c == 0) return StoreFittingRunAs<1>(dst, src, n);
   if (c == 1) return StoreFittingRunAs<2>(dst, src, n);
   if (c == 3) return StoreFittingRunAs<4>(dst, src, n);
@@ -671,6 +861,7 @@ template <uint32_t W>
     LoadRun3(src, dst, n);
   } else {
 #if defined(__x86_64__)
+    if (g_hasWideSteps) return LoadRunWideExtended<W>(src, dst, n);
     if (g_hasExtend) return LoadRunExtended<W>(src, dst, n);
 #endif
     // The compiler turns this loop into vector steps of its own.
@@ -680,6 +871,11 @@ template <uint32_t W>
 
 // n values from src stored at dst at width code c (every value fits that width).
 [[gnu::always_inline]] inline void StoreRun(unsigned char* dst, uint32_t c, const int32_t* src, uint32_t n) {
+#if defined(__x86_64__)
+  if (c <= 1 && n >= kWideStoreFrom && g_hasWideSteps) {
+    return c == 0 ? StoreRunWide<1>(dst, src, n) : StoreRunWide<2>(dst, src, n);
+  }
+#endif
   if (c == 0) return StoreRunAs<1>(dst, src, n);
   if (c == 1) return StoreRunAs<2>(dst, src, n);
   if (c == 3) return StoreRunAs<4>(dst, src, n);
@@ -882,15 +1078,49 @@ void packed_int_array::Resize(uint32_t n) {
   }
 }
 
-void packed_int_array::Fill(const int32_t* src, uint32_t n) {
-  // The block is taken once at the room a growth from nothing gives, and filled.
-  // No width yet to try first: the one pass that finds the width needed.
-  const uint32_t s = CodeOfRun(src, n);
-  const auto room = static_cast<uint32_t>(GrownRoom(0, n, uint64_t{s} + 1));
-  void* block = TakeBlock(BytesOf(room, s));
+namespace {
+
+// A fill of more values than this takes the width of its first ones and stores the rest at that
+// width while it tests them.
+constexpr uint32_t kFillGuessed = 16;
+
+// A block for room elements of width code c.
+unsigned char* TakeFillBlock(uint32_t room, uint32_t c) {
+  void* block = TakeBlock(BytesOf(room, c));
   if (block == nullptr) Allocator::Fail();
-  data_ = static_cast<unsigned char*>(block);
-  StoreRun(data_, s, src, n);
+  return static_cast<unsigned char*>(block);
+}
+
+}  // namespace
+
+void packed_int_array::Fill(const int32_t* src, uint32_t n) {
+  // The block is taken once at the room a growth from nothing gives (the same count of elements
+  // at any width), and filled.
+  const auto room = static_cast<uint32_t>(GrownRoom(0, n, 1));
+  uint32_t s;
+  unsigned char* block;
+  if (n <= kFillGuessed) {
+    s = CodeOfRun(src, n);
+    block = TakeFillBlock(room, s);
+    StoreRun(block, s, src, n);
+  } else {
+    // A long run nearly always holds values of the width its first ones need, and a longer one
+    // (offsets grow along it) of the width its first and last ones need: the rest is stored at
+    // that width in the same pass that tests it, where finding the width first would read the
+    // whole run twice. A wider value in between sends the run to a block of its own width.
+    s = CodeOfRun(src, kFillGuessed);
+    if (n > 2 * kFillGuessed) s = std::max(s, CodeOfRun(src + n - kFillGuessed, kFillGuessed));
+    block = TakeFillBlock(room, s);
+    StoreRun(block, s, src, kFillGuessed);
+    if (!StoreRunIfFits(block + BytesOf(kFillGuessed, s), s, src + kFillGuessed, n - kFillGuessed)) {
+      const uint32_t wider = std::max(s, CodeOfRun(src + kFillGuessed, n - kFillGuessed));
+      GiveBlock(block, BytesOf(room, s));
+      s = wider;
+      block = TakeFillBlock(room, s);
+      StoreRun(block, s, src, n);
+    }
+  }
+  data_ = block;
   SetRoom(room, s);
   SetCount(n);
 }

@@ -67,10 +67,14 @@ class element_array {
 };
 
 /// Runs of packed elements move with the processor's vector steps where it has them (SSSE3 for
-/// three-byte runs, SSE4.1 to read one- and two-byte runs back); false makes every move take the
-/// baseline's steps, which processors without them take, and true asks the processor again. The
-/// values are the same either way; tests run both.
+/// three-byte runs, SSE4.1 to read one- and two-byte runs back, AVX2 to read, test and pack long
+/// ones); false makes every move take the baseline's steps, which processors without them take,
+/// and true asks the processor again. The values are the same either way; tests run both.
 void UseProcessorVectorSteps(bool use);
+/// With use false, runs move with the steps of the processors that have SSE4.1 but not AVX2 (where
+/// the processor has SSE4.1 and UseProcessorVectorSteps allows steps at all); true asks the
+/// processor again. The values are the same either way; tests run both.
+void UseWideVectorSteps(bool use);
 
 /// The elements of an intvec: 32-bit integers kept 1, 2, 3 or 4 bytes wide. An array starts one
 /// byte wide and widens, all its elements at once, to the narrowest width that holds the first value

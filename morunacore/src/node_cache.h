@@ -38,8 +38,11 @@ template <class... K>
 
 /// Destroys node and gives its element back: to the node cache of its exact kind when it has one
 /// (the kinds NewNode takes from the caches) or to the cache of its size for a string node, else
-/// to sa, the framework allocator's. The commonest kinds of a page are asked first.
-[[gnu::always_inline]] inline void FreeNodeElement(node_kind* node, SmallAlloc* sa) {
+/// to sa, the framework allocator's. The commonest kinds of a page are asked first. A node that is
+/// exactly a dir or an anonymous dir is first offered to takeDir (a dir_type*): when it answers
+/// true it has taken the node over, and nothing more is done here.
+template <class TakeDir>
+[[gnu::always_inline]] inline void FreeNodeElementOr(node_kind* node, SmallAlloc* sa, TakeDir&& takeDir) {
   const std::type_info& kind = typeid(*node);
   // A string node (as common as any cached kind) is told apart first, by one compare. Its element
   // is the node with its room, or the bare node, which goes back to the allocator: put into the
@@ -56,11 +59,26 @@ template <class... K>
     }
     return;
   }
-  if (FreeWhenCachedKind<intvec_kind, type_kind, dir_type, anonymous_kind, int_kind, float_kind>(node, kind)) return;
+  if (FreeWhenCachedKind<intvec_kind, type_kind>(node, kind)) return;
+  if (&kind == &typeid(dir_type) || &kind == &typeid(anonymous_kind)) {
+    if (takeDir(static_cast<dir_type*>(node))) return;
+    if (&kind == &typeid(dir_type)) {
+      FreeCachedNode<dir_type>(node);
+    } else {
+      FreeCachedNode<anonymous_kind>(node);
+    }
+    return;
+  }
+  if (FreeWhenCachedKind<int_kind, float_kind>(node, kind)) return;
   // Any other kind (a derived one included) through its virtual destructor.
   void* const block = dynamic_cast<void*>(node);
   node->~node_kind();
   SmallAlloc_Free(sa, block);
+}
+
+/// FreeNodeElementOr that destroys every node itself.
+[[gnu::always_inline]] inline void FreeNodeElement(node_kind* node, SmallAlloc* sa) {
+  FreeNodeElementOr(node, sa, [](dir_type*) { return false; });
 }
 
 }  // namespace database

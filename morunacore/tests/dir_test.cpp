@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "database.h"
 #include "dir.h"
 #include "error.h"
+#include "kind_anonymous.h"
+#include "kind_string.h"
+#include "kind_vector.h"
 #include "request.h"
+#include "moruna.h"
 #include "support/core_fixture.h"
 
 using namespace database;
@@ -358,4 +363,76 @@ TEST_F(DirTest, AnInternedNameFindsItsMemberAmongPrivateAndManyNames) {
       }
     }
   }
+}
+
+// A dropped subtree gives back every member's list cell and every dir's element, and counts one
+// change for each dir that had members, whatever the dirs hold: plain dirs nested several deep
+// (the last member of a dir or not), empty ones, anonymous ones, and a dir with side tables (its
+// position table) holding plain dirs again.
+TEST_F(DirTest, ADroppedSubtreeGivesBackEveryMemberAndDir) {
+  struct tally {
+    uint64_t members = 0;
+    uint64_t dirs = 0;
+    uint64_t dirsWithMembers = 0;
+  } made;
+  const int32_t ints[] = {1, 2, 3};
+  // Puts node into dir under name (or no name in an anonymous dir), counting it.
+  auto put = [&](dir_type* dir, const char* name, node_kind* node) {
+    iterator_holder at(dir->AllocIterator(nullptr));
+    counted_name n(name_type::FromString(name));
+    at->Insert(n.get(), node, false);
+    if (dir->MemberCount() == 1) ++made.dirsWithMembers;
+    ++made.members;
+  };
+  auto dir = [&]() {
+    ++made.dirs;
+    return NewNode<dir_type>();
+  };
+  auto anonymous = [&]() {
+    ++made.dirs;
+    return NewNode<anonymous_kind>();
+  };
+  dir_type* top = dir();
+  dir_type* a = dir();
+  put(top, "a", a);
+  put(a, "s", string_kind::Make("text"));
+  dir_type* a1 = dir();
+  put(a, "a1", a1);
+  dir_type* a11 = dir();
+  put(a1, "a11", a11);
+  dir_type* a111 = dir();
+  put(a11, "a111", a111);
+  put(a111, "v", intvec_kind::Make(ints, 3));
+  put(a11, "empty", dir());
+  put(a1, "after", string_kind::Make("behind a dir"));
+  put(a, "e", dir());
+  dir_type* rows = anonymous();
+  put(top, "rows", rows);
+  for (int i = 0; i < 3; ++i) {
+    dir_type* row = anonymous();
+    put(rows, "", row);
+    put(row, "", string_kind::Make("cell"));
+    put(row, "", dir());
+  }
+  dir_type* far = dir();
+  put(top, "far", far);
+  for (int i = 0; i < 20; ++i) {
+    dir_type* inner = dir();
+    put(far, ("f" + std::to_string(i)).c_str(), inner);
+    if (i % 2 == 0) put(inner, "x", intvec_kind::Make(ints, 1));
+  }
+  ASSERT_FALSE(member_list::IsEnd(far->MemberAt(18)));  // a position table for the far members
+  put(top, "last", dir());
+
+  cell_cache* const members = MemberCache();
+  cell_cache* const dirs = NodeCache(dir_type::kNodeCache);
+  ASSERT_LE(members->count() + made.members, static_cast<uint64_t>(members->capacity()));
+  ASSERT_LE(dirs->count() + made.dirs, static_cast<uint64_t>(dirs->capacity()));
+  const uint64_t membersBefore = static_cast<uint64_t>(members->count());
+  const uint64_t dirsBefore = static_cast<uint64_t>(dirs->count());
+  const uint64_t changesBefore = Moruna_ChangeCount();
+  DeleteNode(top);  // never placed: only the members' destruction counts
+  EXPECT_EQ(static_cast<uint64_t>(members->count()) - membersBefore, made.members);
+  EXPECT_EQ(static_cast<uint64_t>(dirs->count()) - dirsBefore, made.dirs);
+  EXPECT_EQ(Moruna_ChangeCount() - changesBefore, made.dirsWithMembers);
 }

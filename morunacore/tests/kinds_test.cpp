@@ -23,6 +23,7 @@
 #include "kind_string.h"
 #include "kind_type.h"
 #include "kind_vector.h"
+#include "moruna.h"
 #include "path.h"
 #include "request.h"
 #include "support/core_fixture.h"
@@ -741,6 +742,56 @@ TEST_F(KindsTest, TypeNodeCloneKeepsItsNameWhenTheOriginalIsWritten) {
   ASSERT_EQ(Send(clone.node, true, kRequestValue, "string", w), kOk);
   EXPECT_STREQ(static_cast<type_kind*>(t.node)->name()->Text(), "first");
   EXPECT_STREQ(static_cast<type_kind*>(clone.node)->name()->Text(), "second");
+}
+
+TEST_F(KindsTest, TypeNodesFromOneBufferKeepTheTextTheyWereMadeFrom) {
+  // A store makes its type nodes from one buffer it rewrites: more texts than any table of
+  // remembered names holds, each made again after others, nodes let go in between.
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) texts.push_back("tag" + std::to_string(i * 7919 % 3001));
+  texts.push_back("");
+  char buffer[32];
+  auto make = [&](const std::string& text) {
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return static_cast<type_kind*>(type_kind::Make(buffer));
+  };
+  std::vector<node_kind*> first, second;
+  for (const std::string& text : texts) first.push_back(make(text));
+  for (size_t i = 0; i < texts.size(); i += 2) DeleteNode(first[i]);
+  for (size_t i = texts.size(); i-- > 0;) second.push_back(make(texts[i]));
+  std::reverse(second.begin(), second.end());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
+    const name_type* name = static_cast<type_kind*>(second[i])->name();
+    EXPECT_STREQ(name->Text(), texts[i].c_str());
+    EXPECT_TRUE(name->IsInterned());
+    if (i % 2 == 1) {
+      EXPECT_STREQ(static_cast<type_kind*>(first[i])->name()->Text(), texts[i].c_str());
+    }
+  }
+  // Two nodes made in a row from one text share its name; a null text is the empty name.
+  node_holder a(make("td")), b(make("td")), empty(type_kind::Make(nullptr));
+  EXPECT_EQ(static_cast<type_kind*>(a.node)->name(), static_cast<type_kind*>(b.node)->name());
+  EXPECT_STREQ(static_cast<type_kind*>(empty.node)->name()->Text(), "");
+  EXPECT_EQ(static_cast<type_kind*>(empty.node)->name()->entry(), db().names().Find(""));
+  for (size_t i = 1; i < texts.size(); i += 2) DeleteNode(first[i]);
+  for (node_kind* n : second) DeleteNode(n);
+}
+
+TEST_F(KindsTest, TypeNodesMadeAfterADatabaseRebuildHoldNamesOfTheNewTable) {
+  // The database goes and a new one comes: what the first kept for its type nodes must not
+  // answer for the second's, whose name table and name blocks are new.
+  const char* const texts[] = {"object.before", "td", "a", ""};
+  for (const char* text : texts) DeleteNode(type_kind::Make(text));
+  Moruna_Cleanup();
+  ASSERT_EQ(Moruna_Init(), 1);
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    node_holder after(type_kind::Make(text));
+    const name_type* name = static_cast<type_kind*>(after.node)->name();
+    EXPECT_STREQ(name->Text(), text);
+    EXPECT_EQ(name->entry(), db().names().Find(text));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1481,24 +1532,53 @@ TEST(PackedIntArray, VectorStepsAndBaselineMoveTheSameValues) {
   struct restore_steps {
     ~restore_steps() { UseProcessorVectorSteps(true); }
   } restore;
+  // How runs are stored and read back: with every step the processor has, without its widest
+  // (AVX2) steps, or with the baseline's.
+  enum class steps { all, narrower, baseline };
+  const auto use = [](steps mode) {
+    UseProcessorVectorSteps(mode != steps::baseline);
+    UseWideVectorSteps(mode == steps::all);
+  };
   // A value of each width's range at its extremes, so that the sign of every element counts.
   const int32_t widest[] = {-128, 127, -32768, 32767, -8388608, 8388607, INT32_MIN, INT32_MAX};
   for (uint32_t width = 1; width <= 4; ++width) {
-    for (uint32_t length : {1u, 3u, 4u, 5u, 7u, 15u, 16u, 17u, 31u, 33u, 70u}) {
+    for (uint32_t length : {1u, 3u, 4u, 5u, 7u, 15u, 16u, 17u, 31u, 33u, 70u, 100u}) {
       std::vector<int32_t> model(length);
       for (uint32_t i = 0; i < length; ++i) {
         const int32_t extreme = widest[2 * (width - 1) + (i & 1)];
         model[i] = (i % 3 == 0) ? extreme : extreme / static_cast<int32_t>(i + 2);
       }
-      for (const bool storeWithSteps : {true, false}) {
-        for (const bool readWithSteps : {true, false}) {
+      // Overwrites of the whole run: with values of its width (stored where they are), and with
+      // one value too wide in the middle (the array widens first).
+      const std::vector<int32_t> reversed(model.rbegin(), model.rend());
+      std::vector<int32_t> wider = reversed;
+      if (width < 4) wider[length / 2] = widest[2 * width];
+      for (const steps storing : {steps::all, steps::narrower, steps::baseline}) {
+        for (const steps reading : {steps::all, steps::narrower, steps::baseline}) {
           SCOPED_TRACE(testing::Message() << "width " << width << " length " << length << " stored "
-                                          << storeWithSteps << " read " << readWithSteps);
-          UseProcessorVectorSteps(storeWithSteps);
+                                          << static_cast<int>(storing) << " read " << static_cast<int>(reading));
+          use(storing);
           packed_int_array a;
           a.Insert(0, model.data(), length);
           ASSERT_EQ(a.width(), width);
-          UseProcessorVectorSteps(readWithSteps);
+          packed_int_array over;
+          over.Insert(0, model.data(), length);
+          over.Overwrite(0, reversed.data(), nullptr, length);
+          EXPECT_EQ(over.width(), width);
+          packed_int_array widened;
+          widened.Insert(0, model.data(), length);
+          widened.Overwrite(0, wider.data(), nullptr, length);
+          EXPECT_EQ(widened.width(), width < 4 ? width + 1 : 4u);
+          // The run appended again to an array that has no room for it (it grows first).
+          packed_int_array twice;
+          twice.Insert(0, model.data(), length);
+          twice.Insert(length, reversed.data(), length);
+          std::vector<int32_t> both = model;
+          both.insert(both.end(), reversed.begin(), reversed.end());
+          use(reading);
+          EXPECT_EQ(ValuesOf(twice), both);
+          EXPECT_EQ(ValuesOf(over), reversed);
+          EXPECT_EQ(ValuesOf(widened), wider);
           std::vector<int32_t> out(length + 1, 0x5a5a5a5a);
           a.CopyOut(0, length, out.data());
           EXPECT_EQ(std::vector<int32_t>(out.begin(), out.end() - 1), model);
@@ -1645,6 +1725,64 @@ TEST(PackedIntArray, FirstValuesSetWidthAndRoom) {
   refused.Insert(0, values, 2);
   EXPECT_EQ(refused.width(), 2u);
   EXPECT_EQ(ValuesOf(refused), (std::vector<int32_t>{1, 300}));
+}
+
+// The first values of an array come with no width to try: a long run is stored at the width of
+// its first few values while the rest is tested. One value too wide at every place of runs long
+// enough for the sixteen-value steps (or none): the array takes the width of the widest value,
+// room for the run, and every value reads back; a refused block leaves the array empty.
+TEST(PackedIntArray, AFirstRunTakesTheWidthOfItsWidestValueWhereverItStands) {
+  for (uint32_t code = 0; code < 3; ++code) {
+    const int32_t top = static_cast<int32_t>((0x80u << (8 * code)) - 1);
+    const int32_t bottom = -top - 1;
+    for (const uint32_t n : {15u, 16u, 17u, 20u, 31u, 32u, 33u, 48u, 53u, 100u}) {
+      for (uint32_t place = 0; place <= n; ++place) {
+        for (const int32_t wide : {top + 1, bottom - 1}) {
+          SCOPED_TRACE(testing::Message() << "width " << code + 1 << " length " << n << " place " << place
+                                          << " value " << wide);
+          std::vector<int32_t> run(n);
+          for (uint32_t i = 0; i < n; ++i) {
+            run[i] = i % 3 == 0 ? top - static_cast<int32_t>(i) : bottom + static_cast<int32_t>(i);
+          }
+          if (place < n) run[place] = wide;
+          packed_int_array a;
+          a.Insert(0, run.data(), n);
+          EXPECT_EQ(a.width(), place < n ? (code == 2 ? 4u : code + 2) : code + 1);
+          EXPECT_EQ(a.capacity(), n);
+          EXPECT_EQ(ValuesOf(a), run);
+        }
+      }
+    }
+  }
+  std::vector<int32_t> late(40, 5);
+  late[20] = 1000;  // neither among the first nor among the last values
+  // Each block the fill asks for refused in turn, until none is.
+  for (int32_t refused = 1;; ++refused) {
+    SCOPED_TRACE(testing::Message() << "block " << refused << " refused");
+    ASSERT_LT(refused, 10);
+    packed_int_array a;
+    Heap_SetFailCountdown(refused);
+    bool threw = false;
+    try {
+      a.Insert(0, late.data(), 40);
+    } catch (const OutOfMemoryError&) {
+      threw = true;
+    }
+    const bool countdownLeft = Heap_GetFailCountdown() > 0;
+    Heap_SetFailCountdown(0);
+    if (threw) {
+      EXPECT_EQ(a.count(), 0u);
+      EXPECT_EQ(a.data(), nullptr);
+      a.Insert(0, late.data(), 40);
+    }
+    EXPECT_EQ(a.width(), 2u);
+    EXPECT_EQ(ValuesOf(a), late);
+    if (!threw) {
+      EXPECT_GT(refused, 1) << "the first block asked for is refused";
+      EXPECT_TRUE(countdownLeft);
+      break;
+    }
+  }
 }
 
 // Every pair of widths an array widens between: the values held, the smallest and largest of
