@@ -98,7 +98,10 @@ bool T_TextIndex::Insert(uint32_t hash, int32_t slot) {
     }
   }
   // Too full for one more: grow (or only sweep out the erased entries when they are the many).
-  const size_t room = room_ == 0 ? kFirstRoom : (2 * (live_ + 1) <= room_ / 2 ? room_ : 2 * room_);
+  // An index past kQuadrupleFrom entries is a large page's: it grows by four, which spares it
+  // half of the rebuilds (each walks the whole old table and clears the new one).
+  const size_t grown = room_ >= kQuadrupleFrom ? 4 * room_ : 2 * room_;
+  const size_t room = room_ == 0 ? kFirstRoom : (2 * (live_ + 1) <= room_ / 2 ? room_ : grown);
   if (!Rehash(room)) return false;
   size_t at = hash & Mask();
   while (table_[at].slot != 0) at = (at + 1) & Mask();

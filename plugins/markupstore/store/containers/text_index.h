@@ -143,6 +143,7 @@ class T_TextIndex {
   static constexpr int32_t kErased = -1;
   static constexpr size_t kFirstRoom = 128;
   static constexpr size_t kKeptRoom = 4096;
+  static constexpr size_t kQuadrupleFrom = 512;
 
   // Rebuilds the table with room (a power of two) for the live entries; false when refused.
   bool Rehash(size_t room);
