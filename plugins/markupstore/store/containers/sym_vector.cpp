@@ -187,12 +187,15 @@ const int32_t* T_SymIntVector::HeldMiss(int32_t element) {
     // Read anew: a window holding fewer elements than the vector has there now (it was read
     // before the vector grew, or cut by a change), or the window read longest ago.
     if (window == nullptr) {
+      // The windows in turn (their number is a power of two: the next one by a mask).
+      static_assert((kHeldWindows & (kHeldWindows - 1)) == 0, "a power of two");
       window = &held_->windows[held_->next];
-      held_->next = (held_->next + 1) % kHeldWindows;
-      held_->used = std::min(held_->used + 1, kHeldWindows);
+      held_->next = (held_->next + 1) & (kHeldWindows - 1);
+      if (held_->used < kHeldWindows) ++held_->used;
     }
     window->elements = 0;
-    Remember(nullptr);
+    // The window may move its ints: Held must not answer from it meanwhile (no elements is enough).
+    lastElements_ = 0;
     try {
       ResizeWindow(*window, static_cast<size_t>(wanted) * static_cast<size_t>(width_));
     } catch (const std::bad_alloc&) {
