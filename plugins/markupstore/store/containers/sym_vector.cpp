@@ -107,25 +107,32 @@ constexpr size_t kParkedInts = 4096;
 
 }  // namespace
 
-T_SymIntVector::HeldWindows* T_SymIntVector::Parked(HeldWindows* windows) {
-  thread_local T_ThreadKeep<HeldWindows*, kParkedHolds, &DeleteParked<HeldWindows>> park;
-  if (windows == nullptr) {
-    HeldWindows* kept = nullptr;
-    return park.Take(kept) ? kept : nullptr;
-  }
+struct T_SymIntVector::HeldKeep {
+  T_ThreadKeep<HeldWindows*, kParkedHolds, &DeleteParked<HeldWindows>> keep;
+};
+
+T_SymIntVector::HeldKeep& T_SymIntVector::HeldPark() {
+  thread_local HeldKeep park;
+  return park;
+}
+
+T_SymIntVector::HeldWindows* T_SymIntVector::TakeParked() {
+  HeldWindows* kept = nullptr;
+  return HeldPark().keep.Take(kept) ? kept : nullptr;
+}
+
+void T_SymIntVector::Park(HeldWindows* windows) {
   // The windows' room is counted as they grow (ResizeWindow): no walk over them here.
   if (windows->room <= kParkedInts) {
-    park.Put(windows);
+    HeldPark().keep.Put(windows);
   } else {
     delete windows;
   }
-  return nullptr;
 }
 
-void T_SymIntVector::Hold() {
-  if (holds_++ > 0 || iterator_ == nullptr) return;
+void T_SymIntVector::HoldFirst() {
   // Nothing is read yet: each window comes from the tree when it is first asked for.
-  if (held_ == nullptr) held_.reset(Parked(nullptr));
+  if (held_ == nullptr) held_.reset(TakeParked());
   if (held_ == nullptr) {
     try {
       held_ = std::make_unique<HeldWindows>();
@@ -140,7 +147,7 @@ void T_SymIntVector::Unhold() {
   if (holds_ == 0) return;
   if (--holds_ > 0) return;
   DropHeld();
-  Parked(held_.release());
+  if (held_ != nullptr) Park(held_.release());
 }
 
 void T_SymIntVector::Remember(const HeldWindow* window) {
@@ -180,12 +187,15 @@ const int32_t* T_SymIntVector::HeldMiss(int32_t element) {
     // Read anew: a window holding fewer elements than the vector has there now (it was read
     // before the vector grew, or cut by a change), or the window read longest ago.
     if (window == nullptr) {
+      // The windows in turn (their number is a power of two: the next one by a mask).
+      static_assert((kHeldWindows & (kHeldWindows - 1)) == 0, "a power of two");
       window = &held_->windows[held_->next];
-      held_->next = (held_->next + 1) % kHeldWindows;
-      held_->used = std::min(held_->used + 1, kHeldWindows);
+      held_->next = (held_->next + 1) & (kHeldWindows - 1);
+      if (held_->used < kHeldWindows) ++held_->used;
     }
     window->elements = 0;
-    Remember(nullptr);
+    // The window may move its ints: Held must not answer from it meanwhile (no elements is enough).
+    lastElements_ = 0;
     try {
       ResizeWindow(*window, static_cast<size_t>(wanted) * static_cast<size_t>(width_));
     } catch (const std::bad_alloc&) {
@@ -433,12 +443,6 @@ int32_t T_SymIntVector::FindValue(int32_t start, int32_t value, int32_t column) 
 T_VectorHolds::~T_VectorHolds() {
   for (int32_t i = stringCount_; i > 0; --i) stringVectors_[i - 1]->Unhold();
   for (int32_t i = count_; i > 0; --i) vectors_[i - 1]->Unhold();
-}
-
-void T_VectorHolds::Add(T_SymIntVector* vector) {
-  if (vector == nullptr || count_ == kMax) return;
-  vector->Hold();
-  vectors_[count_++] = vector;
 }
 
 void T_VectorHolds::AddTexts(T_SymVector* vector) {

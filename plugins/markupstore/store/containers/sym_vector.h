@@ -98,7 +98,11 @@ class T_SymIntVector {
   /// made through another handle on the same node meanwhile may not be seen. Holds nest (the
   /// windows go with the last Unhold); a window that cannot be read, or a change the windows
   /// cannot follow, leaves the reads to the tree.
-  void Hold();
+  void Hold() {
+    // In line: a page's walks hold a few vectors each, and only the first hold of one has work.
+    if (holds_++ > 0 || iterator_ == nullptr) return;
+    HoldFirst();
+  }
   void Unhold();
   /// Whether reads are answered from held windows now.
   bool IsHeld() const { return heldValid_; }
@@ -196,11 +200,17 @@ class T_SymIntVector {
   };
   // The windows of a hold that ended are kept for the next Hold on this thread, as long as they
   // are small: a page holds a few short vectors at a time, and taking and giving back their room
-  // for each page cost more than reading them. With windows: keeps them when there is room (else
-  // they are freed) and returns null; without: a kept one, or null.
-  // Plain pointers in and out: every hold takes and gives back its windows here, and a smart
-  // pointer passed by value costs a temporary and its destruction each way.
-  static HeldWindows* Parked(HeldWindows* windows);
+  // for each page cost more than reading them. A kept one, or null. Plain pointers in and out:
+  // every hold takes and gives back its windows here, and a smart pointer passed by value costs a
+  // temporary and its destruction each way; taking and giving back are apart, so that neither
+  // tests which it is.
+  static HeldWindows* TakeParked();
+  struct HeldKeep;  // the thread's park of windows
+  static HeldKeep& HeldPark();
+  // Gives the windows of a hold that ended back to the thread's park (or frees them).
+  static void Park(HeldWindows* windows);
+  // Hold's work for the first hold: windows from the park, or new ones.
+  void HoldFirst();
   // Held when the last window does not hold the element: another window, or one read anew.
   const int32_t* HeldMiss(int32_t element);
   // The window holding the element's window start, or null.
@@ -234,7 +244,11 @@ class T_VectorHolds {
   T_VectorHolds(const T_VectorHolds&) = delete;
   T_VectorHolds& operator=(const T_VectorHolds&) = delete;
   /// Holds the vector; nothing for null, or beyond the first kMax vectors.
-  void Add(T_SymIntVector* vector);
+  void Add(T_SymIntVector* vector) {
+    if (vector == nullptr || count_ == kMax) return;
+    vector->Hold();
+    vectors_[count_++] = vector;
+  }
   /// Holds the string vector's texts (T_SymVector::Hold); nothing for null, or beyond the first
   /// kMax string vectors.
   void AddTexts(T_SymVector* vector);

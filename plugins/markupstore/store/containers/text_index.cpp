@@ -14,22 +14,14 @@ namespace parser_sym_ns {
 thread_local T_TextIndex::KeptTables T_TextIndex::kept_;
 
 void T_TextIndex::Keep(std::unique_ptr<Entry[]> table, size_t room) {
-  if (room > kParkRoom) return;
-  kept_.Put(KeptTable{table.release(), room});
+  if (room != kFirstRoom) return;
+  kept_.Put(table.release());
 }
 
-bool T_TextIndex::TakeSmallest(KeptTables& park, size_t room, KeptTable& kept) {
-  // The smallest that fits: the whole table is cleared, so a larger one costs its room again.
-  return park.TakeBest(
-      kept, [room](const KeptTable& item) { return item.room >= room; },
-      [](const KeptTable& a, const KeptTable& b) { return a.room < b.room; });
-}
-
-std::unique_ptr<T_TextIndex::Entry[]> T_TextIndex::TakeKept(size_t room, size_t* keptRoom) {
-  KeptTable kept{};
-  if (!TakeSmallest(kept_, room, kept)) return nullptr;
-  *keptRoom = kept.room;
-  return std::unique_ptr<Entry[]>(kept.table);
+std::unique_ptr<T_TextIndex::Entry[]> T_TextIndex::TakeKept(size_t room) {
+  Entry* kept = nullptr;
+  if (room > kFirstRoom || !kept_.Take(kept)) return nullptr;
+  return std::unique_ptr<Entry[]>(kept);
 }
 
 void T_TextIndex::Clear() {
@@ -55,9 +47,12 @@ bool T_TextIndex::Reserve(size_t n) {
 }
 
 bool T_TextIndex::Rehash(size_t room) {
-  // A first table may be one an index of an earlier page left; it may be larger than asked for.
+  // A first table has at least kFirstRoom entries, and may be one an index of an earlier page left.
   std::unique_ptr<Entry[]> grown;
-  if (room_ == 0) grown = TakeKept(room, &room);
+  if (room_ == 0) {
+    if (room < kFirstRoom) room = kFirstRoom;
+    grown = TakeKept(room);
+  }
   if (!grown) grown.reset(new (std::nothrow) Entry[room]);
   if (!grown) return false;
   // The room is cleared at once, not entry by entry.
@@ -103,7 +98,10 @@ bool T_TextIndex::Insert(uint32_t hash, int32_t slot) {
     }
   }
   // Too full for one more: grow (or only sweep out the erased entries when they are the many).
-  const size_t room = room_ == 0 ? kFirstRoom : (2 * (live_ + 1) <= room_ / 2 ? room_ : 2 * room_);
+  // An index past kQuadrupleFrom entries is a large page's: it grows by four, which spares it
+  // half of the rebuilds (each walks the whole old table and clears the new one).
+  const size_t grown = room_ >= kQuadrupleFrom ? 4 * room_ : 2 * room_;
+  const size_t room = room_ == 0 ? kFirstRoom : (2 * (live_ + 1) <= room_ / 2 ? room_ : grown);
   if (!Rehash(room)) return false;
   size_t at = hash & Mask();
   while (table_[at].slot != 0) at = (at + 1) & Mask();

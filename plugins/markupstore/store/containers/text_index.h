@@ -141,29 +141,23 @@ class T_TextIndex {
     int32_t slot;
   };
   static constexpr int32_t kErased = -1;
-  static constexpr size_t kFirstRoom = 64;
+  static constexpr size_t kFirstRoom = 128;
   static constexpr size_t kKeptRoom = 4096;
+  static constexpr size_t kQuadrupleFrom = 512;
 
   // Rebuilds the table with room (a power of two) for the live entries; false when refused.
   bool Rehash(size_t room);
   // Every page makes a few string vectors, each with its own index, and frees them with the page:
-  // a first table would be taken from the heap and given back once per vector and page. A table
-  // of an index that goes is kept for the thread's next first table instead, when it is small
-  // (memory stays bounded: a few tables of at most kParkRoom entries a thread).
+  // a first table would be taken from the heap and given back once per vector and page. A first
+  // table of an index that goes is kept for the thread's next first table instead (memory stays
+  // bounded: a few tables of kFirstRoom entries a thread). Every first table has that room, so
+  // that any kept one serves and the last kept is taken without a choice.
   static void Keep(std::unique_ptr<Entry[]> table, size_t room);
-  // A kept table of at least room entries (its own room in *kept), or null; its entries are not
-  // cleared.
-  static std::unique_ptr<Entry[]> TakeKept(size_t room, size_t* kept);
-  static constexpr size_t kParkRoom = 128;
-  struct KeptTable {
-    Entry* table;
-    size_t room;
-  };
-  static void ReleaseKept(KeptTable kept) { delete[] kept.table; }
-  using KeptTables = T_ThreadKeep<KeptTable, 4, &ReleaseKept>;
-  // TakeKept's choice, on the thread's park looked up once by the caller: in line, the park's
-  // address was looked up again for every kept table compared.
-  [[gnu::noinline]] static bool TakeSmallest(KeptTables& park, size_t room, KeptTable& kept);
+  // A kept table for a first table of room entries (kFirstRoom at most), or null; its entries
+  // are not cleared.
+  static std::unique_ptr<Entry[]> TakeKept(size_t room);
+  static void ReleaseKept(Entry* table) { delete[] table; }
+  using KeptTables = T_ThreadKeep<Entry*, 4, &ReleaseKept>;
   static thread_local KeptTables kept_;
   size_t Mask() const { return room_ - 1; }
 

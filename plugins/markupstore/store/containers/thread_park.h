@@ -30,18 +30,6 @@ class T_ThreadKeep {
     item = items_[--count_];
     return true;
   }
-  // The kept item that better(a, b) prefers among those fits(item) accepts; false when none fits.
-  template <typename Fits, typename Better>
-  bool TakeBest(Item& item, Fits fits, Better better) {
-    std::size_t best = count_;
-    for (std::size_t i = 0; i < count_; ++i) {
-      if (fits(items_[i]) && (best == count_ || better(items_[i], items_[best]))) best = i;
-    }
-    if (best == count_) return false;
-    item = items_[best];
-    items_[best] = items_[--count_];
-    return true;
-  }
   // Keeps the item when there is place, else releases it.
   void Put(Item item) {
     if (count_ >= N || closed_) {
