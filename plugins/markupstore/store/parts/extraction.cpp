@@ -44,9 +44,6 @@ constexpr int32_t kMaxArgumentPosition = 255;
 // page whose tags stand on one line holds no copy of the whole line.
 constexpr int32_t kRowWindow = 1024;
 
-// Room for the tags whose attributes rule 2 reads, taken with the first of a walk.
-constexpr size_t kAttributeCellsAhead = 8;
-
 // Tag states carried from row to row.
 constexpr int32_t kStateNone = -1;
 
@@ -908,11 +905,10 @@ bool T_HtmlLevelBuilder::ReadRowCells(int32_t row) {
       } else if (type == parser_sym_ns::RowStartTag || type == parser_sym_ns::RowEmptyTag) {
         const int32_t kind = FactsOf(cell.record.name).kind;
         if (HasAttributeTexts(kind)) {
-          if (attributeCells_.capacity() == 0) attributeCells_.reserve(kAttributeCellsAhead);
-          attributeCells_.push_back(T_AttributeCell{column, kind, cell.record});
+          attributeCells_.push_back(T_AttributeCell{column, kind, cell.record.attributes, cell.record.id});
         }
       } else if (IsServerOrContentCell(type)) {
-        serverCells_.emplace_back(column, window[i]);
+        serverCells_.push_back(T_ServerCell{column, window[i]});
       }
     }
   }
@@ -973,13 +969,12 @@ bool T_HtmlLevelBuilder::ReadNotedCells(const int32_t* cells, const uint16_t* no
     }
     if ((note & kCellAttributes) != 0 ||
         ((note & kCellWapAttributes) != 0 && kind_ == parser_sym_ns::DATABASE_WAP)) {
-      T_AttributeCell cell{column, KindOfFacts(static_cast<uint8_t>(note >> kCellFactsShift)), T_MarkupRef()};
-      if (!ReadCell(level, cells[column], cell.record)) return false;
-      // A page's rows hold a few such tags each: room for them is taken once, not grown twice.
-      if (attributeCells_.capacity() == 0) attributeCells_.reserve(kAttributeCellsAhead);
-      attributeCells_.push_back(cell);
+      T_MarkupRef record;
+      if (!ReadCell(level, cells[column], record)) return false;
+      attributeCells_.push_back(T_AttributeCell{column, KindOfFacts(static_cast<uint8_t>(note >> kCellFactsShift)),
+                                                record.attributes, record.id});
     } else if ((note & kCellServer) != 0) {
-      serverCells_.emplace_back(column, cells[column]);
+      serverCells_.push_back(T_ServerCell{column, cells[column]});
     }
   }
   return true;
@@ -1111,38 +1106,41 @@ bool T_HtmlLevelBuilder::TagRule(int32_t row, int32_t tagType, const T_TagFacts&
 
 bool T_HtmlLevelBuilder::RowAttributes(int32_t row) {
   // The cells before the first one that cannot be read have their records; that one ends the walk.
-  for (const T_AttributeCell& cell : attributeCells_) {
+  for (size_t i = 0; i < attributeCells_.size(); ++i) {
+    const T_AttributeCell cell = attributeCells_[i];
     if (firstUnreadable_ >= 0 && cell.column > firstUnreadable_) break;
-    if (!CellAttributes(row, cell.kind, cell.record)) return false;
+    if (!CellAttributes(row, cell)) return false;
   }
   return firstUnreadable_ < 0;
 }
 
-bool T_HtmlLevelBuilder::CellAttributes(int32_t row, int32_t tagKind, const T_MarkupRef& record) {
+bool T_HtmlLevelBuilder::CellAttributes(int32_t row, const T_AttributeCell& cell) {
   T_FoundArguments found;
-  switch (tagKind) {
+  const int32_t list = cell.attributes;
+  const int32_t id = cell.id;
+  switch (cell.kind) {
     case parser_sym_ns::TAG_KIND_A:
     case parser_sym_ns::TAG_KIND_TABLE:
     case parser_sym_ns::TAG_KIND_SELECT:
-      FindArguments(record, 1u << kArgTitle, found);
-      return AttributeText(row, record, found, kArgTitle, PART_CODE_ALTERNATE);
+      FindArguments(list, 1u << kArgTitle, found);
+      return AttributeText(row, id, found, kArgTitle, PART_CODE_ALTERNATE);
     case parser_sym_ns::TAG_KIND_IMG:
-      FindArguments(record, 1u << kArgAlt, found);
-      return AttributeText(row, record, found, kArgAlt, PART_CODE_ALTERNATE);
+      FindArguments(list, 1u << kArgAlt, found);
+      return AttributeText(row, id, found, kArgAlt, PART_CODE_ALTERNATE);
     case parser_sym_ns::TAG_KIND_INPUT:
       // The list is read once for the type and the two texts a text input has.
-      FindArguments(record, (1u << kArgType) | (1u << kArgValue) | (1u << kArgTitle), found);
+      FindArguments(list, (1u << kArgType) | (1u << kArgValue) | (1u << kArgTitle), found);
       if (!IsTextInput(found)) return true;
-      return AttributeText(row, record, found, kArgValue, PART_CODE_SELECTABLE) &&
-             AttributeText(row, record, found, kArgTitle, PART_CODE_ALTERNATE);
+      return AttributeText(row, id, found, kArgValue, PART_CODE_SELECTABLE) &&
+             AttributeText(row, id, found, kArgTitle, PART_CODE_ALTERNATE);
     case parser_sym_ns::TAG_KIND_CARD:
       if (kind_ != parser_sym_ns::DATABASE_WAP) return true;
-      FindArguments(record, 1u << kArgTitle, found);
-      return AttributeText(row, record, found, kArgTitle, PART_CODE_ALTERNATE);
+      FindArguments(list, 1u << kArgTitle, found);
+      return AttributeText(row, id, found, kArgTitle, PART_CODE_ALTERNATE);
     case parser_sym_ns::TAG_KIND_DO:
       if (kind_ != parser_sym_ns::DATABASE_WAP) return true;
-      FindArguments(record, 1u << kArgLabel, found);
-      return AttributeText(row, record, found, kArgLabel, PART_CODE_ALTERNATE);
+      FindArguments(list, 1u << kArgLabel, found);
+      return AttributeText(row, id, found, kArgLabel, PART_CODE_ALTERNATE);
     default:
       return true;
   }
@@ -1196,17 +1194,17 @@ int32_t T_HtmlLevelBuilder::AskedArgumentName(const char* chars) {
   return kArgNames;
 }
 
-void T_HtmlLevelBuilder::FindArguments(const T_MarkupRef& cell, uint32_t asked, T_FoundArguments& found) {
+void T_HtmlLevelBuilder::FindArguments(int32_t list, uint32_t asked, T_FoundArguments& found) {
   for (int32_t& position : found.position) position = -1;
   T_HtmlLevel* level = matrix_->Level();
-  if (cell.attributes == 0) return;
+  if (list == 0) return;
   parser_sym_ns::T_SymHandleTable& lists = level->AttributeLists();
   // The list's elements in one reading; when that fails, each is read on its own.
   constexpr int32_t kOnStack = 16;
   int32_t onStack[kOnStack];
   int32_t kept = -1;
   const int32_t length =
-      cell.attributes >= 1 ? lists.Lists().ReadInlineRow(cell.attributes - 1, onStack, kOnStack, kept) : -1;
+      list >= 1 ? lists.Lists().ReadInlineRow(list - 1, onStack, kOnStack, kept) : -1;
   if (length <= 0) return;
   std::vector<int32_t> onHeap;
   int32_t* elements = onStack;
@@ -1216,12 +1214,12 @@ void T_HtmlLevelBuilder::FindArguments(const T_MarkupRef& cell, uint32_t asked, 
       onHeap.resize(static_cast<size_t>(length));
       elements = onHeap.data();
     }
-    all = lists.GetValues(cell.attributes, 0, elements, length);
+    all = lists.GetValues(list, 0, elements, length);
   }
   uint32_t missing = asked;
   for (int32_t position = 0; position < length && missing != 0; ++position) {
     int32_t index = all ? elements[position] : 0;
-    if (!all && !lists.GetValues(cell.attributes, position, &index, 1)) continue;
+    if (!all && !lists.GetValues(list, position, &index, 1)) continue;
     T_AttributeRef argument(level, index);
     if (argument.index == 0) continue;
     const int32_t which = ArgumentNameOf(argument.name);
@@ -1239,20 +1237,21 @@ bool T_HtmlLevelBuilder::IsTextInput(const T_FoundArguments& found) {
   return IsWordNoCase(type, "submit") || IsWordNoCase(type, "reset") || IsWordNoCase(type, "text");
 }
 
-bool T_HtmlLevelBuilder::AttributeText(int32_t row, const T_MarkupRef& cell, const T_FoundArguments& found,
+bool T_HtmlLevelBuilder::AttributeText(int32_t row, int32_t cellId, const T_FoundArguments& found,
                                        T_ArgumentName name, int32_t code) {
   const int32_t position = found.position[name];
   if (position < 0 || position > kMaxArgumentPosition) return true;
   if (parser_sym_ns::AttributeTypeOf(found.type[name]) != parser_sym_ns::AttrEncoded) return true;
   if (matrix_->Level()->Texts().StringSize(found.value[name]) < 1) return true;
-  return AddRecord(row, code, position, cell.id);
+  return AddRecord(row, code, position, cellId);
 }
 
 // ---- rule 3: marked sections ----
 
 bool T_HtmlLevelBuilder::RowMarkedSections(int32_t row) {
   T_HtmlLevel* level = matrix_->Level();
-  for (const auto& [column, index] : serverCells_) {
+  for (size_t i = 0; i < serverCells_.size(); ++i) {
+    const auto [column, index] = serverCells_[i];
     if (firstUnreadable_ >= 0 && column > firstUnreadable_) break;
     // Read again: a split of an earlier cell of this row may have changed this very record.
     T_MarkupRef record;
