@@ -141,19 +141,22 @@ constexpr uint16_t AttributeNote(int32_t tagKind) {
 }
 
 // The note bits of a tag by its row type (1 to 3) and its name's facts, as the cut looks them up
-// per tag (index: type << 7 | facts): the row type, the facts and, for a start or empty tag,
-// whether rule 2 reads its attributes (AttributeNote of the facts' kind).
+// per tag (index: type << 7 | facts): the bit of a cell that could be read, the row type, the
+// facts and, for a start or empty tag, whether rule 2 reads its attributes (AttributeNote of the
+// facts' kind); above the note, whether the tag breaks the run of text (a tag the table knows
+// and does not mark inline).
 constexpr int kTagNoteTypeShift = 7;
 static_assert((kFactsMet | kFactsKnown | kFactsInline | kFactsKindMask) < (1 << kTagNoteTypeShift),
               "the facts fit below the row type");
-constexpr std::array<uint16_t, 4 << kTagNoteTypeShift> kTagNoteOf = [] {
-  std::array<uint16_t, 4 << kTagNoteTypeShift> notes{};
+constexpr uint32_t kTagBreaks = uint32_t{1} << 16;
+constexpr std::array<uint32_t, 4 << kTagNoteTypeShift> kTagNoteOf = [] {
+  std::array<uint32_t, 4 << kTagNoteTypeShift> notes{};
   for (size_t at = 0; at < notes.size(); ++at) {
     const int32_t type = static_cast<int32_t>(at >> kTagNoteTypeShift);
     const uint8_t facts = static_cast<uint8_t>(at & ((1u << kTagNoteTypeShift) - 1));
-    uint16_t note = static_cast<uint16_t>((type << kCellTagShift) | (facts << kCellFactsShift));
+    uint16_t note = static_cast<uint16_t>(kCellReadable | (type << kCellTagShift) | (facts << kCellFactsShift));
     if (type != parser_sym_ns::RowEndTag) note |= AttributeNote(KindOfFacts(facts & kFactsKindMask));
-    notes[at] = note;
+    notes[at] = note | ((facts & (kFactsKnown | kFactsInline)) == kFactsKnown ? kTagBreaks : 0);
   }
   return notes;
 }();
@@ -423,25 +426,26 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
   if (level != nullptr) holds->Add(&level->Markups().records);
   // Rows kept for a walk carry notes of their cells and tag names (T_LogicRows).
   constexpr bool noting = kNoting;
-  // The facts of the tag names by name index up to the name slots; an index past them (a damaged
-  // page may name any) is kept apart. 0: not asked yet.
+  // The facts of the tag names by name index, 0 for a name not asked yet: of the slots up to the
+  // last index on the stack in a room on the stack (a page names a few hundred slots at most as a
+  // rule), found there without a pointer to the room; of the later slots in a vector; of an index
+  // past the slots (a damaged page may name any) in a map.
   const int32_t slots = level != nullptr ? level->Names().SlotCount() : 0;
-  // A page names a few hundred slots at most as a rule: their facts are kept on the stack.
   constexpr size_t kFactsOnStack = 1024;
+  const uint32_t lastOnStack = std::min(static_cast<uint32_t>(slots), static_cast<uint32_t>(kFactsOnStack - 1));
   uint8_t factsOnStack[kFactsOnStack];
+  std::memset(factsOnStack, 0, static_cast<size_t>(lastOnStack) + 1);
   std::vector<uint8_t> factsOnHeap;
-  uint8_t* nameFacts = factsOnStack;
-  if (static_cast<size_t>(slots) + 1 <= kFactsOnStack) {
-    std::memset(factsOnStack, 0, static_cast<size_t>(slots) + 1);
-  } else {
-    factsOnHeap.assign(static_cast<size_t>(slots) + 1, 0);
-    nameFacts = factsOnHeap.data();
-  }
+  if (static_cast<size_t>(slots) >= kFactsOnStack) factsOnHeap.assign(static_cast<size_t>(slots) + 1 - kFactsOnStack, 0);
   T_TagFactsCache* known = noting ? &T_TagFactsCache::OfThread() : nullptr;
   std::unordered_map<int32_t, uint8_t> strayFacts;
   auto askFacts = [&](int32_t name) {
+    const bool onStack = static_cast<uint32_t>(name) <= lastOnStack;
     const bool inSlots = name >= 0 && name <= slots;
-    if (!inSlots) {
+    if (!onStack && inSlots) {
+      const uint8_t facts = factsOnHeap[static_cast<size_t>(name) - kFactsOnStack];
+      if (facts != 0) return facts;
+    } else if (!onStack) {
       auto found = strayFacts.find(name);
       if (found != strayFacts.end()) return found->second;
     }
@@ -452,18 +456,19 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
     const char* parsed = names != nullptr ? names->Text(name) : nullptr;
     const uint8_t facts = parsed != nullptr ? factsOfChars(parsed)
                                             : factsOfChars(level->Names().GetString(name, nullptr).text());
-    if (inSlots) {
-      nameFacts[static_cast<size_t>(name)] = facts;
+    if (onStack) {
+      factsOnStack[static_cast<size_t>(name)] = facts;
+    } else if (inSlots) {
+      factsOnHeap[static_cast<size_t>(name) - kFactsOnStack] = facts;
     } else {
       strayFacts.emplace(name, facts);
     }
     return facts;
   };
-  // Asked for every tag: the names known already are answered in line (slots is not negative, so
-  // one unsigned compare tells an index in the slots).
+  // Asked for every tag: the names known already of the slots on the stack are answered in line.
   auto factsOf = [&](int32_t name) {
-    if (static_cast<uint32_t>(name) <= static_cast<uint32_t>(slots)) {
-      const uint8_t facts = nameFacts[static_cast<size_t>(name)];
+    if (static_cast<uint32_t>(name) <= lastOnStack) {
+      const uint8_t facts = factsOnStack[static_cast<size_t>(name)];
       if (facts != 0) return facts;
     }
     return askFacts(name);
@@ -595,9 +600,9 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
           if (table == nullptr && !noting) {
             breaks = false;
           } else {
-            const uint8_t facts = factsOf(record[2]);
-            breaks = (facts & (kFactsKnown | kFactsInline)) == kFactsKnown;
-            note |= kTagNoteOf[static_cast<size_t>((type << kTagNoteTypeShift) | facts)];
+            const uint32_t tag = kTagNoteOf[static_cast<size_t>((type << kTagNoteTypeShift) | factsOf(record[2]))];
+            breaks = (tag & kTagBreaks) != 0;
+            note = static_cast<uint16_t>(tag);
           }
         } else if (IsServerOrContentCell(type)) {
           note |= kCellServer;
