@@ -806,6 +806,33 @@ bool T_HtmlLevelBuilder::Walk(T_PartTable* table, T_SymMatrix* matrix, int32_t k
     }
     return after;
   }();
+  // What the walk of the noted one-cell rows does with a row by its cell's whole note: a state to
+  // carry on (kStateNone or a state kind, set by a tag), the state kept (an inline tag, a text
+  // without words, a cell that is neither text nor tag), a text record, or a stop where the row
+  // is left to the walk of all rows (a cell that cannot be read, a server cell, a tag whose
+  // attributes rule 2 reads, a text the parse did not note). The WML attribute bit stops here; a
+  // page of another kind looks its notes up without it.
+  constexpr int8_t kStepKeep = kStateKept;
+  constexpr int8_t kStepText = -3;
+  constexpr int8_t kStepStop = -4;
+  static_assert(kStateNone == -1 && kStepKeep < kStateNone, "a state is any step from kStateNone on");
+  static constexpr std::array<int8_t, size_t{0xFFFF} + 1> kOneCellStep = [] {
+    std::array<int8_t, size_t{0xFFFF} + 1> steps{};
+    constexpr uint16_t kAsked = kCellReadable | kCellServer | kCellAttributes | kCellWapAttributes;
+    for (size_t at = 0; at < steps.size(); ++at) {
+      const uint16_t note = static_cast<uint16_t>(at);
+      if ((note & kAsked) != kCellReadable) {
+        steps[at] = kStepStop;
+      } else if ((note & kCellTagMask) != 0) {
+        steps[at] = kStateAfterTag[note >> kCellTagShift];
+      } else if ((note & kCellText) == 0 || (note & kCellNoWords) != 0) {
+        steps[at] = kStepKeep;
+      } else {
+        steps[at] = (note & kCellWords) != 0 ? kStepText : kStepStop;
+      }
+    }
+    return steps;
+  }();
   const int32_t rows = matrix->RowCount();
   T_HtmlLevelBuilder builder(table, matrix, kind, names, stored);
   // Rows and records are written during the walk only through the matrix and its level.
@@ -824,21 +851,18 @@ bool T_HtmlLevelBuilder::Walk(T_PartTable* table, T_SymMatrix* matrix, int32_t k
       // note, a longer row) is left to the walk below.
       const int32_t* lengths = stored->lengths.data();
       const uint16_t* notes = builder.notes_;
-      const uint16_t whole = kCellServer | kCellAttributes |
-                             (kind == parser_sym_ns::DATABASE_WAP ? kCellWapAttributes : uint16_t{0});
+      const uint16_t kindMask =
+          kind == parser_sym_ns::DATABASE_WAP ? uint16_t{0xFFFF} : static_cast<uint16_t>(~kCellWapAttributes);
       size_t next = builder.nextCell_;
       int32_t state = builder.state_;
       for (; row < rows && lengths[row] == 1; ++row, ++next) {
-        const uint16_t note = notes[next];
-        if ((note & (kCellReadable | whole)) != kCellReadable) break;
-        if ((note & kCellTagMask) != 0) {
-          // The state after a tag follows from its note's row type and facts alone (TagState).
-          const int8_t after = kStateAfterTag[note >> kCellTagShift];
-          if (after != kStateKept) state = after;
+        const int8_t step = kOneCellStep[notes[next] & kindMask];
+        if (step >= kStateNone) {
+          state = step;
           continue;
         }
-        if ((note & kCellText) == 0 || (note & kCellNoWords) != 0) continue;
-        if ((note & kCellWords) == 0) break;
+        if (step == kStepKeep) continue;
+        if (step == kStepStop) break;
         builder.state_ = state;
         walked = builder.TextRecord(row);
         state = builder.state_;

@@ -482,6 +482,8 @@ const PageCase kPages[] = {
      {"2:Body", "2:Box"}},
     {"InlineMarkupInsideAHeadingIsPlainText", 0, "<h1><b>Bold</b> head</h1><p>x</p>",
      {"2:<b>Bold</b> head", "2:x"}},
+    // An inline tag in a row of its own (a server block ends its run) keeps the heading's state.
+    {"InlineTagAloneKeepsTheState", 1, "<h1><b><?php $x = 1; ?>Head</h1><p>x</p>", {"4:Head", "2:x"}},
     {"UnknownTagFirst", 0, "<p><custom>Hi there</custom></p>", {"2:<custom>Hi there</custom>"}},
     {"InlineRowWithImageAlt", 0, "<p>See <img src=\"a.png\" alt=\"Logo\"> here</p>",
      {"2:See <img> here", "8@1:Logo"}},
