@@ -756,13 +756,19 @@ inline void T_HtmlLevelBuilder::TagState(int32_t tagType, int32_t tagKind, bool 
 }
 
 T_HtmlLevelBuilder::T_TagFacts T_HtmlLevelBuilder::NotedFacts(uint16_t note) {
-  const uint8_t facts = static_cast<uint8_t>(note >> kCellFactsShift);
-  T_TagFacts noted;
-  noted.kind = KindOfFacts(facts);
-  noted.known = (facts & kFactsKnown) != 0;
-  noted.inlined = (facts & kFactsInline) != 0;
-  noted.read = true;
-  return noted;
+  // By the facts' seven bits, made at compile time: the row's first tag takes them with one copy.
+  static constexpr std::array<T_TagFacts, size_t{1} << (16 - kCellFactsShift)> kNoted = [] {
+    std::array<T_TagFacts, size_t{1} << (16 - kCellFactsShift)> noted{};
+    for (size_t at = 0; at < noted.size(); ++at) {
+      const uint8_t facts = static_cast<uint8_t>(at);
+      noted[at].kind = KindOfFacts(facts);
+      noted[at].known = (facts & kFactsKnown) != 0;
+      noted[at].inlined = (facts & kFactsInline) != 0;
+      noted[at].read = true;
+    }
+    return noted;
+  }();
+  return kNoted[static_cast<size_t>(note >> kCellFactsShift)];
 }
 
 bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, int32_t kind) {
