@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -816,15 +817,15 @@ bool T_HtmlLevelBuilder::Walk(T_PartTable* table, T_SymMatrix* matrix, int32_t k
   // carry on (kStateNone or a state kind, set by a tag), the state kept (an inline tag, a text
   // without words, a cell that is neither text nor tag), a text record, or a stop where the row
   // is left to the walk of all rows (a cell that cannot be read, a server cell, a tag whose
-  // attributes rule 2 reads, a text the parse did not note). The WML attribute bit stops here; a
-  // page of another kind looks its notes up without it.
+  // attributes rule 2 reads, a text the parse did not note). The WML attribute bit asks nothing
+  // here: the walk of a WML page stops on it before the look-up.
   constexpr int8_t kStepKeep = kStateKept;
   constexpr int8_t kStepText = -3;
   constexpr int8_t kStepStop = -4;
   static_assert(kStateNone == -1 && kStepKeep < kStateNone, "a state is any step from kStateNone on");
   static constexpr std::array<int8_t, size_t{0xFFFF} + 1> kOneCellStep = [] {
     std::array<int8_t, size_t{0xFFFF} + 1> steps{};
-    constexpr uint16_t kAsked = kCellReadable | kCellServer | kCellAttributes | kCellWapAttributes;
+    constexpr uint16_t kAsked = kCellReadable | kCellServer | kCellAttributes;
     for (size_t at = 0; at < steps.size(); ++at) {
       const uint16_t note = static_cast<uint16_t>(at);
       if ((note & kAsked) != kCellReadable) {
@@ -857,22 +858,33 @@ bool T_HtmlLevelBuilder::Walk(T_PartTable* table, T_SymMatrix* matrix, int32_t k
       // note, a longer row) is left to the walk below.
       const int32_t* lengths = stored->lengths.data();
       const uint16_t* notes = builder.notes_;
-      const uint16_t kindMask =
-          kind == parser_sym_ns::DATABASE_WAP ? uint16_t{0xFFFF} : static_cast<uint16_t>(~kCellWapAttributes);
       size_t next = builder.nextCell_;
       int32_t state = builder.state_;
-      for (; row < rows && lengths[row] == 1; ++row, ++next) {
-        const int8_t step = kOneCellStep[notes[next] & kindMask];
-        if (step >= kStateNone) {
-          state = step;
-          continue;
+      // Made apart for WML pages, so that the pages of every other kind look their notes up as
+      // they are.
+      auto oneCellRows = [&](auto wml) {
+        for (; row < rows && lengths[row] == 1; ++row, ++next) {
+          const uint16_t note = notes[next];
+          if constexpr (decltype(wml)::value) {
+            if ((note & kCellWapAttributes) != 0) break;
+          }
+          const int8_t step = kOneCellStep[note];
+          if (step >= kStateNone) {
+            state = step;
+            continue;
+          }
+          if (step == kStepKeep) continue;
+          if (step == kStepStop) break;
+          builder.state_ = state;
+          walked = builder.TextRecord(row);
+          state = builder.state_;
+          if (!walked) break;
         }
-        if (step == kStepKeep) continue;
-        if (step == kStepStop) break;
-        builder.state_ = state;
-        walked = builder.TextRecord(row);
-        state = builder.state_;
-        if (!walked) break;
+      };
+      if (kind == parser_sym_ns::DATABASE_WAP) {
+        oneCellRows(std::true_type{});
+      } else {
+        oneCellRows(std::false_type{});
       }
       builder.nextCell_ = next;
       builder.state_ = state;
