@@ -229,7 +229,9 @@ class T_HtmlLevelBuilder {
   bool ReadRowCells(int32_t row);
   // ReadRowCells from the cut's notes of the row's cells: only the records the rules look into are
   // read. False when one of them cannot be read (the row is then read as ReadRowCells reads it).
-  bool ReadNotedCells(const int32_t* cells, const uint16_t* notes, int32_t length);
+  // In the walk's loop, its one caller (extraction.cpp): a call per longer row saved and restored
+  // registers the loop keeps anyway.
+  [[gnu::always_inline]] inline bool ReadNotedCells(const int32_t* cells, const uint16_t* notes, int32_t length);
   // The facts of a tag's name as the cut noted them with the cell.
   static T_TagFacts NotedFacts(uint16_t note);
   // Forgets what ReadRowCells kept of the row before.
