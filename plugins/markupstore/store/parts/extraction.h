@@ -266,7 +266,8 @@ class T_HtmlLevelBuilder {
   // a state kind sets it, any other tag ends it.
   void TagState(int32_t tagType, int32_t tagKind, bool inlined);
   // The tag rule for a row whose first cell is the tag; records only when withRecords is set.
-  bool TagRule(int32_t row, int32_t tagType, const T_TagFacts& facts, bool withRecords);
+  // (In RowText, its one caller: out of line, its call cost more than its body.)
+  [[gnu::always_inline]] inline bool TagRule(int32_t row, int32_t tagType, const T_TagFacts& facts, bool withRecords);
   // The argument names rule 2 asks about (bits of the asked set), and the first argument of each
   // in one cell's list.
   enum T_ArgumentName : int32_t { kArgTitle, kArgAlt, kArgValue, kArgType, kArgLabel, kArgNames };
