@@ -258,7 +258,8 @@ class T_HtmlLevelBuilder {
   bool RowMarkedSections(int32_t row);
   // The record of a row whose first cell is text with words; a title, heading or option before it
   // gives the code and ends there.
-  bool TextRecord(int32_t row);
+  // (In its callers, as AddRecord: a part's record is a few stores, its call cost more.)
+  [[gnu::always_inline]] inline bool TextRecord(int32_t row);
   // Whether a tag of the kind opens an element whose text the next text row takes (title,
   // heading, a, option).
   static constexpr bool IsStateKind(int32_t tagKind);
@@ -304,8 +305,9 @@ class T_HtmlLevelBuilder {
   // Splits the cell's raw text at its marked sections and adds the records of its strings.
   bool SplitCell(int32_t row, parser_sym_ns::T_MarkupRef& cell);
   // Adds one text-part record to the waiting run (stored when the run is full); false when the
-  // run could not be stored.
-  bool AddRecord(int32_t row, int32_t code, int32_t argument, int32_t cellId);
+  // run could not be stored. In its callers: the record is a few stores, out of line its call cost
+  // more; the store of a full run stays a call.
+  [[gnu::always_inline]] inline bool AddRecord(int32_t row, int32_t code, int32_t argument, int32_t cellId);
   // Stores the waiting run as parts in one go; false when not all of it could be stored (the
   // parts stored are the first of the run, in order).
   bool StoreWaitingRecords();
