@@ -240,7 +240,8 @@ class T_HtmlLevelBuilder {
   bool HasAttributeTexts(int32_t tagKind) const;
   // Rule 2 on one start or empty tag; false ends the walk.
   struct T_AttributeCell;
-  bool CellAttributes(int32_t row, const T_AttributeCell& cell);
+  // (In RowAttributes, its one caller: out of line, its call cost more than its own work.)
+  [[gnu::always_inline]] inline bool CellAttributes(int32_t row, const T_AttributeCell& cell);
   // The facts of the tag name under a name index, read once per walk. Asked for every tag of the
   // page: the facts known already are answered in line.
   const T_TagFacts& FactsOf(int32_t name) {
