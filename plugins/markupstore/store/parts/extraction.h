@@ -255,7 +255,8 @@ class T_HtmlLevelBuilder {
   // The three row rules, in the order they run on the row ReadRowCells read; false ends the walk.
   // (RowText in the walk's loop, its one caller: a call per longer row cost more than its body.)
   [[gnu::always_inline]] inline bool RowText(int32_t row);
-  bool RowAttributes(int32_t row);
+  // (RowAttributes in the walk's loop too, its one caller.)
+  [[gnu::always_inline]] inline bool RowAttributes(int32_t row);
   bool RowMarkedSections(int32_t row);
   // The record of a row whose first cell is text with words; a title, heading or option before it
   // gives the code and ends there.
