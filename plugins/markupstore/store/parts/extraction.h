@@ -299,10 +299,11 @@ class T_HtmlLevelBuilder {
   // Which asked name the text is (kArgNames: none of them, also for null).
   static int32_t AskedArgumentName(const char* chars);
   // Whether an input's "type" is submit, reset or text.
-  bool IsTextInput(const T_FoundArguments& found);
+  // (IsTextInput and AttributeText in rule 2 of a tag, their one caller: calls cost more than their work.)
+  [[gnu::always_inline]] inline bool IsTextInput(const T_FoundArguments& found);
   // A record for the argument found for the name, when it is a name-with-value argument with a
   // non-empty value; false only when the record cannot be appended.
-  bool AttributeText(int32_t row, int32_t cellId, const T_FoundArguments& found,
+  [[gnu::always_inline]] inline bool AttributeText(int32_t row, int32_t cellId, const T_FoundArguments& found,
                      T_ArgumentName name, int32_t code);
   // Splits the cell's raw text at its marked sections and adds the records of its strings.
   bool SplitCell(int32_t row, parser_sym_ns::T_MarkupRef& cell);
