@@ -437,7 +437,9 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
   uint8_t factsOnStack[kFactsOnStack];
   std::memset(factsOnStack, 0, static_cast<size_t>(lastOnStack) + 1);
   std::vector<uint8_t> factsOnHeap;
-  if (static_cast<size_t>(slots) >= kFactsOnStack) factsOnHeap.assign(static_cast<size_t>(slots) + 1 - kFactsOnStack, 0);
+  if (static_cast<size_t>(slots) >= kFactsOnStack) {
+    factsOnHeap.assign(static_cast<size_t>(slots) + 1 - kFactsOnStack, 0);
+  }
   T_TagFactsCache* known = noting ? &T_TagFactsCache::OfThread() : nullptr;
   std::unordered_map<int32_t, uint8_t> strayFacts;
   auto askFacts = [&](int32_t name) {

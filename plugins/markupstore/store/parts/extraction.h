@@ -304,7 +304,7 @@ class T_HtmlLevelBuilder {
   // A record for the argument found for the name, when it is a name-with-value argument with a
   // non-empty value; false only when the record cannot be appended.
   [[gnu::always_inline]] inline bool AttributeText(int32_t row, int32_t cellId, const T_FoundArguments& found,
-                     T_ArgumentName name, int32_t code);
+                                                   T_ArgumentName name, int32_t code);
   // Splits the cell's raw text at its marked sections and adds the records of its strings.
   bool SplitCell(int32_t row, parser_sym_ns::T_MarkupRef& cell);
   // Adds one text-part record to the waiting run (stored when the run is full); false when the
