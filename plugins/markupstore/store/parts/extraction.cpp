@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -43,9 +44,6 @@ constexpr int32_t kMaxArgumentPosition = 255;
 // Cells of a row read and held at once: a row longer than this is read in pieces, so that a
 // page whose tags stand on one line holds no copy of the whole line.
 constexpr int32_t kRowWindow = 1024;
-
-// Room for the tags whose attributes rule 2 reads, taken with the first of a walk.
-constexpr size_t kAttributeCellsAhead = 8;
 
 // Tag states carried from row to row.
 constexpr int32_t kStateNone = -1;
@@ -144,19 +142,22 @@ constexpr uint16_t AttributeNote(int32_t tagKind) {
 }
 
 // The note bits of a tag by its row type (1 to 3) and its name's facts, as the cut looks them up
-// per tag (index: type << 7 | facts): the row type, the facts and, for a start or empty tag,
-// whether rule 2 reads its attributes (AttributeNote of the facts' kind).
+// per tag (index: type << 7 | facts): the bit of a cell that could be read, the row type, the
+// facts and, for a start or empty tag, whether rule 2 reads its attributes (AttributeNote of the
+// facts' kind); above the note, whether the tag breaks the run of text (a tag the table knows
+// and does not mark inline).
 constexpr int kTagNoteTypeShift = 7;
 static_assert((kFactsMet | kFactsKnown | kFactsInline | kFactsKindMask) < (1 << kTagNoteTypeShift),
               "the facts fit below the row type");
-constexpr std::array<uint16_t, 4 << kTagNoteTypeShift> kTagNoteOf = [] {
-  std::array<uint16_t, 4 << kTagNoteTypeShift> notes{};
+constexpr uint32_t kTagBreaks = uint32_t{1} << 16;
+constexpr std::array<uint32_t, 4 << kTagNoteTypeShift> kTagNoteOf = [] {
+  std::array<uint32_t, 4 << kTagNoteTypeShift> notes{};
   for (size_t at = 0; at < notes.size(); ++at) {
     const int32_t type = static_cast<int32_t>(at >> kTagNoteTypeShift);
     const uint8_t facts = static_cast<uint8_t>(at & ((1u << kTagNoteTypeShift) - 1));
-    uint16_t note = static_cast<uint16_t>((type << kCellTagShift) | (facts << kCellFactsShift));
+    uint16_t note = static_cast<uint16_t>(kCellReadable | (type << kCellTagShift) | (facts << kCellFactsShift));
     if (type != parser_sym_ns::RowEndTag) note |= AttributeNote(KindOfFacts(facts & kFactsKindMask));
-    notes[at] = note;
+    notes[at] = note | ((facts & (kFactsKnown | kFactsInline)) == kFactsKnown ? kTagBreaks : 0);
   }
   return notes;
 }();
@@ -426,25 +427,28 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
   if (level != nullptr) holds->Add(&level->Markups().records);
   // Rows kept for a walk carry notes of their cells and tag names (T_LogicRows).
   constexpr bool noting = kNoting;
-  // The facts of the tag names by name index up to the name slots; an index past them (a damaged
-  // page may name any) is kept apart. 0: not asked yet.
+  // The facts of the tag names by name index, 0 for a name not asked yet: of the slots up to the
+  // last index on the stack in a room on the stack (a page names a few hundred slots at most as a
+  // rule), found there without a pointer to the room; of the later slots in a vector; of an index
+  // past the slots (a damaged page may name any) in a map.
   const int32_t slots = level != nullptr ? level->Names().SlotCount() : 0;
-  // A page names a few hundred slots at most as a rule: their facts are kept on the stack.
   constexpr size_t kFactsOnStack = 1024;
+  const uint32_t lastOnStack = std::min(static_cast<uint32_t>(slots), static_cast<uint32_t>(kFactsOnStack - 1));
   uint8_t factsOnStack[kFactsOnStack];
+  std::memset(factsOnStack, 0, static_cast<size_t>(lastOnStack) + 1);
   std::vector<uint8_t> factsOnHeap;
-  uint8_t* nameFacts = factsOnStack;
-  if (static_cast<size_t>(slots) + 1 <= kFactsOnStack) {
-    std::memset(factsOnStack, 0, static_cast<size_t>(slots) + 1);
-  } else {
-    factsOnHeap.assign(static_cast<size_t>(slots) + 1, 0);
-    nameFacts = factsOnHeap.data();
+  if (static_cast<size_t>(slots) >= kFactsOnStack) {
+    factsOnHeap.assign(static_cast<size_t>(slots) + 1 - kFactsOnStack, 0);
   }
   T_TagFactsCache* known = noting ? &T_TagFactsCache::OfThread() : nullptr;
   std::unordered_map<int32_t, uint8_t> strayFacts;
   auto askFacts = [&](int32_t name) {
+    const bool onStack = static_cast<uint32_t>(name) <= lastOnStack;
     const bool inSlots = name >= 0 && name <= slots;
-    if (!inSlots) {
+    if (!onStack && inSlots) {
+      const uint8_t facts = factsOnHeap[static_cast<size_t>(name) - kFactsOnStack];
+      if (facts != 0) return facts;
+    } else if (!onStack) {
       auto found = strayFacts.find(name);
       if (found != strayFacts.end()) return found->second;
     }
@@ -455,18 +459,19 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
     const char* parsed = names != nullptr ? names->Text(name) : nullptr;
     const uint8_t facts = parsed != nullptr ? factsOfChars(parsed)
                                             : factsOfChars(level->Names().GetString(name, nullptr).text());
-    if (inSlots) {
-      nameFacts[static_cast<size_t>(name)] = facts;
+    if (onStack) {
+      factsOnStack[static_cast<size_t>(name)] = facts;
+    } else if (inSlots) {
+      factsOnHeap[static_cast<size_t>(name) - kFactsOnStack] = facts;
     } else {
       strayFacts.emplace(name, facts);
     }
     return facts;
   };
-  // Asked for every tag: the names known already are answered in line (slots is not negative, so
-  // one unsigned compare tells an index in the slots).
+  // Asked for every tag: the names known already of the slots on the stack are answered in line.
   auto factsOf = [&](int32_t name) {
-    if (static_cast<uint32_t>(name) <= static_cast<uint32_t>(slots)) {
-      const uint8_t facts = nameFacts[static_cast<size_t>(name)];
+    if (static_cast<uint32_t>(name) <= lastOnStack) {
+      const uint8_t facts = factsOnStack[static_cast<size_t>(name)];
       if (facts != 0) return facts;
     }
     return askFacts(name);
@@ -598,9 +603,9 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
           if (table == nullptr && !noting) {
             breaks = false;
           } else {
-            const uint8_t facts = factsOf(record[2]);
-            breaks = (facts & (kFactsKnown | kFactsInline)) == kFactsKnown;
-            note |= kTagNoteOf[static_cast<size_t>((type << kTagNoteTypeShift) | facts)];
+            const uint32_t tag = kTagNoteOf[static_cast<size_t>((type << kTagNoteTypeShift) | factsOf(record[2]))];
+            breaks = (tag & kTagBreaks) != 0;
+            note = static_cast<uint16_t>(tag);
           }
         } else if (IsServerOrContentCell(type)) {
           note |= kCellServer;
@@ -754,13 +759,19 @@ inline void T_HtmlLevelBuilder::TagState(int32_t tagType, int32_t tagKind, bool 
 }
 
 T_HtmlLevelBuilder::T_TagFacts T_HtmlLevelBuilder::NotedFacts(uint16_t note) {
-  const uint8_t facts = static_cast<uint8_t>(note >> kCellFactsShift);
-  T_TagFacts noted;
-  noted.kind = KindOfFacts(facts);
-  noted.known = (facts & kFactsKnown) != 0;
-  noted.inlined = (facts & kFactsInline) != 0;
-  noted.read = true;
-  return noted;
+  // By the facts' seven bits, made at compile time: the row's first tag takes them with one copy.
+  static constexpr std::array<T_TagFacts, size_t{1} << (16 - kCellFactsShift)> kNoted = [] {
+    std::array<T_TagFacts, size_t{1} << (16 - kCellFactsShift)> noted{};
+    for (size_t at = 0; at < noted.size(); ++at) {
+      const uint8_t facts = static_cast<uint8_t>(at);
+      noted[at].kind = KindOfFacts(facts);
+      noted[at].known = (facts & kFactsKnown) != 0;
+      noted[at].inlined = (facts & kFactsInline) != 0;
+      noted[at].read = true;
+    }
+    return noted;
+  }();
+  return kNoted[static_cast<size_t>(note >> kCellFactsShift)];
 }
 
 bool T_HtmlLevelBuilder::BuildRecords(T_PartTable* table, T_SymMatrix* matrix, int32_t kind) {
@@ -804,6 +815,33 @@ bool T_HtmlLevelBuilder::Walk(T_PartTable* table, T_SymMatrix* matrix, int32_t k
     }
     return after;
   }();
+  // What the walk of the noted one-cell rows does with a row by its cell's whole note: a state to
+  // carry on (kStateNone or a state kind, set by a tag), the state kept (an inline tag, a text
+  // without words, a cell that is neither text nor tag), a text record, or a stop where the row
+  // is left to the walk of all rows (a cell that cannot be read, a server cell, a tag whose
+  // attributes rule 2 reads, a text the parse did not note). The WML attribute bit asks nothing
+  // here: the walk of a WML page stops on it before the look-up.
+  constexpr int8_t kStepKeep = kStateKept;
+  constexpr int8_t kStepText = -3;
+  constexpr int8_t kStepStop = -4;
+  static_assert(kStateNone == -1 && kStepKeep < kStateNone, "a state is any step from kStateNone on");
+  static constexpr std::array<int8_t, size_t{0xFFFF} + 1> kOneCellStep = [] {
+    std::array<int8_t, size_t{0xFFFF} + 1> steps{};
+    constexpr uint16_t kAsked = kCellReadable | kCellServer | kCellAttributes;
+    for (size_t at = 0; at < steps.size(); ++at) {
+      const uint16_t note = static_cast<uint16_t>(at);
+      if ((note & kAsked) != kCellReadable) {
+        steps[at] = kStepStop;
+      } else if ((note & kCellTagMask) != 0) {
+        steps[at] = kStateAfterTag[note >> kCellTagShift];
+      } else if ((note & kCellText) == 0 || (note & kCellNoWords) != 0) {
+        steps[at] = kStepKeep;
+      } else {
+        steps[at] = (note & kCellWords) != 0 ? kStepText : kStepStop;
+      }
+    }
+    return steps;
+  }();
   const int32_t rows = matrix->RowCount();
   T_HtmlLevelBuilder builder(table, matrix, kind, names, stored);
   // Rows and records are written during the walk only through the matrix and its level.
@@ -822,25 +860,33 @@ bool T_HtmlLevelBuilder::Walk(T_PartTable* table, T_SymMatrix* matrix, int32_t k
       // note, a longer row) is left to the walk below.
       const int32_t* lengths = stored->lengths.data();
       const uint16_t* notes = builder.notes_;
-      const uint16_t whole = kCellServer | kCellAttributes |
-                             (kind == parser_sym_ns::DATABASE_WAP ? kCellWapAttributes : uint16_t{0});
       size_t next = builder.nextCell_;
       int32_t state = builder.state_;
-      for (; row < rows && lengths[row] == 1; ++row, ++next) {
-        const uint16_t note = notes[next];
-        if ((note & (kCellReadable | whole)) != kCellReadable) break;
-        if ((note & kCellTagMask) != 0) {
-          // The state after a tag follows from its note's row type and facts alone (TagState).
-          const int8_t after = kStateAfterTag[note >> kCellTagShift];
-          if (after != kStateKept) state = after;
-          continue;
+      // Made apart for WML pages, so that the pages of every other kind look their notes up as
+      // they are.
+      auto oneCellRows = [&](auto wml) {
+        for (; row < rows && lengths[row] == 1; ++row, ++next) {
+          const uint16_t note = notes[next];
+          if constexpr (decltype(wml)::value) {
+            if ((note & kCellWapAttributes) != 0) break;
+          }
+          const int8_t step = kOneCellStep[note];
+          if (step >= kStateNone) {
+            state = step;
+            continue;
+          }
+          if (step == kStepKeep) continue;
+          if (step == kStepStop) break;
+          builder.state_ = state;
+          walked = builder.TextRecord(row);
+          state = builder.state_;
+          if (!walked) break;
         }
-        if ((note & kCellText) == 0 || (note & kCellNoWords) != 0) continue;
-        if ((note & kCellWords) == 0) break;
-        builder.state_ = state;
-        walked = builder.TextRecord(row);
-        state = builder.state_;
-        if (!walked) break;
+      };
+      if (kind == parser_sym_ns::DATABASE_WAP) {
+        oneCellRows(std::true_type{});
+      } else {
+        oneCellRows(std::false_type{});
       }
       builder.nextCell_ = next;
       builder.state_ = state;
@@ -908,11 +954,10 @@ bool T_HtmlLevelBuilder::ReadRowCells(int32_t row) {
       } else if (type == parser_sym_ns::RowStartTag || type == parser_sym_ns::RowEmptyTag) {
         const int32_t kind = FactsOf(cell.record.name).kind;
         if (HasAttributeTexts(kind)) {
-          if (attributeCells_.capacity() == 0) attributeCells_.reserve(kAttributeCellsAhead);
-          attributeCells_.push_back(T_AttributeCell{column, kind, cell.record});
+          attributeCells_.push_back(T_AttributeCell{column, kind, cell.record.attributes, cell.record.id});
         }
       } else if (IsServerOrContentCell(type)) {
-        serverCells_.emplace_back(column, window[i]);
+        serverCells_.push_back(T_ServerCell{column, window[i]});
       }
     }
   }
@@ -973,13 +1018,12 @@ bool T_HtmlLevelBuilder::ReadNotedCells(const int32_t* cells, const uint16_t* no
     }
     if ((note & kCellAttributes) != 0 ||
         ((note & kCellWapAttributes) != 0 && kind_ == parser_sym_ns::DATABASE_WAP)) {
-      T_AttributeCell cell{column, KindOfFacts(static_cast<uint8_t>(note >> kCellFactsShift)), T_MarkupRef()};
-      if (!ReadCell(level, cells[column], cell.record)) return false;
-      // A page's rows hold a few such tags each: room for them is taken once, not grown twice.
-      if (attributeCells_.capacity() == 0) attributeCells_.reserve(kAttributeCellsAhead);
-      attributeCells_.push_back(cell);
+      T_MarkupRef record;
+      if (!ReadCell(level, cells[column], record)) return false;
+      attributeCells_.push_back(T_AttributeCell{column, KindOfFacts(static_cast<uint8_t>(note >> kCellFactsShift)),
+                                                record.attributes, record.id});
     } else if ((note & kCellServer) != 0) {
-      serverCells_.emplace_back(column, cells[column]);
+      serverCells_.push_back(T_ServerCell{column, cells[column]});
     }
   }
   return true;
@@ -1111,38 +1155,41 @@ bool T_HtmlLevelBuilder::TagRule(int32_t row, int32_t tagType, const T_TagFacts&
 
 bool T_HtmlLevelBuilder::RowAttributes(int32_t row) {
   // The cells before the first one that cannot be read have their records; that one ends the walk.
-  for (const T_AttributeCell& cell : attributeCells_) {
+  for (size_t i = 0; i < attributeCells_.size(); ++i) {
+    const T_AttributeCell cell = attributeCells_[i];
     if (firstUnreadable_ >= 0 && cell.column > firstUnreadable_) break;
-    if (!CellAttributes(row, cell.kind, cell.record)) return false;
+    if (!CellAttributes(row, cell)) return false;
   }
   return firstUnreadable_ < 0;
 }
 
-bool T_HtmlLevelBuilder::CellAttributes(int32_t row, int32_t tagKind, const T_MarkupRef& record) {
+bool T_HtmlLevelBuilder::CellAttributes(int32_t row, const T_AttributeCell& cell) {
   T_FoundArguments found;
-  switch (tagKind) {
+  const int32_t list = cell.attributes;
+  const int32_t id = cell.id;
+  switch (cell.kind) {
     case parser_sym_ns::TAG_KIND_A:
     case parser_sym_ns::TAG_KIND_TABLE:
     case parser_sym_ns::TAG_KIND_SELECT:
-      FindArguments(record, 1u << kArgTitle, found);
-      return AttributeText(row, record, found, kArgTitle, PART_CODE_ALTERNATE);
+      FindArguments(list, 1u << kArgTitle, found);
+      return AttributeText(row, id, found, kArgTitle, PART_CODE_ALTERNATE);
     case parser_sym_ns::TAG_KIND_IMG:
-      FindArguments(record, 1u << kArgAlt, found);
-      return AttributeText(row, record, found, kArgAlt, PART_CODE_ALTERNATE);
+      FindArguments(list, 1u << kArgAlt, found);
+      return AttributeText(row, id, found, kArgAlt, PART_CODE_ALTERNATE);
     case parser_sym_ns::TAG_KIND_INPUT:
       // The list is read once for the type and the two texts a text input has.
-      FindArguments(record, (1u << kArgType) | (1u << kArgValue) | (1u << kArgTitle), found);
+      FindArguments(list, (1u << kArgType) | (1u << kArgValue) | (1u << kArgTitle), found);
       if (!IsTextInput(found)) return true;
-      return AttributeText(row, record, found, kArgValue, PART_CODE_SELECTABLE) &&
-             AttributeText(row, record, found, kArgTitle, PART_CODE_ALTERNATE);
+      return AttributeText(row, id, found, kArgValue, PART_CODE_SELECTABLE) &&
+             AttributeText(row, id, found, kArgTitle, PART_CODE_ALTERNATE);
     case parser_sym_ns::TAG_KIND_CARD:
       if (kind_ != parser_sym_ns::DATABASE_WAP) return true;
-      FindArguments(record, 1u << kArgTitle, found);
-      return AttributeText(row, record, found, kArgTitle, PART_CODE_ALTERNATE);
+      FindArguments(list, 1u << kArgTitle, found);
+      return AttributeText(row, id, found, kArgTitle, PART_CODE_ALTERNATE);
     case parser_sym_ns::TAG_KIND_DO:
       if (kind_ != parser_sym_ns::DATABASE_WAP) return true;
-      FindArguments(record, 1u << kArgLabel, found);
-      return AttributeText(row, record, found, kArgLabel, PART_CODE_ALTERNATE);
+      FindArguments(list, 1u << kArgLabel, found);
+      return AttributeText(row, id, found, kArgLabel, PART_CODE_ALTERNATE);
     default:
       return true;
   }
@@ -1196,17 +1243,17 @@ int32_t T_HtmlLevelBuilder::AskedArgumentName(const char* chars) {
   return kArgNames;
 }
 
-void T_HtmlLevelBuilder::FindArguments(const T_MarkupRef& cell, uint32_t asked, T_FoundArguments& found) {
+void T_HtmlLevelBuilder::FindArguments(int32_t list, uint32_t asked, T_FoundArguments& found) {
   for (int32_t& position : found.position) position = -1;
   T_HtmlLevel* level = matrix_->Level();
-  if (cell.attributes == 0) return;
+  if (list == 0) return;
   parser_sym_ns::T_SymHandleTable& lists = level->AttributeLists();
   // The list's elements in one reading; when that fails, each is read on its own.
   constexpr int32_t kOnStack = 16;
   int32_t onStack[kOnStack];
   int32_t kept = -1;
   const int32_t length =
-      cell.attributes >= 1 ? lists.Lists().ReadInlineRow(cell.attributes - 1, onStack, kOnStack, kept) : -1;
+      list >= 1 ? lists.Lists().ReadInlineRow(list - 1, onStack, kOnStack, kept) : -1;
   if (length <= 0) return;
   std::vector<int32_t> onHeap;
   int32_t* elements = onStack;
@@ -1216,12 +1263,12 @@ void T_HtmlLevelBuilder::FindArguments(const T_MarkupRef& cell, uint32_t asked, 
       onHeap.resize(static_cast<size_t>(length));
       elements = onHeap.data();
     }
-    all = lists.GetValues(cell.attributes, 0, elements, length);
+    all = lists.GetValues(list, 0, elements, length);
   }
   uint32_t missing = asked;
   for (int32_t position = 0; position < length && missing != 0; ++position) {
     int32_t index = all ? elements[position] : 0;
-    if (!all && !lists.GetValues(cell.attributes, position, &index, 1)) continue;
+    if (!all && !lists.GetValues(list, position, &index, 1)) continue;
     T_AttributeRef argument(level, index);
     if (argument.index == 0) continue;
     const int32_t which = ArgumentNameOf(argument.name);
@@ -1239,20 +1286,21 @@ bool T_HtmlLevelBuilder::IsTextInput(const T_FoundArguments& found) {
   return IsWordNoCase(type, "submit") || IsWordNoCase(type, "reset") || IsWordNoCase(type, "text");
 }
 
-bool T_HtmlLevelBuilder::AttributeText(int32_t row, const T_MarkupRef& cell, const T_FoundArguments& found,
+bool T_HtmlLevelBuilder::AttributeText(int32_t row, int32_t cellId, const T_FoundArguments& found,
                                        T_ArgumentName name, int32_t code) {
   const int32_t position = found.position[name];
   if (position < 0 || position > kMaxArgumentPosition) return true;
   if (parser_sym_ns::AttributeTypeOf(found.type[name]) != parser_sym_ns::AttrEncoded) return true;
   if (matrix_->Level()->Texts().StringSize(found.value[name]) < 1) return true;
-  return AddRecord(row, code, position, cell.id);
+  return AddRecord(row, code, position, cellId);
 }
 
 // ---- rule 3: marked sections ----
 
 bool T_HtmlLevelBuilder::RowMarkedSections(int32_t row) {
   T_HtmlLevel* level = matrix_->Level();
-  for (const auto& [column, index] : serverCells_) {
+  for (size_t i = 0; i < serverCells_.size(); ++i) {
+    const auto [column, index] = serverCells_[i];
     if (firstUnreadable_ >= 0 && column > firstUnreadable_) break;
     // Read again: a split of an earlier cell of this row may have changed this very record.
     T_MarkupRef record;

@@ -17,8 +17,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -108,6 +110,55 @@ void Html_KeepLogicRows(std::unique_ptr<T_LogicRows> rows);
 bool Html_HasText(std::string_view text);
 bool Html_HasText(const char* text);
 
+/// A short list of plain values kept in place: the first kNear in the object itself, and only a
+/// longer list on the heap (room that grows by doubling and is kept until the list goes). The
+/// values are copied in and out as bytes, so that the room in place needs no construction. For
+/// the few cells of a row that a rule looks into, gathered for every row of a walk: a list on the
+/// heap took its room at the first such cell of every page.
+template <class T, size_t kNear>
+class T_NearList {
+  static_assert(std::is_trivially_copyable_v<T>, "values are copied as bytes");
+  static_assert(kNear > 0, "room in place for at least one value");
+
+ public:
+  T_NearList() : bytes_(near_) {}
+  T_NearList(const T_NearList&) = delete;
+  T_NearList& operator=(const T_NearList&) = delete;
+
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  /// A copy of the value at i (below size()), in the order the values were added.
+  T operator[](size_t i) const {
+    T value;
+    std::memcpy(&value, bytes_ + i * sizeof(T), sizeof(T));
+    return value;
+  }
+  void clear() { size_ = 0; }
+  void push_back(const T& value) {
+    if (size_ == room_) Grow();
+    std::memcpy(bytes_ + size_ * sizeof(T), &value, sizeof(T));
+    ++size_;
+  }
+
+ private:
+  // Room for twice as many on the heap, with the values so far. Out of line: a row of more such
+  // cells than the room in place is rare, and the callers' loops keep their registers.
+  [[gnu::noinline]] void Grow() {
+    const size_t room = room_ * 2;
+    std::unique_ptr<unsigned char[]> wider(new unsigned char[room * sizeof(T)]);
+    std::memcpy(wider.get(), bytes_, size_ * sizeof(T));
+    far_ = std::move(wider);
+    bytes_ = far_.get();
+    room_ = room;
+  }
+
+  unsigned char near_[kNear * sizeof(T)];
+  std::unique_ptr<unsigned char[]> far_;  ///< null while the values stand in near_
+  unsigned char* bytes_;                  ///< near_ or far_
+  size_t size_ = 0;
+  size_t room_ = kNear;
+};
+
 /// The extraction rules: one builder context per walk over the rows of a language level.
 class T_HtmlLevelBuilder {
  public:
@@ -178,7 +229,9 @@ class T_HtmlLevelBuilder {
   bool ReadRowCells(int32_t row);
   // ReadRowCells from the cut's notes of the row's cells: only the records the rules look into are
   // read. False when one of them cannot be read (the row is then read as ReadRowCells reads it).
-  bool ReadNotedCells(const int32_t* cells, const uint16_t* notes, int32_t length);
+  // In the walk's loop, its one caller (extraction.cpp): a call per longer row saved and restored
+  // registers the loop keeps anyway.
+  [[gnu::always_inline]] inline bool ReadNotedCells(const int32_t* cells, const uint16_t* notes, int32_t length);
   // The facts of a tag's name as the cut noted them with the cell.
   static T_TagFacts NotedFacts(uint16_t note);
   // Forgets what ReadRowCells kept of the row before.
@@ -186,7 +239,9 @@ class T_HtmlLevelBuilder {
   // Whether rule 2 looks at the attributes of tags of this kind.
   bool HasAttributeTexts(int32_t tagKind) const;
   // Rule 2 on one start or empty tag; false ends the walk.
-  bool CellAttributes(int32_t row, int32_t tagKind, const parser_sym_ns::T_MarkupRef& record);
+  struct T_AttributeCell;
+  // (In RowAttributes, its one caller: out of line, its call cost more than its own work.)
+  [[gnu::always_inline]] inline bool CellAttributes(int32_t row, const T_AttributeCell& cell);
   // The facts of the tag name under a name index, read once per walk. Asked for every tag of the
   // page: the facts known already are answered in line.
   const T_TagFacts& FactsOf(int32_t name) {
@@ -198,12 +253,15 @@ class T_HtmlLevelBuilder {
   const T_TagFacts& ReadFacts(int32_t name);
 
   // The three row rules, in the order they run on the row ReadRowCells read; false ends the walk.
-  bool RowText(int32_t row);
-  bool RowAttributes(int32_t row);
+  // (RowText in the walk's loop, its one caller: a call per longer row cost more than its body.)
+  [[gnu::always_inline]] inline bool RowText(int32_t row);
+  // (RowAttributes in the walk's loop too, its one caller.)
+  [[gnu::always_inline]] inline bool RowAttributes(int32_t row);
   bool RowMarkedSections(int32_t row);
   // The record of a row whose first cell is text with words; a title, heading or option before it
   // gives the code and ends there.
-  bool TextRecord(int32_t row);
+  // (In its callers, as AddRecord: a part's record is a few stores, its call cost more.)
+  [[gnu::always_inline]] inline bool TextRecord(int32_t row);
   // Whether a tag of the kind opens an element whose text the next text row takes (title,
   // heading, a, option).
   static constexpr bool IsStateKind(int32_t tagKind);
@@ -211,7 +269,8 @@ class T_HtmlLevelBuilder {
   // a state kind sets it, any other tag ends it.
   void TagState(int32_t tagType, int32_t tagKind, bool inlined);
   // The tag rule for a row whose first cell is the tag; records only when withRecords is set.
-  bool TagRule(int32_t row, int32_t tagType, const T_TagFacts& facts, bool withRecords);
+  // (In RowText, its one caller: out of line, its call cost more than its body.)
+  [[gnu::always_inline]] inline bool TagRule(int32_t row, int32_t tagType, const T_TagFacts& facts, bool withRecords);
   // The argument names rule 2 asks about (bits of the asked set), and the first argument of each
   // in one cell's list.
   enum T_ArgumentName : int32_t { kArgTitle, kArgAlt, kArgValue, kArgType, kArgLabel, kArgNames };
@@ -220,9 +279,9 @@ class T_HtmlLevelBuilder {
     int32_t type[kArgNames];      ///< the type and value fields of the argument found (set with its position)
     int32_t value[kArgNames];
   };
-  // Reads the cell's argument list once and finds the first argument of each asked name, as
+  // Reads a cell's argument list (list) once and finds the first argument of each asked name, as
   // Html_FindAttribute finds it (an argument or a name that cannot be read never matches).
-  void FindArguments(const parser_sym_ns::T_MarkupRef& cell, uint32_t asked, T_FoundArguments& found);
+  void FindArguments(int32_t list, uint32_t asked, T_FoundArguments& found);
   // Which asked name a name slot holds (kArgNames: none of them), compared as Html_FindAttribute
   // compares; kept by slot for the walk. Asked for every argument of the tags rule 2 reads: the
   // names known already are answered in line.
@@ -240,16 +299,18 @@ class T_HtmlLevelBuilder {
   // Which asked name the text is (kArgNames: none of them, also for null).
   static int32_t AskedArgumentName(const char* chars);
   // Whether an input's "type" is submit, reset or text.
-  bool IsTextInput(const T_FoundArguments& found);
+  // (IsTextInput and AttributeText in rule 2 of a tag, their one caller: calls cost more than their work.)
+  [[gnu::always_inline]] inline bool IsTextInput(const T_FoundArguments& found);
   // A record for the argument found for the name, when it is a name-with-value argument with a
   // non-empty value; false only when the record cannot be appended.
-  bool AttributeText(int32_t row, const parser_sym_ns::T_MarkupRef& cell, const T_FoundArguments& found,
-                     T_ArgumentName name, int32_t code);
+  [[gnu::always_inline]] inline bool AttributeText(int32_t row, int32_t cellId, const T_FoundArguments& found,
+                                                   T_ArgumentName name, int32_t code);
   // Splits the cell's raw text at its marked sections and adds the records of its strings.
   bool SplitCell(int32_t row, parser_sym_ns::T_MarkupRef& cell);
   // Adds one text-part record to the waiting run (stored when the run is full); false when the
-  // run could not be stored.
-  bool AddRecord(int32_t row, int32_t code, int32_t argument, int32_t cellId);
+  // run could not be stored. In its callers: the record is a few stores, out of line its call cost
+  // more; the store of a full run stays a call.
+  [[gnu::always_inline]] inline bool AddRecord(int32_t row, int32_t code, int32_t argument, int32_t cellId);
   // Stores the waiting run as parts in one go; false when not all of it could be stored (the
   // parts stored are the first of the run, in order).
   bool StoreWaitingRecords();
@@ -281,14 +342,23 @@ class T_HtmlLevelBuilder {
   bool hasText_ = false;              ///< a readable text cell holds more than separators
   bool hasLaterText_ = false;         ///< a readable text cell stands after the first cell
   int32_t firstUnreadable_ = -1;      ///< column of the first cell that cannot be read; -1 none
-  // A tag rule 2 reads: its column, the kind of its name and its record.
+  // A tag rule 2 reads: its column, the kind of its name, and of its record the argument list and
+  // the id (all the rule asks of it).
   struct T_AttributeCell {
     int32_t column;
     int32_t kind;
-    parser_sym_ns::T_MarkupRef record;
+    int32_t attributes;
+    int32_t id;
   };
-  std::vector<T_AttributeCell> attributeCells_;
-  std::vector<std::pair<int32_t, int32_t>> serverCells_;  ///< column and index of server and content cells
+  // A row holds a few such cells as a rule: room for them in the builder.
+  static constexpr size_t kNearCells = 8;
+  T_NearList<T_AttributeCell, kNearCells> attributeCells_;
+  // A server block or content cell: its column and index.
+  struct T_ServerCell {
+    int32_t column;
+    int32_t index;
+  };
+  T_NearList<T_ServerCell, kNearCells> serverCells_;
   const parser_sym_ns::T_ParsedNames* names_;  ///< the level's names as noted; null once one went
   std::vector<T_TagFacts> tagFacts_;  ///< by name index up to the name slots (which never shrink), for this walk
   std::unordered_map<int32_t, T_TagFacts> strayFacts_;  ///< by name index past the slots

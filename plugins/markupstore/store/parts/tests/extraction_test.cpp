@@ -482,6 +482,8 @@ const PageCase kPages[] = {
      {"2:Body", "2:Box"}},
     {"InlineMarkupInsideAHeadingIsPlainText", 0, "<h1><b>Bold</b> head</h1><p>x</p>",
      {"2:<b>Bold</b> head", "2:x"}},
+    // An inline tag in a row of its own (a server block ends its run) keeps the heading's state.
+    {"InlineTagAloneKeepsTheState", 1, "<h1><b><?php $x = 1; ?>Head</h1><p>x</p>", {"4:Head", "2:x"}},
     {"UnknownTagFirst", 0, "<p><custom>Hi there</custom></p>", {"2:<custom>Hi there</custom>"}},
     {"InlineRowWithImageAlt", 0, "<p>See <img src=\"a.png\" alt=\"Logo\"> here</p>",
      {"2:See <img> here", "8@1:Logo"}},
@@ -682,6 +684,76 @@ TEST_F(ExtractionTest, ArgumentNamesPastTheFirstSlotsAreAskedAsTheFirstOnes) {
     ASSERT_TRUE(Extract(0, filler + rest));
     ASSERT_GT(level_.Names().SlotCount(), names);
     EXPECT_EQ(Parts(), near);
+  }
+}
+
+TEST_F(ExtractionTest, AttributeTagsAndServerCellsOfOneRowAreTakenInTheirOrderHoweverMany) {
+  // The tags of a row whose attributes rule 2 reads, and the server cells of a row, are gathered
+  // before the rules run: a few in the builder, more on the heap. Rows of up to 40 of them give one
+  // part each, in page order, through the walk of the stored rows and of the rows kept in memory.
+  for (int32_t count : {1, 7, 8, 9, 16, 17, 40}) {
+    SCOPED_TRACE(count);
+    std::string page = "<p>Go";
+    Strings alts;
+    for (int32_t k = 0; k < count; ++k) {
+      page += "<img alt=\"A" + std::to_string(k) + "\">";
+      alts.push_back("8@0:A" + std::to_string(k));
+    }
+    page += "</p>";
+    for (bool kept : {false, true}) {
+      SCOPED_TRACE(kept);
+      TearDown();
+      SetUp();
+      ASSERT_TRUE(kept ? ExtractKept(0, page, true) : Extract(0, page));
+      const Strings parts = Parts();
+      ASSERT_FALSE(parts.empty());
+      EXPECT_EQ(parts.front().substr(0, 4), "2:Go");
+      EXPECT_EQ(Strings(parts.begin() + 1, parts.end()), alts);
+    }
+    // The cut gives every server block a row of its own: a row of many is made here from the
+    // blocks of a page, each with a marked section whose string gets a part.
+    TearDown();
+    SetUp();
+    std::string code;
+    Strings strings;
+    for (int32_t k = 0; k < count; ++k) {
+      code += "<?php /* +++vexa-on+++ */ $c = \"S" + std::to_string(k) + "\"; ?>";
+      strings.push_back("9@2:S" + std::to_string(k));
+    }
+    ASSERT_TRUE(Prepare(1, code));
+    std::vector<int32_t> cells;
+    for (int32_t row = 0; row < m_.RowCount(); ++row) {
+      const int32_t length = m_.RowLength(row);
+      for (int32_t c = 0; c < length; ++c) {
+        int32_t cell = 0;
+        ASSERT_TRUE(m_.GetCells(row, c, &cell, 1));
+        if (T_MarkupRef(&level_, cell).RowType() == parser_sym_ns::RowQuestionBlock) cells.push_back(cell);
+      }
+    }
+    ASSERT_EQ(cells.size(), static_cast<size_t>(count));
+    parser_sym_ns::T_SymMatrix one;
+    ASSERT_TRUE(one.Create(root, nullptr, "one", 1));
+    one.SetLevel(&level_);
+    ASSERT_TRUE(one.AppendRow(cells.data(), count));
+    EXPECT_TRUE(T_HtmlLevelBuilder::BuildRecords(&table_, &one, 1));
+    Strings found;
+    for (int32_t part = 0; part < table_.PartCount(); ++part) {
+      T_PartRef ref;
+      ASSERT_TRUE(ref.LoadPart(&table_, part));
+      EXPECT_EQ(ref.row, 0);
+      T_SymIterator it;
+      it.matrix = &one;
+      it.row = 0;
+      it.endRow = 1;
+      const T_MarkupRef cell = it.FindID(ref.symbol);
+      T_AttributeListCursor cursor(&level_, cell.attributes, ref.Argument());
+      ASSERT_TRUE(cursor.HasMore());
+      const T_AttributeRef argument(&level_, cursor.Current());
+      found.push_back(std::to_string(ref.Kind()) + "@" + std::to_string(ref.Argument()) + ":" +
+                      Str(level_.Texts().GetString(argument.value, "")));
+    }
+    EXPECT_EQ(found, strings);
+    one.Close();
   }
 }
 
