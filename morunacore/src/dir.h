@@ -182,6 +182,9 @@ class dir_type : public node_kind {
   }
   // AppendMember's way for a dir that is packed or has side tables.
   member_list::Position AppendMemberWithTables(const name_type& name);
+  // AppendUnnamedMember's way for a dir that is packed or has side tables: the registers and the
+  // empty name object these ways need are kept out of the common append's frame.
+  [[gnu::noinline]] member_list::Position AppendUnnamedWithTables(node_kind* node);
   // AppendMemberWithTables' way for a dir with a position table, which takes the member too.
   [[gnu::noinline]] member_list::Position AppendPositionedMember(const name_type& name);
   // Every way to the members passes here: a load and a branch for a dir that is not packed.
