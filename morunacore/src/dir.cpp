@@ -233,18 +233,25 @@ member_list::Position dir_type::AppendUnnamedMember(node_kind* node) {
 member_list::Position dir_type::AppendUnnamedWithTables(node_kind* node) {
   // A table read by position while it fills has its position table and no name index: while the
   // position table has room, the member is linked and placed here, without the empty name object
-  // and the calls of the general way.
-  member_list::Position pos;
-  if (side_tables* const tables = tables_; (compact_ & kCompactPacked) == 0 && tables->positioned &&
-                                           tables->index == nullptr &&
-                                           tables->positions.size() != tables->positions.capacity()) {
-    pos = members_.LinkBefore(members_.End(), members_.NewNode());
-    ++count_;
-    NoteTreeChange();
-    tables->positions.push_back(pos);
-  } else {
-    pos = AppendMemberWithTables(name_type());
+  // and the calls of the general way, which keeps its frame to itself.
+  side_tables* const tables = tables_;
+  if ((compact_ & kCompactPacked) != 0 || !tables->positioned || tables->index != nullptr ||
+      tables->positions.size() == tables->positions.capacity()) {
+    return AppendUnnamedGenerally(node);
   }
+  const member_list::Position pos = members_.LinkBefore(members_.End(), members_.NewNode());
+  ++count_;
+  NoteTreeChange();
+  // Room was asked for above and nothing since took it: the push never reallocates.
+  if (tables->positions.size() == tables->positions.capacity()) __builtin_unreachable();
+  tables->positions.push_back(pos);
+  member_list::Value(pos).node = node;
+  if (node != nullptr) node->parent = this;
+  return pos;
+}
+
+member_list::Position dir_type::AppendUnnamedGenerally(node_kind* node) {
+  const member_list::Position pos = AppendMemberWithTables(name_type());
   member_list::Value(pos).node = node;
   if (node != nullptr) node->parent = this;
   return pos;

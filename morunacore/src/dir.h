@@ -185,6 +185,9 @@ class dir_type : public node_kind {
   // AppendUnnamedMember's way for a dir that is packed or has side tables: the registers and the
   // empty name object these ways need are kept out of the common append's frame.
   [[gnu::noinline]] member_list::Position AppendUnnamedWithTables(node_kind* node);
+  // AppendUnnamedWithTables' way for a dir that is packed, has a name index or no room in its
+  // position table.
+  [[gnu::noinline]] member_list::Position AppendUnnamedGenerally(node_kind* node);
   // AppendMemberWithTables' way for a dir with a position table, which takes the member too.
   [[gnu::noinline]] member_list::Position AppendPositionedMember(const name_type& name);
   // Every way to the members passes here: a load and a branch for a dir that is not packed.
