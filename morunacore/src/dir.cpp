@@ -59,8 +59,6 @@ member_entry::~member_entry() {
 // ---------------------------------------------------------------------------------------------
 // dir_type
 
-dir_type::dir_type() = default;
-
 // Member positions by the text of their names. The keys point into the members' own names, so an
 // entry goes before its member or its member's name does.
 struct dir_type::name_index {

@@ -56,7 +56,9 @@ class dir_type : public node_kind {
   using cached_node = dir_type;
   static constexpr int kNodeCache = 2;
   /// A new empty dir: no members, no watch list, no parent.
-  dir_type();
+  // In line: a page's read makes a dir for each of its containers, and the made dir is a few
+  // stores, less than the call.
+  dir_type() = default;
   /// Destroys every member from first to last, then the watch list.
   ~dir_type() override;
 
