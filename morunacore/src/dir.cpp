@@ -59,8 +59,6 @@ member_entry::~member_entry() {
 // ---------------------------------------------------------------------------------------------
 // dir_type
 
-dir_type::dir_type() = default;
-
 // Member positions by the text of their names. The keys point into the members' own names, so an
 // entry goes before its member or its member's name does.
 struct dir_type::name_index {
@@ -218,15 +216,40 @@ member_list::Position dir_type::AppendPlainMember(const name_type& name) { retur
 member_list::Position dir_type::AppendUnnamedMember(node_kind* node) {
   // An anonymous dir's append (its stores fill tables this way): the entry is made with the
   // empty name in place, without a name object to copy from and destroy.
-  member_list::Position pos;
   if ((compact_ & kCompactPacked) == 0 && tables_ == nullptr) [[likely]] {
-    pos = members_.LinkBefore(members_.End(), members_.NewNode());
+    const member_list::Position pos = members_.LinkBefore(members_.End(), members_.NewNode());
     ++count_;
     NoteTreeChange();
-  } else {
-    pos = AppendMemberWithTables(name_type());
+    // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
+    member_list::Value(pos).node = node;
+    if (node != nullptr) node->parent = this;
+    return pos;
   }
-  // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
+  return AppendUnnamedWithTables(node);
+}
+
+member_list::Position dir_type::AppendUnnamedWithTables(node_kind* node) {
+  // A table read by position while it fills has its position table and no name index: while the
+  // position table has room, the member is linked and placed here, without the empty name object
+  // and the calls of the general way, which keeps its frame to itself.
+  side_tables* const tables = tables_;
+  if ((compact_ & kCompactPacked) != 0 || !tables->positioned || tables->index != nullptr ||
+      tables->positions.size() == tables->positions.capacity()) {
+    return AppendUnnamedGenerally(node);
+  }
+  const member_list::Position pos = members_.LinkBefore(members_.End(), members_.NewNode());
+  ++count_;
+  NoteTreeChange();
+  // Room was asked for above and nothing since took it: the push never reallocates.
+  if (tables->positions.size() == tables->positions.capacity()) __builtin_unreachable();
+  tables->positions.push_back(pos);
+  member_list::Value(pos).node = node;
+  if (node != nullptr) node->parent = this;
+  return pos;
+}
+
+member_list::Position dir_type::AppendUnnamedGenerally(node_kind* node) {
+  const member_list::Position pos = AppendMemberWithTables(name_type());
   member_list::Value(pos).node = node;
   if (node != nullptr) node->parent = this;
   return pos;

@@ -56,7 +56,9 @@ class dir_type : public node_kind {
   using cached_node = dir_type;
   static constexpr int kNodeCache = 2;
   /// A new empty dir: no members, no watch list, no parent.
-  dir_type();
+  // In line: a page's read makes a dir for each of its containers, and the made dir is a few
+  // stores, less than the call.
+  dir_type() = default;
   /// Destroys every member from first to last, then the watch list.
   ~dir_type() override;
 
@@ -182,6 +184,12 @@ class dir_type : public node_kind {
   }
   // AppendMember's way for a dir that is packed or has side tables.
   member_list::Position AppendMemberWithTables(const name_type& name);
+  // AppendUnnamedMember's way for a dir that is packed or has side tables: the registers and the
+  // empty name object these ways need are kept out of the common append's frame.
+  [[gnu::noinline]] member_list::Position AppendUnnamedWithTables(node_kind* node);
+  // AppendUnnamedWithTables' way for a dir that is packed, has a name index or no room in its
+  // position table.
+  [[gnu::noinline]] member_list::Position AppendUnnamedGenerally(node_kind* node);
   // AppendMemberWithTables' way for a dir with a position table, which takes the member too.
   [[gnu::noinline]] member_list::Position AppendPositionedMember(const name_type& name);
   // Every way to the members passes here: a load and a branch for a dir that is not packed.

@@ -947,6 +947,23 @@ SmallAlloc* g_smallBlocks = nullptr;
   return g_smallBlocks;
 }
 
+// Small blocks given back wait on a chain of their size (in the allocator's steps of 8 bytes) for
+// the next array of that size: a page's removal gives back tens of thousands of them and its read
+// takes as many again, and a pop or a push here is a fraction of the allocator's take and free.
+// A chain holds at most 128 blocks (all chains together at most 136 KiB, kept for the life of the
+// process as the allocator is); the rest go back to the allocator as before.
+constexpr size_t kBlockStep = 8;
+constexpr uint32_t kChainedBlocks = 128;
+struct block_chain {
+  void* first = nullptr;
+  uint32_t count = 0;
+};
+block_chain g_blockChains[kSmallBlockBytes / kBlockStep];
+
+// The chain of the allocator's element size for a small block of bytes (1 or more): each element
+// of that size has room for the link the chain keeps in its first bytes.
+[[gnu::always_inline]] inline block_chain& ChainOf(size_t bytes) { return g_blockChains[(bytes - 1) / kBlockStep]; }
+
 // A block for bytes of room, or null when there is no memory. A small block counts against the
 // heap's refusal countdown as a heap block does, so a refused small block can be provoked as well.
 void* TakeBlock(size_t bytes) {
@@ -955,6 +972,14 @@ void* TakeBlock(size_t bytes) {
     Heap_SetFailCountdown(left - 1);
     if (left == 1) return nullptr;
   }
+  if (bytes != 0) {
+    block_chain& chain = ChainOf(bytes);
+    if (void* const block = chain.first; block != nullptr) {
+      std::memcpy(&chain.first, block, sizeof chain.first);
+      --chain.count;
+      return block;
+    }
+  }
   SmallAlloc* sa = g_smallBlocks != nullptr ? g_smallBlocks : MakeSmallBlocks();
   return sa != nullptr ? SmallAlloc_Alloc(sa, bytes, 0) : nullptr;
 }
@@ -962,8 +987,20 @@ void* TakeBlock(size_t bytes) {
 // Gives back a block (or null) taken for bytes of room.
 void GiveBlock(void* block, size_t bytes) {
   if (block == nullptr) return;
-  if (IsSmallBlock(bytes)) SmallAlloc_Free(g_smallBlocks, block);
-  else Heap_FreeBare(block);
+  if (!IsSmallBlock(bytes)) {
+    Heap_FreeBare(block);
+    return;
+  }
+  if (bytes != 0) {
+    block_chain& chain = ChainOf(bytes);
+    if (chain.count < kChainedBlocks) {
+      std::memcpy(block, &chain.first, sizeof chain.first);
+      chain.first = block;
+      ++chain.count;
+      return;
+    }
+  }
+  SmallAlloc_Free(g_smallBlocks, block);
 }
 
 }  // namespace

@@ -436,3 +436,52 @@ TEST_F(DirTest, ADroppedSubtreeGivesBackEveryMemberAndDir) {
   EXPECT_EQ(static_cast<uint64_t>(dirs->count()) - dirsBefore, made.dirs);
   EXPECT_EQ(Moruna_ChangeCount() - changesBefore, made.dirsWithMembers);
 }
+
+// Members appended to an anonymous dir (a table's rows fill this way) without a table, with a
+// position table made after some of them (the table then fills its room and grows), and with
+// other side tables (the dir's own watch slot) with or without the position table: every member
+// is where the walk and the look-up by position find it, holds its node, and counts one change.
+TEST_F(DirTest, UnnamedAppendsKeepPositionsWhateverTablesTheDirHas) {
+  struct append_case {
+    const char* what;
+    bool watchSlot;       // side tables before the first append
+    int positionedAfter;  // a far look-up after this many appends; -1 for none
+  };
+  const append_case cases[] = {
+      {"plain", false, -1},
+      {"positioned early", false, 17},
+      {"positioned late", false, 150},
+      {"watch slot", true, -1},
+      {"watch slot, then positioned", true, 30},
+  };
+  constexpr int kAppends = 300;
+  for (const append_case& c : cases) {
+    dir_type* rows = NewNode<anonymous_kind>();
+    if (c.watchSlot) {
+      ASSERT_NE(rows->watch_slot(), nullptr) << c.what;
+    }
+    std::vector<node_kind*> nodes;
+    const uint64_t changesBefore = Moruna_ChangeCount();
+    for (int i = 0; i < kAppends; ++i) {
+      if (i == c.positionedAfter) {
+        ASSERT_EQ(member_list::Value(rows->MemberAt(static_cast<uint32_t>(i) - 1)).node, nodes.back()) << c.what;
+      }
+      node_kind* node = string_kind::Make(("row" + std::to_string(i)).c_str());
+      const member_list::Position pos = rows->AppendUnnamedMember(node);
+      ASSERT_EQ(member_list::Value(pos).node, node) << c.what << " at " << i;
+      EXPECT_EQ(node->parent, rows) << c.what << " at " << i;
+      nodes.push_back(node);
+    }
+    EXPECT_EQ(Moruna_ChangeCount() - changesBefore, static_cast<uint64_t>(kAppends)) << c.what;
+    ASSERT_EQ(rows->MemberCount(), static_cast<uint32_t>(kAppends)) << c.what;
+    uint32_t n = 0;
+    for (member_list::Position p = rows->members().Begin(); !member_list::IsEnd(p); p = p->succ, ++n) {
+      ASSERT_LT(n, nodes.size()) << c.what;
+      EXPECT_EQ(member_list::Value(p).node, nodes[n]) << c.what << " walked to " << n;
+      EXPECT_EQ(rows->MemberAt(n), p) << c.what << " at " << n;
+    }
+    EXPECT_EQ(n, nodes.size()) << c.what;
+    EXPECT_TRUE(member_list::IsEnd(rows->MemberAt(n))) << c.what;
+    DeleteNode(rows);
+  }
+}

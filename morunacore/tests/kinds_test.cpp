@@ -2309,3 +2309,51 @@ TEST_F(KindsTest, PackedIntvecCloneKeepsValuesAndWidth) {
     EXPECT_EQ(ValuesOf(copy), values);
   }
 }
+
+// Small blocks given back are taken again by the next arrays of their size: arrays of every small
+// size (one to 128 bytes of room, more of each than are kept waiting) live side by side, every
+// other one is emptied and made again at another size, and all values read back. A block taken
+// again still counts against the heap's refusal countdown.
+TEST(PackedIntArray, SmallBlocksGivenBackServeTheNextArraysWithoutMixingThem) {
+  constexpr uint32_t kEach = 40;
+  const auto valuesFor = [](uint32_t n, uint32_t seed, int32_t scale) {
+    std::vector<int32_t> v(n);
+    for (uint32_t i = 0; i < n; ++i) v[i] = static_cast<int32_t>((i * 7 + seed) % 100) * scale - 50 * scale;
+    return v;
+  };
+  struct held {
+    packed_int_array array;
+    std::vector<int32_t> model;
+  };
+  std::vector<held> arrays(128 * kEach);
+  for (uint32_t k = 0; k < arrays.size(); ++k) {
+    // One-byte values for the even sizes, two-byte ones (of half as many values) for the odd.
+    const uint32_t bytes = k % 128 + 1;
+    arrays[k].model = bytes % 2 == 0 ? valuesFor(bytes, k, 1) : valuesFor((bytes + 1) / 2, k, 300);
+    arrays[k].array.Insert(0, arrays[k].model.data(), static_cast<uint32_t>(arrays[k].model.size()));
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (uint32_t k = static_cast<uint32_t>(round) % 2; k < arrays.size(); k += 2) {
+      held& h = arrays[k];
+      h.array.Erase(0, h.array.count());
+      ASSERT_EQ(h.array.data(), nullptr);
+      h.model = valuesFor((k * 13 + static_cast<uint32_t>(round)) % 60 + 1, k + 1, round == 1 ? 300 : 1);
+      h.array.Insert(0, h.model.data(), static_cast<uint32_t>(h.model.size()));
+    }
+    for (uint32_t k = 0; k < arrays.size(); ++k) {
+      ASSERT_EQ(ValuesOf(arrays[k].array), arrays[k].model) << "round " << round << ", array " << k;
+    }
+  }
+  // A block of a size just given back is refused while the countdown says so, and taken after.
+  const std::vector<int32_t> few = valuesFor(10, 3, 1);
+  packed_int_array given;
+  given.Insert(0, few.data(), 10);
+  given.Erase(0, given.count());
+  packed_int_array refused;
+  Heap_SetFailCountdown(1);
+  EXPECT_THROW(refused.Insert(0, few.data(), 10), OutOfMemoryError);
+  Heap_SetFailCountdown(0);
+  EXPECT_EQ(refused.data(), nullptr);
+  refused.Insert(0, few.data(), 10);
+  EXPECT_EQ(ValuesOf(refused), few);
+}
