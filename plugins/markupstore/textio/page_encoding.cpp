@@ -848,7 +848,8 @@ size_t T_PageTextEncoder::PutUtf8Run(const char* data, size_t from, size_t n, st
   // first, again after every piece that stops the run. A piece that opens in a window may end
   // beyond it; it is written into the room of its own length behind the window's.
   constexpr size_t kWindow = 512;
-  char converted[3 * kWindow + PROTECT_MAX_PIECE];
+  // Sixteen more: the ASCII behind a block's high byte is copied as sixteen (see below).
+  char converted[3 * kWindow + PROTECT_MAX_PIECE + 16];
   constexpr uint64_t kHighBits = 0x8080808080808080u;
   size_t i = from;
   while (i < n) {
@@ -865,15 +866,36 @@ size_t T_PageTextEncoder::PutUtf8Run(const char* data, size_t from, size_t n, st
         __m128i block;
         std::memcpy(&block, data + i, sizeof block);
         std::memcpy(at, &block, sizeof block);
-        const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
+        auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
         if (high == 0) {
           i += 16;
           at += 16;
           continue;
         }
-        const auto ascii = static_cast<size_t>(__builtin_ctz(high));
-        i += ascii;
-        at += ascii;
+        // The block's high bytes that the table converts go out one after another, each with the
+        // ASCII behind it up to the next, from the block as loaded: the bytes of the block's copy
+        // on the stack beyond its sixteen are zeros and are overwritten or never appended, as
+        // above. A piece's opening leaves the rest of the block to the code below.
+        char kept[32];
+        std::memcpy(kept, &block, sizeof block);
+        const __m128i zeros = _mm_setzero_si128();
+        std::memcpy(kept + sizeof block, &zeros, sizeof zeros);
+        auto p = static_cast<size_t>(__builtin_ctz(high));
+        at += p;
+        for (;;) {
+          const T_Utf8OfBytes::T_Sequence& sequence = utf8.of[static_cast<unsigned char>(kept[p])];
+          if (sequence.n == 0) break;
+          std::memcpy(at, sequence.bytes, 3);
+          at += sequence.n;
+          high &= high - 1;
+          const size_t next = high != 0 ? static_cast<size_t>(__builtin_ctz(high)) : sizeof block;
+          std::memcpy(at, kept + p + 1, sizeof block);
+          at += next - p - 1;
+          p = next;
+          if (p == sizeof block) break;
+        }
+        i += p;
+        if (p == sizeof block) continue;
       } else
 #endif
       {
