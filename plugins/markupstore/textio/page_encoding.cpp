@@ -687,13 +687,15 @@ std::string DecodePageBytes(std::string_view bytes, const T_PageEncoding& encodi
 // ---------------------------------------------------------------------------------------------
 // Internal text to page bytes
 
-T_PageTextEncoder::T_PageTextEncoder(const T_PageEncoding& encoding) : encoding_(encoding) {
-  if (encoding_.Form() == T_EncodingForm::Library) codec_ = OpenConverter(encoding_.Converter());
+T_PageTextEncoder::T_PageTextEncoder(const T_PageEncoding& encoding)
+    : form_(encoding.Form()), bom_(encoding.HasBom()) {
+  if (form_ == T_EncodingForm::Library) codec_ = OpenConverter(encoding.Converter());
   // An encoding the library cannot convert (it was known when the page was read, but the library
-  // of this machine lacks it) is written as Windows-1252 would be; the file output refuses such an
-  // encoding before anything is written (IsReady).
-  if (encoding_.Form() == T_EncodingForm::Library && codec_ == nullptr) {
-    encoding_ = T_PageEncoding();
+  // of this machine lacks it) is written as Windows-1252 would be, without a byte-order mark; the
+  // file output refuses such an encoding before anything is written (IsReady).
+  if (form_ == T_EncodingForm::Library && codec_ == nullptr) {
+    form_ = T_EncodingForm::Windows1252;
+    bom_ = false;
     ready_ = false;
   }
 }
@@ -701,9 +703,9 @@ T_PageTextEncoder::T_PageTextEncoder(const T_PageEncoding& encoding) : encoding_
 T_PageTextEncoder::~T_PageTextEncoder() { Plat_CloseCodec(codec_); }
 
 std::string T_PageTextEncoder::BomBytes() {
-  if (!encoding_.HasBom()) return std::string();
+  if (!bom_) return std::string();
   std::string out;
-  if (encoding_.Form() == T_EncodingForm::Utf8) return "\xEF\xBB\xBF";
+  if (form_ == T_EncodingForm::Utf8) return "\xEF\xBB\xBF";
   if (codec_ == nullptr) return out;
   const char32_t mark = 0xFEFF;
   Plat_CodecEncode(codec_, &mark, 1, out);
@@ -846,7 +848,8 @@ size_t T_PageTextEncoder::PutUtf8Run(const char* data, size_t from, size_t n, st
   // first, again after every piece that stops the run. A piece that opens in a window may end
   // beyond it; it is written into the room of its own length behind the window's.
   constexpr size_t kWindow = 512;
-  char converted[3 * kWindow + PROTECT_MAX_PIECE];
+  // Sixteen more: the ASCII behind a block's high byte is copied as sixteen (see below).
+  char converted[3 * kWindow + PROTECT_MAX_PIECE + 16];
   constexpr uint64_t kHighBits = 0x8080808080808080u;
   size_t i = from;
   while (i < n) {
@@ -863,15 +866,36 @@ size_t T_PageTextEncoder::PutUtf8Run(const char* data, size_t from, size_t n, st
         __m128i block;
         std::memcpy(&block, data + i, sizeof block);
         std::memcpy(at, &block, sizeof block);
-        const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
+        auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
         if (high == 0) {
           i += 16;
           at += 16;
           continue;
         }
-        const auto ascii = static_cast<size_t>(__builtin_ctz(high));
-        i += ascii;
-        at += ascii;
+        // The block's high bytes that the table converts go out one after another, each with the
+        // ASCII behind it up to the next, from the block as loaded: the bytes of the block's copy
+        // on the stack beyond its sixteen are zeros and are overwritten or never appended, as
+        // above. A piece's opening leaves the rest of the block to the code below.
+        char kept[32];
+        std::memcpy(kept, &block, sizeof block);
+        const __m128i zeros = _mm_setzero_si128();
+        std::memcpy(kept + sizeof block, &zeros, sizeof zeros);
+        auto p = static_cast<size_t>(__builtin_ctz(high));
+        at += p;
+        for (;;) {
+          const T_Utf8OfBytes::T_Sequence& sequence = utf8.of[static_cast<unsigned char>(kept[p])];
+          if (sequence.n == 0) break;
+          std::memcpy(at, sequence.bytes, 3);
+          at += sequence.n;
+          high &= high - 1;
+          const size_t next = high != 0 ? static_cast<size_t>(__builtin_ctz(high)) : sizeof block;
+          std::memcpy(at, kept + p + 1, sizeof block);
+          at += next - p - 1;
+          p = next;
+          if (p == sizeof block) break;
+        }
+        i += p;
+        if (p == sizeof block) continue;
       } else
 #endif
       {
@@ -928,7 +952,7 @@ size_t T_PageTextEncoder::PutUtf8Run(const char* data, size_t from, size_t n, st
 }
 
 void T_PageTextEncoder::Put(const char* data, size_t n, std::string& out) {
-  const T_EncodingForm form = encoding_.Form();
+  const T_EncodingForm form = form_;
   size_t i = 0;
   while (i < n) {
     // Outside a piece, a run of bytes that are their own page bytes (every byte but a piece's
@@ -978,7 +1002,7 @@ bool T_PageTextEncoder::PassesThrough(const char* data, size_t n) const { return
 
 size_t T_PageTextEncoder::PassingLength(const char* data, size_t n) const {
   if (pieceCount_ != 0 || !codePoints_.empty()) return 0;
-  switch (encoding_.Form()) {
+  switch (form_) {
     case T_EncodingForm::Windows1252: {
       const void* open = std::memchr(data, PROTECT_OPEN, n);
       return open != nullptr ? static_cast<size_t>(static_cast<const char*>(open) - data) : n;
@@ -1022,7 +1046,7 @@ void T_PageTextEncoder::PutByte(unsigned char c, std::string& out) {
 }
 
 void T_PageTextEncoder::PutPlain(unsigned char c, std::string& out) {
-  if (encoding_.Form() == T_EncodingForm::Windows1252 || (c < 0x80 && encoding_.Form() == T_EncodingForm::Utf8)) {
+  if (form_ == T_EncodingForm::Windows1252 || (c < 0x80 && form_ == T_EncodingForm::Utf8)) {
     out.push_back(static_cast<char>(c));
     return;
   }
@@ -1030,7 +1054,7 @@ void T_PageTextEncoder::PutPlain(unsigned char c, std::string& out) {
 }
 
 void T_PageTextEncoder::PutCodePoint(uint32_t codePoint, std::string& out) {
-  switch (encoding_.Form()) {
+  switch (form_) {
     case T_EncodingForm::Windows1252: {
       int32_t byte = codePoint < 0x80 ? static_cast<int32_t>(codePoint) : Plat_UnicodeToCp1252(codePoint);
       if (byte >= 0) {
@@ -1064,7 +1088,7 @@ void T_PageTextEncoder::PutReference(uint32_t codePoint, std::string& out) {
 }
 
 void T_PageTextEncoder::PutAscii(std::string_view text, std::string& out) {
-  if (encoding_.Form() != T_EncodingForm::Library) {
+  if (form_ != T_EncodingForm::Library) {
     out.append(text);
     return;
   }
@@ -1099,7 +1123,7 @@ void T_PageTextEncoder::SpillPending(std::string& out) {
 
 void T_PageTextEncoder::EmitPiece(std::string& out) {
   std::string_view payload(piece_ + 1, pieceCount_ - 1);
-  if (payload.size() >= 2 && payload[0] == PROTECT_KIND_REFERENCE && encoding_.Form() != T_EncodingForm::Library) {
+  if (payload.size() >= 2 && payload[0] == PROTECT_KIND_REFERENCE && form_ != T_EncodingForm::Library) {
     // ASCII goes out as it is: put together on the stack and appended at once.
     char reference[PROTECT_MAX_PIECE + 1];
     const size_t name = payload.size() - 1;

@@ -247,7 +247,6 @@ class T_PageTextEncoder {
   /// Writes out an unfinished piece (as separate characters), returns a stateful encoding to its
   /// initial state, and appends the bytes to out.
   void Finish(std::string& out);
-  const T_PageEncoding& encoding() const { return encoding_; }
 
  private:
   void PutByte(unsigned char c, std::string& out);
@@ -264,7 +263,10 @@ class T_PageTextEncoder {
   void EmitPiece(std::string& out);
   void SpillPending(std::string& out);
 
-  T_PageEncoding encoding_;
+  // What the conversion needs of the page's encoding: a copy of the whole (its names) would be
+  // made and freed for every page written.
+  T_EncodingForm form_;
+  bool bom_;
   PlatCodec* codec_ = nullptr;       // the C library's conversion for T_EncodingForm::Library
   std::u32string codePoints_;        // characters waiting for the codec
   char piece_[PROTECT_MAX_PIECE];    // an open piece: PROTECT_OPEN and the payload so far

@@ -725,13 +725,18 @@ T_PageWriter& T_PageWriter::WriteRange(T_SymIterator range) {
 
 const int32_t* T_PageWriter::ReadRowCells(T_SymMatrix* matrix, int32_t row, int32_t length) {
   int32_t* cells = rowRoom_;
-  if (static_cast<size_t>(length) > kRowRoom) {
-    try {
-      rowCells_.resize(static_cast<size_t>(length));
-    } catch (const std::bad_alloc&) {
-      return nullptr;
+  const size_t n = static_cast<size_t>(length);
+  if (n > kRowRoom) {
+    // The cells are read over whatever the room held: it is taken without zeroing, and without
+    // copying the cells of a shorter row read before.
+    if (n > rowCellsRoom_) {
+      const size_t room = std::max(n, 2 * rowCellsRoom_);
+      int32_t* taken = new (std::nothrow) int32_t[room];
+      if (taken == nullptr) return nullptr;
+      rowCells_.reset(taken);
+      rowCellsRoom_ = room;
     }
-    cells = rowCells_.data();
+    cells = rowCells_.get();
   }
   return matrix->GetCells(row, 0, cells, length) ? cells : nullptr;
 }

@@ -286,7 +286,8 @@ class T_PageWriter {
   // The cells of the row being written, when read whole: in the writer when they fit.
   static constexpr size_t kRowRoom = 64;
   int32_t rowRoom_[kRowRoom];
-  std::vector<int32_t> rowCells_;
+  std::unique_ptr<int32_t[]> rowCells_;  // rowCellsRoom_ cells, as read last
+  size_t rowCellsRoom_ = 0;
   // Rows of one cell WriteRows reads at once (onto the stack).
   static constexpr int32_t kRowRun = 256;
   T_TagName noName_{};

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -266,6 +267,41 @@ TEST_F(T_PageWriterTest, WriteRowWritesWhatTheRangeOfTheRowWrites) {
   writer.WriteRow(nullptr, 0);
   writer.Close();
   EXPECT_EQ(PStringText(none), "");
+}
+
+// One writer reading long rows one after another into the memory it takes for them: a longer row
+// than any before, a shorter one after it, and rows around the writer's own room each come out
+// with their own cells.
+TEST_F(T_PageWriterTest, LongRowsOneAfterAnotherKeepTheirOwnCells) {
+  T_SymAppender appender(&matrix_, AppendNewRow);
+  const int lengths[] = {70, 65, 150, 64, 400, 66, 129, 401, 3};
+  std::string expected;
+  int next = 0;
+  for (const int length : lengths) {
+    for (int i = 0; i < length; ++i, ++next) {
+      const std::string text(1, static_cast<char>((next % 3 == 0 ? 'A' : 'a') + next % 26));
+      appender.Append(Store({RowText, nullptr, text.c_str()}));
+      expected += text;
+    }
+    appender.NewRow();
+  }
+  const int32_t rows = matrix_.RowCount();
+  ASSERT_EQ(rows, static_cast<int32_t>(std::size(lengths)));
+  for (const bool atOnce : {false, true}) {
+    PString out;
+    Owned<T_PageOutput> output = StringOutput(&out);
+    T_PageOutput* filter = output.get();
+    {
+      T_PageWriter writer(std::move(output), T_TagTable::MakeHtml());
+      if (atOnce) {
+        writer.WriteRows(&matrix_, 0, rows);
+      } else {
+        for (int32_t row = 0; row < rows; ++row) writer.WriteRow(&matrix_, row);
+      }
+      filter->Flush();
+    }
+    EXPECT_EQ(PStringText(out), expected) << (atOnce ? "WriteRows" : "WriteRow");
+  }
 }
 
 // Rows written a range at a time come out as the same rows written one by one: runs of one-cell
