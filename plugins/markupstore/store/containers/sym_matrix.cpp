@@ -902,15 +902,19 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
       for (int32_t i = 0; i < now && stored; ++i) {
         if (inlineCells == kFewCells) {
           // Four inline cells (the attribute lists), rows of up to four cells the rule: each
-          // element made whole in a piece of fixed size (the cells, then zeros) and stored at once,
-          // a row a step until a longer row, which is stored below.
+          // element written in place, its head as one word, its cells zeroed as one word and the
+          // row's cells copied over them, a row a step until a longer row, which is stored below.
+          // (Made on the stack and copied, the element was read back whole right after its
+          // parts were written: a load the processor cannot take from its pending stores.)
           constexpr size_t kFourWidth = kFirstCell + kFewCells;
+          constexpr int32_t kNoCells[kFewCells] = {0, 0, 0, 0};
           int32_t* element = elements + static_cast<size_t>(i) * kFourWidth;
           while (i < now && static_cast<uint32_t>(rowLengths[i]) <= static_cast<uint32_t>(kFewCells)) {
             const int32_t n = rowLengths[i];
-            int32_t whole[kFourWidth] = {0, n, 0, 0, 0, 0};
-            CopyFewCells(next, n, whole + kFirstCell);
-            std::memcpy(element, whole, sizeof whole);
+            const int32_t head[kFirstCell] = {0, n};
+            std::memcpy(element, head, sizeof head);
+            std::memcpy(element + kFirstCell, kNoCells, sizeof kNoCells);
+            CopyFewCells(next, n, element + kFirstCell);
             next += n;
             element += kFourWidth;
             ++i;
