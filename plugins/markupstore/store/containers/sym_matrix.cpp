@@ -94,7 +94,30 @@ struct LongRowGroup {
   int32_t noted = group.count;
   // A pair of rows is looked at only below this bound: two lengths are left there.
   const int32_t* const pairEnd = lengthEnd - 1;
+#if defined(__SSE2__)
+  // Four rows are looked at with one compare below this one, while runs of one-cell rows last.
+  const int32_t* const quadEnd = lengthEnd - 3;
+  const __m128i ones = _mm_set1_epi32(1);
+#endif
   for (;;) {
+#if defined(__SSE2__)
+    while (length < quadEnd) {
+      __m128i four;
+      std::memcpy(&four, length, sizeof four);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, ones)) != 0xFFFF) break;
+      std::memcpy(element, &oneCellHead, sizeof oneCellHead);
+      element[kFirstCell] = next[0];
+      std::memcpy(element + kWidth, &oneCellHead, sizeof oneCellHead);
+      element[kWidth + kFirstCell] = next[1];
+      std::memcpy(element + 2 * kWidth, &oneCellHead, sizeof oneCellHead);
+      element[2 * kWidth + kFirstCell] = next[2];
+      std::memcpy(element + 3 * kWidth, &oneCellHead, sizeof oneCellHead);
+      element[3 * kWidth + kFirstCell] = next[3];
+      next += 4;
+      length += 4;
+      element += 4 * kWidth;
+    }
+#endif
     for (uint64_t pair; length < pairEnd; length += 2) {
       std::memcpy(&pair, length, sizeof pair);
       if (pair != twoOneCellRows) break;
