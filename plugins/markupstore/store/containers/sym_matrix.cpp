@@ -892,15 +892,27 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
     const bool keepFirst = inlineCells > 0 && longRows == LongRows::GrownFromFirstCell;
     const int32_t* rowLengths = lengths + done;
     if (oneCellRows && inlineCells == 1) {
-      // Every row one cell: each element {no block, length 1, the cell}, nothing to look at; two
-      // rows a step, each head stored as one word.
+      // Every row one cell: each element {no block, length 1, the cell}, nothing to look at; four
+      // rows a step, then two, each head stored as one word.
       int32_t i = 0;
-      for (; i + 2 <= now; i += 2) {
+      for (; i + 4 <= now; i += 4) {
         int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
         std::memcpy(element, &oneCellHead, sizeof oneCellHead);
         element[kFirstCell] = next[i];
         std::memcpy(element + kOneCellWidth, &oneCellHead, sizeof oneCellHead);
         element[kOneCellWidth + kFirstCell] = next[i + 1];
+        std::memcpy(element + 2 * kOneCellWidth, &oneCellHead, sizeof oneCellHead);
+        element[2 * kOneCellWidth + kFirstCell] = next[i + 2];
+        std::memcpy(element + 3 * kOneCellWidth, &oneCellHead, sizeof oneCellHead);
+        element[3 * kOneCellWidth + kFirstCell] = next[i + 3];
+      }
+      if (i + 2 <= now) {
+        int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
+        std::memcpy(element, &oneCellHead, sizeof oneCellHead);
+        element[kFirstCell] = next[i];
+        std::memcpy(element + kOneCellWidth, &oneCellHead, sizeof oneCellHead);
+        element[kOneCellWidth + kFirstCell] = next[i + 1];
+        i += 2;
       }
       if (i < now) {
         int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
