@@ -524,7 +524,8 @@ bool T_SymRecordCache::AddRefsWindow(int32_t* indices, int32_t n) {
   }
   if (high > 0 && counted == n) {
     // Every cell names a counted record, so every one lies in the span: nothing else to ask.
-    // Two cells a step; the offsets are not negative here, so they widen without a sign.
+    // Four cells a step, then two, then the odd one; the offsets are not negative here, so they
+    // widen without a sign.
     int32_t* const uses = span;
     const size_t stride = static_cast<size_t>(width);
     auto take = [uses, stride, low](int32_t record) {
@@ -532,9 +533,16 @@ bool T_SymRecordCache::AddRefsWindow(int32_t* indices, int32_t n) {
       use = static_cast<int32_t>(static_cast<uint32_t>(use) + 1u);
     };
     int32_t i = 0;
-    for (; i + 2 <= n; i += 2) {
+    for (; i + 4 <= n; i += 4) {
       take(indices[i]);
       take(indices[i + 1]);
+      take(indices[i + 2]);
+      take(indices[i + 3]);
+    }
+    if (i + 2 <= n) {
+      take(indices[i]);
+      take(indices[i + 1]);
+      i += 2;
     }
     if (i < n) take(indices[i]);
   } else {
