@@ -86,7 +86,7 @@ void NumberRun(int32_t* out, int32_t n, int32_t first) {
   for (; i < n; ++i) out[i] = first + i;
 }
 
-// The lowest and highest of n >= 1 ints, four at a time.
+// The lowest and highest of n >= 1 ints, eight and then four at a time.
 void LowestAndHighest(const int32_t* values, int32_t n, int32_t& lowest, int32_t& highest) {
   lowest = INT32_MAX;
   highest = INT32_MIN;
@@ -95,6 +95,19 @@ void LowestAndHighest(const int32_t* values, int32_t n, int32_t& lowest, int32_t
   if (n >= 4) {
     __m128i low = _mm_set1_epi32(INT32_MAX);
     __m128i high = _mm_set1_epi32(INT32_MIN);
+    for (; i + 8 <= n; i += 8) {
+      // Eight a step: the lower and the higher of each pair of lanes first (one compare), so
+      // that the running lowest meets only the lower and the running highest only the higher.
+      __m128i first;
+      __m128i second;
+      std::memcpy(&first, values + i, sizeof first);
+      std::memcpy(&second, values + i + 4, sizeof second);
+      const __m128i swap = _mm_and_si128(_mm_cmpgt_epi32(first, second), _mm_xor_si128(first, second));
+      const __m128i lower = _mm_xor_si128(first, swap);
+      const __m128i higher = _mm_xor_si128(second, swap);
+      low = _mm_xor_si128(low, _mm_and_si128(_mm_cmpgt_epi32(low, lower), _mm_xor_si128(low, lower)));
+      high = _mm_xor_si128(high, _mm_and_si128(_mm_cmpgt_epi32(higher, high), _mm_xor_si128(high, higher)));
+    }
     for (; i + 4 <= n; i += 4) {
       __m128i value;
       std::memcpy(&value, values + i, sizeof value);
