@@ -41,13 +41,26 @@ void SetColour(DbgStream& stream, uint32_t colour) { *stream.flags = (*stream.fl
 template <int32_t kWidth>
 void StageRecordsOf(int32_t* to, const int32_t* from, int32_t n) {
   constexpr size_t kFields = kWidth - 1;
-  // Two records a step (a page's runs are long): the loop's own steps are paid half as often.
-  const int32_t* const pairsEnd = from + static_cast<size_t>(n / 2) * 2 * kFields;
-  for (; from != pairsEnd; to += 2 * kWidth, from += 2 * kFields) {
+  // Four records a step (a page's runs are long): the loop's own steps are paid a quarter as
+  // often; then two, then the odd one.
+  const int32_t* const foursEnd = from + static_cast<size_t>(n / 4) * 4 * kFields;
+  for (; from != foursEnd; to += 4 * kWidth, from += 4 * kFields) {
     to[0] = 1;
     std::memcpy(to + 1, from, kFields * sizeof(int32_t));
     to[kWidth] = 1;
     std::memcpy(to + kWidth + 1, from + kFields, kFields * sizeof(int32_t));
+    to[2 * kWidth] = 1;
+    std::memcpy(to + 2 * kWidth + 1, from + 2 * kFields, kFields * sizeof(int32_t));
+    to[3 * kWidth] = 1;
+    std::memcpy(to + 3 * kWidth + 1, from + 3 * kFields, kFields * sizeof(int32_t));
+  }
+  if (n % 4 >= 2) {
+    to[0] = 1;
+    std::memcpy(to + 1, from, kFields * sizeof(int32_t));
+    to[kWidth] = 1;
+    std::memcpy(to + kWidth + 1, from + kFields, kFields * sizeof(int32_t));
+    to += 2 * kWidth;
+    from += 2 * kFields;
   }
   if (n % 2 != 0) {
     to[0] = 1;
