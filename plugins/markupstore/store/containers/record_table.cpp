@@ -43,7 +43,9 @@ void StageRecordsOf(int32_t* to, const int32_t* from, int32_t n) {
   constexpr size_t kFields = kWidth - 1;
   // Four records a step (a page's runs are long): the loop's own steps are paid a quarter as
   // often; then two, then the odd one.
-  const int32_t* const foursEnd = from + static_cast<size_t>(n / 4) * 4 * kFields;
+  // n is a count (not negative): unsigned, its quarter and remainders need no sign fix-up.
+  const uint32_t count = static_cast<uint32_t>(n);
+  const int32_t* const foursEnd = from + static_cast<size_t>(count / 4) * 4 * kFields;
   for (; from != foursEnd; to += 4 * kWidth, from += 4 * kFields) {
     to[0] = 1;
     std::memcpy(to + 1, from, kFields * sizeof(int32_t));
@@ -54,7 +56,7 @@ void StageRecordsOf(int32_t* to, const int32_t* from, int32_t n) {
     to[3 * kWidth] = 1;
     std::memcpy(to + 3 * kWidth + 1, from + 3 * kFields, kFields * sizeof(int32_t));
   }
-  if (n % 4 >= 2) {
+  if (count % 4 >= 2) {
     to[0] = 1;
     std::memcpy(to + 1, from, kFields * sizeof(int32_t));
     to[kWidth] = 1;
@@ -62,7 +64,7 @@ void StageRecordsOf(int32_t* to, const int32_t* from, int32_t n) {
     to += 2 * kWidth;
     from += 2 * kFields;
   }
-  if (n % 2 != 0) {
+  if (count % 2 != 0) {
     to[0] = 1;
     std::memcpy(to + 1, from, kFields * sizeof(int32_t));
   }
