@@ -85,16 +85,24 @@ void StageRecords(int32_t* to, const int32_t* from, int32_t n, int32_t width) {
 }
 
 // out[i] = first + i for n ints: the record numbers of a run appended in one go (every record a
-// page makes), four at a time.
+// page makes), eight and then four at a time.
 void NumberRun(int32_t* out, int32_t n, int32_t first) {
   int32_t i = 0;
 #if defined(__SSE2__)
   if (n >= 4) {
     __m128i numbers = _mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 2, 3));
     const __m128i four = _mm_set1_epi32(4);
-    for (; i + 4 <= n; i += 4) {
+    const __m128i eight = _mm_set1_epi32(8);
+    // Eight a step while there are as many (the loop's count and test paid half as often).
+    for (; i + 8 <= n; i += 8) {
+      const __m128i next = _mm_add_epi32(numbers, four);
       std::memcpy(out + i, &numbers, sizeof numbers);
-      numbers = _mm_add_epi32(numbers, four);
+      std::memcpy(out + i + 4, &next, sizeof next);
+      numbers = _mm_add_epi32(numbers, eight);
+    }
+    if (i + 4 <= n) {
+      std::memcpy(out + i, &numbers, sizeof numbers);
+      i += 4;
     }
   }
 #endif
