@@ -41,15 +41,30 @@ void SetColour(DbgStream& stream, uint32_t colour) { *stream.flags = (*stream.fl
 template <int32_t kWidth>
 void StageRecordsOf(int32_t* to, const int32_t* from, int32_t n) {
   constexpr size_t kFields = kWidth - 1;
-  // Two records a step (a page's runs are long): the loop's own steps are paid half as often.
-  const int32_t* const pairsEnd = from + static_cast<size_t>(n / 2) * 2 * kFields;
-  for (; from != pairsEnd; to += 2 * kWidth, from += 2 * kFields) {
+  // Four records a step (a page's runs are long): the loop's own steps are paid a quarter as
+  // often; then two, then the odd one.
+  // n is a count (not negative): unsigned, its quarter and remainders need no sign fix-up.
+  const uint32_t count = static_cast<uint32_t>(n);
+  const int32_t* const foursEnd = from + static_cast<size_t>(count / 4) * 4 * kFields;
+  for (; from != foursEnd; to += 4 * kWidth, from += 4 * kFields) {
     to[0] = 1;
     std::memcpy(to + 1, from, kFields * sizeof(int32_t));
     to[kWidth] = 1;
     std::memcpy(to + kWidth + 1, from + kFields, kFields * sizeof(int32_t));
+    to[2 * kWidth] = 1;
+    std::memcpy(to + 2 * kWidth + 1, from + 2 * kFields, kFields * sizeof(int32_t));
+    to[3 * kWidth] = 1;
+    std::memcpy(to + 3 * kWidth + 1, from + 3 * kFields, kFields * sizeof(int32_t));
   }
-  if (n % 2 != 0) {
+  if (count % 4 >= 2) {
+    to[0] = 1;
+    std::memcpy(to + 1, from, kFields * sizeof(int32_t));
+    to[kWidth] = 1;
+    std::memcpy(to + kWidth + 1, from + kFields, kFields * sizeof(int32_t));
+    to += 2 * kWidth;
+    from += 2 * kFields;
+  }
+  if (count % 2 != 0) {
     to[0] = 1;
     std::memcpy(to + 1, from, kFields * sizeof(int32_t));
   }
@@ -70,23 +85,31 @@ void StageRecords(int32_t* to, const int32_t* from, int32_t n, int32_t width) {
 }
 
 // out[i] = first + i for n ints: the record numbers of a run appended in one go (every record a
-// page makes), four at a time.
+// page makes), eight and then four at a time.
 void NumberRun(int32_t* out, int32_t n, int32_t first) {
   int32_t i = 0;
 #if defined(__SSE2__)
   if (n >= 4) {
     __m128i numbers = _mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 2, 3));
     const __m128i four = _mm_set1_epi32(4);
-    for (; i + 4 <= n; i += 4) {
+    const __m128i eight = _mm_set1_epi32(8);
+    // Eight a step while there are as many (the loop's count and test paid half as often).
+    for (; i + 8 <= n; i += 8) {
+      const __m128i next = _mm_add_epi32(numbers, four);
       std::memcpy(out + i, &numbers, sizeof numbers);
-      numbers = _mm_add_epi32(numbers, four);
+      std::memcpy(out + i + 4, &next, sizeof next);
+      numbers = _mm_add_epi32(numbers, eight);
+    }
+    if (i + 4 <= n) {
+      std::memcpy(out + i, &numbers, sizeof numbers);
+      i += 4;
     }
   }
 #endif
   for (; i < n; ++i) out[i] = first + i;
 }
 
-// The lowest and highest of n >= 1 ints, four at a time.
+// The lowest and highest of n >= 1 ints, eight and then four at a time.
 void LowestAndHighest(const int32_t* values, int32_t n, int32_t& lowest, int32_t& highest) {
   lowest = INT32_MAX;
   highest = INT32_MIN;
@@ -95,6 +118,19 @@ void LowestAndHighest(const int32_t* values, int32_t n, int32_t& lowest, int32_t
   if (n >= 4) {
     __m128i low = _mm_set1_epi32(INT32_MAX);
     __m128i high = _mm_set1_epi32(INT32_MIN);
+    for (; i + 8 <= n; i += 8) {
+      // Eight a step: the lower and the higher of each pair of lanes first (one compare), so
+      // that the running lowest meets only the lower and the running highest only the higher.
+      __m128i first;
+      __m128i second;
+      std::memcpy(&first, values + i, sizeof first);
+      std::memcpy(&second, values + i + 4, sizeof second);
+      const __m128i swap = _mm_and_si128(_mm_cmpgt_epi32(first, second), _mm_xor_si128(first, second));
+      const __m128i lower = _mm_xor_si128(first, swap);
+      const __m128i higher = _mm_xor_si128(second, swap);
+      low = _mm_xor_si128(low, _mm_and_si128(_mm_cmpgt_epi32(low, lower), _mm_xor_si128(low, lower)));
+      high = _mm_xor_si128(high, _mm_and_si128(_mm_cmpgt_epi32(higher, high), _mm_xor_si128(high, higher)));
+    }
     for (; i + 4 <= n; i += 4) {
       __m128i value;
       std::memcpy(&value, values + i, sizeof value);
@@ -524,7 +560,8 @@ bool T_SymRecordCache::AddRefsWindow(int32_t* indices, int32_t n) {
   }
   if (high > 0 && counted == n) {
     // Every cell names a counted record, so every one lies in the span: nothing else to ask.
-    // Two cells a step; the offsets are not negative here, so they widen without a sign.
+    // Four cells a step, then two, then the odd one; the offsets are not negative here, so they
+    // widen without a sign.
     int32_t* const uses = span;
     const size_t stride = static_cast<size_t>(width);
     auto take = [uses, stride, low](int32_t record) {
@@ -532,9 +569,16 @@ bool T_SymRecordCache::AddRefsWindow(int32_t* indices, int32_t n) {
       use = static_cast<int32_t>(static_cast<uint32_t>(use) + 1u);
     };
     int32_t i = 0;
-    for (; i + 2 <= n; i += 2) {
+    for (; i + 4 <= n; i += 4) {
       take(indices[i]);
       take(indices[i + 1]);
+      take(indices[i + 2]);
+      take(indices[i + 3]);
+    }
+    if (i + 2 <= n) {
+      take(indices[i]);
+      take(indices[i + 1]);
+      i += 2;
     }
     if (i < n) take(indices[i]);
   } else {

@@ -60,6 +60,101 @@ constexpr int32_t kBlockField = 0;
 constexpr int32_t kLengthField = 1;
 constexpr int32_t kFirstCell = 2;
 
+// The rows of a longer length than the inline cells hold, gathered for their blocks.
+struct LongRowGroup {
+  const int32_t** data;
+  int32_t* sizes;
+  int32_t* rows;
+  int32_t count;
+  int32_t room;
+};
+
+// Lays out the elements of rows from..now-1 of a matrix with one inline cell: a one-cell row's
+// element {no block, length 1, the cell}, two such rows a step while both lengths are 1 (compared
+// as one word); a longer row's element {no block yet, its length, its first cell or 0} and the row
+// noted in group, whose blocks the caller makes. Stops when the group is full or at now; answers
+// the row it stopped at. Apart from AppendRows, whose other paths need its registers: a language
+// level's rows are one-cell rows with a longer one every few rows, and each costs only its
+// element and its note here.
+[[gnu::noinline]] int32_t LayOutOneCellRows(const int32_t* lengths, int32_t from, int32_t now,
+                                            const int32_t*& cells, int32_t* elements, bool keepFirst,
+                                            LongRowGroup& group) {
+  constexpr size_t kWidth = kFirstCell + 1;
+  static_assert(kBlockField == 0 && kLengthField == 1, "the head is the first two ints");
+  const int32_t headInts[2] = {0, 1};
+  const int32_t onesInts[2] = {1, 1};
+  uint64_t oneCellHead;
+  uint64_t twoOneCellRows;
+  std::memcpy(&oneCellHead, headInts, sizeof oneCellHead);
+  std::memcpy(&twoOneCellRows, onesInts, sizeof twoOneCellRows);
+  const int32_t* length = lengths + from;
+  const int32_t* const lengthEnd = lengths + now;
+  const int32_t* next = cells;
+  int32_t* element = elements + static_cast<size_t>(from) * kWidth;
+  int32_t noted = group.count;
+  // A pair of rows is looked at only below this bound: two lengths are left there.
+  const int32_t* const pairEnd = lengthEnd - 1;
+#if defined(__SSE2__)
+  // Four rows are looked at with one compare below this one, while runs of one-cell rows last.
+  const int32_t* const quadEnd = lengthEnd - 3;
+  const __m128i ones = _mm_set1_epi32(1);
+#endif
+  for (;;) {
+#if defined(__SSE2__)
+    while (length < quadEnd) {
+      __m128i four;
+      std::memcpy(&four, length, sizeof four);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, ones)) != 0xFFFF) break;
+      std::memcpy(element, &oneCellHead, sizeof oneCellHead);
+      element[kFirstCell] = next[0];
+      std::memcpy(element + kWidth, &oneCellHead, sizeof oneCellHead);
+      element[kWidth + kFirstCell] = next[1];
+      std::memcpy(element + 2 * kWidth, &oneCellHead, sizeof oneCellHead);
+      element[2 * kWidth + kFirstCell] = next[2];
+      std::memcpy(element + 3 * kWidth, &oneCellHead, sizeof oneCellHead);
+      element[3 * kWidth + kFirstCell] = next[3];
+      next += 4;
+      length += 4;
+      element += 4 * kWidth;
+    }
+#endif
+    for (uint64_t pair; length < pairEnd; length += 2) {
+      std::memcpy(&pair, length, sizeof pair);
+      if (pair != twoOneCellRows) break;
+      std::memcpy(element, &oneCellHead, sizeof oneCellHead);
+      element[kFirstCell] = next[0];
+      std::memcpy(element + kWidth, &oneCellHead, sizeof oneCellHead);
+      element[kWidth + kFirstCell] = next[1];
+      next += 2;
+      element += 2 * kWidth;
+    }
+    if (length == lengthEnd) break;
+    const int32_t n = *length++;
+    int32_t* const row = element;
+    element += kWidth;
+    std::memcpy(row, &oneCellHead, sizeof oneCellHead);
+    if (n == 1) {
+      row[kFirstCell] = *next++;
+      continue;
+    }
+    row[kLengthField] = n;
+    if (n == 0) {
+      row[kFirstCell] = 0;
+      continue;
+    }
+    // As a row grown from its first cell: the block holds every cell, the element the first.
+    row[kFirstCell] = keepFirst ? next[0] : 0;
+    group.data[noted] = next;
+    group.sizes[noted] = n;
+    group.rows[noted] = static_cast<int32_t>(length - 1 - lengths);
+    next += n;
+    if (++noted == group.room) break;
+  }
+  group.count = noted;
+  cells = next;
+  return static_cast<int32_t>(length - lengths);
+}
+
 // Frees an iterator of ours and clears the pointer.
 void FreeIterator(MorunaIterator*& iterator) {
   if (iterator != nullptr) Moruna_Free_t(iterator);
@@ -797,15 +892,27 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
     const bool keepFirst = inlineCells > 0 && longRows == LongRows::GrownFromFirstCell;
     const int32_t* rowLengths = lengths + done;
     if (oneCellRows && inlineCells == 1) {
-      // Every row one cell: each element {no block, length 1, the cell}, nothing to look at; two
-      // rows a step, each head stored as one word.
+      // Every row one cell: each element {no block, length 1, the cell}, nothing to look at; four
+      // rows a step, then two, each head stored as one word.
       int32_t i = 0;
-      for (; i + 2 <= now; i += 2) {
+      for (; i + 4 <= now; i += 4) {
         int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
         std::memcpy(element, &oneCellHead, sizeof oneCellHead);
         element[kFirstCell] = next[i];
         std::memcpy(element + kOneCellWidth, &oneCellHead, sizeof oneCellHead);
         element[kOneCellWidth + kFirstCell] = next[i + 1];
+        std::memcpy(element + 2 * kOneCellWidth, &oneCellHead, sizeof oneCellHead);
+        element[2 * kOneCellWidth + kFirstCell] = next[i + 2];
+        std::memcpy(element + 3 * kOneCellWidth, &oneCellHead, sizeof oneCellHead);
+        element[3 * kOneCellWidth + kFirstCell] = next[i + 3];
+      }
+      if (i + 2 <= now) {
+        int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
+        std::memcpy(element, &oneCellHead, sizeof oneCellHead);
+        element[kFirstCell] = next[i];
+        std::memcpy(element + kOneCellWidth, &oneCellHead, sizeof oneCellHead);
+        element[kOneCellWidth + kFirstCell] = next[i + 1];
+        i += 2;
       }
       if (i < now) {
         int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
@@ -814,43 +921,35 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
       }
       next += now;
       filled = now;
+    } else if (inlineCells == 1) {
+      // One-cell rows with a longer row here and there (a language level's rows): laid out a
+      // group of longer rows at a time, whose blocks are made between.
+      LongRowGroup group{groupData, groupSizes, groupRows, 0, kGroup};
+      int32_t at = 0;
+      while (at < now) {
+        group.count = grouped;
+        at = LayOutOneCellRows(rowLengths, at, now, next, elements, keepFirst, group);
+        grouped = group.count;
+        filled = at;
+        if (grouped == kGroup && !(stored = storeGroup())) break;
+      }
     } else {
       for (int32_t i = 0; i < now && stored; ++i) {
-        if (inlineCells == 1) {
-          // A run of one-cell rows, the rule on a page: each element {no block, length 1, the cell}.
-          // Two rows a step while both lengths are 1 (compared as one word), then the odd one.
-          while (i + 2 <= now) {
-            uint64_t pair;
-            std::memcpy(&pair, rowLengths + i, sizeof pair);
-            if (pair != twoOneCellRows) break;
-            int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
-            std::memcpy(element, &oneCellHead, sizeof oneCellHead);
-            element[kFirstCell] = next[0];
-            std::memcpy(element + kOneCellWidth, &oneCellHead, sizeof oneCellHead);
-            element[kOneCellWidth + kFirstCell] = next[1];
-            next += 2;
-            i += 2;
-          }
-          while (i < now && rowLengths[i] == 1) {
-            int32_t* element = elements + static_cast<size_t>(i) * kOneCellWidth;
-            element[kBlockField] = 0;
-            element[kLengthField] = 1;
-            element[kFirstCell] = *next++;
-            ++i;
-          }
-          filled = i;
-          if (i == now) break;
-        } else if (inlineCells == kFewCells) {
+        if (inlineCells == kFewCells) {
           // Four inline cells (the attribute lists), rows of up to four cells the rule: each
-          // element made whole in a piece of fixed size (the cells, then zeros) and stored at once,
-          // a row a step until a longer row, which is stored below.
+          // element written in place, its head as one word, its cells zeroed as one word and the
+          // row's cells copied over them, a row a step until a longer row, which is stored below.
+          // (Made on the stack and copied, the element was read back whole right after its
+          // parts were written: a load the processor cannot take from its pending stores.)
           constexpr size_t kFourWidth = kFirstCell + kFewCells;
+          constexpr int32_t kNoCells[kFewCells] = {0, 0, 0, 0};
           int32_t* element = elements + static_cast<size_t>(i) * kFourWidth;
           while (i < now && static_cast<uint32_t>(rowLengths[i]) <= static_cast<uint32_t>(kFewCells)) {
             const int32_t n = rowLengths[i];
-            int32_t whole[kFourWidth] = {0, n, 0, 0, 0, 0};
-            CopyFewCells(next, n, whole + kFirstCell);
-            std::memcpy(element, whole, sizeof whole);
+            const int32_t head[kFirstCell] = {0, n};
+            std::memcpy(element, head, sizeof head);
+            std::memcpy(element + kFirstCell, kNoCells, sizeof kNoCells);
+            CopyFewCells(next, n, element + kFirstCell);
             next += n;
             element += kFourWidth;
             ++i;
@@ -874,7 +973,6 @@ bool T_SymMatrix::AppendRows(const int32_t* cells, const int32_t* lengths, int32
           std::fill(element + kFirstCell + n, element + width, 0);
         } else {
           // As a row grown from its first cell: the block holds every cell, the element the first.
-          // (A page's matrices keep one cell inline: the cells are set one by one, no call.)
           if (inlineCells > 0) {
             element[kFirstCell] = keepFirst ? next[0] : 0;
             for (int32_t c = 1; c < inlineCells; ++c) element[kFirstCell + c] = 0;
