@@ -347,14 +347,86 @@ void T_BasicMatrixBuilder::PutChar(char c) {
   if (chunkCount_ == CHUNK_SIZE - 1) ChunkToAccumulator();
 }
 
+namespace {
+
+// Copies the n bytes at from to to, which has room for them, and tells whether none of them is a
+// zero. A run of text between two tags is mostly a few bytes to a few dozen: it is looked at as it
+// is copied, in pieces that end with it (two overlapping words of 8, 4 or 2 bytes, or blocks of 16
+// where the processor has SSE2, the last one overlapping), without a call for the look and another
+// for the copy. Nothing before from or behind its n bytes is read. Of a run holding a zero any part
+// may have been copied: the caller takes it again its own way.
+[[gnu::always_inline]] inline bool CopyHoldsNoZero(char* to, const char* from, size_t n) {
+  if (n > 16) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i zeros = zero;
+    size_t i = 0;
+    for (; i + 16 < n; i += 16) {
+      __m128i block;
+      std::memcpy(&block, from + i, sizeof block);
+      std::memcpy(to + i, &block, sizeof block);
+      zeros = _mm_or_si128(zeros, _mm_cmpeq_epi8(block, zero));
+    }
+    __m128i last;
+    std::memcpy(&last, from + n - 16, sizeof last);
+    std::memcpy(to + n - 16, &last, sizeof last);
+    zeros = _mm_or_si128(zeros, _mm_cmpeq_epi8(last, zero));
+    return _mm_movemask_epi8(zeros) == 0;
+#else
+    if (std::memchr(from, 0, n) != nullptr) return false;
+    std::memcpy(to, from, n);
+    return true;
+#endif
+  }
+  // A word holds a zero byte exactly when the byte's borrow reaches its top bit with the byte's own
+  // top bit clear (a borrow into a byte above a zero may mark that one too; only whether counts).
+  if (n >= 8) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kTops = 0x8080808080808080ull;
+    uint64_t first;
+    uint64_t last;
+    std::memcpy(&first, from, sizeof first);
+    std::memcpy(&last, from + n - 8, sizeof last);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + n - 8, &last, sizeof last);
+    return ((((first - kOnes) & ~first) | ((last - kOnes) & ~last)) & kTops) == 0;
+  }
+  if (n >= 4) {
+    constexpr uint32_t kOnes = 0x01010101u;
+    constexpr uint32_t kTops = 0x80808080u;
+    uint32_t first;
+    uint32_t last;
+    std::memcpy(&first, from, sizeof first);
+    std::memcpy(&last, from + n - 4, sizeof last);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + n - 4, &last, sizeof last);
+    return ((((first - kOnes) & ~first) | ((last - kOnes) & ~last)) & kTops) == 0;
+  }
+  if (n >= 2) {
+    uint16_t first;
+    uint16_t last;
+    std::memcpy(&first, from, sizeof first);
+    std::memcpy(&last, from + n - 2, sizeof last);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + n - 2, &last, sizeof last);
+    return from[0] != 0 && from[1] != 0 && from[n - 1] != 0;
+  }
+  if (n == 1) {
+    to[0] = from[0];
+    return from[0] != 0;
+  }
+  return true;
+}
+
+}  // namespace
+
 // The chunk fills and empties at the same characters as it does by PutChar, so the texts stored
-// are the same. Most runs fit the chunk's room and hold no zero: they are copied there with
-// nothing else to keep across the copy, so that it ends the call.
+// are the same. Most runs fit the chunk's room and hold no zero: they are copied there, and a run
+// found to hold a zero after all goes the way of the runs that do not fit (the copy's bytes lie
+// behind the chunk's count, where nothing reads them).
 void T_BasicMatrixBuilder::PutChars(const char* run, int32_t n) {
-  if (n < CHUNK_SIZE - 1 - chunkCount_ && std::memchr(run, 0, static_cast<size_t>(n)) == nullptr) {
-    char* const at = chunk_ + chunkCount_;
+  if (n < CHUNK_SIZE - 1 - chunkCount_ && CopyHoldsNoZero(chunk_ + chunkCount_, run, static_cast<size_t>(n))) {
     chunkCount_ += n;
-    std::memcpy(at, run, static_cast<size_t>(n));
     return;
   }
   PutCharsAcross(run, n);
