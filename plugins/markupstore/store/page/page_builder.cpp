@@ -1518,8 +1518,11 @@ void T_BasicMatrixBuilder::T_TextBytes::Grow(size_t more) {
   }
 }
 
-void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view text, uint32_t hash, int32_t slot,
-                                          int32_t uses, const T_TextIndex::Place& place) {
+// In line in its three callers: a page remembers each of its names on its first sight (a tutorial
+// page's are nearly all first sights), and the call's saving and restoring cost about a third of it.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view text,
+                                                                        uint32_t hash, int32_t slot, int32_t uses,
+                                                                        const T_TextIndex::Place& place) {
   table.entries.push_back(T_SharedName{slot, uses, uses, static_cast<uint32_t>(table.texts.size()),
                                        static_cast<uint32_t>(text.size())});
   // Followed by its zero, the names go to T_ParsedNames as they stand. Every text remembered is
