@@ -720,8 +720,9 @@ void T_BasicMatrixBuilder::WorkOutFactsAnew(T_TagName& tag, const char* name, ui
   tagFacts_[entry] = FactsOf(tag);
 }
 
-// AddName for a looked-up tag name, which notes the name's facts with its entry.
-int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& tag) {
+// AddName for a looked-up tag name, which notes the name's facts with its entry. In line in the
+// slow ways of Tag and EndOfTag: a page's first sight of each tag name comes here.
+[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& tag) {
   if (tag.slot != 0) {
     // Counted when it was looked up; stored with the other counts since, if the shared names were
     // forgotten meanwhile, so that the slot still holds the name.
