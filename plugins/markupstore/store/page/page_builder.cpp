@@ -457,7 +457,6 @@ void T_BasicMatrixBuilder::PutText(const char* text) {
 void T_BasicMatrixBuilder::ChunkToAccumulator() {
   if (chunkCount_ > 0) accumulator_.append(chunk_, static_cast<size_t>(chunkCount_));
   chunkCount_ = 0;
-  chunk_[0] = 0;
 }
 
 bool T_BasicMatrixBuilder::AccumulatorEmpty() const {
@@ -467,9 +466,10 @@ bool T_BasicMatrixBuilder::AccumulatorEmpty() const {
 // keepPendingBlank: the event opens a block whose body follows through PutText. A blank carried
 // over now would end up at the end of that body (a comment, a script, server code) and be lost
 // from the text, where it separates two words; it waits for the reset after the block instead.
+// An emptied chunk's bytes are not read again before they are written (its text is taken up to its
+// count, and given its zero then): only its count goes back.
 void T_BasicMatrixBuilder::Reset(bool keepPendingBlank) {
   chunkCount_ = 0;
-  chunk_[0] = 0;
   if (!accumulator_.empty()) ClearAccumulator();
   if (pendingBlank_ != 0 && !keepPendingBlank) {
     pendingBlank_ = 0;
@@ -497,7 +497,7 @@ void T_BasicMatrixBuilder::ClearAccumulator() {
     }
     ChunkToAccumulator();
   }
-  // An empty chunk holds its zero at its first place already.
+  // An empty chunk adds nothing: the text is the accumulator's, a string followed by its zero.
   return std::string_view(accumulator_);
 }
 
