@@ -347,14 +347,86 @@ void T_BasicMatrixBuilder::PutChar(char c) {
   if (chunkCount_ == CHUNK_SIZE - 1) ChunkToAccumulator();
 }
 
+namespace {
+
+// Copies the n bytes at from to to, which has room for them, and tells whether none of them is a
+// zero. A run of text between two tags is mostly a few bytes to a few dozen: it is looked at as it
+// is copied, in pieces that end with it (two overlapping words of 8, 4 or 2 bytes, or blocks of 16
+// where the processor has SSE2, the last one overlapping), without a call for the look and another
+// for the copy. Nothing before from or behind its n bytes is read. Of a run holding a zero any part
+// may have been copied: the caller takes it again its own way.
+[[gnu::always_inline]] inline bool CopyHoldsNoZero(char* to, const char* from, size_t n) {
+  if (n > 16) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i zeros = zero;
+    size_t i = 0;
+    for (; i + 16 < n; i += 16) {
+      __m128i block;
+      std::memcpy(&block, from + i, sizeof block);
+      std::memcpy(to + i, &block, sizeof block);
+      zeros = _mm_or_si128(zeros, _mm_cmpeq_epi8(block, zero));
+    }
+    __m128i last;
+    std::memcpy(&last, from + n - 16, sizeof last);
+    std::memcpy(to + n - 16, &last, sizeof last);
+    zeros = _mm_or_si128(zeros, _mm_cmpeq_epi8(last, zero));
+    return _mm_movemask_epi8(zeros) == 0;
+#else
+    if (std::memchr(from, 0, n) != nullptr) return false;
+    std::memcpy(to, from, n);
+    return true;
+#endif
+  }
+  // A word holds a zero byte exactly when the byte's borrow reaches its top bit with the byte's own
+  // top bit clear (a borrow into a byte above a zero may mark that one too; only whether counts).
+  if (n >= 8) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kTops = 0x8080808080808080ull;
+    uint64_t first;
+    uint64_t last;
+    std::memcpy(&first, from, sizeof first);
+    std::memcpy(&last, from + n - 8, sizeof last);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + n - 8, &last, sizeof last);
+    return ((((first - kOnes) & ~first) | ((last - kOnes) & ~last)) & kTops) == 0;
+  }
+  if (n >= 4) {
+    constexpr uint32_t kOnes = 0x01010101u;
+    constexpr uint32_t kTops = 0x80808080u;
+    uint32_t first;
+    uint32_t last;
+    std::memcpy(&first, from, sizeof first);
+    std::memcpy(&last, from + n - 4, sizeof last);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + n - 4, &last, sizeof last);
+    return ((((first - kOnes) & ~first) | ((last - kOnes) & ~last)) & kTops) == 0;
+  }
+  if (n >= 2) {
+    uint16_t first;
+    uint16_t last;
+    std::memcpy(&first, from, sizeof first);
+    std::memcpy(&last, from + n - 2, sizeof last);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + n - 2, &last, sizeof last);
+    return from[0] != 0 && from[1] != 0 && from[n - 1] != 0;
+  }
+  if (n == 1) {
+    to[0] = from[0];
+    return from[0] != 0;
+  }
+  return true;
+}
+
+}  // namespace
+
 // The chunk fills and empties at the same characters as it does by PutChar, so the texts stored
-// are the same. Most runs fit the chunk's room and hold no zero: they are copied there with
-// nothing else to keep across the copy, so that it ends the call.
+// are the same. Most runs fit the chunk's room and hold no zero: they are copied there, and a run
+// found to hold a zero after all goes the way of the runs that do not fit (the copy's bytes lie
+// behind the chunk's count, where nothing reads them).
 void T_BasicMatrixBuilder::PutChars(const char* run, int32_t n) {
-  if (n < CHUNK_SIZE - 1 - chunkCount_ && std::memchr(run, 0, static_cast<size_t>(n)) == nullptr) {
-    char* const at = chunk_ + chunkCount_;
+  if (n < CHUNK_SIZE - 1 - chunkCount_ && CopyHoldsNoZero(chunk_ + chunkCount_, run, static_cast<size_t>(n))) {
     chunkCount_ += n;
-    std::memcpy(at, run, static_cast<size_t>(n));
     return;
   }
   PutCharsAcross(run, n);
@@ -385,7 +457,6 @@ void T_BasicMatrixBuilder::PutText(const char* text) {
 void T_BasicMatrixBuilder::ChunkToAccumulator() {
   if (chunkCount_ > 0) accumulator_.append(chunk_, static_cast<size_t>(chunkCount_));
   chunkCount_ = 0;
-  chunk_[0] = 0;
 }
 
 bool T_BasicMatrixBuilder::AccumulatorEmpty() const {
@@ -395,9 +466,10 @@ bool T_BasicMatrixBuilder::AccumulatorEmpty() const {
 // keepPendingBlank: the event opens a block whose body follows through PutText. A blank carried
 // over now would end up at the end of that body (a comment, a script, server code) and be lost
 // from the text, where it separates two words; it waits for the reset after the block instead.
+// An emptied chunk's bytes are not read again before they are written (its text is taken up to its
+// count, and given its zero then): only its count goes back.
 void T_BasicMatrixBuilder::Reset(bool keepPendingBlank) {
   chunkCount_ = 0;
-  chunk_[0] = 0;
   if (!accumulator_.empty()) ClearAccumulator();
   if (pendingBlank_ != 0 && !keepPendingBlank) {
     pendingBlank_ = 0;
@@ -425,7 +497,7 @@ void T_BasicMatrixBuilder::ClearAccumulator() {
     }
     ChunkToAccumulator();
   }
-  // An empty chunk holds its zero at its first place already.
+  // An empty chunk adds nothing: the text is the accumulator's, a string followed by its zero.
   return std::string_view(accumulator_);
 }
 
@@ -648,8 +720,9 @@ void T_BasicMatrixBuilder::WorkOutFactsAnew(T_TagName& tag, const char* name, ui
   tagFacts_[entry] = FactsOf(tag);
 }
 
-// AddName for a looked-up tag name, which notes the name's facts with its entry.
-int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& tag) {
+// AddName for a looked-up tag name, which notes the name's facts with its entry. In line in the
+// slow ways of Tag and EndOfTag: a page's first sight of each tag name comes here.
+[[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::AddTagName(T_HtmlLevel* level, const T_TagName& tag) {
   if (tag.slot != 0) {
     // Counted when it was looked up; stored with the other counts since, if the shared names were
     // forgotten meanwhile, so that the slot still holds the name.
@@ -1446,8 +1519,11 @@ void T_BasicMatrixBuilder::T_TextBytes::Grow(size_t more) {
   }
 }
 
-void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view text, uint32_t hash, int32_t slot,
-                                          int32_t uses, const T_TextIndex::Place& place) {
+// In line in its three callers: a page remembers each of its names on its first sight (a tutorial
+// page's are nearly all first sights), and the call's saving and restoring cost about a third of it.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::RememberShared(T_SharedTexts& table, std::string_view text,
+                                                                        uint32_t hash, int32_t slot, int32_t uses,
+                                                                        const T_TextIndex::Place& place) {
   table.entries.push_back(T_SharedName{slot, uses, uses, static_cast<uint32_t>(table.texts.size()),
                                        static_cast<uint32_t>(text.size())});
   // Followed by its zero, the names go to T_ParsedNames as they stand. Every text remembered is

@@ -355,6 +355,34 @@ TEST_F(PageBuilderTest, StretchesOfCharactersGiveTheTextOfSingleCharacters) {
   EXPECT_EQ(Finish(), (Records{"\"" + fill + "gh\""}));
 }
 
+// A stretch that fits the chunk is looked at for zeros as it is copied, in pieces that depend on
+// its length: a zero anywhere in it is dropped as a single zero is, for every length and place,
+// also behind characters the chunk holds already and up to the chunk's last places.
+TEST_F(PageBuilderTest, ZeroAnywhereInAStretchIsDroppedAsASingleZeroIs) {
+  for (const size_t before : {0, 1, 7, 100}) {
+    for (size_t length = 1; length <= 40; ++length) {
+      // zeroAt == length: a stretch without a zero.
+      for (size_t zeroAt = 0; zeroAt <= length; ++zeroAt) {
+        SCOPED_TRACE("before " + std::to_string(before) + ", length " + std::to_string(length) + ", zero at " +
+                     std::to_string(zeroAt));
+        std::string run;
+        for (size_t i = 0; i < length; ++i) run.push_back(static_cast<char>('a' + i % 26));
+        if (zeroAt < length) run[zeroAt] = '\0';
+        Builder();
+        Chars(std::string(before, 'p'));
+        builder->PutChars(run.data(), static_cast<int32_t>(run.size()));
+        // A character behind the stretch: a zero kept at its end would end the text before it.
+        Chars("q");
+        std::string expected = std::string(before, 'p') + run + "q";
+        if (zeroAt < length) expected.erase(zeroAt + before, 1);
+        EXPECT_EQ(Finish(), (Records{"\"" + expected + "\""}));
+        builder.Reset();
+        ASSERT_TRUE(ClearMatrix(&matrix));
+      }
+    }
+  }
+}
+
 struct TrimRow {
   const char* what;
   // Events as a list of steps: "<x" start tag, "</x" end tag, anything else characters.
