@@ -23,54 +23,9 @@
 
 namespace parser_sym_ns {
 
-/// A copied text of a description. A job makes two descriptions a page and sets their texts once,
-/// so a text that fits the room kept beside it takes no pooled string (nor the pool's work to give
-/// it back); a longer one goes to a pooled string as before. Null while it holds no text.
+/// A copied text of a description: a job makes two descriptions a page and sets their texts once.
 template <uint32_t Room>
-class T_DescriptionText {
- public:
-  T_DescriptionText() = default;
-  ~T_DescriptionText() { Free(); }
-  T_DescriptionText(const T_DescriptionText&) = delete;
-  T_DescriptionText& operator=(const T_DescriptionText&) = delete;
-
-  const char* text() const { return text_; }
-  /// Copies the text (which may be this one's own); null clears it. A longer text for which the
-  /// pool has no room throws OutOfMemoryError and leaves the old text.
-  void Assign(const char* text) {
-    if (text == nullptr) {
-      text_ = nullptr;
-      Free();
-      return;
-    }
-    const size_t length = std::strlen(text);
-    if (length < Room) {
-      std::memmove(room_, text, length + 1);
-      text_ = room_;
-      Free();
-      return;
-    }
-    // The new buffer is made before the old one goes: the text may be the old one's.
-    Allocator* alloc = DefaultAllocator;
-    PStrBuf* pooled = PStrBuf_Dup(alloc, text);
-    Free();
-    pooled_ = pooled;
-    pooledBy_ = alloc;
-    text_ = pooled_->text();
-  }
-
- private:
-  void Free() {
-    if (pooled_ == nullptr) return;
-    PStrBuf_Free(pooledBy_, pooled_);
-    pooled_ = nullptr;
-  }
-
-  const char* text_ = nullptr;
-  PStrBuf* pooled_ = nullptr;
-  Allocator* pooledBy_ = nullptr;
-  char room_[Room];
-};
+using T_DescriptionText = PShortText<Room>;
 
 /// The parameters of one read or write of a page.
 class T_HtmlDescription {

@@ -14,54 +14,9 @@
 #include "base/pstring.h"
 #include "moruna.h"
 
-/// A copied text. A job makes a description a page and sets its texts once, so a text that fits
-/// the room kept beside it takes no pooled string (nor the pool's work to give it back); a longer
-/// one goes to a pooled string as before. Null while it holds no text.
+/// A copied text of the description: a job makes a description a page and sets its texts once.
 template <uint32_t Room>
-class T_WriterText {
- public:
-  T_WriterText() = default;
-  ~T_WriterText() { Free(); }
-  T_WriterText(const T_WriterText&) = delete;
-  T_WriterText& operator=(const T_WriterText&) = delete;
-
-  const char* text() const { return text_; }
-  /// Copies the text (which may be this one's own); null clears it. A longer text for which the
-  /// pool has no room throws OutOfMemoryError and leaves the old text.
-  void Assign(const char* text) {
-    if (text == nullptr) {
-      text_ = nullptr;
-      Free();
-      return;
-    }
-    const size_t length = std::strlen(text);
-    if (length < Room) {
-      std::memmove(room_, text, length + 1);
-      text_ = room_;
-      Free();
-      return;
-    }
-    // The new buffer is made before the old one goes: the text may be the old one's.
-    Allocator* alloc = DefaultAllocator;
-    PStrBuf* pooled = PStrBuf_Dup(alloc, text);
-    Free();
-    pooled_ = pooled;
-    pooledBy_ = alloc;
-    text_ = pooled_->text();
-  }
-
- private:
-  void Free() {
-    if (pooled_ == nullptr) return;
-    PStrBuf_Free(pooledBy_, pooled_);
-    pooled_ = nullptr;
-  }
-
-  const char* text_ = nullptr;
-  PStrBuf* pooled_ = nullptr;
-  Allocator* pooledBy_ = nullptr;
-  char room_[Room];
-};
+using T_WriterText = PShortText<Room>;
 
 /// The abstract writer description: the operations a host reaches through the exports.
 class T_WriterDescriptionInterface {
