@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(Holders, IteratorAndTypeHoldersFreeTheirHandles) {
@@ -67,6 +69,39 @@ TEST(Holders, PrivatePoolConstructors) {
   EXPECT_EQ(sized.pool()->puddleSize, 1024u);
   PString s(child.allocator(), "pooled");
   EXPECT_STREQ(s.text(), "pooled");
+}
+
+// Whether the holder keeps its text in its own room rather than in a pooled string.
+template <uint32_t Room>
+bool HeldInside(const ShortTextHolder<Room>& holder) {
+  const auto* begin = reinterpret_cast<const char*>(&holder);
+  return holder.text() >= begin && holder.text() < begin + sizeof holder;
+}
+
+// A short text stays beside the holder, a text of Room characters or more goes to a pooled string;
+// either way the text reads back as given, also when the holder is given its own text and when a
+// text of one kind replaces one of the other; null leaves no text.
+TEST(ShortTextHolder, KeepsShortTextsBesideItselfAndLongOnesPooled) {
+  constexpr uint32_t kRoom = 8;
+  const struct {
+    std::string text;
+    bool inside;
+  } rows[] = {{"", true}, {"a", true}, {"1234567", true}, {"12345678", false}, {std::string(300, 'x'), false},
+              {"ab", true}, {std::string(9, 'y'), false}, {std::string(10, 'z'), false}, {"", true}};
+  ShortTextHolder<kRoom> holder;
+  EXPECT_EQ(holder.text(), nullptr);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text.size());
+    holder.Assign(row.text.c_str());
+    ASSERT_NE(holder.text(), nullptr);
+    EXPECT_EQ(std::string(holder.text()), row.text);
+    EXPECT_EQ(HeldInside(holder), row.inside);
+    holder.Assign(holder.text());
+    EXPECT_EQ(std::string(holder.text()), row.text) << "its own text given again";
+    EXPECT_EQ(HeldInside(holder), row.inside);
+  }
+  holder.Assign(nullptr);
+  EXPECT_EQ(holder.text(), nullptr);
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 #ifndef COMMON_HOLDERS_H
 #define COMMON_HOLDERS_H
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/allocator.h"
 #include "base/owned.h"
 #include "base/pool.h"
+#include "base/pstring.h"
 #include "moruna.h"
 
 /// Holds an iterator handle; destruction calls Moruna_Free_t once (null: nothing).
@@ -88,6 +91,56 @@ class PrivatePool {
   }
 
   Allocator alloc_;
+};
+
+/// A copied text kept beside its owner when it is shorter than Room, else in a pooled string of the
+/// default allocator. For objects made and filled once per item of a job (descriptions of a page):
+/// a short text takes no pooled string, nor the pool's work to give it back. Null while it holds no
+/// text.
+template <uint32_t Room>
+class ShortTextHolder {
+ public:
+  ShortTextHolder() = default;
+  ~ShortTextHolder() { Free(); }
+  ShortTextHolder(const ShortTextHolder&) = delete;
+  ShortTextHolder& operator=(const ShortTextHolder&) = delete;
+
+  const char* text() const { return text_; }
+  /// Copies the text (which may be this one's own); null clears it. A longer text for which the
+  /// pool has no room throws OutOfMemoryError and leaves the old text.
+  void Assign(const char* text) {
+    if (text == nullptr) {
+      text_ = nullptr;
+      Free();
+      return;
+    }
+    const size_t length = std::strlen(text);
+    if (length < Room) {
+      std::memmove(room_, text, length + 1);
+      text_ = room_;
+      Free();
+      return;
+    }
+    // The new buffer is made before the old one goes: the text may be the old one's.
+    Allocator* alloc = DefaultAllocator;
+    PStrBuf* pooled = PStrBuf_Dup(alloc, text);
+    Free();
+    pooled_ = pooled;
+    pooledBy_ = alloc;
+    text_ = pooled_->text();
+  }
+
+ private:
+  void Free() {
+    if (pooled_ == nullptr) return;
+    PStrBuf_Free(pooledBy_, pooled_);
+    pooled_ = nullptr;
+  }
+
+  const char* text_ = nullptr;
+  PStrBuf* pooled_ = nullptr;
+  Allocator* pooledBy_ = nullptr;
+  char room_[Room];
 };
 
 #endif  // COMMON_HOLDERS_H

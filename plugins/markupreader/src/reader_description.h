@@ -11,13 +11,14 @@
 #include <cstring>
 
 #include "base/pstring.h"
+#include "common/holders.h"
 #include "moruna.h"
 
 namespace parser_reader_ns {
 
 /// A copied text of the description: a job makes a description a page and sets its texts once.
 template <uint32_t Room>
-using T_ReaderText = PShortText<Room>;
+using T_ReaderText = ShortTextHolder<Room>;
 
 /// The abstract reader description.
 class T_ReaderDescriptionInterface {

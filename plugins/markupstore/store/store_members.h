@@ -20,12 +20,13 @@
 #include <vector>
 
 #include "base/pstring.h"
+#include "common/holders.h"
 
 namespace parser_sym_ns {
 
 /// A copied text of a description: a job makes two descriptions a page and sets their texts once.
 template <uint32_t Room>
-using T_DescriptionText = PShortText<Room>;
+using T_DescriptionText = ShortTextHolder<Room>;
 
 /// The parameters of one read or write of a page.
 class T_HtmlDescription {

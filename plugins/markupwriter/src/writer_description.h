@@ -12,11 +12,12 @@
 #include <cstring>
 
 #include "base/pstring.h"
+#include "common/holders.h"
 #include "moruna.h"
 
 /// A copied text of the description: a job makes a description a page and sets its texts once.
 template <uint32_t Room>
-using T_WriterText = PShortText<Room>;
+using T_WriterText = ShortTextHolder<Room>;
 
 /// The abstract writer description: the operations a host reaches through the exports.
 class T_WriterDescriptionInterface {

@@ -349,6 +349,19 @@ void T_BasicMatrixBuilder::PutChar(char c) {
 
 namespace {
 
+// Copies the n bytes at from to to (Word's size <= n <= twice its size) as two words that overlap,
+// the first and the last, and gives both back for a look at them.
+template <class Word>
+[[gnu::always_inline]] inline std::pair<Word, Word> CopyAsTwoWords(char* to, const char* from, size_t n) {
+  Word first;
+  Word last;
+  std::memcpy(&first, from, sizeof first);
+  std::memcpy(&last, from + n - sizeof last, sizeof last);
+  std::memcpy(to, &first, sizeof first);
+  std::memcpy(to + n - sizeof last, &last, sizeof last);
+  return {first, last};
+}
+
 // Copies the n bytes at from to to, which has room for them, and tells whether none of them is a
 // zero. A run of text between two tags is mostly a few bytes to a few dozen: it is looked at as it
 // is copied, in pieces that end with it (two overlapping words of 8, 4 or 2 bytes, or blocks of 16
@@ -383,32 +396,17 @@ namespace {
   if (n >= 8) {
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kTops = 0x8080808080808080ull;
-    uint64_t first;
-    uint64_t last;
-    std::memcpy(&first, from, sizeof first);
-    std::memcpy(&last, from + n - 8, sizeof last);
-    std::memcpy(to, &first, sizeof first);
-    std::memcpy(to + n - 8, &last, sizeof last);
+    const auto [first, last] = CopyAsTwoWords<uint64_t>(to, from, n);
     return ((((first - kOnes) & ~first) | ((last - kOnes) & ~last)) & kTops) == 0;
   }
   if (n >= 4) {
     constexpr uint32_t kOnes = 0x01010101u;
     constexpr uint32_t kTops = 0x80808080u;
-    uint32_t first;
-    uint32_t last;
-    std::memcpy(&first, from, sizeof first);
-    std::memcpy(&last, from + n - 4, sizeof last);
-    std::memcpy(to, &first, sizeof first);
-    std::memcpy(to + n - 4, &last, sizeof last);
+    const auto [first, last] = CopyAsTwoWords<uint32_t>(to, from, n);
     return ((((first - kOnes) & ~first) | ((last - kOnes) & ~last)) & kTops) == 0;
   }
   if (n >= 2) {
-    uint16_t first;
-    uint16_t last;
-    std::memcpy(&first, from, sizeof first);
-    std::memcpy(&last, from + n - 2, sizeof last);
-    std::memcpy(to, &first, sizeof first);
-    std::memcpy(to + n - 2, &last, sizeof last);
+    CopyAsTwoWords<uint16_t>(to, from, n);
     return from[0] != 0 && from[1] != 0 && from[n - 1] != 0;
   }
   if (n == 1) {
@@ -1494,26 +1492,11 @@ void T_BasicMatrixBuilder::T_TextBytes::Grow(size_t more) {
   if (n > 16) {
     std::memcpy(at, text, n);
   } else if (n >= 8) {
-    uint64_t first;
-    uint64_t last;
-    std::memcpy(&first, text, sizeof first);
-    std::memcpy(&last, text + n - 8, sizeof last);
-    std::memcpy(at, &first, sizeof first);
-    std::memcpy(at + n - 8, &last, sizeof last);
+    CopyAsTwoWords<uint64_t>(at, text, n);
   } else if (n >= 4) {
-    uint32_t first;
-    uint32_t last;
-    std::memcpy(&first, text, sizeof first);
-    std::memcpy(&last, text + n - 4, sizeof last);
-    std::memcpy(at, &first, sizeof first);
-    std::memcpy(at + n - 4, &last, sizeof last);
+    CopyAsTwoWords<uint32_t>(at, text, n);
   } else if (n >= 2) {
-    uint16_t first;
-    uint16_t last;
-    std::memcpy(&first, text, sizeof first);
-    std::memcpy(&last, text + n - 2, sizeof last);
-    std::memcpy(at, &first, sizeof first);
-    std::memcpy(at + n - 2, &last, sizeof last);
+    CopyAsTwoWords<uint16_t>(at, text, n);
   } else {
     at[0] = text[0];
   }
