@@ -5,6 +5,8 @@
 // in fixed buffers and never allocate.
 #include "base/path.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "base_state.h"
@@ -15,12 +17,65 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
 
+namespace {
+
+// The words below are read with their first character in the lowest byte.
+static_assert(std::endian::native == std::endian::little);
+
+// 0x80 in each byte of word that is zero, nothing elsewhere (no borrow crosses into the next byte).
+inline uint64_t ZeroBytes(uint64_t word) {
+  constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
+// Each byte of the value set across a word.
+constexpr uint64_t Spread(unsigned char c) { return 0x0101010101010101ULL * c; }
+
+// A path of everyday form (single '/' separators only, no ':' or '\\', no "/x/" drive, short
+// enough that no limit can be met) keeps its length: each '/' becomes '\\'. Such a path, which
+// is nearly every path a job converts (a page's file name per page), is converted eight bytes at
+// a step straight into out. False, with out holding no usable result, for any other path; out
+// may be the path itself, as each word is read before it is written.
+bool EverydayToNative(const char* path, size_t length, char* out) {
+  constexpr uint64_t kSlashToBackslash = '/' ^ '\\';
+  uint64_t slashBefore = 0;  // 0x80 when the byte before the word was a '/'
+  size_t at = 0;
+  for (; at + sizeof(uint64_t) <= length; at += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, path + at, sizeof word);
+    const uint64_t slashes = ZeroBytes(word ^ Spread('/'));
+    const uint64_t others = ZeroBytes(word ^ Spread('\\')) | ZeroBytes(word ^ Spread(':'));
+    if (others != 0 || (slashes & ((slashes << 8) | slashBefore)) != 0) return false;
+    word ^= (slashes >> 7) * kSlashToBackslash;
+    std::memcpy(out + at, &word, sizeof word);
+    slashBefore = slashes >> 56;
+  }
+  bool slash = slashBefore != 0;
+  for (; at < length; ++at) {
+    const char c = path[at];
+    if (c == '\\' || c == ':' || (c == '/' && slash)) return false;
+    slash = c == '/';
+    out[at] = slash ? '\\' : c;
+  }
+  out[length] = '\0';
+  return true;
+}
+
+}  // namespace
+
 char* Path_ToNative(const char* path, char* out, size_t size) {
   if (out == nullptr) {
     // The state's buffer, valid until the next call without one (so not reentrant).
     out = base_detail::Base_State().nativeBuffer;
     size = sizeof base_detail::Base_State().nativeBuffer;
   }
+  // Each character gives at most two, a drive three: below this no length limit can be met.
+  constexpr size_t kEveryday = (PATH_NATIVE_LIMIT - 3) / 2;
+  const size_t pathLength = std::strlen(path);
+  const bool drive = path[0] == '/' && path[1] != '\0' && !IsSeparator(path[1]) && path[2] == '/';
+  // A word way that gives up has turned some of an in-place path's '/' into '\\' already: the
+  // general way below reads both as the same separator, so the result is the same.
+  if (!drive && pathLength <= kEveryday && pathLength < size && EverydayToNative(path, pathLength, out)) return out;
   // Callers hand Path_ToNative their own buffer as the source too ("convert in place"), and the
   // result may be longer than the source (':' becomes ":\"), so the conversion works in a scratch
   // buffer and copies the finished result.

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -245,6 +249,75 @@ TEST(PathCopyElements, PrefixWalkStopsBehindTheLastElement) {
     EXPECT_STREQ(buffer, expected[i - 1]);
   }
   EXPECT_EQ(i, 5);
+}
+
+// The rule as this header states it, a character at a time: what every way of Path_ToNative must
+// give (nullopt where it gives null).
+std::optional<std::string> NativeByRule(const std::string& path, size_t size) {
+  const auto separator = [](char c) { return c == '/' || c == '\\'; };
+  std::string out;
+  size_t i = 0;
+  if (path.size() >= 3 && path[0] == '/' && !separator(path[1]) && path[2] == '/') {
+    out = {path[1], ':', '\\'};
+    i = 3;
+  }
+  for (; i < path.size(); ++i) {
+    if (out.size() > PATH_NATIVE_LIMIT) return std::nullopt;
+    const char c = path[i];
+    if (separator(c)) {
+      if (out.empty() || out.back() != '\\') out += '\\';
+    } else if (c == ':') {
+      out += ':';
+      if (i + 1 == path.size() || !separator(path[i + 1])) out += '\\';
+    } else {
+      out += c;
+    }
+  }
+  if (out.size() >= size) return std::nullopt;
+  return out;
+}
+
+// Everyday paths are converted a word at a time, the others a character at a time: every path
+// must come out as the rule gives it, null included, into a buffer of its own, in place, and into
+// a buffer one byte too small: named cases at the word edges and the length bounds, then many
+// random paths over the characters the conversion treats apart.
+TEST(PathToNative, EveryWayGivesWhatTheRuleGives) {
+  std::vector<std::string> names = {
+      "", "/", "//", "a", "/c/", "/c/x", "/c", "/cc/x", "/\\x/y", "/:/x", "a:b", "a:/b", "a:", "a\\b",
+      "a//b", "a/\\b", "/srv/vexa-bench-AbCdEf/page.out", "/work/site/de/index.html",
+      "1234567/", "1234567//abc", "1234567/89", "12345678/", "1234567/1234567/", "123456789012345/",
+      "/1234567/1234567", "\xe4\xf6/\xfc\xdf/\x80\xff.html", std::string(1020, 'a'), std::string(1021, 'a'),
+      std::string(1019, 'a') + "/", std::string(1020, '/'), std::string(2044, 'b'), std::string(2045, 'b'),
+      std::string(2046, 'b'), std::string(2047, 'b'), std::string(3000, 'c'), std::string(1022, ':'),
+      std::string(1023, ':'), "/" + std::string(1019, 'd')};
+  // Random names: mostly plain characters, with the ones the conversion changes mixed in.
+  const char alphabet[] = "aaaaaaaaaaaaaaaabbbbbbbbbb////////\\\\::\xe9";
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (int n = 0; n < 30000; ++n) {
+    const size_t length = n % 10 == 0 ? 1000 + next() % 1100 : next() % 48;
+    std::string name;
+    for (size_t i = 0; i < length; ++i) name += alphabet[next() % (sizeof alphabet - 1)];
+    names.push_back(name);
+  }
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size() > 60 ? name.substr(0, 60) + "..." : name);
+    const std::optional<std::string> want = NativeByRule(name, PATH_NATIVE_STATIC);
+    char out[PATH_NATIVE_STATIC];
+    const char* have = Path_ToNative(name.c_str(), out, sizeof out);
+    ASSERT_EQ(have == nullptr, !want.has_value());
+    if (!want) continue;
+    ASSERT_EQ(have, out);
+    ASSERT_EQ(std::string(have), *want);
+    std::vector<char> inPlace(std::max(name.size() + 1, PATH_NATIVE_STATIC));
+    std::memcpy(inPlace.data(), name.c_str(), name.size() + 1);
+    ASSERT_EQ(Path_ToNative(inPlace.data(), inPlace.data(), PATH_NATIVE_STATIC), inPlace.data());
+    ASSERT_EQ(std::string(inPlace.data()), *want);
+    ASSERT_EQ(Path_ToNative(name.c_str(), out, want->size()), nullptr) << "a buffer one byte too small";
+  }
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 // the change stamp says that nobody else changed the page; otherwise both are opened again.
 #include "page_database.h"
 
-#include <bit>
-#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -54,53 +52,7 @@ void ReportRefusal(const char* fileName, const parser_html_ns::T_PageEncoding& e
               static_cast<int64_t>(badOffset), encoding.Name().c_str());
 }
 
-// The words below are read with their first character in the lowest byte.
-static_assert(std::endian::native == std::endian::little);
-
-// 0x80 in each byte of word that is zero, nothing elsewhere (no borrow crosses into the next byte).
-inline uint64_t ZeroBytes(uint64_t word) {
-  constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
-  return ~(((word & kLow7) + kLow7) | word | kLow7);
-}
-
-// Each byte of the value set across a word.
-constexpr uint64_t Spread(unsigned char c) { return 0x0101010101010101ULL * c; }
-
 }  // namespace
-
-char* Html_NativePageName(const char* path, char (&out)[PATH_NATIVE_STATIC]) {
-  // Each character gives at most two, a drive three: below this no length limit can be met, and
-  // a name of everyday form keeps its length anyway.
-  constexpr size_t kEveryday = (PATH_NATIVE_LIMIT - 3) / 2;
-  const size_t length = std::strlen(path);
-  // A '/x/' drive needs its own rewriting.
-  const bool drive = path[0] == '/' && path[1] != '\0' && path[1] != '/' && path[1] != '\\' && path[2] == '/';
-  if (length > kEveryday || drive) return Path_ToNative(path, out, sizeof out);
-  // Word by word: '/' becomes '\\'; a ':' or '\\', or two '/' in a row (folded into one by the
-  // conversion), sends the whole name to Path_ToNative.
-  constexpr uint64_t kSlashToBackslash = '/' ^ '\\';
-  uint64_t slashBefore = 0;  // 0x80 when the byte before the word was a '/'
-  size_t at = 0;
-  for (; at + sizeof(uint64_t) <= length; at += sizeof(uint64_t)) {
-    uint64_t word;
-    std::memcpy(&word, path + at, sizeof word);
-    const uint64_t slashes = ZeroBytes(word ^ Spread('/'));
-    const uint64_t others = ZeroBytes(word ^ Spread('\\')) | ZeroBytes(word ^ Spread(':'));
-    if (others != 0 || (slashes & ((slashes << 8) | slashBefore)) != 0) return Path_ToNative(path, out, sizeof out);
-    word ^= (slashes >> 7) * kSlashToBackslash;
-    std::memcpy(out + at, &word, sizeof word);
-    slashBefore = slashes >> 56;
-  }
-  bool slash = slashBefore != 0;
-  for (; at < length; ++at) {
-    const char c = path[at];
-    if (c == '\\' || c == ':' || (c == '/' && slash)) return Path_ToNative(path, out, sizeof out);
-    slash = c == '/';
-    out[at] = slash ? '\\' : c;
-  }
-  out[length] = '\0';
-  return out;
-}
 
 T_HtmlDatabase* T_HtmlDatabase::Make(uintptr_t* changes) {
   if (DefaultAllocator == nullptr) return nullptr;
@@ -183,7 +135,7 @@ void T_HtmlDatabase::ReadPage(const char* fileName, int32_t kind) {
   NoteChange();
   if (fileName == nullptr) throw parser_html_ns::HTML_ERROR_OPEN;
   char native[PATH_NATIVE_STATIC];
-  if (Html_NativePageName(fileName, native) == nullptr) throw parser_html_ns::HTML_ERROR_OPEN;
+  if (Path_ToNative(fileName, native, sizeof native) == nullptr) throw parser_html_ns::HTML_ERROR_OPEN;
 
   parser_html_ns::T_PageEncoding encoding;
   size_t badOffset = 0;

@@ -32,7 +32,6 @@
 #include <cstdint>
 
 #include "base/owned.h"
-#include "base/path.h"
 #include "moruna.h"
 #include "multilevel_store.h"
 #include "sym_vector.h"
@@ -43,12 +42,6 @@ namespace parser_sym_ns {
 inline constexpr const char* MARKUPSTORE_TRACE_ID = "markupstore";
 
 class T_HtmlLine;
-
-/// The page file's name in the system's Windows form, exactly as `Path_ToNative(path, out, sizeof
-/// out)` gives it (base/path.h), null where that gives null. Everyday names (only '/' separators,
-/// none doubled, no ':' or '\\', no '/x/' drive, up to 1,020 characters) take a word-wide copy
-/// that turns each '/' into '\\'; any other name goes to Path_ToNative itself.
-char* Html_NativePageName(const char* path, char (&out)[PATH_NATIVE_STATIC]);
 
 class T_HtmlDatabase {
  public:

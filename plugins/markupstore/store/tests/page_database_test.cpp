@@ -390,44 +390,6 @@ TEST_F(PageDatabase, ALanguageLookedUpBeforeAChangeIsLookedUpAgain) {
   }
 }
 
-// The page file's name is converted word by word where it can be; every name must come out as
-// Path_ToNative gives it, null included: named cases at the word edges and the length bounds, then
-// many random names over the characters the conversion treats apart.
-TEST(NativePageName, GivesWhatPathToNativeGives) {
-  std::vector<std::string> names = {
-      "", "/", "//", "a", "/c/", "/c/x", "/c", "/cc/x", "/\\x/y", "/:/x", "a:b", "a:/b", "a:", "a\\b",
-      "a//b", "a/\\b", "/tmp/vexa-bench-AbCdEf/page.out", "/work/site/de/index.html",
-      "1234567/", "1234567//abc", "1234567/89", "12345678/", "1234567/1234567/", "123456789012345/",
-      "/1234567/1234567", "\xe4\xf6/\xfc\xdf/\x80\xff.html", std::string(1020, 'a'), std::string(1021, 'a'),
-      std::string(1019, 'a') + "/", std::string(1020, '/'), std::string(2044, 'b'), std::string(2045, 'b'),
-      std::string(2046, 'b'), std::string(2047, 'b'), std::string(3000, 'c'), std::string(1022, ':'),
-      std::string(1023, ':'), "/" + std::string(1019, 'd')};
-  // Random names: mostly plain characters, with the ones the conversion changes mixed in.
-  const char alphabet[] = "aaaaaaaaaaaaaaaabbbbbbbbbb////////\\\\::\xe9";
-  uint32_t seed = 12345;
-  const auto next = [&seed] {
-    seed = seed * 1103515245u + 12345u;
-    return seed >> 8;
-  };
-  for (int n = 0; n < 30000; ++n) {
-    const size_t length = n % 10 == 0 ? 1000 + next() % 1100 : next() % 48;
-    std::string name;
-    for (size_t i = 0; i < length; ++i) name += alphabet[next() % (sizeof alphabet - 1)];
-    names.push_back(name);
-  }
-  for (const std::string& name : names) {
-    char expected[PATH_NATIVE_STATIC];
-    char got[PATH_NATIVE_STATIC];
-    const char* want = Path_ToNative(name.c_str(), expected, sizeof expected);
-    const char* have = Html_NativePageName(name.c_str(), got);
-    ASSERT_EQ(want == nullptr, have == nullptr) << name;
-    if (want != nullptr) {
-      ASSERT_EQ(have, got) << name;
-      ASSERT_STREQ(have, want) << name;
-    }
-  }
-}
-
 // The database without a handle: creating and loading over members that are or are not there.
 TEST_F(PageDatabase, CreateAndLoadNeedTheirMembers) {
   Owned<T_HtmlDatabase> fresh(T_HtmlDatabase::Make());
