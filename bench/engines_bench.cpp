@@ -7,14 +7,16 @@
 // repeating the site until about 10 MB of page files went through. Bytes processed are the page
 // files' sizes. Written pages are not synced one by one: the iteration ends with one sync, as a
 // write job does. The same pages also go through the page parser alone (from their files, as the
-// store reads them) in the same run, and the whole path is stated as a multiple of that. Wall and
-// CPU time differ by the time spent waiting on the disk. What the store and the engines cost on
-// their own is stated as processor time per MB beyond the parser's, with the file system's share
-// (system time) apart. The same pages' bytes are also written as bare file replacements, the way
-// the page writer replaces a page but without store or engine, to state how much of the path's
-// time the file system takes for the writes alone. Processor time is the whole process's, so that work moved to a helper
-// thread is counted. A second case writes the site into a folder of its own, one file per page,
-// over the files of the run before, as a write job rewrites a site.
+// store reads them) in the same run, a round of the parser after each round of the path, and the
+// whole path is stated as a multiple of that. Wall and CPU time differ by the time spent waiting on
+// the disk. What the store and the engines cost on their own is stated as processor time per MB
+// beyond the parser's, with the file system's share (system time) apart. The same pages' bytes are
+// also written as bare file replacements, the way the page writer replaces a page but without store
+// or engine, to state how much of the path's time the file system takes for the writes alone. The
+// path's processor time is the whole process's, so that work moved to a helper thread is counted,
+// also while the parser's round runs; the parser's is its own thread's. A second case writes the
+// site into a folder of its own, one file per page, over the files of the run before, as a write
+// job rewrites a site.
 //
 // The memory benchmark reads 1, 2, 4 and 8 copies of a site of about 2 MB (the tutorial site
 // repeated) into nodes that stay in the tree, as a project holds its pages, and states the growth
@@ -84,6 +86,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using bench_path::CountingSink;
+using bench_path::CpuMark;
 using bench_path::CpuSplit;
 using bench_path::ProcessCpuSeconds;
 using bench_path::ProcessCpuSplit;
@@ -239,20 +242,18 @@ void ReadWriteSite(benchmark::State& state, const char* folder) {
   CountingSink sink;
   int64_t throws = 0;
   int64_t pagesDone = 0;
-  double pathCpu = 0;
-  double parseCpu = 0;
   double pathQueued = 0;
-  CpuSplit pathSplit;
-  CpuSplit parseSplit;
+  bench_path::TurnTimes turns;
   CpuSplit replaceSplit;
   const std::string replaced = scratch.HostString("replaced.out");
   for (auto _ : state) {
-    const CpuSplit startSplit = ProcessCpuSplit();
-    const double startCpu = ProcessCpuSeconds();
-    const double startQueued = RunQueueSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    const int64_t throwsBefore = g_throws;
+    // The path and the parser alone take turns round by round, so that a change in the machine's
+    // speed during the iteration (other guests of the host, a busy neighbour) falls on both.
     for (int64_t round = 0; round < rounds; ++round) {
+      const double startQueued = RunQueueSeconds();
+      const CpuMark start = bench_path::MarkCpu();
+      const auto started = std::chrono::steady_clock::now();
+      const int64_t throwsBefore = g_throws;
       for (const Page& page : pages) {
         if (!RoundTrip(page, out)) {
           state.SkipWithError(("failed on " + page.file).c_str());
@@ -261,36 +262,31 @@ void ReadWriteSite(benchmark::State& state, const char* folder) {
         bytes += page.bytes;
         ++pagesDone;
       }
-    }
-    throws += g_throws - throwsBefore;
-    // The written pages are not synced one by one: the job syncs once at its end.
-    if (SafeWrite_SyncFolder(scratch.HostString().c_str()) != 0) {
-      state.SkipWithError("the written pages cannot be synced");
-      return;
-    }
-    const auto parsed = std::chrono::steady_clock::now();
-    const double parsedCpu = ProcessCpuSeconds();
-    const CpuSplit parsedSplit = ProcessCpuSplit();
-    pathQueued += RunQueueSeconds() - startQueued;
-    // The parser alone over the same page files, as often.
-    for (int64_t round = 0; round < rounds; ++round) {
+      throws += g_throws - throwsBefore;
+      // The written pages are not synced one by one: the job syncs once at its end.
+      if (round + 1 == rounds && SafeWrite_SyncFolder(scratch.HostString().c_str()) != 0) {
+        state.SkipWithError("the written pages cannot be synced");
+        return;
+      }
+      const auto written = std::chrono::steady_clock::now();
+      const CpuMark wrote = bench_path::MarkCpu();
+      pathQueued += RunQueueSeconds() - startQueued;
+      // The parser alone over the same page files.
+      const CpuMark parseStart = bench_path::MarkCpu();
+      const auto parseStarted = std::chrono::steady_clock::now();
       for (const Page& page : pages) {
         try {
           parser_html_ns::ParsePage(page.kind, parser_html_ns::OpenFileInput(page.file.c_str()), &sink);
         } catch (parser_html_ns::html_error_type) {
         }
       }
+      const auto parsed = std::chrono::steady_clock::now();
+      turns.AddParse(parseStart, bench_path::MarkCpu());
+      turns.AddPath(start, wrote);
+      pathSeconds += std::chrono::duration<double>(written - started).count();
+      parseSeconds += std::chrono::duration<double>(parsed - parseStarted).count();
     }
-    const auto end = std::chrono::steady_clock::now();
-    pathSeconds += std::chrono::duration<double>(parsed - start).count();
-    parseSeconds += std::chrono::duration<double>(end - parsed).count();
-    pathCpu += parsedCpu - startCpu;
-    parseCpu += ProcessCpuSeconds() - parsedCpu;
     const CpuSplit endSplit = ProcessCpuSplit();
-    pathSplit.user += parsedSplit.user - startSplit.user;
-    pathSplit.system += parsedSplit.system - startSplit.system;
-    parseSplit.user += endSplit.user - parsedSplit.user;
-    parseSplit.system += endSplit.system - parsedSplit.system;
     if (!ReplaceEveryPage(contents, rounds, replaced, scratch.HostString())) {
       state.SkipWithError("the pages cannot be replaced");
       return;
@@ -300,6 +296,10 @@ void ReadWriteSite(benchmark::State& state, const char* folder) {
     replaceSplit.system += replacedSplit.system - endSplit.system;
   }
   benchmark::DoNotOptimize(sink.events);
+  const double pathCpu = turns.pathCpu;
+  const double parseCpu = turns.parseCpu;
+  const CpuSplit& pathSplit = turns.path;
+  const CpuSplit& parseSplit = turns.parse;
   state.SetBytesProcessed(bytes);
   state.counters["path_MB/s"] = static_cast<double>(bytes) / pathSeconds / 1e6;
   state.counters["parser_MB/s"] = static_cast<double>(bytes) / parseSeconds / 1e6;

@@ -114,14 +114,10 @@ void BM_ReadStoreWriteSamplePages(benchmark::State& state) {
   int64_t bytes = 0;
   double pathSeconds = 0;
   double parseSeconds = 0;
-  double pathCpu = 0;
-  double parseCpu = 0;
-  bench_path::CpuSplit path;
-  bench_path::CpuSplit parse;
+  bench_path::TurnTimes turns;
   bench_path::CountingSink sink;
   for (auto _ : state) {
-    const bench_path::CpuSplit start = bench_path::ProcessCpuSplit();
-    const double startCpu = bench_path::ProcessCpuSeconds();
+    const bench_path::CpuMark start = bench_path::MarkCpu();
     const auto started = std::chrono::steady_clock::now();
     for (const Page& page : pages) {
       if (!RoundTrip(page, out)) {
@@ -131,36 +127,31 @@ void BM_ReadStoreWriteSamplePages(benchmark::State& state) {
       bytes += page.bytes;
     }
     const auto written = std::chrono::steady_clock::now();
-    const double writtenCpu = bench_path::ProcessCpuSeconds();
-    const bench_path::CpuSplit middle = bench_path::ProcessCpuSplit();
+    const bench_path::CpuMark wrote = bench_path::MarkCpu();
     for (const Page& page : pages) {
       try {
         parser_html_ns::ParsePage(page.kind, parser_html_ns::OpenFileInput(page.file.c_str()), &sink);
       } catch (parser_html_ns::html_error_type) {
       }
     }
-    const double parsedCpu = bench_path::ProcessCpuSeconds();
-    const bench_path::CpuSplit end = bench_path::ProcessCpuSplit();
+    const auto parsed = std::chrono::steady_clock::now();
+    turns.AddParse(wrote, bench_path::MarkCpu());
+    turns.AddPath(start, wrote);
     pathSeconds += std::chrono::duration<double>(written - started).count();
-    parseSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - written).count();
-    path.user += middle.user - start.user;
-    path.system += middle.system - start.system;
-    parse.user += end.user - middle.user;
-    parse.system += end.system - middle.system;
-    pathCpu += writtenCpu - startCpu;
-    parseCpu += parsedCpu - writtenCpu;
+    parseSeconds += std::chrono::duration<double>(parsed - written).count();
   }
   benchmark::DoNotOptimize(sink.events);
   state.SetBytesProcessed(bytes);
   const double megabytes = static_cast<double>(bytes) / 1e6;
+  const double pathCpu = turns.pathCpu;
   state.counters["path_MB/s"] = megabytes / pathSeconds;
   state.counters["parser_MB/s"] = megabytes / parseSeconds;
   state.counters["path_vs_parser"] = pathSeconds / parseSeconds;
-  state.counters["path_vs_parser_cpu"] = pathCpu / parseCpu;
-  state.counters["path_user_ms_per_MB"] = path.user * 1e3 / megabytes;
-  state.counters["path_system_ms_per_MB"] = path.system * 1e3 / megabytes;
-  state.counters["parser_user_ms_per_MB"] = parse.user * 1e3 / megabytes;
-  state.counters["parser_system_ms_per_MB"] = parse.system * 1e3 / megabytes;
+  state.counters["path_vs_parser_cpu"] = pathCpu / turns.parseCpu;
+  state.counters["path_user_ms_per_MB"] = turns.path.user * 1e3 / megabytes;
+  state.counters["path_system_ms_per_MB"] = turns.path.system * 1e3 / megabytes;
+  state.counters["parser_user_ms_per_MB"] = turns.parse.user * 1e3 / megabytes;
+  state.counters["parser_system_ms_per_MB"] = turns.parse.system * 1e3 / megabytes;
   state.counters["path_wall_vs_cpu"] = pathSeconds / pathCpu;
 }
 BENCHMARK(BM_ReadStoreWriteSamplePages)->Unit(benchmark::kMillisecond);

@@ -38,6 +38,60 @@ inline CpuSplit ProcessCpuSplit() {
   return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 
+// The calling thread's processor time alone, in seconds, and its split. The parser runs on the
+// calling thread only: what the process spends beside it meanwhile (the helper thread letting go of
+// files the path replaced just before) belongs to the path, not to the parser.
+inline double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+inline CpuSplit ThreadCpuSplit() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
+// The process's and the calling thread's processor time at one moment.
+struct CpuMark {
+  double process = 0;
+  double thread = 0;
+  CpuSplit processSplit;
+  CpuSplit threadSplit;
+};
+
+inline CpuMark MarkCpu() { return {ProcessCpuSeconds(), ThreadCpuSeconds(), ProcessCpuSplit(), ThreadCpuSplit()}; }
+
+// Processor time of the path and of the parser alone when the two take turns: the path's stretch
+// counts the whole process; of the parser's stretch only the calling thread counts for the parser,
+// and the rest of the process (other threads finishing the path's work) for the path.
+struct TurnTimes {
+  double pathCpu = 0;
+  double parseCpu = 0;
+  CpuSplit path;
+  CpuSplit parse;
+
+  void AddPath(const CpuMark& from, const CpuMark& to) {
+    pathCpu += to.process - from.process;
+    path.user += to.processSplit.user - from.processSplit.user;
+    path.system += to.processSplit.system - from.processSplit.system;
+  }
+  void AddParse(const CpuMark& from, const CpuMark& to) {
+    const double thread = to.thread - from.thread;
+    parseCpu += thread;
+    pathCpu += (to.process - from.process) - thread;
+    const CpuSplit mine{to.threadSplit.user - from.threadSplit.user, to.threadSplit.system - from.threadSplit.system};
+    parse.user += mine.user;
+    parse.system += mine.system;
+    path.user += (to.processSplit.user - from.processSplit.user) - mine.user;
+    path.system += (to.processSplit.system - from.processSplit.system) - mine.system;
+  }
+};
+
 // Counts the parser's events.
 class CountingSink final : public parser_html_ns::T_HtmlSink {
  public:
