@@ -587,6 +587,22 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
     loaded[3] = record.text;
     return loaded;
   };
+  // A readable cell's note (the extraction's bits) and, above it, whether the cell breaks the run
+  // of text (kTagBreaks): text and the tags the table marks inline or does not know run on, the
+  // rest breaks. facts: those of a tag's name (asked by the caller; 0 for a cell that is no tag).
+  auto cellNote = [&](const int32_t* record, int32_t type, uint8_t facts) -> uint32_t {
+    if (type == parser_sym_ns::RowText) {
+      if (!noting) return kCellReadable;
+      const int32_t words = names->TextHasWords(record[3]);
+      return kCellReadable | kCellText | (words > 0 ? kCellWords : words == 0 ? kCellNoWords : 0);
+    }
+    if (parser_sym_ns::IsTagRow(type)) {
+      if (table == nullptr && !noting) return kCellReadable;
+      return kTagNoteOf[static_cast<size_t>((type << kTagNoteTypeShift) | facts)];
+    }
+    if (IsServerOrContentCell(type)) return kCellReadable | kCellServer | kTagBreaks;
+    return kCellReadable | kTagBreaks;
+  };
   std::vector<int32_t> cells;
   // Rows of one inline cell are the rule: a run of them is read in one call and walked as the
   // cells of one row (a cell's treatment does not depend on the row it came from).
@@ -613,11 +629,49 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
       int32_t ended = 0;  // rows of the piece, in pieceLengths
       // Cells of the piece that cannot be read: their note is 0 (none that can be read has 0).
       int32_t unreadable = 0;
-      for (int32_t c = 0; c < n; ++c) {
+      for (int32_t c = 0;;) {
+        // Most cells have their record in the held run and name a tag whose facts are known
+        // already, or no tag: those are walked here, where nothing is called, so that the loop
+        // keeps its values in registers (with the calls of the cells below in it, they were kept
+        // on the stack and read again for every cell). The first other cell ends this walk.
+        {
+          const int32_t* const runRecords = held.records;
+          const uint32_t runFirst = held.first;
+          const uint32_t runCount = held.count;
+          int32_t open = run;
+          int32_t rowsEnded = ended;
+          int32_t at = c;
+          for (; at < n; ++at) {
+            // A cell of 0 or below lies past every run (the runs end within the positive indices).
+            const uint32_t element = static_cast<uint32_t>(piece[at]) - 1u;
+            if (element - runFirst >= runCount) break;
+            const int32_t* const record = runRecords + static_cast<size_t>(element - runFirst) * kRecordWidth;
+            const int32_t type = parser_sym_ns::RowTypeOf(record[1]);
+            uint8_t facts = 0;
+            if (parser_sym_ns::IsTagRow(type) && (noting || table != nullptr)) {
+              const uint32_t name = static_cast<uint32_t>(record[2]);
+              if (name > lastOnStack) break;
+              facts = factsOnStack[name];
+              if (facts == 0) break;
+            }
+            const uint32_t noted = cellNote(record, type, facts);
+            pieceNotes[at] = static_cast<uint16_t>(noted);
+            if ((noted & kTagBreaks) != 0) {
+              if (open > 0) pieceLengths[rowsEnded++] = open;
+              open = 0;
+              pieceLengths[rowsEnded++] = 1;
+            } else {
+              ++open;
+            }
+          }
+          run = open;
+          ended = rowsEnded;
+          c = at;
+        }
+        if (c == n) break;
+        // The cell the walk above stopped at: its record out of the held run, or its tag's name
+        // not asked yet.
         const int32_t cell = piece[c];
-        // The record's use count and fields, from the table's held copy where it has the record.
-        // A cell in the run of held records got last is found with one compare: a cell of 0 or
-        // below lies past every run (the runs end within the positive indices).
         const uint32_t element = static_cast<uint32_t>(cell) - 1u;
         const int32_t* record;
         if (element - held.first < held.count) {
@@ -634,38 +688,23 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
             if (run > 0) pieceLengths[ended++] = run;
             run = 0;
             pieceLengths[ended++] = 1;
+            ++c;
             continue;
           }
         }
-        // Text and the tags the table marks inline or does not know run on; the rest breaks.
-        bool breaks = true;
-        uint16_t note = kCellReadable;
         const int32_t type = parser_sym_ns::RowTypeOf(record[1]);
-        if (type == parser_sym_ns::RowText) {
-          breaks = false;
-          if (noting) {
-            const int32_t words = names->TextHasWords(record[3]);
-            note |= kCellText | (words > 0 ? kCellWords : words == 0 ? kCellNoWords : 0);
-          }
-        } else if (parser_sym_ns::IsTagRow(type)) {
-          if (table == nullptr && !noting) {
-            breaks = false;
-          } else {
-            const uint32_t tag = kTagNoteOf[static_cast<size_t>((type << kTagNoteTypeShift) | factsOf(record[2]))];
-            breaks = (tag & kTagBreaks) != 0;
-            note = static_cast<uint16_t>(tag);
-          }
-        } else if (IsServerOrContentCell(type)) {
-          note |= kCellServer;
-        }
-        pieceNotes[c] = note;
-        if (breaks) {
+        const uint8_t facts =
+            parser_sym_ns::IsTagRow(type) && (noting || table != nullptr) ? factsOf(record[2]) : uint8_t{0};
+        const uint32_t noted = cellNote(record, type, facts);
+        pieceNotes[c] = static_cast<uint16_t>(noted);
+        if ((noted & kTagBreaks) != 0) {
           if (run > 0) pieceLengths[ended++] = run;
           run = 0;
           pieceLengths[ended++] = 1;
         } else {
           ++run;
         }
+        ++c;
       }
       if (unreadable > 0) {
         for (int32_t c = 0; c < n; ++c) {
