@@ -1158,7 +1158,7 @@ bool T_HtmlLevelBuilder::AddRecord(int32_t row, int32_t code, int32_t argument, 
   // In the stored order of T_PartRecord: row, id, flags, symbol.
   fields[0] = row;
   fields[1] = nextId_;
-  fields[2] = MakePartFlags(code, argument, condition_);
+  fields[2] = MakePartFlags(code, argument, kCondition);
   fields[3] = cellId;
   ++nextId_;
   if (++waiting_ < kWaitingRecords) return true;

@@ -319,7 +319,8 @@ class T_HtmlLevelBuilder {
   parser_sym_ns::T_SymMatrix* matrix_;
   Owned<parser_html_ns::T_TagTable> tagTable_;
   int32_t kind_;
-  int32_t condition_ = 0;
+  // Every record the walk adds has condition 0: known here, its flags are its code and argument alone.
+  static constexpr int32_t kCondition = 0;
   int32_t nextId_ = 1;
   // Records wait for their store here (the fields of each, in page order): nothing reads the part
   // table during the walk, and the parts stored after a failure are still the first ones.
