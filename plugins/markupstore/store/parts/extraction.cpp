@@ -630,6 +630,7 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
       // Cells of the piece that cannot be read: their note is 0 (none that can be read has 0).
       int32_t unreadable = 0;
       for (int32_t c = 0;;) {
+        const int32_t* stoppedAt = nullptr;  // the record of a cell in the held run whose name stopped the walk below
         // Most cells have their record in the held run and name a tag whose facts are known
         // already, or no tag: those are walked here, where nothing is called, so that the loop
         // keeps its values in registers (with the calls of the cells below in it, they were kept
@@ -650,9 +651,11 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
             uint8_t facts = 0;
             if (parser_sym_ns::IsTagRow(type) && (noting || table != nullptr)) {
               const uint32_t name = static_cast<uint32_t>(record[2]);
-              if (name > lastOnStack) break;
-              facts = factsOnStack[name];
-              if (facts == 0) break;
+              facts = name <= lastOnStack ? factsOnStack[name] : uint8_t{0};
+              if (facts == 0) {
+                stoppedAt = record;
+                break;
+              }
             }
             const uint32_t noted = cellNote(record, type, facts);
             pieceNotes[at] = static_cast<uint16_t>(noted);
@@ -669,14 +672,11 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
           c = at;
         }
         if (c == n) break;
-        // The cell the walk above stopped at: its record out of the held run, or its tag's name
-        // not asked yet.
+        // The cell the walk above stopped at: its tag's name not asked yet (its record at hand),
+        // or its record out of the held run.
         const int32_t cell = piece[c];
-        const uint32_t element = static_cast<uint32_t>(cell) - 1u;
-        const int32_t* record;
-        if (element - held.first < held.count) {
-          record = held.records + static_cast<size_t>(element - held.first) * kRecordWidth;
-        } else {
+        const int32_t* record = stoppedAt;
+        if (record == nullptr) {
           T_CutRun next = held;
           record = readRecord(cell, next);
           held = next;
