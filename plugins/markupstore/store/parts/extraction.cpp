@@ -110,13 +110,18 @@ uint8_t T_TagFactsCache::Facts(const parser_html_ns::T_TagTable* table, const ch
       return slot.facts;
     }
   }
+  return Remember(table, name, key, length, set);
+}
+
+uint8_t T_TagFactsCache::Remember(const parser_html_ns::T_TagTable* table, const char* name, const char* key,
+                                  size_t length, T_Slot* set) {
   const uint8_t facts = TagFactsOf(table, name, true);
   set[1] = set[0];
   T_Slot& slot = set[0];
   slot.table = table;
   slot.length = static_cast<uint8_t>(length);
   slot.facts = facts;
-  std::memcpy(slot.name, key, sizeof key);
+  std::memcpy(slot.name, key, sizeof slot.name);
   return facts;
 }
 

@@ -92,6 +92,12 @@ class T_TagFactsCache {
     char name[kLongest + 1] = {};  // zeros after the name, so that a whole slot compares at once
   };
   T_Slot slots_[kSlots];
+
+  // Asks the table for a name met anew and keeps the answer in the first way of its set (key:
+  // the name zero-padded to a slot's name). Apart, so that a name met before is answered without
+  // the registers the ask needs saved.
+  [[gnu::noinline]] uint8_t Remember(const parser_html_ns::T_TagTable* table, const char* name, const char* key,
+                                     size_t length, T_Slot* set);
 };
 
 /// Whether rows describe rowCount rows of at least one cell each and hold exactly their cells.
