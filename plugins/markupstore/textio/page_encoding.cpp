@@ -384,10 +384,13 @@ T_PageEncoding T_PageEncoding::FromStoredName(std::string_view stored) {
   // converted here as StoredName writes it: taken as it is, without matching it as a label.
   if (stored == "windows-1252") return T_PageEncoding();
   if (stored == "utf-8" || stored == "utf-8-bom") {
+    // Made where it is returned: WithBom would copy the names once more.
     T_PageEncoding encoding;
     encoding.name_ = "utf-8";
     encoding.form_ = T_EncodingForm::Utf8;
-    return encoding.WithBom(stored.size() > 5);
+    encoding.bom_ = stored.size() > 5;
+    encoding.declared_ = encoding.bom_;
+    return encoding;
   }
   std::string name = Normalised(Trimmed(stored));
   bool bom = false;

@@ -8,8 +8,13 @@
 // attribute value. Records go into the level's text-part table in page order.
 #include "extraction.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -105,13 +110,18 @@ uint8_t T_TagFactsCache::Facts(const parser_html_ns::T_TagTable* table, const ch
       return slot.facts;
     }
   }
+  return Remember(table, name, key, length, set);
+}
+
+uint8_t T_TagFactsCache::Remember(const parser_html_ns::T_TagTable* table, const char* name, const char* key,
+                                  size_t length, T_Slot* set) {
   const uint8_t facts = TagFactsOf(table, name, true);
   set[1] = set[0];
   T_Slot& slot = set[0];
   slot.table = table;
   slot.length = static_cast<uint8_t>(length);
   slot.facts = facts;
-  std::memcpy(slot.name, key, sizeof key);
+  std::memcpy(slot.name, key, sizeof slot.name);
   return facts;
 }
 
@@ -287,29 +297,45 @@ struct T_ScriptString {
 // Room for the strings of a usual marked section, taken at once.
 constexpr size_t kStringsAhead = 8;
 
+// The first position from `from` on (below n) that holds a double quote or a backslash, the only
+// bytes the scan of a marked section stops at; n or more when there is none. Sixteen bytes a step
+// where SSE2 is there: a section is mostly server code between its few strings.
+size_t NextQuoteOrEscape(const char* text, size_t from, size_t n) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i escape = _mm_set1_epi8('\\');
+  for (; from + 16 <= n; from += 16) {
+    __m128i bytes;
+    std::memcpy(&bytes, text + from, sizeof bytes);
+    const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, escape)));
+    if (found != 0) return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+  }
+#endif
+  while (from < n && text[from] != '"' && text[from] != '\\') ++from;
+  return from;
+}
+
 // Scans one marked section for double-quoted strings, appending the pieces to the list and noting
-// the positions of the strings that carry text.
+// the positions of the strings that carry text. A backslash takes the byte after it along; two
+// quotes in a row open no string; a quote at the very end opens none either.
 void ScanSection(std::string_view section, T_SplitList& list, std::vector<T_ScriptString>& strings) {
+  const char* const chars = section.data();
   const size_t n = section.size();
   size_t current = 0;  // start of the piece not yet appended
   size_t search = 0;   // where the next opening quote is looked for
   for (;;) {
     size_t open = std::string_view::npos;
-    for (size_t i = search; i < n;) {
-      const char c = section[i];
-      if (c == '\\') {
+    for (size_t i = search; (i = NextQuoteOrEscape(chars, i, n)) < n;) {
+      if (chars[i] == '\\') {
         i += 2;
         continue;
       }
-      if (c == '"') {
-        if (i + 1 < n && section[i + 1] == '"') {
-          i += 2;
-          continue;
-        }
-        if (i + 1 < n) open = i;
-        break;
+      if (i + 1 < n && chars[i + 1] == '"') {
+        i += 2;
+        continue;
       }
-      ++i;
+      if (i + 1 < n) open = i;
+      break;
     }
     if (open == std::string_view::npos) {
       if (current < n) list.Append(section.substr(current));
@@ -317,17 +343,13 @@ void ScanSection(std::string_view section, T_SplitList& list, std::vector<T_Scri
     }
     // The first character of the string is never taken for its end.
     size_t close = std::string_view::npos;
-    for (size_t j = open + 2; j < n;) {
-      const char c = section[j];
-      if (c == '\\') {
+    for (size_t j = open + 2; (j = NextQuoteOrEscape(chars, j, n)) < n;) {
+      if (chars[j] == '\\') {
         j += 2;
         continue;
       }
-      if (c == '"') {
-        close = j;
-        break;
-      }
-      ++j;
+      close = j;
+      break;
     }
     if (close == std::string_view::npos) {
       list.Append(section.substr(current));
@@ -343,38 +365,69 @@ void ScanSection(std::string_view section, T_SplitList& list, std::vector<T_Scri
   }
 }
 
-// Whether the text holds a marker that opens a marked section. Both markers begin with '+', which
-// server code holds here and there: the text is looked through once for both.
-bool HasMarkBegin(std::string_view text) {
-  static_assert(MARK_BEGIN_ECHO[0] == '+' && MARK_BEGIN_VEXA[0] == '+', "both markers begin with '+'");
-  for (size_t at = text.find('+'); at != std::string_view::npos; at = text.find('+', at + 1)) {
-    const std::string_view rest = text.substr(at);
-    if (rest.starts_with(MARK_BEGIN_ECHO) || rest.starts_with(MARK_BEGIN_VEXA)) return true;
+// Where a marker first stands in text from `from` on: the first echo marker there is, else the
+// first vexa marker (of the begin markers, or of the end markers); npos when neither does. Every
+// marker begins with "+++", so the text is looked through once, '+' by '+', and only a "+++" is
+// compared with the two markers (two finds, one after the other, met every '+' twice).
+struct T_Marker {
+  size_t at;
+  size_t length;
+};
+template <bool kBegin>
+T_Marker FindMarker(std::string_view text, size_t from) {
+  constexpr std::string_view kEcho = kBegin ? MARK_BEGIN_ECHO : MARK_END_ECHO;
+  constexpr std::string_view kVexa = kBegin ? MARK_BEGIN_VEXA : MARK_END_VEXA;
+  static_assert(kEcho.starts_with("+++") && kVexa.starts_with("+++"), "every marker begins with three '+'");
+  size_t firstVexa = std::string_view::npos;
+  const char* const chars = text.data();
+  const size_t n = text.size();
+  while (from + 3 <= n) {
+    const void* plus = std::memchr(chars + from, '+', n - from);
+    if (plus == nullptr) break;
+    const size_t at = static_cast<size_t>(static_cast<const char*>(plus) - chars);
+    if (at + 3 > n) break;
+    if (chars[at + 1] != '+') {
+      // No marker begins at the byte after either.
+      from = at + 2;
+      continue;
+    }
+    if (chars[at + 2] == '+') {
+      const std::string_view rest = text.substr(at);
+      if (rest.starts_with(kEcho)) return T_Marker{at, kEcho.size()};
+      if (firstVexa == std::string_view::npos && rest.starts_with(kVexa)) firstVexa = at;
+    }
+    from = at + 1;
   }
-  return false;
+  return T_Marker{firstVexa, kVexa.size()};
 }
 
-// Splits a text at its marked sections into the list.
-void SplitMarked(std::string_view text, T_SplitList& list, std::vector<T_ScriptString>& strings) {
+// Where the first marked section of the text opens (FindMarker of the begin markers). Most server
+// code holds no '+' at all: that is answered by one look for it.
+T_Marker FindMarkBegin(std::string_view text) {
+  const void* plus = text.empty() ? nullptr : std::memchr(text.data(), '+', text.size());
+  if (plus == nullptr) return T_Marker{std::string_view::npos, 0};
+  return FindMarker<true>(text, static_cast<size_t>(static_cast<const char*>(plus) - text.data()));
+}
+
+// Splits a text at its marked sections into the list, the first of which opens at begin
+// (FindMarkBegin of the text). A section opens at the first echo marker of what is left, else at
+// its first vexa marker, and closes at the first echo end marker after that, else at the first
+// vexa end marker, else at the end of the text.
+void SplitMarked(std::string_view text, T_Marker begin, T_SplitList& list, std::vector<T_ScriptString>& strings) {
   std::string_view rest = text;
-  while (!rest.empty()) {
-    size_t begin = rest.find(MARK_BEGIN_ECHO);
-    size_t markerLength = MARK_BEGIN_ECHO.size();
-    if (begin == std::string_view::npos) {
-      begin = rest.find(MARK_BEGIN_VEXA);
-      markerLength = MARK_BEGIN_VEXA.size();
-    }
-    if (begin == std::string_view::npos) {
+  for (;;) {
+    if (begin.at == std::string_view::npos) {
       list.Append(rest);
       return;
     }
-    const size_t sectionStart = begin + markerLength;
-    size_t end = rest.find(MARK_END_ECHO, sectionStart);
-    if (end == std::string_view::npos) end = rest.find(MARK_END_VEXA, sectionStart);
+    const size_t sectionStart = begin.at + begin.length;
+    size_t end = FindMarker<false>(rest, sectionStart).at;
     if (end == std::string_view::npos) end = rest.size();
     list.Append(rest.substr(0, sectionStart));
     ScanSection(rest.substr(sectionStart, end - sectionStart), list, strings);
     rest = rest.substr(end);
+    if (rest.empty()) return;
+    begin = FindMarker<true>(rest, 0);
   }
 }
 
@@ -539,6 +592,22 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
     loaded[3] = record.text;
     return loaded;
   };
+  // A readable cell's note (the extraction's bits) and, above it, whether the cell breaks the run
+  // of text (kTagBreaks): text and the tags the table marks inline or does not know run on, the
+  // rest breaks. facts: those of a tag's name (asked by the caller; 0 for a cell that is no tag).
+  auto cellNote = [&](const int32_t* record, int32_t type, uint8_t facts) -> uint32_t {
+    if (type == parser_sym_ns::RowText) {
+      if (!noting) return kCellReadable;
+      const int32_t words = names->TextHasWords(record[3]);
+      return kCellReadable | kCellText | (words > 0 ? kCellWords : words == 0 ? kCellNoWords : 0);
+    }
+    if (parser_sym_ns::IsTagRow(type)) {
+      if (table == nullptr && !noting) return kCellReadable;
+      return kTagNoteOf[static_cast<size_t>((type << kTagNoteTypeShift) | facts)];
+    }
+    if (IsServerOrContentCell(type)) return kCellReadable | kCellServer | kTagBreaks;
+    return kCellReadable | kTagBreaks;
+  };
   std::vector<int32_t> cells;
   // Rows of one inline cell are the rule: a run of them is read in one call and walked as the
   // cells of one row (a cell's treatment does not depend on the row it came from).
@@ -565,16 +634,54 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
       int32_t ended = 0;  // rows of the piece, in pieceLengths
       // Cells of the piece that cannot be read: their note is 0 (none that can be read has 0).
       int32_t unreadable = 0;
-      for (int32_t c = 0; c < n; ++c) {
+      for (int32_t c = 0;;) {
+        const int32_t* stoppedAt = nullptr;  // the record of a cell in the held run whose name stopped the walk below
+        // Most cells have their record in the held run and name a tag whose facts are known
+        // already, or no tag: those are walked here, where nothing is called, so that the loop
+        // keeps its values in registers (with the calls of the cells below in it, they were kept
+        // on the stack and read again for every cell). The first other cell ends this walk.
+        {
+          const int32_t* const runRecords = held.records;
+          const uint32_t runFirst = held.first;
+          const uint32_t runCount = held.count;
+          int32_t open = run;
+          int32_t rowsEnded = ended;
+          int32_t at = c;
+          for (; at < n; ++at) {
+            // A cell of 0 or below lies past every run (the runs end within the positive indices).
+            const uint32_t element = static_cast<uint32_t>(piece[at]) - 1u;
+            if (element - runFirst >= runCount) break;
+            const int32_t* const record = runRecords + static_cast<size_t>(element - runFirst) * kRecordWidth;
+            const int32_t type = parser_sym_ns::RowTypeOf(record[1]);
+            uint8_t facts = 0;
+            if (parser_sym_ns::IsTagRow(type) && (noting || table != nullptr)) {
+              const uint32_t name = static_cast<uint32_t>(record[2]);
+              facts = name <= lastOnStack ? factsOnStack[name] : uint8_t{0};
+              if (facts == 0) {
+                stoppedAt = record;
+                break;
+              }
+            }
+            const uint32_t noted = cellNote(record, type, facts);
+            pieceNotes[at] = static_cast<uint16_t>(noted);
+            if ((noted & kTagBreaks) != 0) {
+              if (open > 0) pieceLengths[rowsEnded++] = open;
+              open = 0;
+              pieceLengths[rowsEnded++] = 1;
+            } else {
+              ++open;
+            }
+          }
+          run = open;
+          ended = rowsEnded;
+          c = at;
+        }
+        if (c == n) break;
+        // The cell the walk above stopped at: its tag's name not asked yet (its record at hand),
+        // or its record out of the held run.
         const int32_t cell = piece[c];
-        // The record's use count and fields, from the table's held copy where it has the record.
-        // A cell in the run of held records got last is found with one compare: a cell of 0 or
-        // below lies past every run (the runs end within the positive indices).
-        const uint32_t element = static_cast<uint32_t>(cell) - 1u;
-        const int32_t* record;
-        if (element - held.first < held.count) {
-          record = held.records + static_cast<size_t>(element - held.first) * kRecordWidth;
-        } else {
+        const int32_t* record = stoppedAt;
+        if (record == nullptr) {
           T_CutRun next = held;
           record = readRecord(cell, next);
           held = next;
@@ -586,38 +693,23 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
             if (run > 0) pieceLengths[ended++] = run;
             run = 0;
             pieceLengths[ended++] = 1;
+            ++c;
             continue;
           }
         }
-        // Text and the tags the table marks inline or does not know run on; the rest breaks.
-        bool breaks = true;
-        uint16_t note = kCellReadable;
         const int32_t type = parser_sym_ns::RowTypeOf(record[1]);
-        if (type == parser_sym_ns::RowText) {
-          breaks = false;
-          if (noting) {
-            const int32_t words = names->TextHasWords(record[3]);
-            note |= kCellText | (words > 0 ? kCellWords : words == 0 ? kCellNoWords : 0);
-          }
-        } else if (parser_sym_ns::IsTagRow(type)) {
-          if (table == nullptr && !noting) {
-            breaks = false;
-          } else {
-            const uint32_t tag = kTagNoteOf[static_cast<size_t>((type << kTagNoteTypeShift) | factsOf(record[2]))];
-            breaks = (tag & kTagBreaks) != 0;
-            note = static_cast<uint16_t>(tag);
-          }
-        } else if (IsServerOrContentCell(type)) {
-          note |= kCellServer;
-        }
-        pieceNotes[c] = note;
-        if (breaks) {
+        const uint8_t facts =
+            parser_sym_ns::IsTagRow(type) && (noting || table != nullptr) ? factsOf(record[2]) : uint8_t{0};
+        const uint32_t noted = cellNote(record, type, facts);
+        pieceNotes[c] = static_cast<uint16_t>(noted);
+        if ((noted & kTagBreaks) != 0) {
           if (run > 0) pieceLengths[ended++] = run;
           run = 0;
           pieceLengths[ended++] = 1;
         } else {
           ++run;
         }
+        ++c;
       }
       if (unreadable > 0) {
         for (int32_t c = 0; c < n; ++c) {
@@ -1071,7 +1163,7 @@ bool T_HtmlLevelBuilder::AddRecord(int32_t row, int32_t code, int32_t argument, 
   // In the stored order of T_PartRecord: row, id, flags, symbol.
   fields[0] = row;
   fields[1] = nextId_;
-  fields[2] = MakePartFlags(code, argument, condition_);
+  fields[2] = MakePartFlags(code, argument, kCondition);
   fields[3] = cellId;
   ++nextId_;
   if (++waiting_ < kWaitingRecords) return true;
@@ -1330,13 +1422,14 @@ bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
     }
   }
   const std::string_view whole = raw > 1 ? std::string_view(text) : only;
-  if (!HasMarkBegin(whole)) return true;
+  const T_Marker begin = FindMarkBegin(whole);
+  if (begin.at == std::string_view::npos) return true;
   if (raw == 1) text.assign(only);
 
   T_SplitList list(level, text.size());
   std::vector<T_ScriptString> strings;
   strings.reserve(kStringsAhead);
-  SplitMarked(text, list, strings);
+  SplitMarked(text, begin, list, strings);
   if (!list.Make()) return true;
 
   // The cell takes the new list; the old one is given back only once the cell is stored, so a

@@ -92,6 +92,12 @@ class T_TagFactsCache {
     char name[kLongest + 1] = {};  // zeros after the name, so that a whole slot compares at once
   };
   T_Slot slots_[kSlots];
+
+  // Asks the table for a name met anew and keeps the answer in the first way of its set (key:
+  // the name zero-padded to a slot's name). Apart, so that a name met before is answered without
+  // the registers the ask needs saved.
+  [[gnu::noinline]] uint8_t Remember(const parser_html_ns::T_TagTable* table, const char* name, const char* key,
+                                     size_t length, T_Slot* set);
 };
 
 /// Whether rows describe rowCount rows of at least one cell each and hold exactly their cells.
@@ -319,7 +325,8 @@ class T_HtmlLevelBuilder {
   parser_sym_ns::T_SymMatrix* matrix_;
   Owned<parser_html_ns::T_TagTable> tagTable_;
   int32_t kind_;
-  int32_t condition_ = 0;
+  // Every record the walk adds has condition 0: known here, its flags are its code and argument alone.
+  static constexpr int32_t kCondition = 0;
   int32_t nextId_ = 1;
   // Records wait for their store here (the fields of each, in page order): nothing reads the part
   // table during the walk, and the parts stored after a failure are still the first ones.

@@ -63,13 +63,13 @@ T_PageEncoding ReadStoredEncoding(MorunaIterator* database) {
       Moruna_ReadString_tpssi(database, nullptr, STORED_PAGE_ENCODING, buffer, sizeof buffer) == 0) {
     return T_PageEncoding();
   }
-  T_PageEncoding encoding = T_PageEncoding::FromStoredName(buffer);
   char declared[4];
-  if (Moruna_ReadString_tpssi(database, nullptr, STORED_PAGE_ENCODING_DECLARED, declared, sizeof declared) != 0 &&
-      std::strcmp(declared, "1") == 0) {
-    encoding = encoding.WithDeclared(true);
-  }
-  return encoding;
+  const bool named = Moruna_ReadString_tpssi(database, nullptr, STORED_PAGE_ENCODING_DECLARED, declared,
+                                             sizeof declared) != 0 &&
+                     std::strcmp(declared, "1") == 0;
+  // Each way made where it is returned (an encoding is two strings to copy).
+  if (!named) return T_PageEncoding::FromStoredName(buffer);
+  return T_PageEncoding::FromStoredName(buffer).WithDeclared(true);
 }
 
 // ---- the writer ----

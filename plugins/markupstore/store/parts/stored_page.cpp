@@ -7,12 +7,24 @@
 #include "stored_page.h"
 
 #include <cassert>
+#include <cstring>
 
 namespace multilevel_sym_ns {
 
 char* LevelMemberName(int32_t k, int32_t index, char* buffer) {
   assert(k >= LEVEL_MEMBER_MATRIX && k <= LEVEL_MEMBER_TIME && "a level has three members");
-  static constexpr const char* kPrefixes[3] = {"m-", "a-", "mtm-"};
+  // Each prefix in four bytes, copied whole (the buffer holds more): a page's names are made
+  // for every level made, opened or removed.
+  static constexpr char kPrefixes[3][4] = {{'m', '-', 0, 0}, {'a', '-', 0, 0}, {'m', 't', 'm', '-'}};
+  static constexpr size_t kPrefixLengths[3] = {2, 2, 4};
+  std::memcpy(buffer, kPrefixes[k], sizeof kPrefixes[k]);
+  char* out = buffer + kPrefixLengths[k];
+  // A page has a few languages: their indices are one digit.
+  if (index >= 0 && index <= 9) {
+    out[0] = static_cast<char>('0' + index);
+    out[1] = 0;
+    return buffer;
+  }
   // The digits come lowest first; the magnitude is unsigned so that the lowest int32 has one.
   char digits[10];
   int32_t count = 0;
@@ -21,8 +33,6 @@ char* LevelMemberName(int32_t k, int32_t index, char* buffer) {
     digits[count++] = static_cast<char>('0' + magnitude % 10u);
     magnitude /= 10u;
   } while (magnitude != 0);
-  char* out = buffer;
-  for (const char* prefix = kPrefixes[k]; *prefix != 0; ++prefix) *out++ = *prefix;
   if (index < 0) *out++ = '-';
   while (count > 0) *out++ = digits[--count];
   *out = 0;

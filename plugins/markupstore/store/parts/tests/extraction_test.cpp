@@ -605,6 +605,55 @@ TEST_F(ExtractionTest, SplitPiecesJoinToTheOriginalText) {
   EXPECT_EQ(Parts(), (Strings{"9@2:Hi", "9@6:) d("}));
 }
 
+TEST_F(ExtractionTest, QuotesAndMarkersAreFoundWhereverTheyStandInALongText) {
+  // The quote rules and the markers at every place a scan that takes several bytes at a time
+  // could miss them: at the start, in the middle and at the end of such a step, and behind runs
+  // of plus signs that are not markers. Fillers of the lengths below put the escaped quote, the
+  // doubled quote and the string's quotes on every such place.
+  struct Row {
+    std::string text;   // the script file (a content cell)
+    Strings pieces;
+    Strings parts;
+  };
+  std::vector<Row> rows;
+  const std::string begin = "x +++echo-begin+++";
+  for (const size_t before : {0, 1, 14, 15, 16, 17, 30, 31, 32, 33}) {
+    for (const size_t between : {0, 13, 15, 16, 29}) {
+      const std::string a(before, 'a');
+      const std::string b(between, 'b');
+      const std::string c(between + 3, 'c');
+      // An escaped quote opens nothing, nor do two quotes in a row.
+      rows.push_back({begin + " " + a + "\\\"" + b + "\"Hi\"" + c,
+                      {begin, " " + a + "\\\"" + b + "\"", "Hi", "\"" + c},
+                      {"9@2:Hi"}});
+      rows.push_back({begin + " " + a + "\"\"" + b + "\"Hi\\\"" + c + "\"" + b,
+                      {begin, " " + a + "\"\"" + b + "\"", "Hi\\\"" + c, "\"" + b},
+                      {"9@2:Hi\\\"" + c}});
+      // A quote that is the section's last byte opens nothing.
+      rows.push_back({begin + " " + a + b + "\"", {begin, " " + a + b + "\""}, {}});
+      // Plus signs, a near-marker and a later vexa marker before the echo marker, which is looked
+      // for first; the section then ends at the echo end marker although a vexa end stands before.
+      const std::string code = "+" + a + "++ ++" + b + "++++vexa-on+++ \"No\" +-+++echo-begin+";
+      rows.push_back({code + "++ \"Yes\" " + a + "+++vexa-off+++ \"In\" +++echo-end+++" + b + " \"Out\"",
+                      {code + "++", " \"", "Yes", "\" " + a + "+++vexa-off+++ \"", "In", "\" ",
+                       "+++echo-end+++" + b + " \"Out\""},
+                      {"9@2:Yes", "9@4:In"}});
+    }
+  }
+  bool first = true;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    if (!first) {
+      TearDown();
+      SetUp();
+    }
+    first = false;
+    EXPECT_TRUE(Extract(4, r.text));
+    EXPECT_EQ(Pieces(parser_sym_ns::RowArguments), r.pieces);
+    EXPECT_EQ(Parts(), r.parts);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Limits and failures
 // ---------------------------------------------------------------------------------------------
