@@ -245,7 +245,7 @@ Owned<T_BasicMatrixBuilder> T_BasicMatrixBuilder::Make(T_SymAppender cursor, Own
 }
 
 struct T_BasicMatrixBuilder::T_Spare {
-  std::vector<T_SharedName> entries;
+  T_SharedNames entries;
   T_TextBytes texts;
   std::vector<uint8_t> tagFacts;
   std::vector<int32_t> waitingAttributes;
@@ -1471,6 +1471,14 @@ template <size_t N>
   RememberShort(shortNames_, word, entry, at < tagFacts_.size() ? tagFacts_[at] : uint8_t{0});
 }
 
+void T_BasicMatrixBuilder::T_SharedNames::Grow(size_t n) {
+  const size_t room = std::max({n, 2 * capacity_, size_t{32}});
+  std::unique_ptr<T_SharedName[]> entries(new T_SharedName[room]);
+  if (size_ > 0) std::memcpy(entries.get(), entries_.get(), size_ * sizeof(T_SharedName));
+  entries_ = std::move(entries);
+  capacity_ = room;
+}
+
 void T_BasicMatrixBuilder::T_TextBytes::reserve(size_t n) {
   if (n > capacity_) Grow(n - size_);
 }
@@ -1723,7 +1731,7 @@ void T_BasicMatrixBuilder::StoreSharedCounts() {
 }
 
 void T_BasicMatrixBuilder::StoreRepeatedCounts() {
-  std::vector<T_SharedName>& entries = repeated_->table.entries;
+  T_SharedNames& entries = repeated_->table.entries;
   std::vector<int32_t>& changed = repeated_->changed;
   // The repeated texts mostly took slots one after another: in slot order, the counts of a run
   // of them are stored in one write.

@@ -393,8 +393,52 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     size_t size_ = 0;
     size_t capacity_ = 0;
   };
+  // The entries of a table, in the order they were remembered. A page remembers each of its names
+  // on its first sight (a tutorial page's are nearly all first sights): an entry is written in line
+  // where there is room, without the vector's out-of-line append around it.
+  class T_SharedNames {
+   public:
+    T_SharedNames() = default;
+    T_SharedNames(const T_SharedNames&) = delete;
+    T_SharedNames& operator=(const T_SharedNames&) = delete;
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    size_t capacity() const { return capacity_; }
+    T_SharedName* data() { return entries_.get(); }
+    const T_SharedName* data() const { return entries_.get(); }
+    T_SharedName& operator[](size_t at) { return entries_[at]; }
+    const T_SharedName& operator[](size_t at) const { return entries_[at]; }
+    T_SharedName* begin() { return entries_.get(); }
+    T_SharedName* end() { return entries_.get() + size_; }
+    const T_SharedName* begin() const { return entries_.get(); }
+    const T_SharedName* end() const { return entries_.get() + size_; }
+    T_SharedName& back() { return entries_[size_ - 1]; }
+    void clear() { size_ = 0; }
+    void pop_back() { --size_; }
+    // Room for n entries in all.
+    void reserve(size_t n) {
+      if (n > capacity_) Grow(n);
+    }
+    void push_back(const T_SharedName& entry) {
+      if (size_ == capacity_) Grow(size_ + 1);
+      entries_[size_++] = entry;
+    }
+    // Entries and room change places with other's.
+    void swap(T_SharedNames& other) noexcept {
+      entries_.swap(other.entries_);
+      std::swap(size_, other.size_);
+      std::swap(capacity_, other.capacity_);
+    }
+
+   private:
+    // Room for at least n entries, the entries kept.
+    void Grow(size_t n);
+    std::unique_ptr<T_SharedName[]> entries_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+  };
   struct T_SharedTexts {
-    std::vector<T_SharedName> entries;
+    T_SharedNames entries;
     T_TextIndex index;
     T_TextBytes texts;
     int32_t highestSlot = 0;  // of the entries (0 with none)
