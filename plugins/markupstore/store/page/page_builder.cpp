@@ -144,13 +144,7 @@ bool NeedsNormalising(const char* p, size_t n) {
 // after page. Direct-mapped like the short names of a page, by the name's word; an entry tells its
 // table, so that the tables of two kinds never answer for each other. Per thread, so that builders
 // on other threads neither wait for it nor write it under each other.
-struct T_KnownTagFacts {
-  uint64_t word;  // 0: none
-  const T_TagTable* table;
-  uint8_t facts;
-};
 constexpr int32_t kKnownTagBits = 7;
-thread_local std::array<T_KnownTagFacts, size_t{1} << kKnownTagBits> knownTagFacts{};
 
 // Whether the answers of the table are fixed for the life of the process: no table, or one of the
 // shared tables. A table of another making may go and another take its address.
@@ -162,6 +156,18 @@ bool AnswersNeverChange(const T_TagTable* table) {
 }
 
 }  // namespace
+
+struct T_BasicMatrixBuilder::T_KnownTagFacts {
+  uint64_t word;  // 0: none
+  const T_TagTable* table;
+  uint8_t facts;
+};
+
+// Trivially destructible and zeroed from the start: no guard, no destructor at the thread's end.
+T_BasicMatrixBuilder::T_KnownTagFacts* T_BasicMatrixBuilder::ThreadsKnownTagFacts() {
+  thread_local std::array<T_KnownTagFacts, size_t{1} << kKnownTagBits> known{};
+  return known.data();
+}
 
 struct T_ParsedNames::T_Room {
   std::string texts;
@@ -270,7 +276,7 @@ T_BasicMatrixBuilder::T_BasicMatrixBuilder(T_SymAppender cursor, Owned<T_TagTabl
   chunk_[0] = 0;
   nameBuffer_[0] = 0;
   TakeSpare();
-  knowsTagFacts_ = AnswersNeverChange(tagTable_.get());
+  if (AnswersNeverChange(tagTable_.get())) knownTagFacts_ = ThreadsKnownTagFacts();
 }
 
 // Members go in reverse order: the tag entries before the table they belong to. The rows still
@@ -691,9 +697,9 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
 // pages before it worked out: that is in line in LookUpTag, the working out is not.
 [[gnu::always_inline]] inline void T_BasicMatrixBuilder::WorkOutFacts(T_TagName& tag, const char* name,
                                                                       uint64_t word) const {
-  if (word != 0 && knowsTagFacts_) {
+  if (word != 0 && knownTagFacts_ != nullptr) {
     const T_KnownTagFacts& known =
-        knownTagFacts[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))];
+        knownTagFacts_[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))];
     if (known.word == word && known.table == tagTable_.get()) {
       tag.keepsText = (known.facts & kFactKeepsText) != 0;
       tag.role = RoleOfFacts(known.facts);
@@ -706,8 +712,8 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
 void T_BasicMatrixBuilder::WorkOutFactsAnew(T_TagName& tag, const char* name, uint64_t word) const {
   tag.role = RoleOf(name);
   tag.keepsText = KeepsText(name);
-  if (word != 0 && knowsTagFacts_) {
-    knownTagFacts[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))] =
+  if (word != 0 && knownTagFacts_ != nullptr) {
+    knownTagFacts_[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))] =
         T_KnownTagFacts{word, tagTable_.get(), FactsOf(tag)};
   }
 }

@@ -451,9 +451,13 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   static constexpr uint8_t kFactKeepsText = 2;
   static constexpr int32_t kFactRoleShift = 2;
   std::vector<uint8_t> tagFacts_;
-  // Whether the tag table's answers hold for every page (see AnswersNeverChange): the facts of its
-  // short names are then also kept across pages, per thread.
-  bool knowsTagFacts_ = false;
+  // When the tag table's answers hold for every page (see AnswersNeverChange), the facts of its
+  // short names are also kept across pages, per thread: the thread's table of them (null for a
+  // table whose answers may change). Found once by the constructor, not at every first sight of a
+  // name: a builder is made, used and gone on the one thread that reads its page.
+  struct T_KnownTagFacts;
+  static T_KnownTagFacts* ThreadsKnownTagFacts();
+  T_KnownTagFacts* knownTagFacts_ = nullptr;
   // A page's tag and attribute names are mostly a few letters long and met again and again. A name
   // of at most 8 bytes is told by its bytes alone, read as one word (the first byte
   // lowest, zeros behind the name), and that word leads to the name's entry among the shared names
