@@ -257,6 +257,9 @@ struct T_BasicMatrixBuilder::T_Spare {
   std::vector<int32_t> waitingAttributes;
   std::vector<int32_t> attributeRecords;
   std::vector<int8_t> textWords;
+  // Empty, with the room a page's bodies and normalised texts took (up to kKeptAccumulator each).
+  std::string accumulator;
+  std::string textBuffer;
 };
 
 namespace {
@@ -311,6 +314,8 @@ void T_BasicMatrixBuilder::TakeSpare() {
   waitingAttributes_.swap(spare_->waitingAttributes);
   attributeRecords_.swap(spare_->attributeRecords);
   textWords_.swap(spare_->textWords);
+  accumulator_ = std::move(spare_->accumulator);
+  textBuffer_ = std::move(spare_->textBuffer);
 }
 
 void T_BasicMatrixBuilder::KeepSpare() noexcept {
@@ -335,6 +340,15 @@ void T_BasicMatrixBuilder::KeepSpare() noexcept {
   if (textWords_.capacity() <= kSpareTextSlots) {
     textWords_.clear();
     spare.textWords.swap(textWords_);
+  }
+  // Most pages have a comment or script whose body outgrows the string's own few bytes.
+  if (accumulator_.capacity() <= kKeptAccumulator) {
+    accumulator_.clear();
+    spare.accumulator = std::move(accumulator_);
+  }
+  if (textBuffer_.capacity() <= kKeptAccumulator) {
+    textBuffer_.clear();
+    spare.textBuffer = std::move(textBuffer_);
   }
   Spares().Put(std::move(spare_));
 }
@@ -472,7 +486,8 @@ bool T_BasicMatrixBuilder::AccumulatorEmpty() const {
 // from the text, where it separates two words; it waits for the reset after the block instead.
 // An emptied chunk's bytes are not read again before they are written (its text is taken up to its
 // count, and given its zero then): only its count goes back.
-void T_BasicMatrixBuilder::Reset(bool keepPendingBlank) {
+// In line: every tag and block resets.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::Reset(bool keepPendingBlank) {
   chunkCount_ = 0;
   if (!accumulator_.empty()) ClearAccumulator();
   if (pendingBlank_ != 0 && !keepPendingBlank) {
