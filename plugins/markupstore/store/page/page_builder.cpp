@@ -1564,7 +1564,12 @@ void T_BasicMatrixBuilder::T_TextBytes::Grow(size_t more) {
       sharedCountsChanged_ = true;
       return shared.slot;
     }
+    // Read and looked for among the short names: AddNewName goes on from there.
+    newNameWord_ = word;
+    newNameLength_ = length;
+    return AddNewName(level, name);
   }
+  newNameLength_ = kUnmeasured;
   return AddNewName(level, name);
 }
 
@@ -1574,13 +1579,18 @@ int32_t T_BasicMatrixBuilder::AddNewName(T_HtmlLevel* level, const char* name) {
   T_SymVector& names = level->Names();
   if (name == nullptr) return 0;
   if (level != sharedLevel_) ShareOn(level);
-  uint64_t word = 0;
-  size_t length = 0;
-  if (!ShortNameWord(name, word, length)) length = std::strlen(name);
+  // A short name AddName read on the level shared already was not found among the short names.
+  size_t length = newNameLength_;
+  uint64_t word = newNameWord_;
+  const bool read = length != kUnmeasured;
+  if (!read) {
+    word = 0;
+    if (!ShortNameWord(name, word, length)) length = std::strlen(name);
+  }
   const std::string_view text(name, length);
   // What the vector would share: the slot it found or made for the same name before.
   const bool shareable = names.sharing != 0 && text.size() <= names.maxShareLength;
-  if (shareable) {
+  if (shareable && !read) {
     const int32_t entry = FindShortName(word);
     if (entry >= 0) {
       T_SharedName& shared = shared_.entries[static_cast<size_t>(entry)];

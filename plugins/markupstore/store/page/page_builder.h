@@ -256,8 +256,11 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // The level's "name" vector's Add, with the slots of the names this builder has shared so far
   // remembered (see AddName); names given back forget them all.
   int32_t AddName(T_HtmlLevel* level, const char* name);
-  // AddName for a name not found among the short ones.
+  // AddName for a name not found among the short ones. What AddName read of it is in newNameWord_
+  // and newNameLength_ (kUnmeasured: not read, or not on the shared level).
   int32_t AddNewName(T_HtmlLevel* level, const char* name);
+  uint64_t newNameWord_ = 0;
+  size_t newNameLength_ = kUnmeasured;
   void RemoveName(T_HtmlLevel* level, int32_t slot);
   // The level's text vector's Add, with the repeated texts of a big page remembered (see
   // repeated_); a text given back forgets them, and the shared names, all.
