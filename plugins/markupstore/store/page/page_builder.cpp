@@ -695,8 +695,7 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
             static_cast<size_t>(tag.entry) < tagFacts_.size() ? tagFacts_[static_cast<size_t>(tag.entry)] : 0;
         if (facts != 0) {
           tag.factsKnown = true;
-          tag.keepsText = (facts & kFactKeepsText) != 0;
-          tag.role = RoleOfFacts(facts);
+          tag.facts = facts;
         }
       }
     }
@@ -716,8 +715,7 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
     const T_KnownTagFacts& known =
         knownTagFacts_[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))];
     if (known.word == word && known.table == tagTable_.get()) {
-      tag.keepsText = (known.facts & kFactKeepsText) != 0;
-      tag.role = RoleOfFacts(known.facts);
+      tag.facts = known.facts;
       return;
     }
   }
@@ -725,18 +723,17 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
 }
 
 void T_BasicMatrixBuilder::WorkOutFactsAnew(T_TagName& tag, const char* name, uint64_t word) const {
-  tag.role = RoleOf(name);
-  tag.keepsText = KeepsText(name);
+  tag.facts = FactsOf(RoleOf(name), KeepsText(name), ShowsItself(name));
   if (word != 0 && knownTagFacts_ != nullptr) {
     knownTagFacts_[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))] =
-        T_KnownTagFacts{word, tagTable_.get(), FactsOf(tag)};
+        T_KnownTagFacts{word, tagTable_.get(), tag.facts};
   }
 }
 
 // In line in AddTagName: a page notes the facts of each of its tag names once.
 [[gnu::always_inline]] inline void T_BasicMatrixBuilder::NoteTagFacts(size_t entry, const T_TagName& tag) {
   if (entry >= tagFacts_.size()) tagFacts_.resize(std::max(shared_.entries.size(), size_t{32}), 0);
-  tagFacts_[entry] = FactsOf(tag);
+  tagFacts_[entry] = tag.facts;
 }
 
 // AddName for a looked-up tag name, which notes the name's facts with its entry. In line in the
@@ -814,11 +811,10 @@ void T_BasicMatrixBuilder::WorkOutFactsAnew(T_TagName& tag, const char* name, ui
 // sets the matrix's level.
 template <class SlotOf>
 [[gnu::always_inline]] inline void T_BasicMatrixBuilder::TagWith(T_HtmlLevel* level, OwnedObject* attributes,
-                                                                 const char* name, bool bodyFollows, TrimRole role,
-                                                                 bool keepsText, SlotOf&& slotOf) {
-  currentRole_ = role;
+                                                                 bool bodyFollows, uint8_t facts, SlotOf&& slotOf) {
+  currentRole_ = RoleOfFacts(facts);
   FlushText();
-  if (pendingBlank_ != 0 && ShowsItself(name)) {
+  if (pendingBlank_ != 0 && (facts & kFactShowsItself) != 0) {
     pendingBlank_ = 0;
     WriteRecord(RowText, nullptr, " ", 0);
   }
@@ -830,7 +826,7 @@ template <class SlotOf>
   previousRole_ = currentRole_;
   currentRole_ = TrimRole::Inline;
   // Counted like the tokenizer counts them, so both agree on where line feeds are kept.
-  if (keepsText) ++verbatimDepth_;
+  if ((facts & kFactKeepsText) != 0) ++verbatimDepth_;
   Reset(bodyFollows);
   Drop(attributes);
 }
@@ -841,13 +837,11 @@ void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool b
   uint8_t facts = 0;
   T_NameRead read;
   if (FindKnownTag(level, name, slot, facts, read)) {
-    TagWith(level, attributes, name, bodyFollows, RoleOfFacts(facts), (facts & kFactKeepsText) != 0,
-            [slot](T_HtmlLevel*) { return slot; });
+    TagWith(level, attributes, bodyFollows, facts, [slot](T_HtmlLevel*) { return slot; });
     return;
   }
   const T_TagName tag = LookUpTag(name, read);
-  TagWith(level, attributes, name, bodyFollows, tag.role, tag.keepsText,
-          [this, &tag](T_HtmlLevel* at) { return AddTagName(at, tag); });
+  TagWith(level, attributes, bodyFollows, tag.facts, [this, &tag](T_HtmlLevel* at) { return AddTagName(at, tag); });
 }
 
 template <class SlotOf>
@@ -872,7 +866,8 @@ void T_BasicMatrixBuilder::EndOfTag(const char* name) {
     return;
   }
   const T_TagName tag = LookUpTag(name, read);
-  EndOfTagWith(level, tag.role, tag.keepsText, [this, &tag](T_HtmlLevel* at) { return AddTagName(at, tag); });
+  EndOfTagWith(level, RoleOfFacts(tag.facts), (tag.facts & kFactKeepsText) != 0,
+               [this, &tag](T_HtmlLevel* at) { return AddTagName(at, tag); });
 }
 
 void T_BasicMatrixBuilder::StartTag(OwnedObject* attributes, const char* name) { Tag(attributes, name, false); }

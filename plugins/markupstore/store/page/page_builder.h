@@ -176,9 +176,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     int32_t slot;  // of a name found shared, its use counted; 0 otherwise
     uint32_t forgets;  // forgets_ when looked up: entries made before are gone once it changed
     bool shareable;
-    bool factsKnown;  // whether role and keepsText came from the entry's facts
-    TrimRole role;
-    bool keepsText;
+    bool factsKnown;  // whether the facts came from the entry's
+    uint8_t facts;    // how white space next to it counts, whether it keeps its text (kFact...)
   };
   // How far FindKnownTag read a name before it gave up: not at all, a short name (its word and
   // length, and its entry among the short names when the level shares it, -1 none), or a name
@@ -191,7 +190,7 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     int32_t entry = -1;
   };
   T_TagName LookUpTag(const char* name, const T_NameRead& read);
-  // The role and keepsText of a tag name whose facts the page does not know yet; word as
+  // The facts of a tag name the page does not know yet; word as
   // ShortNameWord reads a short name, 0 for any other.
   void WorkOutFacts(T_TagName& tag, const char* name, uint64_t word) const;
   // WorkOutFacts for a name the thread's builders do not know yet.
@@ -199,18 +198,17 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // The slot (its use counted) and facts of a tag name the page met as a tag before and finds among
   // its short names; false, nothing counted, for any other name (LookUpTag), with what it read.
   bool FindKnownTag(T_HtmlLevel* level, const char* name, int32_t& slot, uint8_t& facts, T_NameRead& read);
-  // The rest of a start or end tag once its role and keepsText are known; slotOf(level) gives the
+  // The rest of a start or end tag once its facts (kFact...) are known; slotOf(level) gives the
   // name's slot (after the attributes took theirs).
   template <class SlotOf>
-  void TagWith(T_HtmlLevel* level, OwnedObject* attributes, const char* name, bool bodyFollows, TrimRole role,
-               bool keepsText, SlotOf&& slotOf);
+  void TagWith(T_HtmlLevel* level, OwnedObject* attributes, bool bodyFollows, uint8_t facts, SlotOf&& slotOf);
   template <class SlotOf>
   void EndOfTagWith(T_HtmlLevel* level, TrimRole role, bool keepsText, SlotOf&& slotOf);
   // The facts as tagFacts_ keeps them, and back.
   static TrimRole RoleOfFacts(uint8_t facts) { return static_cast<TrimRole>(facts >> kFactRoleShift); }
-  static uint8_t FactsOf(const T_TagName& tag) {
-    return static_cast<uint8_t>(kFactKnown | (tag.keepsText ? kFactKeepsText : 0) |
-                                (static_cast<uint8_t>(tag.role) << kFactRoleShift));
+  static uint8_t FactsOf(TrimRole role, bool keepsText, bool showsItself) {
+    return static_cast<uint8_t>(kFactKnown | (keepsText ? kFactKeepsText : 0) | (showsItself ? kFactShowsItself : 0) |
+                                (static_cast<uint8_t>(role) << kFactRoleShift));
   }
   int32_t AddTagName(T_HtmlLevel* level, const T_TagName& tag);
   void NoteTagFacts(size_t entry, const T_TagName& tag);
@@ -452,7 +450,9 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // its text are the name's alone, and are worked out once per page.
   static constexpr uint8_t kFactKnown = 1;
   static constexpr uint8_t kFactKeepsText = 2;
-  static constexpr int32_t kFactRoleShift = 2;
+  // The name's alone as well (ShowsItself), asked by every start tag that finds a blank waiting.
+  static constexpr uint8_t kFactShowsItself = 4;
+  static constexpr int32_t kFactRoleShift = 3;
   std::vector<uint8_t> tagFacts_;
   // When the tag table's answers hold for every page (see AnswersNeverChange), the facts of its
   // short names are also kept across pages, per thread: the thread's table of them (null for a
