@@ -1677,6 +1677,9 @@ int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& t
 
 namespace {
 
+// The longest run of counts written at once.
+constexpr int32_t kCountRun = 64;
+
 // The use counts of a string vector's slots, written in runs of neighbouring slots, a run only
 // when one of its counts changed. Slots are added in rising order within a run; a slot that does
 // not follow the run's last one starts a new run.
@@ -1703,7 +1706,7 @@ class T_CountRuns {
   }
 
   T_SymIntVector& counts_;
-  int32_t run_[64];
+  int32_t run_[kCountRun];
   int32_t first_ = 0;
   int32_t length_ = 0;
   bool changed_ = false;
@@ -1747,13 +1750,24 @@ void T_BasicMatrixBuilder::StoreSharedCounts() {
   if (!sharedCountsChanged_) return;
   sharedCountsChanged_ = false;
   // The names of a page mostly take new slots one after another: the counts of such a run are
-  // stored in one write.
-  T_CountRuns runs(sharedLevel_->Names().counts);
-  for (T_SharedName& entry : shared_.entries) {
-    runs.Add(entry.slot, entry.uses, entry.uses != entry.stored);
-    entry.stored = entry.uses;
+  // stored in one write (as T_CountRuns groups them), a run only when one of its counts changed.
+  // A page's few dozen names go through one loop whose run and counts stay in registers.
+  T_SymIntVector& counts = sharedLevel_->Names().counts;
+  int32_t run[kCountRun];
+  T_SharedName* entry = shared_.entries.begin();
+  T_SharedName* const end = shared_.entries.end();
+  while (entry != end) {
+    const int32_t first = entry->slot;
+    int32_t length = 0;
+    bool changed = false;
+    do {
+      run[length++] = entry->uses;
+      changed = changed || entry->uses != entry->stored;
+      entry->stored = entry->uses;
+      ++entry;
+    } while (entry != end && length < kCountRun && entry->slot == first + length);
+    if (changed && !counts.Write(first - 1, run, length)) cursor_.failed = 1;
   }
-  if (!runs.Finish()) cursor_.failed = 1;
 }
 
 void T_BasicMatrixBuilder::StoreRepeatedCounts() {
