@@ -788,8 +788,7 @@ void T_BasicMatrixBuilder::WorkOutFactsAnew(T_TagName& tag, const char* name, ui
   read.state = T_NameRead::Short;
   read.word = word;
   read.length = length;
-  const T_SymVector& names = level->Names();
-  if (names.sharing == 0 || length > names.maxShareLength) return false;
+  if (!sharesShortNames_) return false;
   const T_ShortName* place = FindShortNamePlace(word);
   if (place == nullptr) {
     read.entry = -1;
@@ -1551,8 +1550,7 @@ void T_BasicMatrixBuilder::T_TextBytes::Grow(size_t more) {
   uint64_t word = 0;
   size_t length = 0;
   if (name != nullptr && level == sharedLevel_ && ShortNameWord(name, word, length)) {
-    const T_SymVector& names = level->Names();
-    const int32_t entry = names.sharing != 0 && length <= names.maxShareLength ? FindShortName(word) : -1;
+    const int32_t entry = sharesShortNames_ ? FindShortName(word) : -1;
     if (entry >= 0) {
       T_SharedName& shared = shared_.entries[static_cast<size_t>(entry)];
       shared.uses = static_cast<int32_t>(static_cast<uint32_t>(shared.uses) + 1u);
@@ -1793,6 +1791,8 @@ void T_BasicMatrixBuilder::StoreRepeatedCounts() {
 void T_BasicMatrixBuilder::ShareOn(T_HtmlLevel* level) {
   if (sharedLevel_ != nullptr) ForgetShared();
   sharedLevel_ = level;
+  const T_SymVector& names = level->Names();
+  sharesShortNames_ = names.sharing != 0 && names.maxShareLength >= 8;
 }
 
 void T_BasicMatrixBuilder::ForgetShared() {

@@ -486,6 +486,11 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // Whether an entry's uses differ from its stored count.
   bool sharedCountsChanged_ = false;
   T_HtmlLevel* sharedLevel_ = nullptr;
+  // Whether the names vector of sharedLevel_ shares every name of up to 8 bytes (those of the short
+  // names): asked by nearly every tag and attribute name. A level sets its vectors' sharing once
+  // made and after every opening, always to the same values (T_HtmlLevel::ApplySharing), and
+  // nothing else writes them: what holds when the builder begins to share on it holds for the page.
+  bool sharesShortNames_ = false;
   // The vectors holding the use counts of the slots they appended for this builder: a page makes
   // most of its slots in a burst, and their counts are stored as one run each with the shared
   // counts (before anything reads a count behind the vector or gives a slot back).
