@@ -253,7 +253,6 @@ Owned<T_BasicMatrixBuilder> T_BasicMatrixBuilder::Make(T_SymAppender cursor, Own
 struct T_BasicMatrixBuilder::T_Spare {
   T_SharedNames entries;
   T_TextBytes texts;
-  std::vector<uint8_t> tagFacts;
   std::vector<int32_t> waitingAttributes;
   std::vector<int32_t> attributeRecords;
   std::vector<int8_t> textWords;
@@ -310,7 +309,6 @@ void T_BasicMatrixBuilder::TakeSpare() {
   // room (GrowWaitingAttributes); what they hold is written before it is read.
   shared_.entries.swap(spare_->entries);
   shared_.texts = std::move(spare_->texts);
-  tagFacts_.swap(spare_->tagFacts);
   waitingAttributes_.swap(spare_->waitingAttributes);
   attributeRecords_.swap(spare_->attributeRecords);
   textWords_.swap(spare_->textWords);
@@ -324,14 +322,11 @@ void T_BasicMatrixBuilder::KeepSpare() noexcept {
     if (!spare_) return;
   }
   T_Spare& spare = *spare_;
-  if (shared_.entries.capacity() <= kSpareNames && shared_.texts.capacity() <= kSpareNameBytes &&
-      tagFacts_.capacity() <= kSpareNames) {
+  if (shared_.entries.capacity() <= kSpareNames && shared_.texts.capacity() <= kSpareNameBytes) {
     shared_.entries.clear();
     shared_.texts.clear();
-    tagFacts_.clear();
     spare.entries.swap(shared_.entries);
     spare.texts = std::move(shared_.texts);
-    spare.tagFacts.swap(tagFacts_);
   }
   if (attributeRecords_.size() <= kSpareAttributeRecords) {
     spare.waitingAttributes.swap(waitingAttributes_);
@@ -691,8 +686,7 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
         sharedCountsChanged_ = true;
         tag.slot = shared.slot;
         tag.entry = entry;
-        const uint8_t facts =
-            static_cast<size_t>(tag.entry) < tagFacts_.size() ? tagFacts_[static_cast<size_t>(tag.entry)] : 0;
+        const uint8_t facts = shared.facts;
         if (facts != 0) {
           tag.factsKnown = true;
           tag.facts = facts;
@@ -732,8 +726,7 @@ void T_BasicMatrixBuilder::WorkOutFactsAnew(T_TagName& tag, const char* name, ui
 
 // In line in AddTagName: a page notes the facts of each of its tag names once.
 [[gnu::always_inline]] inline void T_BasicMatrixBuilder::NoteTagFacts(size_t entry, const T_TagName& tag) {
-  if (entry >= tagFacts_.size()) tagFacts_.resize(std::max(shared_.entries.size(), size_t{32}), 0);
-  tagFacts_[entry] = tag.facts;
+  shared_.entries[entry].facts = tag.facts;
 }
 
 // AddName for a looked-up tag name, which notes the name's facts with its entry. In line in the
@@ -1483,7 +1476,7 @@ template <size_t N>
 // name again.
 [[gnu::always_inline]] inline void T_BasicMatrixBuilder::RememberShortName(uint64_t word, int32_t entry) {
   const auto at = static_cast<size_t>(entry);
-  RememberShort(shortNames_, word, entry, at < tagFacts_.size() ? tagFacts_[at] : uint8_t{0});
+  RememberShort(shortNames_, word, entry, shared_.entries[at].facts);
 }
 
 void T_BasicMatrixBuilder::T_SharedNames::Grow(size_t n) {
@@ -1531,7 +1524,7 @@ void T_BasicMatrixBuilder::T_TextBytes::Grow(size_t more) {
                                                                         uint32_t hash, int32_t slot, int32_t uses,
                                                                         const T_TextIndex::Place& place) {
   table.entries.push_back(T_SharedName{slot, uses, uses, static_cast<uint32_t>(table.texts.size()),
-                                       static_cast<uint32_t>(text.size())});
+                                       static_cast<uint32_t>(text.size()), 0});
   // Followed by its zero, the names go to T_ParsedNames as they stand. Every text remembered is
   // followed by its zero where it comes from (see kUnmeasured), so both go in one copy.
   table.texts.Append(text.data(), text.size() + 1);
@@ -1798,7 +1791,6 @@ void T_BasicMatrixBuilder::ShareOn(T_HtmlLevel* level) {
 void T_BasicMatrixBuilder::ForgetShared() {
   StoreSharedCounts();
   ++forgets_;
-  tagFacts_.clear();
   // Every short name remembered stands for an entry: none remembered since the last forgetting
   // when there is none.
   if (!shared_.entries.empty()) shortNames_.fill(T_ShortName{});

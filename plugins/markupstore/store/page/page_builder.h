@@ -204,7 +204,7 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void TagWith(T_HtmlLevel* level, OwnedObject* attributes, bool bodyFollows, uint8_t facts, SlotOf&& slotOf);
   template <class SlotOf>
   void EndOfTagWith(T_HtmlLevel* level, TrimRole role, bool keepsText, SlotOf&& slotOf);
-  // The facts as tagFacts_ keeps them, and back.
+  // The facts as a shared name's entry keeps them, and back.
   static TrimRole RoleOfFacts(uint8_t facts) { return static_cast<TrimRole>(facts >> kFactRoleShift); }
   static uint8_t FactsOf(TrimRole role, bool keepsText, bool showsItself) {
     return static_cast<uint8_t>(kFactKnown | (keepsText ? kFactKeepsText : 0) | (showsItself ? kFactShowsItself : 0) |
@@ -362,6 +362,10 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     int32_t stored;   // the use count as the vector holds it
     uint32_t offset;  // of the text in texts, which is followed by its zero there
     uint32_t length;
+    // What the builder worked out for a name of shared_ as a tag (kFact...), 0 when it did not
+    // (and in the repeated texts'). A page meets each tag name again and again; what counts of it
+    // as a tag is the name's alone, and is worked out once per page.
+    uint8_t facts;
   };
   // The texts of a table, one after another, each followed by its zero. A page remembers a few
   // dozen names of a few bytes each (a tutorial page's are nearly all first sights): each is
@@ -445,15 +449,12 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     int32_t highestSlot = 0;  // of the entries (0 with none)
   };
   T_SharedTexts shared_;
-  // By position in shared_.entries: what the builder worked out for the name as a tag (kFact...),
-  // 0 when it did not. A page meets each tag name again and again; its role and whether it keeps
-  // its text are the name's alone, and are worked out once per page.
+  // The facts of a name as a tag (T_SharedName::facts).
   static constexpr uint8_t kFactKnown = 1;
   static constexpr uint8_t kFactKeepsText = 2;
   // The name's alone as well (ShowsItself), asked by every start tag that finds a blank waiting.
   static constexpr uint8_t kFactShowsItself = 4;
   static constexpr int32_t kFactRoleShift = 3;
-  std::vector<uint8_t> tagFacts_;
   // When the tag table's answers hold for every page (see AnswersNeverChange), the facts of its
   // short names are also kept across pages, per thread: the thread's table of them (null for a
   // table whose answers may change). Found once by the constructor, not at every first sight of a
@@ -470,12 +471,12 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // whole lookup each time they alternate: a word has a pair of places (FindShort), and 64 pairs
   // keep a page's few dozen tag and attribute names apart.
   static constexpr int32_t kShortNameBits = 7;
-  // A name's place also holds the facts tagFacts_ holds for its entry: a tag finds all it asks for in
+  // A name's place also holds the facts its entry holds: a tag finds all it asks for in
   // the one place.
   struct T_ShortName {
     uint64_t word;  // 0: none
     int32_t entry;  // position in shared_.entries
-    uint8_t facts;  // tagFacts_ of entry in shortNames_ (0 when none); 0 in the repeated texts'
+    uint8_t facts;  // the entry's facts in shortNames_ (0 when none); 0 in the repeated texts'
   };
   std::array<T_ShortName, size_t{1} << kShortNameBits> shortNames_{};
   // Counts ForgetShared: entries of shared_ found before it changed are gone.
