@@ -144,13 +144,7 @@ bool NeedsNormalising(const char* p, size_t n) {
 // after page. Direct-mapped like the short names of a page, by the name's word; an entry tells its
 // table, so that the tables of two kinds never answer for each other. Per thread, so that builders
 // on other threads neither wait for it nor write it under each other.
-struct T_KnownTagFacts {
-  uint64_t word;  // 0: none
-  const T_TagTable* table;
-  uint8_t facts;
-};
 constexpr int32_t kKnownTagBits = 7;
-thread_local std::array<T_KnownTagFacts, size_t{1} << kKnownTagBits> knownTagFacts{};
 
 // Whether the answers of the table are fixed for the life of the process: no table, or one of the
 // shared tables. A table of another making may go and another take its address.
@@ -162,6 +156,18 @@ bool AnswersNeverChange(const T_TagTable* table) {
 }
 
 }  // namespace
+
+struct T_BasicMatrixBuilder::T_KnownTagFacts {
+  uint64_t word;  // 0: none
+  const T_TagTable* table;
+  uint8_t facts;
+};
+
+// Trivially destructible and zeroed from the start: no guard, no destructor at the thread's end.
+T_BasicMatrixBuilder::T_KnownTagFacts* T_BasicMatrixBuilder::ThreadsKnownTagFacts() {
+  thread_local std::array<T_KnownTagFacts, size_t{1} << kKnownTagBits> known{};
+  return known.data();
+}
 
 struct T_ParsedNames::T_Room {
   std::string texts;
@@ -245,12 +251,14 @@ Owned<T_BasicMatrixBuilder> T_BasicMatrixBuilder::Make(T_SymAppender cursor, Own
 }
 
 struct T_BasicMatrixBuilder::T_Spare {
-  std::vector<T_SharedName> entries;
+  T_SharedNames entries;
   T_TextBytes texts;
-  std::vector<uint8_t> tagFacts;
   std::vector<int32_t> waitingAttributes;
   std::vector<int32_t> attributeRecords;
   std::vector<int8_t> textWords;
+  // Empty, with the room a page's bodies and normalised texts took (up to kKeptAccumulator each).
+  std::string accumulator;
+  std::string textBuffer;
 };
 
 namespace {
@@ -270,7 +278,7 @@ T_BasicMatrixBuilder::T_BasicMatrixBuilder(T_SymAppender cursor, Owned<T_TagTabl
   chunk_[0] = 0;
   nameBuffer_[0] = 0;
   TakeSpare();
-  knowsTagFacts_ = AnswersNeverChange(tagTable_.get());
+  if (AnswersNeverChange(tagTable_.get())) knownTagFacts_ = ThreadsKnownTagFacts();
 }
 
 // Members go in reverse order: the tag entries before the table they belong to. The rows still
@@ -301,10 +309,11 @@ void T_BasicMatrixBuilder::TakeSpare() {
   // room (GrowWaitingAttributes); what they hold is written before it is read.
   shared_.entries.swap(spare_->entries);
   shared_.texts = std::move(spare_->texts);
-  tagFacts_.swap(spare_->tagFacts);
   waitingAttributes_.swap(spare_->waitingAttributes);
   attributeRecords_.swap(spare_->attributeRecords);
   textWords_.swap(spare_->textWords);
+  accumulator_ = std::move(spare_->accumulator);
+  textBuffer_ = std::move(spare_->textBuffer);
 }
 
 void T_BasicMatrixBuilder::KeepSpare() noexcept {
@@ -313,14 +322,11 @@ void T_BasicMatrixBuilder::KeepSpare() noexcept {
     if (!spare_) return;
   }
   T_Spare& spare = *spare_;
-  if (shared_.entries.capacity() <= kSpareNames && shared_.texts.capacity() <= kSpareNameBytes &&
-      tagFacts_.capacity() <= kSpareNames) {
+  if (shared_.entries.capacity() <= kSpareNames && shared_.texts.capacity() <= kSpareNameBytes) {
     shared_.entries.clear();
     shared_.texts.clear();
-    tagFacts_.clear();
     spare.entries.swap(shared_.entries);
     spare.texts = std::move(shared_.texts);
-    spare.tagFacts.swap(tagFacts_);
   }
   if (attributeRecords_.size() <= kSpareAttributeRecords) {
     spare.waitingAttributes.swap(waitingAttributes_);
@@ -329,6 +335,15 @@ void T_BasicMatrixBuilder::KeepSpare() noexcept {
   if (textWords_.capacity() <= kSpareTextSlots) {
     textWords_.clear();
     spare.textWords.swap(textWords_);
+  }
+  // Most pages have a comment or script whose body outgrows the string's own few bytes.
+  if (accumulator_.capacity() <= kKeptAccumulator) {
+    accumulator_.clear();
+    spare.accumulator = std::move(accumulator_);
+  }
+  if (textBuffer_.capacity() <= kKeptAccumulator) {
+    textBuffer_.clear();
+    spare.textBuffer = std::move(textBuffer_);
   }
   Spares().Put(std::move(spare_));
 }
@@ -466,7 +481,8 @@ bool T_BasicMatrixBuilder::AccumulatorEmpty() const {
 // from the text, where it separates two words; it waits for the reset after the block instead.
 // An emptied chunk's bytes are not read again before they are written (its text is taken up to its
 // count, and given its zero then): only its count goes back.
-void T_BasicMatrixBuilder::Reset(bool keepPendingBlank) {
+// In line: every tag and block resets.
+[[gnu::always_inline]] inline void T_BasicMatrixBuilder::Reset(bool keepPendingBlank) {
   chunkCount_ = 0;
   if (!accumulator_.empty()) ClearAccumulator();
   if (pendingBlank_ != 0 && !keepPendingBlank) {
@@ -670,12 +686,10 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
         sharedCountsChanged_ = true;
         tag.slot = shared.slot;
         tag.entry = entry;
-        const uint8_t facts =
-            static_cast<size_t>(tag.entry) < tagFacts_.size() ? tagFacts_[static_cast<size_t>(tag.entry)] : 0;
+        const uint8_t facts = shared.facts;
         if (facts != 0) {
           tag.factsKnown = true;
-          tag.keepsText = (facts & kFactKeepsText) != 0;
-          tag.role = RoleOfFacts(facts);
+          tag.facts = facts;
         }
       }
     }
@@ -691,12 +705,11 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
 // pages before it worked out: that is in line in LookUpTag, the working out is not.
 [[gnu::always_inline]] inline void T_BasicMatrixBuilder::WorkOutFacts(T_TagName& tag, const char* name,
                                                                       uint64_t word) const {
-  if (word != 0 && knowsTagFacts_) {
+  if (word != 0 && knownTagFacts_ != nullptr) {
     const T_KnownTagFacts& known =
-        knownTagFacts[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))];
+        knownTagFacts_[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))];
     if (known.word == word && known.table == tagTable_.get()) {
-      tag.keepsText = (known.facts & kFactKeepsText) != 0;
-      tag.role = RoleOfFacts(known.facts);
+      tag.facts = known.facts;
       return;
     }
   }
@@ -704,18 +717,16 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
 }
 
 void T_BasicMatrixBuilder::WorkOutFactsAnew(T_TagName& tag, const char* name, uint64_t word) const {
-  tag.role = RoleOf(name);
-  tag.keepsText = KeepsText(name);
-  if (word != 0 && knowsTagFacts_) {
-    knownTagFacts[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))] =
-        T_KnownTagFacts{word, tagTable_.get(), FactsOf(tag)};
+  tag.facts = FactsOf(RoleOf(name), KeepsText(name), ShowsItself(name));
+  if (word != 0 && knownTagFacts_ != nullptr) {
+    knownTagFacts_[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))] =
+        T_KnownTagFacts{word, tagTable_.get(), tag.facts};
   }
 }
 
 // In line in AddTagName: a page notes the facts of each of its tag names once.
 [[gnu::always_inline]] inline void T_BasicMatrixBuilder::NoteTagFacts(size_t entry, const T_TagName& tag) {
-  if (entry >= tagFacts_.size()) tagFacts_.resize(std::max(shared_.entries.size(), size_t{32}), 0);
-  tagFacts_[entry] = FactsOf(tag);
+  shared_.entries[entry].facts = tag.facts;
 }
 
 // AddName for a looked-up tag name, which notes the name's facts with its entry. In line in the
@@ -770,8 +781,7 @@ void T_BasicMatrixBuilder::WorkOutFactsAnew(T_TagName& tag, const char* name, ui
   read.state = T_NameRead::Short;
   read.word = word;
   read.length = length;
-  const T_SymVector& names = level->Names();
-  if (names.sharing == 0 || length > names.maxShareLength) return false;
+  if (!sharesShortNames_) return false;
   const T_ShortName* place = FindShortNamePlace(word);
   if (place == nullptr) {
     read.entry = -1;
@@ -793,11 +803,10 @@ void T_BasicMatrixBuilder::WorkOutFactsAnew(T_TagName& tag, const char* name, ui
 // sets the matrix's level.
 template <class SlotOf>
 [[gnu::always_inline]] inline void T_BasicMatrixBuilder::TagWith(T_HtmlLevel* level, OwnedObject* attributes,
-                                                                 const char* name, bool bodyFollows, TrimRole role,
-                                                                 bool keepsText, SlotOf&& slotOf) {
-  currentRole_ = role;
+                                                                 bool bodyFollows, uint8_t facts, SlotOf&& slotOf) {
+  currentRole_ = RoleOfFacts(facts);
   FlushText();
-  if (pendingBlank_ != 0 && ShowsItself(name)) {
+  if (pendingBlank_ != 0 && (facts & kFactShowsItself) != 0) {
     pendingBlank_ = 0;
     WriteRecord(RowText, nullptr, " ", 0);
   }
@@ -809,7 +818,7 @@ template <class SlotOf>
   previousRole_ = currentRole_;
   currentRole_ = TrimRole::Inline;
   // Counted like the tokenizer counts them, so both agree on where line feeds are kept.
-  if (keepsText) ++verbatimDepth_;
+  if ((facts & kFactKeepsText) != 0) ++verbatimDepth_;
   Reset(bodyFollows);
   Drop(attributes);
 }
@@ -820,13 +829,11 @@ void T_BasicMatrixBuilder::Tag(OwnedObject* attributes, const char* name, bool b
   uint8_t facts = 0;
   T_NameRead read;
   if (FindKnownTag(level, name, slot, facts, read)) {
-    TagWith(level, attributes, name, bodyFollows, RoleOfFacts(facts), (facts & kFactKeepsText) != 0,
-            [slot](T_HtmlLevel*) { return slot; });
+    TagWith(level, attributes, bodyFollows, facts, [slot](T_HtmlLevel*) { return slot; });
     return;
   }
   const T_TagName tag = LookUpTag(name, read);
-  TagWith(level, attributes, name, bodyFollows, tag.role, tag.keepsText,
-          [this, &tag](T_HtmlLevel* at) { return AddTagName(at, tag); });
+  TagWith(level, attributes, bodyFollows, tag.facts, [this, &tag](T_HtmlLevel* at) { return AddTagName(at, tag); });
 }
 
 template <class SlotOf>
@@ -851,7 +858,8 @@ void T_BasicMatrixBuilder::EndOfTag(const char* name) {
     return;
   }
   const T_TagName tag = LookUpTag(name, read);
-  EndOfTagWith(level, tag.role, tag.keepsText, [this, &tag](T_HtmlLevel* at) { return AddTagName(at, tag); });
+  EndOfTagWith(level, RoleOfFacts(tag.facts), (tag.facts & kFactKeepsText) != 0,
+               [this, &tag](T_HtmlLevel* at) { return AddTagName(at, tag); });
 }
 
 void T_BasicMatrixBuilder::StartTag(OwnedObject* attributes, const char* name) { Tag(attributes, name, false); }
@@ -1468,7 +1476,15 @@ template <size_t N>
 // name again.
 [[gnu::always_inline]] inline void T_BasicMatrixBuilder::RememberShortName(uint64_t word, int32_t entry) {
   const auto at = static_cast<size_t>(entry);
-  RememberShort(shortNames_, word, entry, at < tagFacts_.size() ? tagFacts_[at] : uint8_t{0});
+  RememberShort(shortNames_, word, entry, shared_.entries[at].facts);
+}
+
+void T_BasicMatrixBuilder::T_SharedNames::Grow(size_t n) {
+  const size_t room = std::max({n, 2 * capacity_, size_t{32}});
+  std::unique_ptr<T_SharedName[]> entries(new T_SharedName[room]);
+  if (size_ > 0) std::memcpy(entries.get(), entries_.get(), size_ * sizeof(T_SharedName));
+  entries_ = std::move(entries);
+  capacity_ = room;
 }
 
 void T_BasicMatrixBuilder::T_TextBytes::reserve(size_t n) {
@@ -1508,7 +1524,7 @@ void T_BasicMatrixBuilder::T_TextBytes::Grow(size_t more) {
                                                                         uint32_t hash, int32_t slot, int32_t uses,
                                                                         const T_TextIndex::Place& place) {
   table.entries.push_back(T_SharedName{slot, uses, uses, static_cast<uint32_t>(table.texts.size()),
-                                       static_cast<uint32_t>(text.size())});
+                                       static_cast<uint32_t>(text.size()), 0});
   // Followed by its zero, the names go to T_ParsedNames as they stand. Every text remembered is
   // followed by its zero where it comes from (see kUnmeasured), so both go in one copy.
   table.texts.Append(text.data(), text.size() + 1);
@@ -1527,15 +1543,19 @@ void T_BasicMatrixBuilder::T_TextBytes::Grow(size_t more) {
   uint64_t word = 0;
   size_t length = 0;
   if (name != nullptr && level == sharedLevel_ && ShortNameWord(name, word, length)) {
-    const T_SymVector& names = level->Names();
-    const int32_t entry = names.sharing != 0 && length <= names.maxShareLength ? FindShortName(word) : -1;
+    const int32_t entry = sharesShortNames_ ? FindShortName(word) : -1;
     if (entry >= 0) {
       T_SharedName& shared = shared_.entries[static_cast<size_t>(entry)];
       shared.uses = static_cast<int32_t>(static_cast<uint32_t>(shared.uses) + 1u);
       sharedCountsChanged_ = true;
       return shared.slot;
     }
+    // Read and looked for among the short names: AddNewName goes on from there.
+    newNameWord_ = word;
+    newNameLength_ = length;
+    return AddNewName(level, name);
   }
+  newNameLength_ = kUnmeasured;
   return AddNewName(level, name);
 }
 
@@ -1545,13 +1565,18 @@ int32_t T_BasicMatrixBuilder::AddNewName(T_HtmlLevel* level, const char* name) {
   T_SymVector& names = level->Names();
   if (name == nullptr) return 0;
   if (level != sharedLevel_) ShareOn(level);
-  uint64_t word = 0;
-  size_t length = 0;
-  if (!ShortNameWord(name, word, length)) length = std::strlen(name);
+  // A short name AddName read on the level shared already was not found among the short names.
+  size_t length = newNameLength_;
+  uint64_t word = newNameWord_;
+  const bool read = length != kUnmeasured;
+  if (!read) {
+    word = 0;
+    if (!ShortNameWord(name, word, length)) length = std::strlen(name);
+  }
   const std::string_view text(name, length);
   // What the vector would share: the slot it found or made for the same name before.
   const bool shareable = names.sharing != 0 && text.size() <= names.maxShareLength;
-  if (shareable) {
+  if (shareable && !read) {
     const int32_t entry = FindShortName(word);
     if (entry >= 0) {
       T_SharedName& shared = shared_.entries[static_cast<size_t>(entry)];
@@ -1643,6 +1668,9 @@ int32_t T_BasicMatrixBuilder::AddRepeatedText(T_HtmlLevel* level, T_SymVector& t
 
 namespace {
 
+// The longest run of counts written at once.
+constexpr int32_t kCountRun = 64;
+
 // The use counts of a string vector's slots, written in runs of neighbouring slots, a run only
 // when one of its counts changed. Slots are added in rising order within a run; a slot that does
 // not follow the run's last one starts a new run.
@@ -1669,7 +1697,7 @@ class T_CountRuns {
   }
 
   T_SymIntVector& counts_;
-  int32_t run_[64];
+  int32_t run_[kCountRun];
   int32_t first_ = 0;
   int32_t length_ = 0;
   bool changed_ = false;
@@ -1713,17 +1741,28 @@ void T_BasicMatrixBuilder::StoreSharedCounts() {
   if (!sharedCountsChanged_) return;
   sharedCountsChanged_ = false;
   // The names of a page mostly take new slots one after another: the counts of such a run are
-  // stored in one write.
-  T_CountRuns runs(sharedLevel_->Names().counts);
-  for (T_SharedName& entry : shared_.entries) {
-    runs.Add(entry.slot, entry.uses, entry.uses != entry.stored);
-    entry.stored = entry.uses;
+  // stored in one write (as T_CountRuns groups them), a run only when one of its counts changed.
+  // A page's few dozen names go through one loop whose run and counts stay in registers.
+  T_SymIntVector& counts = sharedLevel_->Names().counts;
+  int32_t run[kCountRun];
+  T_SharedName* entry = shared_.entries.begin();
+  T_SharedName* const end = shared_.entries.end();
+  while (entry != end) {
+    const int32_t first = entry->slot;
+    int32_t length = 0;
+    bool changed = false;
+    do {
+      run[length++] = entry->uses;
+      changed = changed || entry->uses != entry->stored;
+      entry->stored = entry->uses;
+      ++entry;
+    } while (entry != end && length < kCountRun && entry->slot == first + length);
+    if (changed && !counts.Write(first - 1, run, length)) cursor_.failed = 1;
   }
-  if (!runs.Finish()) cursor_.failed = 1;
 }
 
 void T_BasicMatrixBuilder::StoreRepeatedCounts() {
-  std::vector<T_SharedName>& entries = repeated_->table.entries;
+  T_SharedNames& entries = repeated_->table.entries;
   std::vector<int32_t>& changed = repeated_->changed;
   // The repeated texts mostly took slots one after another: in slot order, the counts of a run
   // of them are stored in one write.
@@ -1745,12 +1784,13 @@ void T_BasicMatrixBuilder::StoreRepeatedCounts() {
 void T_BasicMatrixBuilder::ShareOn(T_HtmlLevel* level) {
   if (sharedLevel_ != nullptr) ForgetShared();
   sharedLevel_ = level;
+  const T_SymVector& names = level->Names();
+  sharesShortNames_ = names.sharing != 0 && names.maxShareLength >= 8;
 }
 
 void T_BasicMatrixBuilder::ForgetShared() {
   StoreSharedCounts();
   ++forgets_;
-  tagFacts_.clear();
   // Every short name remembered stands for an entry: none remembered since the last forgetting
   // when there is none.
   if (!shared_.entries.empty()) shortNames_.fill(T_ShortName{});

@@ -176,9 +176,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     int32_t slot;  // of a name found shared, its use counted; 0 otherwise
     uint32_t forgets;  // forgets_ when looked up: entries made before are gone once it changed
     bool shareable;
-    bool factsKnown;  // whether role and keepsText came from the entry's facts
-    TrimRole role;
-    bool keepsText;
+    bool factsKnown;  // whether the facts came from the entry's
+    uint8_t facts;    // how white space next to it counts, whether it keeps its text (kFact...)
   };
   // How far FindKnownTag read a name before it gave up: not at all, a short name (its word and
   // length, and its entry among the short names when the level shares it, -1 none), or a name
@@ -191,7 +190,7 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     int32_t entry = -1;
   };
   T_TagName LookUpTag(const char* name, const T_NameRead& read);
-  // The role and keepsText of a tag name whose facts the page does not know yet; word as
+  // The facts of a tag name the page does not know yet; word as
   // ShortNameWord reads a short name, 0 for any other.
   void WorkOutFacts(T_TagName& tag, const char* name, uint64_t word) const;
   // WorkOutFacts for a name the thread's builders do not know yet.
@@ -199,18 +198,17 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // The slot (its use counted) and facts of a tag name the page met as a tag before and finds among
   // its short names; false, nothing counted, for any other name (LookUpTag), with what it read.
   bool FindKnownTag(T_HtmlLevel* level, const char* name, int32_t& slot, uint8_t& facts, T_NameRead& read);
-  // The rest of a start or end tag once its role and keepsText are known; slotOf(level) gives the
+  // The rest of a start or end tag once its facts (kFact...) are known; slotOf(level) gives the
   // name's slot (after the attributes took theirs).
   template <class SlotOf>
-  void TagWith(T_HtmlLevel* level, OwnedObject* attributes, const char* name, bool bodyFollows, TrimRole role,
-               bool keepsText, SlotOf&& slotOf);
+  void TagWith(T_HtmlLevel* level, OwnedObject* attributes, bool bodyFollows, uint8_t facts, SlotOf&& slotOf);
   template <class SlotOf>
   void EndOfTagWith(T_HtmlLevel* level, TrimRole role, bool keepsText, SlotOf&& slotOf);
-  // The facts as tagFacts_ keeps them, and back.
+  // The facts as a shared name's entry keeps them, and back.
   static TrimRole RoleOfFacts(uint8_t facts) { return static_cast<TrimRole>(facts >> kFactRoleShift); }
-  static uint8_t FactsOf(const T_TagName& tag) {
-    return static_cast<uint8_t>(kFactKnown | (tag.keepsText ? kFactKeepsText : 0) |
-                                (static_cast<uint8_t>(tag.role) << kFactRoleShift));
+  static uint8_t FactsOf(TrimRole role, bool keepsText, bool showsItself) {
+    return static_cast<uint8_t>(kFactKnown | (keepsText ? kFactKeepsText : 0) | (showsItself ? kFactShowsItself : 0) |
+                                (static_cast<uint8_t>(role) << kFactRoleShift));
   }
   int32_t AddTagName(T_HtmlLevel* level, const T_TagName& tag);
   void NoteTagFacts(size_t entry, const T_TagName& tag);
@@ -256,8 +254,11 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // The level's "name" vector's Add, with the slots of the names this builder has shared so far
   // remembered (see AddName); names given back forget them all.
   int32_t AddName(T_HtmlLevel* level, const char* name);
-  // AddName for a name not found among the short ones.
+  // AddName for a name not found among the short ones. What AddName read of it is in newNameWord_
+  // and newNameLength_ (kUnmeasured: not read, or not on the shared level).
   int32_t AddNewName(T_HtmlLevel* level, const char* name);
+  uint64_t newNameWord_ = 0;
+  size_t newNameLength_ = kUnmeasured;
   void RemoveName(T_HtmlLevel* level, int32_t slot);
   // The level's text vector's Add, with the repeated texts of a big page remembered (see
   // repeated_); a text given back forgets them, and the shared names, all.
@@ -361,6 +362,10 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     int32_t stored;   // the use count as the vector holds it
     uint32_t offset;  // of the text in texts, which is followed by its zero there
     uint32_t length;
+    // What the builder worked out for a name of shared_ as a tag (kFact...), 0 when it did not
+    // (and in the repeated texts'). A page meets each tag name again and again; what counts of it
+    // as a tag is the name's alone, and is worked out once per page.
+    uint8_t facts;
   };
   // The texts of a table, one after another, each followed by its zero. A page remembers a few
   // dozen names of a few bytes each (a tutorial page's are nearly all first sights): each is
@@ -393,23 +398,70 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     size_t size_ = 0;
     size_t capacity_ = 0;
   };
+  // The entries of a table, in the order they were remembered. A page remembers each of its names
+  // on its first sight (a tutorial page's are nearly all first sights): an entry is written in line
+  // where there is room, without the vector's out-of-line append around it.
+  class T_SharedNames {
+   public:
+    T_SharedNames() = default;
+    T_SharedNames(const T_SharedNames&) = delete;
+    T_SharedNames& operator=(const T_SharedNames&) = delete;
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    size_t capacity() const { return capacity_; }
+    T_SharedName* data() { return entries_.get(); }
+    const T_SharedName* data() const { return entries_.get(); }
+    T_SharedName& operator[](size_t at) { return entries_[at]; }
+    const T_SharedName& operator[](size_t at) const { return entries_[at]; }
+    T_SharedName* begin() { return entries_.get(); }
+    T_SharedName* end() { return entries_.get() + size_; }
+    const T_SharedName* begin() const { return entries_.get(); }
+    const T_SharedName* end() const { return entries_.get() + size_; }
+    T_SharedName& back() { return entries_[size_ - 1]; }
+    void clear() { size_ = 0; }
+    void pop_back() { --size_; }
+    // Room for n entries in all.
+    void reserve(size_t n) {
+      if (n > capacity_) Grow(n);
+    }
+    void push_back(const T_SharedName& entry) {
+      if (size_ == capacity_) Grow(size_ + 1);
+      entries_[size_++] = entry;
+    }
+    // Entries and room change places with other's.
+    void swap(T_SharedNames& other) noexcept {
+      entries_.swap(other.entries_);
+      std::swap(size_, other.size_);
+      std::swap(capacity_, other.capacity_);
+    }
+
+   private:
+    // Room for at least n entries, the entries kept.
+    void Grow(size_t n);
+    std::unique_ptr<T_SharedName[]> entries_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+  };
   struct T_SharedTexts {
-    std::vector<T_SharedName> entries;
+    T_SharedNames entries;
     T_TextIndex index;
     T_TextBytes texts;
     int32_t highestSlot = 0;  // of the entries (0 with none)
   };
   T_SharedTexts shared_;
-  // By position in shared_.entries: what the builder worked out for the name as a tag (kFact...),
-  // 0 when it did not. A page meets each tag name again and again; its role and whether it keeps
-  // its text are the name's alone, and are worked out once per page.
+  // The facts of a name as a tag (T_SharedName::facts).
   static constexpr uint8_t kFactKnown = 1;
   static constexpr uint8_t kFactKeepsText = 2;
-  static constexpr int32_t kFactRoleShift = 2;
-  std::vector<uint8_t> tagFacts_;
-  // Whether the tag table's answers hold for every page (see AnswersNeverChange): the facts of its
-  // short names are then also kept across pages, per thread.
-  bool knowsTagFacts_ = false;
+  // The name's alone as well (ShowsItself), asked by every start tag that finds a blank waiting.
+  static constexpr uint8_t kFactShowsItself = 4;
+  static constexpr int32_t kFactRoleShift = 3;
+  // When the tag table's answers hold for every page (see AnswersNeverChange), the facts of its
+  // short names are also kept across pages, per thread: the thread's table of them (null for a
+  // table whose answers may change). Found once by the constructor, not at every first sight of a
+  // name: a builder is made, used and gone on the one thread that reads its page.
+  struct T_KnownTagFacts;
+  static T_KnownTagFacts* ThreadsKnownTagFacts();
+  T_KnownTagFacts* knownTagFacts_ = nullptr;
   // A page's tag and attribute names are mostly a few letters long and met again and again. A name
   // of at most 8 bytes is told by its bytes alone, read as one word (the first byte
   // lowest, zeros behind the name), and that word leads to the name's entry among the shared names
@@ -419,12 +471,12 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // whole lookup each time they alternate: a word has a pair of places (FindShort), and 64 pairs
   // keep a page's few dozen tag and attribute names apart.
   static constexpr int32_t kShortNameBits = 7;
-  // A name's place also holds the facts tagFacts_ holds for its entry: a tag finds all it asks for in
+  // A name's place also holds the facts its entry holds: a tag finds all it asks for in
   // the one place.
   struct T_ShortName {
     uint64_t word;  // 0: none
     int32_t entry;  // position in shared_.entries
-    uint8_t facts;  // tagFacts_ of entry in shortNames_ (0 when none); 0 in the repeated texts'
+    uint8_t facts;  // the entry's facts in shortNames_ (0 when none); 0 in the repeated texts'
   };
   std::array<T_ShortName, size_t{1} << kShortNameBits> shortNames_{};
   // Counts ForgetShared: entries of shared_ found before it changed are gone.
@@ -435,6 +487,11 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // Whether an entry's uses differ from its stored count.
   bool sharedCountsChanged_ = false;
   T_HtmlLevel* sharedLevel_ = nullptr;
+  // Whether the names vector of sharedLevel_ shares every name of up to 8 bytes (those of the short
+  // names): asked by nearly every tag and attribute name. A level sets its vectors' sharing once
+  // made and after every opening, always to the same values (T_HtmlLevel::ApplySharing), and
+  // nothing else writes them: what holds when the builder begins to share on it holds for the page.
+  bool sharesShortNames_ = false;
   // The vectors holding the use counts of the slots they appended for this builder: a page makes
   // most of its slots in a burst, and their counts are stored as one run each with the shared
   // counts (before anything reads a count behind the vector or gives a slot back).

@@ -355,6 +355,20 @@ TEST_F(PageBuilderTest, StretchesOfCharactersGiveTheTextOfSingleCharacters) {
   EXPECT_EQ(Finish(), (Records{"\"" + fill + "gh\""}));
 }
 
+// A builder that goes in the middle of a long text (a parse broken off before the end of its input)
+// leaves nothing of it to the builder of the next page, which takes over its room.
+TEST_F(PageBuilderTest, ABuilderGoneInTheMiddleOfALongTextLeavesNoneOfItToTheNext) {
+  const std::string gone(300, 'g');
+  const std::string next(200, 'n');
+  Builder();
+  builder->PutChars(gone.data(), static_cast<int32_t>(gone.size()));
+  builder.Reset();
+  ASSERT_TRUE(ClearMatrix(&matrix));
+  Builder();
+  builder->PutChars(next.data(), static_cast<int32_t>(next.size()));
+  EXPECT_EQ(Finish(), (Records{"\"" + next + "\""}));
+}
+
 // A stretch that fits the chunk is looked at for zeros as it is copied, in pieces that depend on
 // its length: a zero anywhere in it is dropped as a single zero is, for every length and place,
 // also behind characters the chunk holds already and up to the chunk's last places.
