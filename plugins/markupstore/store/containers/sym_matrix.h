@@ -186,6 +186,11 @@ class T_SymMatrix {
     }
     return ReadRowElement(row, out, max, kept);
   }
+  /// The row's length as RowLength; when the row is at most max cells long, inline or in a block,
+  /// its cells are copied to out and kept is the length, else (or when its block cannot be read)
+  /// kept is -1. For a walk that writes every cell of a row: the row's element is read once for
+  /// its length and its cells, where ReadInlineRow and GetCells would each read it.
+  int32_t ReadWholeRow(int32_t row, int32_t* out, int32_t max, int32_t& kept);
   /// The cells of the rows from first on as long as each is an inline row of one cell, at most
   /// n of them, into out (one cell a row, as ReadInlineRow reads it); the number of rows copied.
   /// Answered from the held copy of the row elements only (T_SymIntVector::Hold): 0 when the row

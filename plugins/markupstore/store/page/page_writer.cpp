@@ -853,19 +853,16 @@ T_PageWriter& T_PageWriter::WriteRows(T_SymMatrix* matrix, int32_t first, int32_
 
 T_PageWriter& T_PageWriter::WriteRow(T_SymMatrix* matrix, int32_t row) {
   if (matrix == nullptr) return *this;
-  // A page's rows are short: read with their length, as the iterator keeps them.
-  int32_t cells[T_SymIterator::kKeptCells];
+  // A page's rows are short: read whole with their length, whether inline or in a block, into
+  // the writer's room for a row.
   int32_t kept = -1;
-  const int32_t length = matrix->ReadInlineRow(row, cells, T_SymIterator::kKeptCells, kept);
+  const int32_t length = matrix->ReadWholeRow(row, rowRoom_, static_cast<int32_t>(kRowRoom), kept);
   // An empty row, or one whose length cannot be read, has no cell to read.
   if (length <= 0) return *this;
   T_HtmlLevel* level = matrix->Level();
-  const int32_t* read = nullptr;
-  if (kept == length) {
-    read = cells;
-  } else {
-    read = ReadRowCells(matrix, row, length);
-  }
+  // A longer row, or one whose block could not be read at once, is read as before: a row that
+  // cannot be read whole is read cell by cell below.
+  const int32_t* read = kept == length ? rowRoom_ : ReadRowCells(matrix, row, length);
   if (read == nullptr) {
     for (int32_t column = 0; column < length; ++column) {
       int32_t cell = 0;
