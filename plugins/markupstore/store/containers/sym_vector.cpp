@@ -823,7 +823,16 @@ void T_SymVector::Remove(int32_t index) {
 [[gnu::always_inline]] inline void T_SymVector::IndexSlot(uint32_t hash, size_t length, int32_t index,
                                                             const T_TextIndex::Place& place) {
   if (!indexKnown_ || length > indexedLength_) return;
-  if (index_.Insert(hash, index, place)) return;
+  // Mostly the walk that found no slot for the text noted where it goes.
+  if (index_.InsertAt(hash, index, place)) return;
+  // A vector that does not share looks no text up as it adds: its index serves Find alone (a page's
+  // list of languages is searched otherwise). Its first table waits for a Find, which learns the
+  // index from the stored texts, as after an opening.
+  if (sharing == 0 && !index_.HasTable()) {
+    indexKnown_ = false;
+    return;
+  }
+  if (index_.Insert(hash, index)) return;
   // An index missing a slot would miss a text to share: the next Find learns it anew.
   index_.Clear();
   indexKnown_ = false;
