@@ -835,18 +835,20 @@ T_PageWriter& T_PageWriter::WriteRows(T_SymMatrix* matrix, int32_t first, int32_
   const bool writes = output_ && level != nullptr;
   int32_t cells[kRowRun];
   for (int32_t row = first; row < end;) {
-    const int32_t n = matrix->ReadSingleCellRows(row, std::min(end - row, kRowRun), cells);
-    if (n == 0) {
-      WriteRow(matrix, row);
-      ++row;
-      continue;
-    }
+    const int32_t wanted = std::min(end - row, kRowRun);
+    const int32_t n = matrix->ReadSingleCellRows(row, wanted, cells);
     if (writes) {
       for (int32_t i = 0; i < n; ++i) {
         EmitCell(level, cells[i]);
       }
     }
     row += n;
+    // A run that ends before the rows asked for ends at a row of another shape (or one not held):
+    // that row goes to WriteRow at once, rather than after a second run that would find none.
+    if (n < wanted) {
+      WriteRow(matrix, row);
+      ++row;
+    }
   }
   return *this;
 }
