@@ -660,6 +660,14 @@ void T_SymVector::Delete() {
 
 void T_SymVector::ForgetAhead() { windows_->Forget(); }
 
+void T_SymVector::HeldCounts::Grow() {
+  const size_t room = room_ == 0 ? kFirstRoom : 2 * room_;
+  std::unique_ptr<int32_t[]> grown(new int32_t[room]);
+  if (size_ != 0) std::memcpy(grown.get(), ints_.get(), size_ * sizeof(int32_t));
+  ints_ = std::move(grown);
+  room_ = room;
+}
+
 int32_t T_SymVector::Add(const char* text) {
   int32_t uses = 0;
   return Add(text, uses);
@@ -687,7 +695,7 @@ int32_t T_SymVector::Add(const char* text) {
     }
   }
 
-  const int32_t slots = SlotCount();
+  int32_t slots = SlotCount();
   int32_t slot = freeHint;
   // A hint naming the slot after the last is the rule while a page is built (each append leaves
   // it so): that append needs no look at the other cases.
@@ -701,7 +709,11 @@ int32_t T_SymVector::Add(const char* text) {
       slot = -1;
     }
     // The free slots are learnt from the stored counts; a held slot is never free.
-    if (slot < 0) slot = StoreHeld() ? TakeFreeElement(counts, free_) : -1;
+    if (slot < 0) {
+      slot = StoreHeld() ? TakeFreeElement(counts, free_) : -1;
+      // A store that failed dropped the held counts with their slots.
+      slots = SlotCount();
+    }
   }
 
   if (slot >= 0 && slot != slots) {
@@ -725,10 +737,9 @@ int32_t T_SymVector::Add(const char* text) {
 
   int32_t index = 0;
   if (holdCounts_) {
-    // A page appends a few dozen slots between stores: room for them at once.
-    if (held_.capacity() == 0) held_.reserve(kHeldRoom);
     held_.push_back(1);
-    index = SlotCount();
+    // The slots as counted above (again after a store of the held counts there): one more now.
+    index = slots + 1;
   } else {
     const int32_t one = 1;
     if (!counts.Insert(-1, &one, 1)) return 0;
