@@ -833,9 +833,10 @@ void T_SymVector::Remove(int32_t index) {
 // In line in Add: every new text of a page is filed here.
 [[gnu::always_inline]] inline void T_SymVector::IndexSlot(uint32_t hash, size_t length, int32_t index,
                                                             const T_TextIndex::Place& place) {
-  if (!indexKnown_ || length > indexedLength_) return;
-  // Mostly the walk that found no slot for the text noted where it goes.
+  // Mostly the walk that found no slot for the text noted where it goes. A place still current
+  // was noted in the index as known now, by a walk for a text short enough to be filed.
   if (index_.InsertAt(hash, index, place)) return;
+  if (!indexKnown_ || length > indexedLength_) return;
   // A vector that does not share looks no text up as it adds: its index serves Find alone (a page's
   // list of languages is searched otherwise). Its first table waits for a Find, which learns the
   // index from the stored texts, as after an opening.
