@@ -241,7 +241,8 @@ void T_SymBlockStore::Delete() {
   Moruna_Free_t(inside);
 }
 
-bool T_SymBlockStore::Seek(int32_t block) {
+// In line in its callers: a writer reads every block row's cells through Read, one after another.
+[[gnu::always_inline]] inline bool T_SymBlockStore::Seek(int32_t block) {
   Ready();
   // "mgn" only grows at its end while open (New appends, Discard and Release only resize): a
   // walk over the blocks in order steps the cursor on.
