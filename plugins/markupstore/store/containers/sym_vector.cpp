@@ -535,17 +535,6 @@ bool T_SymStringDir::MoveTo(int32_t position) {
   return there;
 }
 
-bool T_SymStringDir::StepOn(uint32_t steps) {
-  for (; steps > 0; --steps) {
-    if (Moruna_Next_t(cursor_) == 0) {
-      at_ = -1;
-      return false;
-    }
-    ++at_;
-  }
-  return true;
-}
-
 bool T_SymStringDir::Next() {
   if (cursor_ == nullptr) return false;
   if (Moruna_Next_t(cursor_) == 0) {

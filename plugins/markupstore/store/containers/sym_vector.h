@@ -323,8 +323,18 @@ class T_SymStringDir {
   void CloseOpen();
   // Members stepped over rather than sought: a step costs a fraction of a seek.
   static constexpr uint32_t kStepsAhead = 3;
-  // The cursor goes on by steps members (0: it stays).
-  bool StepOn(uint32_t steps);
+  // The cursor goes on by steps members (0: it stays). In line in StepTo: a walk in member order
+  // steps on by one, a tree call each.
+  bool StepOn(uint32_t steps) {
+    for (; steps > 0; --steps) {
+      if (Moruna_Next_t(cursor_) == 0) {
+        at_ = -1;
+        return false;
+      }
+      ++at_;
+    }
+    return true;
+  }
 
   MorunaIterator* directory_ = nullptr;
   MorunaIterator* cursor_ = nullptr;
