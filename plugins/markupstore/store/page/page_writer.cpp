@@ -361,13 +361,12 @@ void T_PageWriter::WriteListOf(T_HtmlLevel* level, int32_t attributes) {
     int32_t elements[kListOnStack];
     int32_t kept = -1;
     const int32_t length =
-        level->AttributeLists().Lists().ReadInlineRow(attributes - 1, elements, kListOnStack, kept);
+        level->AttributeLists().Lists().ReadShortRow(attributes - 1, elements, kListOnStack, kept);
     // A row that cannot be read is an empty list.
     if (length <= 0) return;
-    // A list longer than the row's inline cells is read at once when it fits here, as
+    // A list longer than the row's inline cells is read with its length when it fits here, as
     // WriteAttributes reads it; when that read fails, WriteAttributes reads each element.
-    if (kept == length ||
-        (length <= kListOnStack && level->AttributeLists().GetValues(attributes, 0, elements, length))) {
+    if (kept == length) {
       // Each attribute is written here in line: the checks WriteAttribute makes for it hold for
       // the whole list but the index, which a record that cannot be read leaves at 0.
       if (!output_) return;
