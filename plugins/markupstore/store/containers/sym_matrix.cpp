@@ -241,7 +241,8 @@ void T_SymBlockStore::Delete() {
   Moruna_Free_t(inside);
 }
 
-bool T_SymBlockStore::Seek(int32_t block) {
+// In line in its callers: a writer reads every block row's cells through Read, one after another.
+[[gnu::always_inline]] inline bool T_SymBlockStore::Seek(int32_t block) {
   Ready();
   // "mgn" only grows at its end while open (New appends, Discard and Release only resize): a
   // walk over the blocks in order steps the cursor on.
@@ -627,6 +628,35 @@ int32_t T_SymMatrix::ReadStoredRow(int32_t row, int32_t* out, int32_t max, int32
   const int32_t length = element.Length();
   if (element.Block() == 0 && length <= max) {
     std::copy(element.Cells(), element.Cells() + length, out);
+    kept = length;
+  }
+  return length;
+}
+
+int32_t T_SymMatrix::ReadWholeRow(int32_t row, int32_t* out, int32_t max, int32_t& kept) {
+  const int32_t* held = row < rows.Count() ? rows.Held(row) : nullptr;
+  if (held == nullptr) {
+    // Not held: the element as ReadRowElement reads it, then the block's cells.
+    const int32_t length = ReadRowElement(row, out, max, kept);
+    if (kept < 0 && length > 0 && length <= max && GetCells(row, 0, out, length)) kept = length;
+    return length;
+  }
+  kept = -1;
+  // The element as ReadRow reads and checks it, straight from the held copy; a block row's cells
+  // go to out from its block as GetCells reads them.
+  const int32_t block = held[kBlockField];
+  const int32_t length = held[kLengthField];
+  if (block < 0 || length < 0 || (block == 0 && length > columns)) return -1;
+  if (length > max) return length;
+  if (block == 0) {
+    const int32_t* cells = held + kFirstCell;
+    if (length <= kFewCells) {
+      CopyFewCells(cells, length, out);
+    } else {
+      std::copy(cells, cells + length, out);
+    }
+    kept = length;
+  } else if (length == 0 || blocks.Read(block, 0, out, length)) {
     kept = length;
   }
   return length;

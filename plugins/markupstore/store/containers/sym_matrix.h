@@ -186,6 +186,25 @@ class T_SymMatrix {
     }
     return ReadRowElement(row, out, max, kept);
   }
+  /// The row's length as RowLength; when the row is at most max cells long, inline or in a block,
+  /// its cells are copied to out and kept is the length, else (or when its block cannot be read)
+  /// kept is -1. For a walk that writes every cell of a row: the row's element is read once for
+  /// its length and its cells, where ReadInlineRow and GetCells would each read it.
+  int32_t ReadWholeRow(int32_t row, int32_t* out, int32_t max, int32_t& kept);
+  /// ReadWholeRow for rows that are mostly inline rows of one or two cells (a tag's attribute
+  /// list): those are answered in line from the held element.
+  int32_t ReadShortRow(int32_t row, int32_t* out, int32_t max, int32_t& kept) {
+    if (const int32_t* held = max >= 2 && columns >= 2 && row < rows.Count() ? rows.Held(row) : nullptr) {
+      const int32_t length = held[1];
+      if (held[0] == 0 && static_cast<uint32_t>(length) - 1u < 2u) {
+        out[0] = held[2];
+        if (length == 2) out[1] = held[3];
+        kept = length;
+        return length;
+      }
+    }
+    return ReadWholeRow(row, out, max, kept);
+  }
   /// The cells of the rows from first on as long as each is an inline row of one cell, at most
   /// n of them, into out (one cell a row, as ReadInlineRow reads it); the number of rows copied.
   /// Answered from the held copy of the row elements only (T_SymIntVector::Hold): 0 when the row

@@ -535,17 +535,6 @@ bool T_SymStringDir::MoveTo(int32_t position) {
   return there;
 }
 
-bool T_SymStringDir::StepOn(uint32_t steps) {
-  for (; steps > 0; --steps) {
-    if (Moruna_Next_t(cursor_) == 0) {
-      at_ = -1;
-      return false;
-    }
-    ++at_;
-  }
-  return true;
-}
-
 bool T_SymStringDir::Next() {
   if (cursor_ == nullptr) return false;
   if (Moruna_Next_t(cursor_) == 0) {
@@ -660,6 +649,14 @@ void T_SymVector::Delete() {
 
 void T_SymVector::ForgetAhead() { windows_->Forget(); }
 
+void T_SymVector::HeldCounts::Grow() {
+  const size_t room = room_ == 0 ? kFirstRoom : 2 * room_;
+  std::unique_ptr<int32_t[]> grown(new int32_t[room]);
+  if (size_ != 0) std::memcpy(grown.get(), ints_.get(), size_ * sizeof(int32_t));
+  ints_ = std::move(grown);
+  room_ = room;
+}
+
 int32_t T_SymVector::Add(const char* text) {
   int32_t uses = 0;
   return Add(text, uses);
@@ -687,7 +684,7 @@ int32_t T_SymVector::Add(const char* text) {
     }
   }
 
-  const int32_t slots = SlotCount();
+  int32_t slots = SlotCount();
   int32_t slot = freeHint;
   // A hint naming the slot after the last is the rule while a page is built (each append leaves
   // it so): that append needs no look at the other cases.
@@ -701,7 +698,11 @@ int32_t T_SymVector::Add(const char* text) {
       slot = -1;
     }
     // The free slots are learnt from the stored counts; a held slot is never free.
-    if (slot < 0) slot = StoreHeld() ? TakeFreeElement(counts, free_) : -1;
+    if (slot < 0) {
+      slot = StoreHeld() ? TakeFreeElement(counts, free_) : -1;
+      // A store that failed dropped the held counts with their slots.
+      slots = SlotCount();
+    }
   }
 
   if (slot >= 0 && slot != slots) {
@@ -725,10 +726,9 @@ int32_t T_SymVector::Add(const char* text) {
 
   int32_t index = 0;
   if (holdCounts_) {
-    // A page appends a few dozen slots between stores: room for them at once.
-    if (held_.capacity() == 0) held_.reserve(kHeldRoom);
     held_.push_back(1);
-    index = SlotCount();
+    // The slots as counted above (again after a store of the held counts there): one more now.
+    index = slots + 1;
   } else {
     const int32_t one = 1;
     if (!counts.Insert(-1, &one, 1)) return 0;
@@ -822,8 +822,18 @@ void T_SymVector::Remove(int32_t index) {
 // In line in Add: every new text of a page is filed here.
 [[gnu::always_inline]] inline void T_SymVector::IndexSlot(uint32_t hash, size_t length, int32_t index,
                                                             const T_TextIndex::Place& place) {
+  // Mostly the walk that found no slot for the text noted where it goes. A place still current
+  // was noted in the index as known now, by a walk for a text short enough to be filed.
+  if (index_.InsertAt(hash, index, place)) return;
   if (!indexKnown_ || length > indexedLength_) return;
-  if (index_.Insert(hash, index, place)) return;
+  // A vector that does not share looks no text up as it adds: its index serves Find alone (a page's
+  // list of languages is searched otherwise). Its first table waits for a Find, which learns the
+  // index from the stored texts, as after an opening.
+  if (sharing == 0 && !index_.HasTable()) {
+    indexKnown_ = false;
+    return;
+  }
+  if (index_.Insert(hash, index)) return;
   // An index missing a slot would miss a text to share: the next Find learns it anew.
   index_.Clear();
   indexKnown_ = false;

@@ -323,8 +323,18 @@ class T_SymStringDir {
   void CloseOpen();
   // Members stepped over rather than sought: a step costs a fraction of a seek.
   static constexpr uint32_t kStepsAhead = 3;
-  // The cursor goes on by steps members (0: it stays).
-  bool StepOn(uint32_t steps);
+  // The cursor goes on by steps members (0: it stays). In line in StepTo: a walk in member order
+  // steps on by one, a tree call each.
+  bool StepOn(uint32_t steps) {
+    for (; steps > 0; --steps) {
+      if (Moruna_Next_t(cursor_) == 0) {
+        at_ = -1;
+        return false;
+      }
+      ++at_;
+    }
+    return true;
+  }
 
   MorunaIterator* directory_ = nullptr;
   MorunaIterator* cursor_ = nullptr;
@@ -515,9 +525,32 @@ class T_SymVector {
   static constexpr int32_t kShortRoom = 128;
   char shortRoom_[kShortRoom];
   std::vector<char> scratch_;
-  // The use counts of the slots after the stored ones, while holding.
-  std::vector<int32_t> held_;
-  static constexpr size_t kHeldRoom = 64;
+  // The use counts of the slots after the stored ones, while holding. Every new text of a page
+  // pushes one here, and SlotCount counts them: their number is kept as it is, not as the span
+  // of a vector's pointers, and a push tests the room once.
+  class HeldCounts {
+   public:
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const int32_t* data() const { return ints_.get(); }
+    int32_t& operator[](size_t i) { return ints_[i]; }
+    void clear() { size_ = 0; }
+    void pop_back() { --size_; }
+    // Throws std::bad_alloc when room cannot be had, as a vector's push_back does.
+    void push_back(int32_t value) {
+      if (size_ == room_) Grow();
+      ints_[size_++] = value;
+    }
+
+   private:
+    // A page appends a few dozen slots between stores: room for them at once, then twice as much.
+    static constexpr size_t kFirstRoom = 64;
+    void Grow();
+    std::unique_ptr<int32_t[]> ints_;
+    size_t size_ = 0;
+    size_t room_ = 0;
+  };
+  HeldCounts held_;
   // Texts read ahead while held: slots first .. first + count - 1 (1-based), each text with its
   // terminating zero at texts + offsets[i], its length offsets[i + 1] - offsets[i] - 1.
   static constexpr int32_t kAheadSlots = 64;

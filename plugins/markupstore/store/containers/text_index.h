@@ -73,11 +73,16 @@ class T_TextIndex {
   /// that noted it, and slot above every slot it saw under the hash), and as above otherwise. In
   /// line: a page files most of its new texts this way, right after the walk that found none.
   bool Insert(uint32_t hash, int32_t slot, const Place& place) {
+    return InsertAt(hash, slot, place) || Insert(hash, slot);
+  }
+  /// Files slot under hash where the place says, when it is current as Insert with a place needs;
+  /// false (nothing filed) when it is not.
+  bool InsertAt(uint32_t hash, int32_t slot, const Place& place) {
     // The place is the end of the walk, a new entry: only while the table stays at most half full.
     // A place is noted only in a table with room, and any change of the table since (a clearing
     // that gave the room back included) moves the version: a current place needs no look at it.
     if (place.highest < 0 || place.version != version_ || slot <= place.highest || 2 * (used_ + 1) > room_) {
-      return Insert(hash, slot);
+      return false;
     }
     table_[place.at] = Entry{hash, slot};
     ++used_;
@@ -133,6 +138,8 @@ class T_TextIndex {
   bool Reserve(size_t n);
   /// The number of entries filed.
   size_t Size() const { return live_; }
+  /// Whether the index has a table (filing into one without takes a first table).
+  bool HasTable() const { return room_ != 0; }
 
  private:
   // slot 0: never used; kErased: an entry taken out, which a probe walks past.

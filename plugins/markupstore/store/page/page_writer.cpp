@@ -361,13 +361,12 @@ void T_PageWriter::WriteListOf(T_HtmlLevel* level, int32_t attributes) {
     int32_t elements[kListOnStack];
     int32_t kept = -1;
     const int32_t length =
-        level->AttributeLists().Lists().ReadInlineRow(attributes - 1, elements, kListOnStack, kept);
+        level->AttributeLists().Lists().ReadShortRow(attributes - 1, elements, kListOnStack, kept);
     // A row that cannot be read is an empty list.
     if (length <= 0) return;
-    // A list longer than the row's inline cells is read at once when it fits here, as
+    // A list longer than the row's inline cells is read with its length when it fits here, as
     // WriteAttributes reads it; when that read fails, WriteAttributes reads each element.
-    if (kept == length ||
-        (length <= kListOnStack && level->AttributeLists().GetValues(attributes, 0, elements, length))) {
+    if (kept == length) {
       // Each attribute is written here in line: the checks WriteAttribute makes for it hold for
       // the whole list but the index, which a record that cannot be read leaves at 0.
       if (!output_) return;
@@ -835,37 +834,36 @@ T_PageWriter& T_PageWriter::WriteRows(T_SymMatrix* matrix, int32_t first, int32_
   const bool writes = output_ && level != nullptr;
   int32_t cells[kRowRun];
   for (int32_t row = first; row < end;) {
-    const int32_t n = matrix->ReadSingleCellRows(row, std::min(end - row, kRowRun), cells);
-    if (n == 0) {
-      WriteRow(matrix, row);
-      ++row;
-      continue;
-    }
+    const int32_t wanted = std::min(end - row, kRowRun);
+    const int32_t n = matrix->ReadSingleCellRows(row, wanted, cells);
     if (writes) {
       for (int32_t i = 0; i < n; ++i) {
         EmitCell(level, cells[i]);
       }
     }
     row += n;
+    // A run that ends before the rows asked for ends at a row of another shape (or one not held):
+    // that row goes to WriteRow at once, rather than after a second run that would find none.
+    if (n < wanted) {
+      WriteRow(matrix, row);
+      ++row;
+    }
   }
   return *this;
 }
 
 T_PageWriter& T_PageWriter::WriteRow(T_SymMatrix* matrix, int32_t row) {
   if (matrix == nullptr) return *this;
-  // A page's rows are short: read with their length, as the iterator keeps them.
-  int32_t cells[T_SymIterator::kKeptCells];
+  // A page's rows are short: read whole with their length, whether inline or in a block, into
+  // the writer's room for a row.
   int32_t kept = -1;
-  const int32_t length = matrix->ReadInlineRow(row, cells, T_SymIterator::kKeptCells, kept);
+  const int32_t length = matrix->ReadWholeRow(row, rowRoom_, static_cast<int32_t>(kRowRoom), kept);
   // An empty row, or one whose length cannot be read, has no cell to read.
   if (length <= 0) return *this;
   T_HtmlLevel* level = matrix->Level();
-  const int32_t* read = nullptr;
-  if (kept == length) {
-    read = cells;
-  } else {
-    read = ReadRowCells(matrix, row, length);
-  }
+  // A longer row, or one whose block could not be read at once, is read as before: a row that
+  // cannot be read whole is read cell by cell below.
+  const int32_t* read = kept == length ? rowRoom_ : ReadRowCells(matrix, row, length);
   if (read == nullptr) {
     for (int32_t column = 0; column < length; ++column) {
       int32_t cell = 0;

@@ -497,6 +497,71 @@ TEST_F(SymMatrixTest, HeldInlineRowsCopyTheirCellsOnly) {
   }
 }
 
+// A row read whole answers its length and, when it fits the room given, exactly its cells, inline
+// or in a block, held or not; a damaged element gives -1, a block that cannot be read (or a row
+// longer than the room) no cells. Each answer is the one RowLength and GetCells give, and
+// ReadShortRow (rows of one or two inline cells in line) answers as ReadWholeRow.
+TEST_F(SymMatrixTest, WholeRowsReadAsLengthAndCells) {
+  for (const int32_t columns : {1, 2, 4}) {
+    SCOPED_TRACE("columns " + std::to_string(columns));
+    T_SymMatrix m;
+    ASSERT_TRUE(m.Create(root, nullptr, "m", columns));
+    // Rows up to the inline cells stay inline, longer ones take a block.
+    const Ints lengths = {0, 1, 2, 3, 5, 9, 2, 4, 1};
+    for (size_t r = 0; r < lengths.size(); ++r) {
+      Ints cells;
+      for (int32_t c = 0; c < lengths[r]; ++c) cells.push_back(static_cast<int32_t>(r) * 100 + c + 1);
+      ASSERT_TRUE(m.AppendRow(cells.data(), lengths[r]));
+    }
+    // The last three rows are damaged: one names a block that does not exist, one claims more
+    // inline cells than the row has, one a negative block.
+    const int32_t width = columns + 2;
+    const Ints heads = {40, 3, 0, columns + 1, -2, 1};
+    const int32_t firstDamaged = m.RowCount();
+    for (size_t d = 0; d < heads.size() / 2; ++d) {
+      const int32_t one = 1;
+      ASSERT_TRUE(m.AppendRow(&one, 1));
+      Ints element(static_cast<size_t>(width), 7);
+      element[0] = heads[2 * d];
+      element[1] = heads[2 * d + 1];
+      ASSERT_TRUE(Moruna_OverwriteInt_tpsisi(root, nullptr, "m/mtx", (firstDamaged + static_cast<int32_t>(d)) * width,
+                                             element.data(), width));
+    }
+    const int32_t rows = m.RowCount();
+    for (const bool held : {false, true}) {
+      T_VectorHolds holds;
+      if (held) {
+        holds.Add(&m.RowVector());
+        ASSERT_TRUE(m.RowVector().IsHeld());
+      }
+      for (int32_t row = -1; row <= rows; ++row) {
+        const int32_t length = m.RowLength(row);
+        for (const int32_t max : {length, length - 1, 1, 16}) {
+          if (max < 0) continue;
+          SCOPED_TRACE(std::string(held ? "held" : "not held") + ", row " + std::to_string(row) + ", room " +
+                       std::to_string(max));
+          Ints expected(static_cast<size_t>(std::max(length, 0)), -7);
+          const bool readable = length >= 0 && m.GetCells(row, 0, expected.data(), length);
+          const bool copied = readable && length <= max;
+          expected.resize(copied ? static_cast<size_t>(length) : 0);
+          expected.resize(20, -7);
+          Ints whole(20, -7);
+          int32_t kept = 5;
+          EXPECT_EQ(m.ReadWholeRow(row, whole.data(), max, kept), length);
+          EXPECT_EQ(kept, copied ? length : -1);
+          EXPECT_EQ(whole, expected);
+          Ints shortRow(20, -7);
+          kept = 5;
+          EXPECT_EQ(m.ReadShortRow(row, shortRow.data(), max, kept), length);
+          EXPECT_EQ(kept, copied ? length : -1);
+          EXPECT_EQ(shortRow, expected);
+        }
+      }
+    }
+    m.Delete();
+  }
+}
+
 // A run of one-cell inline rows read in one call ends where a row of another shape (empty, longer,
 // in a block) stands, at n rows and at the end; across the held windows it reads as row by row,
 // and nothing is answered while the rows are not held.

@@ -1196,6 +1196,23 @@ TEST_F(T_SymVectorTest, HeldCountsAnswerAsStoredOnesAndReachTheTreeWhenStoredOrC
     const int32_t slot = 1 + pick(plain.SlotCount());
     ASSERT_EQ(held.UseCount(slot), plain.UseCount(slot)) << step;
   }
+  // A burst of new texts far longer than the room the held counts take first, each added twice:
+  // every count survives the room's growths.
+  ASSERT_TRUE(held.StoreHeldCounts());
+  held.HoldNewCounts();
+  for (int32_t i = 0; i < 300; ++i) {
+    const std::string text = "burst " + std::to_string(i);
+    ASSERT_EQ(held.Add(text.c_str()), plain.Add(text.c_str())) << i;
+    if (i % 3 == 0) {
+      ASSERT_EQ(held.Add(text.c_str()), plain.Add(text.c_str())) << i;
+    }
+  }
+  ASSERT_EQ(held.SlotCount(), plain.SlotCount());
+  for (int32_t slot = 1; slot <= plain.SlotCount(); ++slot) {
+    ASSERT_EQ(held.UseCount(slot), plain.UseCount(slot)) << slot;
+  }
+  ASSERT_TRUE(held.StoreHeldCounts());
+  ASSERT_EQ(NodeInts("held", "cnt"), NodeInts("plain", "cnt"));
   held.HoldNewCounts();
   ASSERT_EQ(held.Add("closing"), plain.Add("closing"));
   held.Close();
