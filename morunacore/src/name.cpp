@@ -99,6 +99,7 @@ name_entry* name_table::Intern(const char* text, uint32_t hash) {
   std::memcpy(copy, text, len + 1);
   auto* entry = static_cast<name_entry*>(entries_->Alloc(sizeof(name_entry)));
   entry->text = copy;
+  entry->length = len;
   entry->node.key = copy;
   AvlNode* existing = Avl_Insert(&tree_, &entry->node, parent);
   assert(existing == nullptr && "the search found no equal entry");

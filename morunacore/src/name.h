@@ -100,9 +100,12 @@ class cell_cache {
 using block_cache = cell_cache;
 
 /// One text of the name table. The text is the entry's key; entries live as long as the database.
+/// The text's length is kept beside it: the texts of type nodes are measured and compared on every
+/// read and make of one, where a table entry is read anyway.
 struct name_entry {
   AvlNode node;
   char* text;
+  size_t length;
 };
 
 /// The database's ordered set of interned texts (byte-wise order, bytes compared as signed).
@@ -221,6 +224,12 @@ class name_type {
     if (text_ != nullptr) return text_->text();
     if (entry_ != nullptr) return entry_->text;
     return "";
+  }
+  /// The length of Text(): kept by an interned name's entry, measured for a private text.
+  size_t Length() const {
+    if (text_ != nullptr) return std::strlen(text_->text());
+    if (entry_ != nullptr) return entry_->length;
+    return 0;
   }
   bool IsInterned() const { return text_ == nullptr && entry_ != nullptr; }
   name_entry* entry() const { return entry_; }
