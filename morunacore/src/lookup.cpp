@@ -82,7 +82,8 @@ iterator_type* AddressLookup(database_type& db, iterator_type* start, const path
   return forWrite ? LookupForWrite(db, start, p, s) : Lookup(db, start, p, s);
 }
 
-void MakeAt(database_type& db, iterator_type* start, const path_type* p, const char* s, node_kind* node) {
+void MakeAt(database_type& db, iterator_type* start, const path_type* p, const char* s, node_kind* node,
+            ListNode** appended) {
   // The node is the caller's only until it is placed; every failure below destroys it.
   struct node_guard {
     node_kind* node;
@@ -90,6 +91,7 @@ void MakeAt(database_type& db, iterator_type* start, const path_type* p, const c
       if (node != nullptr) DeleteNode(node);
     }
   } guard{node};
+  if (appended != nullptr) *appended = nullptr;
 
   if (p == nullptr) {
     // The exact kind of the start decides the short ways below; an exact plain or anonymous dir's
@@ -128,7 +130,8 @@ void MakeAt(database_type& db, iterator_type* start, const path_type* p, const c
         const bool notify = at->suppression() == 0;
         if (at->AtEnd() && !(notify && watch_list::AnyExists())) {
           // At the end with nobody to tell: Insert's work without the copy it would move.
-          tree_itr::AppendTo(at->dir(), &name, node);
+          const member_list::Position pos = tree_itr::AppendTo(at->dir(), &name, node);
+          if (appended != nullptr) *appended = pos;
         } else {
           tree_itr place(*at);
           // At the end the place designates its own dir: there is no member to enter first.
