@@ -213,21 +213,6 @@ member_list::Position dir_type::LastMember() {
 
 member_list::Position dir_type::AppendPlainMember(const name_type& name) { return LinkNewMember(name); }
 
-member_list::Position dir_type::AppendUnnamedMember(node_kind* node) {
-  // An anonymous dir's append (its stores fill tables this way): the entry is made with the
-  // empty name in place, without a name object to copy from and destroy.
-  if ((compact_ & kCompactPacked) == 0 && tables_ == nullptr) [[likely]] {
-    const member_list::Position pos = members_.LinkBefore(members_.End(), members_.NewNode());
-    ++count_;
-    NoteTreeChange();
-    // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
-    member_list::Value(pos).node = node;
-    if (node != nullptr) node->parent = this;
-    return pos;
-  }
-  return AppendUnnamedWithTables(node);
-}
-
 member_list::Position dir_type::AppendUnnamedWithTables(node_kind* node) {
   // A table read by position while it fills has its position table and no name index: while the
   // position table has room, the member is linked and placed here, without the empty name object
