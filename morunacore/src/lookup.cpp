@@ -91,7 +91,6 @@ void MakeAt(database_type& db, iterator_type* start, const path_type* p, const c
       if (node != nullptr) DeleteNode(node);
     }
   } guard{node};
-  if (appended != nullptr) *appended = nullptr;
 
   if (p == nullptr) {
     // The exact kind of the start decides the short ways below; an exact plain or anonymous dir's
