@@ -75,7 +75,7 @@ MorunaIterator* AllocMake(MorunaIterator* t, const MorunaPath* p, const char* s,
     bool existed = false;
     member_list::Position appended = nullptr;
     try {
-      MakeAt(db, start, path, s, made, &appended);
+      appended = MakeAt(db, start, path, s, made);
     } catch (const error_type& e) {
       if (e.number != error_type::kNameExists || mustBeNew != 0) throw;
       existed = true;
@@ -287,8 +287,7 @@ extern "C" MORUNA_API MorunaIterator* Moruna_AllocMakeIntVec_tpsi(MorunaIterator
     iterator_type* start = IteratorOf(t);
     node_kind* made = intvec_kind::Make(nullptr, 0);
     if (made == nullptr) Allocator::Fail();
-    member_list::Position appended = nullptr;
-    MakeAt(db, start, path, s, made, &appended);
+    const member_list::Position appended = MakeAt(db, start, path, s, made);
     MorunaIterator* h = nullptr;
     try {
       iterator_type* at = MadeValueIterator(start, s, appended);
