@@ -71,6 +71,19 @@ class cell_cache {
     ++count_;
   }
 
+  /// Keep for n cells (n >= 1) already chained through their first words from first to last
+  /// (last's first word is overwritten): as many as there is room for are cached at once, the
+  /// rest go straight back to the allocator.
+  void KeepChain(void* first, void* last, int32_t n) {
+    if (n <= capacity_ - count_) [[likely]] {
+      *static_cast<void**>(last) = first_;
+      first_ = first;
+      count_ += n;
+      return;
+    }
+    KeepChainFully(first, n);
+  }
+
   /// True while a Put would cache the cell (fewer than capacity cached).
   bool HasRoom() const { return count_ < capacity_; }
   /// Put for a caller that has seen HasRoom (and a cell that is not null).
@@ -88,6 +101,8 @@ class cell_cache {
  private:
   // Put with the cache full: frees the cell and half of the cached ones.
   void PutFull(void* cell);
+  // KeepChain with more cells than room: the chain cell by cell.
+  void KeepChainFully(void* first, int32_t n);
 
   SmallAllocator* alloc_;
   size_t cellSize_;
