@@ -117,17 +117,24 @@ void dir_type::DestroyMembers() noexcept {
   // destructor, which would only destroy them in a loop of its own (a page is a tree of many
   // small dirs). The spliced members' list cells are given back as they are passed, as the dir's
   // own destruction would have done.
+  // The cells passed stay chained through their successor links (a list node's first word, the
+  // link the member cache chains its cells by) in the order they are passed, so that they go
+  // back to the cache all at once after the walk.
   auto takeDir = [&](dir_type* dir) {
     if (dir->compact_ != 0 || dir->tables_ != nullptr) return false;
     const member_list::Position first = dir->members_.Begin();
     if (!member_list::IsEnd(first)) {
       dir->members_.End()->pred->succ = next;
       next = first;
+      p->succ = first;
       ++emptied;
     }
     dirs->Keep(dir);
     return true;
   };
+  const member_list::Position firstCell = p;
+  member_list::Position lastCell = p;
+  int32_t cells = 0;
   while (!member_list::IsEnd(p)) {
     next = p->succ;
     member_entry& member = member_list::Value(p);
@@ -137,9 +144,11 @@ void dir_type::DestroyMembers() noexcept {
       FreeNodeElementOr(node, sa, takeDir);
     }
     // The entry holds nothing more (a cleared name frees nothing), so its cell goes as it is.
-    members->Keep(p);
+    lastCell = p;
+    ++cells;
     p = next;
   }
+  members->KeepChain(firstCell, lastCell, cells);
   List_Init(members_.header());
   count_ = 0;
   // The members are destroyed here without DeleteNode: one count for all of them, after the last
@@ -212,21 +221,6 @@ member_list::Position dir_type::LastMember() {
 }
 
 member_list::Position dir_type::AppendPlainMember(const name_type& name) { return LinkNewMember(name); }
-
-member_list::Position dir_type::AppendUnnamedMember(node_kind* node) {
-  // An anonymous dir's append (its stores fill tables this way): the entry is made with the
-  // empty name in place, without a name object to copy from and destroy.
-  if ((compact_ & kCompactPacked) == 0 && tables_ == nullptr) [[likely]] {
-    const member_list::Position pos = members_.LinkBefore(members_.End(), members_.NewNode());
-    ++count_;
-    NoteTreeChange();
-    // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
-    member_list::Value(pos).node = node;
-    if (node != nullptr) node->parent = this;
-    return pos;
-  }
-  return AppendUnnamedWithTables(node);
-}
 
 member_list::Position dir_type::AppendUnnamedWithTables(node_kind* node) {
   // A table read by position while it fills has its position table and no name index: while the

@@ -114,7 +114,21 @@ class dir_type : public node_kind {
   }
   /// Links a new member entry with the empty name holding node (parented here) at the end;
   /// returns it. Node stays the caller's when the entry cannot be made.
-  member_list::Position AppendUnnamedMember(node_kind* node);
+  // In line: an anonymous dir's append (its stores fill tables this way, a member for each text
+  // and each row) is a few loads and stores, less than the call and its saved registers. The
+  // entry is made with the empty name in place, without a name object to copy from and destroy.
+  member_list::Position AppendUnnamedMember(node_kind* node) {
+    if ((compact_ & kCompactPacked) == 0 && tables_ == nullptr) [[likely]] {
+      const member_list::Position pos = members_.LinkBefore(members_.End(), members_.NewNode());
+      ++count_;
+      NoteTreeChange();
+      // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
+      member_list::Value(pos).node = node;
+      if (node != nullptr) node->parent = this;
+      return pos;
+    }
+    return AppendUnnamedWithTables(node);
+  }
   /// Destroys the member at pos (its watch list, telling the subscribers, then the member with
   /// its node); returns the position after it.
   member_list::Position EraseMember(member_list::Position pos);

@@ -31,25 +31,19 @@ using create_fn = node_kind* (*)();
 
 node_kind* NewDir() { return NewNode<dir_type>(); }
 
-// Whether a make nobody was told of put `made` at a plain name at the end of start's own dir;
-// `last` is then its member.
-bool MadeAtEnd(iterator_type* start, const MorunaPath* p, const char* s, node_kind* made, bool silent,
-               member_list::Position& last) {
-  if (!silent || p != nullptr || s == nullptr || (s[0] == '.' && s[1] == '.' && s[2] == '\0')) return false;
-  last = static_cast<tree_itr*>(start)->dir()->LastMember();
-  return !member_list::IsEnd(last) && member_list::Value(last).node == made;
+// Whether the member a make appended (MakeAt's report: at a plain name at the end of start's own
+// dir, nobody told) is where the walk of Alloc would stand for s. ".." is a plain name to the
+// make, which appends a member of that name, but the walk climbs to the parent instead.
+bool MadeWhereTheWalkStands(const char* s, member_list::Position appended) {
+  return appended != nullptr && !(s[0] == '.' && s[1] == '.' && s[2] == '\0');
 }
 
-// The handle inside a node just made at a plain name at the end of start's own dir, as the walk
-// of Alloc would give it, without that walk: the name is the dir's last member, and a plain or
+// The handle inside a node just appended by a make nobody was told of (see
+// MadeWhereTheWalkStands), as the walk of Alloc would give it, without that walk: a plain or
 // anonymous dir is entered as its own new iterator. Null when the make did not end that way or
 // the kind is entered otherwise; the caller then walks the address.
-// Only a make nobody was told of qualifies: a watcher's callback could have changed the dir
-// between the make and this look.
-iterator_type* MadeMemberIterator(iterator_type* start, const MorunaPath* p, const char* s, node_kind* made,
-                                  bool silent) {
-  member_list::Position last;
-  if (!MadeAtEnd(start, p, s, made, silent, last)) return nullptr;
+iterator_type* MadeMemberIterator(const char* s, node_kind* made, member_list::Position appended) {
+  if (!MadeWhereTheWalkStands(s, appended)) return nullptr;
   if (!IsExactly(typeid(*made), typeid(dir_type)) && !IsExactly(typeid(*made), typeid(anonymous_kind))) {
     return nullptr;
   }
@@ -58,24 +52,13 @@ iterator_type* MadeMemberIterator(iterator_type* start, const MorunaPath* p, con
   return it;
 }
 
-// The short way's condition, taken before a make: a plain dir's iterator at its end, where the
-// make appends without telling anyone.
-[[gnu::always_inline]] inline bool MakesSilently(iterator_type* start) {
-  return start != nullptr && IsExactly(typeid(*start), typeid(tree_itr)) &&
-         static_cast<tree_itr*>(start)->AtEnd() &&
-         (static_cast<tree_itr*>(start)->suppression() != 0 || !watch_list::AnyExists());
-}
-
-// The handle on a value node just made at a plain name at the end of start's own dir, as the walk
-// of Alloc would give it: a copy of start placed on the dir's last member, which is the new node.
-// Null when the make did not end that way (the caller then walks the address); the same rule as
-// for the dirs above.
-iterator_type* MadeValueIterator(iterator_type* start, const MorunaPath* p, const char* s, node_kind* made,
-                                 bool silent) {
-  member_list::Position last;
-  if (!MadeAtEnd(start, p, s, made, silent, last)) return nullptr;
+// The handle on a value node just appended by a make nobody was told of, as the walk of Alloc
+// would give it: a copy of start (the dir's own iterator) placed on the new member. Null when the
+// make did not end that way (the caller then walks the address).
+iterator_type* MadeValueIterator(iterator_type* start, const char* s, member_list::Position appended) {
+  if (!MadeWhereTheWalkStands(s, appended)) return nullptr;
   auto* at = NewCachedIterator<tree_itr>(*static_cast<tree_itr*>(start));
-  at->set_position(last);
+  at->set_position(appended);
   return at;
 }
 
@@ -87,12 +70,12 @@ MorunaIterator* AllocMake(MorunaIterator* t, const MorunaPath* p, const char* s,
   return ExportFrame<MorunaIterator*>(nullptr, [&](database_type& db) {
     const path_type* path = UnwrapPath(p);
     iterator_type* start = IteratorOf(t);
-    const bool silent = MakesSilently(start);
     node_kind* made = create();
     if (made == nullptr) Allocator::Fail();
     bool existed = false;
+    member_list::Position appended = nullptr;
     try {
-      MakeAt(db, start, path, s, made);
+      appended = MakeAt(db, start, path, s, made);
     } catch (const error_type& e) {
       if (e.number != error_type::kNameExists || mustBeNew != 0) throw;
       existed = true;
@@ -104,7 +87,7 @@ MorunaIterator* AllocMake(MorunaIterator* t, const MorunaPath* p, const char* s,
       }
     }
     if (!existed) {
-      iterator_holder inside(MadeMemberIterator(start, p, s, made, silent));
+      iterator_holder inside(MadeMemberIterator(s, made, appended));
       if (inside.get() != nullptr) {
         MorunaIterator* h = iterator_handle::FromObject(inside.release());
         if (h == nullptr) Allocator::Fail();
@@ -302,13 +285,12 @@ extern "C" MORUNA_API MorunaIterator* Moruna_AllocMakeIntVec_tpsi(MorunaIterator
   return ExportFrame<MorunaIterator*>(nullptr, [&](database_type& db) {
     const path_type* path = UnwrapPath(p);
     iterator_type* start = IteratorOf(t);
-    const bool silent = MakesSilently(start);
     node_kind* made = intvec_kind::Make(nullptr, 0);
     if (made == nullptr) Allocator::Fail();
-    MakeAt(db, start, path, s, made);
+    const member_list::Position appended = MakeAt(db, start, path, s, made);
     MorunaIterator* h = nullptr;
     try {
-      iterator_type* at = MadeValueIterator(start, p, s, made, silent);
+      iterator_type* at = MadeValueIterator(start, s, appended);
       if (at != nullptr) {
         h = iterator_handle::FromObject(at);
         if (h == nullptr) Allocator::Fail();

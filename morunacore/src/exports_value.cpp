@@ -267,7 +267,7 @@ extern "C" MORUNA_API int32_t Moruna_ReadTexts_tisii(MorunaIterator* t, int32_t 
     } else if (const type_kind* type = ExactKind<type_kind>(node)) {
       if (!types) break;
       text = type->name()->Text();
-      measured = std::strlen(text);
+      measured = type->name()->Length();
     } else {
       break;
     }

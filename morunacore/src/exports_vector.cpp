@@ -77,8 +77,11 @@ extern "C" MORUNA_API int32_t Moruna_FindBin_tpsiiisii(MorunaIterator* t, const 
   return ok;
 }
 
-extern "C" MORUNA_API int32_t Moruna_CheckoutInt_tpsisi(MorunaIterator* t, const MorunaPath* p, const char* s,
-                                                        int32_t offset, int32_t* buffer, int32_t count) {
+namespace {
+
+// Moruna_CheckoutInt_tpsisi's general way, out of line: the short way then needs no frame.
+[[gnu::noinline]] int32_t CheckoutIntInFrame(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t offset,
+                                             int32_t* buffer, int32_t count) {
   return ExportFrame<int32_t>(0, [&](database_type& db) {
     handle_member member;
     if (intvec_kind* v = HandleIntvec(t, p, s, member)) {
@@ -88,6 +91,27 @@ extern "C" MORUNA_API int32_t Moruna_CheckoutInt_tpsisi(MorunaIterator* t, const
     }
     return 1;
   });
+}
+
+}  // namespace
+
+extern "C" MORUNA_API int32_t Moruna_CheckoutInt_tpsisi(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                                        int32_t offset, int32_t* buffer, int32_t count) {
+  // The stores read their tables this way, a window at a time: a handle alone on an intvec
+  // member and a range inside it, which normalises to itself and cannot fail. Anything else (an
+  // address, a range from the end or outside, no database) takes the frame.
+  if (offset >= 0 && count > 0 && buffer != nullptr && DbOrNull() != nullptr) {
+    handle_member member;
+    if (const intvec_kind* v = HandleIntvec(t, p, s, member)) {
+      const packed_int_array& elements = v->elements();
+      if (static_cast<uint64_t>(offset) + static_cast<uint64_t>(count) <= elements.count()) {
+        elements.CopyOut(static_cast<uint32_t>(offset), static_cast<uint32_t>(count), buffer);
+        FrameError(0);
+        return 1;
+      }
+    }
+  }
+  return CheckoutIntInFrame(t, p, s, offset, buffer, count);
 }
 
 extern "C" MORUNA_API int32_t Moruna_InsertInt_tpsisi(MorunaIterator* t, const MorunaPath* p, const char* s,

@@ -80,10 +80,6 @@ bool anonymous_itr::Match(const char*) {
   return false;
 }
 
-member_list::Position anonymous_itr::AppendTo(dir_type* dir, node_kind* node) {
-  return dir->AppendUnnamedMember(node);
-}
-
 void anonymous_itr::Insert(name_type*, node_kind* node, bool notify) {
   pos_ = AppendTo(dir_, node);
   if (notify && suppress_ == 0) {

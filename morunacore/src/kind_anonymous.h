@@ -55,7 +55,8 @@ class anonymous_itr : public tree_itr {
   void Insert(name_type* name, node_kind* node, bool notify) override;
   /// Appends an unnamed member holding node to dir, as Insert does, but raises nothing: for a
   /// maker that has nobody to tell and so needs no iterator on the new member.
-  static member_list::Position AppendTo(dir_type* dir, node_kind* node);
+  // In line, as the dir's own unnamed append.
+  static member_list::Position AppendTo(dir_type* dir, node_kind* node) { return dir->AppendUnnamedMember(node); }
   /// The position in decimal ("-1" at the end), valid until the next Name on this iterator.
   const name_type* Name() override;
   /// Always false.

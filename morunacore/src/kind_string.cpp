@@ -37,11 +37,6 @@ string_kind::string_kind(const char* text) {
   if (text != nullptr) SetText(text, static_cast<uint32_t>(std::strlen(text)));
 }
 
-string_kind::string_kind(char* room, uint32_t roomBytes, const char* text, uint32_t n)
-    : text_(room), length_(n), room_(roomBytes) {
-  std::memcpy(room, text, n);
-  room[n] = 0;
-}
 
 void string_kind::FreeBlock() { DefaultAllocator->FreeSized(text_); }
 
@@ -162,25 +157,16 @@ void string_kind::Load(tree_reader& reader) {
 
 node_kind* string_kind::Create() { return NewNode<string_kind>(); }
 
-string_kind* string_kind::Make(const char* text) {
-  if (text == nullptr) return NewNode<string_kind>();
-  const size_t n = std::strlen(text);
-  const size_t bytes = (sizeof(string_kind) + n + 1 + kRoomElementStep - 1) & ~(kRoomElementStep - 1);
-  if (bytes > kRoomElementLimit) {
-    string_kind* node = NewNode<string_kind>();
-    try {
-      node->SetText(text, static_cast<uint32_t>(n));
-    } catch (...) {
-      DeleteNode(node);
-      throw;
-    }
-    return node;
+string_kind* string_kind::MakeWithBlock(const char* text, size_t n) {
+  string_kind* node = NewNode<string_kind>();
+  if (text == nullptr) return node;
+  try {
+    node->SetText(text, static_cast<uint32_t>(n));
+  } catch (...) {
+    DeleteNode(node);
+    throw;
   }
-  void* element = RoomCache(RoomCacheSlot(bytes))->Take(0);
-  if (element == nullptr) Allocator::Fail();
-  const auto roomBytes = static_cast<uint32_t>(bytes - sizeof(string_kind));
-  return ::new (element) string_kind(static_cast<char*>(element) + sizeof(string_kind), roomBytes, text,
-                                     static_cast<uint32_t>(n));
+  return node;
 }
 
 void string_kind::Register(database_type& db) { RegisterFunctionKind(db, "string", Create, Words()); }

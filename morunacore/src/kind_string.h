@@ -14,7 +14,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "base/allocator.h"
 #include "node.h"
 
 namespace database {
@@ -61,7 +63,20 @@ class string_kind : public node_kind {
   /// The driver's Create: a string node with the null text.
   static node_kind* Create();
   /// A new string node holding a copy of text (null: the null text).
-  static string_kind* Make(const char* text);
+  // In line for a text that fits the room behind a node (nearly every text a page makes): the
+  // element from the room cache of its size, the node and the text made in it. A null or longer
+  // text takes MakeWithBlock.
+  static string_kind* Make(const char* text) {
+    if (text == nullptr) [[unlikely]] return MakeWithBlock(nullptr, 0);
+    const size_t n = std::strlen(text);
+    const size_t bytes = (sizeof(string_kind) + n + 1 + kRoomElementStep - 1) & ~(kRoomElementStep - 1);
+    if (bytes > kRoomElementLimit) [[unlikely]] return MakeWithBlock(text, n);
+    void* element = RoomCache(RoomCacheSlot(bytes))->Take(0);
+    if (element == nullptr) Allocator::Fail();
+    return ::new (element) string_kind(static_cast<char*>(element) + sizeof(string_kind),
+                                       static_cast<uint32_t>(bytes - sizeof(string_kind)), text,
+                                       static_cast<uint32_t>(n));
+  }
   /// The string type object (null before registration).
   // In line: every read of a text as "string" asks for it.
   static type_object TypeObject() { return Framework().kinds.stringKind.type; }
@@ -71,7 +86,14 @@ class string_kind : public node_kind {
  private:
   // A node made by Make with room bytes for a text behind it, holding the n bytes at text and a
   // terminator there.
-  string_kind(char* room, uint32_t roomBytes, const char* text, uint32_t n);
+  string_kind(char* room, uint32_t roomBytes, const char* text, uint32_t n)
+      : text_(room), length_(n), room_(roomBytes) {
+    std::memcpy(room, text, n);
+    room[n] = 0;
+  }
+  // Make's way for the null text (text null) and for a text of n bytes too long for the room
+  // behind a node, which gets a block of its own.
+  [[gnu::noinline]] static string_kind* MakeWithBlock(const char* text, size_t n);
 
   // The bytes right behind this node (only meaningful when room_ is not 0).
   char* Room() { return static_cast<char*>(static_cast<void*>(this)) + sizeof(string_kind); }

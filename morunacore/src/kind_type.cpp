@@ -43,12 +43,9 @@ type_kind::type_kind(name_type* name) : name_(name) {
 
 node_kind* type_kind::Clone() const { return NewNode<type_kind>(name_); }
 
-size_t type_kind::Length() const { return std::strlen(name_->Text()); }
+size_t type_kind::Length() const { return name_->Length(); }
 
-void type_kind::ReadText(char* buffer, intptr_t size) const {
-  const char* text = name_->Text();
-  AnswerTextTo(buffer, size, text, std::strlen(text));
-}
+void type_kind::ReadText(char* buffer, intptr_t size) const { AnswerTextTo(buffer, size, name_->Text(), Length()); }
 
 void type_kind::ReadText(char* buffer, intptr_t size, size_t length) const {
   AnswerTextTo(buffer, size, name_->Text(), length);
@@ -103,6 +100,32 @@ namespace {
 // The slot of a text's shared name, by the name table's hash of the text.
 uint32_t SharedSlot(uint32_t hash) { return (hash ^ (hash >> 15)) % kind_state::kSharedTypeNames; }
 
+// True when the n bytes at a and at b are the same. The texts compared are a few characters long
+// (tag and attribute names): two loads of each side that together cover the n bytes, read only
+// inside them, answer where the library's compare costs a call and its set-up.
+[[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, size_t n) {
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 8);
+    std::memcpy(&b0, b, 8);
+    std::memcpy(&a1, a + n - 8, 8);
+    std::memcpy(&b1, b + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n >= 4) {
+    uint32_t a0, a1, b0, b1;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&a1, a + n - 4, 4);
+    std::memcpy(&b1, b + n - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n == 0) return true;
+  // One to three bytes: the first, the middle and the last cover them.
+  return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
+}
+
 // The slot's name becomes the interned name of text (hash: its name table hash), the name the slot
 // held before let go. The slot is left as it was when memory runs out.
 [[gnu::noinline]] void ShareNameOf(name_type*& slot, const char* text, uint32_t hash) {
@@ -121,14 +144,22 @@ type_kind* type_kind::Make(const char* text) {
   // and attribute names: the text is hashed once and its name found beside the hash, where
   // interning it anew would look the buffer's address up in vain, hash, search the table and take
   // a name block for each node (given back again when the node goes).
+  // The hash's pass over the text measures it, and a slot's entry knows its own length: texts of
+  // another length differ without a look at their bytes.
   if (text == nullptr) text = "";
-  const uint32_t hash = name_table::Hash(text);
+  uint32_t hash = name_table::kHashStart;
+  const char* end = text;
+  for (; *end != '\0'; ++end) hash = name_table::HashStep(hash, static_cast<unsigned char>(*end));
+  const auto length = static_cast<size_t>(end - text);
   name_type*& slot = Framework().kinds.typeNames[SharedSlot(hash)];
-  if (slot == nullptr || std::strcmp(slot->entry()->text, text) != 0) [[unlikely]] {
+  if (slot == nullptr || slot->entry()->length != length || !SameBytes(slot->entry()->text, text, length))
+      [[unlikely]] {
     ShareNameOf(slot, text, hash);
   }
   return NewNode<type_kind>(slot);
 }
+
+uint32_t type_kind::SharedSlotOf(const char* text) { return SharedSlot(name_table::Hash(text != nullptr ? text : "")); }
 
 void type_kind::ForgetSharedNames() {
   for (name_type*& slot : Framework().kinds.typeNames) {

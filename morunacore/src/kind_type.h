@@ -57,6 +57,8 @@ class type_kind : public node_kind {
   /// Lets go of the counted names Make keeps for sharing (before the database and the name-block
   /// cache go).
   static void ForgetSharedNames();
+  /// Which of the shared names Make looks at first for text (tests find texts that meet there).
+  static uint32_t SharedSlotOf(const char* text);
   static type_object TypeObject();
   /// The driver's further name slot ("string").
   static const name_type* StringName();

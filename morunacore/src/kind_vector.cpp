@@ -1130,7 +1130,85 @@ unsigned char* TakeFillBlock(uint32_t room, uint32_t c) {
 
 }  // namespace
 
+#if defined(__x86_64__)
+namespace {
+
+// Runs up to this long take FillShort: the room a growth from nothing gives them is the least
+// room there is, whatever their length.
+constexpr uint32_t kShortFill = 8;
+static_assert(kShortFill <= kMinCapacity, "a short fill's room is the least room");
+
+// v folded onto its magnitude, as OrFoldedVector folds four at a time.
+[[gnu::always_inline]] inline uint32_t Folded(int32_t v) { return static_cast<uint32_t>(v ^ (v >> 31)); }
+
+// The narrowest width code for values whose folds or to bits (as CodeOfRun decides it).
+[[gnu::always_inline]] inline uint32_t CodeOfFolds(uint32_t bits) {
+  if (bits < 0x80u) return 0;
+  if (bits < 0x8000u) return 1;
+  return bits < 0x800000u ? 2 : 3;
+}
+
+}  // namespace
+
+void packed_int_array::FillShort(const int32_t* src, uint32_t n) {
+  // Most of a page's vectors hold a handful of values; the loops a longer run is tested and
+  // stored with cost more than the values themselves. A run is read as a first and a last group
+  // that together cover it (they overlap when it is shorter than two groups): the or of their
+  // folds decides the width, and each group is stored where its values belong, the overlap
+  // twice with the same bytes. Nothing outside the run is read, nor outside its elements written.
+  unsigned char* block;
+  uint32_t s;
+  if (n < 4) {
+    // One to three values: the first, the middle and the last are all of them.
+    const int32_t first = src[0];
+    const int32_t middle = src[n / 2];
+    const int32_t last = src[n - 1];
+    s = CodeOfFolds(Folded(first) | Folded(middle) | Folded(last));
+    block = TakeFillBlock(kMinCapacity, s);
+    StoreOne(block, s, first);
+    StoreOne(block + BytesOf(n / 2, s), s, middle);
+    StoreOne(block + BytesOf(n - 1, s), s, last);
+  } else {
+    // Four to eight values: the first four and the last four.
+    const __m128i head = LoadInts(src);
+    const __m128i tail = LoadInts(src + n - 4);
+    const auto fold = [](__m128i v) { return _mm_xor_si128(v, _mm_srai_epi32(v, 31)); };
+    __m128i bits = _mm_or_si128(fold(head), fold(tail));
+    bits = _mm_or_si128(bits, _mm_srli_si128(bits, 8));
+    bits = _mm_or_si128(bits, _mm_srli_si128(bits, 4));
+    s = CodeOfFolds(static_cast<uint32_t>(_mm_cvtsi128_si32(bits)));
+    block = TakeFillBlock(kMinCapacity, s);
+    const size_t last = n - 4;
+    if (s == 0) {
+      // Bytes 0-3 the head, 4-7 the tail (every value fits, so the packs keep them exactly).
+      const __m128i packed = _mm_packs_epi16(_mm_packs_epi32(head, tail), _mm_setzero_si128());
+      const auto headBytes = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+      const auto tailBytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4)));
+      std::memcpy(block, &headBytes, 4);
+      std::memcpy(block + last, &tailBytes, 4);
+    } else if (s == 1) {
+      const __m128i packed = _mm_packs_epi32(head, tail);
+      const int64_t headWords = _mm_cvtsi128_si64(packed);
+      const int64_t tailWords = _mm_cvtsi128_si64(_mm_unpackhi_epi64(packed, packed));
+      std::memcpy(block, &headWords, 8);
+      std::memcpy(block + 2 * last, &tailWords, 8);
+    } else if (s == 3) {
+      std::memcpy(block, &head, 16);
+      std::memcpy(block + 4 * last, &tail, 16);
+    } else {
+      StoreRunAs<3>(block, src, n);
+    }
+  }
+  data_ = block;
+  SetRoom(kMinCapacity, s);
+  SetCount(n);
+}
+#endif
+
 void packed_int_array::Fill(const int32_t* src, uint32_t n) {
+#if defined(__x86_64__)
+  if (n <= kShortFill) return FillShort(src, n);
+#endif
   // The block is taken once at the room a growth from nothing gives (the same count of elements
   // at any width), and filled.
   const auto room = static_cast<uint32_t>(GrownRoom(0, n, 1));

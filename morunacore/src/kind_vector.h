@@ -145,6 +145,8 @@ class packed_int_array {
   void WidenInPlace(uint32_t old, uint32_t s);
   // An array without a block takes the n values at src (0 < n < the elements of a large block).
   [[gnu::noinline]] void Fill(const int32_t* src, uint32_t n);
+  // Fill's way for a run of a few values, most of a page's vectors (1 <= n <= 8).
+  [[gnu::noinline]] void FillShort(const int32_t* src, uint32_t n);
   // Insert's work for all but a fill of an array without a block.
   [[gnu::noinline]] void InsertHeld(uint32_t index, const int32_t* src, uint32_t n);
   // True when the n int32 at p lie inside this array's block.

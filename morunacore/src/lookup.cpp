@@ -82,7 +82,7 @@ iterator_type* AddressLookup(database_type& db, iterator_type* start, const path
   return forWrite ? LookupForWrite(db, start, p, s) : Lookup(db, start, p, s);
 }
 
-void MakeAt(database_type& db, iterator_type* start, const path_type* p, const char* s, node_kind* node) {
+ListNode* MakeAt(database_type& db, iterator_type* start, const path_type* p, const char* s, node_kind* node) {
   // The node is the caller's only until it is placed; every failure below destroys it.
   struct node_guard {
     node_kind* node;
@@ -112,7 +112,7 @@ void MakeAt(database_type& db, iterator_type* start, const path_type* p, const c
         anonymous_itr::AppendTo(at->dir(), node);
       }
       guard.node = nullptr;
-      return;
+      return nullptr;
     }
 
     // A plain member name without a path (the common case) names a member of the address's own
@@ -128,7 +128,9 @@ void MakeAt(database_type& db, iterator_type* start, const path_type* p, const c
         const bool notify = at->suppression() == 0;
         if (at->AtEnd() && !(notify && watch_list::AnyExists())) {
           // At the end with nobody to tell: Insert's work without the copy it would move.
-          tree_itr::AppendTo(at->dir(), &name, node);
+          const member_list::Position pos = tree_itr::AppendTo(at->dir(), &name, node);
+          guard.node = nullptr;
+          return pos;
         } else {
           tree_itr place(*at);
           // At the end the place designates its own dir: there is no member to enter first.
@@ -148,7 +150,7 @@ void MakeAt(database_type& db, iterator_type* start, const path_type* p, const c
         InsertAt(place.get(), &name, node, notify);
       }
       guard.node = nullptr;
-      return;
+      return nullptr;
     }
   }
 
@@ -171,6 +173,7 @@ void MakeAt(database_type& db, iterator_type* start, const path_type* p, const c
   const bool notify = start == nullptr || start->IsNotifyEnabled();
   InsertAt(place.get(), &name, node, notify);
   guard.node = nullptr;
+  return nullptr;
 }
 
 }  // namespace database

@@ -10,6 +10,8 @@
 
 #include "iterator.h"
 
+struct ListNode;
+
 namespace database {
 
 class database_type;
@@ -81,7 +83,10 @@ inline address_iterator AddressIterator(database_type& db, iterator_type* start,
   return address_iterator(AddressLookup(db, start, p, s, forWrite), true);
 }
 /// Places a node made by the caller at the address; takes the node over (destroyed on failure).
-void MakeAt(database_type& db, iterator_type* start, const path_type* p, const char* s, node_kind* node);
+/// Returns the new member's list position where the node went to the end of start's own plain
+/// dir by a plain name (no path) without anyone being told (start an exact tree iterator at its
+/// end, its notifications suppressed or no watch list anywhere); null on every other way.
+ListNode* MakeAt(database_type& db, iterator_type* start, const path_type* p, const char* s, node_kind* node);
 
 }  // namespace database
 

@@ -38,6 +38,25 @@ void cell_cache::PutFull(void* cell) {
   }
 }
 
+void cell_cache::KeepChainFully(void* first, int32_t n) {
+  // As many as there is room for go in front of the cached cells, the rest straight back to the
+  // allocator (a big tree's removal passes here with all its member cells). Each cell's link to
+  // the next is read before the cell is linked or freed.
+  void* cell = first;
+  for (; n > 0 && count_ < capacity_; --n) {
+    void* const next = *static_cast<void**>(cell);
+    *static_cast<void**>(cell) = first_;
+    first_ = cell;
+    ++count_;
+    cell = next;
+  }
+  for (; n > 0; --n) {
+    void* const next = *static_cast<void**>(cell);
+    alloc_->Free(cell);
+    cell = next;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // name_table
 
@@ -99,6 +118,7 @@ name_entry* name_table::Intern(const char* text, uint32_t hash) {
   std::memcpy(copy, text, len + 1);
   auto* entry = static_cast<name_entry*>(entries_->Alloc(sizeof(name_entry)));
   entry->text = copy;
+  entry->length = len;
   entry->node.key = copy;
   AvlNode* existing = Avl_Insert(&tree_, &entry->node, parent);
   assert(existing == nullptr && "the search found no equal entry");

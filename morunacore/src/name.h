@@ -71,6 +71,19 @@ class cell_cache {
     ++count_;
   }
 
+  /// Keep for n cells (n >= 1) already chained through their first words from first to last
+  /// (last's first word is overwritten): as many as there is room for are cached at once, the
+  /// rest go straight back to the allocator.
+  void KeepChain(void* first, void* last, int32_t n) {
+    if (n <= capacity_ - count_) [[likely]] {
+      *static_cast<void**>(last) = first_;
+      first_ = first;
+      count_ += n;
+      return;
+    }
+    KeepChainFully(first, n);
+  }
+
   /// True while a Put would cache the cell (fewer than capacity cached).
   bool HasRoom() const { return count_ < capacity_; }
   /// Put for a caller that has seen HasRoom (and a cell that is not null).
@@ -88,6 +101,8 @@ class cell_cache {
  private:
   // Put with the cache full: frees the cell and half of the cached ones.
   void PutFull(void* cell);
+  // KeepChain with more cells than room: the chain cell by cell.
+  void KeepChainFully(void* first, int32_t n);
 
   SmallAllocator* alloc_;
   size_t cellSize_;
@@ -100,9 +115,12 @@ class cell_cache {
 using block_cache = cell_cache;
 
 /// One text of the name table. The text is the entry's key; entries live as long as the database.
+/// The text's length is kept beside it: the texts of type nodes are measured and compared on every
+/// read and make of one, where a table entry is read anyway.
 struct name_entry {
   AvlNode node;
   char* text;
+  size_t length;
 };
 
 /// The database's ordered set of interned texts (byte-wise order, bytes compared as signed).
@@ -221,6 +239,12 @@ class name_type {
     if (text_ != nullptr) return text_->text();
     if (entry_ != nullptr) return entry_->text;
     return "";
+  }
+  /// The length of Text(): kept by an interned name's entry, measured for a private text.
+  size_t Length() const {
+    if (text_ != nullptr) return std::strlen(text_->text());
+    if (entry_ != nullptr) return entry_->length;
+    return 0;
   }
   bool IsInterned() const { return text_ == nullptr && entry_ != nullptr; }
   name_entry* entry() const { return entry_; }

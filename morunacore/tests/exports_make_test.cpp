@@ -46,6 +46,8 @@ struct TypeHolder {
 
 }  // namespace
 
+int32_t Ignore(MorunaNotify*) { return 0; }
+
 class MakeExportsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -274,6 +276,48 @@ TEST_F(MakeExportsTest, AMemberNameAloneAddressesAsItsPathDoes) {
     EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, (At("byname") + member).c_str()),
               Moruna_GetMembers_tps(nullptr, nullptr, (At("bypath") + member).c_str()))
         << member;
+  }
+}
+
+TEST_F(MakeExportsTest, AllocMakesStandWhereAWalkOfTheirNameStands) {
+  // A make by a member name from a dir's handle at its end answers its handle without walking the
+  // name when nobody is told of the make. It must stand where the walk of the name stands: in
+  // the new member for a plain name, but where the walk climbs to for "..", which the make takes
+  // as a plain member name; a path of two names and a watched or quiet handle take other ways.
+  using alloc_fn = MorunaIterator* (*)(MorunaIterator*, const MorunaPath*, const char*, int32_t);
+  struct Row {
+    const char* kind;
+    alloc_fn alloc;
+  };
+  const Row rows[] = {{"dir", Moruna_AllocMakeDir_tpsi},
+                      {"anonymous", Moruna_AllocMakeAnonymous_tpsi},
+                      {"multiname", Moruna_AllocMakeMultiName_tpsi},
+                      {"intvec", Moruna_AllocMakeIntVec_tpsi}};
+  const char* const names[] = {"fresh", "..", "sub/leaf"};
+  enum Way { kPlain, kQuiet, kWatched };
+  int made = 0;
+  for (const Row& row : rows) {
+    for (Way way : {kPlain, kQuiet, kWatched}) {
+      for (const char* name : names) {
+        const std::string what = std::string(row.kind) + " '" + name + "' way " + std::to_string(way);
+        const std::string dir = At(("d" + std::to_string(made++)).c_str());
+        ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, dir.c_str()), 1) << what;
+        ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, (dir + "/sub").c_str()), 1) << what;
+        HandleHolder inside(Moruna_AllocIterator_tpsi(nullptr, nullptr, dir.c_str(), 1));
+        ASSERT_NE(inside.t, nullptr) << what;
+        if (way == kQuiet) Moruna_DisableNotify_t(inside.t);
+        MorunaNotify* watch =
+            way == kWatched ? Moruna_AllocDirNotify_tps(nullptr, nullptr, dir.c_str(), Ignore, nullptr) : nullptr;
+        HandleHolder answer(row.alloc(inside.t, nullptr, name, 1));
+        ASSERT_NE(answer.t, nullptr) << what;
+        HandleHolder walked(Moruna_AllocIterator_tps(inside.t, nullptr, name));
+        ASSERT_NE(walked.t, nullptr) << what;
+        EXPECT_EQ(Moruna_IsEqual_tt(answer.t, walked.t), 1) << what;
+        EXPECT_EQ(Moruna_GetMembers_tps(answer.t, nullptr, nullptr), Moruna_GetMembers_tps(walked.t, nullptr, nullptr))
+            << what;
+        if (watch != nullptr) Moruna_Free_n(watch);
+      }
+    }
   }
 }
 

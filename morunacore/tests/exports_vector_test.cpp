@@ -846,6 +846,48 @@ TEST_F(VectorExports, ASuccessClearsTheLastErrorAndAFailedFindWithoutResultPoint
   EXPECT_EQ(Moruna_LastError(), kPublicRange);
 }
 
+TEST_F(VectorExports, ACheckoutThroughAHandleAloneAnswersAsTheAddressDoes) {
+  // A handle alone on an intvec member reads a range inside the vector without the request's
+  // frame; every range must answer as the same checkout by address: values, result, last error
+  // (cleared by a success after a failure).
+  Make(K::Int, "iv", {1, 300, -70000, 5, -2});
+  MorunaIterator* at = Moruna_AllocIterator_tps(nullptr, nullptr, At("iv").c_str());
+  ASSERT_NE(at, nullptr);
+  struct Row {
+    int32_t offset;
+    int32_t count;
+    bool buffer;
+  };
+  const Row rows[] = {{0, 5, true},  {1, 4, true},  {4, 1, true},  {0, 1, true},   {2, 2, true},
+                      {5, 1, false}, {5, 1, true},  {4, 2, true},  {-2, 1, true},  {-1, 1, true},
+                      {0, -1, true}, {3, -2, true}, {1, 0, true},  {1, 0, false},  {0, 2, false},
+                      {2, INT32_MAX, true}, {INT32_MAX, 1, true}, {-7, 1, true}};
+  for (const Row& row : rows) {
+    for (const bool afterFailure : {false, true}) {
+      SCOPED_TRACE(std::to_string(row.offset) + " " + std::to_string(row.count) + (row.buffer ? "" : " no buffer") +
+                   (afterFailure ? " after a failure" : ""));
+      int32_t byHandle[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+      int32_t byAddress[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+      int32_t scratch = 0;
+      if (afterFailure) {
+        ASSERT_EQ(Moruna_CheckoutInt_tpsisi(at, nullptr, nullptr, 9, &scratch, 1), 0);
+      }
+      const int32_t handleResult =
+          Moruna_CheckoutInt_tpsisi(at, nullptr, nullptr, row.offset, row.buffer ? byHandle : nullptr, row.count);
+      const int32_t handleError = Moruna_LastError();
+      if (afterFailure) {
+        ASSERT_EQ(Moruna_CheckoutInt_tpsisi(at, nullptr, nullptr, 9, &scratch, 1), 0);
+      }
+      const int32_t addressResult = Moruna_CheckoutInt_tpsisi(nullptr, nullptr, At("iv").c_str(), row.offset,
+                                                              row.buffer ? byAddress : nullptr, row.count);
+      EXPECT_EQ(handleResult, addressResult);
+      EXPECT_EQ(handleError, Moruna_LastError());
+      for (int i = 0; i < 8; ++i) EXPECT_EQ(byHandle[i], byAddress[i]) << i;
+    }
+  }
+  Moruna_Free_t(at);
+}
+
 TEST_F(VectorExports, MissingBuffersAreRefusedInsteadOfUsed) {
   Make(K::Bin, "b", {1, 2, 3});
   Make(K::Int, "iv", {1, 2, 3});

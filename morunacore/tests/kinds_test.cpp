@@ -778,6 +778,70 @@ TEST_F(KindsTest, TypeNodesFromOneBufferKeepTheTextTheyWereMadeFrom) {
   for (node_kind* n : second) DeleteNode(n);
 }
 
+TEST_F(KindsTest, TypeNodesOfTextsThatMeetInOneSlotDifferByEveryByteAndByLength) {
+  // Texts that Make looks up in the same shared slot, one after the other through one buffer:
+  // pairs of one length that differ in a single byte (every place, every length up to 24), and
+  // pairs where one text is the other with a byte more. Each node must read its own text.
+  char buffer[64];
+  auto make = [&](const std::string& text) {
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return node_holder(type_kind::Make(buffer));
+  };
+  auto text_of = [](const node_holder& h) { return std::string(static_cast<type_kind*>(h.node)->name()->Text()); };
+  auto base_text = [](size_t n, uint32_t seed) {
+    std::string text(n, 'a');
+    uint32_t state = seed * 2654435761u + 12345u;
+    for (size_t k = 0; k < n; ++k) {
+      state = state * 1103515245u + 12345u;
+      text[k] = static_cast<char>(33 + (state >> 16) % 94);
+    }
+    return text;
+  };
+  auto check_pair = [&](const std::string& a, const std::string& b) {
+    SCOPED_TRACE(a + " / " + b);
+    node_holder first(make(a));
+    node_holder second(make(b));
+    node_holder again(make(a));
+    EXPECT_EQ(text_of(first), a);
+    EXPECT_EQ(text_of(second), b);
+    EXPECT_EQ(text_of(again), a);
+    EXPECT_EQ(static_cast<type_kind*>(second.node)->Length(), b.size());
+  };
+  for (size_t n = 1; n <= 24; ++n) {
+    for (size_t at = 0; at < n; ++at) {
+      // Over ever new base texts, byte `at` takes every other value until one lands in the
+      // base's slot.
+      std::string a, b;
+      for (uint32_t seed = 0; seed < 4096 && b.empty(); ++seed) {
+        a = base_text(n, seed);
+        const uint32_t slot = type_kind::SharedSlotOf(a.c_str());
+        for (int value = 1; value < 256 && b.empty(); ++value) {
+          std::string other = a;
+          other[at] = static_cast<char>(value);
+          if (other != a && type_kind::SharedSlotOf(other.c_str()) == slot) b = other;
+        }
+      }
+      ASSERT_FALSE(b.empty()) << n << " " << at;
+      check_pair(a, b);
+    }
+  }
+  // One text the other with a byte more, both ways round.
+  for (size_t n = 1; n <= 24; ++n) {
+    std::string shorter, longer;
+    for (uint32_t seed = 0; seed < 4096 && longer.empty(); ++seed) {
+      shorter = base_text(n, seed);
+      const uint32_t slot = type_kind::SharedSlotOf(shorter.c_str());
+      for (int value = 1; value < 256 && longer.empty(); ++value) {
+        const std::string other = shorter + static_cast<char>(value);
+        if (type_kind::SharedSlotOf(other.c_str()) == slot) longer = other;
+      }
+    }
+    ASSERT_FALSE(longer.empty()) << n;
+    check_pair(shorter, longer);
+    check_pair(longer, shorter);
+  }
+}
+
 TEST_F(KindsTest, TypeNodesMadeAfterADatabaseRebuildHoldNamesOfTheNewTable) {
   // The database goes and a new one comes: what the first kept for its type nodes must not
   // answer for the second's, whose name table and name blocks are new.

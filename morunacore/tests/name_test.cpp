@@ -1,6 +1,7 @@
 // name_test.cpp — name objects, the name table, the block caches and name vectors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -165,6 +166,41 @@ TEST_F(NameTest, FullCacheShrinksToHalf) {
   EXPECT_EQ(cache.count(), 64);
   cache.Put(cells[64]);
   EXPECT_EQ(cache.count(), 32);
+}
+
+TEST_F(NameTest, AChainOfCellsIsCachedAsFarAsThereIsRoomAndTheRestGivenBack) {
+  // A removal hands its member cells back as one chain (linked through their first words):
+  // cached whole when they fit, else as many as fit, the rest back to the allocator.
+  const int32_t kCapacity = 8;
+  struct Row {
+    int32_t cached;
+    int32_t chained;
+  };
+  const Row rows[] = {{0, 1}, {0, 8}, {3, 5}, {0, 9}, {3, 6}, {3, 12}, {8, 1}, {8, 4}, {7, 1}, {7, 2}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.cached) + " cached, " + std::to_string(row.chained) + " chained");
+    cell_cache cache(&FrameworkAllocator(), 32, kCapacity);
+    cell_cache source(&FrameworkAllocator(), 32, 64);
+    std::vector<void*> before;
+    for (int32_t i = 0; i < row.cached; ++i) before.push_back(source.Take(0));
+    for (void* cell : before) cache.Put(cell);
+    ASSERT_EQ(cache.count(), row.cached);
+    std::vector<void*> chain;
+    for (int32_t i = 0; i < row.chained; ++i) chain.push_back(source.Take(0));
+    for (size_t i = 0; i + 1 < chain.size(); ++i) std::memcpy(chain[i], &chain[i + 1], sizeof(void*));
+    cache.KeepChain(chain.front(), chain.back(), row.chained);
+    const int32_t room = kCapacity - row.cached;
+    const int32_t kept = std::min(row.chained, room);
+    EXPECT_EQ(cache.count(), row.cached + kept);
+    std::vector<void*> taken;
+    while (cache.count() > 0) taken.push_back(cache.Take(0));
+    std::vector<void*> expected(before.begin(), before.end());
+    expected.insert(expected.end(), chain.begin(), chain.begin() + kept);
+    std::sort(taken.begin(), taken.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(taken, expected);
+    for (void* cell : taken) source.Put(cell);
+  }
 }
 
 TEST_F(NameTest, TakeWithClearGivesZeroBytes) {
