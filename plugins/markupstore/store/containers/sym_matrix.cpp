@@ -45,6 +45,15 @@ inline void CopyFewCells(const int32_t* from, int32_t n, int32_t* to) {
   }
 }
 
+// Copies a row's n cells, the short rows without a call.
+inline void CopyCells(const int32_t* from, int32_t n, int32_t* to) {
+  if (n <= kFewCells) {
+    CopyFewCells(from, n, to);
+  } else {
+    std::copy(from, from + n, to);
+  }
+}
+
 // Whether the element at held begins with the head of a one-cell inline row (given as one word).
 [[gnu::always_inline]] inline bool OneCellHeadAt(const int32_t* held, uint64_t oneCellHead) {
   uint64_t head;
@@ -609,12 +618,7 @@ int32_t T_SymMatrix::ReadRowElement(int32_t row, int32_t* out, int32_t max, int3
     const int32_t length = held[kLengthField];
     if (block < 0 || length < 0 || (block == 0 && length > columns)) return -1;
     if (block == 0 && length <= max) {
-      const int32_t* cells = held + kFirstCell;
-      if (length <= kFewCells) {
-        CopyFewCells(cells, length, out);
-      } else {
-        std::copy(cells, cells + length, out);
-      }
+      CopyCells(held + kFirstCell, length, out);
       kept = length;
     }
     return length;
@@ -649,12 +653,7 @@ int32_t T_SymMatrix::ReadWholeRow(int32_t row, int32_t* out, int32_t max, int32_
   if (block < 0 || length < 0 || (block == 0 && length > columns)) return -1;
   if (length > max) return length;
   if (block == 0) {
-    const int32_t* cells = held + kFirstCell;
-    if (length <= kFewCells) {
-      CopyFewCells(cells, length, out);
-    } else {
-      std::copy(cells, cells + length, out);
-    }
+    CopyCells(held + kFirstCell, length, out);
     kept = length;
   } else if (length == 0 || blocks.Read(block, 0, out, length)) {
     kept = length;
