@@ -116,6 +116,18 @@ void BM_ReadStoreWriteSamplePages(benchmark::State& state) {
   double parseSeconds = 0;
   bench_path::TurnTimes turns;
   bench_path::CountingSink sink;
+  // One untimed pass of both first: the first pages a process reads pay for what it keeps from then
+  // on (tables, kept rooms, memory taken from the system), which is not what a page costs.
+  for (const Page& page : pages) {
+    if (!RoundTrip(page, out)) {
+      state.SkipWithError(("failed on " + page.file).c_str());
+      return;
+    }
+    try {
+      parser_html_ns::ParsePage(page.kind, parser_html_ns::OpenFileInput(page.file.c_str()), &sink);
+    } catch (parser_html_ns::html_error_type) {
+    }
+  }
   for (auto _ : state) {
     const bench_path::CpuMark start = bench_path::MarkCpu();
     const auto started = std::chrono::steady_clock::now();
@@ -154,7 +166,9 @@ void BM_ReadStoreWriteSamplePages(benchmark::State& state) {
   state.counters["parser_system_ms_per_MB"] = turns.parse.system * 1e3 / megabytes;
   state.counters["path_wall_vs_cpu"] = pathSeconds / pathCpu;
 }
-BENCHMARK(BM_ReadStoreWriteSamplePages)->Unit(benchmark::kMillisecond);
+// An iteration is one pass over 42 pages, a few tens of milliseconds: the ratio is worth reading
+// over many of them, also in a pass that asks for the least time.
+BENCHMARK(BM_ReadStoreWriteSamplePages)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 // Reads one page file into a fresh node as the reader engine does; false when a step fails.
 bool ReadPage(const std::string& file, int32_t kind) {
