@@ -35,6 +35,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <typeinfo>
 #include <vector>
 
@@ -136,16 +137,22 @@ bool Configure() {
   return true;
 }
 
-// The files under folder that have a reader for their suffix.
+// The files under folder that have a reader for their suffix (none when the folder cannot be read:
+// the benchmark is then skipped as a site without pages).
 std::vector<Page> SitePages(const char* folder) {
   std::vector<Page> pages;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
+  std::error_code error;
+  fs::recursive_directory_iterator walk(folder, error);
+  if (error) return pages;
+  for (const auto& entry : walk) {
+    if (!entry.is_regular_file(error) || error) continue;
     std::string suffix = entry.path().extension().string();
     if (suffix.empty()) continue;
     const LibraryBase* reader = BaseOf(Moruna_OpenLibraryFromSuffix_ss(suffix.c_str() + 1, "read"));
     if (reader == nullptr) continue;
-    pages.push_back({entry.path().string(), reader, static_cast<int64_t>(entry.file_size()), KindOfSuffix(suffix.substr(1))});
+    const auto bytes = entry.file_size(error);
+    if (error) continue;
+    pages.push_back({entry.path().string(), reader, static_cast<int64_t>(bytes), KindOfSuffix(suffix.substr(1))});
   }
   return pages;
 }
