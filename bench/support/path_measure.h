@@ -29,14 +29,17 @@ struct CpuSplit {
   double system = 0;
 };
 
-inline CpuSplit ProcessCpuSplit() {
+// The split of RUSAGE_SELF (the process) or RUSAGE_THREAD (the calling thread).
+inline CpuSplit CpuSplitOf(int who) {
   rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
+  getrusage(who, &usage);
   const auto seconds = [](const timeval& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
   };
   return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
+
+inline CpuSplit ProcessCpuSplit() { return CpuSplitOf(RUSAGE_SELF); }
 
 // The calling thread's processor time alone, in seconds, and its split. The parser runs on the
 // calling thread only: what the process spends beside it meanwhile (the helper thread letting go of
@@ -47,14 +50,7 @@ inline double ThreadCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-inline CpuSplit ThreadCpuSplit() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  const auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-  };
-  return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
-}
+inline CpuSplit ThreadCpuSplit() { return CpuSplitOf(RUSAGE_THREAD); }
 
 // The process's and the calling thread's processor time at one moment.
 struct CpuMark {

@@ -100,27 +100,26 @@ namespace {
 // The slot of a text's shared name, by the name table's hash of the text.
 uint32_t SharedSlot(uint32_t hash) { return (hash ^ (hash >> 15)) % kind_state::kSharedTypeNames; }
 
+// n lies between sizeof(Word) and twice that: a first and a last word of each side cover it.
+template <typename Word>
+[[gnu::always_inline]] inline bool SameEnds(const char* a, const char* b, size_t n) {
+  Word a0, a1, b0, b1;
+  std::memcpy(&a0, a, sizeof(Word));
+  std::memcpy(&b0, b, sizeof(Word));
+  std::memcpy(&a1, a + n - sizeof(Word), sizeof(Word));
+  std::memcpy(&b1, b + n - sizeof(Word), sizeof(Word));
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 // True when the n bytes at a and at b are the same. The texts compared are a few characters long
 // (tag and attribute names): two loads of each side that together cover the n bytes, read only
 // inside them, answer where the library's compare costs a call and its set-up.
 [[gnu::always_inline]] inline bool SameBytes(const char* a, const char* b, size_t n) {
   if (n >= 8) {
     if (n > 16) return std::memcmp(a, b, n) == 0;
-    uint64_t a0, a1, b0, b1;
-    std::memcpy(&a0, a, 8);
-    std::memcpy(&b0, b, 8);
-    std::memcpy(&a1, a + n - 8, 8);
-    std::memcpy(&b1, b + n - 8, 8);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    return SameEnds<uint64_t>(a, b, n);
   }
-  if (n >= 4) {
-    uint32_t a0, a1, b0, b1;
-    std::memcpy(&a0, a, 4);
-    std::memcpy(&b0, b, 4);
-    std::memcpy(&a1, a + n - 4, 4);
-    std::memcpy(&b1, b + n - 4, 4);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-  }
+  if (n >= 4) return SameEnds<uint32_t>(a, b, n);
   if (n == 0) return true;
   // One to three bytes: the first, the middle and the last cover them.
   return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];

@@ -608,6 +608,17 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
     if (IsServerOrContentCell(type)) return kCellReadable | kCellServer | kTagBreaks;
     return kCellReadable | kTagBreaks;
   };
+  // Counts a cell into its piece's rows (lengths, ended of them so far): a cell that breaks the run
+  // of text ends the open row of open cells and stands in a row of its own; any other lengthens it.
+  const auto countCell = [](bool breaks, int32_t& open, int32_t* lengths, int32_t& ended) {
+    if (breaks) {
+      if (open > 0) lengths[ended++] = open;
+      open = 0;
+      lengths[ended++] = 1;
+    } else {
+      ++open;
+    }
+  };
   std::vector<int32_t> cells;
   // Rows of one inline cell are the rule: a run of them is read in one call and walked as the
   // cells of one row (a cell's treatment does not depend on the row it came from).
@@ -664,13 +675,7 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
             }
             const uint32_t noted = cellNote(record, type, facts);
             pieceNotes[at] = static_cast<uint16_t>(noted);
-            if ((noted & kTagBreaks) != 0) {
-              if (open > 0) pieceLengths[rowsEnded++] = open;
-              open = 0;
-              pieceLengths[rowsEnded++] = 1;
-            } else {
-              ++open;
-            }
+            countCell((noted & kTagBreaks) != 0, open, pieceLengths, rowsEnded);
           }
           run = open;
           ended = rowsEnded;
@@ -690,9 +695,7 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
             // in a row of its own.
             ++unreadable;
             pieceNotes[c] = 0;
-            if (run > 0) pieceLengths[ended++] = run;
-            run = 0;
-            pieceLengths[ended++] = 1;
+            countCell(true, run, pieceLengths, ended);
             ++c;
             continue;
           }
@@ -702,13 +705,7 @@ void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_
             parser_sym_ns::IsTagRow(type) && (noting || table != nullptr) ? factsOf(record[2]) : uint8_t{0};
         const uint32_t noted = cellNote(record, type, facts);
         pieceNotes[c] = static_cast<uint16_t>(noted);
-        if ((noted & kTagBreaks) != 0) {
-          if (run > 0) pieceLengths[ended++] = run;
-          run = 0;
-          pieceLengths[ended++] = 1;
-        } else {
-          ++run;
-        }
+        countCell((noted & kTagBreaks) != 0, run, pieceLengths, ended);
         ++c;
       }
       if (unreadable > 0) {
