@@ -112,12 +112,20 @@ void T_MultiLevelStore::RefuseMember(const char* name) {
 void T_MultiLevelStore::Build(Owned<parser_html_ns::T_ByteSource>&& input) {
   Owned<parser_html_ns::T_ByteSource> source = std::move(input);
   if (!IsDatabaseKind(kind_)) return;
-  // The logic rows are cut right after the parse, from the names it just added.
-  auto names = std::make_unique<parser_sym_ns::T_ParsedNames>();
-  parser_sym_ns::Html_ParsePage(kind_, &basic_, std::move(source), *names);
+  // The logic rows are cut right after the parse, from the names it just added. The names stay
+  // only when both went through: names of a parse cut short would be taken for the page's.
+  struct T_NamesOfFailedBuild {
+    std::optional<parser_sym_ns::T_ParsedNames>& names;
+    bool built = false;
+    ~T_NamesOfFailedBuild() {
+      if (!built) names.reset();
+    }
+  } failed{parsedNames_};
+  parser_sym_ns::T_ParsedNames& names = parsedNames_.emplace();
+  parser_sym_ns::Html_ParsePage(kind_, &basic_, std::move(source), names);
   std::unique_ptr<T_LogicRows> rows = Html_SpareLogicRows();
-  T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(kind_), *names, rows.get());
-  parsedNames_ = std::move(names);
+  T_HtmlLevelBuilder::BuildLogicMatrix(&logic_, &basic_, TagTableForKind(kind_), names, rows.get());
+  failed.built = true;
   if (rows->lengths.empty()) {
     Html_KeepLogicRows(std::move(rows));
   } else {
@@ -126,7 +134,7 @@ void T_MultiLevelStore::Build(Owned<parser_html_ns::T_ByteSource>&& input) {
 }
 
 void T_MultiLevelStore::ForgetParsedNames() {
-  parsedNames_.reset();
+  if (!namesInWalk_) parsedNames_.reset();
   if (logicRows_ != nullptr) Html_KeepLogicRows(std::move(logicRows_));
 }
 
@@ -166,10 +174,19 @@ T_LanguageLevel* T_MultiLevelStore::AccessorLevel(int32_t index, int32_t mode) {
 }
 
 void T_MultiLevelStore::MakeLanguage(int32_t index) {
-  // The names are good for this one walk only: the walk may give names back.
-  const std::unique_ptr<parser_sym_ns::T_ParsedNames> names = std::move(parsedNames_);
+  // The names are good for this one walk only: the walk may give names back. They go when the
+  // level is made or its making fails.
+  struct T_NamesOfWalk {
+    T_MultiLevelStore& store;
+    ~T_NamesOfWalk() {
+      store.namesInWalk_ = false;
+      store.parsedNames_.reset();
+    }
+  } walk{*this};
+  namesInWalk_ = true;
+  const parser_sym_ns::T_ParsedNames* names = parsedNames_ ? &*parsedNames_ : nullptr;
   std::unique_ptr<T_LogicRows> rows = std::move(logicRows_);
-  Owned<T_LanguageLevel> level = T_LanguageLevel::CreateLevel(this, index, names.get(), rows.get());
+  Owned<T_LanguageLevel> level = T_LanguageLevel::CreateLevel(this, index, names, rows.get());
   Html_KeepLogicRows(std::move(rows));
   levels_.Insert(levels_.End(), LevelEntry{std::move(level), index});
 }

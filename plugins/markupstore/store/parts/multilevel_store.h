@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "base/owned.h"
 #include "base/plist.h"
@@ -23,12 +24,9 @@
 #include "level_host.h"
 #include "moruna.h"
 #include "multilevel_error.h"
+#include "page_builder.h"
 #include "stored_page.h"
 #include "sym_matrix.h"
-
-namespace parser_sym_ns {
-class T_ParsedNames;
-}  // namespace parser_sym_ns
 
 namespace multilevel_sym_ns {
 
@@ -155,7 +153,10 @@ class T_MultiLevelStore : public T_AbstractStore, public T_LevelHost {
   LevelList levels_;
   // The names the parse of Build added, as it noted them, until the store is first used otherwise
   // than to make a language (that use takes them): the new level's walk reads no name it knows.
-  std::unique_ptr<parser_sym_ns::T_ParsedNames> parsedNames_;
+  // Kept in the store itself: a page's store is made for one page, and its names with it.
+  std::optional<parser_sym_ns::T_ParsedNames> parsedNames_;
+  // While a language is made from the names: whatever the making asks of the store leaves them.
+  bool namesInWalk_ = false;
   // The logic rows as Build stored them, kept and taken as the names are: the new level's copy
   // reads no row of the logic matrix.
   std::unique_ptr<T_LogicRows> logicRows_;
