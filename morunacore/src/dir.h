@@ -109,7 +109,7 @@ class dir_type : public node_kind {
   // In line, so that neither way pays for the other's tests and saved registers: most dirs are
   // neither packed nor have side tables, but a big dir has its name index.
   member_list::Position AppendMember(const name_type& name) {
-    if ((compact_ & kCompactPacked) == 0 && tables_ == nullptr) [[likely]] return AppendPlainMember(name);
+    if ((compact_ & kCompactPacked) == 0 && tables_ == nullptr) [[likely]] return LinkNewMember(name);
     return AppendMemberWithTables(name);
   }
   /// Links a new member entry with the empty name holding node (parented here) at the end;
@@ -186,9 +186,6 @@ class dir_type : public node_kind {
   friend class compact_access;
   static constexpr uint8_t kCompactPacked = 1;  ///< members packed; members_ empty, count_ 0
   static constexpr uint8_t kCompactQueued = 2;  ///< waiting in the framework's queue
-  // AppendMember's way for a dir that is neither packed nor has side tables: the member is
-  // linked and counted alone.
-  member_list::Position AppendPlainMember(const name_type& name);
   // The entry linked at the end and counted, in line in each way of appending.
   [[gnu::always_inline]] member_list::Position LinkNewMember(const name_type& name) {
     const member_list::Position pos = members_.LinkBefore(members_.End(), members_.NewNode(nullptr, name));
