@@ -519,8 +519,6 @@ void RegisterDirKind(database_type& db) { dir_type::Register(db); }
 // ---------------------------------------------------------------------------------------------
 // tree_itr
 
-tree_itr::tree_itr(dir_type* dir) : dir_(dir), pos_(dir->members().End()), suppress_(0) {}
-
 iterator_type* tree_itr::Clone() const { return NewCachedIterator<tree_itr>(*this); }
 
 bool tree_itr::IsEqual(iterator_type* other) {

@@ -241,7 +241,8 @@ class dir_type : public node_kind {
 class tree_itr : public iterator_type {
  public:
   /// At the end of dir, count 0.
-  explicit tree_itr(dir_type* dir);
+  // In line: a dir's own iterator is made for nearly every dir a page makes or walks into.
+  explicit tree_itr(dir_type* dir) : dir_(dir), pos_(dir->members().End()), suppress_(0) {}
   /// Same dir and position, count 0.
   // Inline: every make and named walk copies the iterator it starts from.
   tree_itr(const tree_itr& other) : iterator_type(other), dir_(other.dir_), pos_(other.pos_), suppress_(0) {}
@@ -330,8 +331,9 @@ inline constexpr size_t kIteratorCellBytes = sizeof(tree_itr) + sizeof(name_type
 /// iterator cache: these are made and dropped for nearly every call into the tree, and the cache
 /// keeps them off the allocator. DeleteIterator gives the cell back. OutOfMemoryError when no cell
 /// can be had.
+// Always in line: the take is a few loads and stores, less than the call it would be.
 template <class T, class... Args>
-T* NewCachedIterator(Args&&... args) {
+[[gnu::always_inline]] inline T* NewCachedIterator(Args&&... args) {
   static_assert(sizeof(T) <= kIteratorCellBytes, "a cached iterator fits a cell");
   void* cell = IteratorCache()->Take(0);
   if (cell == nullptr) Allocator::Fail();
