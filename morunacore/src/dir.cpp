@@ -220,8 +220,6 @@ member_list::Position dir_type::LastMember() {
   return count_ == 0 ? members_.End() : members_.End()->pred;
 }
 
-member_list::Position dir_type::AppendPlainMember(const name_type& name) { return LinkNewMember(name); }
-
 member_list::Position dir_type::AppendUnnamedWithTables(node_kind* node) {
   // A table read by position while it fills has its position table and no name index: while the
   // position table has room, the member is linked and placed here, without the empty name object
@@ -520,8 +518,6 @@ void RegisterDirKind(database_type& db) { dir_type::Register(db); }
 
 // ---------------------------------------------------------------------------------------------
 // tree_itr
-
-tree_itr::tree_itr(dir_type* dir) : dir_(dir), pos_(dir->members().End()), suppress_(0) {}
 
 iterator_type* tree_itr::Clone() const { return NewCachedIterator<tree_itr>(*this); }
 

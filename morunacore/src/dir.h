@@ -109,7 +109,7 @@ class dir_type : public node_kind {
   // In line, so that neither way pays for the other's tests and saved registers: most dirs are
   // neither packed nor have side tables, but a big dir has its name index.
   member_list::Position AppendMember(const name_type& name) {
-    if ((compact_ & kCompactPacked) == 0 && tables_ == nullptr) [[likely]] return AppendPlainMember(name);
+    if ((compact_ & kCompactPacked) == 0 && tables_ == nullptr) [[likely]] return LinkNewMember(name);
     return AppendMemberWithTables(name);
   }
   /// Links a new member entry with the empty name holding node (parented here) at the end;
@@ -186,9 +186,6 @@ class dir_type : public node_kind {
   friend class compact_access;
   static constexpr uint8_t kCompactPacked = 1;  ///< members packed; members_ empty, count_ 0
   static constexpr uint8_t kCompactQueued = 2;  ///< waiting in the framework's queue
-  // AppendMember's way for a dir that is neither packed nor has side tables: the member is
-  // linked and counted alone.
-  member_list::Position AppendPlainMember(const name_type& name);
   // The entry linked at the end and counted, in line in each way of appending.
   [[gnu::always_inline]] member_list::Position LinkNewMember(const name_type& name) {
     const member_list::Position pos = members_.LinkBefore(members_.End(), members_.NewNode(nullptr, name));
@@ -244,7 +241,8 @@ class dir_type : public node_kind {
 class tree_itr : public iterator_type {
  public:
   /// At the end of dir, count 0.
-  explicit tree_itr(dir_type* dir);
+  // In line: a dir's own iterator is made for nearly every dir a page makes or walks into.
+  explicit tree_itr(dir_type* dir) : dir_(dir), pos_(dir->members().End()), suppress_(0) {}
   /// Same dir and position, count 0.
   // Inline: every make and named walk copies the iterator it starts from.
   tree_itr(const tree_itr& other) : iterator_type(other), dir_(other.dir_), pos_(other.pos_), suppress_(0) {}
@@ -333,8 +331,9 @@ inline constexpr size_t kIteratorCellBytes = sizeof(tree_itr) + sizeof(name_type
 /// iterator cache: these are made and dropped for nearly every call into the tree, and the cache
 /// keeps them off the allocator. DeleteIterator gives the cell back. OutOfMemoryError when no cell
 /// can be had.
+// Always in line: the take is a few loads and stores, less than the call it would be.
 template <class T, class... Args>
-T* NewCachedIterator(Args&&... args) {
+[[gnu::always_inline]] inline T* NewCachedIterator(Args&&... args) {
   static_assert(sizeof(T) <= kIteratorCellBytes, "a cached iterator fits a cell");
   void* cell = IteratorCache()->Take(0);
   if (cell == nullptr) Allocator::Fail();

@@ -42,11 +42,12 @@ bool MadeWhereTheWalkStands(const char* s, member_list::Position appended) {
 // MadeWhereTheWalkStands), as the walk of Alloc would give it, without that walk: a plain or
 // anonymous dir is entered as its own new iterator. Null when the make did not end that way or
 // the kind is entered otherwise; the caller then walks the address.
-iterator_type* MadeMemberIterator(const char* s, node_kind* made, member_list::Position appended) {
+[[gnu::always_inline]] inline iterator_type* MadeMemberIterator(const char* s, node_kind* made,
+                                                                 member_list::Position appended) {
   if (!MadeWhereTheWalkStands(s, appended)) return nullptr;
-  if (!IsExactly(typeid(*made), typeid(dir_type)) && !IsExactly(typeid(*made), typeid(anonymous_kind))) {
-    return nullptr;
-  }
+  // A plain dir's iterator is its AllocIterator's, made here without the call.
+  if (IsExactly(typeid(*made), typeid(dir_type))) return NewCachedIterator<tree_itr>(static_cast<dir_type*>(made));
+  if (!IsExactly(typeid(*made), typeid(anonymous_kind))) return nullptr;
   iterator_type* it = made->AllocIterator(nullptr);
   if (it == nullptr) Throw(error_type::kNotEnterable);
   return it;
@@ -65,8 +66,10 @@ iterator_type* MadeValueIterator(iterator_type* start, const char* s, member_lis
 // Runs a creation of a dir-like kind and returns a handle inside the node at the address. With
 // mustBeNew 0 an existing member of that kind is accepted; one of another kind is internal
 // error 18.
-MorunaIterator* AllocMake(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t mustBeNew, create_fn create,
-                          type_object (*kindType)()) {
+// One instance for each kind: the kind's making and its iterator's are then calls the compiler
+// sees through (a page makes a dir-like node for each of its stores and tables).
+template <create_fn create, type_object (*kindType)()>
+MorunaIterator* AllocMake(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t mustBeNew) {
   return ExportFrame<MorunaIterator*>(nullptr, [&](database_type& db) {
     const path_type* path = UnwrapPath(p);
     iterator_type* start = IteratorOf(t);
@@ -267,17 +270,17 @@ extern "C" MORUNA_API int32_t Moruna_MakeLink_tpstpsi(MorunaIterator* t, const M
 
 extern "C" MORUNA_API MorunaIterator* Moruna_AllocMakeDir_tpsi(MorunaIterator* t, const MorunaPath* p, const char* s,
                                                                int32_t mustBeNew) {
-  return AllocMake(t, p, s, mustBeNew, NewDir, dir_type::TypeObject);
+  return AllocMake<NewDir, dir_type::TypeObject>(t, p, s, mustBeNew);
 }
 
 extern "C" MORUNA_API MorunaIterator* Moruna_AllocMakeAnonymous_tpsi(MorunaIterator* t, const MorunaPath* p,
                                                                      const char* s, int32_t mustBeNew) {
-  return AllocMake(t, p, s, mustBeNew, anonymous_kind::Create, anonymous_kind::TypeObject);
+  return AllocMake<anonymous_kind::Create, anonymous_kind::TypeObject>(t, p, s, mustBeNew);
 }
 
 extern "C" MORUNA_API MorunaIterator* Moruna_AllocMakeMultiName_tpsi(MorunaIterator* t, const MorunaPath* p,
                                                                      const char* s, int32_t mustBeNew) {
-  return AllocMake(t, p, s, mustBeNew, multiname_kind::Create, multiname_kind::TypeObject);
+  return AllocMake<multiname_kind::Create, multiname_kind::TypeObject>(t, p, s, mustBeNew);
 }
 
 extern "C" MORUNA_API MorunaIterator* Moruna_AllocMakeIntVec_tpsi(MorunaIterator* t, const MorunaPath* p,

@@ -39,15 +39,9 @@ iterator_type* CloneOrRoot(database_type& db, MorunaIterator* t) {
 
 }  // namespace
 
-MorunaIterator* iterator_handle::FromObject(iterator_type* owned) {
-  void* cell = CellCache()->Take(0);
-  if (cell == nullptr) {
-    DeleteIterator(owned);
-    return nullptr;
-  }
-  auto* h = static_cast<iterator_handle*>(cell);
-  h->it = owned;
-  return h->Handle();
+MorunaIterator* iterator_handle::NoCellFor(iterator_type* owned) {
+  DeleteIterator(owned);
+  return nullptr;
 }
 
 void iterator_handle::Free(MorunaIterator* t) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <typeinfo>
 
+#include "database.h"
 #include "dir.h"
 #include "iterator.h"
 #include "kind_anonymous.h"
@@ -29,7 +30,17 @@ struct iterator_handle {
 
   /// A new handle that takes the iterator over; null when no cell can be had, in which case the
   /// iterator is deleted.
-  static MorunaIterator* FromObject(iterator_type* owned);
+  // In line: nearly every handle made (one for each store, table and vector of a page) takes its
+  // cell here, a few loads and stores against the call.
+  static MorunaIterator* FromObject(iterator_type* owned) {
+    void* cell = CellCache()->Take(0);
+    if (cell == nullptr) [[unlikely]] return NoCellFor(owned);
+    auto* h = static_cast<iterator_handle*>(cell);
+    h->it = owned;
+    return h->Handle();
+  }
+  /// FromObject without a cell: deletes the iterator and answers null.
+  [[gnu::noinline]] static MorunaIterator* NoCellFor(iterator_type* owned);
   /// Deletes the handle's iterator and returns its cell. A null handle, or a call after the
   /// database is gone (its cells went with the framework allocator), does nothing.
   static void Free(MorunaIterator* t);

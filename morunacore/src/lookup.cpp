@@ -82,7 +82,11 @@ iterator_type* AddressLookup(database_type& db, iterator_type* start, const path
   return forWrite ? LookupForWrite(db, start, p, s) : Lookup(db, start, p, s);
 }
 
-ListNode* MakeAt(database_type& db, iterator_type* start, const path_type* p, const char* s, node_kind* node) {
+namespace {
+
+// MakeAt's every way but its commonest (see MakeAt).
+[[gnu::noinline]] ListNode* MakeAtFully(database_type& db, iterator_type* start, const path_type* p, const char* s,
+                                        node_kind* node) {
   // The node is the caller's only until it is placed; every failure below destroys it.
   struct node_guard {
     node_kind* node;
@@ -174,6 +178,41 @@ ListNode* MakeAt(database_type& db, iterator_type* start, const path_type* p, co
   InsertAt(place.get(), &name, node, notify);
   guard.node = nullptr;
   return nullptr;
+}
+
+}  // namespace
+
+ListNode* MakeAt(database_type& db, iterator_type* start, const path_type* p, const char* s, node_kind* node) {
+  // Nearly every make of a page: a plain name without a path at the end of a plain dir's own
+  // iterator, with nobody to tell. The member is appended here, as tree_itr::AppendTo appends it
+  // (the name is interned already), in a frame of its own: the other ways' locals and calls stay
+  // in MakeAtFully. Everything else, and a name that is not plain, goes there as it came.
+  if (p == nullptr && start != nullptr && &typeid(*start) == &typeid(tree_itr)) {
+    auto* at = static_cast<tree_itr*>(start);
+    if (at->AtEnd() && !(at->suppression() == 0 && watch_list::AnyExists())) {
+      try {
+        if (name_entry* entry = InternPlainName(db.names(), s)) {
+          dir_type* dir = at->dir();
+          const name_type name(entry);
+          // A dir without members has none of the name: the first member of a new dir is
+          // appended without the search.
+          if (dir->MemberCount() != 0 && !member_list::IsEnd(dir->FindMember(name))) {
+            Throw(error_type::kNameExists);
+          }
+          const member_list::Position pos = dir->AppendMember(name);
+          // The entry owns the node only once it exists: a failed append leaves it to the catch.
+          member_list::Value(pos).node = node;
+          if (node != nullptr) node->parent = dir;
+          return pos;
+        }
+      } catch (...) {
+        // The node was the caller's only until placed.
+        if (node != nullptr) DeleteNode(node);
+        throw;
+      }
+    }
+  }
+  return MakeAtFully(db, start, p, s, node);
 }
 
 }  // namespace database
