@@ -389,7 +389,7 @@ int32_t T_SymRecordCache::New(int32_t first, const int32_t* data, int32_t n) {
   return record;
 }
 
-int32_t T_SymRecordCache::NewRun(const int32_t* data, int32_t n, int32_t* indices) {
+int32_t T_SymRecordCache::NewRun(const int32_t* data, int32_t n, int32_t* indices, int32_t* room, size_t roomInts) {
   if (buffer == nullptr || !records.IsOpen() || n < 1 || indices == nullptr) return 0;
   const int32_t width = Width();
   const size_t fields = static_cast<size_t>(width - 1);
@@ -455,10 +455,15 @@ int32_t T_SymRecordCache::NewRun(const int32_t* data, int32_t n, int32_t* indice
   const size_t ints = static_cast<size_t>(grown) * static_cast<size_t>(width);
   // One growth is made in the buffer, which has room for it: its records after the first are
   // zero, so only the records of the run are written, and those after the first are cleared again
-  // after the append, as the buffer keeps them. A longer run has memory of its own for as long as
-  // it takes, its spare records cleared: a page keeps its tables open while it is held, and most
-  // of them never store such a run again. Without that memory nothing more is stored.
-  int32_t* staged = grown > kGrowth ? static_cast<int32_t*>(Heap_AllocBare(ints * sizeof(int32_t), 0)) : buffer;
+  // after the append, as the buffer keeps them. A longer run is staged in the caller's room when it
+  // fits there, else in memory of its own for as long as it takes; either way its spare records
+  // are cleared: a page keeps its tables open while it is held, and most of them never store such
+  // a run again. Without that memory nothing more is stored.
+  int32_t* staged = buffer;
+  if (grown > kGrowth) {
+    staged = room != nullptr && ints <= roomInts ? room
+                                                 : static_cast<int32_t*>(Heap_AllocBare(ints * sizeof(int32_t), 0));
+  }
   if (staged == nullptr) return done;
   if (staged != buffer) {
     const size_t filled = static_cast<size_t>(rest) * static_cast<size_t>(width);
@@ -478,7 +483,7 @@ int32_t T_SymRecordCache::NewRun(const int32_t* data, int32_t n, int32_t* indice
   const bool appended = records.Insert(-1, staged, grown);
   if (staged == buffer) {
     std::memset(buffer + width, 0, static_cast<size_t>(rest - 1) * static_cast<size_t>(width) * sizeof(int32_t));
-  } else {
+  } else if (staged != room) {
     Heap_FreeBare(staged);
   }
   if (!appended) return done;

@@ -124,7 +124,12 @@ class T_SymRecordCache : public T_SymRecordTable {
   /// how many records were stored, counted from the first: fewer than n when a write, the memory
   /// for the append or the append fails, the records after them not taken (a free record meant
   /// for them stays free). 0 when closed or for n below 1.
-  int32_t NewRun(const int32_t* data, int32_t n, int32_t* indices);
+  int32_t NewRun(const int32_t* data, int32_t n, int32_t* indices) { return NewRun(data, n, indices, nullptr, 0); }
+  /// NewRun, the append staged in the caller's room of roomInts ints when it fits there (the
+  /// records appended and the spare ones of their last eight, Width() ints each) instead of memory
+  /// of its own: a caller that stores one run a page lends room it has anyway. What the room held
+  /// is not kept; a run that does not fit takes memory as NewRun does.
+  int32_t NewRun(const int32_t* data, int32_t n, int32_t* indices, int32_t* room, size_t roomInts);
   /// One more use; returns record (also when it cannot be read); 0 for a record below 1.
   int32_t AddRef(int32_t record);
   /// One more use of each of the n records named by indices (a record named twice gets two), in

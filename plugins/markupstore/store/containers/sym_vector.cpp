@@ -650,10 +650,11 @@ void T_SymVector::Delete() {
 void T_SymVector::ForgetAhead() { windows_->Forget(); }
 
 void T_SymVector::HeldCounts::Grow() {
-  const size_t room = room_ == 0 ? kFirstRoom : 2 * room_;
+  const size_t room = 2 * room_;
   std::unique_ptr<int32_t[]> grown(new int32_t[room]);
-  if (size_ != 0) std::memcpy(grown.get(), ints_.get(), size_ * sizeof(int32_t));
-  ints_ = std::move(grown);
+  if (size_ != 0) std::memcpy(grown.get(), ints_, size_ * sizeof(int32_t));
+  more_ = std::move(grown);
+  ints_ = more_.get();
   room_ = room;
 }
 

@@ -530,9 +530,12 @@ class T_SymVector {
   // of a vector's pointers, and a push tests the room once.
   class HeldCounts {
    public:
+    HeldCounts() = default;
+    HeldCounts(const HeldCounts&) = delete;
+    HeldCounts& operator=(const HeldCounts&) = delete;
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    const int32_t* data() const { return ints_.get(); }
+    const int32_t* data() const { return ints_; }
     int32_t& operator[](size_t i) { return ints_[i]; }
     void clear() { size_ = 0; }
     void pop_back() { --size_; }
@@ -543,12 +546,16 @@ class T_SymVector {
     }
 
    private:
-    // A page appends a few dozen slots between stores: room for them at once, then twice as much.
+    // A page appends a few dozen slots between stores: room for them in the vector itself (every
+    // page makes its vectors anew, and would take this room from the heap and give it back), then
+    // twice as much from the heap.
     static constexpr size_t kFirstRoom = 64;
     void Grow();
-    std::unique_ptr<int32_t[]> ints_;
+    int32_t first_[kFirstRoom];
+    int32_t* ints_ = first_;
+    std::unique_ptr<int32_t[]> more_;
     size_t size_ = 0;
-    size_t room_ = 0;
+    size_t room_ = kFirstRoom;
   };
   HeldCounts held_;
   // Texts read ahead while held: slots first .. first + count - 1 (1-based), each text with its

@@ -1149,8 +1149,12 @@ void T_BasicMatrixBuilder::AppendWaitingRows() {
     waitingAttributeCount_ = 0;
     return;
   }
-  MakeWaitingLists(level, withList);
-  const int32_t stored = level->Markups().NewRun(waitingFields_, count, waiting_);
+  // The runs' appends are staged here: a page stores a run of records and one of attributes, and
+  // each would otherwise take a block of the heap and give it back. Room for the longest run of
+  // records, grown to whole growths, is room for a run of attributes too (narrower records).
+  int32_t staging[kWaitingRows * (T_MarkupRecord::FIELDS + 1)];
+  MakeWaitingLists(level, withList, staging, std::size(staging));
+  const int32_t stored = level->Markups().NewRun(waitingFields_, count, waiting_, staging, std::size(staging));
   if (stored < count) {
     cursor_.failed = 1;
     // The ids run on from the last record stored, as if the others had never been made.
@@ -1250,7 +1254,8 @@ int32_t T_BasicMatrixBuilder::NewRawTextList(const char* text) {
 
 // As each list alone: the records that cannot be stored are given back, a list holds the records
 // of its own that were stored, and a list that cannot be made gives its records back.
-void T_BasicMatrixBuilder::MakeWaitingLists(T_HtmlLevel* level, int32_t withList) {
+void T_BasicMatrixBuilder::MakeWaitingLists(T_HtmlLevel* level, int32_t withList, int32_t* staging,
+                                            size_t stagingInts) {
   if (waitingAttributeCount_ == 0) return;
   constexpr int32_t kWidth = T_AttributeRecord::FIELDS;
   const int32_t total = waitingAttributeCount_;
@@ -1265,8 +1270,8 @@ void T_BasicMatrixBuilder::MakeWaitingLists(T_HtmlLevel* level, int32_t withList
   int32_t stored = 0;
   while (stored < total) {
     const int32_t n = std::min(kRun, total - stored);
-    const int32_t made =
-        level->Attributes().NewRun(waitingAttributes_.data() + static_cast<size_t>(stored) * kWidth, n, records + stored);
+    const int32_t made = level->Attributes().NewRun(waitingAttributes_.data() + static_cast<size_t>(stored) * kWidth,
+                                                    n, records + stored, staging, stagingInts);
     stored += std::max(made, 0);
     if (made < n) break;
   }

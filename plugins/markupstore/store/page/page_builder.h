@@ -240,7 +240,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // Stores the attribute records waiting in one run and makes the lists of the waiting records
   // that wait for theirs (the first withList of waitingWithList_). What cannot be stored is given
   // back.
-  void MakeWaitingLists(T_HtmlLevel* level, int32_t withList);
+  // staging: room for the appends of the runs (T_SymRecordCache::NewRun).
+  void MakeWaitingLists(T_HtmlLevel* level, int32_t withList, int32_t* staging, size_t stagingInts);
   // Room at the end of waitingAttributes_ for the fields of count more records.
   int32_t* WaitingAttributeRoom(int32_t count);
   // Room for records records in all.

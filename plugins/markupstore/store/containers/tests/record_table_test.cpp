@@ -423,6 +423,46 @@ TEST_F(T_SymRecordCacheTest, NewRunWithoutMemoryForItsAppendKeepsTheRecordsBefor
   EXPECT_EQ(c.UseCount(29), 0);
 }
 
+// A run staged in room the caller lends needs no memory of its own for its append; a run too
+// long for the room takes memory as before.
+TEST_F(T_SymRecordCacheTest, NewRunStagedInLentRoomTakesNoMemory) {
+  struct Case {
+    const char* name;
+    size_t room;
+    bool takesMemory;
+  };
+  // The 35 records appended grow the table by 40 records of 4 ints.
+  for (const Case& c : {Case{"exact", 160, false}, Case{"roomy", 400, false}, Case{"short", 159, true}}) {
+    SCOPED_TRACE(c.name);
+    T_SymRecordCache cache;
+    ASSERT_TRUE(cache.Create(root, nullptr, c.name, 3));
+    for (int32_t r = 1; r <= 3; ++r) ASSERT_EQ(cache.New(0, nullptr, 0), r);
+    const Ints data = Counting(40 * 3);
+    Ints indices(40, 0);
+    Ints room(c.room, -7);
+    Heap_SetFailCountdown(1);
+    const int32_t stored = cache.NewRun(data.data(), 40, indices.data(), room.data(), room.size());
+    const bool fired = Heap_GetFailCountdown() == 0;
+    Heap_SetFailCountdown(0);
+    EXPECT_EQ(fired, c.takesMemory);
+    if (c.takesMemory) {
+      EXPECT_EQ(stored, 5);
+      EXPECT_EQ(cache.RecordCount(), 8);
+      continue;
+    }
+    ASSERT_EQ(stored, 40);
+    EXPECT_EQ(indices[0], 4);
+    EXPECT_EQ(indices[5], 9);
+    EXPECT_EQ(indices[39], 43);
+    EXPECT_EQ(cache.RecordCount(), 48);
+    EXPECT_EQ(Stored(c.name, 8, 4), (Ints{1, 13, 14, 15}));
+    EXPECT_EQ(Stored(c.name, 9, 4), (Ints{1, 16, 17, 18}));
+    EXPECT_EQ(Stored(c.name, 43, 4), (Ints{1, 118, 119, 120}));
+    EXPECT_EQ(cache.UseCount(44), 0);
+    EXPECT_EQ(Stored(c.name, 48, 4), (Ints{0, 0, 0, 0}));
+  }
+}
+
 TEST_F(T_SymRecordCacheTest, NewWithDataSetsTheGivenFieldsAndClearsTheRest) {
   T_SymRecordCache c;
   ASSERT_TRUE(c.Create(root, nullptr, "bgmtx", 5));
