@@ -13,7 +13,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <atomic>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -56,6 +58,65 @@ bool Host(const char* name, std::string& host) {
 bool ValidHandle(PlatFile file) {
   if (file == nullptr) return FailWith(PLAT_ERROR_INVALID_HANDLE);
   return true;
+}
+
+// A few records of a kind that a page write makes and gives back once per page (the hold of the
+// old page, the handle of the new one), kept in place rather than taken from the heap each time:
+// one atomic step takes a free one, one gives it back. When all are taken, the heap serves.
+// Constant-initialised and trivially destructible, so that attach and detach steps may use it.
+template <class T>
+class RecordShelf {
+ public:
+  // A free record, or null when none is free.
+  T* Take() {
+    uint32_t free = free_.load(std::memory_order_relaxed);
+    while (free != 0) {
+      const unsigned at = static_cast<unsigned>(__builtin_ctz(free));
+      if (free_.compare_exchange_weak(free, free & (free - 1), std::memory_order_acquire, std::memory_order_relaxed)) {
+        return &records_[at];
+      }
+    }
+    return nullptr;
+  }
+  // Gives the record back: true when it is one of the shelf's, false for one of the heap's.
+  bool Give(T* record) {
+    const std::less<const T*> before;
+    if (before(record, records_) || !before(record, records_ + kRecords)) return false;
+    const auto at = static_cast<unsigned>(record - records_);
+    free_.fetch_or(uint32_t{1} << at, std::memory_order_release);
+    return true;
+  }
+
+ private:
+  static constexpr unsigned kRecords = 4;
+  std::atomic<uint32_t> free_{(uint32_t{1} << kRecords) - 1};
+  T records_[kRecords]{};
+};
+
+constinit RecordShelf<PlatFileObject> g_madeFiles;
+constinit RecordShelf<PlatHoldObject> g_holds;
+
+// A handle of a file just made, from the shelf or the heap; null when there is no memory.
+PlatFileObject* NewMadeFile(int fd, uint32_t mode) {
+  PlatFileObject* made = g_madeFiles.Take();
+  if (made == nullptr) return new (std::nothrow) PlatFileObject{fd, false, PlatFileKind::Disk, mode, 0};
+  *made = PlatFileObject{fd, false, PlatFileKind::Disk, mode, 0};
+  return made;
+}
+
+void FreeFile(PlatFileObject* file) {
+  if (!g_madeFiles.Give(file)) delete file;
+}
+
+PlatHoldObject* NewHold(int fd) {
+  PlatHoldObject* hold = g_holds.Take();
+  if (hold == nullptr) return new (std::nothrow) PlatHoldObject{fd};
+  hold->fd = fd;
+  return hold;
+}
+
+void FreeHold(PlatHoldObject* hold) {
+  if (!g_holds.Give(hold)) delete hold;
 }
 
 int AccessFlags(PlatAccess access) {
@@ -130,7 +191,7 @@ PlatFile Plat_OpenHostFile(const char* host, PlatAccess access, PlatCreate creat
   // saves a system call. Owner-write is not asked for either: Windows never refuses a file's
   // creator the write access its creation asked for.
   if ((flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL)) {
-    auto* made = new (std::nothrow) PlatFileObject{fd, false, PlatFileKind::Disk, kModeNotLooked, 0};
+    PlatFileObject* made = NewMadeFile(fd, kModeNotLooked);
     if (made == nullptr) {
       FailWith(PLAT_ERROR_NOT_ENOUGH_MEMORY);
       Abandon(fd);
@@ -195,7 +256,7 @@ bool Plat_CloseFile(PlatFile file) {
   if (file->standard) return true;
   int result = Sys_Close(file->fd);
   int saved = errno;
-  delete file;
+  FreeFile(file);
   // EINTR from close still releases the descriptor on Linux: the handle is closed.
   if (result != 0 && saved != EINTR) {
     Plat_SetLastErrorFromErrno(saved);
@@ -408,7 +469,7 @@ uint32_t Plat_LookAndHoldHost(const char* host, uint32_t* mode, PlatHold* hold) 
     errno = cause;
     return withoutHold();
   }
-  if (S_ISREG(st.st_mode)) *hold = new (std::nothrow) PlatHoldObject{held};
+  if (S_ISREG(st.st_mode)) *hold = NewHold(held);
   // Nothing to hold (no file), or no memory for the hold: a replacement takes its own if it needs one.
   if (*hold == nullptr) Sys_Release(held);
   *mode = static_cast<uint32_t>(st.st_mode & 07777);
@@ -418,7 +479,7 @@ uint32_t Plat_LookAndHoldHost(const char* host, uint32_t* mode, PlatHold* hold) 
 void Plat_DropHold(PlatHold hold) {
   if (hold == nullptr) return;
   Sys_Release(hold->fd);
-  delete hold;
+  FreeHold(hold);
 }
 
 bool Plat_SetFileAttributes(const char* name, uint32_t attributes) {
@@ -582,7 +643,7 @@ bool Plat_ReplaceHostFileUnchecked(const char* hostFrom, const char* hostTo, boo
   int held = -1;
   if (hold != nullptr) {
     held = hold->fd;
-    delete hold;
+    FreeHold(hold);
   }
   // No hold (the target is gone since the caller's look, or cannot be held) leaves the plain
   // rename, which reports whatever stands in its way.

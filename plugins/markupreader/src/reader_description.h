@@ -2,7 +2,8 @@
 // kind of source, and the read itself.
 //
 // A description belongs to the host that made it; its texts are copies, so a host may reuse its
-// buffers as soon as a call returns. Descriptions and their texts come from the library's pool.
+// buffers as soon as a call returns. Descriptions come from a few places the library keeps for
+// them (else from its pool), their texts from the pool.
 #ifndef PLUGINS_MARKUPREADER_SRC_READER_DESCRIPTION_H
 #define PLUGINS_MARKUPREADER_SRC_READER_DESCRIPTION_H
 

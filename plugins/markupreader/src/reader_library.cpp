@@ -7,6 +7,7 @@
 
 #include "base/allocator.h"
 #include "common/plugin_abi.h"
+#include "engineframe/object_shelf.h"
 #include "markupreader.h"
 #include "reader_description.h"
 
@@ -23,6 +24,9 @@ constexpr const char* kTypeNames[READER_TYPE_COUNT] = {
 
 constinit T_ReaderState g_state{PluginAttachment{}, EngineFrame{kTypeNames, READER_TYPE_COUNT}};
 
+// A job makes a description for each page it reads and frees it after the page.
+constinit ObjectShelf<T_ReaderDescription> g_descriptions;
+
 // One handle type crosses the boundary: the opaque description is the C++ object.
 ReaderDescription* Wrap(T_ReaderDescriptionInterface* d) { return reinterpret_cast<ReaderDescription*>(d); }
 T_ReaderDescriptionInterface* Unwrap(ReaderDescription* d) { return reinterpret_cast<T_ReaderDescriptionInterface*>(d); }
@@ -31,7 +35,7 @@ T_ReaderDescriptionInterface* Unwrap(ReaderDescription* d) { return reinterpret_
 template <int32_t Database>
 ReaderDescription* AllocDescription() {
   return g_state.frame.Guard<Reader_Error_Enum>(static_cast<ReaderDescription*>(nullptr), [] {
-    return Wrap(DefaultAllocator->New<T_ReaderDescription>(Database));
+    return Wrap(g_descriptions.New(Database));
   });
 }
 
@@ -146,7 +150,7 @@ PLUGIN_API int32_t autoconfig(MCFCMD* cmd) { return Engine_AutoConfig(kAutoConfi
 
 void Reader_Free_d(ReaderDescription* d) {
   g_state.frame.SetLastError(0);
-  if (d != nullptr) DefaultAllocator->Delete(Unwrap(d));
+  g_descriptions.Delete(Unwrap(d));
 }
 
 ReaderDescription* Reader_Clone_d(ReaderDescription* d) {

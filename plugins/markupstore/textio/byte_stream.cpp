@@ -8,6 +8,7 @@
 // leaves a half page where a good one was.
 #include "byte_stream.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -148,6 +149,38 @@ class T_StringSource final : public T_ByteSource {
 // ---------------------------------------------------------------------------------------------
 // Sinks
 
+// The conversion room of the file sinks, kept from one page's sink to the next: a page's chunks
+// are converted into a few kilobytes of room, which each page's sink would otherwise take from
+// the heap and give back. One room is kept (a sink that finds none takes its own); the library's
+// unload gives it back, and a room given back after that is freed at once.
+struct T_KeptRoom {
+  std::atomic<std::string*> room{nullptr};
+  std::atomic<bool> closed{false};
+};
+constinit T_KeptRoom g_keptRoom;
+
+struct T_KeptRoomRelease {
+  ~T_KeptRoomRelease() {
+    g_keptRoom.closed.store(true, std::memory_order_relaxed);
+    delete g_keptRoom.room.exchange(nullptr, std::memory_order_acquire);
+  }
+};
+T_KeptRoomRelease g_keptRoomRelease;
+
+std::string* TakeRoom() {
+  if (std::string* kept = g_keptRoom.room.exchange(nullptr, std::memory_order_acquire)) return kept;
+  return new std::string();
+}
+
+void GiveRoom(std::string* room) {
+  room->clear();
+  std::string* none = nullptr;
+  if (g_keptRoom.closed.load(std::memory_order_relaxed) ||
+      !g_keptRoom.room.compare_exchange_strong(none, room, std::memory_order_release, std::memory_order_relaxed)) {
+    delete room;
+  }
+}
+
 class T_FileSink final : public T_ByteSink {
  public:
   T_FileSink(Stream* file, const T_PageEncoding& encoding) : file_(file), encoder_(encoding) {}
@@ -156,6 +189,7 @@ class T_FileSink final : public T_ByteSink {
   // without it (its writer failed somewhere, or never finished) leaves the old page as it was.
   ~T_FileSink() override {
     if (file_ != nullptr) SafeWrite_Abort(file_);
+    if (scratch_ != nullptr) GiveRoom(scratch_);
   }
 
   void Release() override { DeleteSmallObject(this); }
@@ -165,9 +199,10 @@ class T_FileSink final : public T_ByteSink {
   std::string BomBytes() { return encoder_.BomBytes(); }
 
   void PutChar(char c) override {
-    scratch_.clear();
-    encoder_.Put(&c, 1, scratch_);
-    WriteBytes();
+    std::string& scratch = Scratch();
+    scratch.clear();
+    encoder_.Put(&c, 1, scratch);
+    WriteBytes(scratch);
   }
 
   void Write(const char* s, uint32_t m) override {
@@ -181,14 +216,14 @@ class T_FileSink final : public T_ByteSink {
       if (Stream_Write(s, static_cast<uint32_t>(n), 1, file_) != 1) Fail();
       return;
     }
-    scratch_.clear();
-    // A page's chunks are converted into one string, which a new sink would otherwise grow by
-    // doubling through its first chunk: room for a chunk of characters of three bytes each is
-    // taken at once.
-    if (scratch_.capacity() < 3 * n) scratch_.reserve(3 * n);
+    std::string& scratch = Scratch();
+    scratch.clear();
+    // A page's chunks are converted into one string, which would otherwise grow by doubling
+    // through its first chunk: room for a chunk of characters of three bytes each is taken at once.
+    if (scratch.capacity() < 3 * n) scratch.reserve(3 * n);
     // The bytes that pass are not looked at again.
-    encoder_.PutPassing(s, passing, n, scratch_);
-    WriteBytes();
+    encoder_.PutPassing(s, passing, n, scratch);
+    WriteBytes(scratch);
   }
 
   void Flush() override {
@@ -206,9 +241,13 @@ class T_FileSink final : public T_ByteSink {
       SafeWrite_Abort(file);
       throw HTML_ERROR_WRITE;
     }
-    scratch_.clear();
-    encoder_.Finish(scratch_);
-    if (!scratch_.empty() && Stream_Write(scratch_.data(), static_cast<uint32_t>(scratch_.size()), 1, file) != 1) {
+    // What an encoding has left at the end is a few bytes, if any: a page that converted nothing
+    // takes no room for them.
+    std::string ending;
+    std::string& tail = scratch_ != nullptr ? *scratch_ : ending;
+    tail.clear();
+    encoder_.Finish(tail);
+    if (!tail.empty() && Stream_Write(tail.data(), static_cast<uint32_t>(tail.size()), 1, file) != 1) {
       failed_ = true;
       SafeWrite_Abort(file);
       throw HTML_ERROR_WRITE;
@@ -227,17 +266,22 @@ class T_FileSink final : public T_ByteSink {
     failed_ = true;
     throw HTML_ERROR_WRITE;
   }
-  void WriteBytes() {
+  // The conversion room, taken at its first use.
+  std::string& Scratch() {
+    if (scratch_ == nullptr) scratch_ = TakeRoom();
+    return *scratch_;
+  }
+  void WriteBytes(const std::string& bytes) {
     Check();
-    if (scratch_.empty()) return;
-    if (Stream_Write(scratch_.data(), static_cast<uint32_t>(scratch_.size()), 1, file_) != 1) Fail();
+    if (bytes.empty()) return;
+    if (Stream_Write(bytes.data(), static_cast<uint32_t>(bytes.size()), 1, file_) != 1) Fail();
   }
 
   Stream* file_;
   T_PageTextEncoder encoder_;
   bool failed_ = false;
   bool closed_ = false;
-  std::string scratch_;
+  std::string* scratch_ = nullptr;
 };
 
 class T_StringSink final : public T_ByteSink {

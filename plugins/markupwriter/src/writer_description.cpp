@@ -8,6 +8,7 @@
 #include <cassert>
 
 #include "base/allocator.h"
+#include "engineframe/object_shelf.h"
 #include "morunatandem.h"
 #include "writer_library.h"
 #include "writer_page_write.h"
@@ -15,6 +16,9 @@
 namespace {
 
 constexpr const char* kInitialLanguage = "german";
+
+// A job makes a description for each page it writes and frees it after the page.
+constinit ObjectShelf<T_WriterDescription> g_descriptions;
 
 // One share of an open library, given back when the holder goes.
 class LibraryShare {
@@ -40,9 +44,9 @@ T_WriterDescription::T_WriterDescription(const T_WriterDescription& other) : T_W
   for (int32_t i = 0; i < kSlots; ++i) languages_[i].Assign(other.languages_[i].text());
 }
 
-T_WriterDescription* T_WriterDescription::Make() { return DefaultAllocator->New<T_WriterDescription>(); }
+T_WriterDescription* T_WriterDescription::Make() { return g_descriptions.New(); }
 
-void T_WriterDescription::Destroy(T_WriterDescriptionInterface* d) { DefaultAllocator->Delete(d); }
+void T_WriterDescription::Destroy(T_WriterDescriptionInterface* d) { g_descriptions.Delete(d); }
 
 T_WriterDescriptionInterface* T_WriterDescription::Clone() const {
   return DefaultAllocator->New<T_WriterDescription>(*this);

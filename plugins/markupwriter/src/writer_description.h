@@ -3,7 +3,8 @@
 // A host fills a description and asks it to write the page of a markup-store node. Slot 0 is the
 // destination language, the next set slot the fallback; a slot counts as set while it holds a
 // text, an empty text included. Texts are always copied in, so hosts may reuse their buffers.
-// Descriptions and their pooled strings live in this library's default allocator.
+// Descriptions live in a few places of this library (more in its default allocator), their pooled
+// strings in the default allocator.
 #ifndef PLUGINS_MARKUPWRITER_SRC_WRITER_DESCRIPTION_H
 #define PLUGINS_MARKUPWRITER_SRC_WRITER_DESCRIPTION_H
 
@@ -48,7 +49,8 @@ class T_WriterDescription final : public T_WriterDescriptionInterface {
   // Members go in reverse order: slot 7 down to slot 0, then the file name.
   ~T_WriterDescription() override = default;
 
-  /// Makes a description in the library's default allocator; throws OutOfMemoryError.
+  /// Makes a description in one of the library's places for them, else in its default
+  /// allocator; throws OutOfMemoryError.
   static T_WriterDescription* Make();
   /// Destroys a description made by Make or Clone and gives its block back; null does nothing.
   static void Destroy(T_WriterDescriptionInterface* d);

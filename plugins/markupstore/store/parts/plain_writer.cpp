@@ -56,20 +56,32 @@ bool WriteStoredEncoding(MorunaIterator* database, const T_PageEncoding& encodin
          WriteStringMember(database, STORED_PAGE_ENCODING_DECLARED, encoding.IsDeclared() ? "1" : "0");
 }
 
-T_PageEncoding ReadStoredEncoding(MorunaIterator* database) {
+namespace {
+
+// The stored encoding as FromStoredName makes it, and in `declared` whether the page named it:
+// the writer asks only that of the declaration, which ReadStoredEncoding would copy the encoding
+// for.
+T_PageEncoding ReadStoredName(MorunaIterator* database, bool& declared) {
+  declared = false;
   // Longer than every name this system stores; a longer text is not one of them.
   char buffer[64];
   if (database == nullptr ||
       Moruna_ReadString_tpssi(database, nullptr, STORED_PAGE_ENCODING, buffer, sizeof buffer) == 0) {
     return T_PageEncoding();
   }
-  char declared[4];
-  const bool named = Moruna_ReadString_tpssi(database, nullptr, STORED_PAGE_ENCODING_DECLARED, declared,
-                                             sizeof declared) != 0 &&
-                     std::strcmp(declared, "1") == 0;
-  // Each way made where it is returned (an encoding is two strings to copy).
-  if (!named) return T_PageEncoding::FromStoredName(buffer);
-  return T_PageEncoding::FromStoredName(buffer).WithDeclared(true);
+  char named[4];
+  declared = Moruna_ReadString_tpssi(database, nullptr, STORED_PAGE_ENCODING_DECLARED, named, sizeof named) != 0 &&
+             std::strcmp(named, "1") == 0;
+  return T_PageEncoding::FromStoredName(buffer);
+}
+
+}  // namespace
+
+T_PageEncoding ReadStoredEncoding(MorunaIterator* database) {
+  bool declared = false;
+  T_PageEncoding encoding = ReadStoredName(database, declared);
+  if (!declared) return encoding;
+  return encoding.WithDeclared(true);
 }
 
 // ---- the writer ----
@@ -207,11 +219,14 @@ void T_PlainWriter::Run() {
       int32_t before = SafeWrite_SetSync(0);
       ~T_UnsyncedWrite() { SafeWrite_SetSync(before); }
     } unsynced;
-    const T_PageEncoding encoding = ReadStoredEncoding(store_->Database());
+    // The output converts by the encoding's form and mark alone; whether the page named its
+    // encoding (as ReadStoredEncoding would mark it) only chooses the references.
+    bool named = false;
+    const T_PageEncoding encoding = ReadStoredName(store_->Database(), named);
     sink = parser_html_ns::OpenFileOutput(fileName_.text(), encoding);
     // A page that does not name its encoding is read by each browser in its own default: the
     // characters 128 to 159, which those defaults disagree on, go out as references.
-    windowsReferences = !encoding.IsDeclared();
+    windowsReferences = !(named || encoding.IsDeclared());
   } else {
     sink = parser_html_ns::OpenStringOutput(outputString_);
   }
