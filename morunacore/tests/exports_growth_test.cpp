@@ -83,7 +83,10 @@ TEST_F(ExportsGrowthTest, LoadingADirOfManyMembersIsLinear) {
       EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, at.c_str()), n);
       EXPECT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, at.c_str(), 1), 1);
     };
-    EXPECT_TRUE(vexa_testing::GrowsLinearly(load, 5000));
+    // 16, not the usual 10: with the sanitizers the large load's memory no longer stays in the
+    // processor's caches once other tests run beside it, which alone takes it to 11 to 13 times the
+    // small one; a load that grows with the square takes 64 times.
+    EXPECT_TRUE(vexa_testing::GrowsLinearly(load, 5000, 16.0));
   }
 }
 
