@@ -55,7 +55,10 @@ TEST_F(ExportsGrowthTest, MakingADirOfManyMembersIsLinear) {
     EXPECT_TRUE(MakeMembers(name, n, false));
     EXPECT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, (std::string(kTop) + "/" + name).c_str(), 1), 1);
   };
-  EXPECT_TRUE(vexa_testing::GrowsLinearly(make, 5000));
+  // 16, not the usual 10: with the sanitizers a dir of 40,000 members no longer stays in the
+  // processor's caches once other tests run beside it, which alone takes it to 11 to 12 times the
+  // small one; a make that grows with the square takes 64 times.
+  EXPECT_TRUE(vexa_testing::GrowsLinearly(make, 5000, 16.0));
 }
 
 // A saved dir of n members (plain or anonymous) loads in time proportional to n, and its members
@@ -83,9 +86,8 @@ TEST_F(ExportsGrowthTest, LoadingADirOfManyMembersIsLinear) {
       EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, at.c_str()), n);
       EXPECT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, at.c_str(), 1), 1);
     };
-    // 16, not the usual 10: with the sanitizers the large load's memory no longer stays in the
-    // processor's caches once other tests run beside it, which alone takes it to 11 to 13 times the
-    // small one; a load that grows with the square takes 64 times.
+    // 16 as for the make above: the large load's memory leaves the caches under load (11 to 13
+    // times the small one); a load that grows with the square takes 64 times.
     EXPECT_TRUE(vexa_testing::GrowsLinearly(load, 5000, 16.0));
   }
 }
