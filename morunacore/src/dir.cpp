@@ -695,12 +695,7 @@ void tree_itr::Remove(bool recursive, bool notify) {
 
 member_list::Position tree_itr::AppendTo(dir_type* dir, name_type* name, node_kind* node) {
   if (DirTable() != nullptr) name->Intern(*DirTable());
-  if (!member_list::IsEnd(dir->FindMember(*name))) Throw(error_type::kNameExists);
-  const member_list::Position pos = dir->AppendMember(*name);
-  // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
-  member_list::Value(pos).node = node;
-  if (node != nullptr) node->parent = dir;
-  return pos;
+  return AppendInterned(dir, *name, node);
 }
 
 void tree_itr::Insert(name_type* name, node_kind* node, bool notify) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/plist.h"
+#include "error.h"
 #include "iterator.h"
 #include "name.h"
 #include "node.h"
@@ -291,6 +292,17 @@ class tree_itr : public iterator_type {
   /// Insert's work without an iterator or a notification: the named member holding node at the
   /// end of dir (internal error 12 when a member has the name already); returns its position.
   static member_list::Position AppendTo(dir_type* dir, name_type* name, node_kind* node);
+  /// AppendTo for a name interned already, in line: a dir without members has none of the name,
+  /// so the first member of a new dir is appended without the search.
+  [[gnu::always_inline]] static member_list::Position AppendInterned(dir_type* dir, const name_type& name,
+                                                                      node_kind* node) {
+    if (dir->MemberCount() != 0 && !member_list::IsEnd(dir->FindMember(name))) Throw(error_type::kNameExists);
+    const member_list::Position pos = dir->AppendMember(name);
+    // The entry owns the node only once it exists, so a failed allocation leaves it the caller's.
+    member_list::Value(pos).node = node;
+    if (node != nullptr) node->parent = dir;
+    return pos;
+  }
 
   dir_type* dir() const { return dir_; }
   member_list::Position position() const { return pos_; }

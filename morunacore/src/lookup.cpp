@@ -192,18 +192,8 @@ ListNode* MakeAt(database_type& db, iterator_type* start, const path_type* p, co
     if (at->AtEnd() && !(at->suppression() == 0 && watch_list::AnyExists())) {
       try {
         if (name_entry* entry = InternPlainName(db.names(), s)) {
-          dir_type* dir = at->dir();
-          const name_type name(entry);
-          // A dir without members has none of the name: the first member of a new dir is
-          // appended without the search.
-          if (dir->MemberCount() != 0 && !member_list::IsEnd(dir->FindMember(name))) {
-            Throw(error_type::kNameExists);
-          }
-          const member_list::Position pos = dir->AppendMember(name);
-          // The entry owns the node only once it exists: a failed append leaves it to the catch.
-          member_list::Value(pos).node = node;
-          if (node != nullptr) node->parent = dir;
-          return pos;
+          // A failed append leaves the node to the catch.
+          return tree_itr::AppendInterned(at->dir(), name_type(entry), node);
         }
       } catch (...) {
         // The node was the caller's only until placed.
