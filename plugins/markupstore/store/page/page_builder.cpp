@@ -160,6 +160,7 @@ bool AnswersNeverChange(const T_TagTable* table) {
 struct T_BasicMatrixBuilder::T_KnownTagFacts {
   uint64_t word;  // 0: none
   const T_TagTable* table;
+  uint32_t hash;  // of the name (T_TextIndex::Hash), which a page's first sight of it asks for
   uint8_t facts;
 };
 
@@ -640,6 +641,14 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
   return nameBuffer_;
 }
 
+[[gnu::always_inline]] inline const T_BasicMatrixBuilder::T_KnownTagFacts* T_BasicMatrixBuilder::KnownFactsOf(
+    uint64_t word) const {
+  if (word == 0 || knownTagFacts_ == nullptr) return nullptr;
+  const T_KnownTagFacts& known =
+      knownTagFacts_[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))];
+  return known.word == word && known.table == tagTable_.get() ? &known : nullptr;
+}
+
 // A name the level can share is looked up among the shared names once: found there, it brings
 // its slot and, after its first time as a tag on this page, its role and whether it keeps its text.
 // Other names (none, longer than a stored name, or not shared) are worked out each time.
@@ -650,6 +659,7 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
   T_TagName tag{};
   tag.name = name;
   tag.entry = -1;
+  tag.entriesThen = kNotLookedFor;
   T_HtmlLevel* level = Level();
   size_t length = NAME_SIZE;
   uint64_t word = 0;
@@ -668,12 +678,20 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
     tag.word = word;
     tag.shareable = names.sharing != 0 && length <= names.maxShareLength;
     if (tag.shareable) {
-      // Only a name not found shared needs its hash (AddTagName).
+      // Only a name not found shared needs its hash (AddTagName). A name the thread's builders
+      // met as a tag before brings it with its facts: a page's first sight of each of its tag
+      // names comes here, and nearly all were met on the pages before.
       int32_t entry = read.state == T_NameRead::Short ? read.entry : FindShortName(word);
       if (entry < 0) {
-        tag.hash = T_TextIndex::Hash(tag.text.data(), tag.text.size());
-        T_TextIndex::Place place;
-        if (const T_SharedName* found = FindShared(shared_, tag.text, tag.hash, place)) {
+        if (const T_KnownTagFacts* known = KnownFactsOf(word)) {
+          tag.hash = known->hash;
+          tag.facts = known->facts;
+        } else {
+          tag.hash = T_TextIndex::Hash(tag.text.data(), tag.text.size());
+        }
+        tag.entriesThen = static_cast<uint32_t>(shared_.entries.size());
+        if (const T_SharedName* found = FindShared(shared_, tag.text, tag.hash, lookedUpPlace_)) {
+          tag.entriesThen = kNotLookedFor;
           entry = static_cast<int32_t>(found - shared_.entries.data());
           RememberShortName(word, entry);
         }
@@ -697,7 +715,8 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
     tag.name = CopyName(name);
   }
   tag.forgets = forgets_;
-  if (!tag.factsKnown) WorkOutFacts(tag, name, word);
+  // Facts are never 0 once known (kFactKnown).
+  if (tag.facts == 0) WorkOutFacts(tag, name, word);
   return tag;
 }
 
@@ -705,22 +724,19 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
 // pages before it worked out: that is in line in LookUpTag, the working out is not.
 [[gnu::always_inline]] inline void T_BasicMatrixBuilder::WorkOutFacts(T_TagName& tag, const char* name,
                                                                       uint64_t word) const {
-  if (word != 0 && knownTagFacts_ != nullptr) {
-    const T_KnownTagFacts& known =
-        knownTagFacts_[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))];
-    if (known.word == word && known.table == tagTable_.get()) {
-      tag.facts = known.facts;
-      return;
-    }
+  if (const T_KnownTagFacts* known = KnownFactsOf(word)) {
+    tag.facts = known->facts;
+    return;
   }
   WorkOutFactsAnew(tag, name, word);
 }
 
+// A short name's text is the name (tag.text) of the length its word tells.
 void T_BasicMatrixBuilder::WorkOutFactsAnew(T_TagName& tag, const char* name, uint64_t word) const {
   tag.facts = FactsOf(RoleOf(name), KeepsText(name), ShowsItself(name));
   if (word != 0 && knownTagFacts_ != nullptr) {
     knownTagFacts_[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))] =
-        T_KnownTagFacts{word, tagTable_.get(), tag.facts};
+        T_KnownTagFacts{word, tagTable_.get(), T_TextIndex::Hash(tag.text.data(), tag.text.size()), tag.facts};
   }
 }
 
@@ -743,9 +759,11 @@ void T_BasicMatrixBuilder::WorkOutFactsAnew(T_TagName& tag, const char* name, ui
     return tag.slot;
   }
   if (!tag.shareable || tag.forgets != forgets_ || level != sharedLevel_) return AddName(level, tag.name);
-  // The tag's own attributes may have shared the name since it was looked up.
-  T_TextIndex::Place place;
-  const T_SharedName* found = FindShared(shared_, tag.text, tag.hash, place);
+  // The tag's own attributes may have shared the name since it was looked up; mostly they shared
+  // none new, and the lookup's answer and place stand.
+  T_TextIndex::Place& place = lookedUpPlace_;
+  const T_SharedName* found = nullptr;
+  if (tag.entriesThen != shared_.entries.size()) found = FindShared(shared_, tag.text, tag.hash, place);
   size_t entry = found != nullptr ? static_cast<size_t>(found - shared_.entries.data()) : shared_.entries.size();
   int32_t slot = 0;
   if (entry < shared_.entries.size()) {

@@ -175,6 +175,10 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     int32_t entry;
     int32_t slot;  // of a name found shared, its use counted; 0 otherwise
     uint32_t forgets;  // forgets_ when looked up: entries made before are gone once it changed
+    // Of a shareable name looked for among the shared names and not found there: how many entries
+    // they had then (kNotLookedFor when it was not looked for; the walk ended at lookedUpPlace_).
+    // While they have no more, the name is still not among them (AddTagName).
+    uint32_t entriesThen;
     bool shareable;
     bool factsKnown;  // whether the facts came from the entry's
     uint8_t facts;    // how white space next to it counts, whether it keeps its text (kFact...)
@@ -189,7 +193,10 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
     size_t length = 0;
     int32_t entry = -1;
   };
+  static constexpr uint32_t kNotLookedFor = UINT32_MAX;
   T_TagName LookUpTag(const char* name, const T_NameRead& read);
+  // Where the last lookup of a tag name that found none ended (T_TagName::entriesThen).
+  T_TextIndex::Place lookedUpPlace_;
   // The facts of a tag name the page does not know yet; word as
   // ShortNameWord reads a short name, 0 for any other.
   void WorkOutFacts(T_TagName& tag, const char* name, uint64_t word) const;
@@ -463,6 +470,9 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   struct T_KnownTagFacts;
   static T_KnownTagFacts* ThreadsKnownTagFacts();
   T_KnownTagFacts* knownTagFacts_ = nullptr;
+  // The thread's facts of a short tag name (its word) read with this builder's table; null when
+  // they are not known.
+  const T_KnownTagFacts* KnownFactsOf(uint64_t word) const;
   // A page's tag and attribute names are mostly a few letters long and met again and again. A name
   // of at most 8 bytes is told by its bytes alone, read as one word (the first byte
   // lowest, zeros behind the name), and that word leads to the name's entry among the shared names
