@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -164,10 +165,22 @@ struct T_BasicMatrixBuilder::T_KnownTagFacts {
   uint8_t facts;
 };
 
+// The hash of a short name is its bytes' alone, the same on every page: the attribute names a
+// page meets for the first time were nearly all met on the pages before.
+struct T_BasicMatrixBuilder::T_KnownNameHash {
+  uint64_t word;  // 0: none
+  uint32_t hash;
+};
+
+struct T_BasicMatrixBuilder::T_ThreadsKnown {
+  std::array<T_KnownTagFacts, size_t{1} << kKnownTagBits> tags;
+  std::array<T_KnownNameHash, size_t{1} << kKnownTagBits> hashes;
+};
+
 // Trivially destructible and zeroed from the start: no guard, no destructor at the thread's end.
-T_BasicMatrixBuilder::T_KnownTagFacts* T_BasicMatrixBuilder::ThreadsKnownTagFacts() {
-  thread_local std::array<T_KnownTagFacts, size_t{1} << kKnownTagBits> known{};
-  return known.data();
+T_BasicMatrixBuilder::T_ThreadsKnown& T_BasicMatrixBuilder::ThreadsKnown() {
+  thread_local T_ThreadsKnown known{};
+  return known;
 }
 
 struct T_ParsedNames::T_Room {
@@ -279,7 +292,9 @@ T_BasicMatrixBuilder::T_BasicMatrixBuilder(T_SymAppender cursor, Owned<T_TagTabl
   chunk_[0] = 0;
   nameBuffer_[0] = 0;
   TakeSpare();
-  if (AnswersNeverChange(tagTable_.get())) knownTagFacts_ = ThreadsKnownTagFacts();
+  T_ThreadsKnown& known = ThreadsKnown();
+  knownNameHashes_ = known.hashes.data();
+  if (AnswersNeverChange(tagTable_.get())) knownTagFacts_ = known.tags.data();
 }
 
 // Members go in reverse order: the tag entries before the table they belong to. The rows still
@@ -1560,6 +1575,16 @@ void T_BasicMatrixBuilder::T_TextBytes::Grow(size_t more) {
   table.highestSlot = std::max(table.highestSlot, slot);
 }
 
+// The hash of a name (T_TextIndex::Hash); word as ShortNameWord reads a short name, 0 for any
+// other. A short name's is kept for the thread's next pages.
+[[gnu::always_inline]] inline uint32_t T_BasicMatrixBuilder::NameHash(std::string_view text, uint64_t word) const {
+  if (word == 0) return T_TextIndex::Hash(text.data(), text.size());
+  T_KnownNameHash& known =
+      knownNameHashes_[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))];
+  if (known.word != word) known = T_KnownNameHash{word, T_TextIndex::Hash(text.data(), text.size())};
+  return known.hash;
+}
+
 // A short name remembered among the shared names of the level is counted here, in line in the
 // callers (an attribute's name mostly); any other goes the whole way.
 [[gnu::always_inline]] inline int32_t T_BasicMatrixBuilder::AddName(T_HtmlLevel* level, const char* name) {
@@ -1608,7 +1633,7 @@ int32_t T_BasicMatrixBuilder::AddNewName(T_HtmlLevel* level, const char* name) {
       return shared.slot;
     }
   }
-  const uint32_t hash = shareable ? T_TextIndex::Hash(text.data(), text.size()) : 0;
+  const uint32_t hash = shareable ? NameHash(text, word) : 0;
   T_TextIndex::Place place;
   if (shareable) {
     if (T_SharedName* shared = FindShared(shared_, text, hash, place)) {
@@ -1772,15 +1797,20 @@ void T_BasicMatrixBuilder::StoreSharedCounts() {
   T_SharedName* const end = shared_.entries.end();
   while (entry != end) {
     const int32_t first = entry->slot;
+    // The run ends at the first entry out of slot order, and at kCountRun entries at most: told
+    // once, so that each entry asks only for its slot. Whether a count changed is gathered
+    // without a branch: nearly every name of a page is used more than once, after its first.
+    T_SharedName* const stop = entry + std::min<std::ptrdiff_t>(end - entry, kCountRun);
     int32_t length = 0;
-    bool changed = false;
+    uint32_t changed = 0;
     do {
-      run[length++] = entry->uses;
-      changed = changed || entry->uses != entry->stored;
-      entry->stored = entry->uses;
+      const int32_t uses = entry->uses;
+      run[length++] = uses;
+      changed |= static_cast<uint32_t>(uses ^ entry->stored);
+      entry->stored = uses;
       ++entry;
-    } while (entry != end && length < kCountRun && entry->slot == first + length);
-    if (changed && !counts.Write(first - 1, run, length)) cursor_.failed = 1;
+    } while (entry != stop && entry->slot == first + length);
+    if (changed != 0 && !counts.Write(first - 1, run, length)) cursor_.failed = 1;
   }
 }
 

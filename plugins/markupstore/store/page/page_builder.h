@@ -468,8 +468,14 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   // table whose answers may change). Found once by the constructor, not at every first sight of a
   // name: a builder is made, used and gone on the one thread that reads its page.
   struct T_KnownTagFacts;
-  static T_KnownTagFacts* ThreadsKnownTagFacts();
   T_KnownTagFacts* knownTagFacts_ = nullptr;
+  // The hashes of the short names the thread's builders added (NameHash): the thread's table of
+  // them, found by the constructor with the known tags'.
+  struct T_KnownNameHash;
+  T_KnownNameHash* knownNameHashes_ = nullptr;
+  struct T_ThreadsKnown;
+  static T_ThreadsKnown& ThreadsKnown();
+  uint32_t NameHash(std::string_view text, uint64_t word) const;
   // The thread's facts of a short tag name (its word) read with this builder's table; null when
   // they are not known.
   const T_KnownTagFacts* KnownFactsOf(uint64_t word) const;
