@@ -145,7 +145,15 @@ bool NeedsNormalising(const char* p, size_t n) {
 // after page. Direct-mapped like the short names of a page, by the name's word; an entry tells its
 // table, so that the tables of two kinds never answer for each other. Per thread, so that builders
 // on other threads neither wait for it nor write it under each other.
+// A page's few dozen tag names are bound to have two of them take one place: each word has a pair
+// of places (as the short names of a page), so that two names met on every page do not push each
+// other out, page after page.
 constexpr int32_t kKnownTagBits = 7;
+
+// The first of the pair of places of a word.
+[[gnu::always_inline]] inline size_t KnownPair(uint64_t word) {
+  return static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (65 - kKnownTagBits)) * 2;
+}
 
 // Whether the answers of the table are fixed for the life of the process: no table, or one of the
 // shared tables. A table of another making may go and another take its address.
@@ -659,9 +667,10 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
 [[gnu::always_inline]] inline const T_BasicMatrixBuilder::T_KnownTagFacts* T_BasicMatrixBuilder::KnownFactsOf(
     uint64_t word) const {
   if (word == 0 || knownTagFacts_ == nullptr) return nullptr;
-  const T_KnownTagFacts& known =
-      knownTagFacts_[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))];
-  return known.word == word && known.table == tagTable_.get() ? &known : nullptr;
+  const T_KnownTagFacts* pair = knownTagFacts_ + KnownPair(word);
+  const T_TagTable* table = tagTable_.get();
+  if (pair[0].word == word && pair[0].table == table) return &pair[0];
+  return pair[1].word == word && pair[1].table == table ? &pair[1] : nullptr;
 }
 
 // A name the level can share is looked up among the shared names once: found there, it brings
@@ -750,8 +759,10 @@ const char* T_BasicMatrixBuilder::CopyName(const char* name) {
 void T_BasicMatrixBuilder::WorkOutFactsAnew(T_TagName& tag, const char* name, uint64_t word) const {
   tag.facts = FactsOf(RoleOf(name), KeepsText(name), ShowsItself(name));
   if (word != 0 && knownTagFacts_ != nullptr) {
-    knownTagFacts_[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))] =
-        T_KnownTagFacts{word, tagTable_.get(), T_TextIndex::Hash(tag.text.data(), tag.text.size()), tag.facts};
+    T_KnownTagFacts* pair = knownTagFacts_ + KnownPair(word);
+    // The name worked out last stands first, and the one it moves second.
+    pair[1] = pair[0];
+    pair[0] = T_KnownTagFacts{word, tagTable_.get(), T_TextIndex::Hash(tag.text.data(), tag.text.size()), tag.facts};
   }
 }
 
@@ -1579,10 +1590,13 @@ void T_BasicMatrixBuilder::T_TextBytes::Grow(size_t more) {
 // other. A short name's is kept for the thread's next pages.
 [[gnu::always_inline]] inline uint32_t T_BasicMatrixBuilder::NameHash(std::string_view text, uint64_t word) const {
   if (word == 0) return T_TextIndex::Hash(text.data(), text.size());
-  T_KnownNameHash& known =
-      knownNameHashes_[static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> (64 - kKnownTagBits))];
-  if (known.word != word) known = T_KnownNameHash{word, T_TextIndex::Hash(text.data(), text.size())};
-  return known.hash;
+  T_KnownNameHash* pair = knownNameHashes_ + KnownPair(word);
+  if (pair[0].word == word) return pair[0].hash;
+  if (pair[1].word == word) return pair[1].hash;
+  const uint32_t hash = T_TextIndex::Hash(text.data(), text.size());
+  pair[1] = pair[0];
+  pair[0] = T_KnownNameHash{word, hash};
+  return hash;
 }
 
 // A short name remembered among the shared names of the level is counted here, in line in the
