@@ -1150,7 +1150,10 @@ void T_BasicMatrixBuilder::StoreRecordAtOnce(T_HtmlLevel* level, int32_t rowType
   if (slot < 1) return;
   const size_t at = static_cast<size_t>(slot);
   if (at >= textWords_.size()) GrowTextWords(at);
-  textWords_[at] = Html_TextHasWords(text) ? 1 : 0;
+  // A letter is never a separator, and most texts begin with one: told without the call.
+  const auto first = static_cast<unsigned char>(text[0]);
+  const bool words = static_cast<unsigned char>((first | 0x20) - 'a') < 26 || Html_TextHasWords(text);
+  textWords_[at] = words ? 1 : 0;
 }
 
 void T_BasicMatrixBuilder::GrowTextWords(size_t at) {
