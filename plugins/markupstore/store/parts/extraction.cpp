@@ -1407,8 +1407,12 @@ bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
   std::string text;
   std::string_view only;
   int32_t raw = 0;
+  // Whether giving the list back can give back a name: only an argument that names one, or one
+  // that cannot be read, can. A server cell's list is its raw texts as a rule, which name none.
+  bool namesArguments = false;
   for (T_AttributeListCursor cursor(level, cell.attributes); cursor.HasMore(); cursor.Advance()) {
     const T_AttributeRef argument(level, cursor.Current());
+    if (argument.index == 0 || argument.name != 0) namesArguments = true;
     if (argument.index != 0 && argument.AttributeType() == parser_sym_ns::AttrRawText) {
       if (raw++ == 0) {
         only = level->Texts().View(argument.value, "");
@@ -1440,6 +1444,8 @@ bool T_HtmlLevelBuilder::SplitCell(int32_t row, T_MarkupRef& cell) {
   }
   if (oldList != 0) {
     level->AttributeLists().Release(oldList);
+  }
+  if (oldList != 0 && namesArguments) {
     // The old list's arguments may have given back the last use of a name.
     tagFacts_.clear();
     strayFacts_.clear();

@@ -553,6 +553,22 @@ TEST_F(ExtractionTest, ServerBlockSectionIsSplitIntoPieces) {
   EXPECT_EQ(Parts(), (Strings{"9@2:Hello"}));
 }
 
+TEST_F(ExtractionTest, TagsAfterASplitSectionAreReadAsBefore) {
+  // The split gives back the cell's old list of raw texts, which names nothing: what the walk knew
+  // of the page's names still holds for the tags after it, read from the parse's notes or the tree.
+  const std::string page =
+      "<?php /* +++vexa-on+++ */ $t = \"Hi\"; ?><h1>Head</h1><p>See <img alt=\"Logo\"> here</p>"
+      "<form><input type=\"submit\" value=\"Send\" title=\"Tip\"></form>";
+  const Strings expected{"9@2:Hi", "4:Head", "2:See <img> here", "8@0:Logo", "6@1:Send", "8@2:Tip"};
+  for (bool kept : {false, true}) {
+    SCOPED_TRACE(kept);
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(kept ? ExtractKept(1, page, true) : Extract(1, page));
+    EXPECT_EQ(Parts(), expected);
+  }
+}
+
 TEST_F(ExtractionTest, StringPiecesFollowTheQuoteRules) {
   struct Row {
     const char* section;
