@@ -153,9 +153,10 @@ class T_PageOutput {
   /// characters were copied (0: none). A write with encoding on of the rest then gives what a
   /// write of all n would give.
   size_t WriteUnreferencedStart(const char* s, size_t n) {
-    const size_t k = UnreferencedLength(s, n < encodedRoom_ ? n : encodedRoom_, referenced_);
+    const size_t m = n < encodedRoom_ ? n : encodedRoom_;
+    const size_t k = m >= 16 ? CopyUnreferenced(runAt_, s, m) : UnreferencedLength(s, m, referenced_);
     if (k == 0) return 0;
-    Str_CopyShort(runAt_, s, k);
+    if (m < 16) Str_CopyShort(runAt_, s, k);
     runAt_ += k;
     encodedRoom_ -= k;
     if (runRoom_ != 0) runRoom_ = encodedRoom_;
@@ -235,8 +236,15 @@ class T_PageOutput {
   /// value holds no character the encoding replaces. False when nothing was written.
   [[gnu::always_inline]] bool WriteQuotedAttribute(std::string_view name, std::string_view value) {
     const size_t n = name.size() + value.size() + 4;
-    if (name.empty() || n > runRoom_ || UnreferencedLength(value.data(), value.size(), referenced_) != value.size()) {
-      return false;
+    if (name.empty() || n > runRoom_) return false;
+    // A longer value is copied to its place in the pass that looks at it (the copy is left behind
+    // the write position when the value holds a character the encoding replaces).
+    char* const valueAt = runAt_ + name.size() + 3;
+    if (value.size() >= 16) {
+      if (CopyUnreferenced(valueAt, value.data(), value.size()) != value.size()) return false;
+    } else {
+      if (UnreferencedLength(value.data(), value.size(), referenced_) != value.size()) return false;
+      Str_CopyShort(valueAt, value.data(), value.size());
     }
     char* at = runAt_;
     *at++ = ' ';
@@ -244,7 +252,6 @@ class T_PageOutput {
     at += name.size();
     *at++ = '=';
     *at++ = '"';
-    Str_CopyShort(at, value.data(), value.size());
     at += value.size();
     *at++ = '"';
     runAt_ = at;
@@ -254,6 +261,40 @@ class T_PageOutput {
   }
 
  protected:
+#if defined(__SSE2__)
+  // UnreferencedLength of the m characters from s (16 and more), each block of sixteen copied to
+  // `to` on (m characters of the room offered) as it is looked at: a text's first characters then
+  // reach the room in the one pass that looks at them. What is copied beyond the returned length
+  // lies behind the write position, where the next write goes over it.
+  size_t CopyUnreferenced(char* to, const char* s, size_t m) {
+    size_t k = 0;
+    for (; k + 16 <= m; k += 16) {
+      __m128i v;
+      std::memcpy(&v, s + k, sizeof v);
+      std::memcpy(to + k, &v, sizeof v);
+      for (unsigned found = ReferenceCandidates(v); found != 0; found &= found - 1) {
+        const size_t at = k + static_cast<size_t>(__builtin_ctz(found));
+        if (referenced_[static_cast<unsigned char>(s[at])]) return at;
+      }
+    }
+    if (k == m) return m;
+    // The rest as the last sixteen characters, which cover it: those before it were looked at
+    // already and held no byte the table marks.
+    __m128i last;
+    std::memcpy(&last, s + m - 16, sizeof last);
+    std::memcpy(to + m - 16, &last, sizeof last);
+    if (ReferenceCandidates(last) == 0) return m;
+    while (k < m && !referenced_[static_cast<unsigned char>(s[k])]) ++k;
+    return k;
+  }
+#else
+  size_t CopyUnreferenced(char* to, const char* s, size_t m) {
+    const size_t k = UnreferencedLength(s, m, referenced_);
+    Str_CopyShort(to, s, k);
+    return k;
+  }
+#endif
+
   // The pending character and n characters (at least 1, at most pendingRoom_) copied, as Write
   // would copy them; nothing is pending then, so the room left is offered to WriteRun.
   [[gnu::always_inline]] void WriteAfterPending(const char* s, size_t n) {

@@ -330,6 +330,11 @@ TEST(T_EntityEncoder, QuotedAttributesEqualTheirPiecesWritten) {
       {"after a line break asked for", 10, 2, false, "id", "x", false},
       {"with encoding on", 10, 0, true, "id", "x", false},
       {"no name", 10, 0, false, "", "x", false},
+      {"a long value", 10, 0, false, "href", "http://example.org/a/b/c.html", true},
+      {"a long value up to the hand-over point", kAt - 37, 0, false, "href", "http://example.org/a/b/c.html", true},
+      {"a long value one past it", kAt - 36, 0, false, "href", "http://example.org/a/b/c.html", false},
+      {"a long value with an ampersand", 10, 0, false, "href", "http://example.org/a?b=1&c=2&d=3", false},
+      {"a long value with an umlaut at its end", 10, 0, false, "title", "Kaffee und Kuchen f\xFCr", false},
   };
   for (const Case& c : cases) {
     PString direct;
@@ -389,6 +394,14 @@ TEST(T_EntityEncoder, UnreferencedStartsAndTheRestEqualEncodedWrites) {
       {"after a blank asked for", 10, 1, "ab&c", 0},
       {"after a line break asked for", 10, 2, "ab&c", 0},
       {"nothing", 10, 0, "", 0},
+      {"a long run without a reference", 10, 0, "abcdefghijklmnopqrstuvwxyz0123456789", 36},
+      {"sixteen without a reference", 10, 0, "abcdefghijklmnop", 16},
+      {"a long run, a reference in its first sixteen", 10, 0, "abcde<fghijklmnopqrstuvwxyz", 5},
+      {"a long run, a reference in a later sixteen", 10, 0, "abcdefghijklmnopqrs&tuvwxyz0123456789", 19},
+      {"a long run, a reference in its last characters", 10, 0, "abcdefghijklmnopqrstuv\xE4w", 22},
+      {"a long run, a byte kept as it is", 10, 0, "abcdefghij\x85klmnopqrstuvwxyz", 27},
+      {"a long run up to the room", kAt - 20, 0, "abcdefghijklmnopqrstuvwxyz", 20},
+      {"a long run, a reference within the room", kAt - 20, 0, "abcdefghijklmnopq&rstuvwxyz", 17},
   };
   for (const Case& c : cases) {
     auto run = [&](bool direct) {
