@@ -566,14 +566,6 @@ watcher_record* tree_itr::WatchDir(watch_subscriber* subscriber) {
 
 bool tree_itr::ResolveStep(resolver_type& resolver) { return ResolveGeneric(this, resolver); }
 
-void tree_itr::Suppress(bool enable) {
-  if (!enable) {
-    ++suppress_;
-  } else if (suppress_ > 0) {
-    --suppress_;
-  }
-}
-
 bool tree_itr::IsNotifyEnabled() { return suppress_ == 0; }
 
 bool tree_itr::IsValid() { return !AtEnd(); }
