@@ -45,30 +45,18 @@ MorunaIterator* iterator_handle::NoCellFor(iterator_type* owned) {
 }
 
 void iterator_handle::Free(MorunaIterator* t) {
-  // The commonest frees, a plain or anonymous dir's iterator whose cell and handle both go back to
-  // caches with room, call nothing: the iterator unlinks itself in line. So it keeps to registers
-  // the call may use freely, without the frame the other ways need.
+  // The commonest free, a plain dir's iterator whose cell and handle both go back to caches with
+  // room, calls nothing: the iterator unlinks itself in line. So it keeps to registers the call
+  // may use freely, without the frame the other ways need.
   if (t != nullptr && DbOrNull() != nullptr) [[likely]] {
     iterator_handle* h = From(t);
     iterator_type* it = h->it;
     cell_cache* cells = CellCache();
     cell_cache* iterators = IteratorCache();
-    if (it != nullptr && cells->HasRoom() && iterators->HasRoom()) {
-      const std::type_info& kind = typeid(*it);
-      // An anonymous dir's iterator (every table a store reads or fills has one) goes the same way:
-      // its own part is an empty name, nothing to call for.
-      if (&kind == &typeid(tree_itr)) {
-        auto* tree = static_cast<tree_itr*>(it);
-        tree->tree_itr::~tree_itr();
-        iterators->PutWithRoom(tree);
-      } else if (&kind == &typeid(anonymous_itr)) {
-        auto* anonymous = static_cast<anonymous_itr*>(it);
-        anonymous->anonymous_itr::~anonymous_itr();
-        iterators->PutWithRoom(anonymous);
-      } else {
-        FreeFully(t);
-        return;
-      }
+    if (it != nullptr && &typeid(*it) == &typeid(tree_itr) && cells->HasRoom() && iterators->HasRoom()) {
+      auto* tree = static_cast<tree_itr*>(it);
+      tree->tree_itr::~tree_itr();
+      iterators->PutWithRoom(tree);
       h->it = nullptr;
       cells->PutWithRoom(h);
       return;

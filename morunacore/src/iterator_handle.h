@@ -44,7 +44,7 @@ struct iterator_handle {
   /// Deletes the handle's iterator and returns its cell. A null handle, or a call after the
   /// database is gone (its cells went with the framework allocator), does nothing.
   static void Free(MorunaIterator* t);
-  /// Free's way for everything but a plain or anonymous dir's iterator with room in both caches.
+  /// Free's way for everything but a plain dir's iterator with room in both caches.
   [[gnu::noinline]] static void FreeFully(MorunaIterator* t);
 
   /// A new handle on the iterator made for the address (a clone of t's iterator when p and s are
