@@ -339,17 +339,24 @@ member_list::Position dir_type::FindMember(const name_type& name) {
   // Nearly every search: an interned name in a small dir that is neither packed nor has side
   // tables, among members whose names are interned too. Such a search walks two or three members;
   // this way keeps it to registers the call may use freely, without the frame the other ways
-  // need. A member with a private text starts over the full way, which gives the same answer; a
-  // walk long enough to index hands its result on to the index's making.
-  if ((compact_ & kCompactPacked) == 0 && tables_ == nullptr && name.IsInterned()) [[likely]] {
+  // need. Each member costs one compare of entries: a member with a private text (which might
+  // read the same as the name) is only noted on the way, and a walk that passed one starts over
+  // the full way, which gives the same answer. A member without a name reads "", which an
+  // interned name that is not empty never equals (the empty one takes the full way). A walk long
+  // enough to index hands its result on to the index's making.
+  if ((compact_ & kCompactPacked) == 0 && tables_ == nullptr && name.IsInterned() && name.entry()->length != 0)
+      [[likely]] {
     const name_entry* entry = name.entry();
     uint32_t walked = 0;
+    uintptr_t privateTexts = 0;
     member_list::Position p = members_.Begin();
     for (; !member_list::IsEnd(p); p = p->succ, ++walked) {
       const name_type& member = member_list::Value(p).name;
-      if (!member.IsInterned()) [[unlikely]] return FindMemberFully(name);
+      // The or of the text addresses is not zero once any member had one.
+      privateTexts |= std::bit_cast<uintptr_t>(member.private_text());
       if (member.entry() == entry) break;
     }
+    if (privateTexts != 0) [[unlikely]] return FindMemberFully(name);
     if (walked >= kIndexFrom) [[unlikely]] return IndexAfterLongWalk(p);
     return p;
   }
@@ -565,14 +572,6 @@ watcher_record* tree_itr::WatchDir(watch_subscriber* subscriber) {
 }
 
 bool tree_itr::ResolveStep(resolver_type& resolver) { return ResolveGeneric(this, resolver); }
-
-void tree_itr::Suppress(bool enable) {
-  if (!enable) {
-    ++suppress_;
-  } else if (suppress_ > 0) {
-    --suppress_;
-  }
-}
 
 bool tree_itr::IsNotifyEnabled() { return suppress_ == 0; }
 

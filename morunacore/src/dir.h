@@ -257,7 +257,14 @@ class tree_itr : public iterator_type {
   iterator_type* Parent() override;
   watcher_record* WatchDir(watch_subscriber* subscriber) override;
   bool ResolveStep(resolver_type& resolver) override;
-  void Suppress(bool enable) override;
+  // In line: a handle made quiet is suppressed through its exact kind, without the call.
+  void Suppress(bool enable) override {
+    if (!enable) {
+      ++suppress_;
+    } else if (suppress_ > 0) {
+      --suppress_;
+    }
+  }
   bool IsNotifyEnabled() override;
   bool IsValid() override;
   void Seek(node_kind* node) override;

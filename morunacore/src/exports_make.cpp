@@ -56,7 +56,7 @@ bool MadeWhereTheWalkStands(const char* s, member_list::Position appended) {
 // The handle on a value node just appended by a make nobody was told of, as the walk of Alloc
 // would give it: a copy of start (the dir's own iterator) placed on the new member. Null when the
 // make did not end that way (the caller then walks the address).
-iterator_type* MadeValueIterator(iterator_type* start, const char* s, member_list::Position appended) {
+tree_itr* MadeValueIterator(iterator_type* start, const char* s, member_list::Position appended) {
   if (!MadeWhereTheWalkStands(s, appended)) return nullptr;
   auto* at = NewCachedIterator<tree_itr>(*static_cast<tree_itr*>(start));
   at->set_position(appended);
@@ -288,18 +288,21 @@ extern "C" MORUNA_API MorunaIterator* Moruna_AllocMakeIntVec_tpsi(MorunaIterator
   return ExportFrame<MorunaIterator*>(nullptr, [&](database_type& db) {
     const path_type* path = UnwrapPath(p);
     iterator_type* start = IteratorOf(t);
-    node_kind* made = intvec_kind::Make(nullptr, 0);
-    if (made == nullptr) Allocator::Fail();
+    // The empty vector from its node cache in line, as AllocMake makes its kinds (a page makes a
+    // vector for each of its tables).
+    node_kind* made = NewNode<intvec_kind>();
     const member_list::Position appended = MakeAt(db, start, path, s, made);
     MorunaIterator* h = nullptr;
     try {
-      iterator_type* at = MadeValueIterator(start, s, appended);
+      tree_itr* at = MadeValueIterator(start, s, appended);
       if (at != nullptr) {
+        // The copy is a plain dir's iterator, suppressed as its own Suppress does, without the call.
+        if (quiet != 0) at->tree_itr::Suppress(false);
         h = iterator_handle::FromObject(at);
         if (h == nullptr) Allocator::Fail();
-      } else {
-        h = iterator_handle::Alloc(db, t, path, s, true);
+        return h;
       }
+      h = iterator_handle::Alloc(db, t, path, s, true);
     } catch (...) {
       // A member nobody can reach through the answer would be left to the caller to find: it goes
       // again, as a make that failed leaves nothing.

@@ -150,9 +150,19 @@ namespace {
   // What a copy of the start placed on the member would be.
   auto* at = NewCachedIterator<tree_itr>(*from);
   at->set_position(pos);
-  // Only a dir or a link is entered (EnterAll takes the copy over); a plain value (or a member
-  // without a node) stays as it is.
-  if (enter && node != nullptr && (node->IsDir() || node->IsLink())) return EnterAll(at);
+  // Only a dir or a link is entered; a plain value (or a member without a node) stays as it is.
+  if (enter && node != nullptr) {
+    if (node->IsDir()) {
+      // A dir of another kind (a driver's object, a part): one step in, as EnterAll takes it from
+      // the copy standing on the member, whose questions would only ask the same node again.
+      iterator_holder on(at);
+      iterator_type* inside = node->AllocIterator(at);
+      if (inside == nullptr) Throw(error_type::kNotEnterable);
+      return inside;
+    }
+    // A link's target may be a dir or a link again: EnterAll takes the copy over.
+    if (node->IsLink()) return EnterAll(at);
+  }
   return at;
 }
 

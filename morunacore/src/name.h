@@ -249,6 +249,8 @@ class name_type {
   bool IsInterned() const { return text_ == nullptr && entry_ != nullptr; }
   name_entry* entry() const { return entry_; }
   bool HasPrivateText() const { return text_ != nullptr; }
+  /// The private text, null for a name without one.
+  const PStrBuf* private_text() const { return text_; }
   /// Frees the private text and forgets the entry.
   // Inline: every name on the stack ends here, nearly all without a private text.
   void Clear() {

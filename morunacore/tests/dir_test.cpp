@@ -365,6 +365,30 @@ TEST_F(DirTest, AnInternedNameFindsItsMemberAmongPrivateAndManyNames) {
   }
 }
 
+// Members without a name (appended unnamed) read as the empty text: an interned name that is not
+// empty is found past them and never in them, the interned empty name finds the first of them.
+TEST_F(DirTest, AnInternedNameLooksPastMembersWithoutNames) {
+  const auto drop = [](dir_type* d) { DeleteNode(d); };
+  std::unique_ptr<dir_type, decltype(drop)> dir(NewNode<dir_type>(), drop);
+  dir_type* d = dir.get();
+  d->AppendUnnamedMember(NewNode<dir_type>());
+  iterator_holder at(d->AllocIterator(nullptr));
+  counted_name a(name_type::FromString("a"));
+  at->Insert(a.get(), NewNode<dir_type>(), false);
+  d->AppendUnnamedMember(NewNode<dir_type>());
+  counted_name b(name_type::FromString("b"));
+  at->Insert(b.get(), NewNode<dir_type>(), false);
+  ASSERT_EQ(d->MemberCount(), 4u);
+  const name_type soughtA(db().names().Intern("a"));
+  const name_type soughtB(db().names().Intern("b"));
+  const name_type soughtC(db().names().Intern("c"));
+  const name_type soughtEmpty(db().names().Intern(""));
+  EXPECT_EQ(d->FindMember(soughtA), d->MemberAt(1));
+  EXPECT_EQ(d->FindMember(soughtB), d->MemberAt(3));
+  EXPECT_TRUE(member_list::IsEnd(d->FindMember(soughtC)));
+  EXPECT_EQ(d->FindMember(soughtEmpty), d->MemberAt(0));
+}
+
 // A dropped subtree gives back every member's list cell and every dir's element, and counts one
 // change for each dir that had members, whatever the dirs hold: plain dirs nested several deep
 // (the last member of a dir or not), empty ones, anonymous ones, and a dir with side tables (its
