@@ -8,6 +8,7 @@
 #include <cassert>
 
 #include "base/allocator.h"
+#include "common/holders.h"
 #include "engineframe/object_shelf.h"
 #include "morunatandem.h"
 #include "writer_library.h"
@@ -34,6 +35,13 @@ class LibraryShare {
  private:
   MorunaLibrary* library_;
 };
+
+// The library of the node's type, as Moruna_OpenLibrary_tps finds it for the node's name.
+MorunaLibrary* OpenLibraryOf(MorunaIterator* node) {
+  TypeHolder type(Moruna_AllocType_tps(node, nullptr, nullptr));
+  if (type.get() == nullptr) return nullptr;
+  return Moruna_OpenLibrary_ys(type.get(), nullptr);
+}
 
 }  // namespace
 
@@ -82,7 +90,14 @@ int32_t T_WriterDescription::FallbackSlot() const {
 }
 
 bool T_WriterDescription::WriteObject(MorunaIterator* t, const MorunaPath* p, const char* s) {
-  LibraryShare library(Moruna_OpenLibrary_tps(t, p, s));
+  // The node is looked up once, for the library and the store's handle both. A node that cannot
+  // be found is left to the registry, which reports it as it does for every caller.
+  IteratorHolder node(Moruna_AllocIterator_tps(t, p, s));
+  if (node.get() == nullptr) {
+    LibraryShare missing(Moruna_OpenLibrary_tps(t, p, s));
+    return false;
+  }
+  LibraryShare library(OpenLibraryOf(node.get()));
   if (library.get() == nullptr) return false;
   const LibraryBase* store = Moruna_LibraryBase_j(library.get());
   if (store == nullptr) return false;
@@ -91,7 +106,7 @@ bool T_WriterDescription::WriteObject(MorunaIterator* t, const MorunaPath* p, co
   const int32_t fallback = FallbackSlot();
   const WriterPageRequest request{FileName(), language >= 0 ? Language(language) : nullptr,
                                   fallback >= 0 ? Language(fallback) : nullptr};
-  const WriterPageOutcome outcome = Writer_WritePage(store, request, t, p, s);
+  const WriterPageOutcome outcome = Writer_WritePage(store, request, node.get(), nullptr, nullptr);
   if (outcome.report) {
     Writer_Frame().PrintError(EngineRole_Writer, WRITER_TRACE_ID, outcome.storeNumber, FileName());
   }
