@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "base/allocator.h"
 #include "base/path.h"
@@ -82,6 +83,7 @@ bool T_HtmlDatabase::CreateOn(MorunaIterator* iterator) {
   ++languagesVersion_;
   languages_.Close();
   known_.index = 0;
+  knownEncoding_.treeChanges = 0;
   if (iterator_ != nullptr) Moruna_Free_t(iterator_);
   iterator_ = iterator;
   if (iterator_ == nullptr) return false;
@@ -100,6 +102,7 @@ bool T_HtmlDatabase::Load(MorunaIterator* t, const MorunaPath* p, const char* s)
   MorunaIterator* iterator = Moruna_AllocIterator_tps(t, p, s);
   languages_.Close();
   known_.index = 0;
+  knownEncoding_.treeChanges = 0;
   if (iterator_ != nullptr) Moruna_Free_t(iterator_);
   iterator_ = iterator;
   if (iterator_ == nullptr) return false;
@@ -114,6 +117,7 @@ bool T_HtmlDatabase::Load(MorunaIterator* t, const MorunaPath* p, const char* s)
 
 void T_HtmlDatabase::Reload() {
   const uintptr_t stamp = *changes_;
+  knownEncoding_.treeChanges = 0;
   // Nothing is open yet (no Create or Load): there is nothing to follow.
   if (iterator_ == nullptr) {
     seen_ = stamp;
@@ -149,10 +153,17 @@ void T_HtmlDatabase::ReadPage(const char* fileName, int32_t kind) {
   }
   if (!input) throw HTML_ERR_UNKNOWN;
 
+  knownEncoding_.treeChanges = 0;
   Owned<T_MultiLevelStore> store = T_MultiLevelStore::CreateStore(kind, iterator_, std::move(input));
   // The page is written back in the encoding it came in; without the member it would be written
   // as Windows-1252 and a UTF-8 page would change its bytes.
   if (!multilevel_sym_ns::WriteStoredEncoding(iterator_, encoding)) throw HTML_ERR_UNKNOWN;
+  const std::string stored = encoding.StoredName();
+  if (stored.size() < sizeof knownEncoding_.name) {
+    std::memcpy(knownEncoding_.name, stored.c_str(), stored.size() + 1);
+    knownEncoding_.declared = encoding.IsDeclared();
+    knownEncoding_.treeChanges = Moruna_ChangeCount();
+  }
   store_ = std::move(store);
   ChangeEnded();
 }
@@ -204,12 +215,14 @@ void T_HtmlDatabase::MakeLanguage(const char* name) {
   if (FindLanguage(name) != 0) return;
   // Without a store the name would enter the list with no level behind it.
   T_MultiLevelStore& store = ChangeStore();
+  const bool encodingKnown = EncodingKnown();
   int32_t index = languages_.Add(name);
   if (index == 0) throw HTML_ERR_UNKNOWN;
   ++languagesVersion_;
   store.MakeLanguage(index);
   // The name was in no slot in use before the add: the slot it took is the first that holds it.
   KnowLanguage(name, index);
+  KeepEncodingKnown(encodingKnown);
   ChangeEnded();
 }
 
@@ -218,9 +231,12 @@ void T_HtmlDatabase::RemoveLanguage(const char* name) {
   Follow();
   int32_t index = FindLanguage(name);
   if (index == 0) return;
-  ChangeStore().RemoveLanguage(index);
+  T_MultiLevelStore& store = ChangeStore();
+  const bool encodingKnown = EncodingKnown();
+  store.RemoveLanguage(index);
   languages_.Remove(index);
   ++languagesVersion_;
+  KeepEncodingKnown(encodingKnown);
   ChangeEnded();
 }
 
@@ -236,6 +252,10 @@ bool T_HtmlDatabase::PlainWrite(const char* fileName, const char* language, cons
   if (fileName == nullptr || *fileName == '\0') throw parser_html_ns::HTML_ERROR_OPEN;
 
   Owned<multilevel_sym_ns::T_PlainWriter> writer = store.AllocPlainWriter();
+  // Nothing changed the tree since the read stored the encoding: the members hold what it stored.
+  if (EncodingKnown()) {
+    writer->SetStoredEncoding(knownEncoding_.name, knownEncoding_.declared);
+  }
   writer->SetLanguage(lang, 0);
   writer->SetLanguage(back, 1);
   writer->SetFileName(fileName);

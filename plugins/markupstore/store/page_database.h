@@ -195,6 +195,16 @@ class T_HtmlDatabase {
   /// for the room are not remembered).
   void KnowLanguage(const char* name, int32_t index);
 
+  /// Whether the encoding members hold what `knownEncoding_` says: nothing changed the tree since.
+  bool EncodingKnown() const {
+    return knownEncoding_.treeChanges != 0 && knownEncoding_.treeChanges == Moruna_ChangeCount();
+  }
+  /// After a change of this database's own, which never touches the encoding members: what was
+  /// known before it (`known`, taken before the change) stays known.
+  void KeepEncodingKnown(bool known) {
+    if (known) knownEncoding_.treeChanges = Moruna_ChangeCount();
+  }
+
   /// Before any cached count, slot or level is used: the one compare of the common path.
   void Follow() {
     if (*changes_ != seen_) Reload();
@@ -233,6 +243,15 @@ class T_HtmlDatabase {
     char name[28];
   };
   T_KnownLanguage known_ = {0, nullptr, 0, {}};
+  /// The encoding members the last page read here stored, as the writer reads them back: a write
+  /// that follows the read with the tree's change count where the read left it gives them to the
+  /// writer, which then need not read them from the tree. treeChanges 0: nothing known.
+  struct T_KnownEncoding {
+    uint64_t treeChanges;
+    bool declared;
+    char name[48];
+  };
+  T_KnownEncoding knownEncoding_ = {0, false, {}};
 };
 
 }  // namespace parser_sym_ns

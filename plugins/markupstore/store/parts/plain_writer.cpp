@@ -221,8 +221,9 @@ void T_PlainWriter::Run() {
     } unsynced;
     // The output converts by the encoding's form and mark alone; whether the page named its
     // encoding (as ReadStoredEncoding would mark it) only chooses the references.
-    bool named = false;
-    const T_PageEncoding encoding = ReadStoredName(store_->Database(), named);
+    bool named = storedDeclared_;
+    const T_PageEncoding encoding = storedName_ != nullptr ? T_PageEncoding::FromStoredName(storedName_)
+                                                           : ReadStoredName(store_->Database(), named);
     sink = parser_html_ns::OpenFileOutput(fileName_.text(), encoding);
     // A page that does not name its encoding is read by each browser in its own default: the
     // characters 128 to 159, which those defaults disagree on, go out as references.

@@ -86,6 +86,14 @@ class T_PlainWriter final : public T_AbstractWriter {
   /// when an output filter or the tag table cannot be made.
   void Run() override;
 
+  /// The texts of the page's "encoding" member (`name`, not owned; it must live until `Run`
+  /// returns) and whether "encoding-declared" is "1", for a caller that knows them, in place of
+  /// their reads from the tree. Null: they are read.
+  void SetStoredEncoding(const char* name, bool declared) {
+    storedName_ = name;
+    storedDeclared_ = declared;
+  }
+
   /// The row flags of the last run: 1 for a row written from slot 0's level because one of its
   /// text parts has a condition there; all 0 when every row came from one level (both slots on
   /// one level, or only one of them loaded), which needs no choice per row; null before a run.
@@ -114,6 +122,9 @@ class T_PlainWriter final : public T_AbstractWriter {
   // The flags of a run from one level when no rows were flagged for it: zeros that are not this
   // writer's (a page written from one level, the common case, takes no memory for its flags).
   const uint8_t* noMarks_ = nullptr;
+  // The encoding members' texts as the caller gave them (SetStoredEncoding); null: read them.
+  const char* storedName_ = nullptr;
+  bool storedDeclared_ = false;
 };
 
 }  // namespace multilevel_sym_ns

@@ -318,6 +318,23 @@ TEST_F(PageDatabase, PlainWriteTakesUntouchedRowsFromTheFallback) {
   EXPECT_FALSE(std::filesystem::exists(drive.Host("out.html")));
 }
 
+TEST_F(PageDatabase, WritesFollowTheEncodingMembersAsTheTreeHoldsThem) {
+  ASSERT_TRUE(db->PlainWrite("t:\\out.html", "german", nullptr));
+  const std::string plain = drive.Read("out.html");
+  ASSERT_FALSE(plain.empty());
+  // The member changed behind the database, which read the page: the writes after it follow the
+  // tree, also after a change of the database's own.
+  ASSERT_EQ(Moruna_WriteString_tpssi(db->Iterator(), nullptr, multilevel_sym_ns::STORED_PAGE_ENCODING, "utf-8-bom", -1),
+            1);
+  MakeLanguage("english");
+  ASSERT_TRUE(db->PlainWrite("t:\\out.html", "german", nullptr));
+  EXPECT_EQ(drive.Read("out.html"), "\xEF\xBB\xBF" + plain);
+  ASSERT_EQ(Moruna_WriteString_tpssi(db->Iterator(), nullptr, multilevel_sym_ns::STORED_PAGE_ENCODING, "windows-1252", -1),
+            1);
+  ASSERT_TRUE(db->PlainWrite("t:\\out.html", "english", "german"));
+  EXPECT_EQ(drive.Read("out.html"), plain);
+}
+
 TEST_F(PageDatabase, ScriptPagesGiveTheirMarkedStringsAsParts) {
   ASSERT_EQ(Moruna_Make_tpsy(root, nullptr, "script", type), 1);
   drive.Write("menu.js",
