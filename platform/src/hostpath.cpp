@@ -18,15 +18,27 @@ bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The length of the ASCII run that starts the text, looked at eight bytes at a time.
-size_t AsciiRun(std::string_view text) {
-  constexpr uint64_t kHighBits = 0x8080808080808080u;
+// Copies the ASCII run that starts the text to `to` (room for the whole text) with its
+// backslashes turned into slashes, eight bytes at a time; the run's length. The separators are
+// found and turned in the copy's own pass: a path has several, and each would cost a search.
+size_t CopyAsciiRun(std::string_view text, char* to) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighBits = 0x80 * kOnes;
+  constexpr uint64_t kLowBits = 0x7F * kOnes;
+  constexpr uint64_t kBackslashes = '\\' * kOnes;
   size_t run = 0;
   for (uint64_t word = 0; run + sizeof(word) <= text.size(); run += sizeof(word)) {
     std::memcpy(&word, text.data() + run, sizeof(word));
     if ((word & kHighBits) != 0) break;
+    // The high bit of each byte that is a backslash (exact for bytes below 128: no carry crosses).
+    const uint64_t other = word ^ kBackslashes;
+    const uint64_t backslashes = ~(((other & kLowBits) + kLowBits) | other) & kHighBits;
+    word ^= (backslashes >> 7) * static_cast<uint64_t>('\\' ^ '/');
+    std::memcpy(to + run, &word, sizeof(word));
   }
-  while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) ++run;
+  for (; run < text.size() && static_cast<unsigned char>(text[run]) < 0x80; ++run) {
+    to[run] = text[run] == '\\' ? '/' : text[run];
+  }
   return run;
 }
 
@@ -75,19 +87,14 @@ bool Plat_ToHostPath(const char* path, std::string& out) {
     else if (!separator && !rootEnds) out.push_back('/');
   }
   // Every platform call that names a file comes through here, several per written page: a path is
-  // converted in place, its ASCII runs (most paths are nothing else) copied whole.
-  out.reserve(out.size() + rest.size());
+  // converted in place, its ASCII runs (most paths are nothing else) copied whole. The text's own
+  // length is room enough for a path of ASCII alone, which is converted in one pass.
+  const size_t from = out.size();
+  out.resize(from + rest.size());
+  const size_t ascii = CopyAsciiRun(rest, out.data() + from);
+  out.resize(from + ascii);
+  rest.remove_prefix(ascii);
   while (!rest.empty()) {
-    const size_t run = AsciiRun(rest);
-    const size_t from = out.size();
-    out.append(rest.data(), run);
-    char* const end = out.data() + out.size();
-    for (char* at = out.data() + from;
-         (at = static_cast<char*>(std::memchr(at, '\\', static_cast<size_t>(end - at)))) != nullptr; ++at) {
-      *at = '/';
-    }
-    rest.remove_prefix(run);
-    if (rest.empty()) break;
     const uint32_t codePoint = Plat_Cp1252ToUnicode(static_cast<unsigned char>(rest[0]));
     char bytes[4];
     const size_t length = codePoint == PLAT_NO_CHAR ? 0 : Plat_EncodeUtf8(codePoint, bytes);
@@ -97,6 +104,11 @@ bool Plat_ToHostPath(const char* path, std::string& out) {
     }
     out.append(bytes, length);
     rest.remove_prefix(1);
+    const size_t at = out.size();
+    out.resize(at + rest.size());
+    const size_t run = CopyAsciiRun(rest, out.data() + at);
+    out.resize(at + run);
+    rest.remove_prefix(run);
   }
   return true;
 }
