@@ -85,6 +85,21 @@ TEST_F(HostPathTest, LongPathsComeOutWholeWhereverTheirLatin1LettersStand) {
   }
 }
 
+TEST_F(HostPathTest, OnlyBackslashesTurnIntoSlashesWhateverStandsBesideThem) {
+  // Bytes one off a backslash, and the ends of the ASCII range, on both sides of a backslash at
+  // every place of an eight-byte step: each stays as it is.
+  for (const char near : {'[', ']', '\x5D', '|', '\x7F', '\x01', '/', '\x1C'}) {
+    for (size_t lead = 0; lead <= 17; ++lead) {
+      std::string system = std::string(lead, near) + "\\" + std::string(9, near) + "\\\\" + near;
+      std::string host = system;
+      for (char& c : host) {
+        if (c == '\\') c = '/';
+      }
+      ExpectToHost({system.c_str(), host.c_str()});
+    }
+  }
+}
+
 TEST_F(HostPathTest, EnvironmentOverridesADrive) {
   setenv("VEXA_DRIVE_C", "/srv/c", 1);
   setenv("VEXA_DRIVE_D", "/mnt/data/", 1);
