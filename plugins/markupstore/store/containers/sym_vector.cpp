@@ -44,8 +44,6 @@ constexpr size_t kScratchRoom = 256;
 // T_SymIntVector
 // ---------------------------------------------------------------------------------------------
 
-T_SymIntVector::~T_SymIntVector() { Close(); }
-
 bool T_SymIntVector::Open(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t width) {
   Close();
   if (width < 1) return false;
@@ -476,8 +474,6 @@ int32_t TakeFreeElement(T_SymIntVector& counts, T_FreeSlots& slots) {
 // T_SymStringDir
 // ---------------------------------------------------------------------------------------------
 
-T_SymStringDir::~T_SymStringDir() { Close(); }
-
 bool T_SymStringDir::Open(MorunaIterator* t, const MorunaPath* p, const char* s) {
   Close();
   // The handle, its dir test and its cursor in one call: the cursor's changes are told, the
@@ -577,11 +573,11 @@ PString T_SymStringDir::GetString(int32_t position, const char* def) {
 T_SymVector::T_SymVector(MorunaIterator* t, const MorunaPath* p, const char* s) { Open(t, p, s); }
 
 T_SymVector::~T_SymVector() {
-  CloseNode();
-  // Close's ForgetCaches without the index's Clear: the index goes with the vector, and its table
-  // would be cleared only to be given back.
-  DropAhead();
-  free_.Reset();
+  // Counts held for texts already made are stored with them. The rest is Close's without its
+  // resets: "cnt" and "mgn" let go of their nodes as members, and the caches (the index, the free
+  // slots, the texts read ahead) are given back by their own destructors, not cleared first.
+  StoreHeld();
+  if (iterator_ != nullptr) Moruna_Free_t(iterator_);
 }
 
 void T_SymVector::ForgetCaches() {

@@ -40,8 +40,11 @@ namespace parser_sym_ns {
 class T_SymIntVector {
  public:
   T_SymIntVector() = default;
-  /// Closes.
-  ~T_SymIntVector();
+  /// Lets go of the node. Nothing is reset: a page's teardown ends a few dozen vectors, and the
+  /// windows of a hold that outlived the vector go with it.
+  ~T_SymIntVector() {
+    if (iterator_ != nullptr) Moruna_Free_t(iterator_);
+  }
   T_SymIntVector(const T_SymIntVector&) = delete;
   T_SymIntVector& operator=(const T_SymIntVector&) = delete;
 
@@ -270,8 +273,11 @@ int32_t TakeFreeElement(T_SymIntVector& counts, T_FreeSlots& slots);
 class T_SymStringDir {
  public:
   T_SymStringDir() = default;
-  /// Closes.
-  ~T_SymStringDir();
+  /// Lets go of both iterators (Close without forgetting the place).
+  ~T_SymStringDir() {
+    if (cursor_ != nullptr) Moruna_Free_t(cursor_);
+    if (directory_ != nullptr) Moruna_Free_t(directory_);
+  }
   T_SymStringDir(const T_SymStringDir&) = delete;
   T_SymStringDir& operator=(const T_SymStringDir&) = delete;
 
