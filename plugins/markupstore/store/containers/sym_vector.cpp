@@ -76,7 +76,17 @@ void T_SymIntVector::CloseOpen() {
   // vectors closed never held windows: those only forget the last one, without a call.
   heldValid_ = false;
   Remember(nullptr);
-  if (held_ != nullptr) DropHeld();
+  if (held_ != nullptr) {
+    DropHeld();
+    // Windows kept from the holds that ended go back to the thread's park with the node they were
+    // read from; those of a hold that outlives the closing stay for it.
+    if (holds_ == 0) Park(held_.release());
+  }
+}
+
+void T_SymIntVector::ParkHeld() {
+  if (holds_ > 0) DropHeld();
+  Park(held_.release());
 }
 
 void T_SymIntVector::DropHeld() {
@@ -145,7 +155,10 @@ void T_SymIntVector::Unhold() {
   if (holds_ == 0) return;
   if (--holds_ > 0) return;
   DropHeld();
-  if (held_ != nullptr) Park(held_.release());
+  // The windows stay with the vector for its next hold (a page holds its records and rows again in
+  // each of its walks), and go back to the thread's park when it closes or goes; at once only when
+  // they grew too large to be kept (Park would not keep them either).
+  if (held_ != nullptr && held_->room > kParkedInts) held_.reset();
 }
 
 void T_SymIntVector::Remember(const HeldWindow* window) {
@@ -1013,7 +1026,7 @@ T_SymVector::AheadWindows* T_SymVector::ParkedAhead(AheadWindows* windows) {
 void T_SymVector::Unhold() {
   if (textHolds_ == 0) return;
   if (--textHolds_ > 0 || windows_ == nullptr) return;
-  windows_->Forget();
+  // Not forgotten here: the next hold forgets what it takes from the park before its first read.
   ParkedAhead(windows_.release());
 }
 
