@@ -224,7 +224,10 @@ T_NamedSpan NamedSpan(const int32_t* indices, int32_t n, int32_t count) {
 // T_SymRecordTable
 // ---------------------------------------------------------------------------------------------
 
-T_SymRecordTable::~T_SymRecordTable() { T_SymRecordTable::Close(); }
+// "mtx" lets go of its node as a member.
+T_SymRecordTable::~T_SymRecordTable() {
+  if (iterator_ != nullptr) Moruna_Free_t(iterator_);
+}
 
 bool T_SymRecordTable::Open(MorunaIterator* t, const MorunaPath* p, const char* s) {
   T_SymRecordTable::Close();
@@ -274,7 +277,9 @@ void T_SymRecordTable::Delete() {
 // T_SymRecordCache
 // ---------------------------------------------------------------------------------------------
 
-T_SymRecordCache::~T_SymRecordCache() { Close(); }
+// The table lets go of its nodes as the base; only the buffer is the cache's own. Nothing is reset
+// for a cache that goes away.
+T_SymRecordCache::~T_SymRecordCache() { Heap_Free(buffer); }
 
 void T_SymRecordCache::OnRelease(int32_t /*record*/) {}
 

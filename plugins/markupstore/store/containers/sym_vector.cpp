@@ -44,8 +44,6 @@ constexpr size_t kScratchRoom = 256;
 // T_SymIntVector
 // ---------------------------------------------------------------------------------------------
 
-T_SymIntVector::~T_SymIntVector() { Close(); }
-
 bool T_SymIntVector::Open(MorunaIterator* t, const MorunaPath* p, const char* s, int32_t width) {
   Close();
   if (width < 1) return false;
@@ -78,7 +76,17 @@ void T_SymIntVector::CloseOpen() {
   // vectors closed never held windows: those only forget the last one, without a call.
   heldValid_ = false;
   Remember(nullptr);
-  if (held_ != nullptr) DropHeld();
+  if (held_ != nullptr) {
+    DropHeld();
+    // Windows kept from the holds that ended go back to the thread's park with the node they were
+    // read from; those of a hold that outlives the closing stay for it.
+    if (holds_ == 0) Park(held_.release());
+  }
+}
+
+void T_SymIntVector::ParkHeld() {
+  if (holds_ > 0) DropHeld();
+  Park(held_.release());
 }
 
 void T_SymIntVector::DropHeld() {
@@ -147,7 +155,10 @@ void T_SymIntVector::Unhold() {
   if (holds_ == 0) return;
   if (--holds_ > 0) return;
   DropHeld();
-  if (held_ != nullptr) Park(held_.release());
+  // The windows stay with the vector for its next hold (a page holds its records and rows again in
+  // each of its walks), and go back to the thread's park when it closes or goes; at once only when
+  // they grew too large to be kept (Park would not keep them either).
+  if (held_ != nullptr && held_->room > kParkedInts) held_.reset();
 }
 
 void T_SymIntVector::Remember(const HeldWindow* window) {
@@ -476,8 +487,6 @@ int32_t TakeFreeElement(T_SymIntVector& counts, T_FreeSlots& slots) {
 // T_SymStringDir
 // ---------------------------------------------------------------------------------------------
 
-T_SymStringDir::~T_SymStringDir() { Close(); }
-
 bool T_SymStringDir::Open(MorunaIterator* t, const MorunaPath* p, const char* s) {
   Close();
   // The handle, its dir test and its cursor in one call: the cursor's changes are told, the
@@ -577,11 +586,11 @@ PString T_SymStringDir::GetString(int32_t position, const char* def) {
 T_SymVector::T_SymVector(MorunaIterator* t, const MorunaPath* p, const char* s) { Open(t, p, s); }
 
 T_SymVector::~T_SymVector() {
-  CloseNode();
-  // Close's ForgetCaches without the index's Clear: the index goes with the vector, and its table
-  // would be cleared only to be given back.
-  DropAhead();
-  free_.Reset();
+  // Counts held for texts already made are stored with them. The rest is Close's without its
+  // resets: "cnt" and "mgn" let go of their nodes as members, and the caches (the index, the free
+  // slots, the texts read ahead) are given back by their own destructors, not cleared first.
+  StoreHeld();
+  if (iterator_ != nullptr) Moruna_Free_t(iterator_);
 }
 
 void T_SymVector::ForgetCaches() {
@@ -1017,7 +1026,7 @@ T_SymVector::AheadWindows* T_SymVector::ParkedAhead(AheadWindows* windows) {
 void T_SymVector::Unhold() {
   if (textHolds_ == 0) return;
   if (--textHolds_ > 0 || windows_ == nullptr) return;
-  windows_->Forget();
+  // Not forgotten here: the next hold forgets what it takes from the park before its first read.
   ParkedAhead(windows_.release());
 }
 

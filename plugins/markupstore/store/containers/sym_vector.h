@@ -40,8 +40,12 @@ namespace parser_sym_ns {
 class T_SymIntVector {
  public:
   T_SymIntVector() = default;
-  /// Closes.
-  ~T_SymIntVector();
+  /// Lets go of the node, and of the held windows (to the thread's park). Nothing is reset: a
+  /// page's teardown ends a few dozen vectors.
+  ~T_SymIntVector() {
+    if (iterator_ != nullptr) Moruna_Free_t(iterator_);
+    if (held_ != nullptr) ParkHeld();
+  }
   T_SymIntVector(const T_SymIntVector&) = delete;
   T_SymIntVector& operator=(const T_SymIntVector&) = delete;
 
@@ -95,8 +99,8 @@ class T_SymIntVector {
   /// asked for, and up to kHeldWindows windows are kept, so that a walk over a large page never
   /// copies the whole vector at once. Every change made through this object goes to the tree as
   /// before and, once the tree took it, to the windows too. For one walk over a page: a change
-  /// made through another handle on the same node meanwhile may not be seen. Holds nest (the
-  /// windows go with the last Unhold); a window that cannot be read, or a change the windows
+  /// made through another handle on the same node meanwhile may not be seen. Holds nest (what the
+  /// windows hold is dropped with the last Unhold); a window that cannot be read, or a change the windows
   /// cannot follow, leaves the reads to the tree.
   void Hold() {
     // In line: a page's walks hold a few vectors each, and only the first hold of one has work.
@@ -198,19 +202,22 @@ class T_SymIntVector {
     int32_t used = 0;  // windows read since the last drop: the first used ones
     size_t room = 0;   // the ints all windows have room for (their capacities; room never shrinks)
   };
-  // The windows of a hold that ended are kept for the next Hold on this thread, as long as they
+  // The windows of a vector that closed are kept for the next Hold on this thread, as long as they
   // are small: a page holds a few short vectors at a time, and taking and giving back their room
   // for each page cost more than reading them. A kept one, or null. Plain pointers in and out:
-  // every hold takes and gives back its windows here, and a smart pointer passed by value costs a
-  // temporary and its destruction each way; taking and giving back are apart, so that neither
-  // tests which it is.
+  // every vector that holds takes and gives back its windows here, and a smart pointer passed by
+  // value costs a temporary and its destruction each way; taking and giving back are apart, so
+  // that neither tests which it is.
   static HeldWindows* TakeParked();
   struct HeldKeep;  // the thread's park of windows
   static HeldKeep& HeldPark();
-  // Gives the windows of a hold that ended back to the thread's park (or frees them).
+  // Gives windows no hold uses back to the thread's park (or frees them).
   static void Park(HeldWindows* windows);
-  // Hold's work for the first hold: windows from the park, or new ones.
+  // Hold's work for the first hold: the windows of the last hold, else windows from the park, or
+  // new ones.
   void HoldFirst();
+  // Gives the windows to the thread's park (dropped first while a hold outlives the vector).
+  void ParkHeld();
   // Held when the last window does not hold the element: another window, or one read anew.
   const int32_t* HeldMiss(int32_t element);
   // The window holding the element's window start, or null.
@@ -226,7 +233,9 @@ class T_SymIntVector {
   int32_t count_ = 0;
   int32_t holds_ = 0;
   bool heldValid_ = false;
-  std::unique_ptr<HeldWindows> held_;  // made by the first Hold, freed with the last Unhold
+  // Made (or taken from the park) by the first Hold and kept, dropped, between holds; parked by
+  // Close and the destructor.
+  std::unique_ptr<HeldWindows> held_;
   // The window that answered last, as Held reads it: no element while nothing is held.
   const int32_t* lastInts_ = nullptr;
   int32_t lastFirst_ = 0;
@@ -270,8 +279,11 @@ int32_t TakeFreeElement(T_SymIntVector& counts, T_FreeSlots& slots);
 class T_SymStringDir {
  public:
   T_SymStringDir() = default;
-  /// Closes.
-  ~T_SymStringDir();
+  /// Lets go of both iterators (Close without forgetting the place).
+  ~T_SymStringDir() {
+    if (cursor_ != nullptr) Moruna_Free_t(cursor_);
+    if (directory_ != nullptr) Moruna_Free_t(directory_);
+  }
   T_SymStringDir(const T_SymStringDir&) = delete;
   T_SymStringDir& operator=(const T_SymStringDir&) = delete;
 
