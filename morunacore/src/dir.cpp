@@ -138,12 +138,14 @@ void dir_type::DestroyMembers() noexcept {
   while (!member_list::IsEnd(p)) {
     next = p->succ;
     member_entry& member = member_list::Value(p);
-    member.name.Clear();
+    // Only a private text is the name's to free: an interned name's entry lives as long as the
+    // table, and the cell is not read again before it is made anew.
+    if (member.name.private_text() != nullptr) [[unlikely]] member.name.Clear();
     if (node_kind* node = member.node; node != nullptr) {
       member.node = nullptr;
       FreeNodeElementOr(node, sa, takeDir);
     }
-    // The entry holds nothing more (a cleared name frees nothing), so its cell goes as it is.
+    // The entry holds nothing more, so its cell goes as it is.
     lastCell = p;
     ++cells;
     p = next;

@@ -184,7 +184,13 @@ extern "C" MORUNA_API int32_t Moruna_MakeTypeString_tpsys(MorunaIterator* t, con
 
 extern "C" MORUNA_API int32_t Moruna_AppendText_tsi(MorunaIterator* t, const char* text, int32_t typed) {
   return ExportFrame<int32_t>(0, [&](database_type& db) {
-    node_kind* node = typed != 0 ? static_cast<node_kind*>(type_kind::Make(text)) : string_kind::Make(text);
+    // A text is the straight way through: a page appends more of them than type names.
+    node_kind* node = nullptr;
+    if (typed != 0) [[unlikely]] {
+      node = type_kind::MakeInLine(text);
+    } else {
+      node = string_kind::Make(text);
+    }
     if (node == nullptr) Allocator::Fail();
     iterator_type* start = IteratorOf(t);
     // Inside an anonymous dir at its end with nobody to tell (a string table's members while it

@@ -935,7 +935,7 @@ constexpr uint32_t kPrepareElements = kPrepareFromBytes / sizeof(int32_t);
 // bookkeeping costs several times the work of a pop from a free chain, and its header and rounding
 // take more room than such a block itself. Where a block comes from follows from its room alone
 // (room and width), so the arrays keep no mark of it.
-constexpr size_t kSmallBlockBytes = 128;
+constexpr size_t kSmallBlockBytes = small_blocks::kLargest;
 
 [[gnu::always_inline]] inline bool IsSmallBlock(size_t bytes) { return bytes <= kSmallBlockBytes; }
 
@@ -947,22 +947,12 @@ SmallAlloc* g_smallBlocks = nullptr;
   return g_smallBlocks;
 }
 
-// Small blocks given back wait on a chain of their size (in the allocator's steps of 8 bytes) for
-// the next array of that size: a page's removal gives back tens of thousands of them and its read
-// takes as many again, and a pop or a push here is a fraction of the allocator's take and free.
-// A chain holds at most 128 blocks (all chains together at most 136 KiB, kept for the life of the
-// process as the allocator is); the rest go back to the allocator as before.
-constexpr size_t kBlockStep = 8;
-constexpr uint32_t kChainedBlocks = 128;
-struct block_chain {
-  void* first = nullptr;
-  uint32_t count = 0;
-};
-block_chain g_blockChains[kSmallBlockBytes / kBlockStep];
+// Small blocks given back wait on the chains of small_blocks (kind_vector.h) for the next array
+// of their size; the rest go back to the allocator.
+constexpr uint32_t kChainedBlocks = small_blocks::kChained;
+using block_chain = small_blocks::chain;
 
-// The chain of the allocator's element size for a small block of bytes (1 or more): each element
-// of that size has room for the link the chain keeps in its first bytes.
-[[gnu::always_inline]] inline block_chain& ChainOf(size_t bytes) { return g_blockChains[(bytes - 1) / kBlockStep]; }
+[[gnu::always_inline]] inline block_chain& ChainOf(size_t bytes) { return small_blocks::ChainOf(bytes); }
 
 // A block for bytes of room, or null when there is no memory. A small block counts against the
 // heap's refusal countdown as a heap block does, so a refused small block can be provoked as well.
@@ -1004,6 +994,8 @@ void GiveBlock(void* block, size_t bytes) {
 }
 
 }  // namespace
+
+small_blocks::chain small_blocks::g_chains[small_blocks::kLargest / small_blocks::kStep];
 
 int32_t packed_int_array::operator[](uint32_t i) const { return LoadAt(data_, widthCode(), i); }
 

@@ -9,7 +9,9 @@
 #ifndef MORUNACORE_SRC_KIND_VECTOR_H
 #define MORUNACORE_SRC_KIND_VECTOR_H
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/allocator.h"
 #include "node.h"
@@ -76,6 +78,26 @@ void UseProcessorVectorSteps(bool use);
 /// processor again. The values are the same either way; tests run both.
 void UseWideVectorSteps(bool use);
 
+/// The free chains of the small blocks an intvec's elements live in: a block of up to kLargest
+/// bytes given back waits on the chain of its size (in the allocator's steps of kStep bytes) for
+/// the next array of that size. A page's removal gives back tens of thousands of them and its read
+/// takes as many again, and a pop or a push here is a fraction of the allocator's take and free. A
+/// chain holds at most kChained blocks (all chains together at most 136 KiB, kept for the life of
+/// the process as the blocks' allocator is); the rest go back to the allocator.
+namespace small_blocks {
+inline constexpr size_t kLargest = 128;
+inline constexpr size_t kStep = 8;
+inline constexpr uint32_t kChained = 128;
+struct chain {
+  void* first = nullptr;
+  uint32_t count = 0;
+};
+extern chain g_chains[kLargest / kStep];
+/// The chain of the allocator's element size for a small block of bytes (1 or more): each element
+/// of that size has room for the link the chain keeps in its first bytes.
+[[gnu::always_inline]] inline chain& ChainOf(size_t bytes) { return g_chains[(bytes - 1) / kStep]; }
+}  // namespace small_blocks
+
 /// The elements of an intvec: 32-bit integers kept 1, 2, 3 or 4 bytes wide. An array starts one
 /// byte wide and widens, all its elements at once, to the narrowest width that holds the first value
 /// that does not fit (-128..127 for one byte, -32768..32767 for two, -8388608..8388607 for three);
@@ -89,7 +111,23 @@ class packed_int_array {
   packed_int_array() = default;
   packed_int_array(const packed_int_array&) = delete;
   packed_int_array& operator=(const packed_int_array&) = delete;
-  ~packed_int_array() { Clear(); }
+  // In line for a small block whose chain has room, as nearly every vector of a page holds: a
+  // page's removal destroys them one by one, and the push is less than the call. Anything else
+  // takes Clear's way.
+  ~packed_int_array() {
+    if (data_ == nullptr) return;
+    const size_t bytes = size_t{capacity()} * width();
+    if (bytes - 1 < small_blocks::kLargest) {
+      small_blocks::chain& chain = small_blocks::ChainOf(bytes);
+      if (chain.count < small_blocks::kChained) {
+        std::memcpy(data_, &chain.first, sizeof chain.first);
+        chain.first = data_;
+        ++chain.count;
+        return;
+      }
+    }
+    Clear();
+  }
 
   /// The block of the elements, null when there is none (an empty array holds no block).
   const void* data() const { return data_; }
