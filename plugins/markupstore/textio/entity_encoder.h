@@ -58,35 +58,47 @@ namespace parser_html_ns {
 }
 #endif
 
+#if defined(__SSE2__)
+/// UnreferencedLength of n characters (16 and more), sixteen at a time. With kCopy each block is
+/// also stored at `to` on as it is looked at, so that a text reaches its room in the one pass that
+/// looks at it; what is stored beyond the returned length is the caller's to write over.
+template <bool kCopy>
+[[gnu::always_inline]] inline size_t UnreferencedBlocks(char* to, const char* s, size_t n, const bool* referenced) {
+  size_t k = 0;
+  for (; k + 16 <= n; k += 16) {
+    __m128i v;
+    std::memcpy(&v, s + k, sizeof v);
+    if constexpr (kCopy) std::memcpy(to + k, &v, sizeof v);
+    for (unsigned found = ReferenceCandidates(v); found != 0; found &= found - 1) {
+      const size_t at = k + static_cast<size_t>(__builtin_ctz(found));
+      if (referenced[static_cast<unsigned char>(s[at])]) return at;
+    }
+  }
+  // The rest is looked at as the last sixteen characters, of which those before it were looked at
+  // already and held no byte the table marks; a candidate among any of them leaves the rest to
+  // the bytes' loop.
+  if (k == n) return n;
+  __m128i last;
+  std::memcpy(&last, s + n - 16, sizeof last);
+  if constexpr (kCopy) std::memcpy(to + n - 16, &last, sizeof last);
+  if (ReferenceCandidates(last) == 0) return n;
+  while (k < n && !referenced[static_cast<unsigned char>(s[k])]) ++k;
+  return k;
+}
+#endif
+
 /// How many of the n characters from s come before the first that `referenced` marks (n when
 /// none does). The bytes the entity encoding replaces (and a NUL) are all controls other than the
 /// tab and line feed, bytes with their high bit, or one of `"&<>`: a text is mostly looked at
 /// sixteen characters at a time for those, and only the characters found are asked of the table.
 [[gnu::always_inline]] inline size_t UnreferencedLength(const char* s, size_t n, const bool* referenced) {
-  size_t k = 0;
 #if defined(__SSE2__)
-  if (n < 16) {
-    // A short run (an attribute's value, a word between two tags) is looked at whole, where a
-    // byte at a time would cost more; one that may hold a candidate is looked at byte by byte.
-    if (n >= 4 && ReferenceCandidates(LoadWithin(s, n)) == 0) return n;
-  } else {
-    for (; k + 16 <= n; k += 16) {
-      __m128i v;
-      std::memcpy(&v, s + k, sizeof v);
-      for (unsigned found = ReferenceCandidates(v); found != 0; found &= found - 1) {
-        const size_t at = k + static_cast<size_t>(__builtin_ctz(found));
-        if (referenced[static_cast<unsigned char>(s[at])]) return at;
-      }
-    }
-    // The rest is looked at as the last sixteen characters, of which those before it were looked at
-    // already and held no byte the table marks; a candidate among any of them leaves the rest to
-    // the bytes' loop.
-    if (k == n) return n;
-    __m128i last;
-    std::memcpy(&last, s + n - 16, sizeof last);
-    if (ReferenceCandidates(last) == 0) return n;
-  }
+  if (n >= 16) return UnreferencedBlocks<false>(nullptr, s, n, referenced);
+  // A short run (an attribute's value, a word between two tags) is looked at whole, where a
+  // byte at a time would cost more; one that may hold a candidate is looked at byte by byte.
+  if (n >= 4 && ReferenceCandidates(LoadWithin(s, n)) == 0) return n;
 #endif
+  size_t k = 0;
   while (k < n && !referenced[static_cast<unsigned char>(s[k])]) ++k;
   return k;
 }
@@ -263,30 +275,9 @@ class T_PageOutput {
  protected:
 #if defined(__SSE2__)
   // UnreferencedLength of the m characters from s (16 and more), each block of sixteen copied to
-  // `to` on (m characters of the room offered) as it is looked at: a text's first characters then
-  // reach the room in the one pass that looks at them. What is copied beyond the returned length
-  // lies behind the write position, where the next write goes over it.
-  size_t CopyUnreferenced(char* to, const char* s, size_t m) {
-    size_t k = 0;
-    for (; k + 16 <= m; k += 16) {
-      __m128i v;
-      std::memcpy(&v, s + k, sizeof v);
-      std::memcpy(to + k, &v, sizeof v);
-      for (unsigned found = ReferenceCandidates(v); found != 0; found &= found - 1) {
-        const size_t at = k + static_cast<size_t>(__builtin_ctz(found));
-        if (referenced_[static_cast<unsigned char>(s[at])]) return at;
-      }
-    }
-    if (k == m) return m;
-    // The rest as the last sixteen characters, which cover it: those before it were looked at
-    // already and held no byte the table marks.
-    __m128i last;
-    std::memcpy(&last, s + m - 16, sizeof last);
-    std::memcpy(to + m - 16, &last, sizeof last);
-    if (ReferenceCandidates(last) == 0) return m;
-    while (k < m && !referenced_[static_cast<unsigned char>(s[k])]) ++k;
-    return k;
-  }
+  // `to` on (m characters of the room offered) as it is looked at. What is copied beyond the
+  // returned length lies behind the write position, where the next write goes over it.
+  size_t CopyUnreferenced(char* to, const char* s, size_t m) { return UnreferencedBlocks<true>(to, s, m, referenced_); }
 #else
   size_t CopyUnreferenced(char* to, const char* s, size_t m) {
     const size_t k = UnreferencedLength(s, m, referenced_);
