@@ -61,6 +61,8 @@ class SafeWriteTest : public StreamFilesTest {
     }
     return SafeWrite_Commit(stream);
   }
+  // Writes 60 pages over the 50 of a last run without a sync, then syncs once and checks them.
+  void WriteJob(bool holding);
 };
 
 TEST_F(SafeWriteTest, CommitReplacesTheTargetAndLeavesNoTemporaryFile) {
@@ -174,11 +176,21 @@ TEST_F(SafeWriteTest, UnsyncedWritesRenameWithoutSyncAndTheJobSyncsOnce) {
 
 // A write job's pages over the files of its last run, then the job's one sync: every page has its
 // new content, with the permissions its old file had, and nothing else is left in the folder, not
-// even an old file held without a name.
+// even an old file held without a name. Both with old files freed at once and held for the helper.
 TEST_F(SafeWriteTest, UnsyncedPagesOverOldOnesLeaveOnlyTheNewPagesAfterTheSync) {
+  for (const bool holding : {true, false}) {
+    SCOPED_TRACE(holding ? "holding" : "not holding");
+    WriteJob(holding);
+  }
+  Plat_FaultReset();
+}
+
+void SafeWriteTest::WriteJob(bool holding) {
   for (int i = 0; i < 50; ++i) drive_.Write("page" + std::to_string(i) + ".html", "old " + std::to_string(i));
   fs::permissions(drive_.Host("page7.html"), fs::perms(0640));
   ASSERT_EQ(SafeWrite_SyncFolder(Name("").c_str()), 0);
+  Plat_FaultReset();
+  if (holding) Plat_SimulateSlowFree();
   EXPECT_EQ(SafeWrite_SetSync(0), 1);
   for (int i = 0; i < 60; ++i) {
     EXPECT_EQ(Save("page" + std::to_string(i) + ".html", "new " + std::to_string(i) + " "), 0) << i;
@@ -206,37 +218,44 @@ TEST_F(SafeWriteTest, UnsyncedPagesOverOldOnesLeaveOnlyTheNewPagesAfterTheSync) 
   EXPECT_EQ(held, 0);
 }
 
-// A replacement without a sync holds the old file from its begin on; whichever way it ends (given
-// up, refused, failing at its commit, or renamed into place), nothing of the drive stays held
-// with its name.
+// A replacement without a sync holds the old file from its begin on while freeing old files waits
+// on the device (else only its temporary file); whichever way it ends (given up, refused, failing
+// at its commit, or renamed into place), nothing of the drive stays held with its name.
 TEST_F(SafeWriteTest, UnsyncedReplacementsHoldNothingOnceTheyEnd) {
-  drive_.Write("page.html", "old");
   drive_.Write("ro.html", "old");
   fs::permissions(drive_.Host("ro.html"), fs::perms::owner_read);
   EXPECT_EQ(SafeWrite_SetSync(0), 1);
-  Stream* given = SafeWrite_Begin(Name("page.html").c_str());
-  ASSERT_NE(given, nullptr);
-  EXPECT_EQ(NamedFilesHeld(), 2) << "the temporary file and the old page";
-  SafeWrite_Abort(given);
-  EXPECT_EQ(NamedFilesHeld(), 0);
-  EXPECT_EQ(SafeWrite_Begin(Name("ro.html").c_str()), nullptr);
-  EXPECT_EQ(NamedFilesHeld(), 0);
-  Stream* failing = SafeWrite_Begin(Name("page.html").c_str());
-  ASSERT_NE(failing, nullptr);
-  EXPECT_EQ(Stream_Seek(failing, -5, 0), -1);  // sets the error flag
-  EXPECT_EQ(SafeWrite_Commit(failing), -1);
-  EXPECT_EQ(NamedFilesHeld(), 0);
-  EXPECT_EQ(Save("page.html", "new"), 0);
-  EXPECT_EQ(NamedFilesHeld(), 0);
+  for (const bool holding : {true, false}) {
+    SCOPED_TRACE(holding ? "holding" : "not holding");
+    drive_.Write("page.html", "old");
+    Plat_FaultReset();
+    if (holding) Plat_SimulateSlowFree();
+    Stream* given = SafeWrite_Begin(Name("page.html").c_str());
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(NamedFilesHeld(), holding ? 2 : 1) << "the temporary file and, held, the old page";
+    SafeWrite_Abort(given);
+    EXPECT_EQ(NamedFilesHeld(), 0);
+    EXPECT_EQ(SafeWrite_Begin(Name("ro.html").c_str()), nullptr);
+    EXPECT_EQ(NamedFilesHeld(), 0);
+    Stream* failing = SafeWrite_Begin(Name("page.html").c_str());
+    ASSERT_NE(failing, nullptr);
+    EXPECT_EQ(Stream_Seek(failing, -5, 0), -1);  // sets the error flag
+    EXPECT_EQ(SafeWrite_Commit(failing), -1);
+    EXPECT_EQ(NamedFilesHeld(), 0);
+    EXPECT_EQ(Save("page.html", "new"), 0);
+    EXPECT_EQ(NamedFilesHeld(), 0);
+    EXPECT_EQ(drive_.Read("page.html"), "newtail42");
+    EXPECT_EQ(drive_.Read("ro.html"), "old");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"page.html", "ro.html"}));
+  }
+  Plat_FaultReset();
   SafeWrite_SetSync(1);
-  EXPECT_EQ(drive_.Read("page.html"), "newtail42");
-  EXPECT_EQ(drive_.Read("ro.html"), "old");
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"page.html", "ro.html"}));
 }
 
-// A page written without a sync looks only where it learns something: at the target (one look,
-// and one more at the old file it holds), and at the new file's permission bits only when there is
-// an old file whose bits it must have. Its result and its permissions are as before either way.
+// A page written without a sync looks only where it learns something: at the target (one look; no
+// old file is held while freeing one waits on nothing), and at the new file's permission bits only
+// when there is an old file whose bits it must have. Its result and its permissions are as before
+// either way.
 TEST_F(SafeWriteTest, UnsyncedPageLooksOnlyWhereItLearnsSomething) {
   const mode_t umaskBefore = umask(022);
   const struct {
@@ -246,9 +265,9 @@ TEST_F(SafeWriteTest, UnsyncedPageLooksOnlyWhereItLearnsSomething) {
     int expected;
   } rows[] = {
       {-1, 1, 0, 0644},
-      {0644, 3, 0, 0644},
-      {0600, 3, 1, 0600},
-      {0755, 2, 1, 0755},  // beyond what a new file is made with: a change without a look
+      {0644, 2, 0, 0644},
+      {0600, 2, 1, 0600},
+      {0755, 1, 1, 0755},  // beyond what a new file is made with: a change without a look
   };
   EXPECT_EQ(SafeWrite_SetSync(0), 1);
   for (const auto& row : rows) {

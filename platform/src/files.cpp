@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <atomic>
 #include <cstring>
@@ -457,6 +458,8 @@ uint32_t Plat_LookAndHoldHost(const char* host, uint32_t* mode, PlatHold* hold) 
     FailErrno();
     return PLAT_INVALID_ATTRIBUTES;
   };
+  // Holding the old file pays only while freeing it on the replacing thread waits on the device.
+  if (!Plat_HoldWanted()) return HostAttributesAndMode(host, mode);
   // The hold is taken first and looked at through its descriptor, which walks the path once where
   // a look and then a hold would walk it twice.
   const int held = Sys_OpenPath(host);
@@ -620,15 +623,20 @@ bool Plat_ReplaceFile(const char* from, const char* to) {
 // systems mounted with it. Exchanging the two names instead replaces the target in one step as
 // well (readers see the old or the new file, never neither), but starts no write-out: the new
 // content reaches the disk with the job's one sync, and until then a crash may leave a written
-// page empty, which derived output can afford. Removing the old file under the temporary name
-// would free its blocks at once, so a descriptor of the old file, taken before the exchange, keeps
-// it alive, and the helper thread of held_files.h lets go of it. Only what the caller found to be
-// a file is exchanged; a folder that took its place since is exchanged back at once (it cannot be
-// removed as a file), and every other target (none, or no file) gets the plain rename as before.
+// page empty, which derived output can afford. The old file, under the temporary name after the
+// exchange, is then removed. An old file with blocks on the disk waits on their discard when it is
+// freed; one written moments ago and not yet written out has none and is freed in a few
+// microseconds. So the old file is freed at once, on this thread, and the time that took is noted
+// (held_files.h): after a free that waited, the next replacements take a descriptor of the old
+// file before the exchange (the caller's look, or here), which keeps it alive, and the helper
+// thread of held_files.h lets go of it, in parallel with the next page. Only what the caller found
+// to be a file is exchanged; a folder that took its place since is exchanged back at once (it
+// cannot be removed as a file), and every other target (none, or no file) gets the plain rename.
 // Measured on ext4 with discard, 1.4 KB pages: over a file just written, the plain rename costs
-// 50-130 us of processor time and 110-230 us wall, the exchange with its hold 30-90 us and no
-// wait; over files already on the disk, the plain rename waits 100-150 us per file beyond its
-// processor time, which the exchange leaves to the helper, in parallel with the next page.
+// 50-130 us of processor time and 110-230 us wall, the exchange 30-90 us and no wait, and freeing
+// the old file on this thread about 12 us of processor time less per page than the helper's
+// hand-over; over files already on the disk, a free waits 100-190 us per file beyond its processor
+// time, which the holds leave to the helper.
 bool Plat_ReplaceFileUnchecked(const char* from, const char* to, bool targetIsFile, PlatHold hold) {
   std::string hostFrom;
   std::string hostTo;
@@ -645,21 +653,29 @@ bool Plat_ReplaceHostFileUnchecked(const char* hostFrom, const char* hostTo, boo
     held = hold->fd;
     FreeHold(hold);
   }
-  // No hold (the target is gone since the caller's look, or cannot be held) leaves the plain
-  // rename, which reports whatever stands in its way.
-  if (held < 0 && targetIsFile) held = Sys_OpenPath(hostTo);
-  if (held < 0) return Sys_Rename(hostFrom, hostTo) == 0 || FailErrno();
+  if (held < 0 && targetIsFile && Plat_HoldWanted()) {
+    held = Sys_OpenPath(hostTo);
+    // The target is gone since the caller's look, or cannot be held: the plain rename reports
+    // whatever stands in its way.
+    if (held < 0) return Sys_Rename(hostFrom, hostTo) == 0 || FailErrno();
+  }
+  if (held < 0 && !targetIsFile) return Sys_Rename(hostFrom, hostTo) == 0 || FailErrno();
   const auto fail = [held]() {
     const int cause = errno;
-    Sys_Release(held);
+    if (held >= 0) Sys_Release(held);
     errno = cause;
     return FailErrno();
   };
+  // The step that takes the old file's last name: the hand-over of the held file, or the note of
+  // how long freeing it here took.
+  const auto freed = [held](std::chrono::steady_clock::time_point started) {
+    if (held >= 0) Plat_HoldUntilReleased(held);
+    else Plat_NoteFreeTime(std::chrono::steady_clock::now() - started);
+    return true;
+  };
   if (Sys_Renameat2(hostFrom, hostTo, RENAME_EXCHANGE) == 0) {
-    if (Sys_Unlink(hostFrom) == 0) {
-      Plat_HoldUntilReleased(held);
-      return true;
-    }
+    const auto started = std::chrono::steady_clock::now();
+    if (Sys_Unlink(hostFrom) == 0) return freed(started);
     // What stands under the temporary name now cannot be removed: it goes back to the target's
     // name, and the new file to its temporary name, which the caller removes.
     const int cause = errno;
@@ -667,10 +683,10 @@ bool Plat_ReplaceHostFileUnchecked(const char* hostFrom, const char* hostTo, boo
     errno = cause;
     return fail();
   }
-  // A file system that cannot exchange names (or a target gone since the hold) gets the plain
-  // rename, and the hold keeps its worth: the old file is still freed on the helper.
+  // A file system that cannot exchange names (or a target gone since the look) gets the plain
+  // rename, and a hold keeps its worth: the old file is still freed on the helper.
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT) return fail();
+  const auto started = std::chrono::steady_clock::now();
   if (Sys_Rename(hostFrom, hostTo) != 0) return fail();
-  Plat_HoldUntilReleased(held);
-  return true;
+  return freed(started);
 }

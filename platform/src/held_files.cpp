@@ -13,6 +13,7 @@
 #include <pthread.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -47,6 +48,15 @@ constexpr size_t kMaxWaiting = 128;
 // limit above, so that the writer hands over the next batch while the helper closes this one.
 constexpr size_t kBatch = kMaxWaiting / 2;
 constexpr auto kGather = std::chrono::milliseconds(5);
+// A free on the replacing thread that waited on the device takes 100 us or more on ext4 mounted
+// with discard; one that waited on nothing, a few microseconds. A free slowed by something else
+// (the thread put off the processor) only costs the holds of one run.
+constexpr auto kSlowFree = std::chrono::microseconds(50);
+// Replacements that hold their old files after a slow free, doubled each time the free on the
+// replacing thread that ends a run is slow again: a stray slow free costs few holds, and on a
+// device that keeps waiting the frees that test it again soon cost little beside the runs.
+constexpr int32_t kFirstRun = 16;
+constexpr int32_t kLongestRun = 1024;
 
 void HelperLoop(HeldFiles* held) {
   std::unique_lock<std::mutex> lock(held->mutex);
@@ -149,6 +159,30 @@ void Plat_HoldUntilReleased(int fd) {
     }
   }
   Sys_Release(fd);
+}
+
+bool Plat_HoldWanted() {
+  std::atomic<int32_t>& left = State().holdsWanted;
+  if (left.load(std::memory_order_relaxed) <= 0) return false;
+  left.fetch_sub(1, std::memory_order_relaxed);
+  return true;
+}
+
+void Plat_NoteFreeTime(std::chrono::steady_clock::duration took) {
+  std::atomic<int32_t>& run = State().holdRun;
+  if (took < kSlowFree) {
+    run.store(0, std::memory_order_relaxed);
+    return;
+  }
+  const int32_t last = run.load(std::memory_order_relaxed);
+  const int32_t next = last <= 0 ? kFirstRun : std::min(last * 2, kLongestRun);
+  run.store(next, std::memory_order_relaxed);
+  State().holdsWanted.store(next, std::memory_order_relaxed);
+}
+
+void Plat_ForgetSlowFrees() {
+  State().holdsWanted.store(0, std::memory_order_relaxed);
+  State().holdRun.store(0, std::memory_order_relaxed);
 }
 
 void Plat_WaitForReleases() {

@@ -88,6 +88,11 @@ struct PlatformState {
   // replacements let go of their old files at once (closed).
   std::atomic<HeldFiles*> heldFiles{nullptr};
   std::atomic<bool> heldFilesClosed{false};
+  // Replacements that still hold their old files since a free on the replacing thread waited on
+  // the device (held_files.cpp); 0 or less: none, old files are freed at once.
+  std::atomic<int32_t> holdsWanted{0};
+  // The length of the last run of holds, while the frees that end the runs keep waiting; else 0.
+  std::atomic<int32_t> holdRun{0};
 
   // Whether the C library has read the system's time zone (clock.cpp): 0 not yet or TZ was set
   // since, 1 read.

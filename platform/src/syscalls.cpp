@@ -12,9 +12,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <type_traits>
 
 #include "platform/fault.h"
+#include "held_files.h"
 #include "platform_state.h"
 
 namespace {
@@ -105,7 +107,10 @@ void Plat_FaultReset() {
     slot.failAt.store(0);
     slot.count.store(0);
   }
+  Plat_ForgetSlowFrees();
 }
+
+void Plat_SimulateSlowFree() { Plat_NoteFreeTime(std::chrono::seconds(1)); }
 
 int32_t Plat_CallCount(PlatCall call) { return Faults()[static_cast<int>(call)].count.load(); }
 

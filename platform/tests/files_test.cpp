@@ -635,9 +635,13 @@ TEST_F(FilesTest, AttributesAndModeComeFromOneLook) {
   EXPECT_EQ(mode, 0123u);
 }
 
+// Makes the next replacements hold their old files, as a free of one that waited on the device does.
+void WantHolds() { Plat_SimulateSlowFree(); }
+
 // The look that holds answers as the plain look, from one walk of the path (a symbolic link needs
 // a second look, through it), and holds only a file; a hold let go of leaves no descriptor. When
-// the hold or a look of its fails, the plain look answers instead, without a hold.
+// the hold or a look of its fails, the plain look answers instead, without a hold. While no hold
+// is wanted it is the plain look itself.
 TEST_F(FilesTest, LookAndHoldAnswersAsThePlainLookAndHoldsOnlyFiles) {
   ASSERT_NO_FATAL_FAILURE(MakeEntriesOfEachKind());
   ASSERT_EQ(symlink("rw.txt", temp_.Host("link").c_str()), 0);
@@ -656,30 +660,43 @@ TEST_F(FilesTest, LookAndHoldAnswersAsThePlainLookAndHoldsOnlyFiles) {
       {"t:\\missing\\below", false, 1, PlatFault::Access},
   };
   const int descriptors = OpenDescriptors();
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    uint32_t plainMode = 0123;
-    Plat_SetLastError(0);
-    const uint32_t plain = Plat_GetFileAttributesAndMode(row.name, &plainMode);
-    const uint32_t plainError = Plat_GetLastError();
-    // failAt 0: nothing fails; else the look failAt fails and one plain look follows.
-    for (int32_t failAt = 0; failAt <= row.looks; ++failAt) {
-      SCOPED_TRACE(testing::Message() << "failing look " << failAt);
-      Plat_FaultReset();
-      if (failAt > 0) Plat_FailNth(PlatCall::Stat, failAt, row.fault);
-      uint32_t mode = 0123;
-      PlatHold hold = nullptr;
+  for (const bool holding : {true, false}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(testing::Message() << row.name << (holding ? " holding" : " not holding"));
+      uint32_t plainMode = 0123;
       Plat_SetLastError(0);
-      EXPECT_EQ(Plat_LookAndHold(row.name, &mode, &hold), plain);
-      EXPECT_EQ(Plat_CallCount(PlatCall::Stat), failAt == 0 ? row.looks : failAt + 1);
-      Plat_FaultReset();
-      EXPECT_EQ(mode, plainMode);
-      if (plain == PLAT_INVALID_ATTRIBUTES) {
-        EXPECT_EQ(Plat_GetLastError(), plainError);
+      const uint32_t plain = Plat_GetFileAttributesAndMode(row.name, &plainMode);
+      const uint32_t plainError = Plat_GetLastError();
+      const int32_t looks = holding ? row.looks : 1;
+      // failAt 0: nothing fails; else the look failAt fails and, while holding, one plain look follows.
+      for (int32_t failAt = 0; failAt <= looks; ++failAt) {
+        SCOPED_TRACE(testing::Message() << "failing look " << failAt);
+        Plat_FaultReset();
+        if (holding) WantHolds();
+        if (failAt > 0) Plat_FailNth(PlatCall::Stat, failAt, row.fault);
+        uint32_t mode = 0123;
+        PlatHold hold = nullptr;
+        Plat_SetLastError(0);
+        const uint32_t answer = Plat_LookAndHold(row.name, &mode, &hold);
+        const int32_t counted = Plat_CallCount(PlatCall::Stat);
+        Plat_FaultReset();
+        if (holding || failAt == 0) {
+          EXPECT_EQ(answer, plain);
+          EXPECT_EQ(counted, failAt == 0 ? looks : failAt + 1);
+          EXPECT_EQ(mode, plainMode);
+          if (plain == PLAT_INVALID_ATTRIBUTES) {
+            EXPECT_EQ(Plat_GetLastError(), plainError);
+          }
+        } else {
+          // The plain look failing is the answer.
+          EXPECT_EQ(answer, PLAT_INVALID_ATTRIBUTES);
+          EXPECT_EQ(counted, 1);
+          EXPECT_EQ(mode, 0123u);
+        }
+        EXPECT_EQ(hold != nullptr, holding && row.held && failAt == 0);
+        Plat_DropHold(hold);
+        EXPECT_EQ(OpenDescriptors(), descriptors);
       }
-      EXPECT_EQ(hold != nullptr, row.held && failAt == 0);
-      Plat_DropHold(hold);
-      EXPECT_EQ(OpenDescriptors(), descriptors);
     }
   }
   Plat_DropHold(nullptr);
@@ -780,12 +797,15 @@ TEST_F(FilesTest, ReplaceWithoutALookTakesEveryKindOfTargetsName) {
 }
 
 // Many replacements in a row, as a write job makes them, then its one sync: each file has its last
-// content, nothing else is in the folder, and no old file is still held.
+// content, nothing else is in the folder, and no old file is still held. The second round holds
+// its old files, as after a free that waited; the third frees them at once.
 TEST_F(FilesTest, SyncReturnsWhenEveryReplacedFileIsFreed) {
   for (int round = 0; round < 3; ++round) {
     for (int i = 0; i < 200; ++i) {
       const std::string name = "page" + std::to_string(i) + ".html";
       WriteHost(temp_.Host(name + ".tmp"), "round " + std::to_string(round) + " of " + name);
+      if (round == 1) WantHolds();
+      else Plat_FaultReset();
       ASSERT_TRUE(Plat_ReplaceFileUnchecked(("t:\\" + name + ".tmp").c_str(), ("t:\\" + name).c_str(), round > 0));
     }
     ASSERT_TRUE(Plat_SyncFileSystem("t:\\"));
@@ -825,13 +845,18 @@ TEST_F(FilesTest, ReplaceWithoutALookPutsTheOldFileBackWhenItCannotRemoveIt) {
   WriteHost(temp_.Host("new.tmp"), "new");
   ASSERT_TRUE(Plat_SyncFileSystem("t:\\"));  // old files of earlier tests let go of
   const int descriptors = OpenDescriptors();
-  Plat_FailNth(PlatCall::Unlink, 1, PlatFault::Io);
-  Plat_SetLastError(0);
-  EXPECT_FALSE(Plat_ReplaceFileUnchecked("t:\\new.tmp", "t:\\page.html", true));
-  EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_IO_DEVICE);
-  EXPECT_EQ(ReadHost(temp_.Host("page.html")), "old");
-  EXPECT_EQ(ReadHost(temp_.Host("new.tmp")), "new");
-  EXPECT_EQ(OpenDescriptors(), descriptors) << "the hold is let go of at once";
+  for (const bool holding : {false, true}) {
+    SCOPED_TRACE(holding ? "holding" : "not holding");
+    Plat_FaultReset();
+    if (holding) WantHolds();
+    Plat_FailNth(PlatCall::Unlink, 1, PlatFault::Io);
+    Plat_SetLastError(0);
+    EXPECT_FALSE(Plat_ReplaceFileUnchecked("t:\\new.tmp", "t:\\page.html", true));
+    EXPECT_EQ(Plat_GetLastError(), PLAT_ERROR_IO_DEVICE);
+    EXPECT_EQ(ReadHost(temp_.Host("page.html")), "old");
+    EXPECT_EQ(ReadHost(temp_.Host("new.tmp")), "new");
+    EXPECT_EQ(OpenDescriptors(), descriptors) << "the hold is let go of at once";
+  }
 }
 
 // A folder that refuses changes (read-only; root passes that check, so the refusal is injected)
@@ -861,16 +886,90 @@ int NoExchange(const char* from, const char* to, unsigned int flags) {
 }
 
 TEST_F(FilesTest, ReplaceWithoutALookRenamesWhereNamesCannotBeExchanged) {
+  for (const bool holding : {false, true}) {
+    SCOPED_TRACE(holding ? "holding" : "not holding");
+    WriteHost(temp_.Host("page.html"), "old");
+    WriteHost(temp_.Host("new.tmp"), "new");
+    if (holding) WantHolds();
+    Plat_Syscalls().renameat2 = NoExchange;
+    const bool replaced = Plat_ReplaceFileUnchecked("t:\\new.tmp", "t:\\page.html", true);
+    Plat_RestoreSyscalls();
+    Plat_FaultReset();
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(ReadHost(temp_.Host("page.html")), "new");
+    EXPECT_EQ(Names(temp_.Host()), std::vector<std::string>{"page.html"});
+    ASSERT_TRUE(Plat_SyncFileSystem("t:\\"));
+    EXPECT_EQ(HeldOldFiles(), 0);
+  }
+}
+
+// A stand-in for an unlink that waits on the device, as freeing a file's blocks with a discard does.
+int SlowUnlink(const char* path) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return unlink(path);
+}
+
+// An old file is freed by the replacement itself while that waits on nothing. A free that waited
+// makes the next replacements hold their old files for the helper (the look holds, and a
+// replacement without the look's hold takes its own), for a run of replacements; then the look
+// holds nothing again, and when the free that ends a run waits too, the next run is longer. Every
+// old file is freed by the sync, and nothing else is left.
+TEST_F(FilesTest, AFreeThatWaitedMakesTheNextReplacementsHoldTheirOldFiles) {
+  ASSERT_TRUE(Plat_SyncFileSystem("t:\\"));  // old files of earlier tests let go of
+  const int descriptors = OpenDescriptors();
   WriteHost(temp_.Host("page.html"), "old");
-  WriteHost(temp_.Host("new.tmp"), "new");
-  Plat_Syscalls().renameat2 = NoExchange;
-  const bool replaced = Plat_ReplaceFileUnchecked("t:\\new.tmp", "t:\\page.html", true);
-  Plat_RestoreSyscalls();
-  EXPECT_TRUE(replaced);
-  EXPECT_EQ(ReadHost(temp_.Host("page.html")), "new");
-  EXPECT_EQ(Names(temp_.Host()), std::vector<std::string>{"page.html"});
+  WriteHost(temp_.Host("new.tmp"), "first");
+  int32_t looks = Plat_CallCount(PlatCall::Stat);
+  ASSERT_TRUE(Plat_ReplaceFileUnchecked("t:\\new.tmp", "t:\\page.html", true));
+  EXPECT_EQ(Plat_CallCount(PlatCall::Stat), looks) << "no hold taken";
+  EXPECT_EQ(HeldOldFiles(), 0) << "the old file is freed at once";
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+
+  Plat_FaultReset();
+  const auto replaceSlowly = [this](const char* content) {
+    WriteHost(temp_.Host("new.tmp"), content);
+    Plat_Syscalls().unlink = SlowUnlink;
+    const bool replaced = Plat_ReplaceFileUnchecked("t:\\new.tmp", "t:\\page.html", true);
+    Plat_RestoreSyscalls();
+    return replaced;
+  };
+  // The looks that hold, up to the first that does not.
+  const auto holdingLooks = [] {
+    int holds = 0;
+    for (uint32_t mode = 0; holds < 100000; ++holds) {
+      PlatHold hold = nullptr;
+      Plat_LookAndHold("t:\\page.html", &mode, &hold);
+      if (hold == nullptr) break;
+      Plat_DropHold(hold);
+    }
+    return holds;
+  };
+  ASSERT_TRUE(replaceSlowly("second"));
+  EXPECT_EQ(ReadHost(temp_.Host("page.html")), "second");
+  uint32_t mode = 0;
+  PlatHold hold = nullptr;
+  EXPECT_NE(Plat_LookAndHold("t:\\page.html", &mode, &hold), PLAT_INVALID_ATTRIBUTES);
+  EXPECT_NE(hold, nullptr) << "the look after a free that waited holds";
+  WriteHost(temp_.Host("new.tmp"), "third");
+  EXPECT_TRUE(Plat_ReplaceFileUnchecked("t:\\new.tmp", "t:\\page.html", true, hold));
+  looks = Plat_CallCount(PlatCall::Stat);
+  WriteHost(temp_.Host("new.tmp"), "fourth");
+  EXPECT_TRUE(Plat_ReplaceFileUnchecked("t:\\new.tmp", "t:\\page.html", true));
+  EXPECT_EQ(Plat_CallCount(PlatCall::Stat), looks + 1) << "a hold of its own";
+  const int firstRun = holdingLooks() + 2;
+  EXPECT_GT(firstRun, 2);
+  EXPECT_LT(firstRun, 100000) << "the holds never ended";
+
+  ASSERT_TRUE(replaceSlowly("fifth"));  // the free that ends the run waits as well
+  const int secondRun = holdingLooks();
+  EXPECT_GT(secondRun, firstRun);
+  EXPECT_LT(secondRun, 100000) << "the holds never ended";
+
   ASSERT_TRUE(Plat_SyncFileSystem("t:\\"));
   EXPECT_EQ(HeldOldFiles(), 0);
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+  EXPECT_EQ(Names(temp_.Host()), std::vector<std::string>{"page.html"});
+  EXPECT_EQ(ReadHost(temp_.Host("page.html")), "fifth");
 }
 
 // A process that ends without the sync leaves no name behind: the held old files go with it.
@@ -880,6 +979,7 @@ TEST_F(FilesTest, AProcessEndingWithoutTheSyncLeavesNothingBehind) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     bool ok = true;
+    WantHolds();  // the old files are held when the process ends
     for (int i = 0; i < 20; ++i) {
       const std::string name = "t:\\page" + std::to_string(i);
       WriteHost(temp_.Host("page" + std::to_string(i) + ".tmp"), "new");
@@ -913,6 +1013,7 @@ TEST_F(FilesTest, ReplaceWithoutALookUsesTheHoldOfTheLook) {
     WriteHost(temp_.Host("new.tmp"), "new");
     uint32_t mode = 0;
     PlatHold hold = nullptr;
+    WantHolds();
     ASSERT_NE(Plat_LookAndHold("t:\\page.html", &mode, &hold), PLAT_INVALID_ATTRIBUTES);
     ASSERT_NE(hold, nullptr);
     if (row.directory) {
@@ -920,6 +1021,7 @@ TEST_F(FilesTest, ReplaceWithoutALookUsesTheHoldOfTheLook) {
       ASSERT_EQ(mkdir(temp_.Host("page.html").c_str(), 0755), 0);
     }
     Plat_FaultReset();
+    WantHolds();  // so that a hold of its own would be taken, were the look's not used
     if (row.failRename) Plat_FailNth(PlatCall::Rename, 1, PlatFault::Io);
     EXPECT_EQ(Plat_ReplaceFileUnchecked("t:\\new.tmp", "t:\\page.html", true, hold), row.ok);
     EXPECT_EQ(Plat_CallCount(PlatCall::Stat), 0) << "no hold of its own";

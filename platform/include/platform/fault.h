@@ -29,9 +29,13 @@ enum class PlatFault : uint8_t { Io, NoSpace, Access };
 /// without reaching the system; later calls run normally. Arming a kind again replaces its earlier
 /// failure; nth below 1 disarms the kind.
 void Plat_FailNth(PlatCall call, int32_t nth, PlatFault fault);
-/// Disarms every failure and sets every call count to 0.
+/// Disarms every failure and sets every call count to 0. Also forgets frees of replaced files that
+/// waited on the device, so that replacements free their old files at once again (files.h).
 void Plat_FaultReset();
 /// Calls of the kind since the last Plat_FaultReset (injected failures included).
 int32_t Plat_CallCount(PlatCall call);
+/// Acts as if freeing a replaced file had just waited on the device: the next replacements hold
+/// the files they replace (files.h), until their run ends or Plat_FaultReset.
+void Plat_SimulateSlowFree();
 
 #endif  // PLATFORM_FAULT_H

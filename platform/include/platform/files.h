@@ -117,11 +117,12 @@ uint32_t Plat_GetFileAttributes(const char* name);
 /// at the file. PLAT_INVALID_ATTRIBUTES (*mode untouched) when it cannot be examined.
 uint32_t Plat_GetFileAttributesAndMode(const char* name, uint32_t* mode);
 /// Plat_GetFileAttributesAndMode for the target of a replacement without a look of its own
-/// (Plat_ReplaceFileUnchecked), which also takes hold of a file that stands there (regular, or a
-/// symbolic link to one: then the link), so that the look and the hold cost one walk of the path.
-/// *hold is null when nothing is held: nothing there, something other than a file, or no
-/// descriptor to be had; it belongs to the caller, who hands it to the replacement or lets go of
-/// it with Plat_DropHold. The same answers and failures as Plat_GetFileAttributesAndMode.
+/// (Plat_ReplaceFileUnchecked), which, while freeing replaced files lately waited on the device,
+/// also takes hold of a file that stands there (regular, or a symbolic link to one: then the
+/// link), so that the look and the hold cost one walk of the path. *hold is null when nothing is
+/// held: no hold wanted, nothing there, something other than a file, or no descriptor to be had;
+/// it belongs to the caller, who hands it to the replacement or lets go of it with Plat_DropHold.
+/// The same answers and failures as Plat_GetFileAttributesAndMode.
 uint32_t Plat_LookAndHold(const char* name, uint32_t* mode, PlatHold* hold);
 /// Plat_LookAndHold of a name already in the host's form (see Plat_OpenHostFile).
 uint32_t Plat_LookAndHoldHost(const char* hostName, uint32_t* mode, PlatHold* hold);
@@ -170,10 +171,11 @@ bool Plat_ReplaceFile(const char* from, const char* to);
 /// or a symbolic link to one; the link itself is replaced, as by any rename), else nothing or
 /// something other. A directory that took the target's place meanwhile still fails with
 /// PLAT_ERROR_ACCESS_DENIED and stays where it is; a file made read-only meanwhile is replaced. A
-/// replaced file is freed later, off the caller's thread (held until then without a name: a
-/// process that ends first leaves nothing behind). hold, when not null, is what the caller's look
-/// (Plat_LookAndHold) took hold of, and it is given up here whatever the outcome; without one, a
-/// file is taken hold of now.
+/// replaced file is freed at once, on the caller's thread; while such frees lately waited on the
+/// device, it is held instead and freed later, off the caller's thread (held until then without a
+/// name: a process that ends first leaves nothing behind). hold, when not null, is what the
+/// caller's look (Plat_LookAndHold) took hold of, and it is given up here whatever the outcome;
+/// without one, a file is taken hold of now if holds are wanted.
 bool Plat_ReplaceFileUnchecked(const char* from, const char* to, bool targetIsFile, PlatHold hold = nullptr);
 /// Plat_ReplaceFileUnchecked of names already in the host's form (see Plat_OpenHostFile).
 bool Plat_ReplaceHostFileUnchecked(const char* hostFrom, const char* hostTo, bool targetIsFile, PlatHold hold);
