@@ -61,6 +61,8 @@ class T_LibraryList {
 
   int32_t count() const { return count_; }
   T_Library* at(int32_t i) const { return records_[i]; }
+  /// How often the list was emptied: a record found earlier is still there while this stands.
+  uint64_t clears() const { return clears_; }
 
   /// Room of a remembered name, terminator included; longer names are always asked of the table.
   static constexpr int32_t kRememberedNameSize = 64;
@@ -80,17 +82,23 @@ class T_LibraryList {
   /// The index remembered for name, else -1.
   int32_t FindRemembered(const char* name) const;
   void Remember(const char* name, int32_t index) const;
+  void RememberType(const MorunaType* type, int32_t index) const;
   void Forget() const;
 
   mutable RememberedName remembered_[kRememberedNames] = {};
   mutable int32_t rememberedCount_ = 0;
   mutable int32_t nextRemembered_ = 0;
+  // The same for the type object found last (a copy, compared by name as the table compares):
+  // hosts ask by the type of the node they write, one type for a whole job.
+  mutable MorunaType* rememberedType_ = nullptr;
+  mutable int32_t rememberedTypeIndex_ = -1;
 
   Allocator* alloc_;
   T_Library** records_ = nullptr;
   int32_t count_ = 0;
   MorunaSelector* types_ = nullptr;
   int32_t nextIndex_ = 0;
+  uint64_t clears_ = 0;
 };
 
 /// Reads the "$VER:" text of a library file into buffer (blanks after the marker skipped, runs of
