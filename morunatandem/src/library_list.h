@@ -3,7 +3,8 @@
 // A T_Library is made the first time a type name is asked for and stays, bound to its file or not,
 // until the list is emptied: a type whose file could not be bound is never tried again in a run.
 // The list pairs each record's type with its index in a selector, so a lookup by type object or
-// by name is one selector query; the last few names found by text are answered without it.
+// by name is one selector query; the last few names found by text, and the type object found
+// last, are answered without it.
 #ifndef MORUNATANDEM_SRC_LIBRARY_LIST_H
 #define MORUNATANDEM_SRC_LIBRARY_LIST_H
 

@@ -203,12 +203,15 @@ T_Library* T_TandemConfig::EngineFor(const char* typePart, const char* method) {
       std::strcmp(known.libraryType, libraryType) == 0) {
     return known.record;
   }
+  // Opening a library runs its start, which may reach the registry again; a list emptied meanwhile
+  // leaves nothing to remember.
+  const uint64_t clears = libraries_.clears();
   T_Library* found = ObtainLibrary(nullptr, libraryType);
-  if (found != nullptr) {
+  if (found != nullptr && libraries_.clears() == clears) {
     // The library type was read into a buffer of the same size.
     std::memcpy(known.libraryType, libraryType, std::strlen(libraryType) + 1);
     known.record = found;
-    known.listClears = libraries_.clears();
+    known.listClears = clears;
   }
   return found;
 }
