@@ -122,10 +122,17 @@ T_Library* T_LibraryList::Find(const MorunaType* type, const char* name) const {
   if (type == nullptr) {
     const int32_t known = FindRemembered(name);
     if (known >= 0 && known < count_) return records_[known];
+  } else if (rememberedType_ != nullptr && rememberedTypeIndex_ < count_ &&
+             Moruna_IsEqual_yy(rememberedType_, type) != 0) {
+    return records_[rememberedTypeIndex_];
   }
   const int32_t id = Moruna_SelectorID_lys(types_, type, type != nullptr ? nullptr : name);
   if (id < 0 || id >= count_) return nullptr;
-  if (type == nullptr) Remember(name, id);
+  if (type == nullptr) {
+    Remember(name, id);
+  } else {
+    RememberType(type, id);
+  }
   return records_[id];
 }
 
@@ -148,9 +155,20 @@ void T_LibraryList::Remember(const char* name, int32_t index) const {
   if (rememberedCount_ < kRememberedNames) ++rememberedCount_;
 }
 
+void T_LibraryList::RememberType(const MorunaType* type, int32_t index) const {
+  MorunaType* copy = Moruna_Clone_y(type);
+  if (copy == nullptr) return;  // asked of the table next time
+  Moruna_Free_y(rememberedType_);
+  rememberedType_ = copy;
+  rememberedTypeIndex_ = index;
+}
+
 void T_LibraryList::Forget() const {
   rememberedCount_ = 0;
   nextRemembered_ = 0;
+  Moruna_Free_y(rememberedType_);
+  rememberedType_ = nullptr;
+  rememberedTypeIndex_ = -1;
 }
 
 bool T_LibraryList::Append(T_Library* record) {
@@ -173,6 +191,7 @@ bool T_LibraryList::Append(T_Library* record) {
 
 void T_LibraryList::Clear() {
   Forget();
+  ++clears_;
   // Records go in the order of the array; each closes and unloads its library.
   for (int32_t i = 0; i < count_; ++i) alloc_->Delete(records_[i]);
   if (records_ != nullptr) alloc_->FreeSized(records_);
@@ -185,6 +204,7 @@ void T_LibraryList::Clear() {
   types_ = nullptr;
   // Again at the end: a library's close may reach the registry and find a record that is gone now.
   Forget();
+  ++clears_;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,7 +3,8 @@
 // A T_Library is made the first time a type name is asked for and stays, bound to its file or not,
 // until the list is emptied: a type whose file could not be bound is never tried again in a run.
 // The list pairs each record's type with its index in a selector, so a lookup by type object or
-// by name is one selector query; the last few names found by text are answered without it.
+// by name is one selector query; the last few names found by text, and the type object found
+// last, are answered without it.
 #ifndef MORUNATANDEM_SRC_LIBRARY_LIST_H
 #define MORUNATANDEM_SRC_LIBRARY_LIST_H
 
@@ -61,6 +62,8 @@ class T_LibraryList {
 
   int32_t count() const { return count_; }
   T_Library* at(int32_t i) const { return records_[i]; }
+  /// How often the list was emptied: a record found earlier is still there while this stands.
+  uint64_t clears() const { return clears_; }
 
   /// Room of a remembered name, terminator included; longer names are always asked of the table.
   static constexpr int32_t kRememberedNameSize = 64;
@@ -80,17 +83,23 @@ class T_LibraryList {
   /// The index remembered for name, else -1.
   int32_t FindRemembered(const char* name) const;
   void Remember(const char* name, int32_t index) const;
+  void RememberType(const MorunaType* type, int32_t index) const;
   void Forget() const;
 
   mutable RememberedName remembered_[kRememberedNames] = {};
   mutable int32_t rememberedCount_ = 0;
   mutable int32_t nextRemembered_ = 0;
+  // The same for the type object found last (a copy, compared by name as the table compares):
+  // hosts ask by the type of the node they write, one type for a whole job.
+  mutable MorunaType* rememberedType_ = nullptr;
+  mutable int32_t rememberedTypeIndex_ = -1;
 
   Allocator* alloc_;
   T_Library** records_ = nullptr;
   int32_t count_ = 0;
   MorunaSelector* types_ = nullptr;
   int32_t nextIndex_ = 0;
+  uint64_t clears_ = 0;
 };
 
 /// Reads the "$VER:" text of a library file into buffer (blanks after the marker skipped, runs of

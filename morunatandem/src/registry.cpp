@@ -22,7 +22,7 @@
 namespace {
 
 // Limits of the names and values read on the way, terminator included.
-constexpr int32_t kTypeNameSize = 64;
+constexpr int32_t kTypeNameSize = T_TandemConfig::kNameSize;
 constexpr int32_t kLibraryPathSize = 256;
 constexpr int32_t kVersionSize = 256;
 constexpr int32_t kPluginNameSize = 128;
@@ -143,6 +143,48 @@ T_Library* T_TandemConfig::ObtainEngine(T_Library* record, const MorunaType* typ
     if (Moruna_ReadString_ysi(methodType, methodBuffer, sizeof methodBuffer) == 0) return nullptr;
     method = methodBuffer;
   }
+  return EngineFor(typePart, method);
+}
+
+T_Library* T_TandemConfig::ObtainEngineOfNode(MorunaIterator* t, const MorunaPath* p, const char* s,
+                                              const MorunaType* methodType, const char* method) {
+  IteratorHolder node(Moruna_AllocIterator_tps(t, p, s));
+  if (node.get() == nullptr) return nullptr;
+  char typePart[kTypeNameSize];
+  if (!NodeTypePart(node.get(), typePart)) return nullptr;
+  char methodBuffer[kTypeNameSize];
+  if (methodType != nullptr) {
+    if (Moruna_ReadString_ysi(methodType, methodBuffer, sizeof methodBuffer) == 0) return nullptr;
+    method = methodBuffer;
+  }
+  return EngineFor(typePart, method);
+}
+
+bool T_TandemConfig::NodeTypePart(MorunaIterator* node, char* typePart) {
+  // Types are equal when their names are, so the part remembered for the type is the part of the
+  // node's name.
+  if (nodeType_.type != nullptr && Moruna_IsType_tpsy(node, nullptr, nullptr, nodeType_.type) != 0) {
+    std::memcpy(typePart, nodeType_.typePart, sizeof nodeType_.typePart);
+    return true;
+  }
+  TypeHolder type(Moruna_AllocType_tps(node, nullptr, nullptr));
+  if (type.get() == nullptr) return false;
+  char name[kTypeNameSize];
+  if (Moruna_ReadString_ysi(type.get(), name, sizeof name) == 0) return false;
+  const char* dot = std::strchr(name, '.');
+  const char* part = dot != nullptr ? dot + 1 : name;
+  const size_t length = std::strlen(part);
+  std::memcpy(typePart, part, length + 1);
+
+  MorunaType* kept = Moruna_Clone_y(type.get());
+  if (kept == nullptr) return true;  // nothing remembered; the answer stands
+  Moruna_Free_y(nodeType_.type);
+  nodeType_.type = kept;
+  std::memcpy(nodeType_.typePart, part, length + 1);
+  return true;
+}
+
+T_Library* T_TandemConfig::EngineFor(const char* typePart, const char* method) {
   // An empty part would address the "engines" root itself, or read a member without a name.
   if (typePart == nullptr || typePart[0] == '\0' || method == nullptr || method[0] == '\0') return nullptr;
 
@@ -156,7 +198,22 @@ T_Library* T_TandemConfig::ObtainEngine(T_Library* record, const MorunaType* typ
     Trace_Error(TANDEM_TRACE_ID, "cannot read engine-entry for %#s %#s\n", typePart, method);
     return nullptr;
   }
-  return ObtainLibrary(nullptr, libraryType);
+  RememberedEngine& known = engine_;
+  if (known.record != nullptr && known.listClears == libraries_.clears() &&
+      std::strcmp(known.libraryType, libraryType) == 0) {
+    return known.record;
+  }
+  // Opening a library runs its start, which may reach the registry again; a list emptied meanwhile
+  // leaves nothing to remember.
+  const uint64_t clears = libraries_.clears();
+  T_Library* found = ObtainLibrary(nullptr, libraryType);
+  if (found != nullptr && libraries_.clears() == clears) {
+    // The library type was read into a buffer of the same size.
+    std::memcpy(known.libraryType, libraryType, std::strlen(libraryType) + 1);
+    known.record = found;
+    known.listClears = clears;
+  }
+  return found;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -213,13 +270,8 @@ MorunaLibrary* Moruna_OpenLibrary_tps(MorunaIterator* t, const MorunaPath* p, co
 
 MorunaLibrary* Moruna_OpenEngine_tpsys(MorunaIterator* t, const MorunaPath* p, const char* s,
                                        const MorunaType* methodType, const char* method) {
-  return OnConfig([&](T_TandemConfig& config) -> T_Library* {
-    IteratorHolder node(Moruna_AllocIterator_tps(t, p, s));
-    if (node.get() == nullptr) return nullptr;
-    TypeHolder type(Moruna_AllocType_tps(node.get(), nullptr, nullptr));
-    if (type.get() == nullptr) return nullptr;
-    return config.ObtainEngine(nullptr, type.get(), nullptr, methodType, method);
-  });
+  return OnConfig(
+      [&](T_TandemConfig& config) { return config.ObtainEngineOfNode(t, p, s, methodType, method); });
 }
 
 MorunaLibrary* Moruna_OpenEngine_jysys(MorunaLibrary* j, const MorunaType* y, const char* typeName,

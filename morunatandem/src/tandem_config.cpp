@@ -67,6 +67,9 @@ T_TandemConfig::T_TandemConfig(Allocator* alloc) : alloc_(alloc), libraries_(all
 T_TandemConfig::~T_TandemConfig() {
   // The libraries go first: their cleanup may still reach the configuration through the handler.
   libraries_.Clear();
+  Moruna_Free_y(nodeType_.type);
+  nodeType_.type = nullptr;
+  engine_.record = nullptr;
   Moruna_Free_r(unknownTypeHandler_);
   unknownTypeHandler_ = nullptr;
   for (int32_t r = ROOT_COUNT - 1; r >= 0; --r) {

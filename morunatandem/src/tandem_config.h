@@ -37,6 +37,9 @@ inline constexpr char TANDEM_TRACE_ID[] = "tandem";
 
 class T_TandemConfig {
  public:
+  /// Room of a type name, a method or a library type the registry reads, terminator included.
+  static constexpr int32_t kNameSize = 64;
+
   /// Builds the context: the root paths, the unknown-type handler, the empty library list and the
   /// "env" dir. Throws on failure (what was made is given back).
   explicit T_TandemConfig(Allocator* alloc);
@@ -61,6 +64,9 @@ class T_TandemConfig {
   T_Library* ObtainLibraryFromSuffix(const char* suffix, const char* method);
   T_Library* ObtainEngine(T_Library* record, const MorunaType* type, const char* typeName,
                           const MorunaType* methodType, const char* method);
+  /// ObtainEngine for the type of the node at (t, p, s), entered as Moruna_AllocIterator_tps enters it.
+  T_Library* ObtainEngineOfNode(MorunaIterator* t, const MorunaPath* p, const char* s, const MorunaType* methodType,
+                                const char* method);
   int32_t InitPlugins();
   void CleanupPlugins();
   /// Closes every library still held, whatever the count of InitPlugins: the process ends.
@@ -76,12 +82,35 @@ class T_TandemConfig {
  private:
   static int32_t UnknownTypeHandler(MorunaCallBlock* a);
 
+  // A host writes every page of a job through the engine of one node type and one method. The
+  // entry under "engines" is read each time (any change of the configuration shows there), but the
+  // record it names was found last time and stays the same until the list is emptied.
+  struct RememberedEngine {
+    char libraryType[kNameSize] = {};
+    T_Library* record = nullptr;  // null: nothing remembered
+    uint64_t listClears = 0;
+  };
+  // The type of the node asked for last and the part of its name that the engines are found by:
+  // asking the node whether its type is still this one spares making and reading a type object.
+  struct RememberedNodeType {
+    MorunaType* type = nullptr;
+    char typePart[kNameSize] = {};
+  };
+
+  /// The engine for the type part and the method, from the entry under "engines".
+  T_Library* EngineFor(const char* typePart, const char* method);
+  /// The part of the node type's name the engines are found by, into typePart; false when the node
+  /// has no type or its name is too long.
+  bool NodeTypePart(MorunaIterator* node, char* typePart);
+
   Allocator* alloc_;
   MorunaPath* roots_[ROOT_COUNT] = {};
   MorunaHandlerReg* unknownTypeHandler_ = nullptr;
   T_LibraryList libraries_;
   int32_t applicationType_ = 0;
   int32_t pluginUses_ = 0;
+  RememberedEngine engine_;
+  RememberedNodeType nodeType_;
 };
 
 /// Everything the registry library keeps between calls, in one place. Constant-initialised: a

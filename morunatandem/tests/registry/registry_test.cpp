@@ -430,3 +430,106 @@ TEST_F(LibraryTest, NamesAskedByTextFindTheirOwnRecordThroughEveryChangeOfTheLis
   EXPECT_EQ(Moruna_OpenLibrary_ys(nullptr, "object.reader.php"), nullptr);
   EXPECT_EQ(Moruna_OpenLibrary_ys(nullptr, "object.reader.php"), nullptr);
 }
+
+// The engine of a node is asked for once a page by a job writing many pages; what it found for
+// the node's type and the method must not outlive a change of either, of the entry naming the
+// library, or of the list holding the records.
+TEST_F(LibraryTest, EngineOfANodeFollowsEveryChangeOfItsTypeItsEntryAndTheList) {
+  AddPlugin("object.writer.html", "tpwriterexp.so");
+  AddPlugin("object.reader.html", "tpreaderexp.so");
+  AddEngine("html.store", "writer", "object.writer.html");
+  AddEngine("html.store", "texter", "object.reader.html");
+  AddEngine("text.store", "writer", "object.reader.html");
+  OwnDriver html("object.html.store");
+  OwnDriver text("object.text.store");
+  ASSERT_TRUE(html.ok() && text.ok());
+  Type htmlType("object.html.store");
+  Type textType("object.text.store");
+  ASSERT_EQ(Moruna_MakeDirTree_tps(nullptr, nullptr, "tmp"), 1);
+  ASSERT_EQ(Moruna_Make_tpsy(nullptr, nullptr, "tmp/page", htmlType.y), 1);
+
+  auto engineOfPage = [](const char* method) {
+    return TypeOf(Moruna_OpenEngine_tpsys(nullptr, nullptr, "tmp/page", nullptr, method));
+  };
+  EXPECT_EQ(engineOfPage("writer"), "object.writer.html");
+  EXPECT_EQ(engineOfPage("writer"), "object.writer.html");
+  // Another method of the same type.
+  EXPECT_EQ(engineOfPage("texter"), "object.reader.html");
+  EXPECT_EQ(engineOfPage("writer"), "object.writer.html");
+
+  // The node made again with another type, under the same name.
+  ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, "tmp/page", 1), 1);
+  ASSERT_EQ(Moruna_Make_tpsy(nullptr, nullptr, "tmp/page", textType.y), 1);
+  EXPECT_EQ(engineOfPage("writer"), "object.reader.html");
+  EXPECT_EQ(engineOfPage("texter"), "");
+  // ... and as a plain string, whose type has no first component.
+  ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, "tmp/page", 1), 1);
+  ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, "tmp/page", "v"), 1);
+  EXPECT_EQ(engineOfPage("writer"), "");
+  ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, "tmp/page", 1), 1);
+  ASSERT_EQ(Moruna_Make_tpsy(nullptr, nullptr, "tmp/page", htmlType.y), 1);
+  EXPECT_EQ(engineOfPage("writer"), "object.writer.html");
+
+  // The entry changed in place, removed, and the whole root made again with other entries.
+  ASSERT_EQ(Moruna_WriteString_tpssi(nullptr, nullptr, "engines/html.store/writer", "object.reader.html", -1), 1);
+  EXPECT_EQ(engineOfPage("writer"), "object.reader.html");
+  ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, "engines/html.store/writer", 1), 1);
+  Protocol::Clear();
+  EXPECT_EQ(engineOfPage("writer"), "");
+  EXPECT_EQ(Protocol::Lines(), Lines{ErrorLine("cannot read engine-entry for \"html.store\" \"writer\"")});
+  ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, "engines", 1), 1);
+  Protocol::Clear();
+  EXPECT_EQ(engineOfPage("writer"), "");
+  EXPECT_EQ(Protocol::Lines(), Lines{ErrorLine("cannot find engine-entry for \"html.store\"")});
+  AddEngine("html.store", "writer", "object.writer.html");
+  EXPECT_EQ(engineOfPage("writer"), "object.writer.html");
+
+  // The list emptied: the answer is the new record of the library, bound again. Another record
+  // is made first, so that the new one lands elsewhere than the old.
+  ASSERT_NE(Moruna_OpenEngine_tpsys(nullptr, nullptr, "tmp/page", nullptr, "writer"), nullptr);
+  Moruna_InitPlugins();
+  Moruna_CleanupPlugins();
+  EXPECT_EQ(TypeOf(Moruna_OpenLibrary_ys(nullptr, "object.reader.html")), "object.reader.html");
+  EXPECT_EQ(engineOfPage("writer"), "object.writer.html");
+  MorunaLibrary* after = Moruna_OpenEngine_tpsys(nullptr, nullptr, "tmp/page", nullptr, "writer");
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after, Moruna_OpenLibrary_ys(nullptr, "object.writer.html"));
+  EXPECT_EQ(OwnOperation(after), OwnOperation(Moruna_OpenLibrary_ys(nullptr, "object.writer.html")));
+  EXPECT_NE(OwnOperation(after), -1);
+  // Emptied with the library's file gone from the configuration: nothing can be bound any more.
+  Moruna_InitPlugins();
+  Moruna_CleanupPlugins();
+  ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, "plugins/object.writer.html/path", 1), 1);
+  EXPECT_EQ(engineOfPage("writer"), "");
+}
+
+// The library of a node is found by its type object; what was found for one type must not be
+// given for another, nor survive the list being emptied.
+TEST_F(LibraryTest, LibraryByTypeObjectFollowsTheTypeAndTheList) {
+  AddPlugin("object.writer.html", "tpwriterexp.so");
+  AddPlugin("object.reader.html", "tpreaderexp.so");
+  Type writerType("object.writer.html");
+  Type readerType("object.reader.html");
+  Type otherType("object.none");
+  for (int32_t round = 0; round < 2; ++round) {
+    EXPECT_EQ(TypeOf(Moruna_OpenLibrary_ys(writerType.y, nullptr)), "object.writer.html");
+    EXPECT_EQ(TypeOf(Moruna_OpenLibrary_ys(writerType.y, nullptr)), "object.writer.html");
+    EXPECT_EQ(TypeOf(Moruna_OpenLibrary_ys(readerType.y, nullptr)), "object.reader.html");
+    EXPECT_EQ(Moruna_OpenLibrary_ys(otherType.y, nullptr), nullptr);
+    EXPECT_EQ(TypeOf(Moruna_OpenLibrary_ys(writerType.y, nullptr)), "object.writer.html");
+    // The list emptied: the same types find new records.
+    Moruna_InitPlugins();
+    Moruna_CleanupPlugins();
+    MorunaLibrary* after = Moruna_OpenLibrary_ys(readerType.y, nullptr);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after, Moruna_OpenLibrary_ys(nullptr, "object.reader.html"));
+    EXPECT_NE(OwnOperation(after), -1);
+  }
+  // Emptied with one library's file gone: its type finds nothing, the other still its own.
+  Moruna_InitPlugins();
+  Moruna_CleanupPlugins();
+  ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, "plugins/object.reader.html/path", 1), 1);
+  EXPECT_EQ(Moruna_OpenLibrary_ys(readerType.y, nullptr), nullptr);
+  EXPECT_EQ(TypeOf(Moruna_OpenLibrary_ys(writerType.y, nullptr)), "object.writer.html");
+  EXPECT_EQ(Moruna_OpenLibrary_ys(readerType.y, nullptr), nullptr);
+}
