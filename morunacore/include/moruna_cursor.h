@@ -1,7 +1,7 @@
 // moruna_cursor.h — exports for the stores that keep a dir's members as a table: an open that hands
 // back a second handle with the first, for reading the members through a cursor of their own (one
 // call instead of three per open), a read of several members' texts in one call, and the append of
-// a text member at the table's end.
+// a text member at the table's end (with or without its length).
 #ifndef MORUNACORE_INCLUDE_MORUNA_CURSOR_H
 #define MORUNACORE_INCLUDE_MORUNA_CURSOR_H
 
@@ -36,6 +36,13 @@ MORUNA_API int32_t Moruna_ReadTexts_tisii(MorunaIterator* t, int32_t count, char
 /// result and last error, the same watchers told. For a handle inside an anonymous dir, where
 /// those makes append without regard to the name.
 MORUNA_API int32_t Moruna_AppendText_tsi(MorunaIterator* t, const char* text, int32_t typed);
+
+/// Moruna_AppendText_tsi for a text the caller has measured: the length bytes at text, which hold
+/// no zero byte and need no terminator behind them, make the member Moruna_AppendText_tsi makes of
+/// the same bytes terminated, with the same result, last error and watchers told. A null text with
+/// length 0 is the null text, as Moruna_AppendText_tsi(t, null, typed) appends it; a null text
+/// with another length, or a length below 0, appends nothing (0, bad argument).
+MORUNA_API int32_t Moruna_AppendTextN_tsii(MorunaIterator* t, const char* text, int32_t length, int32_t typed);
 
 /// Appends count int-vector members at the end of the dir that t stands inside, member i a copy of
 /// the sizes[i] ints at data[i] (zeros for a null data[i] or a null data), as count calls of

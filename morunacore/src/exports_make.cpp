@@ -101,6 +101,27 @@ MorunaIterator* AllocMake(MorunaIterator* t, const MorunaPath* p, const char* s,
   });
 }
 
+// Puts a text node just made for an append (the caller's until placed here) at the end of the dir
+// t stands inside, as the make at "." puts it there.
+[[gnu::always_inline]] inline void AppendMadeText(database_type& db, MorunaIterator* t, node_kind* node) {
+  iterator_type* start = IteratorOf(t);
+  // Inside an anonymous dir at its end with nobody to tell (a string table's members while it
+  // fills): the member goes straight to the end, without the make's address.
+  if (start != nullptr && IsExactly(typeid(*start), typeid(anonymous_itr))) {
+    auto* at = static_cast<anonymous_itr*>(start);
+    if (at->AtEnd() && (at->suppression() != 0 || !watch_list::AnyExists())) {
+      try {
+        anonymous_itr::AppendTo(at->dir(), node);
+      } catch (...) {
+        DeleteNode(node);
+        throw;
+      }
+      return;
+    }
+  }
+  MakeAt(db, start, nullptr, ".", node);
+}
+
 int32_t MakeExport(MorunaIterator* t, const MorunaPath* p, const char* s, make_fn make) {
   return ExportFrame<int32_t>(0, [&](database_type& db) {
     make(db, IteratorOf(t), UnwrapPath(p), s);
@@ -192,22 +213,26 @@ extern "C" MORUNA_API int32_t Moruna_AppendText_tsi(MorunaIterator* t, const cha
       node = string_kind::Make(text);
     }
     if (node == nullptr) Allocator::Fail();
-    iterator_type* start = IteratorOf(t);
-    // Inside an anonymous dir at its end with nobody to tell (a string table's members while it
-    // fills): the member goes straight to the end, as the make at "." would put it there.
-    if (start != nullptr && IsExactly(typeid(*start), typeid(anonymous_itr))) {
-      auto* at = static_cast<anonymous_itr*>(start);
-      if (at->AtEnd() && (at->suppression() != 0 || !watch_list::AnyExists())) {
-        try {
-          anonymous_itr::AppendTo(at->dir(), node);
-        } catch (...) {
-          DeleteNode(node);
-          throw;
-        }
-        return 1;
-      }
+    AppendMadeText(db, t, node);
+    return 1;
+  });
+}
+
+extern "C" MORUNA_API int32_t Moruna_AppendTextN_tsii(MorunaIterator* t, const char* text, int32_t length,
+                                                      int32_t typed) {
+  // The null text has no bytes to count: it is the null text of the append without a length.
+  if (text == nullptr && length == 0) return Moruna_AppendText_tsi(t, nullptr, typed);
+  return ExportFrame<int32_t>(0, [&](database_type& db) {
+    if (text == nullptr || length < 0) Throw(error_type::kBadArgument);
+    const auto n = static_cast<size_t>(length);
+    node_kind* node = nullptr;
+    if (typed != 0) [[unlikely]] {
+      node = type_kind::MakeInLine(text, n);
+    } else {
+      node = string_kind::Make(text, n);
     }
-    MakeAt(db, start, nullptr, ".", node);
+    if (node == nullptr) Allocator::Fail();
+    AppendMadeText(db, t, node);
     return 1;
   });
 }

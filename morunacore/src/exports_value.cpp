@@ -252,8 +252,10 @@ extern "C" MORUNA_API int32_t Moruna_ReadTexts_tisii(MorunaIterator* t, int32_t 
   const bool types = TypeIsName(wanted, type_kind::StringName());
   member_list::Position pos = member.at->position();
   member_list::Position last = pos;
-  const size_t room = static_cast<size_t>(size);
-  size_t used = 0;
+  char* out = buffer;
+  // The bytes of the buffer still free: never above INT32_MAX, so a text that fits them can be
+  // counted in an int32 too.
+  size_t left = static_cast<size_t>(size);
   int32_t read = 0;
   while (read < count && !member_list::IsEnd(pos)) {
     node_kind* node = member_list::Value(pos).node;
@@ -271,11 +273,12 @@ extern "C" MORUNA_API int32_t Moruna_ReadTexts_tisii(MorunaIterator* t, int32_t 
     } else {
       break;
     }
-    if (measured >= room - used || measured >= INT32_MAX) break;
-    Str_CopyShort<32>(buffer + used, text, measured);
-    buffer[used + measured] = '\0';
+    if (measured >= left) break;
+    Str_CopyShort<32>(out, text, measured);
+    out[measured] = '\0';
     lengths[read++] = static_cast<int32_t>(measured);
-    used += measured + 1;
+    out += measured + 1;
+    left -= measured + 1;
     last = pos;
     pos = pos->succ;
   }

@@ -66,9 +66,13 @@ class string_kind : public node_kind {
   // In line for a text that fits the room behind a node (nearly every text a page makes): the
   // element from the room cache of its size, the node and the text made in it. A null or longer
   // text takes MakeWithBlock.
-  static string_kind* Make(const char* text) {
+  [[gnu::always_inline]] static string_kind* Make(const char* text) {
     if (text == nullptr) [[unlikely]] return MakeWithBlock(nullptr, 0);
-    const size_t n = std::strlen(text);
+    return Make(text, std::strlen(text));
+  }
+  /// A new string node holding a copy of the n bytes at text (not null, no NUL among them; no
+  /// terminator needs to follow them): for a caller that has measured the text already.
+  [[gnu::always_inline]] static string_kind* Make(const char* text, size_t n) {
     const size_t bytes = (sizeof(string_kind) + n + 1 + kRoomElementStep - 1) & ~(kRoomElementStep - 1);
     if (bytes > kRoomElementLimit) [[unlikely]] return MakeWithBlock(text, n);
     void* element = RoomCache(RoomCacheSlot(bytes))->Take(0);

@@ -3,6 +3,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <string>
 
 #include "database.h"
 #include "driver.h"
@@ -96,6 +97,12 @@ void type_kind::ShareNameOf(name_type*& slot, const char* text, uint32_t hash) {
   fresh->AddRef();
   if (slot != nullptr) slot->Release();
   slot = fresh;
+}
+
+void type_kind::ShareNameOfBytes(name_type*& slot, const char* text, size_t n, uint32_t hash) {
+  // The table interns terminated texts only; this way is taken once for each new name a slot meets.
+  const std::string terminated(text, n);
+  ShareNameOf(slot, terminated.c_str(), hash);
 }
 
 type_kind* type_kind::Make(const char* text) { return MakeInLine(text); }

@@ -76,15 +76,22 @@ class type_kind : public node_kind {
     for (; *end != '\0'; ++end) hash = name_table::HashStep(hash, static_cast<unsigned char>(*end));
     const auto length = static_cast<size_t>(end - text);
     name_type*& slot = Framework().kinds.typeNames[SharedSlot(hash)];
-    if (slot == nullptr || slot->entry()->length != length || !SameBytes(slot->entry()->text, text, length))
-        [[unlikely]] {
+    if (!IsSharedName(slot, text, length)) [[unlikely]] {
       ShareNameOf(slot, text, hash);
     }
-    // The node from its cache as NewNode takes it; the constructor only counts the reference.
-    static_assert(sizeof(type_kind) == kNodeCacheBytes[kNodeCache], "a cached kind's nodes fill the cache's cells");
-    void* cell = NodeCache(kNodeCache)->Take(0);
-    if (cell == nullptr) Allocator::Fail();
-    return ::new (cell) type_kind(slot);
+    return NewSharing(slot);
+  }
+  /// MakeInLine for the n bytes at text (not null, no NUL among them; no terminator needs to
+  /// follow them), for a caller that has measured the text already.
+  [[gnu::always_inline]] static type_kind* MakeInLine(const char* text, size_t n) {
+    assert(Framework().kinds.typeDb != nullptr && "the type kind is registered");
+    uint32_t hash = name_table::kHashStart;
+    for (size_t i = 0; i < n; ++i) hash = name_table::HashStep(hash, static_cast<unsigned char>(text[i]));
+    name_type*& slot = Framework().kinds.typeNames[SharedSlot(hash)];
+    if (!IsSharedName(slot, text, n)) [[unlikely]] {
+      ShareNameOfBytes(slot, text, n, hash);
+    }
+    return NewSharing(slot);
   }
   /// Lets go of the counted names Make keeps for sharing (before the database and the name-block
   /// cache go).
@@ -126,6 +133,20 @@ class type_kind : public node_kind {
   // The slot's name becomes the interned name of text (hash: its name table hash), the name the
   // slot held before let go. The slot is left as it was when memory runs out.
   [[gnu::noinline]] static void ShareNameOf(name_type*& slot, const char* text, uint32_t hash);
+  // ShareNameOf for the n bytes at text, which need not be followed by a terminator.
+  [[gnu::noinline]] static void ShareNameOfBytes(name_type*& slot, const char* text, size_t n, uint32_t hash);
+  // Whether the shared name in slot is the length bytes at text.
+  [[gnu::always_inline]] static bool IsSharedName(const name_type* slot, const char* text, size_t length) {
+    return slot != nullptr && slot->entry()->length == length && SameBytes(slot->entry()->text, text, length);
+  }
+  // A type node holding the shared name (not null), from its cache as NewNode takes it; the
+  // constructor only counts the reference.
+  [[gnu::always_inline]] static type_kind* NewSharing(name_type* shared) {
+    static_assert(sizeof(type_kind) == kNodeCacheBytes[kNodeCache], "a cached kind's nodes fill the cache's cells");
+    void* cell = NodeCache(kNodeCache)->Take(0);
+    if (cell == nullptr) Allocator::Fail();
+    return ::new (cell) type_kind(shared);
+  }
 
   name_type* name_;
 };

@@ -4,6 +4,7 @@
 // removes that dir afterwards.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -11,6 +12,10 @@
 #include <vector>
 
 #include "moruna.h"
+#include "moruna_counted.h"
+#include "moruna_cursor.h"
+#include "testsupport/file_bytes.h"
+#include "testsupport/scratch_folder.h"
 
 namespace {
 
@@ -453,4 +458,161 @@ TEST_F(MakeExportsTest, DirTreeMakesWhatIsMissing) {
   EXPECT_EQ(Moruna_MakeDirTree_tps(nullptr, nullptr, At("s").c_str()), 1);
   EXPECT_TRUE(IsType(At("s"), "string"));
   EXPECT_EQ(Moruna_MakeDirTree_tps(nullptr, nullptr, nullptr), 1);
+}
+
+namespace {
+
+// A watcher that counts what it is told, through the int its argument points at.
+int32_t CountNotes(MorunaNotify* n) {
+  ++*static_cast<int32_t*>(Moruna_NotifyArg(n));
+  return 0;
+}
+
+// The texts both appends are given: the empty text, texts about the sizes where copies and
+// compares change their way (4, 8, 16 and 32 bytes), texts that fill the room behind a node and
+// one too long for it, all of bytes that differ from place to place.
+std::vector<std::string> AppendedTexts() {
+  std::vector<std::string> texts = {"", "a", "abc", "text", "eight ch"};
+  for (size_t n : {15u, 16u, 17u, 31u, 32u, 33u, 100u, 223u, 224u, 300u}) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text.push_back(static_cast<char>('a' + (i * 7 + n) % 26));
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+}  // namespace
+
+TEST_F(MakeExportsTest, AppendTextNMakesWhatAppendTextMakesOfTheSameBytes) {
+  // The measured append against the append of the same bytes terminated, through handles standing
+  // where the store's own append goes (inside an anonymous dir, at its end) and where the make at
+  // "." has to be asked (watched, on a member, a plain dir): the same results and last errors, the
+  // same members, the same watcher calls, the same tree file. Each text reaches the measured append
+  // in a block of exactly its length, with no terminator behind it.
+  struct Place {
+    const char* what;
+    bool anonymous;
+    bool onMember;
+    bool watched;
+  };
+  const Place places[] = {
+      {"anonymous, at the end", true, false, false},
+      {"anonymous, at the end, watched", true, false, true},
+      {"anonymous, on a member", true, true, false},
+      {"plain, at the end", false, false, false},
+  };
+  const std::vector<std::string> texts = AppendedTexts();
+  vexa_testing::ScratchFolder folder("vexa-append");
+  // Each member as "name=type:text".
+  auto members = [&]() {
+    std::vector<std::string> found;
+    HandleHolder t(Moruna_AllocIterator_tps(nullptr, nullptr, At("a").c_str()));
+    EXPECT_NE(t.t, nullptr);
+    for (int32_t more = Moruna_Begin_t(t.t); more == 1; more = Moruna_Next_t(t.t)) {
+      char name[64] = {};
+      Moruna_ReadName_tpssi(t.t, nullptr, nullptr, name, sizeof name);
+      char type[64] = {};
+      MorunaType* y = Moruna_AllocType_tps(t.t, nullptr, nullptr);
+      if (y != nullptr) Moruna_ReadString_ysi(y, type, sizeof type);
+      Moruna_Free_y(y);
+      std::vector<char> text(512, '\0');
+      int32_t length = -1;
+      Moruna_ReadText_tpssii(t.t, nullptr, nullptr, text.data(), static_cast<int32_t>(text.size()), &length);
+      found.push_back(std::string(name) + "=" + type + ":" + std::string(text.data()) + "/" + std::to_string(length));
+    }
+    return found;
+  };
+  int32_t run = 0;
+  for (const Place& place : places) {
+    for (int32_t typed = 0; typed <= 1; ++typed) {
+      SCOPED_TRACE(std::string(place.what) + (typed != 0 ? ", typed" : ""));
+      // A name no append has met yet, so that the measured one interns it first.
+      const std::string unseen = "unseen-" + std::to_string(run++) + "-" + top_;
+      std::vector<int32_t> answers[2];
+      std::vector<std::string> made[2];
+      int32_t notes[2] = {0, 0};
+      std::vector<uint8_t> files[2];
+      // The measured append first: a typed name new to the tree is then its to intern.
+      for (int way = 1; way >= 0; --way) {
+        ASSERT_EQ(place.anonymous ? Moruna_MakeAnonymous_tps(nullptr, nullptr, At("a").c_str())
+                                  : Moruna_MakeDir_tps(nullptr, nullptr, At("a").c_str()),
+                  1);
+        ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, At("a/first").c_str(), "old"), 1);
+        MorunaNotify* watch = nullptr;
+        if (place.watched) {
+          watch = Moruna_AllocDirNotify_tps(nullptr, nullptr, At("a").c_str(), &CountNotes, &notes[way]);
+          ASSERT_NE(watch, nullptr);
+        }
+        HandleHolder t(Moruna_AllocIterator_tps(nullptr, nullptr, At("a").c_str()));
+        ASSERT_NE(t.t, nullptr);
+        if (place.onMember) {
+          ASSERT_EQ(Moruna_Begin_t(t.t), 1);
+        }
+        auto append = [&](const std::string& text) {
+          int32_t result = 0;
+          if (way == 0) {
+            result = Moruna_AppendText_tsi(t.t, text.c_str(), typed);
+          } else {
+            const auto bytes = std::make_unique<char[]>(text.size());
+            if (!text.empty()) std::memcpy(bytes.get(), text.data(), text.size());
+            result = Moruna_AppendTextN_tsii(t.t, bytes.get(), static_cast<int32_t>(text.size()), typed);
+          }
+          answers[way].push_back(result);
+          answers[way].push_back(Moruna_LastError());
+        };
+        for (const std::string& text : texts) append(text);
+        append(unseen);
+        // The first bytes of a longer text, and the null text.
+        if (way == 0) {
+          answers[way].push_back(Moruna_AppendText_tsi(t.t, "abc", typed));
+          answers[way].push_back(Moruna_LastError());
+          answers[way].push_back(Moruna_AppendText_tsi(t.t, nullptr, typed));
+        } else {
+          answers[way].push_back(Moruna_AppendTextN_tsii(t.t, "abcdef", 3, typed));
+          answers[way].push_back(Moruna_LastError());
+          answers[way].push_back(Moruna_AppendTextN_tsii(t.t, nullptr, 0, typed));
+        }
+        answers[way].push_back(Moruna_LastError());
+        if (watch != nullptr) Moruna_Free_n(watch);
+        made[way] = members();
+        const std::string file = folder.HostString("way" + std::to_string(way) + ".tree");
+        ASSERT_EQ(Moruna_Save_tpsss(nullptr, nullptr, At("a").c_str(), file.c_str(), "append"), 1);
+        files[way] = vexa_testing::FileBytes(file);
+        ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, At("a").c_str(), 1), 1);
+      }
+      EXPECT_EQ(answers[1], answers[0]);
+      EXPECT_EQ(made[1], made[0]);
+      EXPECT_EQ(notes[1], notes[0]);
+      EXPECT_FALSE(files[0].empty());
+      EXPECT_EQ(files[1], files[0]);
+      // The store's own case: every text lands at the end, in the order given, of its kind.
+      if (place.anonymous && !place.onMember) {
+        ASSERT_EQ(made[1].size(), texts.size() + 4);
+        const std::string kind = typed != 0 ? "type" : "string";
+        for (size_t i = 0; i < texts.size(); ++i) {
+          EXPECT_EQ(made[1][i + 1], std::to_string(i + 1) + "=" + kind + ":" + texts[i] + "/" +
+                                        std::to_string(texts[i].size()));
+        }
+        EXPECT_EQ(made[1][texts.size() + 2], std::to_string(texts.size() + 2) + "=" + kind + ":abc/3");
+        EXPECT_EQ(notes[1], place.watched ? static_cast<int32_t>(texts.size()) + 3 : 0);
+      }
+    }
+  }
+}
+
+TEST_F(MakeExportsTest, AppendTextNRefusesANegativeLengthAndBytesWithoutAText) {
+  ASSERT_EQ(Moruna_MakeAnonymous_tps(nullptr, nullptr, At("a").c_str()), 1);
+  HandleHolder t(Moruna_AllocIterator_tps(nullptr, nullptr, At("a").c_str()));
+  ASSERT_NE(t.t, nullptr);
+  for (int32_t typed = 0; typed <= 1; ++typed) {
+    EXPECT_EQ(Moruna_AppendTextN_tsii(t.t, "abc", -1, typed), 0);
+    EXPECT_EQ(Moruna_LastError(), 4);
+    EXPECT_EQ(Moruna_AppendTextN_tsii(t.t, nullptr, 3, typed), 0);
+    EXPECT_EQ(Moruna_LastError(), 4);
+  }
+  EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, At("a").c_str()), 0);
+  // A good append after them succeeds with last error 0.
+  EXPECT_EQ(Moruna_AppendTextN_tsii(t.t, "abc", 2, 0), 1);
+  EXPECT_EQ(Moruna_LastError(), 0);
+  EXPECT_EQ(String(At("a/0")), "ab");
 }

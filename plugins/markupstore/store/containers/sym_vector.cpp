@@ -744,7 +744,10 @@ int32_t T_SymVector::Add(const char* text) {
     if (!counts.Insert(-1, &one, 1)) return 0;
     index = counts.Count();
   }
-  const int32_t made = Moruna_AppendText_tsi(strings.Directory(), text, typed);
+  // The text was measured for the index: the tree need not measure it again.
+  const int32_t made = length <= static_cast<size_t>(INT32_MAX)
+                           ? Moruna_AppendTextN_tsii(strings.Directory(), text, static_cast<int32_t>(length), typed)
+                           : Moruna_AppendText_tsi(strings.Directory(), text, typed);
   if (made == 0) {
     // Keep one member per count: drop the count that has no text behind it.
     if (holdCounts_) {
