@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "base/allocator.h"
 #include "base/avl.h"
@@ -156,7 +157,8 @@ class name_table {
   // Inline: callers name their members by the same few constant texts, and a text recalled this
   // way is neither scanned nor hashed again.
   name_entry* Recall(const char* text, bool plain) const {
-    const known_text& known = known_[KnownSlot(text)];
+    const known_text* pair = known_[KnownSlot(text)];
+    const known_text& known = pair[0].at == text ? pair[0] : pair[1];
     if (known.at != text || known.entry == nullptr || (plain && !known.plain)) return nullptr;
     // The library's compare reads a word at a time where it safely can; a loop of bytes costs
     // several instructions per character of every name opened.
@@ -167,11 +169,19 @@ class name_table {
   /// remembered with another entry already is a caller's buffer: it is marked so, and Recall
   /// answers null for it without comparing texts that change from call to call.
   void Remember(const char* text, name_entry* entry, bool plain) {
-    known_text& known = known_[KnownSlot(text)];
-    if (known.at == text && known.entry != entry) {
-      known.entry = nullptr;
+    // The address remembered last is kept first, the one before it second.
+    known_text* pair = known_[KnownSlot(text)];
+    if (pair[1].at == text) std::swap(pair[0], pair[1]);
+    known_text& known = pair[0];
+    if (known.at == text) {
+      if (known.entry != entry) {
+        known.entry = nullptr;
+      } else {
+        known.plain = plain;
+      }
       return;
     }
+    pair[1] = known;
     known = known_text{text, entry, plain};
   }
   /// The comparison of the table's order: signed bytes, the shorter text first.
@@ -195,8 +205,10 @@ class name_table {
   };
   // The texts are constants that lie close together in the callers' libraries, and a few buffers:
   // the address is spread over the slots by a multiplicative hash (its top bits), so that texts
-  // a few bytes or a page apart do not keep taking each other's slot.
-  static constexpr uint32_t kKnownBits = 9;
+  // a few bytes or a page apart do not keep taking each other's slot. Each slot keeps two
+  // addresses: where the constants land depends on the build, and two names a page opens every
+  // time that share one slot would otherwise push each other out on every call.
+  static constexpr uint32_t kKnownBits = 8;
   static constexpr uint32_t kKnown = uint32_t{1} << kKnownBits;
   static uint32_t KnownSlot(const char* text) {
     const auto at = static_cast<uint64_t>(std::bit_cast<uintptr_t>(text));
@@ -207,7 +219,7 @@ class name_table {
   Allocator* entries_;
   Allocator* texts_;
   name_entry* recent_[kRecent] = {};
-  known_text known_[kKnown] = {};
+  known_text known_[kKnown][2] = {};
 };
 
 /// A member's or kind's name. Its text is the private text when there is one, else the entry's.

@@ -146,6 +146,27 @@ TEST_F(NameTest, APlainNameIsRecalledByAddressOnlyWhileItsTextReadsTheSame) {
   EXPECT_EQ(names.Recall(buffer, false), nullptr);
 }
 
+// Two addresses that share a place of the address cache are both recalled: constants land where
+// the build puts them, and two names met on every call must not push each other out.
+TEST_F(NameTest, AddressesRememberedOneAfterTheOtherAreBothRecalled) {
+  name_table& names = db().names();
+  name_entry* entry = names.Intern("n");
+  // Thousands of addresses that each read "n": some share the first one's place whatever the
+  // build does with them.
+  static char pool[8192];
+  for (size_t i = 0; i < sizeof pool; i += 2) {
+    pool[i] = 'n';
+    pool[i + 1] = '\0';
+  }
+  int missed = 0;
+  for (size_t i = 2; i < sizeof pool; i += 2) {
+    names.Remember(pool, entry, true);
+    names.Remember(pool + i, entry, true);
+    if (names.Recall(pool, true) != entry || names.Recall(pool + i, true) != entry) ++missed;
+  }
+  EXPECT_EQ(missed, 0);
+}
+
 TEST_F(NameTest, CountedNamesReturnToTheCache) {
   cell_cache* cache = NameCache();
   int32_t before = cache->count();
