@@ -132,8 +132,11 @@ void StartWriting(Stream* stream) {
 
 // A block written with a system write of its own, behind what was buffered; the bytes written.
 size_t WriteThrough(Stream* stream, const uint8_t* bytes, size_t size) {
-  StartWriting(stream);
-  if (FlushOne(stream) != 0) return 0;
+  // A stream that holds nothing written, read or pushed back has nothing to write out or drop.
+  if (Has(stream, STREAM_WRITING | STREAM_READING) || stream->pushCount != 0) {
+    StartWriting(stream);
+    if (FlushOne(stream) != 0) return 0;
+  }
   size_t written = 0;
   if (!Plat_WriteFile(HandleOf(stream), bytes, size, &written)) {
     // Flagged like a failing buffered write: a lost block must not pass for a written file.
