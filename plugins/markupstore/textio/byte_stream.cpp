@@ -476,9 +476,12 @@ Owned<T_ByteSink> OpenFileOutput(const char* fileName, const T_PageEncoding& enc
   // Released without Close, the sink gives up its file: the old page stays.
   Owned<T_ByteSink> owned(sink);
   if (!sink->IsReady()) throw HTML_ERROR_ENCODING;
-  const std::string bom = sink->BomBytes();
-  if (!bom.empty() && Stream_Write(bom.data(), static_cast<uint32_t>(bom.size()), 1, file) != 1) {
-    throw HTML_ERROR_WRITE;
+  // A ready sink has the mark its encoding names: a page without one makes none.
+  if (encoding.HasBom()) {
+    const std::string bom = sink->BomBytes();
+    if (!bom.empty() && Stream_Write(bom.data(), static_cast<uint32_t>(bom.size()), 1, file) != 1) {
+      throw HTML_ERROR_WRITE;
+    }
   }
   return owned;
 }
