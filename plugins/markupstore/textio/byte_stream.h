@@ -51,7 +51,8 @@ class T_ByteSink {
   /// Writes the first min(strlen(s), m) characters of s; nothing for a null s. Throws as PutChar.
   virtual void Write(const char* s, uint32_t m) = 0;
   /// Write of the n characters at s, which hold no NUL: a writer that has counted its characters
-  /// spares the sink the look for the end.
+  /// spares the sink the look for the end. Chunks are a buffer's worth, as Write's are: n, and
+  /// what a file sink converts it to, stay below 4 GiB.
   virtual void WriteCounted(const char* s, size_t n) { Write(s, static_cast<uint32_t>(n)); }
   /// Writes out what is buffered; a file sink throws HTML_ERROR_WRITE when that fails.
   virtual void Flush() = 0;
