@@ -130,6 +130,22 @@ void StartWriting(Stream* stream) {
   }
 }
 
+// A block written with a system write of its own, behind what was buffered; the bytes written.
+size_t WriteThrough(Stream* stream, const uint8_t* bytes, size_t size) {
+  // A stream that holds nothing written, read or pushed back has nothing to write out or drop.
+  if (Has(stream, STREAM_WRITING | STREAM_READING) || stream->pushCount != 0) {
+    StartWriting(stream);
+    if (FlushOne(stream) != 0) return 0;
+  }
+  size_t written = 0;
+  if (!Plat_WriteFile(HandleOf(stream), bytes, size, &written)) {
+    // Flagged like a failing buffered write: a lost block must not pass for a written file.
+    stream->flags |= STREAM_ERROR;
+    Errno_FromLastError();
+  }
+  return written;
+}
+
 void ResetBuffer(Stream* stream) {
   stream->position = stream->buffer;
   stream->readCount = 0;
@@ -494,15 +510,7 @@ uint32_t Stream_Write(const void* data, uint32_t size, uint32_t count, Stream* s
   uint64_t done = 0;
   if (total > static_cast<uint64_t>(stream->bufferSize)) {
     // Large blocks bypass the buffer: one system write after what was buffered.
-    StartWriting(stream);
-    if (FlushOne(stream) != 0) return 0;
-    size_t written = 0;
-    if (!Plat_WriteFile(HandleOf(stream), bytes, static_cast<size_t>(total), &written)) {
-      // Flagged like a failing buffered write: a lost block must not pass for a written file.
-      stream->flags |= STREAM_ERROR;
-      Errno_FromLastError();
-    }
-    done = written;
+    done = WriteThrough(stream, bytes, static_cast<size_t>(total));
   } else {
     while (done < total) {
       StartWriting(stream);
@@ -528,6 +536,23 @@ uint32_t Stream_Write(const void* data, uint32_t size, uint32_t count, Stream* s
     }
   }
   return static_cast<uint32_t>(done / size);
+}
+
+uint32_t Stream_WriteDirect(const void* data, uint32_t size, Stream* stream) {
+  if (size == 0) return 0;
+  if (Has(stream, STREAM_ERROR)) {
+    FailStream();
+    return 0;
+  }
+  return static_cast<uint32_t>(WriteThrough(stream, static_cast<const uint8_t*>(data), size));
+}
+
+int32_t Stream_Pending(const Stream* stream) {
+  if (!Has(stream, STREAM_WRITING)) return 0;
+  // A flush writes up to the high-water mark when it lies behind the position.
+  const uint8_t* end = stream->highWater != nullptr && stream->highWater > stream->position ? stream->highWater
+                                                                                             : stream->position;
+  return static_cast<int32_t>(end - stream->buffer);
 }
 
 int32_t Stream_Fill(Stream* stream) {

@@ -548,6 +548,59 @@ TEST_F(StreamTest, FailedDirectWriteShortensTheCountAndFlagsTheStream) {
   EXPECT_EQ(Stream_Close(out), 0);  // nothing was left in the buffer
 }
 
+TEST_F(StreamTest, DirectWriteOfASmallBlockMakesOneSystemWriteBehindTheBuffered) {
+  const std::string small = Pattern(100);
+  Stream* out = Open("direct.bin", "wb");
+  ASSERT_NE(out, nullptr);
+  Plat_FaultReset();
+  EXPECT_EQ(Stream_Pending(out), 0);
+  // Nothing buffered: the block is the one write.
+  EXPECT_EQ(Stream_WriteDirect(small.data(), 100, out), 100u);
+  EXPECT_EQ(Plat_CallCount(PlatCall::Write), 1);
+  EXPECT_EQ(Stream_Pending(out), 0);
+  EXPECT_EQ(drive_.Read("direct.bin"), small);
+  // Bytes buffered meanwhile go out first, then the block.
+  EXPECT_EQ(Stream_Write("abc", 1, 3, out), 3u);
+  EXPECT_EQ(Stream_Pending(out), 3);
+  EXPECT_EQ(Plat_CallCount(PlatCall::Write), 1);
+  EXPECT_EQ(Stream_WriteDirect(small.data(), 10, out), 10u);
+  EXPECT_EQ(Plat_CallCount(PlatCall::Write), 3);
+  EXPECT_EQ(Stream_Pending(out), 0);
+  EXPECT_EQ(drive_.Read("direct.bin"), small + "abc" + small.substr(0, 10));
+  EXPECT_EQ(Stream_WriteDirect(small.data(), 0, out), 0u);
+  EXPECT_EQ(Stream_Close(out), 0);
+  EXPECT_EQ(Plat_CallCount(PlatCall::Write), 3);
+  EXPECT_EQ(drive_.Read("direct.bin"), small + "abc" + small.substr(0, 10));
+}
+
+TEST_F(StreamTest, FailedSmallDirectWriteFlagsTheStreamAndLaterWritesFail) {
+  Stream* out = Open("direct.bin", "wb");
+  ASSERT_NE(out, nullptr);
+  const std::string small = Pattern(300);
+  Plat_FailNth(PlatCall::Write, 1, PlatFault::NoSpace);
+  EXPECT_EQ(Stream_WriteDirect(small.data(), 300, out), 0u);
+  EXPECT_EQ(Stream_Error(out), 1);
+  EXPECT_EQ(Errno_GetWin32(), PLAT_ERROR_DISK_FULL);
+  Errno_Set(0);
+  EXPECT_EQ(Stream_WriteDirect(small.data(), 300, out), 0u);
+  EXPECT_EQ(Errno_Get(), ERRNUM_STREAM);
+  EXPECT_EQ(Stream_Close(out), 0);  // nothing was left in the buffer
+  EXPECT_EQ(drive_.Read("direct.bin"), "");
+}
+
+TEST_F(StreamTest, FailedFlushBeforeADirectWriteWritesNoBlock) {
+  Stream* out = Open("direct.bin", "wb");
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(Stream_Write("abc", 1, 3, out), 3u);
+  Plat_FaultReset();
+  Plat_FailNth(PlatCall::Write, 1, PlatFault::Io);
+  EXPECT_EQ(Stream_WriteDirect("defg", 4, out), 0u);
+  EXPECT_EQ(Plat_CallCount(PlatCall::Write), 1);
+  EXPECT_EQ(Stream_Error(out), 1);
+  EXPECT_EQ(Stream_Close(out), -1);  // the buffered bytes are lost, and said so
+  EXPECT_EQ(drive_.Read("direct.bin"), "");
+}
+
 TEST_F(StreamTest, CloseReportsAFailedLastFlushAndStillFrees) {
   Stream* out = Open("close.txt", "w");
   ASSERT_NE(out, nullptr);

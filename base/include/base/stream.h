@@ -140,6 +140,14 @@ int32_t Stream_UngetChar(int32_t c, Stream* stream);
 /// only shortens the count); smaller blocks go through the buffer. A stream in error writes
 /// nothing (error number 1).
 uint32_t Stream_Write(const void* data, uint32_t size, uint32_t count, Stream* stream);
+/// Writes the size bytes with one system write of their own, behind what the buffer holds (written
+/// out first), as Stream_Write writes a block larger than the buffer, whatever their number: a
+/// caller that has a whole block in hand spares it the copy into the buffer. Returns the bytes
+/// written: all, or fewer when a write failed (error flag set, error number from the system). A
+/// stream in error writes nothing (error number 1).
+uint32_t Stream_WriteDirect(const void* data, uint32_t size, Stream* stream);
+/// Bytes written into the buffer and not yet written out (0 while not writing).
+int32_t Stream_Pending(const Stream* stream);
 /// Reads up to size * count bytes and returns the whole items read (a partial last item does not
 /// count). Pushed-back and buffered bytes come first; a rest of the buffer size or more is read by
 /// one direct system read, and the call ends behind it. STREAM_NOSYSREAD stops at the buffer's end.

@@ -12,6 +12,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/errnum.h"
@@ -207,7 +208,11 @@ class T_FileSink final : public T_ByteSink {
 
   void Write(const char* s, uint32_t m) override {
     if (s == nullptr) return;
-    size_t n = strnlen(s, m);
+    const size_t n = strnlen(s, m);
+    if (n > 0) WriteCounted(s, n);
+  }
+
+  void WriteCounted(const char* s, size_t n) override {
     if (n == 0) return;
     // Most chunks are their own page bytes: they go to the file without the copy.
     const size_t passing = encoder_.PassingLength(s, n);
@@ -216,14 +221,32 @@ class T_FileSink final : public T_ByteSink {
       if (Stream_Write(s, static_cast<uint32_t>(n), 1, file_) != 1) Fail();
       return;
     }
-    std::string& scratch = Scratch();
-    scratch.clear();
-    // A page's chunks are converted into one string, which would otherwise grow by doubling
-    // through its first chunk: room for a chunk of characters of three bytes each is taken at once.
-    if (scratch.capacity() < 3 * n) scratch.reserve(3 * n);
-    // The bytes that pass are not looked at again.
-    encoder_.PutPassing(s, passing, n, scratch);
-    WriteBytes(scratch);
+    WriteBytes(Convert(s, passing, n));
+  }
+
+  // A page that comes whole, as most do, and finds nothing buffered before it (no byte-order
+  // mark) goes from its writer's buffer, or from its conversion, to the file with the one write
+  // the stream's flush would make of it, without being copied into the stream's buffer first.
+  void CloseWith(const char* s, size_t n) override {
+    if (n == 0 || closed_ || failed_ || file_ == nullptr || Stream_Pending(file_) != 0) {
+      T_ByteSink::CloseWith(s, n);
+      return;
+    }
+    const size_t passing = encoder_.PassingLength(s, n);
+    std::string_view page(s, n);
+    if (passing != n) {
+      std::string& converted = Convert(s, passing, n);
+      encoder_.Finish(converted);
+      page = converted;
+    }
+    // Bytes that pass leave nothing waiting in the encoder: its Finish would add none to them.
+    if (!page.empty() && Stream_WriteDirect(page.data(), static_cast<uint32_t>(page.size()), file_) != page.size()) {
+      Fail();
+    }
+    closed_ = true;
+    Stream* file = file_;
+    file_ = nullptr;
+    Commit(file);
   }
 
   void Flush() override {
@@ -252,13 +275,29 @@ class T_FileSink final : public T_ByteSink {
       SafeWrite_Abort(file);
       throw HTML_ERROR_WRITE;
     }
+    Commit(file);
+  }
+
+ private:
+  // Puts the page in place of the old one; the file is the sink's no longer.
+  void Commit(Stream* file) {
     if (SafeWrite_Commit(file) != 0) {
       failed_ = true;
       throw HTML_ERROR_WRITE;
     }
   }
-
- private:
+  // The n bytes converted into the conversion room, the first `passing` (PassingLength's) as
+  // they are.
+  std::string& Convert(const char* s, size_t passing, size_t n) {
+    std::string& scratch = Scratch();
+    scratch.clear();
+    // A page's chunks are converted into one string, which would otherwise grow by doubling
+    // through its first chunk: room for a chunk of characters of three bytes each is taken at once.
+    if (scratch.capacity() < 3 * n) scratch.reserve(3 * n);
+    // The bytes that pass are not looked at again.
+    encoder_.PutPassing(s, passing, n, scratch);
+    return scratch;
+  }
   void Check() {
     if (file_ == nullptr) throw HTML_ERROR_WRITE;
   }
@@ -292,6 +331,9 @@ class T_StringSink final : public T_ByteSink {
   void Write(const char* s, uint32_t m) override {
     if (s == nullptr) return;
     size_t n = strnlen(s, m);
+    if (n > 0) target_->AppendN(s, static_cast<uint32_t>(n));
+  }
+  void WriteCounted(const char* s, size_t n) override {
     if (n > 0) target_->AppendN(s, static_cast<uint32_t>(n));
   }
   void Flush() override {}
@@ -434,9 +476,12 @@ Owned<T_ByteSink> OpenFileOutput(const char* fileName, const T_PageEncoding& enc
   // Released without Close, the sink gives up its file: the old page stays.
   Owned<T_ByteSink> owned(sink);
   if (!sink->IsReady()) throw HTML_ERROR_ENCODING;
-  const std::string bom = sink->BomBytes();
-  if (!bom.empty() && Stream_Write(bom.data(), static_cast<uint32_t>(bom.size()), 1, file) != 1) {
-    throw HTML_ERROR_WRITE;
+  // A ready sink has the mark its encoding names: a page without one makes none.
+  if (encoding.HasBom()) {
+    const std::string bom = sink->BomBytes();
+    if (!bom.empty() && Stream_Write(bom.data(), static_cast<uint32_t>(bom.size()), 1, file) != 1) {
+      throw HTML_ERROR_WRITE;
+    }
   }
   return owned;
 }

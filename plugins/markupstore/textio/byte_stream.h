@@ -50,12 +50,23 @@ class T_ByteSink {
   virtual void PutChar(char c) = 0;
   /// Writes the first min(strlen(s), m) characters of s; nothing for a null s. Throws as PutChar.
   virtual void Write(const char* s, uint32_t m) = 0;
+  /// Write of the n characters at s, which hold no NUL: a writer that has counted its characters
+  /// spares the sink the look for the end. Chunks are a buffer's worth, as Write's are: n, and
+  /// what a file sink converts it to, stay below 4 GiB.
+  virtual void WriteCounted(const char* s, size_t n) { Write(s, static_cast<uint32_t>(n)); }
   /// Writes out what is buffered; a file sink throws HTML_ERROR_WRITE when that fails.
   virtual void Flush() = 0;
   /// Finishes the output: a file sink writes out, syncs and puts the new page in place of the old
   /// one, and throws HTML_ERROR_WRITE when any step fails (the old page then stays). Later writes
   /// throw HTML_ERROR_WRITE; a second Close does nothing. A string sink does nothing.
   virtual void Close() = 0;
+  /// WriteCounted of the output's last n characters (none for 0), then Close; throws as they do.
+  /// A file sink that has nothing buffered puts a page given this way into its file with one write
+  /// of its own, without copying it into a buffer first.
+  virtual void CloseWith(const char* s, size_t n) {
+    if (n > 0) WriteCounted(s, n);
+    Close();
+  }
 };
 
 /// Bytes a file source holds at most of a page's file at a time. A page up to this size is read

@@ -117,14 +117,24 @@ T_EntityEncoder::~T_EntityEncoder() {
 
 void T_EntityEncoder::Release() { DeleteSmallObject(this); }
 
-void T_EntityEncoder::HandOver() {
+int32_t T_EntityEncoder::TakeBuffer() {
   const int32_t n = Count();
   runAt_ = buffer_;
   // A target that throws leaves no room offered: the next call decides afresh.
   runRoom_ = 0;
   encodedRoom_ = 0;
   pendingRoom_ = 0;
-  target_->Write(buffer_, static_cast<uint32_t>(n));
+  return n;
+}
+
+void T_EntityEncoder::HandOver() {
+  const int32_t n = TakeBuffer();
+  if (heldNul_) {
+    heldNul_ = false;
+    target_->Write(buffer_, static_cast<uint32_t>(n));
+    return;
+  }
+  target_->WriteCounted(buffer_, static_cast<size_t>(n));
 }
 
 inline void T_EntityEncoder::OfferRoom() {
@@ -221,6 +231,8 @@ void T_EntityEncoder::PutChar(char c) {
   WritePending();
   if (encodeOn_) Encode(c);
   else Append(c);
+  // Marked once it is stored: a hand-over on the way has taken the characters before it.
+  if (c == '\0') heldNul_ = true;
   OfferRoom();
 }
 
@@ -355,6 +367,13 @@ void T_EntityEncoder::RequestSpace() {
 }
 
 void T_EntityEncoder::Close() {
+  // The last characters go with the close, so that a page held whole goes to its file in one piece.
+  if (Count() > 0 && !heldNul_) {
+    const int32_t n = TakeBuffer();
+    OfferRoom();
+    target_->CloseWith(buffer_, static_cast<size_t>(n));
+    return;
+  }
   if (Count() > 0) HandOver();
   OfferRoom();
   target_->Close();

@@ -377,6 +377,8 @@ class T_EntityEncoder final : public T_PageOutput {
   void EncodeLong(char c);
   void WritePending();
   void HandOver();
+  // Empties the buffer for a hand-over; returns how many characters it held.
+  int32_t TakeBuffer();
   // The characters in the buffer; runAt_ is where the next one goes.
   int32_t Count() const { return static_cast<int32_t>(runAt_ - buffer_); }
   // Offers WriteRun the room of a plain copy, after any change of the state.
@@ -386,6 +388,9 @@ class T_EntityEncoder final : public T_PageOutput {
   // The references of the encoder's setting, by byte (defined in the source).
   const T_Reference* references_ = nullptr;
   bool windowsReferences_;
+  // The buffer holds a NUL (only PutChar stores one), where the sink's Write ends the chunk: the
+  // chunk then goes by Write, which looks for it, rather than by the sink's counted write.
+  bool heldNul_ = false;
   // Two beyond the hand-over point: the pending character and an entity's '&' are stored without it.
   char buffer_[kHandOverAt + 2];
 };

@@ -1022,7 +1022,7 @@ void T_PageTextEncoder::PutPassing(const char* data, size_t passing, size_t n, s
   Put(data + passing, n - passing, out);
 }
 
-void T_PageTextEncoder::Finish(std::string& out) {
+void T_PageTextEncoder::FinishPending(std::string& out) {
   SpillPending(out);
   FlushCodePoints(out);
   if (codec_ != nullptr) Plat_CodecFinish(codec_, out);

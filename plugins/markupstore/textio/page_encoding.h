@@ -246,9 +246,14 @@ class T_PageTextEncoder {
   void PutPassing(const char* data, size_t passing, size_t n, std::string& out);
   /// Writes out an unfinished piece (as separate characters), returns a stateful encoding to its
   /// initial state, and appends the bytes to out.
-  void Finish(std::string& out);
+  void Finish(std::string& out) {
+    // Mostly nothing waits and there is no codec to return to its initial state: a page's end
+    // then costs no call.
+    if (pieceCount_ != 0 || !codePoints_.empty() || codec_ != nullptr) FinishPending(out);
+  }
 
  private:
+  void FinishPending(std::string& out);
   void PutByte(unsigned char c, std::string& out);
   // Converts the UTF-8 page's bytes from `from` on, outside a piece, up to the end or a byte that
   // PutByte must take; a piece that lies whole in the data and is a reference or a character

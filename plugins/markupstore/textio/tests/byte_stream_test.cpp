@@ -519,6 +519,127 @@ TEST_F(ByteStreamFiles, ReleaseWithoutCloseKeepsTheOldPage) {
   EXPECT_EQ(ReadFile(name), "new page");
 }
 
+// A page given whole with the close comes out as the same page written and then closed, and a
+// page with nothing buffered before it goes to its file with one write.
+TEST_F(ByteStreamFiles, PageGivenWithTheCloseEqualsThePageWrittenThenClosed) {
+  const struct {
+    const char* what;
+    T_PageEncoding encoding;
+    std::string text;
+    std::string bytes;  // of the page, when known here
+    int writes;
+  } pages[] = {
+      {"ascii in utf-8", T_PageEncoding::Utf8(), "<p>plain</p>", "<p>plain</p>", 1},
+      {"utf-8 with pieces", T_PageEncoding::Utf8(), "<p>K\xE4se \x81U2192\x8D \x81Rnbsp\x8D</p>",
+       "<p>K\xC3\xA4se \xE2\x86\x92 &nbsp;</p>", 1},
+      {"utf-8 with a mark", T_PageEncoding::Utf8Bom(), "<p>K\xE4se</p>", "\xEF\xBB\xBF<p>K\xC3\xA4se</p>", 1},
+      {"windows-1252 with a piece", T_PageEncoding::Windows1252(), "<p>K\xE4se \x81U2192\x8D</p>",
+       "<p>K\xE4se &#8594;</p>", 1},
+      {"windows-1252 plain", T_PageEncoding::Windows1252(), "<p>K\xE4se</p>", "<p>K\xE4se</p>", 1},
+      {"an unfinished piece", T_PageEncoding::Utf8(), "<p>a\x81U20", "", 1},
+      {"korean", T_PageEncoding::FromLabel("euc-kr"), "<p>\x81UD55C\x8D</p>", "", 1},
+      {"nothing", T_PageEncoding::Utf8(), "", "", 0},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.what);
+    const std::string written = PathOf("written.html");
+    const std::string given = PathOf("given.html");
+    {
+      Owned<T_ByteSink> sink = OpenFileOutput(written.c_str(), page.encoding);
+      sink->Write(page.text.c_str(), 0xFFFFFFFFu);
+      sink->Close();
+    }
+    Plat_FaultReset();
+    {
+      Owned<T_ByteSink> sink = OpenFileOutput(given.c_str(), page.encoding);
+      sink->CloseWith(page.text.data(), page.text.size());
+      // A second close does nothing.
+      sink->Close();
+    }
+    EXPECT_EQ(Plat_CallCount(PlatCall::Write), page.writes);
+    EXPECT_EQ(ReadFile(given), ReadFile(written));
+    if (!page.bytes.empty()) {
+      EXPECT_EQ(ReadFile(given), page.bytes);
+    }
+    EXPECT_FALSE(ReadFile(given).empty() && !page.text.empty());
+  }
+}
+
+// Written before the close, the page's start goes through the stream's buffer, and the rest given
+// with the close follows it.
+TEST_F(ByteStreamFiles, PageGivenInPartsWithTheLastOnTheClose) {
+  const std::string name = PathOf("page.html");
+  const std::string big(70000, 'z');
+  Owned<T_ByteSink> sink = OpenFileOutput(name.c_str(), T_PageEncoding::Utf8());
+  sink->WriteCounted("<p>K\xE4", 5);
+  sink->Write(big.c_str(), 0xFFFFFFFFu);
+  sink->PutChar('\xE4');
+  const std::string last = "se \x81U2192\x8D</p>";
+  sink->CloseWith(last.data(), last.size());
+  sink.Reset();
+  EXPECT_EQ(ReadFile(name), "<p>K\xC3\xA4" + big + "\xC3\xA4se \xE2\x86\x92</p>");
+}
+
+TEST_F(ByteStreamFiles, FailedWriteOfAPageGivenWithTheCloseKeepsTheOldPage) {
+  const std::string name = PathOf("page.html");
+  for (const std::string& text : {"<p>plain</p>"s, "<p>K\xE4se \x81U2192\x8D</p>"s, std::string(20000, 'q')}) {
+    for (const PlatFault fault : {PlatFault::NoSpace, PlatFault::Io}) {
+      SCOPED_TRACE(text.substr(0, 12));
+      WriteFile(name, "old page");
+      Plat_FaultReset();
+      Plat_FailNth(PlatCall::Write, 1, fault);
+      Owned<T_ByteSink> sink = OpenFileOutput(name.c_str(), T_PageEncoding::Utf8());
+      try {
+        sink->CloseWith(text.data(), text.size());
+        ADD_FAILURE() << "no write error";
+      } catch (html_error_type e) {
+        EXPECT_EQ(e, HTML_ERROR_WRITE);
+      }
+      // The failure stays: a close after it puts nothing in place either.
+      try {
+        sink->Close();
+        ADD_FAILURE() << "no write error on the close after it";
+      } catch (html_error_type e) {
+        EXPECT_EQ(e, HTML_ERROR_WRITE);
+      }
+      sink.Reset();
+      EXPECT_EQ(ReadFile(name), "old page");
+      int entries = 0;
+      for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.is_regular_file() ? 1 : 0;
+      EXPECT_EQ(entries, 1);
+    }
+  }
+}
+
+// A sync or a rename that fails after the page's one write is reported as before.
+TEST_F(ByteStreamFiles, FailedReplaceOfAPageGivenWithTheCloseKeepsTheOldPage) {
+  const std::string name = PathOf("page.html");
+  WriteFile(name, "old page");
+  Plat_FailNth(PlatCall::Rename, 1, PlatFault::Io);
+  Owned<T_ByteSink> sink = OpenFileOutput(name.c_str(), T_PageEncoding::Utf8());
+  try {
+    sink->CloseWith("<p>new</p>", 10);
+    ADD_FAILURE() << "no write error";
+  } catch (html_error_type e) {
+    EXPECT_EQ(e, HTML_ERROR_WRITE);
+  }
+  sink.Reset();
+  EXPECT_EQ(ReadFile(name), "old page");
+  int entries = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(T_StringSink, CountedWritesAndTheCloseAppend) {
+  PString target;
+  Owned<T_ByteSink> sink = OpenStringOutput(&target);
+  const std::string first = "ab\x81U2192\x8D";
+  sink->WriteCounted(first.data(), first.size());
+  sink->WriteCounted("zz", 0);
+  sink->CloseWith("cd", 2);
+  EXPECT_EQ(Text(target), "ab\x81U2192\x8D" "cd");
+}
+
 TEST(Debug_Printf, ReturnsTheStreamAndClearsColour) {
   uint32_t flags = DBG_BRIGHT | DBG_DECIMAL;
   DbgStream stream{&flags};

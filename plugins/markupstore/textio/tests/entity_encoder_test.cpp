@@ -507,6 +507,77 @@ class T_ChunkSink final : public T_ByteSink {
   std::vector<std::string>* chunks_;
 };
 
+// The sink's side of a close: which call each chunk arrives by, and its characters.
+class T_CallSink final : public T_ByteSink {
+ public:
+  explicit T_CallSink(std::vector<std::string>* calls) : calls_(calls) {}
+  void Release() override { delete this; }
+  void PutChar(char c) override { calls_->push_back("put:" + std::string(1, c)); }
+  void Write(const char* s, uint32_t m) override { calls_->push_back("write:" + std::string(s, strnlen(s, m))); }
+  void WriteCounted(const char* s, size_t n) override { calls_->push_back("counted:" + std::string(s, n)); }
+  void Flush() override { calls_->push_back("flush"); }
+  void Close() override { calls_->push_back("close"); }
+  void CloseWith(const char* s, size_t n) override { calls_->push_back("close with:" + std::string(s, n)); }
+
+ private:
+  std::vector<std::string>* calls_;
+};
+
+// The last chunk goes with the close, counted; a NUL that PutChar stored makes its chunk go by
+// Write, which ends it there, as every chunk went before, and only that chunk.
+TEST(T_EntityEncoder, CloseHandsTheLastCharactersOverWithTheClose) {
+  const struct {
+    const char* what;
+    std::vector<std::string> puts;  // each one PutChar'd when of one character, else written
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"a page", {"<p>", "a", "</p>"}, {"close with:<p>a</p>"}},
+      {"nothing written", {}, {"close"}},
+      {"a NUL put", {"<p>", "a", std::string(1, '\0'), "b"}, {"write:<p>a", "close"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> calls;
+    Owned<T_PageOutput> encoder = T_EntityEncoder::Create(Owned<T_ByteSink>(new T_CallSink(&calls)));
+    for (const std::string& piece : c.puts) {
+      if (piece.size() == 1) encoder->PutChar(piece[0]);
+      else encoder->Write(piece.c_str(), 0xFFFFFFFFu);
+    }
+    encoder->Close();
+    EXPECT_EQ(calls, c.calls) << c.what;
+  }
+  // Once the chunk with the NUL is handed over, the next chunks are counted again.
+  std::vector<std::string> calls;
+  Owned<T_PageOutput> encoder = T_EntityEncoder::Create(Owned<T_ByteSink>(new T_CallSink(&calls)));
+  encoder->PutChar('\0');
+  encoder->Write("x", 1);
+  encoder->Flush();
+  const std::string text(static_cast<size_t>(kAt) + 10, 'y');
+  encoder->Write(text.c_str(), 0xFFFFFFFFu);
+  encoder->Close();
+  const std::vector<std::string> expected = {"write:", "flush", "counted:" + text.substr(0, static_cast<size_t>(kAt)),
+                                             "close with:" + text.substr(static_cast<size_t>(kAt))};
+  EXPECT_EQ(calls, expected);
+}
+
+TEST(T_EntityEncoder, AClosedStringOutputEndsAtAPutNul) {
+  for (bool encode : {false, true}) {
+    PString out;
+    Owned<T_PageOutput> encoder = T_EntityEncoder::Create(OpenStringOutput(&out));
+    encoder->SetEncode(encode);
+    encoder->Write("a<", 2);
+    encoder->PutChar('\0');
+    encoder->Write("b", 1);
+    encoder->Close();
+    EXPECT_EQ(Text(out), encode ? "a&lt;" : "a<") << encode;
+    encoder.Reset();
+  }
+  PString out;
+  Owned<T_PageOutput> encoder = T_EntityEncoder::Create(OpenStringOutput(&out));
+  encoder->Write("a<b", 3);
+  encoder->Close();
+  EXPECT_EQ(Text(out), "a<b");
+}
+
 // A request made in line leaves the encoder as the request through the call does: the same room
 // behind the pending character (a run that just fits, and one character more, around the
 // hand-over point), the same characters and the same chunks handed over.
