@@ -59,6 +59,12 @@ class ByteStreamFiles : public ::testing::Test {
   void SetUp() override { Plat_FaultReset(); }
   void TearDown() override { Plat_FaultReset(); }
   std::string PathOf(const char* name) { return scratch_.HostString(name); }
+  // The files in the folder: after a failed write, the old page alone (no temporary file left).
+  int FilesInFolder() const {
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file() ? 1 : 0;
+    return files;
+  }
   vexa_testing::ScratchFolder scratch_{"vexa-textio"};
   const fs::path& dir_ = scratch_.Path();
 };
@@ -487,9 +493,7 @@ TEST_F(ByteStreamFiles, FailedWriteKeepsTheOldPage) {
     EXPECT_EQ(ReadFile(name), "old page") << nth;
   }
   // Nothing but the page is left in the folder.
-  int entries = 0;
-  for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.is_regular_file() ? 1 : 0;
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(FilesInFolder(), 1);
 }
 
 TEST_F(ByteStreamFiles, ReleaseWithoutCloseKeepsTheOldPage) {
@@ -508,9 +512,7 @@ TEST_F(ByteStreamFiles, ReleaseWithoutCloseKeepsTheOldPage) {
   }  // a release without Close has reported nothing, so it puts nothing in place
   EXPECT_EQ(ReadFile(name), "old page");
   // Nothing but the page is left in the folder.
-  int entries = 0;
-  for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.is_regular_file() ? 1 : 0;
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(FilesInFolder(), 1);
   {
     Owned<T_ByteSink> sink = OpenFileOutput(name.c_str());
     sink->Write("new page", 0xFFFFFFFFu);
@@ -604,9 +606,7 @@ TEST_F(ByteStreamFiles, FailedWriteOfAPageGivenWithTheCloseKeepsTheOldPage) {
       }
       sink.Reset();
       EXPECT_EQ(ReadFile(name), "old page");
-      int entries = 0;
-      for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.is_regular_file() ? 1 : 0;
-      EXPECT_EQ(entries, 1);
+      EXPECT_EQ(FilesInFolder(), 1);
     }
   }
 }
@@ -625,9 +625,7 @@ TEST_F(ByteStreamFiles, FailedReplaceOfAPageGivenWithTheCloseKeepsTheOldPage) {
   }
   sink.Reset();
   EXPECT_EQ(ReadFile(name), "old page");
-  int entries = 0;
-  for (const auto& entry : fs::directory_iterator(dir_)) entries += entry.is_regular_file() ? 1 : 0;
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(FilesInFolder(), 1);
 }
 
 TEST(T_StringSink, CountedWritesAndTheCloseAppend) {
