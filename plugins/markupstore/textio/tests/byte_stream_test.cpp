@@ -59,6 +59,16 @@ class ByteStreamFiles : public ::testing::Test {
   void SetUp() override { Plat_FaultReset(); }
   void TearDown() override { Plat_FaultReset(); }
   std::string PathOf(const char* name) { return scratch_.HostString(name); }
+  // Runs step, which must fail with HTML_ERROR_WRITE; what says otherwise is reported as what.
+  template <typename Step>
+  static void ExpectWriteError(Step step, const char* what) {
+    try {
+      step();
+      ADD_FAILURE() << what;
+    } catch (html_error_type e) {
+      EXPECT_EQ(e, HTML_ERROR_WRITE);
+    }
+  }
   // The files in the folder: after a failed write, the old page alone (no temporary file left).
   int FilesInFolder() const {
     int files = 0;
@@ -591,19 +601,9 @@ TEST_F(ByteStreamFiles, FailedWriteOfAPageGivenWithTheCloseKeepsTheOldPage) {
       Plat_FaultReset();
       Plat_FailNth(PlatCall::Write, 1, fault);
       Owned<T_ByteSink> sink = OpenFileOutput(name.c_str(), T_PageEncoding::Utf8());
-      try {
-        sink->CloseWith(text.data(), text.size());
-        ADD_FAILURE() << "no write error";
-      } catch (html_error_type e) {
-        EXPECT_EQ(e, HTML_ERROR_WRITE);
-      }
+      ExpectWriteError([&] { sink->CloseWith(text.data(), text.size()); }, "no write error");
       // The failure stays: a close after it puts nothing in place either.
-      try {
-        sink->Close();
-        ADD_FAILURE() << "no write error on the close after it";
-      } catch (html_error_type e) {
-        EXPECT_EQ(e, HTML_ERROR_WRITE);
-      }
+      ExpectWriteError([&] { sink->Close(); }, "no write error on the close after it");
       sink.Reset();
       EXPECT_EQ(ReadFile(name), "old page");
       EXPECT_EQ(FilesInFolder(), 1);
@@ -617,12 +617,7 @@ TEST_F(ByteStreamFiles, FailedReplaceOfAPageGivenWithTheCloseKeepsTheOldPage) {
   WriteFile(name, "old page");
   Plat_FailNth(PlatCall::Rename, 1, PlatFault::Io);
   Owned<T_ByteSink> sink = OpenFileOutput(name.c_str(), T_PageEncoding::Utf8());
-  try {
-    sink->CloseWith("<p>new</p>", 10);
-    ADD_FAILURE() << "no write error";
-  } catch (html_error_type e) {
-    EXPECT_EQ(e, HTML_ERROR_WRITE);
-  }
+  ExpectWriteError([&] { sink->CloseWith("<p>new</p>", 10); }, "no write error");
   sink.Reset();
   EXPECT_EQ(ReadFile(name), "old page");
   EXPECT_EQ(FilesInFolder(), 1);
