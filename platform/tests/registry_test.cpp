@@ -601,7 +601,11 @@ TEST_F(RegistryTest, ReadingGrowsLinearlyWithTheStore) {
       WriteFile(file, n == kSmall ? small : large);
       EXPECT_EQ(Get(c.key(n).c_str(), c.value(n).c_str()), std::to_string(n - 1));
     };
-    EXPECT_TRUE(vexa_testing::GrowsLinearly(read, kSmall));
+    // 16, not the usual 10: keys are kept in an ordered tree and the large store's value index
+    // outgrows the caches, so the large store reads in 8.5 to 9.5 times the small one's time on a
+    // quiet machine, and in 10 to 13 times with the sanitizers beside a full parallel suite; a read
+    // that grows with the square takes 64.
+    EXPECT_TRUE(vexa_testing::GrowsLinearly(read, kSmall, 16.0));
   }
 }
 
