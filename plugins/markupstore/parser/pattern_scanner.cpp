@@ -356,8 +356,6 @@ PString FindScriptEndAt(T_CharInput* input, const char* terminator) {
   return scanner.TakeResult();
 }
 
-PString FindScriptEnd(T_CharInput* input) { return FindScriptEndAt(input, "</script"); }
-
 PString FindElementEnd(T_CharInput* input) { return FindElementEndAt(input, "</"); }
 
 PString FindElementEndAt(T_CharInput* input, const char* terminator) {

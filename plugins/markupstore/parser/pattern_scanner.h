@@ -121,14 +121,17 @@ class T_PatternScanner {
 /// ends as line feeds or blanks by the reader's flags, the source's final line end included).
 PString ScanScriptStrings(T_CharInput* input);
 
-/// The content of a script element: switches the reader's entity decoding off (and leaves it off)
-/// and copies up to, not including, the first "</script" (any case) outside HTML comment markers,
-/// // and /* */ comments and quoted strings, without leading and trailing blanks. The "</script" is
-/// left in the reader.
+/// The content of a script element, as a browser reads it (script_end.cpp): switches the reader's
+/// entity decoding off (and leaves it off) and copies up to, not including, the first "</script"
+/// (any case) that is followed by a blank, '/', '>' or the end of the input, whatever string or
+/// comment of the script it stands in; only inside "<!--" an escaped "<script" makes the next such
+/// "</script" its own, and "-->" ends the escape. Without leading and trailing blanks; NUL bytes
+/// are not kept. The "</script" is left in the reader. No text at all when nothing was read.
 PString FindScriptEnd(T_CharInput* input);
 
-/// As FindScriptEnd, with `terminator` (a pattern list, such as "</server") in place of
-/// "</script": the search of elements whose body is script code.
+/// The content of an element whose body is server code (such as "</server", "</jsp:scriptlet"):
+/// copies up to `terminator` (a pattern list) outside HTML comment markers, // and /* */ comments
+/// and quoted strings, without leading and trailing blanks; the terminator is left in the reader.
 PString FindScriptEndAt(T_CharInput* input, const char* terminator);
 
 /// Content up to the next "</" outside HTML comments, trimmed at both ends, with entity decoding

@@ -261,18 +261,21 @@ TEST(T_ScriptElementHandler, TakesTheCodeUpToItsEndTag) {
       {PAGE_HTML, "<SCRIPT>  \nif (a < b && c) { d('&amp;'); }\n  </SCRIPT>",
        "BeginRawElement script [] | BeginRawBody | PutText \"\\nif (a < b && c) { d('&amp;'); }\\n\" | EndRawBody | "
        "EndRawElement script | PutChar \" \" | EndOfInput"},
-      // An end tag inside a comment or a string does not end the code.
+      // As in a browser, a comment or a string of the script hides no end tag: the first ends the
+      // code, and the later ones end nothing.
       {PAGE_HTML, "<script>// </script>\nf('</script>');</script>",
-       "BeginRawElement script [] | BeginRawBody | PutText \"// </script>\\nf('</script>');\" | EndRawBody | "
-       "EndRawElement script | PutChar \" \" | EndOfInput"},
+       "BeginRawElement script [] | BeginRawBody | PutText \"//\" | EndRawBody | EndRawElement script | "
+       "PutChar \" f('\" | EndRawBody | EndRawElement script | PutChar \"');\" | EndRawBody | EndRawElement script | "
+       "PutChar \" \" | EndOfInput"},
       {PAGE_HTML, "<script></script>",
        "BeginRawElement script [] | BeginRawBody | PutText \"\" | EndRawBody | EndRawElement script | PutChar \" \" | "
        "EndOfInput"},
       // An end tag without a start tag raises only EndRawBody and the end event.
       {PAGE_HTML, "</script>x", "EndRawBody | EndRawElement script | PutChar \"x \" | EndOfInput"},
+      // "</scripts>" is no end tag of the script.
       {PAGE_HTML, "<script>a</scripts>b</script>",
-       "BeginRawElement script [] | BeginRawBody | PutText \"a\" | EndRawBody | EndRawElement script | "
-       "EndTag scripts | PutChar \"b\" | EndRawBody | EndRawElement script | PutChar \" \" | EndOfInput"},
+       "BeginRawElement script [] | BeginRawBody | PutText \"a</scripts>b\" | EndRawBody | EndRawElement script | "
+       "PutChar \" \" | EndOfInput"},
       {PAGE_HTML, "<script>a</SCRIPT\n>", "BeginRawElement script [] | BeginRawBody | PutText \"a\" | EndRawBody | "
                                            "EndRawElement script | PutChar \" \" | EndOfInput"},
       // A script left open at the end of the page keeps its code and stays open: the code is the

@@ -104,63 +104,64 @@ void CheckRow(Search search, const Row& row) {
   EXPECT_EQ(input.Rest(), row.rest);
 }
 
-const std::string kLongRun(30, 'z');
-
-TEST(FindScriptEndTest, StopsAtTheFirstScriptEndOutsideCommentsAndStrings) {
+TEST(FindScriptEndTest, EndsWhereABrowserEndsTheScript) {
   const Row rows[] = {
-      // Inside a line comment the end tag does not count; the line end stays in the body.
-      {"a = 1; // x </script>\n</script>", "a = 1; // x </script>\n", "</script>\n"},
-      // Inside a double-quoted string neither; the blank before the real end is trimmed.
-      {"x = \"</script>\"; </script>", "x = \"</script>\";", "</script>\n"},
-      {"x = '</script>'; </script>", "x = '</script>';", "</script>\n"},
-      // A backslash before a quote keeps the string open.
-      {"s = \"a\\\"</script>\"; </script>", "s = \"a\\\"</script>\";", "</script>\n"},
-      {"a /* </script> */ b</script>", "a /* </script> */ b", "</script>\n"},
-      {"<!-- x </script> -->y</script>", "<!-- x </script> -->y", "</script>\n"},
-      {"<-- x </script> -->y</script>", "<-- x </script> -->y", "</script>\n"},
-      // Any case ends the element.
+      // Comments and strings of the script hide no end tag: browsers do not read the script.
+      {"a = 1; // x </script>\n</script>", "a = 1; // x", "</script>\n</script>\n"},
+      {"x = \"</script>\"; </script>", "x = \"", "</script>\"; </script>\n"},
+      {"a /* </script> */ b</script>", "a /*", "</script> */ b</script>\n"},
+      {"//<![CDATA[\nvar a=1;\n//]]></script><p>two</p>", "//<![CDATA[\nvar a=1;\n//]]>", "</script><p>two</p>\n"},
+      {"s = 'C:\\\\'; </script><p>x</p>", "s = 'C:\\\\';", "</script><p>x</p>\n"},
+      // After "<!--" the end tag still ends the script, unless an escaped "<script" came first:
+      // then one end tag ends that one.
+      {"<!-- x </script> -->y</script>", "<!-- x", "</script> -->y</script>\n"},
+      {"<!-- document.write('<script>a</script>'); -->y</script>",
+       "<!-- document.write('<script>a</script>'); -->y", "</script>\n"},
+      {"<!-- <script>a</script> b</script>", "<!-- <script>a</script> b", "</script>\n"},
+      {"<!-- --> <script>a</script>b", "<!-- --> <script>a", "</script>b\n"},
+      {"<!--> </script>", "<!-->", "</script>\n"},
+      // Any case ends the element; only a blank, '/' or '>' may follow the name.
       {"a</SCRIPT>", "a", "</SCRIPT>\n"},
       {"a</ScRiPt >", "a", "</ScRiPt >\n"},
+      {"a</scripts>b</script/>", "a</scripts>b", "</script/>\n"},
+      {"a</scrip>b</script>", "a</scrip>b", "</script>\n"},
       {"   x = 1;   </script>", "x = 1;", "</script>\n"},
       // An empty element gives an empty text, a missing end tag everything to the end.
       {"</script>", "", "</script>\n"},
       {"abc", "abc\n", ""},
-      // "</scrip" is no end tag.
-      {"a</scrip>b</script>", "a</scrip>b", "</script>\n"},
-  };
-  for (const Row& row : rows) CheckRow(FindScriptEnd, row);
-}
-
-TEST(FindScriptEndTest, StringLiteralEdges) {
-  const Row rows[] = {
-      // An unclosed string ends at its line end when no quote follows in the same chunk.
-      {"x='a\nb</script>" + kLongRun + "'</script>", "x='a\nb", "</script>" + kLongRun + "'</script>\n"},
-      // A closing quote later in the same chunk is tried first and wins over the line end.
-      {"x='a\nb</script>c'</script>", "x='a\nb</script>c'", "</script>\n"},
-      // A quote as the very first character opens no string: the start needs a character before.
-      {"'a</script>'", "'a", "</script>'\n"},
-      {"\"a</script>\"", "\"a", "</script>\"\n"},
-  };
-  for (const Row& row : rows) CheckRow(FindScriptEnd, row);
-}
-
-TEST(FindScriptEndTest, PatternsAcrossChunkBoundaries) {
-  const std::string a18(18, 'a');
-  const std::string a13(13, 'a');
-  const std::string a19(19, 'a');
-  const Row rows[] = {
-      // The end tag begins 4 characters before the end of the first chunk.
-      {a18 + "</script>", a18, "</script>\n"},
-      {a19 + " </script>", a19, "</script>\n"},
-      // A line comment whose "//" straddles two chunks still hides the end tag.
-      {std::string(21, 'b') + "// </script>\nc</script>", std::string(21, 'b') + "// </script>\nc", "</script>\n"},
-      // The backslash of an escaped quote is the character in front of the kept tail: it is
-      // kept with it, so the quote behind it stays escaped in the next chunk.
-      {"s='" + a13 + "\\'</script>'</script>", "s='" + a13 + "\\'</script>'", "</script>\n"},
       // Long bodies pass whole.
       {std::string(500, 'q') + "</script>", std::string(500, 'q'), "</script>\n"},
   };
   for (const Row& row : rows) CheckRow(FindScriptEnd, row);
+}
+
+// Server code elements are read as code: comments and strings hide their end tag, also where
+// the chunks of the scanner cut them.
+TEST(FindScriptEndTest, ServerCodeHidesItsEndTagInCommentsAndStrings) {
+  const std::string a13(13, 'a');
+  const std::string a18(18, 'a');
+  const std::string tail(30, 'z');
+  const Row rows[] = {
+      {"a = 1; // x </server>\n</server>", "a = 1; // x </server>\n", "</server>\n"},
+      {"x = \"</server>\"; </server>", "x = \"</server>\";", "</server>\n"},
+      {"s = \"a\\\"</server>\"; </server>", "s = \"a\\\"</server>\";", "</server>\n"},
+      {"a /* </server> */ b</server>", "a /* </server> */ b", "</server>\n"},
+      {"<!-- x </server> -->y</server>", "<!-- x </server> -->y", "</server>\n"},
+      // An unclosed string ends at its line end when no quote follows in the same chunk.
+      {"x='a\nb</server>" + tail + "'</server>", "x='a\nb", "</server>" + tail + "'</server>\n"},
+      // A quote as the very first character opens no string: the start needs a character before.
+      {"'a</server>'", "'a", "</server>'\n"},
+      // The end tag begins 4 characters before the end of the first chunk.
+      {a18 + "</server>", a18, "</server>\n"},
+      // A line comment whose "//" straddles two chunks still hides the end tag.
+      {std::string(21, 'b') + "// </server>\nc</server>", std::string(21, 'b') + "// </server>\nc", "</server>\n"},
+      // The backslash of an escaped quote is kept with the chunk's tail, so the quote behind it
+      // stays escaped in the next chunk.
+      {"s='" + a13 + "\\'</server>'</server>", "s='" + a13 + "\\'</server>'", "</server>\n"},
+  };
+  for (const Row& row : rows) {
+    CheckRow([](T_CharInput* in) { return FindScriptEndAt(in, "</server"); }, row);
+  }
 }
 
 TEST(FindScriptEndTest, SwitchesEntityDecodingOffAndLeavesItOff) {
@@ -328,8 +329,8 @@ PString ThroughReader(Search search, const char* text, std::string* rest) {
 
 TEST(FindScriptEndTest, OverTheCharacterReader) {
   std::string rest;
-  PString body = ThroughReader(FindScriptEnd, "\tif (a)\r\n\t{ s = \"</script>\"; }\r\n</script>", &rest);
-  EXPECT_EQ(TextOf(body), "if (a)\n { s = \"</script>\"; }\n");
+  PString body = ThroughReader(FindScriptEnd, "\tif (a)\r\n\t{ s = \"<\\/script>\"; }\r\n</script>", &rest);
+  EXPECT_EQ(TextOf(body), "if (a)\n { s = \"<\\/script>\"; }\n");
   EXPECT_EQ(rest, "</script>\n");
 }
 

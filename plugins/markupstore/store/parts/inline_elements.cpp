@@ -50,6 +50,26 @@ bool T_MarkupContext::RemoveInnermost(int32_t name) {
   return false;
 }
 
+int32_t T_MarkupContext::InnermostIndex(int32_t name) const {
+  int32_t index = static_cast<int32_t>(Count()) - 1;
+  for (Position p = Last(); p != HeadPos(); p = p->pred, --index) {
+    if (Value(p).name == name) return index;
+  }
+  return -1;
+}
+
+const T_MarkupRef& T_MarkupContext::At(int32_t index) const {
+  Position p = Begin();
+  for (int32_t i = 0; i < index; ++i) p = p->succ;
+  return Value(p);
+}
+
+void T_MarkupContext::RemoveAt(int32_t index) {
+  Position p = Begin();
+  for (int32_t i = 0; i < index && !IsEnd(p); ++i) p = p->succ;
+  if (!IsEnd(p)) tags_.EraseN(p, 1);
+}
+
 // ---------------------------------------------------------------------------------------------
 // T_InlineElementList
 // ---------------------------------------------------------------------------------------------
@@ -80,6 +100,15 @@ T_InlineElement& T_InlineElementList::AddElement(const T_MarkupRef& ref) {
   return InsertTextBefore(End(), ref, T_MarkupContext());
 }
 
+T_InlineElement& T_InlineElementList::InsertCopyBefore(Position position, const T_InlineElement& element) {
+  T_InlineElement& copy = InsertTextBefore(position, element.symbol, element.context);
+  copy.endTag = element.endTag;
+  copy.closes = element.closes;
+  copy.lineBreak = element.lineBreak;
+  copy.placed = element.placed;
+  return copy;
+}
+
 void T_InlineElementList::SetMarks(bool value) {
   for (Position p = Begin(); !IsEnd(p); p = p->succ) Value(p).marked = value ? 1 : 0;
 }
@@ -99,6 +128,18 @@ T_InlineElementList::Position T_InlineElementList::FindByID(int32_t id) {
 T_InlineElementList::Position T_InlineElementList::FirstPlain() {
   Position p = Begin();
   while (!IsEnd(p) && (Value(p).number != 0 || Value(p).lineBreak)) p = p->succ;
+  return p;
+}
+
+T_InlineElementList::Position T_InlineElementList::FindUnmarkedMarkup(int32_t number) {
+  Position p = Begin();
+  while (!IsEnd(p) && (Value(p).marked || Value(p).number != number || !Value(p).IsMarkup())) p = p->succ;
+  return p;
+}
+
+T_InlineElementList::Position T_InlineElementList::FindUnmarkedBreak() {
+  Position p = Begin();
+  while (!IsEnd(p) && (Value(p).marked || !Value(p).lineBreak)) p = p->succ;
   return p;
 }
 
@@ -194,6 +235,7 @@ void BuildReference(T_PartTable& table, int32_t part, T_SymMatrix* matrix, T_Inl
   if (!record.LoadPart(&table, part)) return;
   T_RowElementReader reader(list);
   reader.ReadRow(T_SymIterator{matrix, record.row, 0, record.row + 1, -1});
+  list.SetEndContext(reader.OpenTags());
   NumberTexts(list);
   DropHeaviestGroup(list);
   FinishNumbers(list);
@@ -225,7 +267,7 @@ void TransferNumbers(T_InlineElementList& list, T_InlineElementList& reference) 
     } else if (element.symbol.id != 0) {
       for (Position r = reference.Begin(); !T_InlineElementList::IsEnd(r); r = r->succ) {
         const T_InlineElement& candidate = T_InlineElementList::Value(r);
-        if (candidate.IsText() || candidate.marked) continue;
+        if (!candidate.IsMarkup() || candidate.marked) continue;
         if (candidate.symbol.id == element.symbol.id) {
           match = r;
           break;
@@ -268,7 +310,7 @@ void AddMissing(T_InlineElementList& list, T_InlineElementList& reference) {
       added.owned = 1;
       added.number = missing.number;
     } else {
-      list.InsertTextBefore(before, missing.symbol, missing.context).number = missing.number;
+      list.InsertCopyBefore(before, missing).number = missing.number;
     }
   }
 }
@@ -311,6 +353,7 @@ void WriteLine(T_PartTable& table, int32_t part, T_SymMatrix* matrix, T_InlineEl
   position.ClearRow();
 
   T_RowElementWriter writer(&kept);
+  writer.SetEndContext(&reference.EndContext());
   writer.WriteElements(elements.Begin(), elements.End(),
                        parser_sym_ns::T_SymAppender(matrix, parser_sym_ns::AppendLastRow, record.row, -1));
 }

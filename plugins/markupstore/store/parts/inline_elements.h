@@ -9,8 +9,12 @@
 // so that the ids in lines, exported files and translations stay valid after a reload.
 //
 // The element list (`T_InlineElementList`) is the working form of that logic: one element per
-// text, stand-alone tag and line break of the row, each with the paired tags open around it (its
-// context). The walks between rows, elements and lines are in line_conversion.h.
+// text, stand-alone tag and line break of the row, each with the tags open around it (its
+// context), and one per piece of markup that the contexts alone cannot bring back: an element
+// that holds nothing (`<a name="x"></a>`), an end tag whose start tag the row does not hold, an
+// end tag that ends an element other than the innermost. So every tag of the row stands in a
+// line where the page has it, and writing a line whose markers are those read gives the row's
+// own markup back. The walks between rows, elements and lines are in line_conversion.h.
 //
 // Nothing here throws apart from the allocator's out-of-memory escape: a cell or record that cannot
 // be read is left out, and `ParseToSequence` reports failure with an empty holder.
@@ -53,6 +57,13 @@ class T_MarkupContext {
   void Push(const parser_sym_ns::T_MarkupRef& tag);
   /// Removes the innermost tag whose name index is name; false (nothing changes) when none has it.
   bool RemoveInnermost(int32_t name);
+  /// The place of the innermost tag whose name index is name, counted from the outermost (0);
+  /// -1 when none has it.
+  int32_t InnermostIndex(int32_t name) const;
+  /// The tag at a place counted from the outermost (0); the place must hold a tag.
+  const parser_sym_ns::T_MarkupRef& At(int32_t index) const;
+  /// Removes the tag at a place counted from the outermost (0); nothing when there is none.
+  void RemoveAt(int32_t index);
   /// Removes every tag.
   void Clear() { tags_.Clear(); }
 
@@ -72,17 +83,26 @@ class T_MarkupContext {
   mutable List tags_;
 };
 
-/// One text, stand-alone tag or line break of a text part.
+/// One text, stand-alone tag, line break or piece of markup of a text part.
 struct T_InlineElement {
   parser_sym_ns::T_MarkupRef symbol;  ///< the record the element stands for
   T_MarkupContext context;            ///< the tags open around it; empty when made without context
+  /// For a start tag whose element holds nothing: its end tag, written right after it. No record
+  /// (index 0) for every other element.
+  parser_sym_ns::T_MarkupRef endTag;
+  /// For an end tag that ends an open tag other than the innermost: that tag, which is no longer
+  /// open after it. No record (index 0) for every other element.
+  parser_sym_ns::T_MarkupRef closes;
   int32_t number = -1;                ///< the inline id; -1 when made, 0 for none
   uint8_t owned = 0;                  ///< the element holds its own reference to its record
   uint8_t lineBreak = 0;              ///< the element is a line break ("br")
+  uint8_t placed = 0;                 ///< a line break's context is where it stands (read from a row)
   uint8_t marked = 0;                 ///< scratch mark used while matching
 
   /// Whether the element's record is a text (row type 4).
   bool IsText() const { return symbol.RowType() == parser_sym_ns::RowText; }
+  /// Whether the element is markup a line shows as a stand-alone marker: no text, no line break.
+  bool IsMarkup() const { return !IsText() && !lineBreak; }
 };
 
 /// The elements of one text part in row order, on the level whose records they name.
@@ -106,6 +126,9 @@ class T_InlineElementList {
                                     const T_MarkupContext& context);
   /// Appends an element without context.
   T_InlineElement& AddElement(const parser_sym_ns::T_MarkupRef& ref);
+  /// Inserts before position (End() appends) a copy of element with its context, end tag and
+  /// closed tag, its line-break flags; number -1, neither owned nor marked.
+  T_InlineElement& InsertCopyBefore(Position position, const T_InlineElement& element);
   /// Sets the mark of every element.
   void SetMarks(bool value);
   /// The first element that is not marked and carries number; End() when none.
@@ -114,6 +137,15 @@ class T_InlineElementList {
   Position FindByID(int32_t id);
   /// The first element with number 0 that is no line break; End() when none.
   Position FirstPlain();
+  /// The first markup element (IsMarkup) that is not marked and carries number; End() when none.
+  Position FindUnmarkedMarkup(int32_t number);
+  /// The first line break that is not marked; End() when none.
+  Position FindUnmarkedBreak();
+
+  /// The tags the part's row leaves open at its end (those of the row that read the list), which
+  /// continue into the rows after it; empty unless set.
+  const T_MarkupContext& EndContext() const { return endContext_; }
+  void SetEndContext(const T_MarkupContext& context) { endContext_ = context; }
 
   Position Begin() { return elements_.Begin(); }
   Position End() { return elements_.End(); }
@@ -124,16 +156,18 @@ class T_InlineElementList {
  private:
   List elements_;
   parser_sym_ns::T_HtmlLevel* level_;
+  T_MarkupContext endContext_;
 };
 
 /// Fills list with the elements of text part `part` of the table, walked in matrix, and numbers
-/// them as the original language's ids (NumberTexts, DropHeaviestGroup, FinishNumbers). A part
-/// whose record cannot be read leaves the list as it was.
+/// them as the original language's ids (NumberTexts, DropHeaviestGroup, FinishNumbers); the list's
+/// end context becomes the tags the row leaves open. A part whose record cannot be read leaves the
+/// list as it was.
 void BuildReference(T_PartTable& table, int32_t part, parser_sym_ns::T_SymMatrix* matrix, T_InlineElementList& list);
 
 /// The numbering steps of BuildReference, on a list in row order.
 /// Groups: the first element 1; a text takes the number of the first earlier text with an equal
-/// context; everything else the next free number.
+/// context (the same tags, not merely equal ones); everything else the next free number.
 void NumberTexts(T_InlineElementList& list);
 /// Sets to 0 the text group with the largest sum of text lengths (the first on a tie); nothing when
 /// no group has a positive sum.
@@ -147,7 +181,7 @@ void FinishNumbers(T_InlineElementList& list);
 void TransferNumbers(T_InlineElementList& list, T_InlineElementList& reference);
 /// Inserts before the list's first element, in reference order, an element for every reference
 /// element that is unmarked, no line break and numbered: a text as a new empty text record owned
-/// by the element, anything else as the reference's own record (not owned).
+/// by the element, anything else as a copy of the reference element (its records not owned).
 void AddMissing(T_InlineElementList& list, T_InlineElementList& reference);
 
 /// The line of text part `part` walked in matrix, numbered from reference (built by BuildReference
@@ -156,9 +190,10 @@ void AddMissing(T_InlineElementList& list, T_InlineElementList& reference);
 parser_sym_ns::T_SymBlockPtr ReadLine(T_PartTable& table, int32_t part, parser_sym_ns::T_SymMatrix* matrix,
                                           T_InlineElementList& reference);
 /// Makes the row of text part `part` in matrix from line: tag symbols are matched by their ids
-/// against reference (whose marks are cleared first), what the line lacks of reference is added,
-/// and the row's former tags supply the records of tags that keep their id. Nothing when the
-/// part's record cannot be read.
+/// against reference (whose marks are cleared first), line breaks in order against its line
+/// breaks, what the line lacks of reference is added, the row's former tags supply the records of
+/// tags that keep their id, and the row leaves open what the reference's row leaves open. Nothing
+/// when the part's record cannot be read.
 void WriteLine(T_PartTable& table, int32_t part, parser_sym_ns::T_SymMatrix* matrix, T_InlineElementList& reference,
                parser_sym_ns::T_SymBlockBase& line);
 /// Replaces the row of text part `part` in matrix with the records of block (text, bold, italic

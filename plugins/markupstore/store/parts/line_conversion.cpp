@@ -47,11 +47,14 @@ bool SameString(parser_sym_ns::T_SymVector& strings, int32_t a, int32_t b) {
   return a == b || strings.IsEqual(a, b);
 }
 
-// Whether two tags match for the purpose of contexts: the same non-zero id, the same record, or
-// equal records.
+// Whether two tags match for the purpose of contexts: the same record, or the same non-zero id
+// (a tag of the page keeps its id in every language's row). Every tag the page builder stores has
+// an id of its own, so two elements of the page never match however alike they are: two bold
+// words side by side stay two elements. Only a tag made since (a row written from page text, whose
+// tags have no id) matches an equal record.
 bool TagsMatch(const T_MarkupRef& a, const T_MarkupRef& b) {
-  if (a.id != 0 && a.id == b.id) return true;
   if (a.index == b.index) return true;
+  if (a.id != 0 && b.id != 0) return a.id == b.id;
   T_HtmlLevel* level = a.level != nullptr ? a.level : b.level;
   return RecordsEqual(a.Record(), level, b.Record());
 }
@@ -140,8 +143,9 @@ T_MarkupContext::Position FindInContext(const T_MarkupContext& context, const T_
 
 bool ContextsEqual(const T_MarkupContext& a, const T_MarkupContext& b) {
   if (a.Count() != b.Count()) return false;
-  for (T_MarkupContext::Position p = a.Begin(); !T_MarkupContext::IsEnd(p); p = p->succ) {
-    if (T_MarkupContext::IsEnd(FindInContext(b, T_MarkupContext::Value(p)))) return false;
+  // Contexts are stacks of the tags opened, outermost first: the same tags stand in the same order.
+  for (T_MarkupContext::Position p = a.Begin(), q = b.Begin(); !T_MarkupContext::IsEnd(p); p = p->succ, q = q->succ) {
+    if (!TagsMatch(T_MarkupContext::Value(p), T_MarkupContext::Value(q))) return false;
   }
   return true;
 }
@@ -162,29 +166,31 @@ void T_RowElementReader::ReadRow(T_SymIterator iterator) {
       case parser_sym_ns::RowStartTag:
       case parser_sym_ns::RowEmptyTag: {
         if (IsBreakTag(level, ref)) {
-          elements_.AddElement(ref).lineBreak = 1;
+          T_InlineElement& element = elements_.AddText(ref, openTags_);
+          element.lineBreak = 1;
+          element.placed = 1;
+          break;
+        }
+        // A tag closed in itself ("<my:tag/>") stands alone whatever its name: it opens nothing.
+        if (ref.RowType() == parser_sym_ns::RowEmptyTag) {
+          elements_.AddText(ref, openTags_);
           break;
         }
         const PString name = level->Names().GetString(ref.name, "");
         Owned<parser_html_ns::T_TagInfo> info = tagTable_->Find(TextOf(name));
-        if (!info) {
-          openTags_.Push(ref);
-        } else if (info->IsPaired()) {
-          // A second b closes the first; span nests.
-          if (!info->IsSpan()) openTags_.RemoveInnermost(ref.name);
-          openTags_.Push(ref);
-        } else {
+        if (info && !info->IsPaired()) {
           elements_.AddText(ref, openTags_);
+          break;
         }
+        // Paired and unknown tags open an element, also inside one of their own name (as a
+        // browser nests "<em>a <em>b</em></em>").
+        openTags_.Push(ref);
+        openedAt_.push_back(elements_.Count());
         break;
       }
-      case parser_sym_ns::RowEndTag: {
-        const PString name = level->Names().GetString(ref.name, "");
-        Owned<parser_html_ns::T_TagInfo> info = tagTable_->Find(TextOf(name));
-        if (info && !info->IsPaired()) break;
-        openTags_.RemoveInnermost(ref.name);
+      case parser_sym_ns::RowEndTag:
+        ReadEndTag(ref);
         break;
-      }
       case parser_sym_ns::RowText:
         elements_.AddText(ref, openTags_);
         break;
@@ -192,6 +198,31 @@ void T_RowElementReader::ReadRow(T_SymIterator iterator) {
         break;
     }
   }
+}
+
+void T_RowElementReader::ReadEndTag(const T_MarkupRef& ref) {
+  const int32_t open = openTags_.InnermostIndex(ref.name);
+  if (open < 0) {
+    // It ends an element opened before the row (or none at all): written where it stands.
+    elements_.AddText(ref, openTags_);
+    return;
+  }
+  const int32_t innermost = static_cast<int32_t>(openTags_.Count()) - 1;
+  if (open < innermost) {
+    // It ends an element that holds others still open: written where it stands, and the others
+    // stay open after it, as the page has them.
+    const T_MarkupRef ended = openTags_.At(open);
+    elements_.AddText(ref, openTags_).closes = ended;
+    openTags_.RemoveAt(open);
+    openedAt_.erase(openedAt_.begin() + open);
+    return;
+  }
+  const T_MarkupRef start = openTags_.At(open);
+  const uint32_t elementsBefore = openedAt_.back();
+  openTags_.RemoveAt(open);
+  openedAt_.pop_back();
+  // An element that holds nothing has no text to carry its tags: it stands as one piece of markup.
+  if (elementsBefore == elements_.Count()) elements_.AddText(start, openTags_).endTag = ref;
 }
 
 void T_RowElementReader::ReadKeptTags(T_SymIterator iterator) {
@@ -271,14 +302,24 @@ void T_LineElementReader::ReadLine(T_SymBlockBase& line) {
       } else if (kind == parser_sym_ns::SYM_KIND_CLOSE) {
         openId_ = 0;
       } else {
-        T_InlineElementList::Position r = reference_.FindUnmarked(id);
+        T_InlineElementList::Position r = reference_.FindUnmarkedMarkup(id);
         // A marker whose id names no unmarked element stands for no known record: dropped.
         if (T_InlineElementList::IsEnd(r)) continue;
         T_InlineElement& match = T_InlineElementList::Value(r);
-        elements_.AddText(match.symbol, match.context).number = id;
+        elements_.InsertCopyBefore(elements_.End(), match).number = id;
         match.marked = 1;
       }
     } else if (type == parser_sym_ns::SYM_TYPE_BREAK) {
+      // The line's breaks are the reference's breaks in their order: each keeps its record
+      // (attributes and all) and the place among the tags where it stood. A break the line adds
+      // is a new "br" where the line has it.
+      T_InlineElementList::Position r = reference_.FindUnmarkedBreak();
+      if (!T_InlineElementList::IsEnd(r)) {
+        T_InlineElement& match = T_InlineElementList::Value(r);
+        elements_.InsertCopyBefore(elements_.End(), match).number = 0;
+        match.marked = 1;
+        continue;
+      }
       T_HtmlLevel* level = elements_.Level();
       if (level == nullptr) continue;
       const int32_t fields[T_MarkupRecord::FIELDS] = {parser_sym_ns::RowStartTag, level->Names().Add("br"), 0, 0, 0};
@@ -323,32 +364,31 @@ T_MarkupRef T_RowElementWriter::SourceOf(const T_MarkupRef& tag) {
 }
 
 void T_RowElementWriter::BringTo(const T_MarkupContext& target, T_SymAppender& appender) {
-  // Close, innermost first, every open tag the target does not have.
-  for (T_MarkupContext::Position p = openTags_.Last(); p != openTags_.HeadPos(); p = p->pred) {
-    const T_MarkupRef& open = T_MarkupContext::Value(p);
-    if (!T_MarkupContext::IsEnd(FindInContext(target, open))) continue;
-    T_HtmlLevel* level = open.level;
+  // The tags both have, from the outermost in, stay open; the rest of the open ones close,
+  // innermost first, and the rest of the target's open, outermost first. Nested as the page nests
+  // them, the tags come back in the page's own order.
+  T_MarkupContext::Position open = openTags_.Begin();
+  T_MarkupContext::Position wanted = target.Begin();
+  uint32_t shared = 0;
+  while (!T_MarkupContext::IsEnd(open) && !T_MarkupContext::IsEnd(wanted) &&
+         TagsMatch(T_MarkupContext::Value(open), T_MarkupContext::Value(wanted))) {
+    open = open->succ;
+    wanted = wanted->succ;
+    ++shared;
+  }
+  if (shared == openTags_.Count() && shared == target.Count()) return;
+  for (uint32_t n = openTags_.Count(); n > shared; --n) {
+    const T_MarkupRef& tag = openTags_.At(static_cast<int32_t>(n - 1));
+    T_HtmlLevel* level = tag.level;
     if (level == nullptr) continue;
-    const int32_t name = open.name != 0 ? level->Names().AddRef(open.name) : 0;
+    const int32_t name = tag.name != 0 ? level->Names().AddRef(tag.name) : 0;
     AppendNew(level, T_MarkupRecord{parser_sym_ns::RowEndTag, name, 0, 0, 0}, appender);
     wroteAny_ = 1;
   }
-  // Open, outermost first, every target tag that is not open.
-  for (T_MarkupContext::Position p = target.Begin(); !T_MarkupContext::IsEnd(p); p = p->succ) {
-    const T_MarkupRef& tag = T_MarkupContext::Value(p);
-    if (!T_MarkupContext::IsEnd(FindInContext(openTags_, tag))) continue;
-    const T_MarkupRef source = SourceOf(tag);
-    T_HtmlLevel* level = source.level;
-    if (level == nullptr) continue;
-    if (parser_sym_ns::RowTypeOf(tag.type) == parser_sym_ns::RowStartTag) {
-      appender.AppendShared(source);
-    } else {
-      // An empty-element tag of an unknown name stood open like a paired tag: it opens again as a
-      // start tag with the same name, id and attributes.
-      const int32_t name = source.name != 0 ? level->Names().AddRef(source.name) : 0;
-      const int32_t list = source.attributes != 0 ? level->AttributeLists().AddRef(source.attributes) : 0;
-      AppendNew(level, T_MarkupRecord{parser_sym_ns::RowStartTag, name, 0, list, source.id}, appender);
-    }
+  for (; !T_MarkupContext::IsEnd(wanted); wanted = wanted->succ) {
+    const T_MarkupRef source = SourceOf(T_MarkupContext::Value(wanted));
+    if (source.level == nullptr) continue;
+    appender.AppendShared(source);
     wroteAny_ = 1;
   }
   openTags_ = target;
@@ -364,11 +404,19 @@ void T_RowElementWriter::WriteElement(const T_InlineElement& element, T_SymAppen
     case parser_sym_ns::RowStartTag:
     case parser_sym_ns::RowEndTag:
     case parser_sym_ns::RowEmptyTag:
-      if (element.lineBreak) {
-        appender.AppendShared(element.symbol);
-      } else {
-        BringTo(element.context, appender);
-        appender.AppendShared(SourceOf(element.symbol));
+      // A break the line added goes where the line has it, inside whatever is open there.
+      if (!element.lineBreak || element.placed) BringTo(element.context, appender);
+      appender.AppendShared(element.lineBreak ? element.symbol : SourceOf(element.symbol));
+      if (element.endTag.index != 0) appender.AppendShared(element.endTag);
+      if (element.closes.index != 0) {
+        // The end tag ended this open tag; those inside it stay open.
+        uint32_t at = 0;
+        for (T_MarkupContext::Position p = openTags_.Begin(); !T_MarkupContext::IsEnd(p); p = p->succ, ++at) {
+          if (TagsMatch(T_MarkupContext::Value(p), element.closes)) {
+            openTags_.RemoveAt(static_cast<int32_t>(at));
+            break;
+          }
+        }
       }
       wroteAny_ = 1;
       break;
@@ -385,7 +433,8 @@ void T_RowElementWriter::WriteElements(T_InlineElementList::Position first, T_In
     if (level == nullptr) level = element.symbol.level;
     WriteElement(element, appender);
   }
-  BringTo(T_MarkupContext(), appender);
+  // What the row leaves open goes on into the rows after it, which every language shares.
+  BringTo(endContext_ != nullptr ? *endContext_ : T_MarkupContext(), appender);
   if (!wroteAny_ && level != nullptr) {
     // A row is never left empty: an empty text keeps its place.
     AppendNew(level, T_MarkupRecord{parser_sym_ns::RowText, 0, level->Texts().Add(""), 0, 0}, appender);

@@ -3,14 +3,16 @@
 // The inline-element logic (inline_elements.h) works on element lists and on lines; this is how
 // it gets from one form to the other:
 //
-//   - `T_RowElementReader` walks a row into elements: each text and each stand-alone tag with the
-//     paired tags open around it (its context), each "br" as a line break;
+//   - `T_RowElementReader` walks a row into elements: each text, stand-alone tag and "br" with the
+//     tags open around it (its context), and as elements of their own the markup that contexts
+//     cannot bring back (an element that holds nothing, an end tag of nothing the row opened, an
+//     end tag that ends an element holding others still open);
 //   - `ReadKeptTags` collects the tags of a row that carry a record id, so that rewriting the row
 //     reuses their records (attributes and all) instead of making new ones;
 //   - `NewLineFromElements` turns elements into a line, `T_LineElementReader` a line back into
 //     elements matched against the numbered reference elements of the original language;
 //   - `T_RowElementWriter` writes elements into a row, opening and closing the tags that the
-//     contexts require.
+//     contexts require, and leaves open what the row left open.
 //
 // All strings are looked up in the page's `T_HtmlLevel`. Nothing here throws apart from the
 // allocator's out-of-memory escape: a record that cannot be read adds nothing, and a record that
@@ -19,6 +21,7 @@
 #define PLUGINS_MARKUPSTORE_STORE_LINE_CONVERSION_H
 
 #include <cstdint>
+#include <vector>
 
 #include "base/owned.h"
 #include "inline_elements.h"
@@ -40,19 +43,28 @@ class T_RowElementReader {
   T_RowElementReader& operator=(const T_RowElementReader&) = delete;
 
   /// Walks the cells of the iterator's range and adds an element for every text, stand-alone tag
-  /// and "br"; the elements hold copies of the references (not owned). Cells and records that
-  /// cannot be read add nothing. The open tags carry over to a further call.
+  /// (a tag the table knows as not paired, any tag closed in itself) and "br", and for the markup
+  /// that the contexts cannot bring back; the elements hold copies of the references (not owned).
+  /// Start tags of paired and unknown names open an element, also inside one of the same name; an
+  /// end tag ends the innermost open one of its name. Cells and records that cannot be read add
+  /// nothing. The open tags carry over to a further call.
   void ReadRow(parser_sym_ns::T_SymIterator iterator);
   /// Walks the cells and adds, for every start or empty-element tag whose id is not 0, an element
   /// without context holding a reference of its own to the record (owned).
   void ReadKeptTags(parser_sym_ns::T_SymIterator iterator);
 
-  /// The paired tags open at the current point of the walk, outermost first.
+  /// The tags open at the current point of the walk, outermost first.
   const T_MarkupContext& OpenTags() const { return openTags_; }
 
  private:
+  // An end tag: it closes the innermost open tag of its name (an element of the start and end tag
+  // when nothing came in between), one further out (an element of its own, ending that one), or
+  // nothing the row opened (an element of its own).
+  void ReadEndTag(const parser_sym_ns::T_MarkupRef& ref);
+
   Owned<parser_html_ns::T_TagTable> tagTable_;
   T_MarkupContext openTags_;
+  std::vector<uint32_t> openedAt_;  ///< per open tag: how many elements the list held when it opened
   T_InlineElementList& elements_;
 };
 
@@ -65,10 +77,11 @@ class T_LineElementReader {
       : reference_(reference), elements_(elements) {}
 
   /// Converts every symbol of line in order: opening and closing markers set and clear the open
-  /// group; a stand-alone marker becomes the first unmarked reference element of its id (which is
-  /// marked; an id that matches none is dropped); a text becomes a new text record (owned) with the
-  /// context of the matching reference element; a line break a new "br" record (owned). Bold and
-  /// italic markers carry no id and are passed over.
+  /// group; a stand-alone marker becomes a copy of the first unmarked markup element of its id in
+  /// the reference (which is marked; an id that matches none is dropped); a text becomes a new text
+  /// record (owned) with the context of the matching reference element; a line break a copy of
+  /// the reference's first unmarked line break, or a new "br" record (owned) without place when the
+  /// reference has no more. Bold and italic markers carry no id and are passed over.
   void ReadLine(parser_sym_ns::T_SymBlockBase& line);
 
   /// The id of the group the line has opened and not yet closed; 0 for none.
@@ -93,17 +106,20 @@ class T_RowElementWriter {
   T_RowElementWriter& operator=(const T_RowElementWriter&) = delete;
 
   /// Appends the elements from first up to end (not included) through appender, opening and
-  /// closing tags as the contexts require, then closes every tag still open. A row that would stay
-  /// empty gets one empty text record.
+  /// closing tags as the contexts require, then brings the open tags to the end context (closing
+  /// every one when none is set). A row that would stay empty gets one empty text record.
   void WriteElements(T_InlineElementList::Position first, T_InlineElementList::Position end,
                      parser_sym_ns::T_SymAppender appender);
 
   /// Whether anything was appended so far.
   bool WroteAny() const { return wroteAny_ != 0; }
+  /// The tags the row must leave open at its end (not owned; null: none).
+  void SetEndContext(const T_MarkupContext* context) { endContext_ = context; }
 
  private:
   void WriteElement(const T_InlineElement& element, parser_sym_ns::T_SymAppender& appender);
-  // Closes the open tags the target lacks, opens the target's tags that are not open.
+  // Closes the open tags beyond those the target shares from the outermost in, opens the rest of
+  // the target.
   void BringTo(const T_MarkupContext& target, parser_sym_ns::T_SymAppender& appender);
   // The record that stands for tag: the kept tag of its id when there is one, else tag itself.
   parser_sym_ns::T_MarkupRef SourceOf(const parser_sym_ns::T_MarkupRef& tag);
@@ -114,6 +130,7 @@ class T_RowElementWriter {
 
   T_MarkupContext openTags_;
   T_InlineElementList* keptTags_;
+  const T_MarkupContext* endContext_ = nullptr;
   uint8_t wroteAny_ = 0;
 };
 
@@ -123,8 +140,8 @@ class T_RowElementWriter {
 /// be made; a symbol that cannot be made is left out.
 parser_sym_ns::T_SymBlockPtr NewLineFromElements(T_InlineElementList& list);
 
-/// Whether the contexts have the same number of tags and every tag of a has a match in b (the
-/// same non-zero id, the same record index, or an equal record). The order does not matter.
+/// Whether the contexts hold the same tags in the same order: at each place the same record, the
+/// same id, or (where a tag has no id, as tags made from page text) an equal record.
 bool ContextsEqual(const T_MarkupContext& a, const T_MarkupContext& b);
 /// The first tag of context that matches tag by the rule of ContextsEqual; End() when none.
 T_MarkupContext::Position FindInContext(const T_MarkupContext& context, const parser_sym_ns::T_MarkupRef& tag);

@@ -22,7 +22,8 @@ using parser_sym_ns::Tokens;
 
 class InlineElementsTest : public parser_sym_ns::TextPartFixture {
  protected:
-  // "token[context]=number" for each element, "BR=number" for a line break.
+  // "token[context]=number" for each element ("tokenendtoken[...]" for an element that holds
+  // nothing), "BR=number" for a line break.
   std::string Describe(T_InlineElementList& list) {
     std::string out;
     for (auto p = list.Begin(); !T_InlineElementList::IsEnd(p); p = p->succ) {
@@ -31,7 +32,7 @@ class InlineElementsTest : public parser_sym_ns::TextPartFixture {
       if (e.lineBreak) {
         out += "BR";
       } else {
-        out += Token(e.symbol.index) + "[";
+        out += Token(e.symbol.index) + (e.endTag.index != 0 ? Token(e.endTag.index) : "") + "[";
         std::string context;
         for (auto c = e.context.Begin(); !T_MarkupContext::IsEnd(c); c = c->succ) {
           if (!context.empty()) context += ',';
@@ -45,16 +46,28 @@ class InlineElementsTest : public parser_sym_ns::TextPartFixture {
   }
 
   // The original language's matrix with the part in row 0, and a translation matrix whose row 0
-  // holds the translation tokens (empty: a copy of the original's row).
+  // holds the translation tokens (empty: a copy of the original's row). A token "@N" is the
+  // original row's cell N itself, as a language's row shares the page's tags.
   void MakeLevels(const Tokens& original, const Tokens& translation = {}) {
     original_ = NewMatrix("m-1");
     translation_ = NewMatrix("m-2");
     ASSERT_EQ(AddPart(original_, original), 0);
     if (translation.empty()) {
       ASSERT_TRUE(parser_sym_ns::CopyRange(translation_, parser_sym_ns::T_SymIterator{original_, 0, 0, -1, -1}));
-    } else {
-      Fill(translation_, {Records(translation)});
+      return;
     }
+    const parser_sym_ns::Ints originalCells = RowsOf(original_)[0];
+    parser_sym_ns::Ints cells;
+    for (const std::string& token : translation) {
+      if (token.size() > 1 && token[0] == '@') {
+        const int32_t shared = originalCells.at(std::stoul(token.substr(1)));
+        level_.Markups().AddRef(shared);
+        cells.push_back(shared);
+      } else {
+        cells.push_back(Record(token));
+      }
+    }
+    Fill(translation_, {cells});
   }
 
   void ClearLevels() {
@@ -102,9 +115,13 @@ TEST_F(BuildReferenceTest, NumbersFromTheOriginalRow) {
       {"line break between texts of one context", {"A text", "<br>", "B text"}, "A text[]=0 BR=0 B text[]=0"},
       // Without text nothing is dropped: every other element keeps a group and its rank.
       {"no text at all", {"<img/>", "<br>", "<img/>"}, "<img/>[]=65537 BR=0 <img/>[]=131074"},
-      // Two b elements with equal records give one group; groups renumber by first appearance.
-      {"groups by equal contexts", {"aaaa", "<b>", "bb", "</b>", "cc", "<i>", "d", "</i>", "<b>", "ee", "</b>"},
-       "aaaa[]=0 bb[<b>]=65537 cc[]=0 d[<i>]=131074 ee[<b>]=196609"},
+      // Texts group by the same tags around them: two b elements, however alike, are two groups,
+      // so that a translation keeps them apart. Groups renumber by first appearance.
+      {"groups by the same tags", {"aaaa", "<b>", "bb", "</b>", "cc", "<i>", "d", "</i>", "<b>", "ee", "</b>"},
+       "aaaa[]=0 bb[<b>]=65537 cc[]=0 d[<i>]=131074 ee[<b>]=196611"},
+      {"texts of one element group across a stand-alone tag", {"aaaa", "<b>", "bb", "<img/>", "cc", "</b>"},
+       "aaaa[]=0 bb[<b>]=65537 <img/>[<b>]=131074 cc[<b>]=196609"},
+      {"an element holding nothing is markup of its own", {"aaaa", "<a>", "</a>", "b"}, "aaaa[]=0 <a></a>[]=65537 b[]=0"},
       {"a tie drops the first group", {"ab", "<b>", "cd", "</b>"}, "ab[]=0 cd[<b>]=65537"},
       {"only empty texts drop nothing", {"", "<b>", "", "</b>"}, "[]=65537 [<b>]=131074"},
       {"image between texts", {"Text here long", "<img/>", "x"}, "Text here long[]=0 <img/>[]=65537 x[]=0"},
@@ -149,7 +166,10 @@ TEST_F(ReadLineTest, NumbersEveryLanguageFromTheOriginal) {
   const Row table[] = {
       {"the original itself", {"Long text here", "<b>", "short", "</b>"}, {}, "'Long text here' <65537 'short' 65537>"},
       {"a translation that moves the bold run", {"Long text here", "<b>", "short", "</b>"},
-       {"<b>", "kurz", "</b>", "Langer Text"}, "<65537 'kurz' 65537> 'Langer Text'"},
+       {"@1", "kurz", "</b>", "Langer Text"}, "<65537 'kurz' 65537> 'Langer Text'"},
+      // Another b than the page's is another element, however alike: its text takes no id.
+      {"a translation with a bold run of its own", {"Long text here", "<b>", "short", "</b>"},
+       {"<b>", "kurz", "</b>", "Langer Text"}, "<65537 '' 65537> 'kurzLanger Text'"},
       // What the translation lacks is put back in front of its own elements.
       {"a translation without the bold text", {"Long text here", "<b>", "short", "</b>"}, {"Langer Text"},
        "<65537 '' 65537> 'Langer Text'"},

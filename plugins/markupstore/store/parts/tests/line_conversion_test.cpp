@@ -21,25 +21,27 @@ using parser_sym_ns::Tokens;
 
 class LineConversionTest : public parser_sym_ns::TextPartFixture {
  protected:
-  // "token[context tokens]" for each element, "BR" for a line break; "=N" appended for a number
-  // other than -1.
+  // "token[context tokens]" for each element ("tokenendtoken[...]" for an element that holds
+  // nothing, "...!token" for an end tag ending that open tag), "BR" for a line break ("BR[...]"
+  // when it has its place); "=N" appended for a number other than -1.
   std::string Describe(T_InlineElementList& list) {
     std::string out;
     for (auto p = list.Begin(); !T_InlineElementList::IsEnd(p); p = p->succ) {
       const T_InlineElement& e = T_InlineElementList::Value(p);
       if (!out.empty()) out += ' ';
-      if (e.lineBreak) {
-        out += "BR";
-      } else {
-        out += Token(e.symbol.index) + "[";
-        std::string context;
-        for (auto c = e.context.Begin(); !T_MarkupContext::IsEnd(c); c = c->succ) {
-          if (!context.empty()) context += ',';
-          context += Token(T_MarkupContext::Value(c).index);
-        }
-        out += context + "]";
-      }
+      out += e.lineBreak ? "BR" : Token(e.symbol.index);
+      if (e.endTag.index != 0) out += Token(e.endTag.index);
+      if (!e.lineBreak || e.placed) out += "[" + ContextText(e.context) + "]";
+      if (e.closes.index != 0) out += "!" + Token(e.closes.index);
       if (e.number != -1) out += "=" + std::to_string(e.number);
+    }
+    return out;
+  }
+  std::string ContextText(const T_MarkupContext& context) {
+    std::string out;
+    for (auto c = context.Begin(); !T_MarkupContext::IsEnd(c); c = c->succ) {
+      if (!out.empty()) out += ',';
+      out += Token(T_MarkupContext::Value(c).index);
     }
     return out;
   }
@@ -76,14 +78,22 @@ TEST_F(T_RowElementReaderTest, GivesEachTextAndStandAloneTagItsOpenTags) {
   };
   const Row table[] = {
       {"text around a bold run", {"A", "<b>", "B", "</b>", "C"}, "A[] B[<b>] C[]"},
-      // The second b replaces the first (b is paired and not span), so one end tag closes it.
-      {"b inside b", {"<b>", "<b>", "X", "</b>", "Y"}, "X[<b>] Y[]"},
+      // As in a browser, b nests in b: one end tag closes the inner one.
+      {"b inside b", {"<b>", "<b>", "X", "</b>", "Y"}, "X[<b>,<b>] Y[<b>]"},
       {"span nests", {"<span>", "<span>", "X"}, "X[<span>,<span>]"},
-      {"end tag never opened", {"</b>", "X"}, "X[]"},
-      {"end tag of an unpaired tag", {"<b>", "X", "</p>", "Y"}, "X[<b>] Y[<b>]"},
+      // End tags of nothing the row opened stand where they are.
+      {"end tag never opened", {"</b>", "X"}, "</b>[] X[]"},
+      {"end tag of an unpaired tag", {"<b>", "X", "</p>", "Y"}, "X[<b>] </p>[<b>] Y[<b>]"},
+      // An end tag of an element holding others ends it alone; the others stay open.
+      {"tags closed in the wrong order", {"<b>", "<i>", "X", "</b>", "Y", "</i>"}, "X[<b>,<i>] </b>[<b>,<i>]!<b> Y[<i>]"},
       {"unknown tag stays open until its end tag", {"<foo>", "X", "</foo>", "Y"}, "X[<foo>] Y[]"},
-      {"unknown empty tag is pushed too", {"<foo/>", "X"}, "X[<foo/>]"},
-      {"br in any case is a line break, never a context", {"<b>", "X", "<BR>", "<br/>", "Y"}, "X[<b>] BR BR Y[<b>]"},
+      {"a tag closed in itself stands alone", {"<foo/>", "X"}, "<foo/>[] X[]"},
+      // Elements that hold nothing are one piece of markup each, in the tags open around them.
+      {"an element holding nothing", {"A", "<a>", "</a>", "B"}, "A[] <a></a>[] B[]"},
+      {"nothing inside something", {"<i>", "<b>", "</b>", "</i>"}, "<b></b>[<i>]"},
+      {"br in any case is a line break, never a context", {"<b>", "X", "<BR>", "<br/>", "Y"},
+       "X[<b>] BR[<b>] BR[<b>] Y[<b>]"},
+      {"a break after a closed tag", {"<em>", "X", "</em>", "<br>", "Y"}, "X[<em>] BR[] Y[]"},
       {"stand-alone image in its context", {"<a>", "<img/>", "</a>", "<img>"}, "<img/>[<a>] <img>[]"},
       {"comments add nothing", {"<!--c-->", "X"}, "X[]"},
       {"empty row", {}, ""},
@@ -181,8 +191,17 @@ TEST_F(T_RowElementWriterTest, OpensAndClosesTheTagsOfTheContexts) {
        {"<b>", "<i>", "X", "</i>", "</b>", "Y"}},
       {"image keeps its context", {"<a>", "<img/>", "</a>"}, {"<a>", "<img/>", "</a>"}},
       {"line breaks stay where they are", {"<b>", "X", "<br>", "Y", "</b>"}, {"<b>", "X", "<br>", "Y", "</b>"}},
-      // An unknown empty tag stood open like a paired tag: it opens again as a start tag.
-      {"unknown empty tag reopens as a start tag", {"<foo/>", "X"}, {"<foo>", "X", "</foo>"}},
+      {"a tag closes before a break", {"A", "<em>", "X", "</em>", "<br>", "Y"}, {"A", "<em>", "X", "</em>", "<br>", "Y"}},
+      {"one tag on both sides of a break", {"<em>", "X", "</em>", "<br/>", "<em>", "Y", "</em>"},
+       {"<em>", "X", "</em>", "<br/>", "<em>", "Y", "</em>"}},
+      {"two neighbours of one tag", {"A", "<b>", "X", "</b>", "<b>", "Y", "</b>", "Z"},
+       {"A", "<b>", "X", "</b>", "<b>", "Y", "</b>", "Z"}},
+      {"a nested tag of the same name", {"<em>", "A", "<em>", "X", "</em>", "B", "</em>"},
+       {"<em>", "A", "<em>", "X", "</em>", "B", "</em>"}},
+      {"tags closed in the wrong order", {"<b>", "<i>", "X", "</b>", "Y", "</i>"}, {"<b>", "<i>", "X", "</b>", "Y", "</i>"}},
+      {"an element holding nothing", {"A", "<a>", "</a>", "B"}, {"A", "<a>", "</a>", "B"}},
+      {"an end tag of nothing the row opened", {"X", "</b>", "Y"}, {"X", "</b>", "Y"}},
+      {"a tag closed in itself", {"A", "<foo/>", "X"}, {"A", "<foo/>", "X"}},
       {"comments are not elements", {"<!--c-->"}, {""}},
       {"nothing to write gives one empty text", {}, {""}},
   };
@@ -202,6 +221,40 @@ TEST_F(T_RowElementWriterTest, OpensAndClosesTheTagsOfTheContexts) {
       EXPECT_TRUE(writer.WroteAny() || row.written == Tokens{""}) << row.what;
     }
     EXPECT_EQ(RowTokens(target, 0), row.written) << row.what;
+    ASSERT_TRUE(parser_sym_ns::ClearMatrix(source));
+    ASSERT_TRUE(parser_sym_ns::ClearMatrix(target));
+  }
+  EXPECT_TRUE(AllFree());
+}
+
+// The tags a row leaves open go on into the rows after it: written again, it leaves them open.
+TEST_F(T_RowElementWriterTest, LeavesOpenWhatTheEndContextHolds) {
+  struct Row {
+    const char* what;
+    Tokens row;
+  };
+  const Row table[] = {
+      {"a text left in bold", {"<b>", "Hello "}},
+      {"a form opened at the end", {"Enter it:", "<form>"}},
+      {"a tag never closed", {"Hello", "<spacer>", "world"}},
+      {"two levels, one closed", {"<b>", "<i>", "x", "</i>", "y"}},
+  };
+  int n = 0;
+  for (const Row& row : table) {
+    parser_sym_ns::T_SymMatrix* source = NewMatrix(("s" + std::to_string(n)).c_str());
+    parser_sym_ns::T_SymMatrix* target = NewMatrix(("t" + std::to_string(n++)).c_str());
+    Fill(source, {Records(row.row)});
+    Fill(target, {{}});
+    {
+      T_InlineElementList list(&level_);
+      T_RowElementReader reader(list);
+      reader.ReadRow(parser_sym_ns::T_SymIterator{source, 0, 0, 1, -1});
+      T_RowElementWriter writer(nullptr);
+      writer.SetEndContext(&reader.OpenTags());
+      writer.WriteElements(list.Begin(), list.End(),
+                           parser_sym_ns::T_SymAppender(target, parser_sym_ns::AppendLastRow, 0, -1));
+    }
+    EXPECT_EQ(RowTokens(target, 0), row.row) << row.what;
     ASSERT_TRUE(parser_sym_ns::ClearMatrix(source));
     ASSERT_TRUE(parser_sym_ns::ClearMatrix(target));
   }
@@ -259,19 +312,45 @@ TEST_F(T_LineElementReaderTest, ReadingALineBackRestoresItsElements) {
     T_InlineElementList back(&level_);
     T_LineElementReader lineReader(reference, back);
     lineReader.ReadLine(*line);
-    EXPECT_EQ(Describe(back), "A[]=0 B[<b>]=2 <img/>[<b>]=3 BR=0 C[]=0 D[<i>]=4");
-    // Every numbered reference element was used once; unnumbered texts all match the first
-    // plain element, so C stays unmarked, and line breaks are never matched.
-    const int expectedMarks[] = {1, 1, 1, 0, 0, 1};
+    EXPECT_EQ(Describe(back), "A[]=0 B[<b>]=2 <img/>[<b>]=3 BR[]=0 C[]=0 D[<i>]=4");
+    // Every numbered reference element was used once, and the line break as the first break;
+    // unnumbered texts all match the first plain element, so C stays unmarked.
+    const int expectedMarks[] = {1, 1, 1, 1, 0, 1};
     i = 0;
     for (auto p = reference.Begin(); !T_InlineElementList::IsEnd(p); p = p->succ) {
       EXPECT_EQ(T_InlineElementList::Value(p).marked, expectedMarks[i++]) << Token(T_InlineElementList::Value(p).symbol.index);
     }
-    // The new texts and the line break are records of their own, owned by the elements.
+    // The new texts are records of their own, owned by the elements; the line break is the
+    // reference's own record (its attributes kept).
     for (auto p = back.Begin(); !T_InlineElementList::IsEnd(p); p = p->succ) {
       const T_InlineElement& e = T_InlineElementList::Value(p);
-      EXPECT_EQ(e.owned != 0, e.IsText() || e.lineBreak);
+      EXPECT_EQ(e.owned != 0, e.IsText());
     }
+  }
+  ASSERT_TRUE(parser_sym_ns::ClearMatrix(m));
+  EXPECT_TRUE(AllFree());
+}
+
+// Breaks of a line are the reference's breaks in their order; one more is a new "br" without a
+// place of its own.
+TEST_F(T_LineElementReaderTest, BreaksAreTheReferencesBreaksInOrder) {
+  parser_sym_ns::T_SymMatrix* m = NewMatrix("m");
+  const parser_sym_ns::Ints cells = Records({"<em>", "A", "<br>", "B", "</em>", "<br/>", "C"});
+  Fill(m, {cells});
+  {
+    T_InlineElementList reference(&level_);
+    T_RowElementReader reader(reference);
+    reader.ReadRow(parser_sym_ns::T_SymIterator{m, 0, 0, 1, -1});
+    for (auto p = reference.Begin(); !T_InlineElementList::IsEnd(p); p = p->succ) T_InlineElementList::Value(p).number = 0;
+    parser_sym_ns::T_SymBlockPtr line = MakeLine("'x' BR 'y' BR 'z' BR 'w'");
+    T_InlineElementList back(&level_);
+    T_LineElementReader lineReader(reference, back);
+    lineReader.ReadLine(*line);
+    EXPECT_EQ(Describe(back), "x[<em>]=0 BR[<em>]=0 y[<em>]=0 BR[]=0 z[<em>]=0 BR=0 w[<em>]=0");
+    auto p = back.Begin()->succ;
+    EXPECT_EQ(T_InlineElementList::Value(p).symbol.index, cells[2]);
+    EXPECT_EQ(T_InlineElementList::Value(p->succ->succ).symbol.index, cells[5]);
+    EXPECT_EQ(T_InlineElementList::Value(p->succ->succ->succ->succ).owned, 1);
   }
   ASSERT_TRUE(parser_sym_ns::ClearMatrix(m));
   EXPECT_TRUE(AllFree());

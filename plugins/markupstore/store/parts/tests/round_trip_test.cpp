@@ -27,6 +27,7 @@
 #include "page_encoding.h"
 #include "plain_writer.h"
 #include "support/parse_page.h"
+#include "support/sample_pages.h"
 #include "support/tree_fixture.h"
 #include "testsupport/scratch_folder.h"
 
@@ -34,6 +35,7 @@ namespace multilevel_sym_ns {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace markupstore_testing;
 using namespace std::string_literals;
 using parser_html_ns::T_PageEncoding;
 using parser_sym_ns::DATABASE_ASP;
@@ -44,18 +46,6 @@ using parser_sym_ns::DATABASE_LASSO;
 using parser_sym_ns::DATABASE_PERL;
 using parser_sym_ns::DATABASE_PHP;
 using parser_sym_ns::DATABASE_WAP;
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // ---------------------------------------------------------------------------------------------
 // What a browser shows of a page, and what else the page holds
@@ -457,35 +447,6 @@ TEST_F(RoundTripTest, ParseErrorsPassThroughTheFrontEnd) {
 // Sample pages
 // ---------------------------------------------------------------------------------------------
 
-int32_t KindOf(const fs::path& file) {
-  const std::string ext = file.extension().string();
-  if (ext == ".php") return DATABASE_PHP;
-  if (ext == ".wml") return DATABASE_WAP;
-  if (ext == ".jsp") return DATABASE_JSP;
-  if (ext == ".asp") return DATABASE_ASP;
-  if (ext == ".lasso") return DATABASE_LASSO;
-  return DATABASE_HTML;
-}
-
-// The sample pages, in name order.
-std::vector<fs::path> SampleFiles() {
-  const fs::path folder = fs::path(MARKUPSTORE_TEST_DATA) / "pages";
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-// A test name from a page's file name: letters and digits stay, anything else becomes '_'.
-std::string CaseName(const testing::TestParamInfo<fs::path>& info) {
-  std::string name = info.param.filename().string();
-  for (char& c : name) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (!letter) c = '_';
-  }
-  return name;
-}
-
 TEST(RoundTripSamples, FolderHoldsTheSamplePages) { ASSERT_GE(SampleFiles().size(), 30u); }
 
 // One sample page per case: ctest runs the pages side by side.
@@ -502,7 +463,7 @@ TEST_P(RoundTripSample, SamplePagesShowWhatTheyShowedAndWriteStably) {
   } catch (parser_html_ns::html_error_type e) {
     // The broken sample pages may hold a value that never closes.
     EXPECT_EQ(e, parser_html_ns::HTML_ERROR_OVERFLOW);
-    EXPECT_EQ(name.rfind("malformed_", 0), 0u) << "a page that is not broken must be read";
+    EXPECT_TRUE(IsMalformedSample(file)) << "a page that is not broken must be read";
     return;
   }
   const fs::path written = scratch_.Host("written.page");

@@ -1,0 +1,355 @@
+// translated_page_test.cpp — pages read, translated part by part and written in the new language.
+//
+// A translator who translates every text part and keeps its markers where they were read must get
+// a page whose markup is the page's own: the same tags with the same attributes in the same order,
+// only the texts changed. Every page here goes the whole way: read from a file into the store, a
+// second language made, every text part read as a line in the original language, its texts
+// replaced by a pseudo-translation ("one" becomes "«öné»") with every marker, break and protected
+// piece left as read, written into the new language and marked as worked on, and the page written
+// in the new language with the original as fallback. Its tags are compared with those of the page
+// written untranslated. And every text of the page is offered: no text with letters or digits
+// comes back outside a pseudo-translation, except in scripts, styles, comments and server code.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "byte_stream.h"
+#include "front_end.h"
+#include "html_error.h"
+#include "multilevel_store.h"
+#include "page_encoding.h"
+#include "part_accessor.h"
+#include "plain_writer.h"
+#include "support/parse_page.h"
+#include "support/recording_sink.h"
+#include "support/sample_pages.h"
+#include "support/tree_fixture.h"
+#include "symstream/protected_text.h"
+#include "symstream/sym_block.h"
+#include "symstream/sym_text.h"
+#include "symstream/symbol.h"
+#include "testsupport/scratch_folder.h"
+
+namespace multilevel_sym_ns {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace markupstore_testing;
+using parser_sym_ns::DATABASE_ASP;
+using parser_sym_ns::DATABASE_HTML;
+using parser_sym_ns::DATABASE_JSP;
+using parser_sym_ns::DATABASE_PHP;
+using parser_sym_ns::T_SymBlock;
+using parser_sym_ns::T_SymBlockPtr;
+using parser_sym_ns::T_Symbol;
+using parser_sym_ns::T_SymText;
+
+// ---------------------------------------------------------------------------------------------
+// The pseudo-translation
+// ---------------------------------------------------------------------------------------------
+
+// Vowels and their accented forms (Windows-1252), both ways.
+constexpr char kPlain[] = "aeiouAEIOU";
+constexpr char kAccented[] = "\xE0\xE9\xEF\xF6\xFC\xC0\xC9\xCF\xD6\xDC";
+
+// The brackets around a pseudo-translation: characters every page kind takes as text, in an
+// order no sample page has them.
+const std::string kOpen = "\xA4\xAB";
+const std::string kClose = "\xBB\xA4";
+
+// The text in the new language: its vowels accented and the whole between the brackets;
+// protected pieces stay as they are. An empty text stays empty.
+std::string Pseudo(const std::string& text) {
+  if (text.empty()) return text;
+  std::string out = kOpen;
+  for (size_t i = 0; i < text.size();) {
+    const size_t piece = parser_sym_ns::ProtectedPiece_Length(text.data() + i, text.size() - i);
+    if (piece > 0) {
+      out.append(text, i, piece);
+      i += piece;
+      continue;
+    }
+    const char* vowel = std::char_traits<char>::find(kPlain, sizeof kPlain - 1, text[i]);
+    out.push_back(vowel != nullptr ? kAccented[vowel - kPlain] : text[i]);
+    ++i;
+  }
+  return out + kClose;
+}
+
+// A text as it was before Pseudo: the brackets gone, the vowels plain again. Applied to both
+// writes, so that translated attribute values and marked strings compare with the originals.
+std::string Unpseudo(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, kOpen.size(), kOpen) == 0 || text.compare(i, kClose.size(), kClose) == 0) {
+      i += kOpen.size() - 1;
+      continue;
+    }
+    const char* accented = std::char_traits<char>::find(kAccented, sizeof kAccented - 1, text[i]);
+    out.push_back(accented != nullptr ? kPlain[accented - kAccented] : text[i]);
+  }
+  return out;
+}
+
+// The line with every text symbol pseudo-translated; every other symbol as it was.
+T_SymBlockPtr Translated(const parser_sym_ns::T_SymBlockBase& line) {
+  T_SymBlockPtr out = T_SymBlock::Create();
+  for (int32_t i = 0; i < line.Count(); ++i) {
+    const T_Symbol* symbol = line.At(i);
+    if (symbol->Type() == parser_sym_ns::SYM_TYPE_TEXT) {
+      const PString text = T_SymText::ToString(symbol);
+      const std::string translated = Pseudo(text.text() != nullptr ? text.text() : "");
+      out->Append(parser_sym_ns::NewTextSymbol(translated.c_str(), parser_sym_ns::SYM_NO_LIMIT));
+    } else {
+      out->Append(symbol->Clone());
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What a written page holds
+// ---------------------------------------------------------------------------------------------
+
+// The page's events without its text: tags with their attributes, comments, code and bodies.
+std::vector<std::string> TagsOf(int32_t kind, const fs::path& file) {
+  parser_html_ns::RecordingSink sink;
+  parser_html_ns::ParsePage(kind, parser_html_ns::OpenFileInput(file.string().c_str()), &sink);
+  std::vector<std::string> tags;
+  for (const std::string& line : sink.Lines()) {
+    if (line.rfind("PutChar ", 0) == 0) continue;
+    tags.push_back(Unpseudo(line));
+  }
+  return tags;
+}
+
+// The page's text runs (the texts between tags) outside scripts, styles, comments and code.
+class TextRunSink final : public parser_html_ns::RecordingSink {
+ public:
+  void PutChar(char c) override { run_.push_back(c); }
+  void PutText(const char*) override { End(); }
+  void StartTag(OwnedObject* attributes, const char* name) override {
+    End();
+    RecordingSink::StartTag(attributes, name);
+  }
+  void EndTag(const char* name) override {
+    End();
+    RecordingSink::EndTag(name);
+  }
+  void BeginRawElement(OwnedObject* attributes, const char* name) override {
+    End();
+    RecordingSink::BeginRawElement(attributes, name);
+  }
+  void BeginStyle(OwnedObject* attributes) override {
+    End();
+    RecordingSink::BeginStyle(attributes);
+  }
+  void BeginQuestionBlock(OwnedObject* attributes, const char* name) override {
+    End();
+    RecordingSink::BeginQuestionBlock(attributes, name);
+  }
+  void BeginPercentBlock(OwnedObject* attributes, const char* name) override {
+    End();
+    RecordingSink::BeginPercentBlock(attributes, name);
+  }
+  void BeginComment() override { End(); }
+  void BeginBangBlock() override { End(); }
+  void BeginBracketBlock() override { End(); }
+  void EndOfInput() override { End(); }
+
+  std::vector<std::string> runs;
+
+ private:
+  void End() {
+    if (!run_.empty()) runs.push_back(run_);
+    run_.clear();
+  }
+  std::string run_;
+};
+
+bool IsWordByte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (u >= 0xC0 && u != 0xD7 && u != 0xF7);
+}
+
+// The texts of the page with letters or digits that stand outside every pseudo-translation.
+std::vector<std::string> UntranslatedTexts(int32_t kind, const fs::path& file) {
+  TextRunSink sink;
+  parser_html_ns::ParsePage(kind, parser_html_ns::OpenFileInput(file.string().c_str()), &sink);
+  std::vector<std::string> left;
+  for (const std::string& run : sink.runs) {
+    int depth = 0;
+    for (size_t i = 0; i < run.size(); ++i) {
+      // A character without a Windows-1252 byte is a protected piece, no word of its own.
+      const size_t piece = parser_sym_ns::ProtectedPiece_Length(run.data() + i, run.size() - i);
+      if (piece > 0) {
+        i += piece - 1;
+      } else if (run.compare(i, kOpen.size(), kOpen) == 0) {
+        ++depth;
+        i += kOpen.size() - 1;
+      } else if (run.compare(i, kClose.size(), kClose) == 0 && depth > 0) {
+        --depth;
+        i += kClose.size() - 1;
+      } else if (depth == 0 && IsWordByte(run[i])) {
+        left.push_back(run);
+        break;
+      }
+    }
+  }
+  return left;
+}
+
+// Names the first difference of two lists, so a failure stays readable.
+void ExpectSameTags(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
+  const size_t n = std::min(expected.size(), actual.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (expected[i] != actual[i]) {
+      ADD_FAILURE() << "tag " << i << " differs\n  untranslated: " << expected[i] << "\n  translated:   " << actual[i]
+                    << (i > 0 ? "\n  after: " + expected[i - 1] : std::string());
+      return;
+    }
+  }
+  EXPECT_EQ(expected.size(), actual.size()) << "tag count";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The way of a page through translation
+// ---------------------------------------------------------------------------------------------
+
+class TranslatedPageTest : public TreeFixture {
+ public:
+  struct Written {
+    fs::path untranslated;
+    fs::path translated;
+    int32_t parts = 0;
+  };
+
+  /// The page of `kind` read from a file holding `bytes`, written untranslated and translated.
+  /// Throws what reading the page throws.
+  Written Translate(int32_t kind, const std::string& bytes) {
+    const fs::path in = scratch_.Host("in.page");
+    WriteBytes(in, bytes);
+    Written written{scratch_.Host("untranslated.page"), scratch_.Host("translated.page"), 0};
+    const std::string node = "page" + std::to_string(++pages_);
+    MorunaIterator* database = Moruna_AllocMakeDir_tpsi(root, nullptr, node.c_str(), 1);
+    EXPECT_NE(database, nullptr);
+    if (database == nullptr) return written;
+    try {
+      parser_html_ns::T_PageEncoding encoding;
+      Owned<T_MultiLevelStore> store =
+          T_MultiLevelStore::CreateStore(kind, database, parser_html_ns::OpenFileInput(in.string().c_str(), &encoding));
+      EXPECT_TRUE(WriteStoredEncoding(database, encoding));
+      store->MakeLanguage(1);
+      store->MakeLanguage(2);
+      {
+        T_AccessorPtr original = GetAccessor(*store, 1, 1);
+        T_AccessorPtr target = GetAccessor(*store, 2, 1);
+        written.parts = original->NumOf();
+        for (int32_t i = 0; i < written.parts; ++i) {
+          T_SymBlockPtr line = original->AllocLine(i);
+          T_SymBlockPtr translated = Translated(*line);
+          target->WriteLine(i, *translated);
+          target->SetCondition(i, 2);
+        }
+      }
+      WritePage(*store, 1, written.untranslated);
+      WritePage(*store, 2, written.translated);
+    } catch (...) {
+      Moruna_Free_t(database);
+      throw;
+    }
+    Moruna_Free_t(database);
+    return written;
+  }
+
+  /// Every tag of the translated page is the untranslated page's, and every text is offered.
+  void ExpectTranslatedIntact(int32_t kind, const std::string& bytes) {
+    const Written written = Translate(kind, bytes);
+    ExpectSameTags(TagsOf(kind, written.untranslated), TagsOf(kind, written.translated));
+    const std::vector<std::string> left = UntranslatedTexts(kind, written.translated);
+    EXPECT_TRUE(left.empty()) << left.size() << " texts not offered, the first: \"" << left.front() << "\"";
+  }
+
+  /// The bytes of the page written in language 2 after every part was translated.
+  std::string TranslatedBytes(int32_t kind, const std::string& bytes) {
+    return ReadBytes(Translate(kind, bytes).translated);
+  }
+
+ private:
+  static void WritePage(T_MultiLevelStore& store, int32_t language, const fs::path& file) {
+    Owned<T_PlainWriter> writer = store.AllocPlainWriter();
+    writer->SetLanguage(language, 0);
+    writer->SetLanguage(1, 1);
+    writer->SetFileName(file.string().c_str());
+    writer->Run();
+  }
+
+  vexa_testing::ScratchFolder scratch_{"vexa-translated"};
+  int32_t pages_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Small pages
+// ---------------------------------------------------------------------------------------------
+
+struct SmallPage {
+  const char* what;
+  int32_t kind;
+  const char* page;
+};
+
+TEST_F(TranslatedPageTest, SmallPagesKeepEveryTag) {
+  const std::vector<SmallPage> pages = {
+      {"a closing tag before a break", DATABASE_HTML, "<p>x <em>one</em><br>y</p>"},
+      {"one tag on both sides of a break", DATABASE_HTML, "<p><em>one</em><br/><em>two</em></p>"},
+      {"a tag across a break", DATABASE_HTML, "<p><em>one<br>two</em> three</p>"},
+      {"two neighbours with one tag", DATABASE_HTML, "<p>x <b>a</b> <b>b</b> y</p>"},
+      {"two code neighbours", DATABASE_HTML, "<p>a <code>x</code> <code>s_r</code> b</p>"},
+      {"a nested element of the same tag", DATABASE_HTML, "<p><em>one <em>two</em>. three</em></p>"},
+      {"tags closed in the wrong order", DATABASE_HTML, "<p>a <b><i>x</b>y</i> z</p>"},
+      {"an empty anchor", DATABASE_HTML, "<p>See <a name=\"top\"></a>here and <b></b>there</p>"},
+      {"a form at a part's end", DATABASE_HTML,
+       "<p>Enter it here:\n<form action=\"x\"><input name=\"q\"></form></p>"},
+      {"a self-closing custom tag at the end", DATABASE_JSP, "<p>Hello <my:tag a=\"1\"/></p>"},
+      {"a self-closing custom tag in the middle", DATABASE_JSP, "<p>Hello <my:tag a=\"1\"/> world</p>"},
+      {"a tag that is never closed", DATABASE_HTML, "<p>Hello <spacer type=\"block\"> world</p>"},
+      {"server code at a part's end inside an element", DATABASE_PHP, "<p><b>Hello <?php echo $n; ?></b></p>"},
+      {"server code in the middle of an element", DATABASE_PHP, "<p><b>Hello <?php echo $n; ?> world</b> end</p>"},
+      {"a break with attributes", DATABASE_HTML, "<p>a<br clear=\"all\">b</p>"},
+      {"an end tag of an element opened before", DATABASE_HTML, "<p><i>x <!-- c --> y</i> z</p>"},
+      {"a stray end tag", DATABASE_HTML, "<p>a </b> b</p>"},
+      {"a link around an image and text", DATABASE_HTML, "<p>Go <a href=\"a.html\"><img src=\"i.png\" alt=\"Pic\"> there</a> now</p>"},
+      {"two links", DATABASE_HTML, "<p><a href=\"i.html\">Imprint</a> &middot; <a href=\"m.wml\">Mobile page</a></p>"},
+      {"a form action of server code", DATABASE_JSP,
+       "<p>Search:\n<form action='<%= request.getContextPath() %>/find'><input name=\"q\"></form></p>"},
+      {"text after a script holding CDATA", DATABASE_HTML,
+       "<script>//<![CDATA[\nvar a=1;\n//]]></script><p>two</p>"},
+  };
+  for (const SmallPage& page : pages) {
+    SCOPED_TRACE(page.what);
+    ExpectTranslatedIntact(page.kind, page.page);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sample pages
+// ---------------------------------------------------------------------------------------------
+
+class TranslatedSample : public TranslatedPageTest, public testing::WithParamInterface<fs::path> {};
+
+TEST_P(TranslatedSample, SamplePagesKeepEveryTagTranslated) {
+  const fs::path& file = GetParam();
+  try {
+    ExpectTranslatedIntact(KindOf(file), ReadBytes(file));
+  } catch (parser_html_ns::html_error_type e) {
+    EXPECT_EQ(e, parser_html_ns::HTML_ERROR_OVERFLOW);
+    EXPECT_TRUE(IsMalformedSample(file)) << "a page that is not broken must be read";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SamplePages, TranslatedSample, testing::ValuesIn(SampleFiles()), CaseName);
+
+}  // namespace
+}  // namespace multilevel_sym_ns
