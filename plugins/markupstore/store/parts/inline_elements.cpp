@@ -1,8 +1,9 @@
 // inline_elements.cpp — numbering a text part's inline markup and carrying it between languages.
 //
-// The numbering groups texts by the tags open around them, so that a translation that keeps the
-// markup of a sentence keeps its ids even when it reorders the words. The heaviest group (most
-// text) carries no id at all: it is the part's plain text, and a line then shows markers only
+// The numbering groups texts by the tags open around them (the same elements of the page, not
+// merely alike ones), so that a translation that keeps the markup of a sentence keeps its ids even
+// when it reorders the words. The group with the fewest tags around it (of those, the one with the
+// most text) carries no id at all: it is the part's plain text, and a line then shows markers only
 // where the page really has markup. Reading and writing a language's line matches that language's
 // elements against the numbered elements of the original language and puts back what a
 // translation dropped, so that no markup of the original is ever lost when the row is rewritten.
@@ -174,33 +175,41 @@ void NumberTexts(T_InlineElementList& list) {
 void DropHeaviestGroup(T_InlineElementList& list) {
   using Position = T_InlineElementList::Position;
   T_HtmlLevel* level = list.Level();
+  // The part's own text is the text with the fewest tags around it: a line shows markers around
+  // the words the page marks up (a link, a bold word), not around the plain words between them,
+  // however short those are. Among groups as deep, the one with the most text.
+  struct T_Group {
+    int32_t number;
+    uint32_t depth;
+    int64_t sum;
+  };
   // Groups in the order of their first appearance, so that a tie goes to the first.
-  std::vector<std::pair<int32_t, int64_t>> sums;
+  std::vector<T_Group> groups;
   for (Position p = list.Begin(); !T_InlineElementList::IsEnd(p); p = p->succ) {
     const T_InlineElement& element = T_InlineElementList::Value(p);
     if (!element.IsText() || element.number == 0) continue;
     T_HtmlLevel* textLevel = element.symbol.level != nullptr ? element.symbol.level : level;
     const int32_t size = textLevel != nullptr ? textLevel->Texts().StringSize(element.symbol.text) : 0;
-    auto group = sums.begin();
-    while (group != sums.end() && group->first != element.number) ++group;
-    if (group == sums.end()) {
-      sums.emplace_back(element.number, 0);
-      group = sums.end() - 1;
+    auto group = groups.begin();
+    while (group != groups.end() && group->number != element.number) ++group;
+    if (group == groups.end()) {
+      groups.push_back(T_Group{element.number, element.context.Count(), 0});
+      group = groups.end() - 1;
     }
-    if (size > 0) group->second += size;
+    if (size > 0) group->sum += size;
   }
-  int32_t heaviest = 0;
-  int64_t largest = 0;
-  for (const auto& group : sums) {
-    if (group.second > largest) {
-      largest = group.second;
-      heaviest = group.first;
+  const T_Group* chosen = nullptr;
+  for (const T_Group& group : groups) {
+    if (group.sum <= 0) continue;
+    if (chosen == nullptr || group.depth < chosen->depth || (group.depth == chosen->depth && group.sum > chosen->sum)) {
+      chosen = &group;
     }
   }
-  if (heaviest == 0) return;
+  if (chosen == nullptr) return;
+  const int32_t plain = chosen->number;
   for (Position p = list.Begin(); !T_InlineElementList::IsEnd(p); p = p->succ) {
     T_InlineElement& element = T_InlineElementList::Value(p);
-    if (element.number == heaviest) element.number = 0;
+    if (element.number == plain) element.number = 0;
   }
 }
 

@@ -169,8 +169,9 @@ void BuildReference(T_PartTable& table, int32_t part, parser_sym_ns::T_SymMatrix
 /// Groups: the first element 1; a text takes the number of the first earlier text with an equal
 /// context (the same tags, not merely equal ones); everything else the next free number.
 void NumberTexts(T_InlineElementList& list);
-/// Sets to 0 the text group with the largest sum of text lengths (the first on a tie); nothing when
-/// no group has a positive sum.
+/// Sets to 0 the text group that is the part's own text: among the groups with a positive sum of
+/// text lengths, those with the fewest tags around their texts, and of those the one with the
+/// largest sum (the first on a tie). Nothing when no group has a positive sum.
 void DropHeaviestGroup(T_InlineElementList& list);
 /// Line breaks get 0; the other non-zero groups are renumbered 1, 2, ... by first appearance, and
 /// the k-th numbered element gets k in the high 16 bits.

@@ -123,6 +123,13 @@ TEST_F(BuildReferenceTest, NumbersFromTheOriginalRow) {
        "aaaa[]=0 bb[<b>]=65537 <img/>[<b>]=131074 cc[<b>]=196609"},
       {"an element holding nothing is markup of its own", {"aaaa", "<a>", "</a>", "b"}, "aaaa[]=0 <a></a>[]=65537 b[]=0"},
       {"a tie drops the first group", {"ab", "<b>", "cd", "</b>"}, "ab[]=0 cd[<b>]=65537"},
+      // The plain words carry no id however short: the markers stand around what is marked up.
+      {"short plain words around a long bold run", {"x ", "<b>", "long bold words", "</b>", " y"},
+       "x []=0 long bold words[<b>]=65537  y[]=0"},
+      {"two links and a separator", {"<a>", "Imprint", "</a>", " - ", "<a>", "Mobile page", "</a>"},
+       "Imprint[<a>]=65537  - []=0 Mobile page[<a>]=131074"},
+      // Without plain words, the biggest of the marked-up texts is the part's own.
+      {"a part that is one link", {"<a>", "Home", "</a>"}, "Home[<a>]=0"},
       {"only empty texts drop nothing", {"", "<b>", "", "</b>"}, "[]=65537 [<b>]=131074"},
       {"image between texts", {"Text here long", "<img/>", "x"}, "Text here long[]=0 <img/>[]=65537 x[]=0"},
       {"empty row", {}, ""},

@@ -11,6 +11,7 @@
 // comes back outside a pseudo-translation, except in scripts, styles, comments and server code.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -330,6 +331,43 @@ TEST_F(TranslatedPageTest, SmallPagesKeepEveryTag) {
   for (const SmallPage& page : pages) {
     SCOPED_TRACE(page.what);
     ExpectTranslatedIntact(page.kind, page.page);
+  }
+}
+
+// The written bytes of a few of those pages, with the pseudo-translation's brackets as "[" and "]".
+TEST_F(TranslatedPageTest, SmallPagesComeBackTranslated) {
+  struct Row {
+    const char* what;
+    int32_t kind;
+    const char* page;
+    const char* written;
+  };
+  const Row rows[] = {
+      {"a closing tag before a break", DATABASE_HTML, "<p>x <em>one</em><br>y</p>",
+       "<p>[x ]<em>[&ouml;n&eacute;]</em>\n<br>[y]</p>"},
+      {"two neighbours with one tag", DATABASE_HTML, "<p>x <b>a</b> <b>b</b> y</p>",
+       "<p>[x ]<b>[&agrave;]</b><b>[ b]</b>[ y]</p>"},
+      {"a nested element of the same tag", DATABASE_HTML, "<p><em>one <em>two</em>. three</em></p>",
+       "<p><em>[&ouml;n&eacute; ]<em>[tw&ouml;]</em>[. thr&eacute;&eacute;]</em></p>"},
+      {"a form at a part's end", DATABASE_HTML, "<p>Enter it here:\n<form action=\"x\"><input name=\"q\"></form></p>",
+       "<p>[&Eacute;nt&eacute;r &iuml;t h&eacute;r&eacute;:]\n<form action=\"x\">\n<input name=\"q\"></form>\n</p>"},
+      {"a self-closing custom tag", DATABASE_JSP, "<p>Hello <my:tag a=\"1\"/> world</p>",
+       "<p>[H&eacute;ll&ouml; ]<my:tag a=\"1\"/>[ w&ouml;rld]</p>"},
+      {"server code at a part's end inside an element", DATABASE_PHP, "<p><b>Hello <?php echo $n; ?></b></p>",
+       "<p><b>[H&eacute;ll&ouml; ]<?php echo $n;?></b></p>"},
+      {"a break with attributes", DATABASE_HTML, "<p>a<br clear=\"all\">b</p>",
+       "<p>[&agrave;]\n<br clear=\"all\">[b]</p>"},
+      {"text after a script holding CDATA", DATABASE_HTML, "<script>//<![CDATA[\nvar a=1;\n//]]></script><p>two</p>",
+       "<script>//<![CDATA[\nvar a=1;\n//]]></script>\n<p>[tw&ouml;]</p>"},
+  };
+  for (const Row& row : rows) {
+    std::string written = TranslatedBytes(row.kind, row.page);
+    for (const char* bracket : {"&curren;&laquo;", "&raquo;&curren;"}) {
+      for (size_t at = written.find(bracket); at != std::string::npos; at = written.find(bracket)) {
+        written.replace(at, std::strlen(bracket), bracket[1] == 'c' ? "[" : "]");
+      }
+    }
+    EXPECT_EQ(written, row.written) << row.what;
   }
 }
 
