@@ -1,8 +1,10 @@
-// lasso_text_output.cpp — double quotes of a Lasso page's text written as themselves.
+// lasso_text_output.cpp — double quotes of a Lasso page's text written as themselves, and no '['
+// of text written where it would open code.
 //
 // The filter keeps its own copy of the encoding switch, so it knows when a quote would be turned
 // into a reference by the output behind it; for that one character it switches the encoding off
-// there and back on. Runs without a quote go through in one Write, as they came.
+// there and back on. Runs without a quote, a '[' or a line feed go through in one Write, as they
+// came.
 #include "lasso_text_output.h"
 
 #include <cstring>
@@ -24,15 +26,37 @@ T_LassoTextOutput::T_LassoTextOutput(Owned<T_PageOutput>&& inner) : inner_(std::
 
 void T_LassoTextOutput::Release() { DeleteSmallObject(this); }
 
-void T_LassoTextOutput::PutQuote() {
+namespace {
+
+// Characters of encoded text the filter looks at.
+bool IsSpecial(char c) { return c == '"' || c == '[' || c == '\n'; }
+
+}  // namespace
+
+void T_LassoTextOutput::PutRaw(const char* piece, uint32_t n) {
   inner_->SetEncode(false);
-  inner_->PutChar('"');
+  inner_->Write(piece, n);
   inner_->SetEncode(true);
 }
 
-void T_LassoTextOutput::PutChar(char c) {
-  if (encode_ && c == '"') {
+void T_LassoTextOutput::PutQuote() { PutRaw("\"", 1); }
+
+void T_LassoTextOutput::PutSpecial(char c) {
+  // The reader of the page toggles at a quote of text and forgets the quotes at a line end.
+  if (c == '"') {
+    inQuotes_ = !inQuotes_;
     PutQuote();
+  } else if (c == '[' && !inQuotes_) {
+    PutRaw("&#91;", 5);
+  } else {
+    if (c == '\n') inQuotes_ = false;
+    inner_->PutChar(c);
+  }
+}
+
+void T_LassoTextOutput::PutChar(char c) {
+  if (encode_ && IsSpecial(c)) {
+    PutSpecial(c);
   } else {
     inner_->PutChar(c);
   }
@@ -47,9 +71,9 @@ void T_LassoTextOutput::Write(const char* s, uint32_t m) {
   }
   size_t start = 0;
   for (size_t i = 0; i < n; ++i) {
-    if (s[i] != '"') continue;
+    if (!IsSpecial(s[i])) continue;
     if (i > start) inner_->Write(s + start, static_cast<uint32_t>(i - start));
-    PutQuote();
+    PutSpecial(s[i]);
     start = i + 1;
   }
   if (n > start) inner_->Write(s + start, static_cast<uint32_t>(n - start));
@@ -64,7 +88,11 @@ bool T_LassoTextOutput::SetEncode(bool on) {
   return old;
 }
 
-void T_LassoTextOutput::RequestLineBreak() { inner_->RequestLineBreak(); }
+void T_LassoTextOutput::RequestLineBreak() {
+  // The line feed it asks for ends the line before anything comes after it.
+  inQuotes_ = false;
+  inner_->RequestLineBreak();
+}
 
 void T_LassoTextOutput::RequestSpace() { inner_->RequestSpace(); }
 

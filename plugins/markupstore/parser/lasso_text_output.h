@@ -5,8 +5,12 @@
 // writes it in every other page, the quote would no longer count on the next reading, and the
 // bracketed words behind it would turn into code. This filter sits in front of the entity-encoding
 // output filter of a Lasso page and passes a double quote of encoded output as the character
-// itself; everything else reaches the filter behind it unchanged. The page writer writes the
-// quotes of encoded attribute values as references itself, so only text runs are concerned.
+// itself. It counts those quotes on the line as the page's reader does, and a '[' of encoded
+// output that the reader would take for the start of code (one a translation brings, or one whose
+// quote the joining of a text's lines moved to another line) goes out as "&#91;", so that text
+// never becomes code. Everything else reaches the filter behind it unchanged. The page writer
+// writes the quotes of encoded attribute values as references itself, so only text runs are
+// concerned.
 #ifndef PLUGINS_MARKUPSTORE_PARSER_LASSO_TEXT_OUTPUT_H
 #define PLUGINS_MARKUPSTORE_PARSER_LASSO_TEXT_OUTPUT_H
 
@@ -31,10 +35,10 @@ class T_LassoTextOutput final : public T_PageOutput {
 
   /// Releases the output behind it, which writes out its buffer.
   void Release() override;
-  /// As the output behind it; with encoding on a double quote is written as itself.
+  /// As the output behind it; with encoding on a double quote is written as itself, and a '['
+  /// outside a stretch the quotes of its line open as "&#91;".
   void PutChar(char c) override;
-  /// As the output behind it; with encoding on each double quote is written as itself. Nothing,
-  /// pending requests included, for 0 characters.
+  /// As PutChar for each character. Nothing, pending requests included, for 0 characters.
   void Write(const char* s, uint32_t m) override;
   void Flush() override;
   bool SetEncode(bool on) override;
@@ -45,9 +49,14 @@ class T_LassoTextOutput final : public T_PageOutput {
  private:
   // A double quote through the output behind it with its encoding off for that one character.
   void PutQuote();
+  // Written as itself with encoding off for that one piece.
+  void PutRaw(const char* piece, uint32_t n);
+  // One character of encoded text that is no plain copy: a quote, a '[' or a line feed.
+  void PutSpecial(char c);
 
   Owned<T_PageOutput> inner_;
   bool encode_ = false;
+  bool inQuotes_ = false;  ///< an odd number of the current line's quotes of text went out
 };
 
 }  // namespace parser_html_ns

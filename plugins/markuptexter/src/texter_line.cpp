@@ -10,6 +10,20 @@
 #include "texter_store.h"
 #include "trace/trace.h"
 
+namespace {
+
+// The store's number 1, "unknown".
+constexpr int32_t kStoreUnknown = 1;
+
+// A line missing a piece the host appended would be stored as the translator's text if the host
+// took the append for done, so a refused append fails the export with the store's reason. A store
+// that refuses without leaving one still refused: the host then sees "unknown", never 0.
+[[noreturn]] void RaiseRefusal(int32_t storeError) {
+  Texter_RaiseStore(storeError != HtmlError_None ? storeError : kStoreUnknown);
+}
+
+}  // namespace
+
 template <class MakeLine>
 T_TexterLine* T_TexterLine::MakeFor(MorunaIterator* node, MakeLine make) {
   T_TexterLine* line = DefaultAllocator->New<T_TexterLine>();
@@ -72,17 +86,16 @@ int32_t T_TexterLine::GetState(int32_t index) { return TEXTER_HTML(base_, Html_G
 int32_t T_TexterLine::GetIntID(int32_t index) { return TEXTER_HTML(base_, Html_GetIntID_li)(storeLine_, index); }
 
 void T_TexterLine::AppendText(const char* text) {
-  // Appending is reported to the host as done; a refusal of the store is not dropped silently but
-  // goes to the protocol, with the store's reason.
-  if (TEXTER_HTML(base_, Html_AppendText_ls)(storeLine_, text) == 0) {
-    Trace_Error(TEXTER_TRACE_ID, "Cannot append text to a line (error %d)\n",
-                static_cast<int>(TEXTER_HTML(base_, Html_LastError)()));
-  }
+  if (TEXTER_HTML(base_, Html_AppendText_ls)(storeLine_, text) != 0) return;
+  const int32_t error = TEXTER_HTML(base_, Html_LastError)();
+  Trace_Error(TEXTER_TRACE_ID, "Cannot append text to a line (error %d)\n", static_cast<int>(error));
+  RaiseRefusal(error);
 }
 
 void T_TexterLine::Append(int32_t state, int32_t id) {
-  if (TEXTER_HTML(base_, Html_Append_lii)(storeLine_, state, id) == 0) {
-    Trace_Error(TEXTER_TRACE_ID, "Cannot append piece %d to a line (error %d)\n", static_cast<int>(id),
-                static_cast<int>(TEXTER_HTML(base_, Html_LastError)()));
-  }
+  if (TEXTER_HTML(base_, Html_Append_lii)(storeLine_, state, id) != 0) return;
+  const int32_t error = TEXTER_HTML(base_, Html_LastError)();
+  Trace_Error(TEXTER_TRACE_ID, "Cannot append piece %d to a line (error %d)\n", static_cast<int>(id),
+              static_cast<int>(error));
+  RaiseRefusal(error);
 }

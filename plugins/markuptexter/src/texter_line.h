@@ -28,9 +28,10 @@ class T_TexterLineInterface {
   virtual int32_t GetState(int32_t index) = 0;
   /// The piece's ID; -1 when the index names no piece.
   virtual int32_t GetIntID(int32_t index) = 0;
-  /// Appends a text piece {copy of text, 5, -1}; a store failure is not reported.
+  /// Appends a text piece {copy of text, 5, -1}. When the store refuses, traces its reason and
+  /// raises the store's last error (the store's number 1, "unknown", when that reads 0).
   virtual void AppendText(const char* text) = 0;
-  /// Appends a piece {no text, state, id}; a store failure is not reported.
+  /// Appends a piece {no text, state, id}; a refusal of the store is raised as AppendText raises it.
   virtual void Append(int32_t state, int32_t id) = 0;
   /// The markup store's line handle the line owns.
   virtual HtmlLine* StoreLine() = 0;

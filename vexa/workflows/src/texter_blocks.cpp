@@ -90,10 +90,11 @@ TexterLine* T_Texter::SymBlockToLine(const T_SymBlockBase& block) {
   const int32_t count = block.Count();
   for (int32_t i = 0; i < count; ++i) {
     const T_Symbol* symbol = block.At(i);
+    int32_t appended = 1;
     switch (symbol->Type()) {
       case parser_sym_ns::SYM_TYPE_TEXT:
       case parser_sym_ns::SYM_TYPE_PROTECTED:
-        TEXTER(Texter_AppendText_ls)(line, symbol->CStr() != nullptr ? symbol->CStr() : "");
+        appended = TEXTER(Texter_AppendText_ls)(line, symbol->CStr() != nullptr ? symbol->CStr() : "");
         break;
       case parser_sym_ns::SYM_TYPE_MARKUP: {
         // Only the page's tag markers travel; bold and italic markers have no piece.
@@ -101,14 +102,21 @@ TexterLine* T_Texter::SymBlockToLine(const T_SymBlockBase& block) {
         int32_t id = 0;
         if (symbol->Style() != parser_sym_ns::SYM_STYLE_TAG || kind < 0 || kind > 2) break;
         symbol->GetID(0, &id);
-        TEXTER(Texter_Append_lii)(line, kPieceTagFirst + kind, id);
+        appended = TEXTER(Texter_Append_lii)(line, kPieceTagFirst + kind, id);
         break;
       }
       case parser_sym_ns::SYM_TYPE_BREAK:
-        TEXTER(Texter_Append_lii)(line, kPieceBreak, -1);
+        appended = TEXTER(Texter_Append_lii)(line, kPieceBreak, -1);
         break;
       default:
         break;
+    }
+    if (appended == 0) {
+      // A line that lacks a piece would be stored as the translator's whole text: no line at all.
+      Trace_Error(kTrace, "T_Texter::SymBlockToLine, symbol %d not appended: %#s Error=%d\n", i, Language(),
+                  LastError());
+      TEXTER(Texter_Free_l)(line);
+      return nullptr;
     }
   }
   return line;

@@ -9,15 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/project_client.h"
-#include "base/allocator.h"
-#include "common/shared_library.h"
+#include "support/refusing_texter_scope.h"
 #include "support/workflow_fixture.h"
 #include "workflows/languages.h"
 #include "workflows/project_update.h"
@@ -346,45 +344,6 @@ TEST_F(ProjectUpdateTest, FailingLanguageDataKeepTheOldRecord) {
   EXPECT_EQ(CountLines("new version of \"a.html\" dropped"), 1);
   EXPECT_TRUE(FreshScanFindsChanges());
 }
-
-/// While it lives, the markup-store pages' "texter" engine is the refusing test engine, which
-/// stores no line while refusing is on.
-class RefusingTexter {
- public:
-  RefusingTexter() {
-    const std::string at = std::string("plugins/") + kType;
-    EXPECT_EQ(Moruna_MakeDirTree_tps(nullptr, nullptr, at.c_str()), 1);
-    EXPECT_EQ(Moruna_MakeTypeString_tpsys(nullptr, nullptr, (at + "/category").c_str(), nullptr, "object"), 1);
-    EXPECT_EQ(Moruna_MakeTypeString_tpsys(nullptr, nullptr, (at + "/type").c_str(), nullptr, "texter"), 1);
-    EXPECT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, (at + "/path").c_str(), REFUSING_TEXTER_FILE), 1);
-    char previous[128] = {};
-    EXPECT_EQ(Moruna_ReadString_tpssi(nullptr, nullptr, kEngine, previous, sizeof previous), 1);
-    previous_ = previous;
-    EXPECT_EQ(Moruna_WriteString_tpssi(nullptr, nullptr, kEngine, kType, int32_t(std::strlen(kType)) + 1), 1);
-    library_ = T_SharedLibrary::Make(DefaultAllocator);
-    EXPECT_TRUE(library_->Open(SharedLibraryOpenRequest{0, REFUSING_TEXTER_FILE}));
-    refuse_ = reinterpret_cast<void (*)(int32_t)>(library_->GetSymbol("RefusingTexter_Refuse"));
-    EXPECT_NE(refuse_, nullptr);
-  }
-  ~RefusingTexter() {
-    Refuse(false);
-    Moruna_WriteString_tpssi(nullptr, nullptr, kEngine, previous_.c_str(), int32_t(previous_.size()) + 1);
-    library_->Release();
-  }
-  RefusingTexter(const RefusingTexter&) = delete;
-  RefusingTexter& operator=(const RefusingTexter&) = delete;
-
-  void Refuse(bool on) {
-    if (refuse_ != nullptr) refuse_(on ? 1 : 0);
-  }
-
- private:
-  static constexpr const char* kType = "object.texter.refusing";
-  static constexpr const char* kEngine = "engines/html.store/texter";
-  std::string previous_;
-  T_SharedLibrary* library_ = nullptr;
-  void (*refuse_)(int32_t) = nullptr;
-};
 
 TEST_F(ProjectUpdateTest, AMergeWhoseWritesFailKeepsTheOldRecord) {
   WriteFile("upd/a.html", Page({"Eins", "Zwei"}));

@@ -1,6 +1,6 @@
 // texter_test.cpp — tests of the texter client over a scanned tutorial project: lines and symbol
-// blocks in both directions, long texts, refused and late languages, finding patterns, ids, types
-// and open modes.
+// blocks in both directions, lines the engine does not take whole, long texts, refused and late
+// languages, finding patterns, ids, types and open modes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +9,7 @@
 
 #include "app/project_client.h"
 #include "markuptexter.h"
+#include "support/refusing_texter_scope.h"
 #include "support/workflow_fixture.h"
 #include "sym_test_support.h"
 #include "symstream/sym_block.h"
@@ -178,6 +179,59 @@ TEST_F(TexterTest, BlocksGoThroughTheStoreAndComeBack) {
                                     "T:x," + open + ",P:U2192," + close + ",T:y"}) {
     ASSERT_TRUE(WriteBlock(index_, 13, "english", layout));
     EXPECT_EQ(ReadBack(index_, 13, "english"), layout);
+  }
+}
+
+// A line the engine did not take whole is never stored: whether the refused piece is the first or
+// comes after pieces the engine took, the write fails, leaves a trace line and the part's text in
+// the language stays as it was. Without the refusal the same block is written, so the block was
+// never the cause.
+TEST_F(TexterTest, ABlockWhosePiecesTheEngineRefusesIsNotWritten) {
+  // "Unser Lastenrad <b>Packesel</b> trägt ...": a pair of markers the translation keeps.
+  T_Texter original;
+  ASSERT_TRUE(OpenFile(original, index_));
+  ASSERT_TRUE(original.BeginAt(13));
+  T_SymBlockPtr markers = original.NewOrgSymBlock();
+  ASSERT_GE(markers->Count(), 4);
+  const std::string open = Describe(markers->At(1));
+  const std::string close = Describe(markers->At(3));
+  std::string stored = "T:Our cargo bike ," + open + ",T:Packesel," + close + ",T: carries";
+  ASSERT_TRUE(WriteBlock(index_, 13, "english", stored));
+  ASSERT_EQ(ReadBack(index_, 13, "english"), stored);
+
+  RefusingTexter engine;
+  constexpr int32_t kText = RefusingTexter::kTextAppends;
+  constexpr int32_t kPiece = RefusingTexter::kPieceAppends;
+  struct Case {
+    const char* what;
+    int32_t refused;
+    std::string layout;
+  };
+  const Case cases[] = {
+      {"the first piece", kText, "T:Our bike ," + open + ",T:Mule," + close},
+      {"a marker after a text", kPiece, "T:Our bike ," + open + ",T:Mule," + close},
+      {"a text after a marker", kText, open + ",T:Mule," + close + ",T: carries"},
+      {"a line break after a text", kPiece, "T:two,N,T:lines ," + open + ",T:Mule," + close},
+      {"every piece", kText | kPiece, "T:x," + open + ",T:y," + close},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    T_Texter texter;
+    ASSERT_TRUE(OpenFile(texter, index_, T_Texter::kModify));
+    ASSERT_TRUE(texter.BeginAt(13));
+    texter.SetLanguage("english");
+    ClearLines();
+    engine.RefuseAppends(c.refused);
+    EXPECT_FALSE(texter.Write(*BuildBlock(c.layout)));
+    engine.RefuseAppends(0);
+    int32_t traced = 0;
+    for (const std::string& line : Lines("main")) traced += line.find("SymBlockToLine") != std::string::npos;
+    EXPECT_EQ(traced, 1);
+    EXPECT_EQ(ReadBack(index_, 13, "english"), stored);
+
+    EXPECT_TRUE(texter.Write(*BuildBlock(c.layout)));
+    stored = c.layout;
+    EXPECT_EQ(ReadBack(index_, 13, "english"), stored);
   }
 }
 

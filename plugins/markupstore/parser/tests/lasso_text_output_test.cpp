@@ -69,6 +69,48 @@ TEST(T_LassoTextOutput, QuotesOfEncodedTextPassEverythingElseAsTheEncoder) {
   for (const Row& row : rows) EXPECT_EQ(Output(row.calls), row.expected) << row.what;
 }
 
+// A '[' of text opens code where the page's reader meets it outside a stretch that the quotes of
+// its line open: written there, it goes out as a reference, so that text never becomes code.
+TEST(T_LassoTextOutput, BracketsOfTextNeverOpenCode) {
+  const Row rows[] = {
+      {"outside and inside quotes", [](T_PageOutput* o) { o->SetEncode(true); o->Write("a [b] \"[c]\" [d]", kAll); },
+       "a &#91;b] \"[c]\" &#91;d]"},
+      {"one character at a time", [](T_PageOutput* o) {
+         o->SetEncode(true);
+         o->PutChar('[');
+         o->PutChar('"');
+         o->PutChar('[');
+       },
+       "&#91;\"["},
+      {"a line end forgets the quotes", [](T_PageOutput* o) { o->SetEncode(true); o->Write("\"x\n[y]", kAll); },
+       "\"x\n&#91;y]"},
+      {"so does a line break asked for", [](T_PageOutput* o) {
+         o->SetEncode(true);
+         o->Write("\"x", kAll);
+         o->RequestLineBreak();
+         o->Write("[y]", kAll);
+       },
+       "\"x\n&#91;y]"},
+      // Quotes of markup are no quotes of text, and markup is written as it comes.
+      {"markup counts no quotes", [](T_PageOutput* o) {
+         o->Write("<a title=\"x\">[code]", kAll);
+         o->SetEncode(true);
+         o->Write("[y]", kAll);
+       },
+       "<a title=\"x\">[code]&#91;y]"},
+      {"quotes of text go on across markup", [](T_PageOutput* o) {
+         o->SetEncode(true);
+         o->Write("\"x ", kAll);
+         o->SetEncode(false);
+         o->Write("<b>", kAll);
+         o->SetEncode(true);
+         o->Write("[y]\" [z]", kAll);
+       },
+       "\"x <b>[y]\" &#91;z]"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(Output(row.calls), row.expected) << row.what;
+}
+
 TEST(T_LassoTextOutput, SetEncodeAnswersThePreviousSetting) {
   Output([](T_PageOutput* o) {
     EXPECT_FALSE(o->SetEncode(true));

@@ -13,8 +13,8 @@
 // markers and line breaks occupy none; Find answers such positions, as the editor counts them.
 //
 // The client keeps no error state and shows nothing: failures are false, an empty block, -1 or
-// -1.0, the engine's last error says why, and the failed line reads and refused writes leave a
-// trace line (channel "main"). A language other than the original one is selected before every
+// -1.0, the engine's last error says why, and the failed line reads, refused appends and refused
+// writes leave a trace line (channel "main"). A language other than the original one is selected before every
 // read or write that uses it, and when the engine refuses it the operation fails: it never acts in
 // the language selected before. The empty id stands for the original language and is passed on as
 // an empty text; its selection is never checked (the engine then keeps its language).
@@ -134,7 +134,7 @@ class T_Texter {
   parser_sym_ns::T_SymBlockPtr NewOrgSymBlock();
   parser_sym_ns::T_SymBlockPtr NewSymBlock();
   /// Stores the block as the current part's text in the held language (the block stays the
-  /// caller's); false when the line cannot be made or the engine refuses it.
+  /// caller's); false, storing nothing, when the line cannot be made whole or the engine refuses it.
   bool Write(const parser_sym_ns::T_SymBlockBase& block);
 
   /// The character position of the first occurrence of the pattern at or after start in the
@@ -147,7 +147,8 @@ class T_Texter {
 
   /// The conversions between the engine's lines and symbol blocks (an open texter): a line's
   /// pieces as a new block (empty, with a trace line, when a piece's text cannot be read), and a
-  /// block as a new line of the engine (null when the engine gives none), which FreeLine releases.
+  /// block as a new line of the engine, which FreeLine releases (null when the engine gives none,
+  /// and null with a trace line when it refuses a piece: a line is handed out whole or not at all).
   parser_sym_ns::T_SymBlockPtr LineToSymBlock(TexterLine* line);
   TexterLine* SymBlockToLine(const parser_sym_ns::T_SymBlockBase& block);
   void FreeLine(TexterLine* line);

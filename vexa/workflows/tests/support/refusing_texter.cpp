@@ -1,9 +1,13 @@
 // refusing_texter.cpp — a test plug-in with the texter engine's block layout that hands every call
-// to the real texter engine, except that it refuses to store lines while told to.
+// to the real texter engine, except that it refuses to store lines, or to append pieces to them,
+// while told to.
 //
 // It serves the library type "object.texter.refusing". A test registers it as the "texter" engine
-// of the markup-store nodes and switches the refusal with RefusingTexter_Refuse, so a job that
-// reads pages as usual finds its writes refused (Texter_Write_zl answers 0).
+// of the markup-store nodes and switches the refusals: with RefusingTexter_Refuse a job that reads
+// pages as usual finds its writes refused (Texter_Write_zl answers 0); with
+// RefusingTexter_RefuseAppends the lines it builds lose pieces (Texter_AppendText_ls, or
+// Texter_Append_lii, answers 0 and the line stays as it was), as when the markup store beneath the
+// engine refuses them.
 #include <cstdint>
 
 #include "common/plugin_abi.h"
@@ -15,6 +19,10 @@ namespace {
 constexpr const char* kTypeName = "object.texter.refusing";
 
 int32_t g_refuse = 0;
+int32_t g_refuseAppends = 0;  // bit 1: text pieces, bit 2: the other pieces
+
+constexpr int32_t kRefuseTextAppends = 1;
+constexpr int32_t kRefusePieceAppends = 2;
 
 /// The real engine's block, opened by its own type on first use.
 const LibraryBase* Real() {
@@ -35,6 +43,16 @@ int32_t Write(TexterSequencer* z, TexterLine* l) {
   return Forward<TexterSlot_Texter_Write_zl, decltype(&Texter_Write_zl)>::Call(z, l);
 }
 
+int32_t AppendText(TexterLine* l, const char* text) {
+  if ((g_refuseAppends & kRefuseTextAppends) != 0) return 0;
+  return Forward<TexterSlot_Texter_AppendText_ls, decltype(&Texter_AppendText_ls)>::Call(l, text);
+}
+
+int32_t Append(TexterLine* l, int32_t state, int32_t id) {
+  if ((g_refuseAppends & kRefusePieceAppends) != 0) return 0;
+  return Forward<TexterSlot_Texter_Append_lii, decltype(&Texter_Append_lii)>::Call(l, state, id);
+}
+
 struct Block {
   LibraryBlock<TexterSlot_Count> block{};
   Block() {
@@ -48,6 +66,8 @@ struct Block {
 #undef HIDDEN_SLOT
 #undef SLOT
     block.slots[TexterSlot_Texter_Write_zl] = Library_SlotOf(&Write);
+    block.slots[TexterSlot_Texter_AppendText_ls] = Library_SlotOf(&AppendText);
+    block.slots[TexterSlot_Texter_Append_lii] = Library_SlotOf(&Append);
   }
 };
 
@@ -62,6 +82,10 @@ bool IsOwnType(MorunaType* type) { return type != nullptr && Moruna_IsEqual_ys(t
 
 /// While on is not 0, every line the engine is asked to store is refused.
 PLUGIN_API void RefusingTexter_Refuse(int32_t on) { g_refuse = on; }
+
+/// Which appends to a line are refused: 1 text pieces, 2 the other pieces (markers, line breaks),
+/// 3 both, 0 none.
+PLUGIN_API void RefusingTexter_RefuseAppends(int32_t which) { g_refuseAppends = which; }
 
 PLUGIN_API int32_t Library_Open_y(MorunaType* type) { return IsOwnType(type) ? 1 : 0; }
 

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ using namespace markupstore_testing;
 using parser_sym_ns::DATABASE_ASP;
 using parser_sym_ns::DATABASE_HTML;
 using parser_sym_ns::DATABASE_JSP;
+using parser_sym_ns::DATABASE_LASSO;
 using parser_sym_ns::DATABASE_PHP;
 using parser_sym_ns::T_SymBlock;
 using parser_sym_ns::T_SymBlockPtr;
@@ -79,7 +81,8 @@ class TranslatedPageTest : public TreeFixture {
 
   /// The page of `kind` read from a file holding `bytes`, written untranslated and translated.
   /// Throws what reading the page throws.
-  Written Translate(int32_t kind, const std::string& bytes) {
+  Written Translate(int32_t kind, const std::string& bytes,
+                    const std::function<T_SymBlockPtr(const parser_sym_ns::T_SymBlockBase&)>& translate = Translated) {
     const fs::path in = scratch_.Host("in.page");
     WriteBytes(in, bytes);
     Written written{scratch_.Host("untranslated.page"), scratch_.Host("translated.page"), 0};
@@ -100,7 +103,7 @@ class TranslatedPageTest : public TreeFixture {
         written.parts = original->NumOf();
         for (int32_t i = 0; i < written.parts; ++i) {
           T_SymBlockPtr line = original->AllocLine(i);
-          T_SymBlockPtr translated = Translated(*line);
+          T_SymBlockPtr translated = translate(*line);
           target->WriteLine(i, *translated);
           target->SetCondition(i, 2);
         }
@@ -219,6 +222,30 @@ TEST_F(TranslatedPageTest, SmallPagesComeBackTranslated) {
     }
     EXPECT_EQ(written, row.written) << row.what;
   }
+}
+
+// A translator's '[' in the text of a Lasso page is text: written where the page's server would
+// read it as the start of code, it goes out as a reference.
+TEST_F(TranslatedPageTest, BracketsOfALassoTranslationStayText) {
+  const std::string page = "<p>Price \"[x]\" here</p>\n<p>[Field: 'name'] two</p>";
+  const Written written = Translate(DATABASE_LASSO, page, [](const parser_sym_ns::T_SymBlockBase& line) {
+    T_SymBlockPtr out = T_SymBlock::Create();
+    for (int32_t i = 0; i < line.Count(); ++i) {
+      const T_Symbol* symbol = line.At(i);
+      if (symbol->Type() != parser_sym_ns::SYM_TYPE_TEXT) {
+        out->Append(symbol->Clone());
+        continue;
+      }
+      const PString text = T_SymText::ToString(symbol);
+      // The quoted stretch stays as read; the rest gets brackets of its own.
+      const std::string translated = "[1] " + std::string(text.text() != nullptr ? text.text() : "") + " [2]";
+      out->Append(parser_sym_ns::NewTextSymbol(translated.c_str(), parser_sym_ns::SYM_NO_LIMIT));
+    }
+    return out;
+  });
+  EXPECT_EQ(ReadBytes(written.translated),
+            "<p>&#91;1] Price \"[x]\" here &#91;2]</p>\n<p>\n[Field: 'name']&#91;1]  two &#91;2]</p>");
+  ExpectSameTags(TagsOf(DATABASE_LASSO, written.untranslated), TagsOf(DATABASE_LASSO, written.translated));
 }
 
 // ---------------------------------------------------------------------------------------------
