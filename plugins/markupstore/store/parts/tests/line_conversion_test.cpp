@@ -61,6 +61,29 @@ class LineConversionTest : public parser_sym_ns::TextPartFixture {
     return result;
   }
 
+  // The tokens of a row made of the tokens, walked into elements and written into a new row (the
+  // walk's open tags left open at its end when keepOpen is set); whether the writer wrote anything.
+  Tokens Rewritten(const Tokens& tokens, bool keepOpen, bool* wroteAny = nullptr) {
+    parser_sym_ns::T_SymMatrix* source = NewMatrix(("s" + std::to_string(matrixCount_)).c_str());
+    parser_sym_ns::T_SymMatrix* target = NewMatrix(("t" + std::to_string(matrixCount_++)).c_str());
+    Fill(source, {Records(tokens)});
+    Fill(target, {{}});
+    {
+      T_InlineElementList list(&level_);
+      T_RowElementReader reader(list);
+      reader.ReadRow(parser_sym_ns::T_SymIterator{source, 0, 0, 1, -1});
+      T_RowElementWriter writer(nullptr);
+      if (keepOpen) writer.SetEndContext(&reader.OpenTags());
+      writer.WriteElements(list.Begin(), list.End(),
+                           parser_sym_ns::T_SymAppender(target, parser_sym_ns::AppendLastRow, 0, -1));
+      if (wroteAny != nullptr) *wroteAny = writer.WroteAny();
+    }
+    const Tokens written = RowTokens(target, 0);
+    EXPECT_TRUE(parser_sym_ns::ClearMatrix(source));
+    EXPECT_TRUE(parser_sym_ns::ClearMatrix(target));
+    return written;
+  }
+
   int matrixCount_ = 0;
 };
 
@@ -205,24 +228,10 @@ TEST_F(T_RowElementWriterTest, OpensAndClosesTheTagsOfTheContexts) {
       {"comments are not elements", {"<!--c-->"}, {""}},
       {"nothing to write gives one empty text", {}, {""}},
   };
-  int n = 0;
   for (const Row& row : table) {
-    parser_sym_ns::T_SymMatrix* source = NewMatrix(("s" + std::to_string(n)).c_str());
-    parser_sym_ns::T_SymMatrix* target = NewMatrix(("t" + std::to_string(n++)).c_str());
-    Fill(source, {Records(row.row)});
-    Fill(target, {{}});
-    {
-      T_InlineElementList list(&level_);
-      T_RowElementReader reader(list);
-      reader.ReadRow(parser_sym_ns::T_SymIterator{source, 0, 0, 1, -1});
-      T_RowElementWriter writer(nullptr);
-      writer.WriteElements(list.Begin(), list.End(),
-                           parser_sym_ns::T_SymAppender(target, parser_sym_ns::AppendLastRow, 0, -1));
-      EXPECT_TRUE(writer.WroteAny() || row.written == Tokens{""}) << row.what;
-    }
-    EXPECT_EQ(RowTokens(target, 0), row.written) << row.what;
-    ASSERT_TRUE(parser_sym_ns::ClearMatrix(source));
-    ASSERT_TRUE(parser_sym_ns::ClearMatrix(target));
+    bool wroteAny = false;
+    EXPECT_EQ(Rewritten(row.row, false, &wroteAny), row.written) << row.what;
+    EXPECT_TRUE(wroteAny || row.written == Tokens{""}) << row.what;
   }
   EXPECT_TRUE(AllFree());
 }
@@ -239,25 +248,7 @@ TEST_F(T_RowElementWriterTest, LeavesOpenWhatTheEndContextHolds) {
       {"a tag never closed", {"Hello", "<spacer>", "world"}},
       {"two levels, one closed", {"<b>", "<i>", "x", "</i>", "y"}},
   };
-  int n = 0;
-  for (const Row& row : table) {
-    parser_sym_ns::T_SymMatrix* source = NewMatrix(("s" + std::to_string(n)).c_str());
-    parser_sym_ns::T_SymMatrix* target = NewMatrix(("t" + std::to_string(n++)).c_str());
-    Fill(source, {Records(row.row)});
-    Fill(target, {{}});
-    {
-      T_InlineElementList list(&level_);
-      T_RowElementReader reader(list);
-      reader.ReadRow(parser_sym_ns::T_SymIterator{source, 0, 0, 1, -1});
-      T_RowElementWriter writer(nullptr);
-      writer.SetEndContext(&reader.OpenTags());
-      writer.WriteElements(list.Begin(), list.End(),
-                           parser_sym_ns::T_SymAppender(target, parser_sym_ns::AppendLastRow, 0, -1));
-    }
-    EXPECT_EQ(RowTokens(target, 0), row.row) << row.what;
-    ASSERT_TRUE(parser_sym_ns::ClearMatrix(source));
-    ASSERT_TRUE(parser_sym_ns::ClearMatrix(target));
-  }
+  for (const Row& row : table) EXPECT_EQ(Rewritten(row.row, true), row.row) << row.what;
   EXPECT_TRUE(AllFree());
 }
 
