@@ -23,6 +23,7 @@
 #include "markuptexter.h"
 #include "moruna.h"
 #include "morunatandem.h"
+#include "support/texter_host.h"
 #include "tracekit.h"
 
 #define TX(name) Library_SlotAs<decltype(&name)>(TexterStoreRefusalTest::Texter(), TexterSlot_##name)
@@ -34,16 +35,8 @@ constexpr const char* kScratch = "refusaltest";
 constexpr const char* kPage = "page";
 constexpr const char* kTexterTraceId = "markuptexter";
 
-std::string DataFile(const char* name) { return std::string(MARKUPTEXTER_TEST_DATA) + "/" + name; }
-
-// The plug-in entry that the registry opens a library type by.
-void Configure(const std::string& type, const char* category, const char* kind, const char* file) {
-  const std::string at = "plugins/" + type;
-  ASSERT_EQ(Moruna_MakeDirTree_tps(nullptr, nullptr, at.c_str()), 1);
-  ASSERT_EQ(Moruna_MakeTypeString_tpsys(nullptr, nullptr, (at + "/category").c_str(), nullptr, category), 1);
-  ASSERT_EQ(Moruna_MakeTypeString_tpsys(nullptr, nullptr, (at + "/type").c_str(), nullptr, kind), 1);
-  ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, (at + "/path").c_str(), file), 1);
-}
+using texter_testing::Configure;
+using texter_testing::DataFile;
 
 // The texter's protocol lines that reach the trace library's callback, one text per message.
 struct TexterProtocol {
