@@ -19,6 +19,10 @@ namespace {
 
 constexpr char kTrace[] = "main";
 constexpr int32_t kGenerations = 10;  // B.01.bak to B.10.bak, beside B.bak
+// Where the save dialog of a project without a file of its own starts: drive c: is the user's
+// home folder through the drive map. The current folder is the installation folder, which is no
+// place for a user's project.
+constexpr char kHomeFolder[] = "c:\\";
 
 // Where the file part of a path begins: after its last "\", "/" or ":".
 size_t FilePartStart(const std::string& path) {
@@ -118,22 +122,6 @@ bool SaveWithBackups(T_Application* app, const std::string& name) {
   return true;
 }
 
-// The proposal cut to its folder, "\" appended: at the last separator, else just after the last
-// ":", else nothing.
-void CutToFolder(char* path) {
-  std::string text = path;
-  const size_t separator = text.find_last_of("\\/");
-  if (separator != std::string::npos) {
-    text.erase(separator);
-  } else if (const size_t colon = text.rfind(':'); colon != std::string::npos) {
-    text.erase(colon + 1);
-  } else {
-    text.clear();
-  }
-  text += '\\';
-  Str_NPrintf(path, kPathBufferSize, "%s", text.c_str());
-}
-
 void AddProjectFilters(T_View* requester) {
   requester->SetText("*.prj", 2);
   requester->SetText("Project", 3);
@@ -157,7 +145,8 @@ std::string NormaliseProjectName(const char* chosen) {
       name[n - 1] >= '0' && name[n - 1] <= '9') {
     name.erase(n - 3);
   }
-  if (FilePartStart(name) == name.size()) name = "anonyoumus";
+  // A choice that is only an extension still names its folder; the project goes there.
+  if (FilePartStart(name) == name.size()) name += "anonyoumus";
   return name + ".prj";
 }
 
@@ -166,7 +155,9 @@ void MakeBackup(const char* name) { Rotate(name != nullptr ? name : "", nullptr)
 bool SaveFirstQuestion(T_Application* app) {
   if (!app->IsModified()) return true;
   const int32_t answer = AskYesNoCancel2(app, "%s", VEXA_TEXT("Projekt wurde verändert,\n Zuvor speichern ?"));
-  if (answer == 1) return SaveProjectCommand(app, true);
+  // Yes saves as "Sichern" does: into the project's own file, and only a project without one
+  // asks for its name.
+  if (answer == 1) return SaveProjectCommand(app, false);
   return answer == 0;
 }
 
@@ -239,23 +230,27 @@ int32_t OpenProjectCommand(T_Application* app, bool interactive) {
 bool SaveProjectCommand(T_Application* app, bool withDialog) {
   Owned<T_View> requester = app->CreateSaveFileRequester();
   T_View* mainWindow = app->GetMainWindow();
-  if (!app->ReadSetting("prj", "path", PathBuffer, kPathBufferSize, nullptr, kScopeProject)) {
-    if (!app->ReadSetting("prj", "path", PathBuffer, kPathBufferSize, nullptr, kScopeArchive)) {
-      app->ReadSetting("prj", "default.path", PathBuffer, kPathBufferSize, nullptr, kScopeArchive);
-    }
-    CutToFolder(PathBuffer);
-  }
+  // A project that has no file of its own gets one only where the user chooses it: a plain save
+  // asks for the name as "Sichern als" does.
+  const bool ownFile =
+      app->ReadSetting("prj", "path", PathBuffer, kPathBufferSize, nullptr, kScopeProject) && PathBuffer[0] != '\0';
+  if (!ownFile) Str_NPrintf(PathBuffer, kPathBufferSize, "%s", kHomeFolder);
   requester->SetText(PathBuffer, 0);
-  const char* chosen = PathBuffer;
-  if (withDialog) {
+  const bool asked = withDialog || !ownFile;
+  std::string chosen = PathBuffer;
+  if (asked) {
     requester->SetText("Projekt sichern ...", 1);
     AddProjectFilters(requester.get());
     requester->Open();
     if (!requester->WaitOk()) return false;
-    chosen = requester->GetText(0);
+    const char* text = requester->GetText(0);
+    chosen = text != nullptr ? text : "";
   }
-  const std::string name = NormaliseProjectName(chosen);
   requester.Reset();
+  const std::string name = NormaliseProjectName(chosen.c_str());
+  // The dialog asked before it took an existing file; a name that differs from the choice (an
+  // extension added or a backup's name turned into the project's) was never asked about.
+  if (asked && name != chosen && !app->ConfirmOverwrite(name.c_str())) return false;
   app->WriteSetting("prj", "path", name.c_str(), kScopeBoth);
   Trace_Info(kTrace, "Save: FileName=%#s\n", name.c_str());
 

@@ -3,10 +3,18 @@
 //
 // A test page's action does what a user would have done during its wait (choose a page, give a
 // command) and answers as the case says; every builder and action leaves a line in the call log.
+// Saving and quitting are also done as a user does them: pages that wait on the main window, and
+// keys, the menu, the file dialog and the message boxes worked from the window system's idle hook.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +25,7 @@
 #include "app/main_window.h"
 #include "app/project_commands.h"
 #include "app/text.h"
+#include "moruna.h"
 #include "platform/hostpath.h"
 #include "support/app_fixture.h"
 #include "win32/dialogs.h"
@@ -100,6 +109,10 @@ class ControllerTest : public AppTest {
 
  protected:
   void SetUp() override {
+    // Drive c: is the user's home folder; here it is a folder of the test's own.
+    if (const char* old = std::getenv("VEXA_DRIVE_C"); old != nullptr) previousDriveC_ = old;
+    fs::create_directories(Host("home"));
+    setenv("VEXA_DRIVE_C", Host("home").c_str(), 1);
     AppTest::SetUp();
     g_test = this;
     g_steps.clear();
@@ -117,6 +130,11 @@ class ControllerTest : public AppTest {
     Headless_ClearDialogScript();
     g_test = nullptr;
     AppTest::TearDown();
+    if (previousDriveC_) {
+      setenv("VEXA_DRIVE_C", previousDriveC_->c_str(), 1);
+    } else {
+      unsetenv("VEXA_DRIVE_C");
+    }
   }
   // A project saved as "site.prj" of the test's folder and remembered as the last project.
   void SavedProject() {
@@ -134,6 +152,23 @@ class ControllerTest : public AppTest {
   static std::vector<std::string> Calls(std::initializer_list<const char*> calls) {
     return std::vector<std::string>(calls.begin(), calls.end());
   }
+  // Every project file, backup and temporary file anywhere below the test's folder, relative to it.
+  std::vector<std::string> ProjectFiles() const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_.Path())) {
+      const std::string name = entry.path().filename().string();
+      if (!entry.is_regular_file()) continue;
+      if (entry.path().extension() == ".prj" || entry.path().extension() == ".bak" ||
+          name.find(".~vs") != std::string::npos) {
+        found.push_back(fs::relative(entry.path(), folder_.Path()).string());
+      }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+ private:
+  std::optional<std::string> previousDriveC_;
 };
 
 bool Read(T_View*) {
@@ -425,10 +460,14 @@ TEST_F(ControllerTest, TheTitleShowsNewThePathAndTheModifiedMark) {
   SetPageFunctions(&pages);
   g_titles.clear();
   g_steps = {UserStep{true}, UserStep{false, kCmdSave}, UserStep{false, kCmdQuit}};
+  // The plain save of the new project asks for its name.
+  const char* names[] = {"mine"};
+  Headless_ScriptFileDialog("c:\\", names, 1);
   RunApplication(nullptr);
-  // No project; a new, modified project never saved; the same after a plain save.
-  EXPECT_EQ(g_titles, Calls({"Vexa - [Neu] ", "Vexa - [Neu]*", "Vexa - anonyoumus.prj "}));
-  EXPECT_TRUE(fs::exists(Host("anonyoumus.prj")));
+  // No project; a new, modified project never saved; the name it was saved under.
+  EXPECT_EQ(g_titles, Calls({"Vexa - [Neu] ", "Vexa - [Neu]*", "Vexa - c:\\mine.prj "}));
+  EXPECT_EQ(Headless_PendingDialogAnswers(), 0);
+  EXPECT_EQ(ProjectFiles(), std::vector<std::string>{"home/mine.prj"});
 }
 
 TEST_F(ControllerTest, AFailureEscapingAPageEndsTheRunWithOneMessage) {
@@ -449,6 +488,343 @@ TEST_F(ControllerTest, AFailureEscapingAPageEndsTheRunWithOneMessage) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(c.line)), 1);
     ASSERT_EQ(boxes.seen().size(), 1u);
     EXPECT_NE(boxes.seen()[0].text.find("*** FATAL ***"), std::string::npos) << boxes.seen()[0].text;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving and quitting as a user does it at the screen
+// ---------------------------------------------------------------------------------------------
+
+// Pages that wait on the main window for the user, as the program's pages do; page 0 starts the
+// read of a new project at once while reads are left.
+int g_readsLeft = 0;
+
+bool BuildWaitingPage(T_View* mainWindow) {
+  mainWindow->SetOption(true);
+  mainWindow->Open();
+  return true;
+}
+
+bool RunWaitingPage(T_View* mainWindow) {
+  if (CurrentPage == 0 && g_readsLeft > 0) {
+    --g_readsLeft;
+    return true;
+  }
+  mainWindow->WaitOk();
+  return false;
+}
+
+constexpr PageFunctions kWaitingPages = {
+    {&BuildWaitingPage, &BuildWaitingPage, &BuildWaitingPage, &BuildWaitingPage, &BuildWaitingPage, &BuildWaitingPage,
+     &BuildWaitingPage, &BuildWaitingPage},
+    {&RunWaitingPage, &RunWaitingPage, &RunWaitingPage, &RunWaitingPage, &RunWaitingPage, &RunWaitingPage,
+     &RunWaitingPage, &RunWaitingPage},
+    &Store,
+    &Read,
+};
+
+// The window a user action is for: the main window while it waits, a file dialog, a message box
+// (the program's, or a dialog's own question); "Next" runs at the next idle moment whatever is up.
+enum class Where { MainWindow, FileDialog, Box, Next };
+
+struct UserAction {
+  Where where;
+  std::function<void(HWND)> act;  // gets the window it is for
+};
+using Actions = std::vector<UserAction>;
+
+void Press(int vk) {
+  Headless_Key(vk, TRUE);
+  Headless_Key(vk, FALSE);
+}
+
+// Ctrl held while the key goes down and up, let go at the next idle moment, so the key is taken
+// in while Ctrl is down.
+Actions CtrlKey(int vk) {
+  return {{Where::MainWindow,
+           [vk](HWND) {
+             Headless_Key(VK_CONTROL, TRUE);
+             Press(vk);
+           }},
+          {Where::Next, [](HWND) { Headless_Key(VK_CONTROL, FALSE); }}};
+}
+
+// "Datei" opened with Alt+D; from its first entry Up wraps to "Beenden", then "Sichern als ...",
+// then "Sichern".
+Actions MenuSave() {
+  return {{Where::MainWindow, [](HWND) {
+             Press(VK_MENU);
+             Press('D');
+             for (int i = 0; i < 3; ++i) Press(VK_UP);
+             Press(VK_RETURN);
+           }}};
+}
+
+// The main window closed as a window manager closes it.
+Actions CloseMainWindow() {
+  return {{Where::MainWindow, [](HWND main) { PostMessageA(main, WM_CLOSE, 0, 0); }}};
+}
+
+// The user changes the project (the message only lets the wait go on).
+Actions Change() {
+  return {{Where::MainWindow, [](HWND main) {
+             GetApplication()->SetModified(true);
+             PostMessageA(main, WM_NULL, 0, 0);
+           }}};
+}
+
+// A name typed into the dialog's name field, then Return.
+Actions Name(std::string typed) {
+  return {{Where::FileDialog, [typed](HWND dialog) {
+             HWND field = GetDlgItem(dialog, DLG_ID_NAME);
+             SetFocus(field);
+             SendMessageA(field, EM_SETSEL, 0, -1);
+             Press(VK_DELETE);
+             for (char c : typed) Headless_Char(static_cast<unsigned char>(c));
+             Press(VK_RETURN);
+           }}};
+}
+
+Actions CancelDialog() {
+  return {{Where::FileDialog, [](HWND) { Press(VK_ESCAPE); }}};
+}
+
+Actions Answer(int id) {
+  return {{Where::Box, [id](HWND box) {
+             std::deque<int> answers{id};
+             AnswerMessageBox(box, answers);
+           }}};
+}
+
+Actions Then(std::initializer_list<Actions> parts) {
+  Actions all;
+  for (const Actions& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// The user at the screen. Every dialog and message box that waits is recorded once as it comes up
+// ("dialog <title> in <folder>", "box <text>" for the program's boxes, "question <text>" for a
+// dialog's own) and handled by the next action when that is for it. Anything the actions are not
+// for is recorded with "unasked " in front, and from then on the user only wants out: the main
+// window gets "Beenden", questions get no (closed when they have none), dialogs are cancelled.
+// So a case that goes wrong still ends.
+class ScreenUser {
+ public:
+  explicit ScreenUser(Actions actions) : actions_(actions.begin(), actions.end()) {
+    Headless_SetIdleHook(&Idle, this);
+  }
+  // A key still held when the program ended is let go.
+  ~ScreenUser() {
+    Headless_SetIdleHook(nullptr, nullptr);
+    for (UserAction& action : actions_) {
+      if (action.where == Where::Next) action.act(nullptr);
+    }
+  }
+  ScreenUser(const ScreenUser&) = delete;
+  ScreenUser& operator=(const ScreenUser&) = delete;
+
+  const std::vector<std::string>& seen() const { return seen_; }
+  // The actions not done, a key still to be let go not counted.
+  size_t pending() const {
+    return size_t(std::count_if(actions_.begin(), actions_.end(),
+                                [](const UserAction& action) { return action.where != Where::Next; }));
+  }
+
+ private:
+  static void Idle(void* data) { static_cast<ScreenUser*>(data)->OnIdle(); }
+
+  static bool IsFileDialog(HWND window) { return window != nullptr && GetDlgItem(window, DLG_ID_NAME) != nullptr; }
+
+  void OnIdle() {
+    if (!actions_.empty() && actions_.front().where == Where::Next) {
+      Take()(nullptr);
+      return;
+    }
+    HWND active = GetActiveWindow();
+    if (active == nullptr) return;
+    Owned<T_Application> app = GetApplication();
+    T_MainWindow* main = app ? Window(app->GetMainWindow()) : nullptr;
+    if (main != nullptr && active == main->GetHwnd()) {
+      if (main->answered()) return;
+      if (Expects(Where::MainWindow)) {
+        Take()(active);
+      } else {
+        Unasked("main window waits");
+        main->ExecuteCommand(kCmdQuit);
+      }
+      return;
+    }
+    if (active == last_) return;  // still going away after the answer
+    Where where;
+    std::string what;
+    if (IsFileDialog(active)) {
+      where = Where::FileDialog;
+      HeadlessDialogRecord record{};
+      const bool recorded = Headless_LastDialog(&record) != FALSE;
+      what = "dialog " + Text(active) + " in " + (recorded ? record.folder : "?");
+    } else if (IsProgramMessageBox(active)) {
+      where = Where::Box;
+      what = "box " + MessageBoxText(active);
+    } else if (IsFileDialog(GetWindow(active, GW_OWNER))) {
+      where = Where::Box;
+      what = "question " + MessageBoxText(active);
+    } else {
+      return;  // a busy window, which goes by itself
+    }
+    last_ = active;
+    if (Expects(where)) {
+      seen_.push_back(what);
+      Take()(active);
+      return;
+    }
+    Unasked(what);
+    if (where == Where::FileDialog) {
+      Press(VK_ESCAPE);
+    } else {
+      std::deque<int> no{GetDlgItem(active, IDNO) != nullptr ? IDNO : 0};
+      AnswerMessageBox(active, no);
+    }
+  }
+
+  bool Expects(Where where) const { return !wantsOut_ && !actions_.empty() && actions_.front().where == where; }
+
+  std::function<void(HWND)> Take() {
+    std::function<void(HWND)> act = std::move(actions_.front().act);
+    actions_.pop_front();
+    return act;
+  }
+
+  void Unasked(const std::string& what) {
+    seen_.push_back("unasked " + what);
+    wantsOut_ = true;
+  }
+
+  static std::string Text(HWND window) {
+    char text[256] = {};
+    GetWindowTextA(window, text, int(sizeof text));
+    return text;
+  }
+
+  std::deque<UserAction> actions_;
+  std::vector<std::string> seen_;
+  HWND last_ = nullptr;
+  bool wantsOut_ = false;
+};
+
+const std::string kSaveFirst = "box " + std::string(VEXA_TEXT("Projekt wurde verändert,\n Zuvor speichern ?"));
+const std::string kNameDialog = "dialog Projekt sichern ... in c:\\";
+const std::string kProgramAsksToReplace =
+    "box c:\\mine.prj\nbesteht bereits!\n\n" + std::string(VEXA_TEXT("Möchten Sie die die Datei ersetzen?"));
+const std::string kDialogAsksToReplace =
+    "question c:\\mine.prj ist bereits vorhanden.\n" + std::string(VEXA_TEXT("Möchten Sie die Datei ersetzen?"));
+
+struct ScreenCase {
+  const char* what;
+  bool savedBefore;   // the project was saved as c:\Projekte\site.prj and is reopened at start;
+                      // otherwise page 0 reads a new one
+  bool mineExists;    // c:\mine.prj exists before ("old")
+  Actions user;
+  std::vector<std::string> seen;   // the dialogs and boxes, in order
+  std::vector<std::string> files;  // every project file and backup afterwards
+  const char* project;             // the last project afterwards; null: none remembered
+  const char* old;                 // the file that holds the old c:\mine.prj afterwards
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A project is saved only where the user chose it, asked for at most once per save: what the
+// user sees after "Sichern" (Ctrl+S or the menu) and "Beenden" (Ctrl+Q or closing the window),
+// and which files are where afterwards. Drive c: is the home folder; the current folder (the
+// installation folder when the program runs) never receives a project.
+TEST_F(ControllerTest, SavingAndQuittingAskOnlyWhatTheyNeedAndSaveWhereTheUserChose) {
+  const char* mineProject = "c:\\mine.prj";
+  const ScreenCase cases[] = {
+      {"Ctrl+S on a new project asks for its name, in the home folder", false, false,
+       Then({CtrlKey('S'), Name("Projekte\\mine"), CtrlKey('Q')}), {kNameDialog}, {"home/Projekte/mine.prj"},
+       "c:\\Projekte\\mine.prj", nullptr},
+      {"Sichern from the menu does the same", false, false, Then({MenuSave(), Name("mine"), CtrlKey('Q')}),
+       {kNameDialog}, {"home/mine.prj"}, mineProject, nullptr},
+      {"the dialog cancelled saves nothing and says nothing; quitting then asks", false, false,
+       Then({CtrlKey('S'), CancelDialog(), CtrlKey('Q'), Answer(IDNO)}), {kNameDialog, kSaveFirst}, {}, nullptr,
+       nullptr},
+      {"quitting with a new project asks whether to save, then its name", false, false,
+       Then({CtrlKey('Q'), Answer(IDYES), Name("mine")}), {kSaveFirst, kNameDialog}, {"home/mine.prj"}, mineProject,
+       nullptr},
+      {"closing the window asks the same", false, false, Then({CloseMainWindow(), Answer(IDYES), Name("mine")}),
+       {kSaveFirst, kNameDialog}, {"home/mine.prj"}, mineProject, nullptr},
+      {"quitting, the name dialog cancelled: the program stays", false, false,
+       Then({CtrlKey('Q'), Answer(IDYES), CancelDialog(), CtrlKey('Q'), Answer(IDNO)}),
+       {kSaveFirst, kNameDialog, kSaveFirst}, {}, nullptr, nullptr},
+      {"quitting cancelled, then without saving", false, false,
+       Then({CtrlKey('Q'), Answer(IDCANCEL), CtrlKey('Q'), Answer(IDNO)}), {kSaveFirst, kSaveFirst}, {}, nullptr,
+       nullptr},
+      {"a name whose project file exists is asked about once, and kept", false, true,
+       Then({CtrlKey('S'), Name("mine"), Answer(IDCANCEL), CtrlKey('Q'), Answer(IDNO)}),
+       {kNameDialog, kProgramAsksToReplace, kSaveFirst}, {"home/mine.prj"}, nullptr, "home/mine.prj"},
+      {"a name whose project file exists is asked about once, and replaced", false, true,
+       Then({CtrlKey('S'), Name("mine"), Answer(IDOK), CtrlKey('Q')}), {kNameDialog, kProgramAsksToReplace},
+       {"home/mine.bak", "home/mine.prj"}, mineProject, "home/mine.bak"},
+      {"the project file itself chosen: only the dialog asks", false, true,
+       Then({CtrlKey('S'), Name("mine.prj"), Answer(IDYES), CtrlKey('Q')}), {kNameDialog, kDialogAsksToReplace},
+       {"home/mine.bak", "home/mine.prj"}, mineProject, "home/mine.bak"},
+      {"once saved, Ctrl+S and quitting save into its file without a dialog", false, false,
+       Then({CtrlKey('S'), Name("mine"), Change(), CtrlKey('S'), Change(), CtrlKey('Q'), Answer(IDYES)}),
+       {kNameDialog, kSaveFirst}, {"home/mine.01.bak", "home/mine.bak", "home/mine.prj"}, mineProject, nullptr},
+      {"Ctrl+S of a reopened project asks nothing", true, false, Then({Change(), CtrlKey('S'), CtrlKey('Q')}), {},
+       {"home/Projekte/site.bak", "home/Projekte/site.prj"}, "c:\\Projekte\\site.prj", nullptr},
+      {"quitting a changed reopened project asks once", true, false,
+       Then({Change(), CtrlKey('Q'), Answer(IDYES)}), {kSaveFirst},
+       {"home/Projekte/site.bak", "home/Projekte/site.prj"}, "c:\\Projekte\\site.prj", nullptr},
+  };
+  SetPageFunctions(&kWaitingPages);
+  for (const ScreenCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each case starts as a first start: no settings, no project files.
+    Moruna_Remove_tpsi(nullptr, nullptr, "envarc", 1);
+    fs::remove(Host("vexa-env.dat"));
+    fs::remove_all(Host("home"));
+    fs::create_directories(Host("home/Projekte"));
+    if (c.savedBefore) {
+      Owned<T_Application> app = GetApplication();
+      ASSERT_GT(ScanTutorial(app.get()), 0);
+      ASSERT_TRUE(app->SaveProject("c:\\Projekte\\site.prj"));
+      app->WriteSetting("prj", "path", "c:\\Projekte\\site.prj", kScopeArchive);
+      app->CloseProject();
+    }
+    if (c.mineExists) WriteFile("home/mine.prj", "old");
+    g_readsLeft = c.savedBefore ? 0 : 1;
+    std::vector<std::string> seen;
+    {
+      ScreenUser user(c.user);
+      RunApplication(nullptr);
+      seen = user.seen();
+      EXPECT_EQ(user.pending(), 0u);
+    }
+
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(ProjectFiles(), c.files);
+    if (c.old != nullptr) {
+      EXPECT_EQ(ReadAll(Host(c.old)), "old");
+    }
+    Owned<T_Application> app = GetApplication();
+    char value[512] = {};
+    const bool remembered = app->ReadSetting("prj", "path", value, int32_t(sizeof value), nullptr, kScopeArchive);
+    if (c.project != nullptr) {
+      EXPECT_TRUE(remembered);
+      EXPECT_STREQ(value, c.project);
+      // The saved project is a whole one: it opens.
+      IteratorHolder none(app->CurrentProject());
+      ASSERT_EQ(none.get(), nullptr);
+      EXPECT_TRUE(app->LoadProject(c.project));
+      app->CloseProject();
+    } else {
+      EXPECT_FALSE(remembered) << value;
+    }
+    app.Reset();
+    EXPECT_EQ(Application_UseCount(), 0);
   }
 }
 

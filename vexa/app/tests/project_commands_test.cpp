@@ -1,14 +1,17 @@
 // project_commands_test.cpp — opening, saving and closing the current project from the controller:
-// the remembered paths, the questions and messages, the name a chosen file becomes, the rotating
-// backups, and saves that fail on the disk.
+// the remembered paths, the questions and messages, where a project without a file of its own is
+// saved, the name a chosen file becomes, the rotating backups, and saves that fail on the disk.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,13 +43,14 @@ TEST(ProjectNames, ChosenNamesBecomeProjectFileNames) {
       {"c:\\x\\site.1.bak", "c:\\x\\site.1.prj"},            // not two digits
       {"c:\\x\\site.123", "c:\\x\\site.prj"},
       {"c:\\x\\site.07", "c:\\x\\site.prj"},                 // the extension goes first, then nothing more
-      {"c:\\x\\", "anonyoumus.prj"},                         // an empty file part
-      {"c:\\x\\.bak", "anonyoumus.prj"},
+      {"c:\\x\\", "c:\\x\\anonyoumus.prj"},                  // an empty file part keeps its folder
+      {"c:\\x\\.bak", "c:\\x\\anonyoumus.prj"},
+      {"c:\\x\\.prj", "c:\\x\\anonyoumus.prj"},
       {"", "anonyoumus.prj"},
-      {"c:", "anonyoumus.prj"},
+      {"c:", "c:anonyoumus.prj"},
       {"c:site", "c:site.prj"},
       {"c:\\my.sites\\site", "c:\\my.sites\\site.prj"},    // a dot in a folder name stays
-      {"c:\\my.sites\\", "anonyoumus.prj"},
+      {"c:\\my.sites\\", "c:\\my.sites\\anonyoumus.prj"},
       {"c:\\v.12\\site", "c:\\v.12\\site.prj"},
       {"\\home\\ann\\web.site/shop", "\\home\\ann\\web.site/shop.prj"},
   };
@@ -61,6 +65,10 @@ std::string ReadBytes(const fs::path& path) {
 class ProjectCommandsTest : public AppTest {
  protected:
   void SetUp() override {
+    // Drive c: is the user's home folder; here it is a folder of the test's own.
+    if (const char* old = std::getenv("VEXA_DRIVE_C"); old != nullptr) previousDriveC_ = old;
+    fs::create_directories(Host("home"));
+    setenv("VEXA_DRIVE_C", Host("home").c_str(), 1);
     AppTest::SetUp();
     app_ = GetApplication();
     ASSERT_TRUE(app_);
@@ -72,6 +80,11 @@ class ProjectCommandsTest : public AppTest {
     Headless_ClearDialogScript();
     app_.Reset();
     AppTest::TearDown();
+    if (previousDriveC_) {
+      setenv("VEXA_DRIVE_C", previousDriveC_->c_str(), 1);
+    } else {
+      unsetenv("VEXA_DRIVE_C");
+    }
   }
   std::string Setting(const char* section, const char* key, int32_t scope) {
     char buffer[512] = {};
@@ -105,8 +118,25 @@ class ProjectCommandsTest : public AppTest {
     for (const auto& [name, bytes] : files) names.push_back(name);
     return names;
   }
+  // Every project file, backup and temporary file anywhere below the test's folder, relative to it.
+  std::vector<std::string> ProjectFiles() const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_.Path())) {
+      const std::string name = entry.path().filename().string();
+      if (!entry.is_regular_file()) continue;
+      if (entry.path().extension() == ".prj" || entry.path().extension() == ".bak" ||
+          name.find(".~vs") != std::string::npos) {
+        found.push_back(fs::relative(entry.path(), folder_.Path()).string());
+      }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
 
   Owned<T_Application> app_;
+
+ private:
+  std::optional<std::string> previousDriveC_;
 };
 
 TEST_F(ProjectCommandsTest, TwelveSavesKeepElevenBackupsNewestToOldest) {
@@ -153,16 +183,141 @@ TEST_F(ProjectCommandsTest, MakeBackupRotatesWhatThereIs) {
   EXPECT_EQ(ReadBytes(Host("my.sites/shop.bak")), "plain");
 }
 
-TEST_F(ProjectCommandsTest, APlainSaveOfANeverSavedProjectWritesAnonyoumusHere) {
-  ASSERT_GT(ScanTutorial(app_.get()), 0);
-  app_->WriteSetting("prj", "default.path", "tutorial\\Sitorama.prj", kScopeArchive);
-  app_->SetModified(true);
-  ASSERT_TRUE(SaveProjectCommand(app_.get(), false));
-  EXPECT_TRUE(fs::exists(Host("anonyoumus.prj")));
-  EXPECT_FALSE(fs::exists(Host("tutorial")));
-  EXPECT_EQ(Setting("prj", "path", kScopeProject), "anonyoumus.prj");
-  EXPECT_EQ(Setting("prj", "path", kScopeArchive), "anonyoumus.prj");
-  EXPECT_FALSE(app_->IsModified());
+struct FirstSave {
+  const char* what;
+  bool withDialog;       // "Sichern als ..." rather than "Sichern"
+  const char* folder;    // the folder chosen in the dialog; null: the dialog is cancelled
+  const char* name;
+  const char* saved;     // where the project is afterwards, below the test's folder; null: nowhere
+  const char* ownPath;   // the project's own path afterwards
+};
+
+// A project that has no file of its own is saved only where the user chooses: both save commands
+// ask for the name, the dialog starting in the user's home folder, never in the current folder
+// (the installation folder) nor in the folder of the last project, and a cancel saves nothing.
+TEST_F(ProjectCommandsTest, ANeverSavedProjectIsSavedOnlyWhereTheUserChooses) {
+  const FirstSave cases[] = {
+      {"plain save", false, "c:\\Projekte", "mine", "home/Projekte/mine.prj", "c:\\Projekte\\mine.prj"},
+      {"plain save, only an extension chosen", false, "c:\\Projekte", ".prj", "home/Projekte/anonyoumus.prj",
+       "c:\\Projekte\\anonyoumus.prj"},
+      {"save as", true, "c:\\", "mine.prj", "home/mine.prj", "c:\\mine.prj"},
+      {"plain save cancelled", false, nullptr, nullptr, nullptr, nullptr},
+      {"save as cancelled", true, nullptr, nullptr, nullptr, nullptr},
+  };
+  fs::create_directories(Host("home/Projekte"));
+  for (const FirstSave& c : cases) {
+    SCOPED_TRACE(c.what);
+    app_->CloseProject();
+    ASSERT_GT(ScanTutorial(app_.get()), 0);
+    app_->WriteSetting("prj", "default.path", "tutorial\\Sitorama.prj", kScopeArchive);
+    app_->WriteSetting("prj", "path", "tutorial\\Sitorama.prj", kScopeArchive);
+    app_->SetModified(true);
+    Headless_ClearDialogScript();
+    if (c.folder != nullptr) {
+      const char* names[] = {c.name};
+      Headless_ScriptFileDialog(c.folder, names, 1);
+    } else {
+      Headless_ScriptFileDialog(nullptr, nullptr, 0);
+    }
+    BoxAnswerer boxes;
+    ClearLines();
+
+    EXPECT_EQ(SaveProjectCommand(app_.get(), c.withDialog), c.saved != nullptr);
+
+    EXPECT_EQ(Headless_PendingDialogAnswers(), 0);
+    HeadlessDialogRecord record{};
+    ASSERT_TRUE(Headless_LastDialog(&record));
+    EXPECT_EQ(record.kind, HEADLESS_DIALOG_SAVE);
+    EXPECT_STREQ(record.title, "Projekt sichern ...");
+    EXPECT_STREQ(record.folder, "c:\\");
+    EXPECT_STREQ(record.names, "");
+    EXPECT_NE(record.flags & OFN_OVERWRITEPROMPT, 0u);
+    EXPECT_TRUE(boxes.seen().empty());
+    const auto lines = Lines("main");
+    if (c.saved != nullptr) {
+      EXPECT_EQ(ProjectFiles(), std::vector<std::string>{c.saved});
+      EXPECT_EQ(Setting("prj", "path", kScopeProject), c.ownPath);
+      EXPECT_EQ(Setting("prj", "path", kScopeArchive), c.ownPath);
+      EXPECT_FALSE(app_->IsModified());
+      EXPECT_EQ(lines, std::vector<std::string>{"[init]Save: FileName=\"" + std::string(c.ownPath) + "\"\n"});
+      fs::remove(Host(c.saved));
+    } else {
+      EXPECT_EQ(ProjectFiles(), std::vector<std::string>{});
+      EXPECT_EQ(Setting("prj", "path", kScopeProject), "<none>");
+      EXPECT_EQ(Setting("prj", "path", kScopeArchive), "tutorial\\Sitorama.prj");
+      EXPECT_TRUE(app_->IsModified());
+      EXPECT_TRUE(lines.empty());
+    }
+  }
+}
+
+struct ChosenOverExisting {
+  const char* what;
+  bool withDialog;
+  const char* chosen;                 // the name chosen in the dialog, in the home folder
+  std::vector<const char*> existing;  // files of the home folder before the save
+  int answer;                         // the answer to the question; 0 when none may come
+  bool saved;
+};
+
+// The dialog asks before it takes an existing file; when the chosen name becomes another one and
+// that file exists, the program asks before replacing it, and only then.
+TEST_F(ProjectCommandsTest, AChosenNameThatBecomesAnExistingFileIsAskedAboutOnce) {
+  const ChosenOverExisting cases[] = {
+      {"the project file itself chosen", false, "mine.prj", {"mine.prj"}, 0, true},
+      {"a new name", false, "mine", {}, 0, true},
+      {"a new name beside other projects", true, "mine", {"other.prj", "mine.bak"}, 0, true},
+      {"the extension added, replace", false, "mine", {"mine.prj"}, IDOK, true},
+      {"the extension added, not replaced", false, "mine", {"mine.prj"}, IDCANCEL, false},
+      {"a backup chosen, replace", true, "mine.03.bak", {"mine.prj", "mine.03.bak"}, IDOK, true},
+      {"a backup chosen, not replaced", true, "mine.bak", {"mine.prj", "mine.bak"}, IDCANCEL, false},
+      {"the question closed", false, "mine", {"mine.prj"}, -1, false},
+  };
+  for (const ChosenOverExisting& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Host("home"));
+    fs::create_directories(Host("home"));
+    for (const char* name : c.existing) WriteFile(std::string("home/") + name, std::string("old ") + name);
+    app_->CloseProject();
+    ASSERT_GT(ScanTutorial(app_.get()), 0);
+    app_->SetModified(true);
+    const char* names[] = {c.chosen};
+    Headless_ScriptFileDialog("c:\\", names, 1);
+    BoxAnswerer boxes;
+    if (c.answer > 0) boxes.Answer(c.answer);
+
+    EXPECT_EQ(SaveProjectCommand(app_.get(), c.withDialog), c.saved);
+
+    if (c.answer != 0) {
+      ASSERT_EQ(boxes.seen().size(), 1u);
+      EXPECT_EQ(boxes.seen()[0].text,
+                "c:\\mine.prj\nbesteht bereits!\n\n" + std::string(VEXA_TEXT("Möchten Sie die die Datei ersetzen?")));
+    } else {
+      EXPECT_TRUE(boxes.seen().empty());
+    }
+    const bool existed = std::find_if(c.existing.begin(), c.existing.end(), [](const char* name) {
+                           return std::string(name) == "mine.prj";
+                         }) != c.existing.end();
+    const std::string project = ReadBytes(Host("home/mine.prj"));
+    if (c.saved) {
+      EXPECT_NE(project, "old mine.prj");
+      EXPECT_FALSE(project.empty());
+      EXPECT_FALSE(app_->IsModified());
+      EXPECT_EQ(Setting("prj", "path", kScopeProject), "c:\\mine.prj");
+      // The replaced file is the newest backup.
+      if (existed) {
+        EXPECT_EQ(ReadBytes(Host("home/mine.bak")), "old mine.prj");
+      }
+    } else {
+      EXPECT_EQ(project, "old mine.prj");
+      for (const char* name : c.existing) {
+        EXPECT_EQ(ReadBytes(Host(std::string("home/") + name)), std::string("old ") + name) << name;
+      }
+      EXPECT_EQ(ProjectFiles().size(), c.existing.size());
+      EXPECT_TRUE(app_->IsModified());
+      EXPECT_EQ(Setting("prj", "path", kScopeProject), "<none>");
+    }
+  }
 }
 
 TEST_F(ProjectCommandsTest, SaveAsTakesTheChosenNameNormalised) {
@@ -409,16 +564,36 @@ TEST_F(ProjectCommandsTest, TheSaveFirstQuestionGuardsAModifiedProject) {
     EXPECT_FALSE(fs::exists(Host("site.prj")));
   }
   {
-    // Yes saves through the dialog; a cancelled dialog counts as cancel.
+    // Yes saves into the project's own file, without a dialog.
+    BoxAnswerer boxes;
+    boxes.Answer(IDYES);
+    Headless_ClearDialogScript();
+    EXPECT_TRUE(SaveFirstQuestion(app_.get()));
+    EXPECT_TRUE(fs::exists(Host("site.prj")));
+    EXPECT_FALSE(app_->IsModified());
+    HeadlessDialogRecord record{};
+    EXPECT_FALSE(Headless_LastDialog(&record));
+    EXPECT_EQ(boxes.seen().size(), 1u);
+  }
+  {
+    // A project without a file of its own asks for the name once; a cancelled dialog counts as
+    // cancel and says nothing more.
+    app_->CloseProject();
+    ASSERT_GT(ScanTutorial(app_.get()), 0);
+    app_->SetModified(true);
     BoxAnswerer boxes;
     boxes.Answer(IDYES);
     Headless_ScriptFileDialog(nullptr, nullptr, 0);
     EXPECT_FALSE(SaveFirstQuestion(app_.get()));
+    EXPECT_EQ(boxes.seen().size(), 1u);
+    EXPECT_TRUE(app_->IsModified());
     boxes.Answer(IDYES);
-    const char* names[] = {"site.prj"};
-    Headless_ScriptFileDialog(SystemPath("").c_str(), names, 1);
+    const char* names[] = {"mine"};
+    Headless_ScriptFileDialog("c:\\", names, 1);
     EXPECT_TRUE(SaveFirstQuestion(app_.get()));
-    EXPECT_TRUE(fs::exists(Host("site.prj")));
+    EXPECT_EQ(boxes.seen().size(), 2u);
+    EXPECT_EQ(Headless_PendingDialogAnswers(), 0);
+    EXPECT_EQ(ProjectFiles(), (std::vector<std::string>{"home/mine.prj", "site.prj"}));
     EXPECT_FALSE(app_->IsModified());
   }
 }

@@ -21,7 +21,8 @@
 class T_Application;
 
 /// The question before a command replaces a modified project: true when the command may go on (the
-/// project was unmodified, the user answered no, or yes and the save succeeded).
+/// project was unmodified, the user answered no, or yes and the save succeeded). Yes saves as a
+/// plain save does, so only a project without a file of its own asks for a name too.
 bool SaveFirstQuestion(T_Application* app);
 /// Removes the page view from the main window, marks the page as to be built afresh and closes the
 /// project.
@@ -31,7 +32,11 @@ void CloseProjectCommand(T_Application* app);
 /// path restored, nothing half-loaded kept).
 int32_t OpenProjectCommand(T_Application* app, bool interactive);
 /// Saves the current project under its own name or (with dialog) the name the user chooses; true
-/// only when it was saved.
+/// only when it was saved. A project without a file of its own always asks for the name, the
+/// dialog starting in the user's home folder (drive c:), so nothing is saved into the current
+/// folder unasked. When the chosen name becomes another one (an extension added, a backup's name
+/// turned into the project's) and that file exists, the user is asked before it is replaced; the
+/// dialog itself asks about the file chosen. A cancelled dialog or question saves nothing.
 bool SaveProjectCommand(T_Application* app, bool withDialog);
 /// Rotates the backup generations of the file name (B = name without its extension): B.10.bak is
 /// deleted, B.09.bak ... B.01.bak move one generation up, B.bak becomes B.01.bak and the file itself
@@ -39,8 +44,8 @@ bool SaveProjectCommand(T_Application* app, bool withDialog);
 void MakeBackup(const char* name);
 
 /// The name a chosen save name becomes: its extension dropped (looked for in the file part only),
-/// then a two-digit generation suffix ".NN", "anonyoumus" for an empty file part, and ".prj"
-/// appended.
+/// then a two-digit generation suffix ".NN", "anonyoumus" for an empty file part (in the folder
+/// the name gives), and ".prj" appended.
 std::string NormaliseProjectName(const char* chosen);
 
 #endif  // VEXA_APP_PROJECT_COMMANDS_H
