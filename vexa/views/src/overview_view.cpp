@@ -34,25 +34,6 @@ constexpr int32_t kChooserRows = 20;
 /// 100 * part / whole, a whole of 0 taken as 1.
 int32_t Percent(int64_t part, int64_t whole) { return int32_t(100 * part / (whole == 0 ? 1 : whole)); }
 
-bool IsSeparator(unsigned char c) {
-  switch (c) {
-    case '\t':
-    case 0xA0:
-    case ' ':
-    case ',':
-    case ';':
-    case '.':
-    case ':':
-    case '!':
-    case '?':
-    case '/':
-    case '\\':
-      return true;
-    default:
-      return false;
-  }
-}
-
 /// The icon of the file's type, copied into the set under the project's icon index. It is asked
 /// of the registry by the file's suffix at this moment: an icon handle kept from an earlier
 /// configuration can point into a library that has been unloaded since.
@@ -314,31 +295,7 @@ void T_OverviewView::CountFileWords(FileStatistics& record) {
 }
 
 void T_OverviewView::CountBlockWords(FileStatistics& record, const parser_sym_ns::T_SymBlockBase& block) {
-  const int32_t count = block.Count();
-  for (int32_t i = 0; i < count; ++i) {
-    const parser_sym_ns::T_Symbol* symbol = block.At(i);
-    if (symbol == nullptr) continue;
-    switch (symbol->Type()) {
-      case parser_sym_ns::SYM_TYPE_TEXT: {
-        const char* text = symbol->CStr();
-        if (text == nullptr) break;
-        bool inWord = false;
-        uint32_t length = 0;
-        for (const char* p = text; *p != '\0'; ++p, ++length) {
-          const bool separator = IsSeparator(static_cast<unsigned char>(*p));
-          if (!separator && !inWord) ++record.words;
-          inWord = !separator;
-        }
-        record.characters += length;
-        break;
-      }
-      case parser_sym_ns::SYM_TYPE_MARKUP:
-        ++record.buttons;
-        break;
-      default:
-        break;
-    }
-  }
+  record.CountOriginalText(block);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,9 +1,27 @@
-// project_statistics.cpp — the records, their sums and the file-type icons of the overview.
+// project_statistics.cpp — the records, their sums, the count of the original texts' words and
+// characters, and the file-type icons of the overview.
+//
+// Translators quote the word and character counts, so they count what a reader of the page
+// reads. A character that Windows-1252 lacks lives in a text as a protected piece of several
+// bytes; it counts as the one character it stands for, a letter where it is a letter, so that
+// "Łódź" is one word of four characters. Chinese and Japanese put no spaces between words, and
+// where a word ends there cannot be told without a dictionary: there every ideograph and kana
+// letter counts as a word (the unit in which texts of those languages are measured), with the
+// length and iteration marks that follow it. Thai, Lao, Khmer and Myanmar write without spaces
+// too, but their letters spell words instead of being words: there a run between spaces (which
+// mark phrases) counts as one word.
 #include "views/project_statistics.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
+#include "editor/protected_text.h"
 #include "gui/label.h"
+#include "platform/charset.h"
+#include "symstream/protected_text.h"
+#include "symstream/sym_block.h"
+#include "symstream/symbol.h"
 
 namespace {
 
@@ -11,6 +29,119 @@ constexpr int32_t kInitialSlots = 64;
 
 bool ValidBlock(int32_t k) { return k >= 0 && k < FileStatistics::kBlocks; }
 bool ValidCondition(int32_t c) { return c >= 0 && c < 5; }
+
+/// What a character is to the word count (see word_classes.def).
+enum class WordClass : uint8_t { Letter, Separator, Joining, OwnWord };
+
+struct WordClassRange {
+  uint32_t first;
+  uint32_t last;
+  WordClass kind;
+};
+
+constexpr WordClassRange kWordClasses[] = {
+#define WORD_CLASS(first, last, kind) {first, last, WordClass::kind},
+#include "word_classes.def"
+#undef WORD_CLASS
+};
+
+constexpr bool AscendingAndApart() {
+  for (size_t i = 0; i < std::size(kWordClasses); ++i) {
+    if (kWordClasses[i].first > kWordClasses[i].last || kWordClasses[i].first <= 0xFF) return false;
+    if (i > 0 && kWordClasses[i - 1].last >= kWordClasses[i].first) return false;
+  }
+  return true;
+}
+static_assert(AscendingAndApart(), "word classes: ascending ranges beyond U+00FF that do not overlap");
+
+/// The separators of Windows-1252 text.
+bool IsSeparatorByte(unsigned char c) {
+  switch (c) {
+    case '\t':
+    case 0xA0:
+    case ' ':
+    case ',':
+    case ';':
+    case '.':
+    case ':':
+    case '!':
+    case '?':
+    case '/':
+    case '\\':
+      return true;
+    default:
+      return false;
+  }
+}
+
+WordClass ClassOfByte(unsigned char c) { return IsSeparatorByte(c) ? WordClass::Separator : WordClass::Letter; }
+
+/// The class of a protected piece's character; code -1 for a reference that names no character,
+/// which shows as its own text (a word to the reader).
+WordClass ClassOfCharacter(int32_t code) {
+  if (code < 0) return WordClass::Letter;
+  // A piece may stand for a character Windows-1252 has (a reference the page wrote so): it
+  // counts as that byte counts in a text.
+  if (const int32_t byte = Plat_UnicodeToCp1252(uint32_t(code)); byte >= 0) {
+    return ClassOfByte(static_cast<unsigned char>(byte));
+  }
+  if (code <= 0xFF) return WordClass::Separator;  // the C1 control characters
+  const auto* end = std::end(kWordClasses);
+  const auto* range = std::upper_bound(std::begin(kWordClasses), end, uint32_t(code),
+                                       [](uint32_t c, const WordClassRange& r) { return c < r.first; });
+  if (range == std::begin(kWordClasses)) return WordClass::Letter;
+  --range;
+  return uint32_t(code) <= range->last ? range->kind : WordClass::Letter;
+}
+
+/// Words and characters of the texts of one original text, character by character.
+class T_WordCount {
+ public:
+  void Add(WordClass kind) {
+    ++characters;
+    switch (kind) {
+      case WordClass::Letter:
+        if (!inWord_ || ownWord_) ++words;
+        inWord_ = true;
+        ownWord_ = false;
+        return;
+      case WordClass::OwnWord:
+        ++words;
+        inWord_ = true;
+        ownWord_ = true;
+        return;
+      case WordClass::Separator:
+        inWord_ = false;
+        return;
+      case WordClass::Joining:
+        return;
+    }
+  }
+  /// The bytes of a text symbol or a protected piece.
+  void AddText(std::string_view text) {
+    while (!text.empty()) {
+      const size_t piece = static_cast<unsigned char>(text.front()) == parser_sym_ns::SYM_PIECE_OPEN
+                               ? parser_sym_ns::ProtectedPiece_Length(text.data(), text.size())
+                               : 0;
+      if (piece > 0) {
+        Add(ClassOfCharacter(PieceDisplay(text.substr(0, piece)).codePoint));
+        text.remove_prefix(piece);
+      } else {
+        Add(ClassOfByte(static_cast<unsigned char>(text.front())));
+        text.remove_prefix(1);
+      }
+    }
+  }
+  /// Markup and line breaks stand between words.
+  void EndWord() { inWord_ = false; }
+
+  uint32_t words = 0;
+  uint32_t characters = 0;
+
+ private:
+  bool inWord_ = false;
+  bool ownWord_ = false;  // the word is an ideograph or kana letter: a letter after it begins the next
+};
 
 }  // namespace
 
@@ -27,6 +158,31 @@ void FileStatistics::SetAllToCondition(int32_t k, int32_t c) {
   const int32_t parts = TextParts();
   for (int32_t& count : blocks[k].count) count = 0;
   blocks[k].count[c] = parts;
+}
+
+void FileStatistics::CountOriginalText(const parser_sym_ns::T_SymBlockBase& block) {
+  T_WordCount count;
+  const int32_t n = block.Count();
+  for (int32_t i = 0; i < n; ++i) {
+    const parser_sym_ns::T_Symbol* symbol = block.At(i);
+    if (symbol == nullptr) continue;
+    switch (symbol->Type()) {
+      case parser_sym_ns::SYM_TYPE_TEXT:
+      case parser_sym_ns::SYM_TYPE_PROTECTED:
+        // A text and the pieces beside it make one run, so a word goes on across a piece.
+        if (const char* text = symbol->CStr(); text != nullptr) count.AddText(text);
+        break;
+      case parser_sym_ns::SYM_TYPE_MARKUP:
+        ++buttons;
+        count.EndWord();
+        break;
+      default:
+        count.EndWord();
+        break;
+    }
+  }
+  words += count.words;
+  characters += count.characters;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -38,6 +38,17 @@ bool OnViewPart(T_TextSearch& search, const char* viewFileId, int32_t viewPart) 
   return id[0] != '\0' && std::strcmp(id, viewFileId) == 0;
 }
 
+// Whether a part with the same original text, in state otherState, takes the current part's text
+// (a word match) or its speculative form. An untranslated current text is no translation: it
+// never takes the place of a text the translator has worked on (any state but untranslated, done
+// or not), and it makes no speculation either, since state 3 would pass it off as a translation
+// that the speculation of the whole project then spreads. It reaches untranslated word matches
+// only.
+bool Receives(int32_t state, bool word, int32_t otherState) {
+  if (state != kConditionUntouched) return true;
+  return word && otherState == kConditionUntouched;
+}
+
 void SetHideFilter(T_ProjectFiles& files) {
   if (!files.IsOpen() || files.base() == nullptr) return;
   Library_SlotAs<ProjectFn_Project_SetHideFilter_ei>(files.base(), ProjectSlot_Project_SetHideFilter_ei)(files.entry(),
@@ -82,6 +93,7 @@ bool T_TextEntryView::ReplaceIdenticalTexts() {
   T_Progress progress(app_, this, "Ersetze identische Texte ...", false);
   int32_t direct = 0;
   int32_t speculated = 0;
+  int32_t changed = 0;  // parts whose text or state the run really changed
   int32_t lastFile = -1;
   while (!progress.window()->Wait()) {
     if (search.FileIndex() != lastFile) {
@@ -94,23 +106,31 @@ bool T_TextEntryView::ReplaceIdenticalTexts() {
     if ((search.Found() || search.FoundSimilar()) && !OnViewPart(search, viewFileId, viewPart)) {
       T_Texter& other = search.texter();
       other.SetLanguage(target.text());
-      // The state follows the text: a refused write leaves the part as it was.
       const bool word = search.Found();
-      const bool written = other.Write(word ? *translation : *speculative) &&
-                           other.SetCondition(word ? state : int32_t(kConditionSpeculative));
-      if (written) {
-        ++(word ? direct : speculated);
-        app_->SetModified(true);
+      const int32_t otherState = other.ReadCondition();
+      if (Receives(state, word, otherState)) {
+        const parser_sym_ns::T_SymBlockBase& text = word ? *translation : *speculative;
+        const int32_t newState = word ? state : int32_t(kConditionSpeculative);
+        const T_SymBlockPtr before = other.NewSymBlock();
+        // The state follows the text: a refused write leaves the part as it was.
+        const bool written = other.Write(text) && other.SetCondition(newState);
+        if (written) {
+          ++(word ? direct : speculated);
+          if (otherState != newState || !T_SymBlock::Equals(before.get(), &text)) ++changed;
+          app_->SetModified(true);
+        }
+        Trace_Printf(kTrace, "SpecText: Part %d - file %d [%s] %s\n", search.PartIndex() + 1, search.FileIndex(),
+                     target.text(), written ? "" : "***ERROR***");
       }
-      Trace_Printf(kTrace, "SpecText: Part %d - file %d [%s] %s\n", search.PartIndex() + 1, search.FileIndex(),
-                   target.text(), written ? "" : "***ERROR***");
     }
     if (!search.Step()) {
       if (direct == 0 && speculated == 0) {
         IDC_Beep();
       } else {
         progress.Update(-1.0);
-        progress.SetText("...\nwurde %d mal direkt ersetzt.\nwurde %d mal spekulativ ersetzt.", direct, speculated);
+        progress.SetText(VEXA_TEXT("...\nwurde %d mal direkt ersetzt.\nwurde %d mal spekulativ ersetzt.\n"
+                                   "%d Textteile wurden dabei geändert."),
+                         direct, speculated, changed);
         progress.Pause(2.0);
       }
       return true;

@@ -527,15 +527,17 @@ void T_TextEntryView::EditText() {
     const bool written = texter.Write(*content);
     Trace_Printf(kTrace, "EditText: Part %d - file %s [%s] %s\n", int(cursor_.PartIndex() + 1),
                  filePath_.IsEmpty() ? nullptr : filePath_.text(), language.text(), written ? "" : "***ERROR***");
-    if (written) {
-      storedText_ = content->Clone();
-      changed = true;
-    } else {
-      // The stored text stays, so the editor's text is tried again with the next store; the
-      // state the store would have brought goes back too.
+    if (!written) {
+      // The stored text stays, so the editor's text is tried again with the next store. The
+      // chosen state belongs to that text: stored alone it would call the old text done (or in
+      // work), and import and speculation pass over a done part. So it waits in the list for the
+      // next try, without the step to "in work" that only the store would have brought.
       stateList_.Select(stateBefore);
       ShowErrorMessage(app_, "Text konnte nicht gespeichert werden.\n%#s", filePath_.IsEmpty() ? "" : filePath_.text());
+      return;
     }
+    storedText_ = content->Clone();
+    changed = true;
   }
   if (!languageSet) texter.SetLanguage(language.text());
   const int32_t shown = stateList_.Selected();

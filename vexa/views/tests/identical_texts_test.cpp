@@ -1,13 +1,15 @@
 // identical_texts_test.cpp — copying the current translation to every part with the same original
-// text, and finding a translation for the current part among those parts, over small generated
-// sites with a hidden file in front (so the view and a search over all files number the files
-// apart).
+// text (never an untranslated text over work, with the parts changed in the result), and finding
+// a translation for the current part among those parts, over small generated sites with a hidden
+// file in front (so the view and a search over all files number the files apart).
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "app/project_client.h"
+#include "app/text.h"
 #include "support/search_script.h"
 #include "support/text_entry_fixture.h"
 #include "views/text_entry_view.h"
@@ -184,6 +186,102 @@ TEST_F(IdenticalTextsTest, WithoutADestinationLanguageNothingHappens) {
   EXPECT_FALSE(entry_->ReplaceIdenticalTexts());
   EXPECT_FALSE(entry_->SpeculativeSearch());
   EXPECT_EQ(Headless_BeepCount(), beeps);
+}
+
+// What "Text autom. im Projekt verteilen" leaves when the translator runs it from the button: the
+// current part 1:0 and its counterparts by their states. Files: (0) 0.html hidden "Home" |
+// (1) a.html current "Home", "Kontakt" | (2) b.html "Home" | (3) c.html "Home" | (4) d.html "home".
+// A text of null is the part's text as the language came (untranslated).
+TEST_F(IdenticalTextsTest, AnUntranslatedTextNeverReplacesWorkAndTheResultCountsThePartsChanged) {
+  struct Row {
+    int32_t file;
+    const char* text;
+    int32_t state;
+    const char* expectedText;
+    int32_t expectedState;
+  };
+  struct Case {
+    const char* name;
+    const char* typed;  // typed over the current part's text before the command; null: nothing
+    std::vector<Row> rows;
+    // The result's figures (direct, speculative, changed); all -1: a beep and no result.
+    int32_t direct;
+    int32_t speculative;
+    int32_t changed;
+  };
+  const Case cases[] = {
+      {"untranslated, the others done",
+       nullptr,
+       {{1, nullptr, 0, nullptr, 0}, {2, "Start", 1, "Start", 1}, {3, "Start", 1, "Start", 1}},
+       -1, -1, -1},
+      {"untranslated, the others worked on in every other state",
+       nullptr,
+       {{1, nullptr, 0, nullptr, 0}, {2, "Start", 2, "Start", 2}, {3, "Beginn", 4, "Beginn", 4},
+        {4, "Anfang", 3, "Anfang", 3}},
+       -1, -1, -1},
+      {"untranslated reaches untranslated word matches, and no speculation",
+       nullptr,
+       {{1, nullptr, 0, nullptr, 0}, {2, nullptr, 0, nullptr, 0}, {3, "Start", 1, "Start", 1},
+        {4, nullptr, 0, nullptr, 0}},
+       1, 0, 0},
+      {"a translation reaches every state",
+       nullptr,
+       {{1, "Start", 2, "Start", 2}, {2, nullptr, 0, "Start", 2}, {3, "Anfang", 1, "Start", 2},
+        {4, nullptr, 0, "Start", 3}},
+       2, 1, 3},
+      {"a part that holds the translation already is not changed",
+       nullptr,
+       {{1, "Start", 2, "Start", 2}, {2, "Start", 2, "Start", 2}, {3, nullptr, 0, "Start", 2},
+        {4, "Heim", 1, "Heim", 1}},
+       2, 0, 1},
+      {"the translator's typing is stored first and counts as work",
+       "Start",
+       {{1, nullptr, 0, "Start", 2}, {2, "Alt", 1, "Start", 2}, {3, nullptr, 0, "Start", 2},
+        {4, nullptr, 0, "Start", 3}},
+       2, 1, 3},
+  };
+  MakeSite({{"0.html", {"Home"}},
+            {"a.html", {"Home", "Kontakt"}},
+            {"b.html", {"Home"}},
+            {"c.html", {"Home"}},
+            {"d.html", {"home"}}});
+  std::vector<std::string> fresh;
+  for (int32_t file = 0; file <= 4; ++file) fresh.push_back(Text(file, 0, "english"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int32_t file = 0; file <= 4; ++file) Translate(file, 0, "english", fresh[size_t(file)], 0);
+    for (const Row& row : c.rows) {
+      Translate(row.file, 0, "english", row.text != nullptr ? row.text : fresh[size_t(row.file)], row.state);
+    }
+    OpenView(1, 0);
+    app_->SetModified(false);
+    SearchScript script;
+    const int beeps = Headless_BeepCount();
+    if (c.typed != nullptr) TypeOverTarget(c.typed);
+    ClickIntoTarget();
+    Tick();
+    Click(entry_->distributeButton());
+    for (const Row& row : c.rows) {
+      SCOPED_TRACE("file " + std::to_string(row.file));
+      EXPECT_EQ(Text(row.file, 0, "english"),
+                row.expectedText != nullptr ? row.expectedText : fresh[size_t(row.file)]);
+      EXPECT_EQ(State(row.file, 0, "english"), row.expectedState);
+    }
+    EXPECT_EQ(Text(0, 0, "english"), fresh[0]);  // the hidden file
+    if (c.direct < 0) {
+      EXPECT_EQ(Headless_BeepCount(), beeps + 1);
+      EXPECT_EQ(script.Seen("ersetzt."), nullptr);
+      EXPECT_EQ(app_->IsModified(), c.typed != nullptr);
+      continue;
+    }
+    EXPECT_EQ(Headless_BeepCount(), beeps);
+    const TextSeen* result = script.Seen("...\nwurde ");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->text, "...\nwurde " + std::to_string(c.direct) + " mal direkt ersetzt.\nwurde " +
+                                std::to_string(c.speculative) + " mal spekulativ ersetzt.\n" +
+                                std::to_string(c.changed) + VEXA_TEXT(" Textteile wurden dabei geändert."));
+    EXPECT_TRUE(app_->IsModified());
+  }
 }
 
 // Files: (0) 0.html hidden "Haus" | (1) a.html current "Haus", "Auto" | (2) b.html "Haus", "haus" |

@@ -701,6 +701,63 @@ TEST_F(OverviewEmptyTest, WordsCharactersAndButtonsOfTheOriginalTexts) {
   EXPECT_EQ(overview_->statistics().FindFile(FileIndex("w4.html"))->buttons, 2u);
 }
 
+// The original statistics as the translator reads them in the list and the summary, for pages
+// whose characters Windows-1252 lacks (they live in the texts as protected pieces).
+TEST_F(OverviewEmptyTest, WordsAndCharactersOfEveryScriptAreCountedAsAReaderCountsThem) {
+  struct Case {
+    const char* file;
+    const char* text;  // the paragraph, UTF-8 (the page says so)
+    uint32_t characters;
+    uint32_t words;
+  };
+  const Case cases[] = {
+      {"pl.html", "Łódź jest piękna", 16, 3},
+      {"ja.html", "日本語のページです。", 10, 8},  // one word an ideograph or kana letter, with its length mark
+      {"zh.html", "你好，世界！", 6, 4},
+      {"el.html", "Καλημέρα κόσμε", 14, 2},
+      {"ru.html", "Привет, мир!", 12, 2},
+      {"mix.html", "東京タワーとTokyo Tower", 17, 7},
+      {"sym.html", "a → b 👍", 7, 2},     // an arrow and an emoji are no words
+      {"fa.html", "می‌خواهم", 8, 1},     // the zero width non-joiner stays inside the word
+      {"th.html", "สวัสดีครับ ขอบคุณ", 17, 2},  // words without spaces: runs between spaces
+      {"ko.html", "안녕하세요 세계", 8, 2},
+      {"de.html", "a, b", 4, 2},
+  };
+  uint32_t characters = 0;
+  uint32_t words = 0;
+  for (const Case& c : cases) {
+    WriteFile(std::string("site/") + c.file, std::string("<html><head><meta charset=\"utf-8\"></head><body><p>") +
+                                                 c.text + "</p></body></html>\n");
+    characters += c.characters;
+    words += c.words;
+  }
+  // A character reference in a Windows-1252 page: the arrow it names.
+  WriteFile("site/ref.html", "<html><body><p>x &rarr; y</p></body></html>\n");
+  characters += 5;
+  words += 2;
+  const int32_t files = int32_t(std::size(cases)) + 1;
+  ASSERT_EQ(ScanFolder("site"), files);
+  AddLanguages({"English"});
+  OpenOverview();
+  ASSERT_TRUE(ChooseEntry(overview_->chooser(), 2));
+  ASSERT_EQ(overview_->fileView().layout(), T_FileView::kWordStatistics);
+  auto check = [this](const char* file, uint32_t characters, uint32_t words) {
+    SCOPED_TRACE(file);
+    const int row = RowOf(FileIndex(file));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(Cell(row, 3), "1");  // text parts
+    EXPECT_EQ(Cell(row, 4), std::to_string(characters));
+    EXPECT_EQ(Cell(row, 5), std::to_string(words));
+  };
+  for (const Case& c : cases) check(c.file, c.characters, c.words);
+  check("ref.html", 5, 2);
+  const std::string lines = std::to_string((characters + 54) / 55);
+  EXPECT_EQ(Summary(), "Aus " + std::to_string(files) + " zu bearbeitenden Originaldateien ergeben sich:\n" +
+                           std::to_string(files) + " Textteile, " + std::to_string(characters) + " Zeichen oder " +
+                           std::to_string(words) + VEXA_TEXT(" Wörter (") + lines +
+                           VEXA_TEXT(" Zeilen bei 55 Zeichen)\nund 0 Knöpfe."));
+}
+
 TEST_F(OverviewEmptyTest, EachLayoutOfTheTutorialIsDrawn) {
   MakeTutorialProject();
   AddLanguages({"English", "French"});

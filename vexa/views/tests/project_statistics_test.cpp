@@ -1,11 +1,17 @@
 // project_statistics_test.cpp — tests of T_ProjectStatistics and T_FileIconSet: the sums over
 // records (also of an empty list and of a file without text parts), the lookup by file index, a
-// whole block set to one condition, and the file-type icons by index.
+// whole block set to one condition, the file-type icons by index, and the words and characters of
+// original texts that hold protected pieces.
 #include "views/project_statistics.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "gui/label.h"
+#include "symstream/sym_block.h"
+#include "symstream/sym_text.h"
+#include "symstream/symbol.h"
 #include "win32/user.h"
 
 namespace {
@@ -137,6 +143,70 @@ TEST(ProjectStatisticsTest, TheIconSetGrowsForALargeIndexAndReplacesAnIcon) {
   r.iconIndex = 500;
   EXPECT_EQ(s.ImageOf(r), s.incomplete);
   DestroyIcon(icon);
+}
+
+// Texts as the page reader makes them (protected pieces as symbols of their own) and the same
+// bytes in one text symbol (a piece inside a text) count alike.
+TEST(ProjectStatisticsTest, APieceCountsAsTheCharacterItStandsFor) {
+  struct Case {
+    const char* name;
+    const char* text;
+    uint32_t characters;
+    uint32_t words;
+  };
+  const Case cases[] = {
+      {"letters of a word", "\x81U141\x8D\xF3" "d\x81U17A\x8D jest pi\x81U119\x8Dkna", 16, 3},
+      {"an arrow between letters", "a\x81U2192\x8D" "b", 3, 2},
+      {"an em space", "zwei\x81U2003\x8DWorte", 10, 2},
+      {"a zero width space", "a\x81U200B\x8D" "b", 3, 2},
+      {"a zero width joiner alone", "\x81U200D\x8D", 1, 0},
+      {"a combining accent", "x\x81U301\x8D", 2, 1},
+      {"a non-breaking hyphen", "E\x81U2011\x8DMail", 6, 1},
+      {"Hebrew gershayim inside a word", "\x81U5E6\x8D\x81U5D4\x8D\x81U5F4\x8D\x81U5DC\x8D", 4, 1},
+      {"an ideographic full stop", "\x81U3002\x8D", 1, 0},
+      {"an emoji with its skin tone", "\x81U1F44D\x8D\x81U1F3FD\x8D", 2, 0},
+      {"two ideographs", "\x81U65E5\x8D\x81U672C\x8D", 2, 2},
+      {"an ideograph from plane 2", "\x81U20B9F\x8D", 1, 1},
+      {"katakana with the length mark", "\x81U30D8\x8D\x81U30FC\x8D", 2, 1},
+      {"a Latin word after an ideograph", "\x81U65E5\x8DTokyo", 6, 2},
+      {"a reference to the no-break space", "a\x81R#160\x8D" "b", 3, 2},
+      {"a reference to a Windows-1252 letter", "\x81R#252\x8D" "ber", 4, 1},
+      {"a named reference", "a\x81Rrarr\x8D" "b", 3, 2},
+      {"a reference nobody knows shows as text", "\x81Rquot\x8DHaus\x81Rquot\x8D", 6, 1},
+      {"a lone marker byte is a byte", "a\x81" "b", 3, 1},
+      {"Windows-1252 text as before", "x/y\\z!a?b;c:d.e\tf", 17, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    parser_sym_ns::T_SymBlockPtr split = parser_sym_ns::T_SymBlock::Create();
+    ASSERT_TRUE(parser_sym_ns::T_SymText::AppendSplitText(*split, c.text, parser_sym_ns::SYM_NO_LIMIT));
+    parser_sym_ns::T_SymBlockPtr whole = parser_sym_ns::T_SymBlock::Create();
+    whole->Append(parser_sym_ns::NewTextSymbol(c.text, parser_sym_ns::SYM_NO_LIMIT));
+    for (const parser_sym_ns::T_SymBlockBase* block : {split.get(), whole.get()}) {
+      FileStatistics record;
+      record.CountOriginalText(*block);
+      EXPECT_EQ(record.characters, c.characters);
+      EXPECT_EQ(record.words, c.words);
+      EXPECT_EQ(record.buttons, 0u);
+    }
+  }
+}
+
+TEST(ProjectStatisticsTest, MarkupAndLineBreaksEndAWordAndTheSumsGoOn) {
+  parser_sym_ns::T_SymBlockPtr block = parser_sym_ns::T_SymBlock::Create();
+  ASSERT_TRUE(parser_sym_ns::T_SymText::AppendSplitText(*block, "\x81U141\x8D\xF3" "d\x81U17A\x8D",
+                                                         parser_sym_ns::SYM_NO_LIMIT));
+  block->Append(parser_sym_ns::NewTagSymbol(parser_sym_ns::SYM_KIND_ALONE, 3));
+  ASSERT_TRUE(parser_sym_ns::T_SymText::AppendSplitText(*block, "\x81U141\x8D", parser_sym_ns::SYM_NO_LIMIT));
+  block->Append(parser_sym_ns::NewEmptySymbol());
+  ASSERT_TRUE(parser_sym_ns::T_SymText::AppendSplitText(*block, "\x81U65E5\x8D", parser_sym_ns::SYM_NO_LIMIT));
+  FileStatistics record;
+  record.words = 5;
+  record.characters = 7;
+  record.CountOriginalText(*block);
+  EXPECT_EQ(record.characters, 7u + 6u);
+  EXPECT_EQ(record.words, 5u + 3u);
+  EXPECT_EQ(record.buttons, 1u);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // text_entry_view_test.cpp — the text entry view over the tutorial project: texts by index, the
 // typed positions, storing edits and states, the text operations, the layout, files without
-// parts, the edits that moves keep or drop, and a refused store.
+// parts, the edits that moves keep or drop, and a refused store (neither text nor chosen state).
 #include "views/text_entry_view.h"
 
 #include <gtest/gtest.h>
@@ -441,6 +441,105 @@ TEST_F(TextEntryViewTest, TheBoxesLanguageChoosersReloadTheirTexts) {
   ASSERT_TRUE(ChooseEntry(entry_->sourceBox().chooser(), 1));
   EXPECT_STREQ(entry_->GetText(0), "english");
   EXPECT_EQ(SourceShown(), "One");
+}
+
+}  // namespace
+
+namespace {
+
+// The translator types a text, chooses a state and goes on with the next-part button while the
+// texter refuses or accepts the store; the project is read back afterwards.
+TEST_F(TextEntryViewTest, ARefusedTextStoresNeitherTextNorChosenState) {
+  struct Row {
+    const char* name;
+    bool refuse;
+    int32_t stateBefore;  // with the text "Alt", or untranslated as the language came
+    int32_t chosen;       // -1: the translator leaves the list alone
+    const char* text;     // stored afterwards; null: the text as it was
+    int32_t state;        // stored afterwards
+    bool modified;
+  };
+  const Row rows[] = {
+      {"refused, untranslated, chosen done", true, kConditionUntouched, kConditionDone, nullptr, kConditionUntouched,
+       false},
+      {"refused, in work, chosen done", true, kConditionInWork, kConditionDone, nullptr, kConditionInWork, false},
+      {"refused, done, chosen in work", true, kConditionDone, kConditionInWork, nullptr, kConditionDone, false},
+      {"refused, untranslated, no choice", true, kConditionUntouched, -1, nullptr, kConditionUntouched, false},
+      {"stored, untranslated, chosen done", false, kConditionUntouched, kConditionDone, "Start", kConditionDone, true},
+      {"stored, in work, chosen imported", false, kConditionInWork, kConditionImported, "Start", kConditionImported,
+       true},
+      {"stored, untranslated, no choice", false, kConditionUntouched, -1, "Start", kConditionInWork, true},
+  };
+  WriteFile("r/a.html", "<html><body><p>Home</p><p>Kontakt</p></body></html>\n");
+  ASSERT_EQ(ScanFolder("r"), 1);
+  AddLanguages({"english"});
+  const std::string untranslated = Text(0, 0, "english");
+  RefusingTexter refusing;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.stateBefore == kConditionUntouched) {
+      Translate(0, 0, "english", untranslated, kConditionUntouched);
+    } else {
+      Translate(0, 0, "english", "Alt", row.stateBefore);
+    }
+    const std::string before = Text(0, 0, "english");
+    MakeView();  // the view's texter comes from the refusing engine
+    ShowView();
+    app_->SetModified(false);
+    UserScript script;
+    refusing.Refuse(row.refuse);
+    TypeOverTarget("Start");
+    EXPECT_EQ(TargetShown(), "Start");
+    if (row.chosen >= 0) {
+      ASSERT_TRUE(ChooseEntry(entry_->stateList(), row.chosen));
+    }
+    Tick();
+    Click(entry_->nextPartButton());
+    refusing.Refuse(false);
+    EXPECT_EQ(script.boxes().size(), row.refuse ? 1u : 0u);
+    EXPECT_EQ(Position(), std::make_pair(0, 1));
+    EXPECT_EQ(Text(0, 0, "english"), row.text != nullptr ? row.text : before);
+    EXPECT_EQ(State(0, 0, "english"), row.state);
+    EXPECT_EQ(app_->IsModified(), row.modified);
+    // Back on the part, the view shows what the project holds.
+    Click(entry_->prevPartButton());
+    EXPECT_EQ(TargetShown(), row.text != nullptr ? row.text : before);
+    EXPECT_EQ(entry_->stateList().Selected(), row.state);
+    Hide(view_.get());
+    shown_ = false;
+    view_.Reset();
+    entry_ = nullptr;
+  }
+}
+
+// Without a move the kept edit and the chosen state wait together for the next store.
+TEST_F(TextEntryViewTest, AfterARefusedStoreTheTextAndTheChosenStateAreStoredTogether) {
+  WriteFile("r/a.html", "<html><body><p>Home</p><p>Kontakt</p></body></html>\n");
+  ASSERT_EQ(ScanFolder("r"), 1);
+  AddLanguages({"english"});
+  const std::string untranslated = Text(0, 0, "english");
+  RefusingTexter refusing;
+  MakeView();
+  ShowView();
+  app_->SetModified(false);
+  UserScript script;
+  refusing.Refuse(true);
+  TypeOverTarget("Start");
+  ASSERT_TRUE(ChooseEntry(entry_->stateList(), kConditionDone));
+  entry_->Refresh();
+  EXPECT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(Text(0, 0, "english"), untranslated);
+  EXPECT_EQ(State(0, 0, "english"), kConditionUntouched);
+  EXPECT_FALSE(app_->IsModified());
+  EXPECT_EQ(TargetShown(), "Start");
+  EXPECT_EQ(entry_->stateList().Selected(), kConditionDone);
+  refusing.Refuse(false);
+  Tick();
+  Click(entry_->nextPartButton());
+  EXPECT_EQ(script.boxes().size(), 1u);
+  EXPECT_EQ(Text(0, 0, "english"), "Start");
+  EXPECT_EQ(State(0, 0, "english"), kConditionDone);
+  EXPECT_TRUE(app_->IsModified());
 }
 
 }  // namespace

@@ -93,9 +93,8 @@ class T_OverviewView : public T_View, protected T_ShowListener {
   /// of the original texts. True when it has run to its end.
   bool ComputeWordStatistics();
   void CountFileWords(FileStatistics& record);
-  /// Adds the characters and words of the block's texts and its markup elements to the record.
-  /// Words are runs of bytes between separators (tab, blank, no-break space 0xA0 and , ; . : ! ? /
-  /// and backslash).
+  /// Adds the characters and words of the block's texts and its markup elements to the record
+  /// (FileStatistics::CountOriginalText).
   static void CountBlockWords(FileStatistics& record, const parser_sym_ns::T_SymBlockBase& block);
 
   /// Mode 2 runs the second pass first and is refused when it breaks off; 3 to 22 are clamped to

@@ -16,6 +16,7 @@
 
 #include "app/ui_resources.h"
 #include "base/pstring.h"
+#include "symstream/sym_forward.h"
 #include "win32/types.h"
 
 /// The counts of one file in one language.
@@ -48,13 +49,20 @@ struct FileStatistics {
   /// Every text part of block k in condition c: count[c] becomes the text parts, every other
   /// count of the block 0. Nothing for a block or condition out of range.
   void SetAllToCondition(int32_t k, int32_t c);
+  /// Adds an original text as a reader counts it: every byte of its texts and every protected
+  /// piece is one character (a piece stands for one character that Windows-1252 lacks); words are
+  /// runs of characters between separators (tab, blank, no-break space, , ; . : ! ? / and
+  /// backslash, and what is white space, punctuation or a symbol among the other characters),
+  /// except that every ideograph and kana letter is a word of its own; a markup element inside
+  /// the text is a button and ends a word, as a line break does.
+  void CountOriginalText(const parser_sym_ns::T_SymBlockBase& block);
 
   PString path{""};    ///< relative to the site folder, as the project's file list gives it
   int32_t fileIndex = -1;  ///< the project file's index: the row key and the file a command acts on
   int32_t iconIndex = -1;  ///< the file type's icon index, -1 none
   int32_t state = 0;       ///< 0 no text parts, 1 every destination language complete, 2 otherwise
   uint32_t words = 0;      ///< of the original texts, 0 until counted
-  uint32_t characters = 0; ///< bytes of the original texts, 0 until counted
+  uint32_t characters = 0; ///< characters of the original texts, 0 until counted
   uint32_t buttons = 0;    ///< markup elements inside the original texts
   bool wordsCounted = false;  ///< the second pass has counted this record
   LanguageCounts blocks[kBlocks];

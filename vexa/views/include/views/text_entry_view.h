@@ -101,7 +101,8 @@ class T_TextEntryView : public T_View, protected T_ShowListener {
   /// Shows or hides the source (target) editor box; a disabled panel stays hidden.
   void ShowSourcePanel(bool show);
   void ShowTargetPanel(bool show);
-  /// Stores the target text and state of the current part when they changed.
+  /// Stores the target text and state of the current part when they changed. A refused text
+  /// stores nothing, its state neither: both stay in the editor and the list for the next try.
   void EditText();
   /// The flags, buttons and owner commands from the editors' states.
   void UpdateCommandStates();
@@ -165,7 +166,9 @@ class T_TextEntryView : public T_View, protected T_ShowListener {
   /// Attaches the search at the view's position and finds from there.
   void FindFromHere();
   /// Copies the current translation to every part with the same original text; true when the
-  /// run ended normally.
+  /// run ended normally. An untranslated current part gives its text to untranslated parts only,
+  /// never to one the translator has worked on. The result shows the matches written and how
+  /// many parts that changed; nothing written beeps.
   bool ReplaceIdenticalTexts();
   /// Finds a translation for the current part among parts with the same original text; true
   /// when one was stored.

@@ -7,6 +7,8 @@
 #include "base/allocator.h"
 #include "morunatandem.h"
 #include "symstream/sym_text.h"
+#include "win32/headless.h"
+#include "win32/user.h"
 #include "workflows/texter.h"
 
 std::string PlainText(const parser_sym_ns::T_SymBlockBase* block) {
@@ -28,10 +30,13 @@ constexpr const char* kTexterEngine = "engines/html.store/texter";
 
 RefusingTexter::RefusingTexter() {
   const std::string at = std::string("plugins/") + kRefusingType;
-  EXPECT_EQ(Moruna_MakeDirTree_tps(nullptr, nullptr, at.c_str()), 1);
-  EXPECT_EQ(Moruna_MakeTypeString_tpsys(nullptr, nullptr, (at + "/category").c_str(), nullptr, "object"), 1);
-  EXPECT_EQ(Moruna_MakeTypeString_tpsys(nullptr, nullptr, (at + "/type").c_str(), nullptr, "texter"), 1);
-  EXPECT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, (at + "/path").c_str(), REFUSING_TEXTER_FILE), 1);
+  // The plug-in entries live as long as the suite's plug-ins: a second test of a suite finds them.
+  if (Moruna_IsExists_tps(nullptr, nullptr, at.c_str()) == 0) {
+    EXPECT_EQ(Moruna_MakeDirTree_tps(nullptr, nullptr, at.c_str()), 1);
+    EXPECT_EQ(Moruna_MakeTypeString_tpsys(nullptr, nullptr, (at + "/category").c_str(), nullptr, "object"), 1);
+    EXPECT_EQ(Moruna_MakeTypeString_tpsys(nullptr, nullptr, (at + "/type").c_str(), nullptr, "texter"), 1);
+    EXPECT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, (at + "/path").c_str(), REFUSING_TEXTER_FILE), 1);
+  }
   char previous[128] = {};
   EXPECT_EQ(Moruna_ReadString_tpssi(nullptr, nullptr, kTexterEngine, previous, sizeof previous), 1);
   previous_ = previous;
@@ -77,6 +82,63 @@ void TextEntryTest::MakeView() {
 void TextEntryTest::ShowView() {
   Show(view_.get());
   shown_ = true;
+}
+
+void TextEntryTest::Process() {
+  ASSERT_NE(host(), nullptr);
+  IDC_LoopControl control{nullptr, false};
+  host()->RunLoop(control);
+}
+
+void TextEntryTest::ClickAt(int x, int y) {
+  Headless_MouseMove(x, y);
+  Process();
+  Headless_MouseButton(HEADLESS_LEFT, TRUE);
+  Process();
+  Headless_MouseButton(HEADLESS_LEFT, FALSE);
+  Process();
+}
+
+void TextEntryTest::PressKey(int vk) {
+  Headless_Key(vk, TRUE);
+  Process();
+  Headless_Key(vk, FALSE);
+  Process();
+}
+
+void TextEntryTest::ClickIntoTarget() {
+  IDC_TextEditor& editor = entry_->targetBox().editor();
+  ASSERT_NE(editor.GetHwnd(), nullptr);
+  // Below the text, where the click takes the keyboard and meets no marker.
+  RECT r{};
+  GetClientRect(editor.GetHwnd(), &r);
+  POINT p{r.left + 3, r.bottom - 3};
+  ClientToScreen(editor.GetHwnd(), &p);
+  ClickAt(p.x, p.y);
+  ASSERT_TRUE(editor.HasFocus());
+}
+
+void TextEntryTest::TypeOverTarget(const std::string& text) {
+  ClickIntoTarget();
+  PressKey(VK_END);
+  Headless_Key(VK_SHIFT, TRUE);
+  for (size_t i = 0; i < TargetShown().size(); ++i) {
+    Headless_Key(VK_LEFT, TRUE);
+    Headless_Key(VK_LEFT, FALSE);
+  }
+  Headless_Key(VK_SHIFT, FALSE);
+  Process();
+  for (char c : text) Headless_Char(static_cast<unsigned char>(c));
+  Process();
+}
+
+void TextEntryTest::Click(IDC_Win32GuiInterface& gadget) {
+  ASSERT_NE(gadget.GetHwnd(), nullptr);
+  ASSERT_TRUE(IsWindowVisible(gadget.GetHwnd()));
+  ASSERT_TRUE(IsWindowEnabled(gadget.GetHwnd()));
+  RECT r{};
+  GetWindowRect(gadget.GetHwnd(), &r);
+  ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 int32_t TextEntryTest::PartsOf(int32_t file) {

@@ -1,6 +1,6 @@
 // text_entry_fixture.h — the text entry view made by the application object over a scanned
-// tutorial project, shown in the host window, with readers of its editors and a switch of the
-// refusing test texter.
+// tutorial project, shown in the host window, with readers of its editors, the translator's mouse
+// and keys, and a switch of the refusing test texter.
 #ifndef VEXA_VIEWS_TESTS_SUPPORT_TEXT_ENTRY_FIXTURE_H
 #define VEXA_VIEWS_TESTS_SUPPORT_TEXT_ENTRY_FIXTURE_H
 
@@ -54,6 +54,19 @@ class TextEntryTest : public ViewsTest {
   std::string TargetShown() { return PlainText(entry_->targetBox().GetContent()); }
   /// The user's edit: the target editor gets the text.
   void EditTarget(const std::string& text) { entry_->targetBox().SetContent(BlockOf(text)); }
+  /// A click into the target editor, below its text: the editor takes the keyboard.
+  void ClickIntoTarget();
+  /// The translator types over the target text: a click into the editor, End, Shift+Left over
+  /// the whole text (plain text of one line), then the characters (Windows-1252) as typed.
+  void TypeOverTarget(const std::string& text);
+  /// A click with the mouse on a gadget of the shown view (a button); it must be enabled.
+  void Click(IDC_Win32GuiInterface& gadget);
+  /// What the view's refresh timer does on its next tick (the host window runs no timers).
+  void Tick() { entry_->UpdateCommandStates(); }
+  /// The host window's message loop takes what is queued (the editors take keys there).
+  void Process();
+  void ClickAt(int x, int y);
+  void PressKey(int vk);
   /// Where the view stands: file and part index.
   std::pair<int32_t, int32_t> Position() {
     return {entry_->cursor().FileIndex(), entry_->cursor().PartIndex()};
