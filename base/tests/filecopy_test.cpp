@@ -4,9 +4,11 @@
 // touch a file it is asked to copy onto itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/errnum.h"
 #include "base/file.h"
@@ -148,6 +150,48 @@ TEST_F(FileCopyTest, FailuresOfReadWriteAndCloseAreReported) {
   Plat_FaultReset();
   EXPECT_EQ(Copy("src.bin", "dst.bin", 0), 40000);
   EXPECT_EQ(drive_.Read("dst.bin"), text);
+}
+
+TEST_F(FileCopyTest, AFailedCopyLeavesThePreviousTargetAsItWas) {
+  const std::string text = Pattern(70001);
+  drive_.Write("src.bin", text);
+  const std::string previous = "the previous copy, which must survive a failed one";
+  // Every kind of call a replacing copy makes, failed in turn from the first call on, until the
+  // copy goes through: each failure is reported and leaves the previous target and no other file.
+  for (const PlatCall call : {PlatCall::Open, PlatCall::Read, PlatCall::Write, PlatCall::Fsync, PlatCall::Close,
+                              PlatCall::Rename, PlatCall::Stat, PlatCall::Chmod}) {
+    for (int32_t nth = 1;; ++nth) {
+      SCOPED_TRACE(testing::Message() << static_cast<int>(call) << "/" << nth);
+      Plat_FaultReset();
+      drive_.Write("dst.bin", previous);
+      Plat_FailNth(call, nth, PlatFault::NoSpace);
+      Errno_Set(0);
+      const int64_t copied = Copy("src.bin", "dst.bin", 0);
+      const bool reached = Plat_CallCount(call) >= nth;
+      Plat_FaultReset();
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(drive_.Host())) {
+        names.push_back(entry.path().filename().string());
+      }
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, (std::vector<std::string>{"dst.bin", "src.bin"}));
+      if (!reached) {
+        // The copy made fewer such calls than nth: it went through untouched.
+        EXPECT_EQ(copied, 70001);
+        EXPECT_TRUE(drive_.Read("dst.bin") == text);
+        break;
+      }
+      if (copied == -1) {
+        EXPECT_NE(Errno_Get(), 0);
+        EXPECT_TRUE(drive_.Read("dst.bin") == previous) << drive_.Read("dst.bin").substr(0, 60);
+      } else {
+        // A failed call the copy can do without (a look that only informs it) changes nothing.
+        EXPECT_EQ(copied, 70001);
+        EXPECT_TRUE(drive_.Read("dst.bin") == text);
+      }
+      ASSERT_LT(nth, 50) << "the copy keeps making calls of this kind";
+    }
+  }
 }
 
 TEST_F(FileCopyTest, CopyDataTakesTheRestOfTheSource) {

@@ -193,8 +193,12 @@ enum : uint32_t {
 
 /// Copies the whole file source to target and returns the bytes copied; -1 when the source cannot
 /// be opened, both names are the same file (nothing is touched; error number 22), the target cannot
-/// be opened (a read-only target fails, even for root, unless FILECOPY_CLEAR_READONLY), a read or
-/// write fails, or closing the target fails. A failed copy may leave a partial target.
+/// be opened (a read-only target, a folder, pipe or device fails, even for root, unless
+/// FILECOPY_CLEAR_READONLY makes a read-only file writable), a read or write fails, or closing the
+/// target fails. The target is replaced through the safe-replace helper (safefile.h, syncing as
+/// SafeWrite_SetSync says): a failed copy leaves the previous target as it was and no temporary
+/// file behind. Only FILECOPY_APPEND writes into the target itself; a failed append may have added
+/// part of the source.
 int64_t File_Copy(const char* source, const char* target, uint32_t flags);
 /// True when path is the folder or lies inside it, by identity (drive letters, relative paths and
 /// links do not fool it; a path that does not exist yet counts by its nearest existing ancestor).

@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "app/progress.h"
+#include "app/project_client.h"
 #include "app/requester_functions.h"
 #include "app/text.h"
 #include "base/dir.h"
@@ -12,6 +13,7 @@
 #include "base/file.h"
 #include "base/path.h"
 #include "base/pattern.h"
+#include "base/safefile.h"
 #include "base/str.h"
 #include "base/stream.h"
 #include "platform/lasterror.h"
@@ -22,6 +24,7 @@
 namespace {
 
 constexpr size_t kPathSize = 2048;
+constexpr char kTrace[] = "main";
 
 std::string Native(const char* path) {
   char native[PATH_NATIVE_STATIC];
@@ -40,6 +43,32 @@ bool PatternRefuses(const std::string& include, const std::string& exclude, cons
   if (!include.empty() && !Pattern_Match(include.c_str(), name, 0)) return true;
   return !exclude.empty() && Pattern_Match(exclude.c_str(), name, 0);
 }
+
+/// A relative path as the left-out sets keep it: the walk's paths and the project's records may
+/// separate their elements either way.
+std::string PathKey(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+bool LeftOut(const std::set<std::string>& leftOut, const char* relative) {
+  return !leftOut.empty() && leftOut.count(PathKey(relative)) != 0;
+}
+
+/// While the copy runs, each replaced file is put in place without waiting on the disk; the copy
+/// syncs once at its end, as the writer of a site does for its pages.
+class T_UnsyncedCopies {
+ public:
+  T_UnsyncedCopies() : before_(SafeWrite_SetSync(0)) {}
+  ~T_UnsyncedCopies() { SafeWrite_SetSync(before_); }
+  T_UnsyncedCopies(const T_UnsyncedCopies&) = delete;
+  T_UnsyncedCopies& operator=(const T_UnsyncedCopies&) = delete;
+
+ private:
+  int32_t before_;
+};
 
 constexpr char kErrorFormat[] = "Bei der Bearbeitung von\n\n %#s \n\nist folgender Fehler aufgetreten:\n\n+++ %s (%d) +++\n%s";
 
@@ -168,7 +197,10 @@ bool T_ScanJob::Run() {
 
 T_SizeScan::T_SizeScan(T_Application* app, T_Progress* progress) : T_ScanJob(app), progress_(progress) {}
 
-bool T_SizeScan::Accept() { return Top()->IsDirectory() || !PatternRefuses(includePattern, excludePattern, Name()); }
+bool T_SizeScan::Accept() {
+  if (Top()->IsDirectory()) return true;
+  return !PatternRefuses(includePattern, excludePattern, Name()) && !LeftOut(leftOut, RelativePath());
+}
 
 void T_SizeScan::OnFile() {
   byteTotal += ScanSource_GetSize(Top());
@@ -184,7 +216,10 @@ bool T_SizeScan::IsCancelled() { return progress_->window()->WaitOk() || progres
 
 T_CopyScan::T_CopyScan(T_Application* app, T_Progress* progress) : T_ScanJob(app), progress_(progress) {}
 
-bool T_CopyScan::Accept() { return Top()->IsDirectory() || !PatternRefuses(includePattern, excludePattern, Name()); }
+bool T_CopyScan::Accept() {
+  if (Top()->IsDirectory()) return true;
+  return !PatternRefuses(includePattern, excludePattern, Name()) && !LeftOut(leftOut, RelativePath());
+}
 
 const char* T_CopyScan::TargetPath() {
   char path[kPathSize] = {};
@@ -239,6 +274,13 @@ void T_CopyJob::SetOptions(const char* options) {
   if (const uint32_t limit = filter.ActiveSizeLimit(); limit != 0) sizeLimit_ = limit;
 }
 
+void T_CopyJob::LeaveOut(const std::vector<std::string>& relativePaths) {
+  for (const std::string& path : relativePaths) {
+    leftOut.insert(PathKey(path));
+    sizing_.leftOut.insert(PathKey(path));
+  }
+}
+
 bool T_CopyJob::CopyFile() {
   if (sizeLimit_ != 0 && ScanSource_GetSize(Top()) > sizeLimit_) return true;
   const char* target = TargetPath();
@@ -246,7 +288,9 @@ bool T_CopyJob::CopyFile() {
     Errno_FromWin32(PLAT_ERROR_INSUFFICIENT_BUFFER);
     return false;
   }
-  return File_Copy(FullPath(), target, 0) != -1;
+  if (File_Copy(FullPath(), target, 0) == -1) return false;
+  ++copied_;
+  return true;
 }
 
 bool T_CopyJob::CreateDirectory() {
@@ -309,7 +353,18 @@ bool T_CopyJob::Run(const char* source, const char* target) {
 
   targetRoot = Native(target);
   if (!Start(source)) return ReportError(1, root().c_str());
-  if (!T_ScanJob::Run()) {
+  bool walked;
+  {
+    T_UnsyncedCopies unsynced;
+    walked = T_ScanJob::Run();
+  }
+  // What was copied reaches the disk also when the copy stops here.
+  const bool synced = copied_ == 0 || SafeWrite_SyncFolder(targetRoot.c_str()) == 0;
+  if (!synced) {
+    Trace_Error(kTrace, "Cannot sync %#s: %s\n", targetRoot.c_str(), Errno_LastText());
+    ReportError(1, targetRoot.c_str());
+  }
+  if (!walked) {
     Finish();
     return false;
   }
@@ -318,7 +373,7 @@ bool T_CopyJob::Run(const char* source, const char* target) {
     return false;
   }
   Finish();
-  return true;
+  return synced;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -327,14 +382,32 @@ bool T_CopyJob::Run(const char* source, const char* target) {
 
 namespace {
 
-bool RunCopy(T_Application* app, T_View* ownerView, const char* source, const char* target, const char* options) {
+bool RunCopy(T_Application* app, T_View* ownerView, const char* source, const char* target, const char* options,
+             const std::vector<std::string>& leftOut) {
   T_Progress progress(app, ownerView, "Kopiere Originaldateien ...", false);
   T_CopyJob job(app, &progress);
   job.SetRecursive(true);
   job.sizing().SetRecursive(true);
   job.SetOptions(options);
+  job.LeaveOut(leftOut);
   const bool copied = job.Run(source, target);
   return copied && !job.cancelled();
+}
+
+/// The paths of the project's pages relative to its site folder, published or not: the writer
+/// writes them (or, unpublished, leaves them out), so a copy of their originals would either be
+/// overwritten or stand in the output as if it were the page in its language, with a time that
+/// makes the writer take it for up to date. False when the file list cannot be read.
+bool ProjectPages(T_Application* app, std::vector<std::string>& pages) {
+  T_ProjectFiles files;
+  files.Open(app, T_ProjectFiles::kRead);
+  if (!files.IsOpen()) return false;
+  for (bool on = files.Begin(); on; on = files.Next()) {
+    char path[kPathSize] = {};
+    // A record whose path cannot be read names no file of the site that the walk could meet.
+    if (files.ReadString(path, int32_t(sizeof path))) pages.emplace_back(path);
+  }
+  return true;
 }
 
 }  // namespace
@@ -351,7 +424,9 @@ bool CopyOriginals(T_View* ownerView, const char* target, const char* copyOption
   }
   if (copyOptions == nullptr || Str_Find(copyOptions, "use_copydir") == nullptr) return true;
   if (SiteGuard_Refuse(app.get(), source.c_str(), target)) return false;
-  return RunCopy(app.get(), ownerView, source.c_str(), target, copyOptions);
+  std::vector<std::string> pages;
+  if (!ProjectPages(app.get(), pages)) return false;
+  return RunCopy(app.get(), ownerView, source.c_str(), target, copyOptions, pages);
 }
 
 bool CopyToWorkFolder(T_View* ownerView, const char* source, const char* target, const char* copyOptions) {
@@ -359,5 +434,6 @@ bool CopyToWorkFolder(T_View* ownerView, const char* source, const char* target,
   Owned<T_Application> app = GetApplication();
   if (!app) return false;
   if (SiteGuard_Refuse(app.get(), source, target)) return false;
-  return RunCopy(app.get(), ownerView, source, target, copyOptions);
+  // The working copy is a copy of the whole site, pages included.
+  return RunCopy(app.get(), ownerView, source, target, copyOptions, {});
 }

@@ -21,12 +21,22 @@ namespace {
 
 constexpr char kTrace[] = "main";
 
-/// The output file is at least as new as the texts: nothing to write.
-bool Unchanged(double textTime, const char* outputPath) {
-  if (textTime < 0.0 || File_GetAttributes(outputPath) == -1) return false;
+/// Whether a page needs no writing, when only changed pages are written. A page is made of its
+/// texts in the language and, for every row the language has no text of its own for, of the
+/// fallback (original) language's. Each language of a page keeps one change time, which every
+/// text written in it moves; a page read anew by a project update gets new languages, so both of
+/// its times are the update's. The page is unchanged when its output file exists and is not
+/// older than the later of the two times (pageTime, T_WriteJob::PageTime): nothing it is made of
+/// changed since it was written. A page with an unknown time is written. The output file's own
+/// time comes only from the writer: the copy of the originals leaves the pages out, so a copied
+/// original never passes for an up-to-date page. Publishing is tested before: a page not
+/// published in the language is neither written nor unchanged. A state set without a new text
+/// moves no time; with "all_files" such pages are written too.
+bool Unchanged(double pageTime, const char* outputPath) {
+  if (pageTime < 0.0 || File_GetAttributes(outputPath) == -1) return false;
   uint64_t date = 0;
   if (!File_GetDate(outputPath, &date)) return false;
-  return Time_FileTimeToSeconds(date) >= textTime;
+  return Time_FileTimeToSeconds(date) >= pageTime;
 }
 
 /// The writer of a file could not be opened: the file would be left out silently.
@@ -51,6 +61,7 @@ bool WriteFiles(PString* result, T_View* ownerView, const char* outputFolder, co
   int32_t written = 0;
   int32_t notPublished = 0;
   int32_t unchanged = 0;
+  int32_t failed = 0;
   Trace_Info(kTrace, "WriteFiles: Path=%#s Language=%#s\n", outputFolder, language != nullptr ? language : "");
 
   // Never into the originals: also a dry run makes the output folders.
@@ -81,11 +92,14 @@ bool WriteFiles(PString* result, T_View* ownerView, const char* outputFolder, co
     loop.Step(outputPath);
     if (!job.files().IsPublishedIn(job.writer().Language())) {
       ++notPublished;
-    } else if (!allFiles && Unchanged(job.TextTime(), outputPath)) {
+    } else if (!allFiles && Unchanged(job.PageTime(), outputPath)) {
       ++unchanged;
-    } else {
+    } else if (dryRun || job.WriteCurrent()) {
       ++written;
-      if (!dryRun) ok = job.WriteCurrent();
+    } else {
+      // The page kept its previous file (or none): it was not written.
+      ++failed;
+      ok = false;
     }
     if (!ok) {
       ShowErrorMessage(app.get(), "%s:\n\n%#s", T_Writer::ErrorText(job.writer().LastError()), outputPath);
@@ -121,6 +135,7 @@ bool WriteFiles(PString* result, T_View* ownerView, const char* outputFolder, co
     result->Printf(VEXA_TEXT("%d Dateien geschrieben\n%d Dateien anhand Publizier-Status ignoriert\n%d Dateien sind "
                              "unverändert und wurden ignoriert\n"),
                    written, notPublished, unchanged);
+    if (failed > 0) result->Printf("%d Dateien konnten nicht geschrieben werden\n", failed);
   }
   return ok;
 }

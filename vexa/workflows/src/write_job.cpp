@@ -2,6 +2,7 @@
 // project's files with their output paths).
 #include "workflows/write_job.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/application.h"
@@ -318,6 +319,18 @@ double T_WriteJob::TextTime() {
   if (!texter.IsOpen()) return -1.0;
   texter.SetLanguage(writer_.Language());
   return texter.GetTime(1);
+}
+
+double T_WriteJob::PageTime() {
+  T_Texter texter;
+  texter.OpenFile(files_, T_Texter::kRead);
+  if (!texter.IsOpen()) return -1.0;
+  texter.SetLanguage(writer_.Language());
+  const double own = texter.GetTime(1);
+  if (own < 0.0 || writer_.FallbackLanguage()[0] == '\0') return own;
+  texter.SetLanguage(writer_.FallbackLanguage());
+  const double fallback = texter.GetTime(1);
+  return fallback < 0.0 ? -1.0 : std::max(own, fallback);
 }
 
 bool T_WriteJob::WriteCurrent() {

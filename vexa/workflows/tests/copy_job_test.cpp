@@ -1,7 +1,9 @@
 // copy_job_test.cpp — tests of the copy of the original files: folders made whatever the filter,
 // include and exclude patterns without regard to case, the size limit, the error questions and the
 // summary, "sofort kopieren" and a break, links, pipes and unhandled names, a copy that fails in the
-// system-call table, and the folders refused because they are, or lie in, the site folder.
+// system-call table and keeps the previous file, files left out (the project's pages before the
+// site is written), the one sync at the end, and the folders refused because they are, or lie in,
+// the site folder.
 #include "workflows/copy_job.h"
 
 #include <sys/stat.h>
@@ -9,12 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/busy_window.h"
 #include "app/progress.h"
@@ -94,7 +98,8 @@ TEST_F(CopyJobTest, TheSiteCopyTakesTheProjectsOwnSiteFolder) {
   EXPECT_FALSE(Exists("out"));
   EXPECT_TRUE(CopyOriginals(nullptr, SystemPath("out").c_str(), "use_copydir "));
   EXPECT_EQ(ReadHostFile("out/img/logo.gif"), "GIF89a");
-  EXPECT_TRUE(Exists("out/a.html"));
+  // The project's page is the writer's: its original is not copied.
+  EXPECT_FALSE(Exists("out/a.html"));
   // Never into the site itself.
   BoxAnswerer boxes;
   boxes.Answer(IDOK);
@@ -173,17 +178,35 @@ TEST_F(CopyJobTest, NoStopsTheCopyWithTheSummary) {
   EXPECT_FALSE(Exists("out/b.txt"));
 }
 
-TEST_F(CopyJobTest, AFailureInTheSystemCallTableIsAnError) {
+TEST_F(CopyJobTest, AFailureInTheSystemCallTableIsAnErrorAndKeepsThePreviousFile) {
   WriteFile("src/a.txt", "data");
-  BoxAnswerer boxes;
-  boxes.Answer(IDYES);
-  boxes.Answer(IDOK);
-  Plat_FailNth(PlatCall::Write, 1, PlatFault::NoSpace);
-  EXPECT_TRUE(Copy("use_copydir "));
-  ASSERT_EQ(boxes.seen().size(), 2u);
-  EXPECT_NE(boxes.seen()[0].text.find("+++ "), std::string::npos);
-  EXPECT_NE(boxes.seen()[0].text.find("(112) +++"), std::string::npos) << boxes.seen()[0].text;
-  EXPECT_EQ(boxes.seen()[1].text.rfind("Vorgang mit 1 Fehlern beendet.", 0), 0u);
+  // The disk is full at the 1st, 2nd, ... write of the copy, until it goes through.
+  for (int32_t nth = 1;; ++nth) {
+    SCOPED_TRACE(nth);
+    WriteFile("out/a.txt", "previous");
+    BoxAnswerer boxes;
+    boxes.Answer(IDYES);
+    boxes.Answer(IDOK);
+    Plat_FailNth(PlatCall::Write, nth, PlatFault::NoSpace);
+    EXPECT_TRUE(Copy("use_copydir "));
+    const bool failed = Plat_CallCount(PlatCall::Write) >= nth;
+    Plat_FaultReset();
+    int32_t files = 0;
+    for (const auto& entry : fs::directory_iterator(Host("out"))) files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1);
+    if (!failed) {
+      EXPECT_EQ(ReadHostFile("out/a.txt"), "data");
+      EXPECT_TRUE(boxes.seen().empty());
+      break;
+    }
+    ASSERT_EQ(boxes.seen().size(), 2u);
+    EXPECT_NE(boxes.seen()[0].text.find("+++ "), std::string::npos);
+    EXPECT_NE(boxes.seen()[0].text.find("(112) +++"), std::string::npos) << boxes.seen()[0].text;
+    EXPECT_EQ(boxes.seen()[1].text.rfind("Vorgang mit 1 Fehlern beendet.", 0), 0u);
+    // The copy that failed left the previous file and nothing beside it.
+    EXPECT_EQ(ReadHostFile("out/a.txt"), "previous");
+    ASSERT_LT(nth, 10) << "the copy keeps writing";
+  }
 }
 
 TEST_F(CopyJobTest, LinksPipesAndUnhandledNames) {
@@ -281,6 +304,66 @@ TEST_F(CopyJobTest, WithTheSizingTheCopyCountsAllFiles) {
   auto* panel = static_cast<T_ProgressPanel*>(progress.window()->GetView());
   EXPECT_TRUE(panel->barShown());
   EXPECT_FLOAT_EQ(float(panel->bar().fraction()), 1.0f);
+}
+
+TEST_F(CopyJobTest, LeftOutFilesAreNeitherCountedNorCopied) {
+  MakeSource();
+  struct Row {
+    std::vector<std::string> leftOut;
+    std::vector<std::string> left;
+  };
+  // Paths relative to the source, either separator, letters exactly: a name alone or another
+  // case names no file.
+  const Row rows[] = {
+      {{}, {}},
+      {{"index.html"}, {"index.html"}},
+      {{"a/pic.gif"}, {"a/pic.gif"}},
+      {{"a\\pic.gif", "big.htm"}, {"a/pic.gif", "big.htm"}},
+      {{"INDEX.html", "pic.gif", "a", "missing.html"}, {}},
+  };
+  const std::vector<std::string> all = {"index.html", "INDEX.HTM", "a/pic.gif", "big.htm"};
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(n);
+    const std::string target = "out" + std::to_string(n++);
+    T_Progress progress(app_.get(), nullptr, "Kopiere Originaldateien ...", false);
+    T_CopyJob job(app_.get(), &progress);
+    job.SetRecursive(true);
+    job.sizing().SetRecursive(true);
+    job.SetOptions("use_copydir ");
+    job.LeaveOut(row.leftOut);
+    ASSERT_TRUE(job.Run(SystemPath("src").c_str(), SystemPath(target).c_str()));
+    const uint32_t copied = uint32_t(all.size() - row.left.size());
+    EXPECT_EQ(job.sizing().fileCount, copied);
+    EXPECT_EQ(job.fileCount, copied);
+    EXPECT_EQ(job.filesDone, copied);
+    EXPECT_TRUE(fs::is_directory(Host(target + "/a/b")));
+    for (const std::string& name : all) {
+      const bool leftOut = std::find(row.left.begin(), row.left.end(), name) != row.left.end();
+      EXPECT_EQ(Exists(target + "/" + name), !leftOut) << name;
+    }
+  }
+}
+
+TEST_F(CopyJobTest, TheCopyReachesTheDiskOnceAndAFailedSyncIsAnError) {
+  MakeSource();
+  const int32_t before = Plat_CallCount(PlatCall::Fsync);
+  ASSERT_TRUE(Copy("use_copydir "));
+  EXPECT_EQ(Plat_CallCount(PlatCall::Fsync) - before, 1);
+  // Nothing copied, nothing to sync.
+  ASSERT_TRUE(Copy("use_copydir use_includepattern include/*.none/ ", "src", "out2"));
+  EXPECT_EQ(Plat_CallCount(PlatCall::Fsync) - before, 1);
+
+  BoxAnswerer boxes;
+  boxes.Answer(IDOK);
+  Plat_FailNth(PlatCall::Fsync, 1, PlatFault::Io);
+  EXPECT_FALSE(Copy("use_copydir ", "src", "out3"));
+  Plat_FaultReset();
+  ASSERT_EQ(boxes.seen().size(), 1u);
+  EXPECT_EQ(boxes.seen()[0].text.rfind("Bei der Bearbeitung von\n\n \"" + SystemPath("out3") + "\" \n\n", 0), 0u)
+      << boxes.seen()[0].text;
+  // The files themselves are in place.
+  EXPECT_EQ(ReadHostFile("out3/big.htm"), std::string(3000, 'b'));
 }
 
 TEST_F(CopyJobTest, ABreakInTheSizingCopiesNothingAndSaysNothing) {

@@ -1,6 +1,7 @@
 // write_files_test.cpp — tests of WriteFiles: the dry run and its report, "all_files", unchanged
-// and unpublished files, the original language as fallback, the copy of the originals, record paths that would leave the output folder, a failed page write keeping
-// its previous file, and output folders refused because they lie in the site folder.
+// and unpublished files, the original language as fallback, the copy of the originals, record
+// paths that would leave the output folder, a failed page write keeping its previous file and
+// counted as failed, and output folders refused because they lie in the site folder.
 #include "workflows/write_files.h"
 
 #include <sys/stat.h>
@@ -26,10 +27,12 @@ namespace {
 
 constexpr char kDryNote[] = "Der Vorgang wurde simuliert.\nEs wurden keine Daten geschrieben.\n\n";
 
-std::string Report(int written, int notPublished, int unchanged) {
-  return std::to_string(written) + " Dateien geschrieben\n" + std::to_string(notPublished) +
-         " Dateien anhand Publizier-Status ignoriert\n" + std::to_string(unchanged) +
-         VEXA_TEXT(" Dateien sind unverändert und wurden ignoriert\n");
+std::string Report(int written, int notPublished, int unchanged, int failed = 0) {
+  std::string report = std::to_string(written) + " Dateien geschrieben\n" + std::to_string(notPublished) +
+                       " Dateien anhand Publizier-Status ignoriert\n" + std::to_string(unchanged) +
+                       VEXA_TEXT(" Dateien sind unverändert und wurden ignoriert\n");
+  if (failed > 0) report += std::to_string(failed) + " Dateien konnten nicht geschrieben werden\n";
+  return report;
 }
 
 class WriteFilesTest : public WorkflowTest {
@@ -162,7 +165,8 @@ TEST_F(WriteFilesTest, AFailedPageWriteKeepsThePreviousFileAndStops) {
   BoxAnswerer boxes;
   boxes.Answer(IDOK);
   EXPECT_FALSE(Write(report, "all_files"));
-  EXPECT_EQ(Text(report), Report(2, 0, 0));  // the failed page counts as written
+  // a.html was written, b.html failed and is counted as such; c.html was not reached.
+  EXPECT_EQ(Text(report), Report(1, 0, 0, 1));
   EXPECT_EQ(ReadHostFile("out/b.html"), "previous");
   EXPECT_FALSE(fs::exists(Host("out/c.html")));
   ASSERT_EQ(boxes.seen().size(), 1u);

@@ -1,6 +1,7 @@
 // write_job_test.cpp — tests of the writer client and the write job: the walk over the files, the
 // output paths (record paths that would leave the output folder are refused), publishing, the text
-// time, pages written in a language with the original language as fallback, and the write loop.
+// time and the page time (the later of the language's and the fallback's), pages written in a
+// language with the original language as fallback, and the write loop.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -232,6 +233,43 @@ TEST_F(WriteJobTest, PagesAreWrittenInTheLanguageWithTheOriginalAsFallback) {
   EXPECT_EQ(page.find("Haus"), std::string::npos) << page;
   // The texts' time in the language is known once they were written.
   EXPECT_GE(job.TextTime(), 0.0);
+}
+
+TEST_F(WriteJobTest, ThePageTimeIsTheLaterOfTheLanguageAndItsFallback) {
+  MakeSite();
+  const int32_t a = FileNumber("a.html");
+  AddLanguages({"Francais"});
+  // Texts written one after the other: each language's time is that of its last write.
+  Translate(a, 0, "English", "House", 1);
+  Translate(a, 0, "Francais", "Maison", 1);
+  T_WriteJob job;
+  job.Attach(app_.get());
+  ASSERT_TRUE(job.SelectFile(a));
+  const auto timeOf = [&job](const char* language) {
+    job.writer().SetLanguage(language);
+    return job.TextTime();
+  };
+  const double original = timeOf("Deutsch");
+  const double english = timeOf("English");
+  const double french = timeOf("Francais");
+  ASSERT_GT(original, 0.0);
+  ASSERT_LT(original, english);
+  ASSERT_LT(english, french);
+  struct Row {
+    const char* language;
+    const char* fallback;
+    double time;
+  };
+  const Row rows[] = {
+      {"English", "Deutsch", english},  {"Deutsch", "English", english}, {"English", "Francais", french},
+      {"Francais", "English", french},  {"Deutsch", "", original},       {"English", "", english},
+      {"English", "Klingonisch", -1.0}, {"Klingonisch", "Deutsch", -1.0},
+  };
+  for (const Row& row : rows) {
+    job.writer().SetLanguage(row.language);
+    job.writer().SetFallbackLanguage(row.fallback);
+    EXPECT_EQ(job.PageTime(), row.time) << row.language << " / " << row.fallback;
+  }
 }
 
 TEST_F(WriteJobTest, UnpublishedFilesAreSkippedUnlessAsked) {

@@ -8,10 +8,16 @@
 // folder (a link to an ancestor would make it walk into itself), skips pipes, sockets and devices
 // (reading one could block or never end), copies a link to a file as the file it points to, and
 // reports the names the platform cannot handle as errors of their own.
+//
+// A file that is copied replaces its target only once it is complete (the base library's copy
+// goes through the safe-replace helper), so a copy that fails leaves the previous file as it was.
+// Before the site is written the copy leaves out the project's own pages: the writer writes them,
+// and an original page copied over a written one would pass for its translation.
 #ifndef VEXA_WORKFLOWS_COPY_JOB_H
 #define VEXA_WORKFLOWS_COPY_JOB_H
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +85,8 @@ class T_SizeScan : public T_ScanJob {
   std::string label;
   std::string includePattern;
   std::string excludePattern;
+  /// Paths relative to the root, elements separated by backslashes, of files the walk leaves out.
+  std::set<std::string> leftOut;
 
  protected:
   bool Accept() override;
@@ -100,6 +108,8 @@ class T_CopyScan : public T_ScanJob {
   std::string label;
   std::string includePattern;
   std::string excludePattern;
+  /// Paths relative to the root, elements separated by backslashes, of files the walk leaves out.
+  std::set<std::string> leftOut;
   uint64_t bytesDone = 0;
   uint32_t filesDone = 0;
 
@@ -123,7 +133,12 @@ class T_CopyJob : public T_CopyScan {
 
   /// Takes the filter of the copy options (the file filter's words).
   void SetOptions(const char* options);
-  /// Copies the folder source into the folder target.
+  /// Both passes leave out the files with these paths relative to the source (elements separated
+  /// by backslashes or slashes, letters compared exactly): they are neither counted nor copied.
+  void LeaveOut(const std::vector<std::string>& relativePaths);
+  /// Copies the folder source into the folder target. The copied files are replaced without a
+  /// sync each and reach the disk together at the end; a sync that fails is an error (kind 1
+  /// with the target) and false.
   bool Run(const char* source, const char* target);
   /// Kind 1 a file or folder that cannot be read, kind 2 a folder that cannot be made. False.
   bool ReportError(int32_t kind, const char* path);
@@ -144,12 +159,15 @@ class T_CopyJob : public T_CopyScan {
   T_SizeScan sizing_;
   T_Progress* progress_;
   uint32_t errors_ = 0;
+  uint32_t copied_ = 0;
   uint64_t sizeLimit_ = 0;
   bool cancelled_ = false;
 };
 
 /// Before the site is written: copies the project's site folder into the target when the copy
-/// options hold "use_copydir". False (after the messages) when the copy failed or was broken off.
+/// options hold "use_copydir", except the project's pages (every file that has a record in the
+/// project, published or not), which are the writer's. False (after the messages) when the copy
+/// failed or was broken off, and silently when the project's file list cannot be read.
 bool CopyOriginals(T_View* ownerView, const char* target, const char* copyOptions);
 /// After a new project was read: copies source into target when the options hold "use_copydir".
 bool CopyToWorkFolder(T_View* ownerView, const char* source, const char* target, const char* copyOptions);

@@ -135,6 +135,11 @@ class T_WriteJob {
   bool OutputDirExists(const char* folder);
   /// The change time of the current file's texts in the writer's language; -1.0 when unknown.
   double TextTime();
+  /// The latest change of what the current page is written from: the later of the change times
+  /// of its texts in the writer's language and in the writer's fallback language (a page read
+  /// anew by a project update has new times in both); without a fallback, the language's alone.
+  /// -1.0 when one of them is unknown (the page lacks the language, the texter cannot be opened).
+  double PageTime();
   /// Writes the current file unless it is not published in the language (or unpublished files are
   /// written too). Answers whether the writer has not failed.
   bool WriteCurrent();
