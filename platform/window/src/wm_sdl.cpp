@@ -678,6 +678,10 @@ class SdlBackend : public Backend {
         }
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+        // A window without a frame (a combo box's list, a menu) is never active on Windows: the
+        // desktop hands its mirror the focus when it is shown, and activating it would take the
+        // activation from its owner, which closes the list at once.
+        if (!e->decorated) break;
         Activate(w);
         break;
       case SDL_WINDOWEVENT_MOVED: {

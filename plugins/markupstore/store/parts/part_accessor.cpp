@@ -59,17 +59,23 @@ bool IsWriterEncoded(int32_t attributeType) {
   return attributeType == parser_sym_ns::AttrEncoded || attributeType == parser_sym_ns::AttrEncodedText;
 }
 
-PString DecodeCellText(int32_t kind, int32_t attributeType, const char* stored) {
+// Whether the cell is the content of a raw element (a script, a style sheet, a JSP code element):
+// its strings are the code's own, in a page of any kind, and no reference of the page means
+// anything in them. (The strings of server blocks are what the server writes into the page, so
+// they hold page text.)
+bool IsRawContent(int32_t cellRowType) { return cellRowType == parser_sym_ns::RowArguments; }
+
+PString DecodeCellText(int32_t kind, int32_t cellRowType, int32_t attributeType, const char* stored) {
   if (IsWriterEncoded(attributeType)) return PString(stored != nullptr ? stored : "");
+  if (IsRawContent(cellRowType) || IsScriptKind(kind)) return Script_Unescape(stored);
   if (IsMarkupKind(kind)) return parser_html_ns::DecodeString(stored);
-  if (IsScriptKind(kind)) return Script_Unescape(stored);
   return PString(stored != nullptr ? stored : "");
 }
 
-PString EncodeCellText(int32_t kind, int32_t attributeType, const char* text) {
+PString EncodeCellText(int32_t kind, int32_t cellRowType, int32_t attributeType, const char* text) {
   if (IsWriterEncoded(attributeType)) return PString(text != nullptr ? text : "");
+  if (IsRawContent(cellRowType) || IsScriptKind(kind)) return Script_Escape(text);
   if (IsMarkupKind(kind)) return parser_html_ns::EncodeString(text);
-  if (IsScriptKind(kind)) return Script_Escape(text);
   return PString(text != nullptr ? text : "");
 }
 
@@ -237,7 +243,7 @@ PString ReadCellText(T_LanguageLevel* level, const T_PartRef& record) {
   const T_AttributeRef argument(html, argumentIndex);
   if (argument.index == 0) throw MULTILEVEL_ERROR_FAILED;
   PString stored = html->Texts().GetString(argument.value, "");
-  return DecodeCellText(level->Kind(), argument.AttributeType(), stored.text());
+  return DecodeCellText(level->Kind(), cell.RowType(), argument.AttributeType(), stored.text());
 }
 
 // Writes text as the text of a cell part into a new copy of the cell that this level's row then
@@ -256,7 +262,7 @@ void WriteCellText(T_LanguageLevel* level, const T_PartRef& record, const char* 
     const int32_t argumentIndex = cursor.Current();
     T_AttributeRef argument(html, argumentIndex);
     if (argumentIndex == 0 || argument.index == 0) throw MULTILEVEL_ERROR_FAILED;
-    const PString encoded = EncodeCellText(level->Kind(), argument.AttributeType(), text);
+    const PString encoded = EncodeCellText(level->Kind(), copy.RowType(), argument.AttributeType(), text);
     const int32_t oldValue = argument.value;
     // The copied argument shares the old value; the new value replaces that share.
     if (!argument.SetValue(encoded.text() != nullptr ? encoded.text() : "", argument.type)) {

@@ -5,8 +5,9 @@
 // level's text-part table (0 .. NumOf() - 1, page order), never by row. A part has one of two
 // shapes: a whole-row part (record word 3 = 0) is a row of the level matrix, text runs with inline
 // markup kept as cells; a cell part is one argument of one cell of the row (an attribute value, a
-// script string literal), stored encoded for its place: character entities in markup pages,
-// backslash escapes in script files.
+// script string literal), stored encoded for its place: backslash escapes in script files and in
+// the content of script elements (and other raw elements) of any page, character entities in the
+// server blocks of markup pages.
 //
 // The inline markup of a whole-row part is numbered from the original language's level (language
 // index 1), whichever level the accessor serves and whichever was loaded first, so that the marker

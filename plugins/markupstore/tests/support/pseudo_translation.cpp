@@ -56,9 +56,26 @@ std::string Unpseudo(const std::string& text) {
   return out;
 }
 
+namespace {
+
+// Bodies handed over whole (scripts, comments, code) are quoted when they are recorded, and the
+// quote spells the pseudo-translation's bytes as escapes; so they are undone before.
+class UnpseudoSink final : public parser_html_ns::RecordingSink {
+ public:
+  void PutText(const char* text) override {
+    if (text == nullptr) {
+      RecordingSink::PutText(text);
+      return;
+    }
+    RecordingSink::PutText(Unpseudo(text).c_str());
+  }
+};
+
+}  // namespace
+
 // The page's events without its text: tags with their attributes, comments, code and bodies.
 std::vector<std::string> TagsOf(int32_t kind, const fs::path& file) {
-  parser_html_ns::RecordingSink sink;
+  UnpseudoSink sink;
   parser_html_ns::ParsePage(kind, parser_html_ns::OpenFileInput(file.string().c_str()), &sink);
   std::vector<std::string> tags;
   for (const std::string& line : sink.Lines()) {

@@ -187,15 +187,17 @@ TEST_F(TranslatedPageTest, SmallPagesKeepEveryTag) {
   }
 }
 
+// A page of a kind and the bytes it must be written as in the new language.
+struct WrittenPage {
+  const char* what;
+  int32_t kind;
+  const char* page;
+  const char* written;
+};
+
 // The written bytes of a few of those pages, with the pseudo-translation's brackets as "[" and "]".
 TEST_F(TranslatedPageTest, SmallPagesComeBackTranslated) {
-  struct Row {
-    const char* what;
-    int32_t kind;
-    const char* page;
-    const char* written;
-  };
-  const Row rows[] = {
+  const WrittenPage rows[] = {
       {"a closing tag before a break", DATABASE_HTML, "<p>x <em>one</em><br>y</p>",
        "<p>[x ]<em>[&ouml;n&eacute;]</em>\n<br>[y]</p>"},
       {"two neighbours with one tag", DATABASE_HTML, "<p>x <b>a</b> <b>b</b> y</p>",
@@ -213,7 +215,7 @@ TEST_F(TranslatedPageTest, SmallPagesComeBackTranslated) {
       {"text after a script holding CDATA", DATABASE_HTML, "<script>//<![CDATA[\nvar a=1;\n//]]></script><p>two</p>",
        "<script>//<![CDATA[\nvar a=1;\n//]]></script>\n<p>[tw&ouml;]</p>"},
   };
-  for (const Row& row : rows) {
+  for (const WrittenPage& row : rows) {
     std::string written = TranslatedBytes(row.kind, row.page);
     for (const char* bracket : {"&curren;&laquo;", "&raquo;&curren;"}) {
       for (size_t at = written.find(bracket); at != std::string::npos; at = written.find(bracket)) {
@@ -246,6 +248,33 @@ TEST_F(TranslatedPageTest, BracketsOfALassoTranslationStayText) {
   EXPECT_EQ(ReadBytes(written.translated),
             "<p>&#91;1] Price \"[x]\" here &#91;2]</p>\n<p>\n[Field: 'name']&#91;1]  two &#91;2]</p>");
   ExpectSameTags(TagsOf(DATABASE_LASSO, written.untranslated), TagsOf(DATABASE_LASSO, written.translated));
+}
+
+// A string of a script is the script's: a translation goes into it with the script's escapes,
+// and no page reference, while what a server block writes out is page text.
+TEST_F(TranslatedPageTest, StringsOfScriptsAndServerCodeTakeTheirOwnEscapes) {
+  const auto translate = [](const parser_sym_ns::T_SymBlockBase& line) {
+    T_SymBlockPtr out = T_SymBlock::Create();
+    for (int32_t i = 0; i < line.Count(); ++i) {
+      const T_Symbol* symbol = line.At(i);
+      const PString text = T_SymText::ToString(symbol);
+      const bool marked = symbol->Type() == parser_sym_ns::SYM_TYPE_TEXT && text.text() != nullptr &&
+                          std::string(text.text()) == "Hallo";
+      out->Append(marked ? parser_sym_ns::NewTextSymbol("H\xE9llo & <b> \"q\" \\", parser_sym_ns::SYM_NO_LIMIT)
+                         : symbol->Clone());
+    }
+    return out;
+  };
+  const WrittenPage rows[] = {
+      {"a script element of a page", DATABASE_HTML,
+       "<script>\n// +++vexa-on+++\nvar a = \"Hallo\";\n// +++vexa-off+++\n</script>",
+       "<script>\n// +++vexa-on+++\nvar a = \"H\xE9llo & <b> \\\"q\\\" \\\\\";\n// +++vexa-off+++\n</script>"},
+      {"a server block writing page text", DATABASE_PHP, "<?php /* +++vexa-on+++ */ echo \"Hallo\"; ?>",
+       "<?php /* +++vexa-on+++ */ echo \"H&eacute;llo &amp; &lt;b&gt; &quot;q&quot; \\\";?>"},
+  };
+  for (const WrittenPage& row : rows) {
+    EXPECT_EQ(ReadBytes(Translate(row.kind, row.page, translate).translated), row.written) << row.what;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
