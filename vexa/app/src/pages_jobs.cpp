@@ -157,8 +157,15 @@ bool RunImportPage(T_View* mainWindow) {
       ShowErrorMessage(app.get(), "%s", VEXA_TEXT("Import als Original-Sprache ist nicht möglich."));
     } else {
       PString result;
-      if (ImportFiles(result, mainWindow, fields[0].text(), fields[1].text(), fields[2].text(), language)) {
-        ShowJobResult(mainWindow, "Projekt wurde erfolgreich importiert.", result.text());
+      int32_t problems = 0;
+      if (ImportFiles(result, mainWindow, fields[0].text(), fields[1].text(), fields[2].text(), language,
+                      &problems)) {
+        // Texts that were not set are no success: the headline says so, the detail names them.
+        ShowJobResult(mainWindow,
+                      problems == 0 ? "Projekt wurde erfolgreich importiert."
+                                    : VEXA_TEXT("Projekt wurde importiert, aber nicht alle Texte konnten übernommen "
+                                                "werden."),
+                      result.text());
       }
     }
   }

@@ -9,6 +9,7 @@
 #include "app/text.h"
 #include "base/str.h"
 #include "trace/trace.h"
+#include "workflows/exchange_import.h"
 #include "workflows/file_loop.h"
 #include "workflows/speculation.h"
 
@@ -54,7 +55,8 @@ bool RunImportModule(T_Application* app, T_View* ownerView, const char* path, in
 }
 
 bool ImportFiles(PString& result, T_View* ownerView, const char* category, const char* options, const char* path,
-                 const char* language) {
+                 const char* language, int32_t* problems) {
+  if (problems != nullptr) *problems = 0;
   Owned<T_Application> app = GetApplication();
   if (!app) return false;
   category = OrEmpty(category);
@@ -98,6 +100,9 @@ bool ImportFiles(PString& result, T_View* ownerView, const char* category, const
   const bool ok = RunImportModule(app.get(), ownerView, path, index, module.get());
   app->SetModified(true);
   if (ok) {
+    if (const auto* text = dynamic_cast<const T_TextImport*>(module.get()); text != nullptr && problems != nullptr) {
+      *problems = text->problems();
+    }
     const int32_t count = speculate ? SpeculateTexts(app.get(), ownerView, language) : 0;
     result.Format("%s\n\n%d Texte via Spekulation zugewiesen", module->ResultText(), count);
     Trace_Printf(kTrace, "Done: %s\n", result.text());

@@ -12,6 +12,7 @@
 #include "workflows/exchange_pages.h"
 
 using parser_sym_ns::T_SymBlock;
+using parser_sym_ns::T_SymBlockBase;
 using parser_sym_ns::T_SymBlockPtr;
 
 namespace {
@@ -94,8 +95,9 @@ std::string Exchange_CodedLine(const std::string& coded) {
 
 bool T_AsciiWriter::WriteLine(const std::string& line) {
   if (!stream_) return false;
-  if (line.size() > size_t(INT32_MAX)) return false;
-  return stream_->Write(line.data(), int32_t(line.size())) && stream_->NewLines(1);
+  const std::string written = Exchange_FileText(line, charset_);
+  if (written.size() > size_t(INT32_MAX)) return false;
+  return stream_->Write(written.data(), int32_t(written.size())) && stream_->NewLines(1);
 }
 
 bool T_AsciiWriter::WriteCommand(const char* text) {
@@ -117,12 +119,16 @@ bool T_AsciiWriter::WriteComment(const char* text) {
 // T_TextExport
 // ---------------------------------------------------------------------------------------------
 
-T_TextExport::T_TextExport(T_Application* app, int32_t mode, bool markers) : T_AsciiWriter(mode, markers), app_(app) {}
+T_TextExport::T_TextExport(T_Application* app, int32_t mode, bool markers, ExchangeCharset charset)
+    : T_AsciiWriter(mode, markers, charset), app_(app) {}
 
-T_TextExport::~T_TextExport() { cursor_.Close(); }
+T_TextExport::~T_TextExport() {
+  original_ = T_SymBlockPtr();
+  cursor_.Close();
+}
 
-Owned<ExportModule> T_TextExport::Create(T_Application* app, int32_t mode, bool markers) {
-  return Owned<ExportModule>(DefaultAllocator->New<T_TextExport>(app, mode, markers));
+Owned<ExportModule> T_TextExport::Create(T_Application* app, int32_t mode, bool markers, ExchangeCharset charset) {
+  return Owned<ExportModule>(DefaultAllocator->New<T_TextExport>(app, mode, markers, charset));
 }
 
 void T_TextExport::Release() { DefaultAllocator->Delete(this); }
@@ -141,10 +147,15 @@ bool T_TextExport::Begin() {
   parts_ = 0;
   skipped_ = 0;
   failed_ = true;
+  original_ = T_SymBlockPtr();
+  const char* originalId = app_->OriginalLanguageId();
+  originalId_ = originalId != nullptr ? originalId : "";
   if (!stream_) return false;
   cursor_.Attach(app_);
   if (!cursor_.IsAttached()) return false;
   failed_ = false;
+  // The byte-order mark tells editors and the reader that the file is UTF-8.
+  if (charset_ == ExchangeCharset::kUtf8 && !stream_->Write("\xEF\xBB\xBF", 3)) return false;
   return WriteProjectHeader();
 }
 
@@ -211,7 +222,7 @@ bool T_TextExport::WriteProjectHeader() {
   char languageName[256] = {};
   const char* printName = app_->ID2Language(language, languageName, int32_t(sizeof languageName));
   PString line;
-  if (!WriteCommand("Vexa") || !WriteCommand("VERSION=1")) return false;
+  if (!WriteCommand("Vexa") || !WriteCommand("VERSION=2")) return false;
   line.Format("OrginalLanguage=%s", originalName != nullptr ? originalName : "");
   if (!WriteComment(line.text())) return false;
   line.Format("OrginalLanguage=%s", originalId != nullptr ? originalId : "");
@@ -241,9 +252,32 @@ bool T_TextExport::WriteFileHeader() {
   return stream_->NewLines(2);
 }
 
-bool T_TextExport::ReadText() {
+const T_SymBlockBase& T_TextExport::Original() {
+  const int32_t file = cursor_.FileIndex();
+  const int32_t part = cursor_.PartIndex();
+  if (!original_ || originalAt_[0] != file || originalAt_[1] != part) {
+    original_ = cursor_.texter().NewOrgSymBlock();
+    originalAt_[0] = file;
+    originalAt_[1] = part;
+  }
+  return *original_;
+}
+
+T_SymBlockPtr T_TextExport::ReadText() {
   T_Texter& texter = cursor_.texter();
-  return ReadGrowing(text_, kTextBuffer, kMaxTextBuffer, [&](char* b, int32_t n) { return texter.ReadString(b, n); });
+  const char* language = texter.Language();
+  // A part without a text of its own in the language reads as its original.
+  const bool isOriginal = language[0] == '\0' || originalId_ == language;
+  T_SymBlockPtr block = isOriginal ? Original().Clone() : texter.NewSymBlock();
+  if (!block) return block;
+  if (block->Count() == 0) {
+    // An empty block is an empty text or one the engine could not read: the plain text tells.
+    std::vector<char> plain(size_t(kTextBuffer), '\0');
+    const bool read = isOriginal ? texter.ReadOriginalString(plain.data(), kTextBuffer)
+                                 : texter.ReadString(plain.data(), kTextBuffer);
+    if (!read || plain[0] != '\0') return T_SymBlockPtr();
+  }
+  return block;
 }
 
 bool T_TextExport::WriteTextPart() {
@@ -252,24 +286,24 @@ bool T_TextExport::WriteTextPart() {
   ReadGrowing(id, kNameBuffer, kMaxNameBuffer, [&](char* b, int32_t n) { return texter.ReadID(b, n); });
   // A text that cannot be read whole is a write error: an empty or cut text in the file would
   // come back as the part's translation.
-  if (!ReadText()) return false;
-  for (char* c = text_.data(); *c != '\0'; ++c) {
-    if (static_cast<unsigned char>(*c) == 0xA0) *c = ' ';
-  }
+  T_SymBlockPtr text = ReadText();
+  if (!text) return false;
+  numbering_.Build(*text);
+  const std::string line = Exchange_EncodeText(*text, numbering_, charset_);
   ++parts_;
-  PString line;
-  line.Format("ID=%s", id.data());
-  if (!WriteCommand(line.text())) return false;
+  PString command;
+  command.Format("ID=%s", id.data());
+  if (!WriteCommand(command.text())) return false;
   if (!WriteComment(cursor_.TypeName())) return false;
   if (!stream_->NewLines(1)) return false;
-  if (!stream_->WriteString(text_.data())) return false;
+  if (line.size() > size_t(INT32_MAX) || !stream_->Write(line.data(), int32_t(line.size()))) return false;
   return stream_->NewLines(4);
 }
 
 bool T_TextExport::WriteEnd() { return WriteCommand("END"); }
 
 bool T_TextExport::IsDuplicate() {
-  T_SymBlockPtr block = cursor_.texter().NewOrgSymBlock();
+  T_SymBlockPtr block = Original().Clone();
   if (!block || block->Count() == 0) return false;
   T_SymBlock::Normalise(*block, true);
   if (duplicates_.Find(block) != nullptr) return true;

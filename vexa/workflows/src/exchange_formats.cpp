@@ -3,8 +3,10 @@
 //
 // One import format and five export variants of the one ASCII exchange format. The variants
 // differ in their writer's mode (0: commands between '$', comments between '#'; 1: commands as
-// digit pairs, no comments) and marker flag (off: nothing but the texts); "ascii" and
-// "langenscheidtascii" write the same, and so do "personaltranslator" and "systranascii".
+// digit pairs, no comments), marker flag (off: nothing but the texts) and charset: the general
+// variants "ascii" and "plainascii" write UTF-8 with a byte-order mark, the variants made for a
+// translation program the Windows-1252 those programs read ("langenscheidtascii" as "ascii"
+// otherwise, "personaltranslator" and "systranascii" alike).
 #include <cstdint>
 
 #include "app/application.h"
@@ -20,19 +22,22 @@ struct FormatEntry {
   const char* name;
   int32_t mode;
   bool markers;
+  ExchangeCharset charset;
   int32_t image;
 };
 
+// The import module recognises the variant and the charset itself; its row's mode, flag and
+// charset are not read.
 constexpr FormatEntry kImportTable[] = {
-    {"ascii", "Ascii", 0, true, 37},
+    {"ascii", "Ascii", 0, true, ExchangeCharset::kUtf8, 37},
 };
 
 constexpr FormatEntry kExportTable[] = {
-    {"ascii", "Ascii", 0, true, 37},
-    {"plainascii", "Plain-Ascii (ohne Steuerzeichen)", 0, false, 38},
-    {"langenscheidtascii", "Langenscheidt T1", 0, true, 57},
-    {"personaltranslator", "Personal Translator", 1, true, 58},
-    {"systranascii", "Systran", 1, true, 74},
+    {"ascii", "Ascii", 0, true, ExchangeCharset::kUtf8, 37},
+    {"plainascii", "Plain-Ascii (ohne Steuerzeichen)", 0, false, ExchangeCharset::kUtf8, 38},
+    {"langenscheidtascii", "Langenscheidt T1", 0, true, ExchangeCharset::kWindows1252, 57},
+    {"personaltranslator", "Personal Translator", 1, true, ExchangeCharset::kWindows1252, 58},
+    {"systranascii", "Systran", 1, true, ExchangeCharset::kWindows1252, 74},
 };
 
 constexpr int32_t kImportCount = int32_t(sizeof kImportTable / sizeof kImportTable[0]);
@@ -76,7 +81,7 @@ Owned<ImportModule> T_Application::MakeImportModule(int32_t index) {
 Owned<ExportModule> T_Application::MakeExportModule(int32_t index) {
   const FormatEntry* entry = ExportEntry(index);
   if (entry == nullptr) return Owned<ExportModule>();
-  return T_TextExport::Create(this, entry->mode, entry->markers);
+  return T_TextExport::Create(this, entry->mode, entry->markers, entry->charset);
 }
 
 const char* T_Application::ImportFormatName(int32_t index) {

@@ -3,15 +3,24 @@
 #include "workflows/exchange_import.h"
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/application.h"
+#include "app/text.h"
 #include "base/allocator.h"
 #include "base/args.h"
 #include "base/charclass.h"
 #include "base/str.h"
+#include "symstream/sym_block.h"
+#include "symstream/sym_text.h"
+#include "symstream/symbol.h"
 #include "trace/trace.h"
 #include "workflows/exchange_pages.h"
+
+using parser_sym_ns::T_SymBlock;
+using parser_sym_ns::T_SymBlockBase;
+using parser_sym_ns::T_SymBlockPtr;
 
 namespace {
 
@@ -47,6 +56,24 @@ bool EqualsNoCase(const std::string& a, const char* b) { return Str_CompareNoCas
 /// may hold megabytes there, and the protocol needs only enough to find the place.
 constexpr size_t kTracedBytes = 256;
 std::string Traced(std::string_view text) { return std::string(text.substr(0, kTracedBytes)); }
+/// The bytes a named problem shows of a text read from the file.
+constexpr size_t kNamedBytes = 40;
+std::string Named(std::string_view text) {
+  return text.size() <= kNamedBytes ? std::string(text) : std::string(text.substr(0, kNamedBytes)) + "...";
+}
+
+/// The UTF-8 byte-order mark.
+constexpr char kBom[] = "\xEF\xBB\xBF";
+
+/// The value of a head command "key=value" (key without regard to case), or nothing.
+bool CommandValue(const std::string& command, const char* key, std::string& value) {
+  const size_t n = std::strlen(key);
+  if (command.size() <= n || command[n] != '=' || Str_CompareNoCaseN(command.c_str(), key, int32_t(n)) != 0) {
+    return false;
+  }
+  value.assign(command, n + 1, std::string::npos);
+  return true;
+}
 
 }  // namespace
 
@@ -77,6 +104,8 @@ void T_TextImport::Release() { DefaultAllocator->Delete(this); }
 
 void T_TextImport::SetStream(Owned<T_TextStream>& stream) {
   isRecognised_ = false;
+  bomChecked_ = false;
+  charset_ = ExchangeCharset::kWindows1252;
   stream_ = std::move(stream);
 }
 
@@ -108,10 +137,14 @@ bool T_TextImport::AttachProject() {
   cursor_.Attach(app_);
   if (!cursor_.IsAttached()) return false;
   started_ = true;
+  const char* originalId = app_->OriginalLanguageId();
+  originalId_ = originalId != nullptr ? originalId : "";
   recognised_ = 0;
   set_ = 0;
+  unchanged_ = 0;
   problems_ = 0;
   files_ = 0;
+  problemNames_.clear();
   return Recognise();
 }
 
@@ -120,14 +153,51 @@ bool T_TextImport::ReadStep() {
   return ReadBody();
 }
 
-void T_TextImport::SetLanguage(const char* id) { cursor_.texter().SetLanguage(id); }
+void T_TextImport::SetLanguage(const char* id) {
+  language_ = id != nullptr ? id : "";
+  cursor_.texter().SetLanguage(id);
+}
 
 const char* T_TextImport::ResultText() {
   if (started_ && !failed_) {
     result_.Format("%d Datei(en) erkannt\n%d Textteile erkannt\n%d Textteile gesetzt", files_, recognised_, set_);
-    if (problems_ != 0) result_.Printf("\n%d Problem(e) aufgetreten", problems_);
+    if (unchanged_ != 0) result_.Printf(VEXA_TEXT("\n%d Textteile unverändert"), unchanged_);
+    if (problems_ != 0) {
+      result_.Printf("\n%d Problem(e) aufgetreten", problems_);
+      // The names once the input has ended: while the import runs the progress shows the counts.
+      if (ended_ && !problemNames_.empty()) {
+        result_.AppendChars(":");
+        for (const std::string& name : problemNames_) {
+          result_.AppendChars("\n");
+          result_.AppendN(name.data(), uint32_t(name.size()));
+        }
+        const int32_t more = problems_ - int32_t(problemNames_.size());
+        if (more > 0) result_.Printf("\n... und %d weitere (siehe Protokoll)", more);
+      }
+    }
   }
   return result_.text() != nullptr ? result_.text() : "";
+}
+
+void T_TextImport::Problem(int32_t line, const std::string& what) {
+  ++problems_;
+  if (problemNames_.size() >= kNamedProblems) return;
+  PString name;
+  name.Format("Zeile %d: ", line);
+  problemNames_.emplace_back(name.text() != nullptr ? name.text() : "");
+  problemNames_.back() += what;
+}
+
+void T_TextImport::PartProblem(const std::string& what) {
+  ++problems_;
+  Trace_Warn(kTrace, "Text not set [%d]: FileID=%s ID=%s: %s\n", partLine_, Traced(fileId_).c_str(),
+             Traced(partId_).c_str(), Traced(what).c_str());
+  if (problemNames_.size() >= kNamedProblems) return;
+  PString name;
+  name.Format("Zeile %d (%s, ID %s): ", partLine_, Named(filePath_).c_str(),
+              Named(Exchange_StoredText(partId_, charset_)).c_str());
+  problemNames_.emplace_back(name.text() != nullptr ? name.text() : "");
+  problemNames_.back() += what;
 }
 
 void T_TextImport::LineError(const char* message) {
@@ -146,6 +216,9 @@ bool T_TextImport::ReadPhysical(std::string& line) {
   char buffer[kChunk + 1];
   for (;;) {
     line.clear();
+    // The number of the line about to be read (the second byte of a CR LF pair reads as an empty
+    // line that counts none).
+    const int32_t number = stream_->LineNumber();
     for (;;) {
       const int32_t columnBefore = stream_->Column();
       const int32_t n = stream_->ReadLine(buffer, kChunk);
@@ -172,10 +245,19 @@ bool T_TextImport::ReadPhysical(std::string& line) {
       }
       break;
     }
+    if (!bomChecked_) {
+      // The file's first line: a byte-order mark makes the file UTF-8.
+      bomChecked_ = true;
+      if (line.compare(0, 3, kBom) == 0) {
+        line.erase(0, 3);
+        charset_ = ExchangeCharset::kUtf8;
+      }
+    }
     size_t start = 0;
     while (start < line.size() && IsBlank(line[start])) ++start;
     if (start < line.size()) {
       line.erase(0, start);
+      physicalLine_ = number;
       return true;
     }
   }
@@ -228,7 +310,7 @@ std::string T_TextImport::ReadLogicalLine() {
     if (!comment) return s;
     // The comment's closing '#' is not on this physical line: the next one continues it.
     if (joined >= kMaxJoinedLines) {
-      ++problems_;
+      Problem(physicalLine_, "Strukturzeile nicht geschlossen");
       Trace_Warn(kTrace, "Open marker line taken as it stands [%d]: %#.50s\n", Line(), Traced(s).c_str());
       return s;
     }
@@ -270,7 +352,7 @@ std::string T_TextImport::ReadCodedLine() {
         while (j < s.size() && IsDigit(s[j])) ++j;
         if (j < s.size()) break;
         if (joined >= kMaxJoinedLines) {
-          ++problems_;
+          Problem(physicalLine_, "Strukturzeile nicht geschlossen");
           Trace_Warn(kTrace, "Open marker line taken as it stands [%d]: %#.50s\n", Line(), Traced(s).c_str());
           break;
         }
@@ -287,7 +369,7 @@ std::string T_TextImport::ReadCodedLine() {
     }
     // Nothing but stars and marks so far: the coding is on the next physical line.
     if (joined >= kMaxJoinedLines) {
-      ++problems_;
+      Problem(physicalLine_, "Strukturzeile nicht geschlossen");
       Trace_Warn(kTrace, "Open marker line taken as it stands [%d]: %#.50s\n", Line(), Traced(s).c_str());
       return s;
     }
@@ -334,12 +416,12 @@ bool T_TextImport::ExtractMarked(std::string_view line, char mark, std::string& 
   const size_t star = rest.find('*');
   if (star != std::string_view::npos) {
     command.assign(rest.substr(0, star));
-    ++problems_;
+    Problem(physicalLine_, "Befehl ohne Endzeichen");
     const std::string after = Traced(rest);
     Trace_Warn(kTrace, "extract problem, dont find end-mark, use next '*' [%d]: %#.50s\n", Line(), after.c_str());
     return true;
   }
-  ++problems_;
+  Problem(physicalLine_, "unlesbarer Befehl");
   const std::string from = Traced(line.substr(i));
   Trace_Warn(kTrace, "extracting fail [%d]: %#.50s\n", Line(), from.c_str());
   return false;
@@ -355,6 +437,7 @@ bool T_TextImport::Begin() {
 
 bool T_TextImport::ReadHeader(const char* endCommand, std::string& arguments, const char* errorText) {
   arguments.clear();
+  headCommands_.clear();
   std::string command;
   for (int32_t n = 0; n < kMaxHeaderLines; ++n) {
     const std::string line = ReadVariantLine();
@@ -365,6 +448,7 @@ bool T_TextImport::ReadHeader(const char* endCommand, std::string& arguments, co
     if (EqualsNoCase(command, endCommand)) return true;
     arguments.push_back(' ');
     arguments += command;
+    headCommands_.push_back(command);
   }
   LineError(errorText);
   return false;
@@ -380,6 +464,16 @@ bool T_TextImport::ReadProjectHeader() {
     if (slots[0] != 0) originalLanguage_ = std::bit_cast<const char*>(slots[0]);
     if (slots[1] != 0) printLanguage_ = std::bit_cast<const char*>(slots[1]);
     Args_Free(parsed);
+  }
+  // The version and the print language taken whole (an id may hold blanks), in the file's charset.
+  version_ = 1;
+  std::string value;
+  for (const std::string& command : headCommands_) {
+    if (CommandValue(command, "VERSION", value)) {
+      version_ = std::atoi(value.c_str());
+    } else if (CommandValue(command, "PrintLanguage", value)) {
+      printLanguage_ = Exchange_StoredText(value, charset_);
+    }
   }
   return true;
 }
@@ -416,10 +510,14 @@ bool T_TextImport::BeginFile() {
   }
   bool found = previous >= 0 && cursor_.SelectFile(previous + 1) && CurrentFileIs(fileId_);
   if (!found) found = cursor_.SelectFileByID(fileId_.c_str());
-  if (!found) {
+  filePath_.clear();
+  if (found) {
+    char path[2048] = {};
+    if (cursor_.files().ReadString(path, int32_t(sizeof path))) filePath_ = path;
+  } else {
     // The file's texts find no place: the cursor has no valid file until the next header.
     cursor_.CloseFile();
-    ++problems_;
+    Problem(physicalLine_, "unbekannte Datei-ID " + Named(Exchange_StoredText(fileId_, charset_)));
     Trace_Warn(kTrace, "Unexpected FileID [%d]: %#s\n", Line(), Traced(fileId_).c_str());
   }
   inFile_ = true;
@@ -473,6 +571,7 @@ bool T_TextImport::ReadBody() {
         collected_.clear();
         partOpen_ = true;
         partId_.assign(command, 3, std::string::npos);
+        partLine_ = physicalLine_;
       }
     } else if (EqualsNoCase(command, "end")) {
       ended_ = true;
@@ -491,12 +590,12 @@ bool T_TextImport::ReadBody() {
       if (partOpen_) EndText();
       off_ = true;
     } else {
-      ++problems_;
+      Problem(physicalLine_, "unbekannter Befehl " + Named(Exchange_StoredText(command, charset_)));
       Trace_Warn(kTrace, "Unexpected command [%d]: %#s\n", Line(), Traced(command).c_str());
     }
   } else if (mark != '#') {
     if (!ended_ && !line.empty() && !off_) {
-      ++problems_;
+      Problem(physicalLine_, "unbekannte Strukturzeile");
       Trace_Warn(kTrace, "Unexpected [%d]: %#s\n", Line(), Traced(line).c_str());
     }
   }
@@ -514,7 +613,7 @@ void T_TextImport::EndText() {
 void T_TextImport::WriteText() {
   if (off_ || collected_.empty() || !cursor_.IsFileValid()) return;
   if (partId_.empty()) {
-    ++problems_;
+    Problem(partLine_, "Textteil ohne ID");
     Trace_Warn(kTrace, "Missing ID [%d]\n", Line());
     return;
   }
@@ -522,19 +621,83 @@ void T_TextImport::WriteText() {
   const int32_t previous = cursor_.PartIndex();
   const bool next = previous >= 0 && cursor_.SelectPart(previous + 1) && CurrentPartIs(partId_);
   if (!next && !cursor_.SelectPartByID(partId_.c_str())) {
-    ++problems_;
+    Problem(partLine_, "unbekannte Textteil-ID " + Named(Exchange_StoredText(partId_, charset_)));
     Trace_Warn(kTrace, "Unexpected ID [%d]: %#s\n", Line(), Traced(partId_).c_str());
     return;
   }
   T_Texter& texter = cursor_.texter();
   if (texter.ReadCondition() == kConditionDone) return;
-  Exchange_NormaliseBlanks(collected_);
-  if (collected_.empty()) return;
-  if (texter.WriteString(collected_.c_str()) && texter.SetCondition(kConditionImported)) {
+
+  // What the part holds now (its original text when it has no translation), and what the export
+  // wrote of it.
+  const bool translated = texter.IsStringExists();
+  T_SymBlockPtr current = texter.NewSymBlock();
+  T_SymBlockPtr exported = ExportedText(*current);
+  if (!exported) {
+    PartProblem("Text des Textteils nicht lesbar");
+    return;
+  }
+  markers_.Build(*exported);
+
+  T_SymBlockPtr text;
+  if (version_ >= 2) {
+    pieces_.Build(*exported);
+    std::string problem;
+    if (!Exchange_DecodeText(collected_, charset_, markers_, pieces_, text, problem)) {
+      PartProblem(problem);
+      return;
+    }
+  } else {
+    // The earlier writer's texts carry no markers: they cannot say where the markup goes.
+    if (markers_.HasTags()) {
+      PartProblem("Text ohne Markierungen (Austauschdatei im alten Format)");
+      return;
+    }
+    text = OldText();
+    if (!text) return;
+  }
+  // The original text sent out for a part without translation and come back as it was is no
+  // translation: the part stays as it is.
+  if (!translated && Exchange_SameText(*text, *current)) {
+    ++unchanged_;
+    return;
+  }
+  if (texter.Write(*text) && texter.SetCondition(kConditionImported)) {
     ++set_;
   } else {
-    ++problems_;
+    PartProblem("Text kann nicht gespeichert werden");
     Trace_Warn(kTrace, "Cannot write text [%d]: FileID=%s ID=%s\n", Line(), Traced(fileId_).c_str(),
                Traced(partId_).c_str());
   }
+}
+
+T_SymBlockPtr T_TextImport::ExportedText(const T_SymBlockBase& current) {
+  const std::string& print = printLanguage_;
+  T_Texter& texter = cursor_.texter();
+  if (print == language_) return current.Clone();
+  if (print.empty() || print == originalId_) return texter.NewOrgSymBlock();
+  texter.SetLanguage(print.c_str());
+  T_SymBlockPtr block = texter.IsStringExists() ? texter.NewSymBlock() : T_SymBlockPtr();
+  texter.SetLanguage(language_.c_str());
+  return block ? std::move(block) : texter.NewOrgSymBlock();
+}
+
+T_SymBlockPtr T_TextImport::OldText() {
+  std::string text = Exchange_StoredText(collected_, charset_);
+  Exchange_NormaliseBlanks(text);
+  if (text.empty()) return T_SymBlockPtr();
+  T_SymBlockPtr block = T_SymBlock::Create();
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find('\n', start);
+    const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() &&
+        !parser_sym_ns::T_SymText::AppendSplitText(*block, line.c_str(), parser_sym_ns::SYM_NO_LIMIT)) {
+      return T_SymBlockPtr();
+    }
+    if (end == std::string::npos) break;
+    block->Append(parser_sym_ns::NewEmptySymbol());
+    start = end + 1;
+  }
+  return block;
 }

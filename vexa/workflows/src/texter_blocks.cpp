@@ -36,13 +36,21 @@ constexpr int32_t kPieceTagLast = 3;
 constexpr int32_t kPieceBreak = 4;
 constexpr int32_t kPieceText = 5;
 
+// The room the texts of a line's pieces are read into, kept for the thread: a job reads one line
+// after another, and clearing a new room of the first buffer's size for each line cost as much as
+// reading the line.
+std::vector<char>& PieceRoom() {
+  thread_local std::vector<char> room;
+  return room;
+}
+
 }  // namespace
 
 T_SymBlockPtr T_Texter::LineToSymBlock(TexterLine* line) {
   T_SymBlockPtr block = T_SymBlock::Create();
   if (line == nullptr || base_ == nullptr) return block;
   const int32_t count = TEXTER(Texter_NumOf_l)(line);
-  std::vector<char> text;
+  std::vector<char>& text = PieceRoom();
   for (int32_t i = 0; i < count; ++i) {
     const int32_t state = TEXTER(Texter_GetState_li)(line, i);
     const int32_t id = TEXTER(Texter_GetIntID_li)(line, i);
@@ -56,7 +64,7 @@ T_SymBlockPtr T_Texter::LineToSymBlock(TexterLine* line) {
       int32_t size = kFirstPieceBuffer;
       bool read = false;
       for (;;) {
-        text.resize(static_cast<size_t>(size));
+        if (text.size() < static_cast<size_t>(size)) text.resize(static_cast<size_t>(size));
         if (TEXTER(Texter_ReadString_lisi)(line, i, text.data(), size) != 0) {
           read = true;
           break;

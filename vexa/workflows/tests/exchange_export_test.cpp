@@ -87,7 +87,8 @@ TEST_F(TextExportTest, EachVariantWritesItsBytes) {
   MakeSite();
   Translate4();
   ExpectFile(Export("ascii", "english", "", "", "ascii.txt"), "ascii.txt");
-  EXPECT_EQ(Export("langenscheidtascii", "english", "", "", "lang.txt"), Expected("ascii.txt"));
+  // The same structure in Windows-1252, for the translation program.
+  ExpectFile(Export("langenscheidtascii", "english", "", "", "lang.txt"), "langenscheidtascii.txt");
   ExpectFile(Export("plainascii", "english", "", "", "plain.txt"), "plainascii.txt");
   ExpectFile(Export("personaltranslator", "english", "", "", "pt.txt"), "personaltranslator.txt");
   EXPECT_EQ(Export("systranascii", "english", "", "", "sys.txt"), Expected("personaltranslator.txt"));
@@ -100,12 +101,12 @@ TEST_F(TextExportTest, TheHeadAndTheBlocksFollowTheFormat) {
   MakeSite();
   Translate4();
   const std::string file = Export("ascii", "english", "dobfilter_off ");
-  std::string expected = Cmd("Vexa") + Cmd("VERSION=1") + Comment("OrginalLanguage=Deutsch") +
+  std::string expected = Cmd("Vexa") + Cmd("VERSION=2") + Comment("OrginalLanguage=Deutsch") +
                          Cmd("OrginalLanguage=" + std::string(app_->OriginalLanguageId())) +
                          Comment("PrintLanguage=English") + Cmd("PrintLanguage=english") + Cmd("filelist") + "\r\n\r\n";
-  // Blank runs come out as one (the texter's plain text); a part without an English text of its
-  // own reads as its original.
-  const char* texts[2][4] = {{"Welcome", "Sitorama Travel", "First paragraph with text.", "Contact"},
+  // A part without an English text of its own reads as its original; blanks and the no-break space
+  // stay as they are. The whole file is UTF-8 after its byte-order mark.
+  const char* texts[2][4] = {{"Welcome", "Sitorama  Travel", "First\xA0paragraph with text.", "Contact"},
                              {"kontakt", "Second page", nullptr, nullptr}};
   const char* types[2][4] = {{"Titel", nullptr, "Text", "Text"}, {"Text", "Text", nullptr, nullptr}};
   for (int32_t f = 0; f < 2; ++f) {
@@ -122,7 +123,7 @@ TEST_F(TextExportTest, TheHeadAndTheBlocksFollowTheFormat) {
     expected += "\r\n\r\n\r\n\r\n";
   }
   expected += Cmd("END");
-  EXPECT_EQ(file, expected);
+  EXPECT_EQ(file, "\xEF\xBB\xBF" + Exchange_FileText(expected, ExchangeCharset::kUtf8));
   EXPECT_EQ(lastResult_, "2 Datei(en) bearbeitet\n6 Textteil(e) bearbeitet\n0 identische Textteil(e) "
                          "\xFC" "bersprungen\n");
 }

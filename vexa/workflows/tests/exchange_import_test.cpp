@@ -234,8 +234,16 @@ TEST_F(TextImportTest, ProblemsAreCountedAndTheImportGoesOn) {
   EXPECT_EQ(State(0, 0, "english"), kConditionUntouched);
   EXPECT_EQ(Plain(0, 1, "english"), "Eins");
   EXPECT_EQ(State(0, 2, "english"), kConditionUntouched);
+  // Each problem named with its line, in the order the reader came upon it (a part without an id
+  // when the next part began).
   EXPECT_STREQ(module_->ResultText(),
-               "2 Datei(en) erkannt\n5 Textteile erkannt\n1 Textteile gesetzt\n8 Problem(e) aufgetreten");
+               ("2 Datei(en) erkannt\n5 Textteile erkannt\n1 Textteile gesetzt\n8 Problem(e) aufgetreten:\n"
+                "Zeile 14: unbekannte Datei-ID 99999999\nZeile 31: unbekannte Textteil-ID abc\n"
+                "Zeile 38: unbekannte Textteil-ID " +
+                std::string(40, '7') +
+                "...\nZeile 48: unbekannter Befehl wer?\nZeile 49: unbekannte Strukturzeile\n"
+                "Zeile 50: Befehl ohne Endzeichen\nZeile 50: unbekannter Befehl offen\nZeile 45: Textteil ohne ID")
+                   .c_str());
   const std::vector<std::string> lines = Lines("main");
   bool unexpectedFile = false;
   for (const std::string& line : lines) unexpectedFile |= line.find("Unexpected FileID [") != std::string::npos;
@@ -303,18 +311,26 @@ TEST_F(TextImportTest, ProgressFollowsTheStream) {
   EXPECT_FALSE(module->ReadStep());
 }
 
-// A character without a Windows-1252 byte travels as the texter's protected piece and comes back
-// unchanged.
-TEST_F(TextImportTest, ProtectedPiecesPassThroughBothWays) {
+// A character without a Windows-1252 byte travels as itself (UTF-8) and comes back as the
+// texter's protected piece; the store's own bytes never reach the file.
+TEST_F(TextImportTest, ProtectedPiecesTravelAsTheirCharacters) {
   WriteFile("u/a.html", "<html><head><meta charset=\"utf-8\"></head><body><p>A \xE2\x86\x92 B</p></body></html>\n");
   ASSERT_EQ(ScanFolder("u"), 1);
   AddLanguages({"english"});
   const std::string original = Plain(0, 0, "");
   ASSERT_NE(original.find("\x81U2192\x8D"), std::string::npos) << original;
   const std::string file = Export("ascii", app_->OriginalLanguageId(), "", "", "u.txt");
-  EXPECT_NE(file.find("\r\n" + original + "\r\n"), std::string::npos);
+  EXPECT_NE(file.find("\r\nA \xE2\x86\x92 B\r\n"), std::string::npos) << file;
+  EXPECT_EQ(file.find("\x81U"), std::string::npos);
+  // Unchanged, the original text is no translation.
   ASSERT_TRUE(Run(file)) << module_->ResultText();
-  EXPECT_EQ(Plain(0, 0, "english"), original);
+  EXPECT_EQ(State(0, 0, "english"), kConditionUntouched);
+  EXPECT_EQ(text()->partsUnchanged(), 1);
+  // Translated, the arrow comes back as the piece.
+  std::string edited = file;
+  edited.replace(edited.find("A \xE2\x86\x92 B"), 7, "C \xE2\x86\x92 D");
+  ASSERT_TRUE(Run(edited)) << module_->ResultText();
+  EXPECT_EQ(Plain(0, 0, "english"), "C \x81U2192\x8D D");
   EXPECT_EQ(State(0, 0, "english"), kConditionImported);
 }
 

@@ -28,9 +28,10 @@ int32_t AutoDetectImportModule(T_Application* app, const char* path);
 bool RunImportModule(T_Application* app, T_View* ownerView, const char* path, int32_t index, ImportModule* module);
 /// The whole import of a file into a language: category is an import-format key or "auto" (in
 /// any case). True when the module read the file to its end; result then holds the module's counts
-/// and the number of texts spread by speculation.
+/// (with the problems named) and the number of texts spread by speculation, and *problems (when
+/// given) the number of problems the module counted.
 bool ImportFiles(PString& result, T_View* ownerView, const char* category, const char* options, const char* path,
-                 const char* language);
+                 const char* language, int32_t* problems = nullptr);
 /// Writes every file of the list through the module, counting hidden ones without writing them:
 /// 1 done (also for a list without files), 0 broken off by the user, -1 a write error or a
 /// refused Begin.

@@ -13,16 +13,29 @@
 // be read. Physical lines of any length are read whole; a last line without a line break counts.
 // A text is stored only into the part of the file and the id that the file names; a part done in
 // the import language is never overwritten.
+//
+// A file that begins with a UTF-8 byte-order mark is read as UTF-8, any other as Windows-1252. A
+// file of version 2 carries each text in the form of exchange_text.h: its markers are checked
+// against those of the text the export wrote (the part's text in the file's print language, read
+// again), and a text whose markers are unknown, doubled, missing, out of order or crossing is not
+// stored but counted and named as a problem. A file of version 1 (the earlier writer: texts
+// without markers, lines joined by line feeds, blanks normalised) is still read, but its text is
+// not stored into a part that has inline markup. A text identical to the original text of a part
+// that has no text in the import language changes nothing and is counted as unchanged. Every
+// problem is named ("Zeile <n>: ...", with file and id for a part) in the result text once the
+// input has ended.
 #ifndef VEXA_WORKFLOWS_EXCHANGE_IMPORT_H
 #define VEXA_WORKFLOWS_EXCHANGE_IMPORT_H
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/exchange.h"
 #include "base/owned.h"
 #include "base/pstring.h"
+#include "workflows/exchange_text.h"
 #include "workflows/text_cursor.h"
 
 class T_Application;
@@ -37,6 +50,8 @@ class T_TextImport final : public ImportModule {
   static constexpr int32_t kMaxJoinedLines = 16;
   /// The logical lines a head may take before its end command.
   static constexpr int32_t kMaxHeaderLines = 32;
+  /// The problems the result text names; the others are only counted (and traced).
+  static constexpr size_t kNamedProblems = 12;
 
   T_TextImport(T_Application* app, int32_t variant);
   ~T_TextImport() override;
@@ -65,7 +80,12 @@ class T_TextImport final : public ImportModule {
   int32_t filesRecognised() const { return files_; }
   int32_t partsRecognised() const { return recognised_; }
   int32_t partsSet() const { return set_; }
+  int32_t partsUnchanged() const { return unchanged_; }
   int32_t problems() const { return problems_; }
+  /// The named problems, in the order they came (at most kNamedProblems).
+  const std::vector<std::string>& problemNames() const { return problemNames_; }
+  int32_t version() const { return version_; }
+  ExchangeCharset charset() const { return charset_; }
   const std::string& originalLanguage() const { return originalLanguage_; }
   const std::string& printLanguage() const { return printLanguage_; }
 
@@ -95,6 +115,17 @@ class T_TextImport final : public ImportModule {
   bool ReadBody();
   void EndText();
   void WriteText();
+  /// The text in the file's print language as the export read it: the part's text there, its
+  /// original text when it has none there (or the print language is the original one or unknown);
+  /// current is the part's text in the import language.
+  parser_sym_ns::T_SymBlockPtr ExportedText(const parser_sym_ns::T_SymBlockBase& current);
+  /// The collected text of a version-1 file as a block: lines joined by line breaks.
+  parser_sym_ns::T_SymBlockPtr OldText();
+
+  /// Counts a problem and names it: "Zeile <line>: <what>".
+  void Problem(int32_t line, const std::string& what);
+  /// A problem of the open part: "Zeile <line of its id> (<file path>, ID <id>): <what>".
+  void PartProblem(const std::string& what);
   /// The command between two marks (see the format); false when there is none.
   bool ExtractMarked(std::string_view line, char mark, std::string& command);
 
@@ -121,12 +152,25 @@ class T_TextImport final : public ImportModule {
   std::string printLanguage_;
   std::string fileId_;
   bool fileIdFound_ = false;
+  std::string filePath_;
   std::string partId_;
+  int32_t partLine_ = 0;
+  int32_t physicalLine_ = 0;  // the line number of the physical line read last
   std::string collected_;
+  std::string language_;
+  std::string originalId_;  // the project's original language, read at AttachProject
+  std::vector<std::string> headCommands_;
+  bool bomChecked_ = false;
+  ExchangeCharset charset_ = ExchangeCharset::kWindows1252;
+  int32_t version_ = 1;
+  T_ExchangeMarkers markers_;
+  T_ExchangePieces pieces_;
   int32_t recognised_ = 0;
   int32_t set_ = 0;
+  int32_t unchanged_ = 0;
   int32_t problems_ = 0;
   int32_t files_ = 0;
+  std::vector<std::string> problemNames_;
 };
 
 #endif  // VEXA_WORKFLOWS_EXCHANGE_IMPORT_H
