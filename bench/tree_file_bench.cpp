@@ -3,11 +3,16 @@
 // The tree holds 100,000 nodes: 1,000 dirs of 50 strings and 49 ints each under one top dir, so
 // the file has nested member records throughout. Both benchmarks report nodes and bytes per
 // second; the files live in a temporary folder that is removed at the end.
+//
+// A third benchmark reads the member names of an anonymous dir loaded from a tree file, one
+// handle walking it from the first member to the last, at 25,000 to 200,000 members: its names
+// per second stay level while the cost per name does not grow with the dir.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "moruna.h"
@@ -82,8 +87,59 @@ void BM_LoadTree(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(FileSize(file)), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The top-level dir that holds one loaded anonymous dir per size, apart from "bench" so that the
+// save and load above keep their tree.
+constexpr const char* kAnonymousTop = "anonymous";
+
+// anonymous/loaded<n>: an anonymous dir of n int members, saved to a tree file and loaded from
+// it. Made once per size and kept for the later runs of that size; false when a step failed.
+bool LoadedAnonymousDir(int64_t n, std::string* at) {
+  static std::set<int64_t> made;
+  *at = std::string(kAnonymousTop) + "/loaded" + std::to_string(n);
+  if (made.count(n) != 0) return true;
+  if (made.empty() && Moruna_MakeDir_tps(nullptr, nullptr, kAnonymousTop) != 1) return false;
+  const std::string source = std::string(kAnonymousTop) + "/made" + std::to_string(n);
+  MorunaIterator* dir = Moruna_AllocMakeAnonymous_tpsi(nullptr, nullptr, source.c_str(), 1);
+  if (dir == nullptr) return false;
+  bool ok = true;
+  for (int64_t i = 0; i < n && ok; ++i) ok = Moruna_Make32Bit_tpsi(dir, nullptr, "m", static_cast<int32_t>(i)) == 1;
+  Moruna_Free_t(dir);
+  const std::string file = (Folder() / ("anonymous" + std::to_string(n) + ".tree")).string();
+  ok = ok && Moruna_Save_tpsss(nullptr, nullptr, source.c_str(), file.c_str(), "bench") == 1 &&
+       Moruna_Remove_tpsi(nullptr, nullptr, source.c_str(), 1) == 1 &&
+       Moruna_Load_tpsss(nullptr, nullptr, at->c_str(), file.c_str(), "bench") == 1;
+  if (ok) made.insert(n);
+  return ok;
+}
+
+void BM_AnonymousNames(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  std::string at;
+  if (!LoadedAnonymousDir(n, &at)) {
+    state.SkipWithError("making the anonymous dir failed");
+    return;
+  }
+  const std::string last = std::to_string(n - 1);
+  for (auto _ : state) {
+    MorunaIterator* it = Moruna_AllocIterator_tps(nullptr, nullptr, at.c_str());
+    char name[16] = {0};
+    int64_t read = 0;
+    for (int32_t more = Moruna_Begin_t(it); more == 1; more = Moruna_Next_t(it)) {
+      read += Moruna_ReadName_tpssi(it, nullptr, nullptr, name, sizeof name);
+    }
+    Moruna_Free_t(it);
+    // Every member's name read, the last one its position.
+    if (read != n || last != name) {
+      state.SkipWithError("names not read as positions");
+      break;
+    }
+  }
+  state.counters["names/s"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 BENCHMARK(BM_SaveTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnonymousNames)->Arg(25000)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -96,6 +152,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   Moruna_Remove_tpsi(nullptr, nullptr, "bench", 1);
+  Moruna_Remove_tpsi(nullptr, nullptr, kAnonymousTop, 1);
   Moruna_Cleanup();
   return 0;
 }

@@ -151,7 +151,9 @@ double Str_ToDouble(const char* text, const char** end) {
     }
     if (negativeExponent) exponent = -exponent;
   }
-  if (end != nullptr) *end = p;
+  // Callers tell "nothing read" from "read up to here" by comparing the end with the text, as
+  // with strtod: without a digit, blanks, sign, point and exponent count as not taken.
+  if (end != nullptr) *end = anyDigit ? p : text;
   if (!anyDigit) return 0.0;
   if (digits.empty()) return negative ? -0.0 : 0.0;
 

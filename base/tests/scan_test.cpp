@@ -140,11 +140,10 @@ TEST(StrToDouble, Table) {
       {"\t 3", 3.0, 3},
       {"\n3", 0.0, 0},                     // only blanks and tabs are skipped
       {"+5", 0.0, 0},
-      {"-", 0.0, 1},                       // no digits: end after what was taken
-      {" .", 0.0, 2},
-      {" -.x", 0.0, 3},
       {"abc", 0.0, 0},
       {"", 0.0, 0},
+      {"-0", 0.0, 2},
+      {" .0", 0.0, 3},
       {".5", 0.5, 2},
       {"5.", 5.0, 2},
       {"0.25", 0.25, 4},
@@ -174,6 +173,19 @@ TEST(StrToDouble, Table) {
   }
   EXPECT_EQ(Str_ToDouble("8.5", nullptr), 8.5);
   EXPECT_TRUE(std::signbit(Str_ToDouble("-0.0", nullptr)));
+}
+
+// Without a digit nothing counts as read: the end is the text as passed, before any blanks, sign,
+// point or exponent, so a caller comparing the end with the text sees that no number was there.
+TEST(StrToDouble, WithoutDigitsEndIsTheStart) {
+  const char* const texts[] = {"  ", "-", ".", "+", " -.", "\t", " \t-", "-.", "..", " .x", "- 5",
+                               "e5", " -e5", ".e-3", "-.E", "\t.-", " +1"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    const char* end = nullptr;
+    EXPECT_EQ(Str_ToDouble(text, &end), 0.0);
+    EXPECT_EQ(end, text);
+  }
   EXPECT_FALSE(std::signbit(Str_ToDouble("-", nullptr)));
 }
 
@@ -274,6 +286,12 @@ TEST(StrScanf, NumberWithoutDigitsStoresZeroAndStays) {
   EXPECT_EQ(Str_Scanf(input, "%f%p", &f, &p), 1);
   EXPECT_EQ(f, 0.0);
   EXPECT_EQ(p, input);
+  // Blanks and a sign in front of no digit are not taken either.
+  const char* signOnly = "  -.x";
+  f = -1;
+  EXPECT_EQ(Str_Scanf(signOnly, "%f%p", &f, &p), 1);
+  EXPECT_EQ(f, 0.0);
+  EXPECT_EQ(p, signOnly);
   Errno_Set(0);
   EXPECT_EQ(Str_Scanf("99999999999", "%d", &n), 1);
   EXPECT_EQ(n, 2147483647);

@@ -190,8 +190,8 @@ bool dir_type::Positioned() const noexcept { return tables_ != nullptr && tables
 
 namespace {
 
-// Positions closer to the front than this are walked to; the table is made only for dirs that are
-// addressed further in.
+// Positions closer to the front than this are walked to (and, when a member's position is asked,
+// those as close to the back); the table is made only for dirs that are addressed further in.
 constexpr uint32_t kWalkedPositions = 16;
 
 }  // namespace
@@ -206,15 +206,62 @@ member_list::Position dir_type::MemberAt(uint32_t n) {
     for (uint32_t back = count_ - n; back > 0; --back) p = p->pred;
     return p;
   }
-  if (!Positioned()) {
-    side_tables* tables = Tables();
-    // Without memory for the table the list is walked as before.
-    if (tables == nullptr) return members_.At(n);
-    tables->positions.reserve(count_);
-    for (member_list::Position p = members_.Begin(); !member_list::IsEnd(p); p = p->succ) tables->positions.push_back(p);
-    tables->positioned = true;
-  }
+  // Without memory for the table the list is walked as before.
+  if (!MakePositions()) return members_.At(n);
   return tables_->positions[n];
+}
+
+bool dir_type::MakePositions() noexcept {
+  if (Positioned()) return true;
+  side_tables* tables = Tables();
+  if (tables == nullptr) return false;
+  try {
+    tables->positions.reserve(count_);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (member_list::Position p = members_.Begin(); !member_list::IsEnd(p); p = p->succ) tables->positions.push_back(p);
+  tables->positioned = true;
+  return true;
+}
+
+int32_t dir_type::IndexOf(member_list::Position pos, int32_t hint) {
+  ThawIfPacked();
+  if (!Positioned()) {
+    // Near either end the list is walked, as MemberAt walks there: most dirs are small, and a
+    // member just appended is the last.
+    member_list::Position front = members_.Begin();
+    member_list::Position back = members_.End();
+    for (uint32_t i = 0; i < kWalkedPositions && i < count_; ++i) {
+      if (front == pos) return static_cast<int32_t>(i);
+      back = back->pred;
+      if (back == pos) return static_cast<int32_t>(count_ - 1 - i);
+      front = front->succ;
+    }
+    // A small dir had every member passed.
+    if (count_ <= 2 * kWalkedPositions) return -1;
+    if (!MakePositions()) {
+      // Without memory for the table the list is walked as before.
+      int32_t i = 0;
+      for (member_list::Position p = members_.Begin(); !member_list::IsEnd(p); p = p->succ, ++i) {
+        if (p == pos) return i;
+      }
+      return -1;
+    }
+  }
+  // Outward from the hint: a walk that asks member after member finds each one step away.
+  const std::vector<member_list::Position>& table = tables_->positions;
+  const int64_t size = static_cast<int64_t>(table.size());
+  if (size == 0) return -1;
+  if (table.back() == pos) return static_cast<int32_t>(size - 1);
+  const int64_t start = hint < 0 ? 0 : hint >= size ? size - 1 : hint;
+  for (int64_t d = 0; start - d >= 0 || start + d < size; ++d) {
+    if (start + d < size && table[static_cast<size_t>(start + d)] == pos) return static_cast<int32_t>(start + d);
+    if (d != 0 && start - d >= 0 && table[static_cast<size_t>(start - d)] == pos) {
+      return static_cast<int32_t>(start - d);
+    }
+  }
+  return -1;
 }
 
 member_list::Position dir_type::LastMember() {
@@ -618,20 +665,22 @@ iterator_type* tree_itr::Enter() {
 
 bool tree_itr::Begin() {
   pos_ = dir_->members().Begin();
+  indexHint_ = 0;
   return !AtEnd();
 }
 
 bool tree_itr::BeginAt(int32_t n) {
   // Every index of 0 or less is the first member; one at or past the count leaves the end.
   pos_ = dir_->MemberAt(n < 0 ? 0u : static_cast<uint32_t>(n));
+  indexHint_ = n < 0 ? 0 : n;
   return !AtEnd();
 }
 
 int32_t tree_itr::Index() {
   if (AtEnd()) return -1;
-  int32_t i = 0;
-  for (member_list::Position p = dir_->members().Begin(); p != pos_; p = p->succ) ++i;
-  return i;
+  const int32_t index = dir_->IndexOf(pos_, indexHint_);
+  if (index >= 0) indexHint_ = index;
+  return index;
 }
 
 void tree_itr::MoveTo(int32_t n, bool notify) {

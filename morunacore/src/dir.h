@@ -104,6 +104,11 @@ class dir_type : public node_kind {
   /// are found through the position table, made by the first such look-up and kept while members
   /// are only appended or the last one removed.
   member_list::Position MemberAt(uint32_t n);
+  /// The 0-based position of the member at pos, which must be one of this dir's members. Members
+  /// near either end are walked to; for the others the position table is made (as MemberAt makes
+  /// it) and searched outward from hint, so that a caller passing the index it found last for a
+  /// nearby member pays for the distance, not for the dir's size. -1 when pos is no member here.
+  int32_t IndexOf(member_list::Position pos, int32_t hint);
   /// The last member, or the end when there is none.
   member_list::Position LastMember();
   /// Links a new member entry holding no node at the end; returns it.
@@ -177,6 +182,8 @@ class dir_type : public node_kind {
   [[gnu::noinline]] member_list::Position IndexAfterLongWalk(member_list::Position found);
   // Forgets the position table (a member left or moved somewhere other than the end).
   void DropPositions();
+  // Makes the position table unless it is there; false without memory for it.
+  bool MakePositions() noexcept;
   // Destroys every member from first to last and leaves the list empty; for a dir without side
   // tables, or one that is going whose members' watch lists and name index went first (no
   // watch list to tell, no index or positions to keep).
@@ -243,10 +250,11 @@ class tree_itr : public iterator_type {
  public:
   /// At the end of dir, count 0.
   // In line: a dir's own iterator is made for nearly every dir a page makes or walks into.
-  explicit tree_itr(dir_type* dir) : dir_(dir), pos_(dir->members().End()), suppress_(0) {}
+  explicit tree_itr(dir_type* dir) : dir_(dir), pos_(dir->members().End()), suppress_(0), indexHint_(0) {}
   /// Same dir and position, count 0.
   // Inline: every make and named walk copies the iterator it starts from.
-  tree_itr(const tree_itr& other) : iterator_type(other), dir_(other.dir_), pos_(other.pos_), suppress_(0) {}
+  tree_itr(const tree_itr& other)
+      : iterator_type(other), dir_(other.dir_), pos_(other.pos_), suppress_(0), indexHint_(other.indexHint_) {}
 
   iterator_type* Clone() const override;
   bool IsEqual(iterator_type* other) override;
@@ -277,6 +285,9 @@ class tree_itr : public iterator_type {
   iterator_type* Enter() override;
   bool Begin() override;
   bool BeginAt(int32_t n) override;
+  /// The member's position, -1 at the end. A walk through a big dir that asks each member's
+  /// position in turn (an anonymous dir's names) costs the same for each member, however many the
+  /// dir holds: the iterator remembers the position it last found or was placed at.
   int32_t Index() override;
   /// n outside 0..count raises internal error 20 and moves nothing.
   void MoveTo(int32_t n, bool notify) override;
@@ -340,6 +351,10 @@ class tree_itr : public iterator_type {
   dir_type* dir_;
   member_list::Position pos_;
   uint16_t suppress_;
+  // The position last found by Index or placed at by Begin and BeginAt: only where the search
+  // for the position starts, never trusted as the answer (members may have come or gone since).
+  // It sits in what would be padding, so the iterator is no bigger for it.
+  int32_t indexHint_;
 };
 
 /// The size of the iterator cache's cells: room for a tree iterator and for each kind derived

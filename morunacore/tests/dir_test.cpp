@@ -261,19 +261,35 @@ TEST_F(DirTest, CloneAndEqualityFollowThePosition) {
 }
 
 // Positions far into a dir are found through a table; every way members come, go or move must
-// leave BeginAt, Count and the walk in agreement.
+// leave BeginAt, Index, Count and the walk in agreement. Index starts its search where the
+// iterator last found one, so it is asked both by a walk and by an iterator that stood elsewhere
+// before the dir changed.
 TEST_F(DirTest, PositionsAgreeWithTheWalkAfterAppendsRemovalsAndMoves) {
   std::vector<std::string> expected;
+  iterator_holder roamer(it_->Clone());  // lives through every change below
   const auto check = [&](const char* step) {
     ASSERT_EQ(it_->Count(), static_cast<int32_t>(expected.size())) << step;
     for (size_t i = 0; i < expected.size(); ++i) {
       iterator_holder at(it_->Clone());
       ASSERT_TRUE(at->BeginAt(static_cast<int32_t>(i))) << step << " at " << i;
       EXPECT_EQ(at->Name()->Text(), expected[i]) << step << " at " << i;
+      EXPECT_EQ(at->Index(), static_cast<int32_t>(i)) << step << " at " << i;
     }
     iterator_holder past(it_->Clone());
     EXPECT_FALSE(past->BeginAt(static_cast<int32_t>(expected.size()))) << step;
+    EXPECT_EQ(past->Index(), -1) << step;
     EXPECT_TRUE(past->BeginAt(-5) == !expected.empty()) << step;
+    int32_t walked = 0;
+    iterator_holder walk(it_->Clone());
+    for (bool more = walk->Begin(); more; more = walk->Next(), ++walked) {
+      EXPECT_EQ(walk->Index(), walked) << step;
+    }
+    // Back to front by name: each search starts from the member found before (or, the first
+    // time, from wherever the roamer stood before the change).
+    for (size_t i = expected.size(); i-- > 0;) {
+      ASSERT_TRUE(roamer->Find(counted_name(name_type::FromString(expected[i].c_str())).get())) << step;
+      EXPECT_EQ(roamer->Index(), static_cast<int32_t>(i)) << step << " at " << i;
+    }
   };
   for (int i = 0; i < 40; ++i) {
     const std::string name = "m" + std::to_string(i);

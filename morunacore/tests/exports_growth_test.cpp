@@ -92,6 +92,42 @@ TEST_F(ExportsGrowthTest, LoadingADirOfManyMembersIsLinear) {
   }
 }
 
+// The names of an anonymous dir loaded from a tree file are the members' positions; one handle
+// walking the dir reads them all in time proportional to their number.
+TEST_F(ExportsGrowthTest, ReadingTheNamesOfAnAnonymousDirIsLinear) {
+  std::map<int64_t, std::string> loaded;
+  auto dir = [&](int64_t n) {
+    auto [it, fresh] = loaded.emplace(n, std::string(kTop) + "/loaded" + std::to_string(n));
+    if (fresh) {
+      const std::string name = "anon" + std::to_string(n);
+      const std::string file = folder_.HostString(name);
+      EXPECT_TRUE(MakeMembers(name, n, true));
+      EXPECT_EQ(Moruna_Save_tpsss(nullptr, nullptr, (std::string(kTop) + "/" + name).c_str(), file.c_str(), "growth"),
+                1);
+      EXPECT_EQ(Moruna_Load_tpsss(nullptr, nullptr, it->second.c_str(), file.c_str(), "growth"), 1);
+    }
+    return it->second;
+  };
+  auto readNames = [&](int64_t n) {
+    MorunaIterator* it = Moruna_AllocIterator_tps(nullptr, nullptr, dir(n).c_str());
+    ASSERT_NE(it, nullptr);
+    int64_t read = 0;
+    char name[16];
+    for (int32_t more = Moruna_Begin_t(it); more == 1; more = Moruna_Next_t(it), ++read) {
+      ASSERT_EQ(Moruna_ReadName_tpssi(it, nullptr, nullptr, name, sizeof name), 1);
+      ASSERT_EQ(name, std::to_string(read));
+    }
+    Moruna_Free_t(it);
+    EXPECT_EQ(read, n);
+  };
+  dir(3000);
+  dir(24000);
+  // 16 as for the make and the load above; a read that walks from the first member for each name
+  // takes 64 times. 3,000 names take a few tenths of a millisecond in an optimised build, well
+  // above what the clock can tell apart.
+  EXPECT_TRUE(vexa_testing::GrowsLinearly(readNames, 3000, 16.0));
+}
+
 // Names found through the index behave as before: a taken name is refused, a removed or renamed
 // member frees its old name, and lookups find exactly the members there are.
 TEST_F(ExportsGrowthTest, ManyMembersKeepTheirNamesUnique) {

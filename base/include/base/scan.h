@@ -48,7 +48,8 @@ int32_t Str_ToInt(const char* text);
 
 /// Decimal text to double: blanks and tabs skipped, an optional '-' (no '+'), digits, one '.',
 /// one 'e'/'E' exponent (a '-' anywhere after it makes it negative). *end (when end is not null)
-/// points at the first character not taken; text without digits gives 0.0.
+/// points at the first character not taken; text without digits gives 0.0 with *end = text (the
+/// very start, before any blanks or sign), so a caller sees that nothing was read.
 double Str_ToDouble(const char* text, const char** end);
 
 /// Reads values from input as the format says and returns the count of values stored. Each
