@@ -12,6 +12,13 @@
 // Reading must take time in proportion to a page's size: the second benchmark reads generated
 // pages of 10 KB, 100 KB, 1 MB and 4 MB and states the time per byte of the largest as a multiple
 // of that of the smallest, measured in the same run.
+//
+// Opening a text part must take time in proportion to the part's size, also when the tags in it
+// are never closed: the third benchmark opens the one text part of paragraphs of 1,000, 2,000 and
+// 4,000 unclosed tags (each one after a text) as a line, as the text entry does, and writes that
+// line into a second language, and states the time per tag of each size as a multiple of that of
+// the size half as big. These times are the processor time of the benchmark's thread, so that a
+// size is not charged for the time other work on the machine held the processor.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include "base/startup.h"
@@ -312,6 +320,160 @@ void BM_ReadGeneratedPage(benchmark::State& state) {
   state.counters["faults/MB"] = static_cast<double>(size.faults) / (static_cast<double>(size.readBytes) / 1e6);
 }
 BENCHMARK(BM_ReadGeneratedPage)->Unit(benchmark::kMillisecond)->Arg(10)->Arg(100)->Arg(1024)->Arg(4096);
+
+// The page of one paragraph holding count texts, each followed by a tag that is never closed.
+std::string UnclosedTagsPage(const char* tag, int64_t count) {
+  std::string page = "<html><body><p>";
+  for (int64_t i = 0; i < count; ++i) page += std::string("x<") + tag + ">";
+  return page + "</p></body></html>";
+}
+
+// One size of the unclosed-tags page: its node, open with a second language, and what opening and
+// writing its text part cost.
+struct UnclosedSize {
+  int64_t tags = 0;
+  std::string file;
+  std::string node;
+  HtmlHandle* handle = nullptr;
+  HtmlSequencer* original = nullptr;
+  HtmlSequencer* translation = nullptr;
+  double openSeconds = 0;
+  double writeSeconds = 0;
+  int64_t openedTags = 0;
+  // Per iteration: processor seconds per tag of opening and of writing.
+  std::vector<double> openPerTag;
+  std::vector<double> writePerTag;
+};
+
+// The median of the values (0 for none).
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Reads the size's page into a node of its own with a second language and makes a sequencer for
+// each language; false when a step fails.
+bool ReadUnclosedSize(UnclosedSize& size) {
+  Moruna_Remove_tpsi(nullptr, nullptr, size.node.c_str(), 1);
+  if (HTML(Html_MakeHtml_tps)(nullptr, nullptr, size.node.c_str()) == 0) return false;
+  size.handle = HTML(Html_AllocHandle_tps)(nullptr, nullptr, size.node.c_str());
+  HtmlDescription* d = HTML(Html_AllocDescription)();
+  bool ok = size.handle != nullptr && d != nullptr && HTML(Html_SetFileName_ds)(d, size.file.c_str()) != 0 &&
+            HTML(Html_SetLanguage_ds)(d, "german") != 0 && HTML(Html_SetDatabase_di)(d, 0) != 0 &&
+            HTML(Html_ReadFrom_hd)(size.handle, d) != 0 && HTML(Html_MakeLanguage_hd)(size.handle, d) != 0 &&
+            HTML(Html_SetLanguage_ds)(d, "english") != 0 && HTML(Html_MakeLanguage_hd)(size.handle, d) != 0;
+  if (d != nullptr) HTML(Html_Free_d)(d);
+  if (ok) {
+    size.original = HTML(Html_AllocPlainSequencer_h)(size.handle);
+    size.translation = HTML(Html_AllocPlainSequencer_h)(size.handle);
+    ok = size.original != nullptr && size.translation != nullptr &&
+         HTML(Html_SetLanguage_zs)(size.original, "german") != 0 &&
+         HTML(Html_SetLanguage_zs)(size.translation, "english") != 0;
+  }
+  return ok;
+}
+
+void FreeUnclosedSize(UnclosedSize& size) {
+  if (size.translation != nullptr) HTML(Html_Free_z)(size.translation);
+  if (size.original != nullptr) HTML(Html_Free_z)(size.original);
+  if (size.handle != nullptr) HTML(Html_Free_h)(size.handle);
+  size.translation = nullptr;
+  size.original = nullptr;
+  size.handle = nullptr;
+  Moruna_Remove_tpsi(nullptr, nullptr, size.node.c_str(), 1);
+}
+
+// Opens every text part of the size's page as a line and writes it into the second language,
+// adding the processor time of each step when timed; false when a step fails.
+bool OpenUnclosedParts(UnclosedSize& size, bool timed) {
+  bool ok = true;
+  for (int32_t more = HTML(Html_Begin_z)(size.original); ok && more != 0; more = HTML(Html_Next_z)(size.original)) {
+    const double start = bench_path::ThreadCpuSeconds();
+    HtmlLine* line = HTML(Html_AllocLine_z)(size.original);
+    const double opened = bench_path::ThreadCpuSeconds();
+    ok = line != nullptr && HTML(Html_Begin_zi)(size.translation, HTML(Html_Position_z)(size.original)) != 0 &&
+         HTML(Html_Write_zl)(size.translation, line) != 0;
+    const double written = bench_path::ThreadCpuSeconds();
+    if (line != nullptr) HTML(Html_Free_l)(line);
+    if (timed) {
+      size.openSeconds += opened - start;
+      size.writeSeconds += written - opened;
+    }
+  }
+  if (timed) size.openedTags += size.tags;
+  return ok;
+}
+
+// Argument 0: tags unknown to HTML ("brr", a mistyped "br"); 1: known paired tags ("span").
+void BM_OpenUnclosedTags(benchmark::State& state) {
+  if (!BindPlugin()) {
+    state.SkipWithError("the markup store plug-in cannot be bound");
+    return;
+  }
+  const char* tag = state.range(0) == 0 ? "brr" : "span";
+  std::vector<UnclosedSize> sizes(3);
+  sizes[0].tags = 1000;
+  sizes[1].tags = 2000;
+  sizes[2].tags = 4000;
+  const vexa_testing::ScratchFolder scratch("vexa-bench");
+  bool ok = true;
+  for (UnclosedSize& size : sizes) {
+    size.file = scratch.HostString("unclosed" + std::to_string(size.tags) + ".html");
+    size.node = "bench" + std::to_string(size.tags);
+    std::ofstream(size.file, std::ios::binary) << UnclosedTagsPage(tag, size.tags);
+    // The first opening is not timed: it also loads both languages' rows from the node.
+    ok = ok && ReadUnclosedSize(size) && OpenUnclosedParts(size, false);
+  }
+  // Memory freed stays with the process while the sizes are timed. By default the C library gives
+  // the top of its heap back to the system once more than 128 KB of it is free, and takes it anew,
+  // zero-filled page by page, at the next opening: from some size on (here, 4,000 tags) every
+  // opening pays that, the smaller ones never, which is a cost of the C library's threshold rather
+  // than of the size (the page faults per tag are stated beside).
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+  const int64_t faultsBefore = MinorFaults();
+  // The sizes take turns, each as many tags' worth, so that all see the same load of the machine.
+  for (auto _ : state) {
+    for (UnclosedSize& size : sizes) {
+      const double open = size.openSeconds;
+      const double write = size.writeSeconds;
+      const int64_t opened = size.openedTags;
+      for (int64_t round = 0; ok && round < 4000 / size.tags; ++round) ok = OpenUnclosedParts(size, true);
+      const auto tags = static_cast<double>(std::max<int64_t>(1, size.openedTags - opened));
+      size.openPerTag.push_back((size.openSeconds - open) / tags);
+      size.writePerTag.push_back((size.writeSeconds - write) / tags);
+    }
+    if (!ok) break;
+  }
+  const int64_t faults = MinorFaults() - faultsBefore;
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+  for (UnclosedSize& size : sizes) FreeUnclosedSize(size);
+  if (!ok) {
+    state.SkipWithError("opening or writing a line failed");
+    return;
+  }
+  int64_t tags = 0;
+  for (const UnclosedSize& size : sizes) tags += size.openedTags;
+  state.counters["faults_per_tag"] = static_cast<double>(faults) / static_cast<double>(std::max<int64_t>(1, tags));
+  // Per tag, the median over the iterations: a turn in which the machine's other work slowed the
+  // processor down (shared caches, a lower clock) does not move it.
+  for (const UnclosedSize& size : sizes) {
+    const std::string label = std::to_string(size.tags);
+    state.counters["open_us_per_tag_" + label] = Median(size.openPerTag) * 1e6;
+    state.counters["write_us_per_tag_" + label] = Median(size.writePerTag) * 1e6;
+  }
+  // The goal: each at most 1.3 (1.0 is linear; work that grows with the square gives 2).
+  for (size_t k = 1; k < sizes.size(); ++k) {
+    const std::string label = std::to_string(sizes[k].tags) + "_vs_" + std::to_string(sizes[k - 1].tags);
+    state.counters["open_per_tag_" + label] = Median(sizes[k].openPerTag) / Median(sizes[k - 1].openPerTag);
+    state.counters["write_per_tag_" + label] = Median(sizes[k].writePerTag) / Median(sizes[k - 1].writePerTag);
+  }
+}
+// An iteration opens each size about 4,000 tags' worth, some tens of milliseconds.
+BENCHMARK(BM_OpenUnclosedTags)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(20);
 
 }  // namespace
 

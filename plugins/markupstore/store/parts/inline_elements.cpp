@@ -9,6 +9,7 @@
 // translation dropped, so that no markup of the original is ever lost when the row is rewritten.
 #include "inline_elements.h"
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,41 +35,110 @@ using parser_sym_ns::T_SymMatrix;
 // T_MarkupContext
 // ---------------------------------------------------------------------------------------------
 
-void T_MarkupContext::Assign(const T_MarkupContext& other) {
-  tags_.Clear();
-  for (Position p = other.Begin(); !IsEnd(p); p = p->succ) tags_.AppendN(1, Value(p));
+T_MarkupContext& T_MarkupContext::operator=(T_MarkupContext&& other) noexcept {
+  if (this != &other) {
+    Release(innermost_);
+    innermost_ = other.innermost_;
+    other.innermost_ = nullptr;
+    places_.clear();
+    other.places_.clear();
+  }
+  return *this;
 }
 
-void T_MarkupContext::Push(const T_MarkupRef& tag) { tags_.AppendN(1, tag); }
+void T_MarkupContext::Release(T_ContextNode* node) {
+  // Outwards in a loop, not by recursion: a row may leave thousands of tags open.
+  while (node != nullptr && --node->refs == 0) {
+    T_ContextNode* outer = node->outer;
+    DefaultAllocator->Delete(node);
+    node = outer;
+  }
+}
+
+T_ContextNode* T_MarkupContext::NewNode(const T_MarkupRef& tag, T_ContextNode* outer) {
+  T_ContextNode* node = DefaultAllocator->New<T_ContextNode>();
+  node->tag = tag;
+  node->outer = outer;
+  node->depth = outer != nullptr ? outer->depth + 1 : 1;
+  node->refs = 1;
+  node->withoutId = (tag.id == 0 || (outer != nullptr && outer->withoutId != 0)) ? 1 : 0;
+  return node;
+}
+
+void T_MarkupContext::Assign(const T_MarkupContext& other) {
+  T_ContextNode* held = Hold(other.innermost_);
+  Release(innermost_);
+  innermost_ = held;
+  places_.clear();
+}
+
+void T_MarkupContext::Push(const T_MarkupRef& tag) {
+  places_.clear();
+  // The new node takes over this context's hold of the tags further out.
+  innermost_ = NewNode(tag, innermost_);
+}
+
+void T_MarkupContext::Clear() {
+  Release(innermost_);
+  innermost_ = nullptr;
+  places_.clear();
+}
 
 bool T_MarkupContext::RemoveInnermost(int32_t name) {
-  for (Position p = Last(); p != HeadPos(); p = p->pred) {
-    if (Value(p).name == name) {
-      tags_.EraseN(p, 1);
-      return true;
-    }
-  }
-  return false;
+  const int32_t index = InnermostIndex(name);
+  if (index < 0) return false;
+  RemoveAt(index);
+  return true;
 }
 
 int32_t T_MarkupContext::InnermostIndex(int32_t name) const {
-  int32_t index = static_cast<int32_t>(Count()) - 1;
-  for (Position p = Last(); p != HeadPos(); p = p->pred, --index) {
-    if (Value(p).name == name) return index;
+  for (const T_ContextNode* node = innermost_; node != nullptr; node = node->outer) {
+    if (node->tag.name == name) return static_cast<int32_t>(node->depth) - 1;
   }
   return -1;
 }
 
 const T_MarkupRef& T_MarkupContext::At(int32_t index) const {
-  Position p = Begin();
-  for (int32_t i = 0; i < index; ++i) p = p->succ;
-  return Value(p);
+  const T_ContextNode* node = innermost_;
+  while (node->depth > static_cast<uint32_t>(index) + 1) node = node->outer;
+  return node->tag;
 }
 
 void T_MarkupContext::RemoveAt(int32_t index) {
-  Position p = Begin();
-  for (int32_t i = 0; i < index && !IsEnd(p); ++i) p = p->succ;
-  if (!IsEnd(p)) tags_.EraseN(p, 1);
+  if (index < 0 || static_cast<uint32_t>(index) >= Count()) return;
+  // The tags inside the removed one, innermost first; other contexts may share their nodes, so
+  // they are added anew on top of the tags further out.
+  std::vector<const T_MarkupRef*> inside;
+  const T_ContextNode* node = innermost_;
+  while (node->depth > static_cast<uint32_t>(index) + 1) {
+    inside.push_back(&node->tag);
+    node = node->outer;
+  }
+  T_MarkupContext rebuilt;
+  rebuilt.innermost_ = Hold(node->outer);
+  for (auto tag = inside.rbegin(); tag != inside.rend(); ++tag) rebuilt.Push(**tag);
+  *this = std::move(rebuilt);
+}
+
+void T_MarkupContext::MakePlaces() const {
+  if (!places_.empty()) return;
+  places_.resize(Count() + 1);
+  uint32_t at = Count();
+  places_[at] = T_Place{nullptr, nullptr};
+  for (const T_ContextNode* node = innermost_; node != nullptr; node = node->outer) {
+    --at;
+    places_[at] = T_Place{node, &places_[at + 1]};
+  }
+}
+
+T_MarkupContext::Position T_MarkupContext::Begin() const {
+  MakePlaces();
+  return places_.data();
+}
+
+T_MarkupContext::Position T_MarkupContext::End() const {
+  MakePlaces();
+  return &places_.back();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -90,7 +160,9 @@ T_InlineElement& T_InlineElementList::InsertTextBefore(Position position, const 
   T_InlineElement element;
   element.symbol = ref;
   element.context = context;
-  return Value(elements_.Insert(position, std::move(element)));
+  T_InlineElement& inserted = Value(elements_.Insert(position, std::move(element)));
+  ++count_;
+  return inserted;
 }
 
 T_InlineElement& T_InlineElementList::AddText(const T_MarkupRef& ref, const T_MarkupContext& context) {
@@ -148,27 +220,138 @@ T_InlineElementList::Position T_InlineElementList::FindUnmarkedBreak() {
 // Numbering
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+using Position = T_InlineElementList::Position;
+
+// Numbers contexts by the ids of their tags, outermost first: two contexts get the same number
+// exactly when their tags have the same ids in the same order; the empty context is 0, the others
+// are numbered 1, 2, ... as they come. Where every tag has an id, that is ContextsEqual (two such
+// tags match by their ids alone: a tag is matched to itself through its id too), and a context is
+// found among all those seen before in one step instead of a compare with each. Each node is
+// numbered once, from the number of the context further out.
+class T_ContextNumbers {
+ public:
+  explicit T_ContextNumbers(uint32_t expected) {
+    known_.reserve(expected);
+    inside_.reserve(expected);
+  }
+
+  uint32_t Of(const T_MarkupContext& context) {
+    const T_ContextNode* node = context.Innermost();
+    uint32_t number = 0;
+    path_.clear();
+    while (node != nullptr) {
+      const auto known = known_.find(node);
+      if (known != known_.end()) {
+        number = known->second;
+        break;
+      }
+      path_.push_back(node);
+      node = node->outer;
+    }
+    for (auto inner = path_.rbegin(); inner != path_.rend(); ++inner) {
+      const uint64_t key = (static_cast<uint64_t>(number) << 32) | static_cast<uint32_t>((*inner)->tag.id);
+      const auto added = inside_.try_emplace(key, next_);
+      if (added.second) ++next_;
+      number = added.first->second;
+      known_.emplace(*inner, number);
+    }
+    return number;
+  }
+
+ private:
+  std::unordered_map<const T_ContextNode*, uint32_t> known_;
+  std::unordered_map<uint64_t, uint32_t> inside_;  // (number of the context further out, id) → number
+  std::vector<const T_ContextNode*> path_;
+  uint32_t next_ = 1;
+};
+
+// Whether every tag around every text of the list has an id.
+bool EveryTextTagHasId(T_InlineElementList& list) {
+  for (Position p = list.Begin(); !T_InlineElementList::IsEnd(p); p = p->succ) {
+    const T_InlineElement& element = T_InlineElementList::Value(p);
+    if (element.IsText() && element.context.HasTagWithoutId()) return false;
+  }
+  return true;
+}
+
+// Elements in list order under small keys (a context number, a number of tags), each key's linked
+// through one array: a key costs no room of its own beyond its two slots.
+class T_ElementsByKey {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  void Add(uint32_t key, Position element) {
+    if (key >= first_.size()) {
+      first_.resize(static_cast<size_t>(key) + 1, kNone);
+      last_.resize(static_cast<size_t>(key) + 1, kNone);
+    }
+    const auto at = static_cast<uint32_t>(elements_.size());
+    elements_.push_back(element);
+    next_.push_back(kNone);
+    if (last_[key] == kNone) {
+      first_[key] = at;
+    } else {
+      next_[last_[key]] = at;
+    }
+    last_[key] = at;
+  }
+  /// The first element of key still kept (kNone for none), and the one after at.
+  uint32_t First(uint32_t key) const { return key < first_.size() ? first_[key] : kNone; }
+  uint32_t Next(uint32_t at) const { return next_[at]; }
+  Position At(uint32_t at) const { return elements_[at]; }
+  /// Lets go of key's first element for good.
+  void DropFirst(uint32_t key) { first_[key] = next_[first_[key]]; }
+
+ private:
+  std::vector<Position> elements_;
+  std::vector<uint32_t> next_;
+  std::vector<uint32_t> first_;
+  std::vector<uint32_t> last_;
+};
+
+}  // namespace
+
 void NumberTexts(T_InlineElementList& list) {
-  using Position = T_InlineElementList::Position;
   int32_t next = 1;
+  if (EveryTextTagHasId(list)) {
+    // Equal contexts have equal numbers: a text takes the group of the first text of its number.
+    T_ContextNumbers contexts(list.Count());
+    std::vector<int32_t> groups;  // context number → group; 0 while no text had it
+    for (Position p = list.Begin(); !T_InlineElementList::IsEnd(p); p = p->succ) {
+      T_InlineElement& element = T_InlineElementList::Value(p);
+      if (!element.IsText()) {
+        element.number = next++;
+        continue;
+      }
+      const uint32_t context = contexts.Of(element.context);
+      if (context >= groups.size()) groups.resize(static_cast<size_t>(context) + 1, 0);
+      if (groups[context] == 0) groups[context] = next++;
+      element.number = groups[context];
+    }
+    return;
+  }
+  // A tag without id matches an equal record, so equal contexts need not hold equal ids: texts are
+  // compared with the earlier texts of as many tags, in row order.
+  T_ElementsByKey earlier;
   for (Position p = list.Begin(); !T_InlineElementList::IsEnd(p); p = p->succ) {
     T_InlineElement& element = T_InlineElementList::Value(p);
-    if (p == list.Begin()) {
+    if (!element.IsText()) {
       element.number = next++;
       continue;
     }
     bool grouped = false;
-    if (element.IsText()) {
-      for (Position q = list.Begin(); q != p; q = q->succ) {
-        const T_InlineElement& earlier = T_InlineElementList::Value(q);
-        if (earlier.IsText() && ContextsEqual(earlier.context, element.context)) {
-          element.number = earlier.number;
-          grouped = true;
-          break;
-        }
+    for (uint32_t at = earlier.First(element.context.Count()); at != T_ElementsByKey::kNone; at = earlier.Next(at)) {
+      const T_InlineElement& match = T_InlineElementList::Value(earlier.At(at));
+      if (ContextsEqual(match.context, element.context)) {
+        element.number = match.number;
+        grouped = true;
+        break;
       }
     }
     if (!grouped) element.number = next++;
+    earlier.Add(element.context.Count(), p);
   }
 }
 
@@ -185,18 +368,17 @@ void DropHeaviestGroup(T_InlineElementList& list) {
   };
   // Groups in the order of their first appearance, so that a tie goes to the first.
   std::vector<T_Group> groups;
+  std::unordered_map<int32_t, size_t> groupAt;  // number → place in groups
+  groupAt.reserve(list.Count());
   for (Position p = list.Begin(); !T_InlineElementList::IsEnd(p); p = p->succ) {
     const T_InlineElement& element = T_InlineElementList::Value(p);
     if (!element.IsText() || element.number == 0) continue;
     T_HtmlLevel* textLevel = element.symbol.level != nullptr ? element.symbol.level : level;
     const int32_t size = textLevel != nullptr ? textLevel->Texts().StringSize(element.symbol.text) : 0;
-    auto group = groups.begin();
-    while (group != groups.end() && group->number != element.number) ++group;
-    if (group == groups.end()) {
-      groups.push_back(T_Group{element.number, element.context.Count(), 0});
-      group = groups.end() - 1;
-    }
-    if (size > 0) group->sum += size;
+    const auto at = groupAt.try_emplace(element.number, groups.size());
+    if (at.second) groups.push_back(T_Group{element.number, element.context.Count(), 0});
+    T_Group& group = groups[at.first->second];
+    if (size > 0) group.sum += size;
   }
   const T_Group* chosen = nullptr;
   for (const T_Group& group : groups) {
@@ -219,15 +401,14 @@ void FinishNumbers(T_InlineElementList& list) {
     T_InlineElement& element = T_InlineElementList::Value(p);
     if (element.lineBreak) element.number = 0;
   }
-  // Old group numbers, in the order of their first appearance; the new number is the position + 1.
-  std::vector<int32_t> groups;
+  // Old group numbers → new ones, given in the order of their first appearance.
+  std::unordered_map<int32_t, int32_t> groups;
+  groups.reserve(list.Count());
   for (Position p = list.Begin(); !T_InlineElementList::IsEnd(p); p = p->succ) {
     T_InlineElement& element = T_InlineElementList::Value(p);
     if (element.number == 0) continue;
-    size_t g = 0;
-    while (g < groups.size() && groups[g] != element.number) ++g;
-    if (g == groups.size()) groups.push_back(element.number);
-    element.number = static_cast<int32_t>(g + 1);
+    const auto group = groups.try_emplace(element.number, static_cast<int32_t>(groups.size() + 1));
+    element.number = group.first->second;
   }
   // The rank goes into the high 16 bits, so that every id is unique within the part.
   uint32_t rank = 0;
@@ -255,8 +436,33 @@ void BuildReference(T_PartTable& table, int32_t part, T_SymMatrix* matrix, T_Inl
 // ---------------------------------------------------------------------------------------------
 
 void TransferNumbers(T_InlineElementList& list, T_InlineElementList& reference) {
-  using Position = T_InlineElementList::Position;
   reference.SetMarks(false);
+  // The reference's texts by context and its markup by id, each in reference order, so that an
+  // element is compared only with what may match it. Where every tag has an id, texts are kept by
+  // context number and all the texts of one number match; else by the number of tags, and
+  // compared tag by tag.
+  const bool byNumber = EveryTextTagHasId(list) && EveryTextTagHasId(reference);
+  T_ContextNumbers contexts(reference.Count() + list.Count());
+  const auto keyOf = [&](const T_MarkupContext& context) {
+    return byNumber ? contexts.Of(context) : context.Count();
+  };
+  T_ElementsByKey texts;
+  std::unordered_map<int32_t, std::vector<Position>> markup;
+  std::unordered_map<int32_t, size_t> markupTaken;  // id → how many of its markup are marked
+  // The first element of the plain text, whose context a text without tags takes when it has no
+  // match (the reference's numbers do not change here).
+  Position plain = reference.End();
+  for (Position r = reference.Begin(); !T_InlineElementList::IsEnd(r); r = r->succ) {
+    const T_InlineElement& candidate = T_InlineElementList::Value(r);
+    if (T_InlineElementList::IsEnd(plain) && candidate.number == 0) plain = r;
+    if (candidate.IsText()) {
+      texts.Add(keyOf(candidate.context), r);
+    } else if (candidate.IsMarkup()) {
+      markup[candidate.symbol.id].push_back(r);
+    }
+  }
+  // A numbered text matches once; the plain text as often as it comes.
+  const auto taken = [](const T_InlineElement& text) { return text.marked && text.number != 0; };
   for (Position p = list.Begin(); !T_InlineElementList::IsEnd(p); p = p->succ) {
     T_InlineElement& element = T_InlineElementList::Value(p);
     if (element.lineBreak) {
@@ -265,22 +471,28 @@ void TransferNumbers(T_InlineElementList& list, T_InlineElementList& reference) 
     }
     Position match = reference.End();
     if (element.IsText()) {
-      for (Position r = reference.Begin(); !T_InlineElementList::IsEnd(r); r = r->succ) {
-        const T_InlineElement& candidate = T_InlineElementList::Value(r);
-        if (!candidate.IsText() || (candidate.marked && candidate.number != 0)) continue;
-        if (ContextsEqual(element.context, candidate.context)) {
-          match = r;
+      // The first text of the key that is not taken and has an equal context; those taken at the
+      // front are let go for good.
+      const uint32_t key = keyOf(element.context);
+      while (texts.First(key) != T_ElementsByKey::kNone &&
+             taken(T_InlineElementList::Value(texts.At(texts.First(key))))) {
+        texts.DropFirst(key);
+      }
+      for (uint32_t at = texts.First(key); at != T_ElementsByKey::kNone; at = texts.Next(at)) {
+        const T_InlineElement& candidate = T_InlineElementList::Value(texts.At(at));
+        if (taken(candidate)) continue;
+        if (byNumber || ContextsEqual(element.context, candidate.context)) {
+          match = texts.At(at);
           break;
         }
       }
     } else if (element.symbol.id != 0) {
-      for (Position r = reference.Begin(); !T_InlineElementList::IsEnd(r); r = r->succ) {
-        const T_InlineElement& candidate = T_InlineElementList::Value(r);
-        if (!candidate.IsMarkup() || candidate.marked) continue;
-        if (candidate.symbol.id == element.symbol.id) {
-          match = r;
-          break;
-        }
+      // Markup matches once, whatever its number: the first of its id not yet marked.
+      const auto queue = markup.find(element.symbol.id);
+      if (queue != markup.end()) {
+        size_t& first = markupTaken[element.symbol.id];
+        while (first < queue->second.size() && T_InlineElementList::Value(queue->second[first]).marked) ++first;
+        if (first < queue->second.size()) match = queue->second[first];
       }
     }
     if (!T_InlineElementList::IsEnd(match)) {
@@ -290,10 +502,8 @@ void TransferNumbers(T_InlineElementList& list, T_InlineElementList& reference) 
       continue;
     }
     element.number = 0;
-    if (element.IsText() && element.context.IsEmpty()) {
-      Position plain = reference.Begin();
-      while (!T_InlineElementList::IsEnd(plain) && T_InlineElementList::Value(plain).number != 0) plain = plain->succ;
-      if (!T_InlineElementList::IsEnd(plain)) element.context = T_InlineElementList::Value(plain).context;
+    if (element.IsText() && element.context.IsEmpty() && !T_InlineElementList::IsEnd(plain)) {
+      element.context = T_InlineElementList::Value(plain).context;
     }
   }
 }

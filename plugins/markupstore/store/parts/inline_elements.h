@@ -22,6 +22,7 @@
 #define PLUGINS_MARKUPSTORE_STORE_INLINE_ELEMENTS_H
 
 #include <cstdint>
+#include <vector>
 
 #include "base/owned.h"
 #include "base/plist.h"
@@ -37,21 +38,44 @@ namespace multilevel_sym_ns {
 
 class T_PartTable;
 
+/// One tag of a context, shared by every context that holds it with the same tags further out.
+/// Read-only outside T_MarkupContext.
+struct T_ContextNode {
+  parser_sym_ns::T_MarkupRef tag;  ///< a copy of the tag's record reference (none taken)
+  T_ContextNode* outer;            ///< the next tag further out; null for the outermost
+  uint32_t depth;                  ///< the number of tags from the outermost to this one, both included
+  uint32_t refs;                   ///< contexts and inner nodes that hold this node
+  uint8_t withoutId;               ///< this tag or one further out has id 0
+};
+
 /// The tags open around an element, outermost first: copies of the tags' record references (no
-/// record reference is taken). Copying a context copies the list.
+/// record reference is taken). A copy shares the tags of the context it was made from, and adding
+/// or removing the innermost tag makes no copy, so that the contexts of all the elements of a row
+/// take room and time in proportion to the row even when every tag of a long row stays open.
 class T_MarkupContext {
  public:
-  using List = PList<parser_sym_ns::T_MarkupRef>;
-  using Position = List::Position;
+  /// One place of a walk from the outermost tag in; the place after the innermost tag is the end,
+  /// whose `succ` is null.
+  struct T_Place {
+    const T_ContextNode* node;
+    const T_Place* succ;
+  };
+  using Position = const T_Place*;
 
   T_MarkupContext() = default;
-  T_MarkupContext(const T_MarkupContext& other) { Assign(other); }
+  T_MarkupContext(const T_MarkupContext& other) : innermost_(Hold(other.innermost_)) {}
+  T_MarkupContext(T_MarkupContext&& other) noexcept : innermost_(other.innermost_) {
+    other.innermost_ = nullptr;
+    other.places_.clear();
+  }
   T_MarkupContext& operator=(const T_MarkupContext& other) {
-    if (this != &other) Assign(other);
+    Assign(other);
     return *this;
   }
+  T_MarkupContext& operator=(T_MarkupContext&& other) noexcept;
+  ~T_MarkupContext() { Release(innermost_); }
 
-  /// Replaces the tags with copies of the other's.
+  /// Replaces the tags with those of the other (shared, not copied).
   void Assign(const T_MarkupContext& other);
   /// Adds a tag as the innermost one.
   void Push(const parser_sym_ns::T_MarkupRef& tag);
@@ -62,25 +86,43 @@ class T_MarkupContext {
   int32_t InnermostIndex(int32_t name) const;
   /// The tag at a place counted from the outermost (0); the place must hold a tag.
   const parser_sym_ns::T_MarkupRef& At(int32_t index) const;
-  /// Removes the tag at a place counted from the outermost (0); nothing when there is none.
+  /// Removes the tag at a place counted from the outermost (0); nothing when there is none. The
+  /// tags inside it are held anew, so this costs in proportion to their number.
   void RemoveAt(int32_t index);
   /// Removes every tag.
-  void Clear() { tags_.Clear(); }
+  void Clear();
 
-  uint32_t Count() const { return tags_.Count(); }
-  bool IsEmpty() const { return tags_.IsEmpty(); }
-  /// The outermost tag's position; End() when empty. Positions walk outwards-in with `succ`.
-  Position Begin() const { return tags_.Begin(); }
-  Position End() const { return tags_.End(); }
-  /// The innermost tag's position (the head sentinel, HeadPos(), when empty); walk with `pred`.
-  Position Last() const { return tags_.End()->pred; }
-  Position HeadPos() const { return tags_.HeadPos(); }
-  static bool IsEnd(Position pos) { return List::IsEnd(pos); }
-  static parser_sym_ns::T_MarkupRef& Value(Position pos) { return List::Value(pos); }
+  uint32_t Count() const { return innermost_ != nullptr ? innermost_->depth : 0; }
+  bool IsEmpty() const { return innermost_ == nullptr; }
+  /// Whether a tag of the context has id 0 (a tag made since the page was read).
+  bool HasTagWithoutId() const { return innermost_ != nullptr && innermost_->withoutId != 0; }
+  /// The innermost tag's node (null when empty); the others follow through `outer`. Two contexts
+  /// with the same node hold the same tags.
+  const T_ContextNode* Innermost() const { return innermost_; }
+
+  /// The outermost tag's place; End() when empty. Places walk outwards-in with `succ` and stay
+  /// valid until the context changes or goes; making them costs in proportion to the tags, once.
+  Position Begin() const;
+  Position End() const;
+  static bool IsEnd(Position pos) { return pos->succ == nullptr; }
+  static const parser_sym_ns::T_MarkupRef& Value(Position pos) { return pos->node->tag; }
 
  private:
-  // The list's walkers are not const; a context read through a const reference still walks it.
-  mutable List tags_;
+  static T_ContextNode* Hold(T_ContextNode* node) {
+    if (node != nullptr) ++node->refs;
+    return node;
+  }
+  // Drops one hold of node, and frees the nodes no longer held, outwards.
+  static void Release(T_ContextNode* node);
+  // A new node for tag inside outer, to which the caller's hold of outer passes; when the
+  // allocator fails, nothing changes.
+  static T_ContextNode* NewNode(const parser_sym_ns::T_MarkupRef& tag, T_ContextNode* outer);
+  // Fills places_ from the nodes, when empty.
+  void MakePlaces() const;
+
+  T_ContextNode* innermost_ = nullptr;
+  // The places of a walk, made when a walk starts; emptied on every change.
+  mutable std::vector<T_Place> places_;
 };
 
 /// One text, stand-alone tag, line break or piece of markup of a text part.
@@ -151,10 +193,11 @@ class T_InlineElementList {
   Position End() { return elements_.End(); }
   static bool IsEnd(Position pos) { return List::IsEnd(pos); }
   static T_InlineElement& Value(Position pos) { return List::Value(pos); }
-  uint32_t Count() { return elements_.Count(); }
+  uint32_t Count() const { return count_; }
 
  private:
   List elements_;
+  uint32_t count_ = 0;
   parser_sym_ns::T_HtmlLevel* level_;
   T_MarkupContext endContext_;
 };

@@ -6,6 +6,8 @@
 // reference for its cell or a new record whose one reference goes to the cell.
 #include "line_conversion.h"
 
+#include <algorithm>
+
 #include "base/pstring.h"
 #include "base/str.h"
 #include "html_level.h"
@@ -143,9 +145,10 @@ T_MarkupContext::Position FindInContext(const T_MarkupContext& context, const T_
 
 bool ContextsEqual(const T_MarkupContext& a, const T_MarkupContext& b) {
   if (a.Count() != b.Count()) return false;
-  // Contexts are stacks of the tags opened, outermost first: the same tags stand in the same order.
-  for (T_MarkupContext::Position p = a.Begin(), q = b.Begin(); !T_MarkupContext::IsEnd(p); p = p->succ, q = q->succ) {
-    if (!TagsMatch(T_MarkupContext::Value(p), T_MarkupContext::Value(q))) return false;
+  // Contexts are stacks of the tags opened: the same tags stand in the same order. From where the
+  // two share their nodes outwards they hold the very same tags.
+  for (const T_ContextNode *p = a.Innermost(), *q = b.Innermost(); p != q; p = p->outer, q = q->outer) {
+    if (!TagsMatch(p->tag, q->tag)) return false;
   }
   return true;
 }
@@ -184,6 +187,7 @@ void T_RowElementReader::ReadRow(T_SymIterator iterator) {
         }
         // Paired and unknown tags open an element, also inside one of their own name (as a
         // browser nests "<em>a <em>b</em></em>").
+        openByName_[ref.name].push_back(openTags_.Count());
         openTags_.Push(ref);
         openedAt_.push_back(elements_.Count());
         break;
@@ -201,7 +205,11 @@ void T_RowElementReader::ReadRow(T_SymIterator iterator) {
 }
 
 void T_RowElementReader::ReadEndTag(const T_MarkupRef& ref) {
-  const int32_t open = openTags_.InnermostIndex(ref.name);
+  // The innermost open tag of the name, without a walk of the open tags: an end tag of nothing
+  // open costs no more inside thousands of open tags than outside them.
+  const auto named = openByName_.find(ref.name);
+  const int32_t open =
+      named != openByName_.end() && !named->second.empty() ? static_cast<int32_t>(named->second.back()) : -1;
   if (open < 0) {
     // It ends an element opened before the row (or none at all): written where it stands.
     elements_.AddText(ref, openTags_);
@@ -213,12 +221,23 @@ void T_RowElementReader::ReadEndTag(const T_MarkupRef& ref) {
     // stay open after it, as the page has them.
     const T_MarkupRef ended = openTags_.At(open);
     elements_.AddText(ref, openTags_).closes = ended;
+    // The tags inside the ended one move one place out.
+    for (const T_ContextNode* node = openTags_.Innermost(); node->depth > static_cast<uint32_t>(open) + 1;
+         node = node->outer) {
+      const auto inside = openByName_.find(node->tag.name);
+      if (inside == openByName_.end()) continue;
+      std::vector<uint32_t>& places = inside->second;
+      const auto place = std::lower_bound(places.begin(), places.end(), node->depth - 1);
+      if (place != places.end() && *place == node->depth - 1) --*place;
+    }
+    named->second.pop_back();
     openTags_.RemoveAt(open);
     openedAt_.erase(openedAt_.begin() + open);
     return;
   }
   const T_MarkupRef start = openTags_.At(open);
   const uint32_t elementsBefore = openedAt_.back();
+  named->second.pop_back();
   openTags_.RemoveAt(open);
   openedAt_.pop_back();
   // An element that holds nothing has no text to carry its tags: it stands as one piece of markup.
@@ -250,8 +269,13 @@ void T_LineElementReader::AddText(const char* text) {
     return;
   }
   const T_MarkupRef ref(level, index);
-  T_InlineElementList::Position r =
-      openId_ != 0 ? reference_.FindUnmarked(openId_) : reference_.FirstPlain();
+  T_InlineElementList::Position r = reference_.End();
+  if (openId_ == 0) {
+    r = plain_;
+  } else {
+    const auto queue = byNumber_.find(openId_);
+    if (queue != byNumber_.end()) r = FirstUnmarked(&queue->second);
+  }
   T_InlineElement* element = nullptr;
   if (!T_InlineElementList::IsEnd(r)) {
     T_InlineElement& match = T_InlineElementList::Value(r);
@@ -264,7 +288,30 @@ void T_LineElementReader::AddText(const char* text) {
   element->number = openId_;
 }
 
+void T_LineElementReader::IndexReference() {
+  byNumber_.clear();
+  markupByNumber_.clear();
+  breaks_ = T_Queue();
+  plain_ = reference_.End();
+  for (T_InlineElementList::Position r = reference_.Begin(); !T_InlineElementList::IsEnd(r); r = r->succ) {
+    const T_InlineElement& element = T_InlineElementList::Value(r);
+    byNumber_[element.number].elements.push_back(r);
+    if (element.IsMarkup()) markupByNumber_[element.number].elements.push_back(r);
+    if (element.lineBreak) breaks_.elements.push_back(r);
+    if (T_InlineElementList::IsEnd(plain_) && element.number == 0 && !element.lineBreak) plain_ = r;
+  }
+}
+
+T_InlineElementList::Position T_LineElementReader::FirstUnmarked(T_Queue* queue) {
+  if (queue == nullptr) return reference_.End();
+  while (queue->first < queue->elements.size() && T_InlineElementList::Value(queue->elements[queue->first]).marked) {
+    ++queue->first;
+  }
+  return queue->first < queue->elements.size() ? queue->elements[queue->first] : reference_.End();
+}
+
 void T_LineElementReader::ReadLine(T_SymBlockBase& line) {
+  IndexReference();
   // A text run that holds protected pieces comes as text and protected symbols side by side; they
   // are one text of the page and go back into one record. Two text symbols that touch stay two.
   PString pending;
@@ -302,7 +349,9 @@ void T_LineElementReader::ReadLine(T_SymBlockBase& line) {
       } else if (kind == parser_sym_ns::SYM_KIND_CLOSE) {
         openId_ = 0;
       } else {
-        T_InlineElementList::Position r = reference_.FindUnmarkedMarkup(id);
+        const auto queue = markupByNumber_.find(id);
+        T_InlineElementList::Position r =
+            FirstUnmarked(queue != markupByNumber_.end() ? &queue->second : nullptr);
         // A marker whose id names no unmarked element stands for no known record: dropped.
         if (T_InlineElementList::IsEnd(r)) continue;
         T_InlineElement& match = T_InlineElementList::Value(r);
@@ -313,7 +362,7 @@ void T_LineElementReader::ReadLine(T_SymBlockBase& line) {
       // The line's breaks are the reference's breaks in their order: each keeps its record
       // (attributes and all) and the place among the tags where it stood. A break the line adds
       // is a new "br" where the line has it.
-      T_InlineElementList::Position r = reference_.FindUnmarkedBreak();
+      T_InlineElementList::Position r = FirstUnmarked(&breaks_);
       if (!T_InlineElementList::IsEnd(r)) {
         T_InlineElement& match = T_InlineElementList::Value(r);
         elements_.InsertCopyBefore(elements_.End(), match).number = 0;
@@ -356,37 +405,61 @@ void T_RowElementWriter::AppendNew(T_HtmlLevel* level, const T_MarkupRecord& rec
 }
 
 T_MarkupRef T_RowElementWriter::SourceOf(const T_MarkupRef& tag) {
-  if (keptTags_ != nullptr && tag.id != 0) {
-    T_InlineElementList::Position kept = keptTags_->FindByID(tag.id);
-    if (!T_InlineElementList::IsEnd(kept)) return T_InlineElementList::Value(kept).symbol;
+  if (keptTags_ == nullptr || tag.id == 0) return tag;
+  if (!keptIndexed_) {
+    // The kept tags do not change while the row is written: one walk finds every id's first.
+    for (T_InlineElementList::Position p = keptTags_->Begin(); !T_InlineElementList::IsEnd(p); p = p->succ) {
+      keptById_.try_emplace(T_InlineElementList::Value(p).symbol.id, p);
+    }
+    keptIndexed_ = 1;
   }
-  return tag;
+  const auto kept = keptById_.find(tag.id);
+  return kept != keptById_.end() ? T_InlineElementList::Value(kept->second).symbol : tag;
 }
 
 void T_RowElementWriter::BringTo(const T_MarkupContext& target, T_SymAppender& appender) {
   // The tags both have, from the outermost in, stay open; the rest of the open ones close,
   // innermost first, and the rest of the target's open, outermost first. Nested as the page nests
   // them, the tags come back in the page's own order.
-  T_MarkupContext::Position open = openTags_.Begin();
-  T_MarkupContext::Position wanted = target.Begin();
-  uint32_t shared = 0;
-  while (!T_MarkupContext::IsEnd(open) && !T_MarkupContext::IsEnd(wanted) &&
-         TagsMatch(T_MarkupContext::Value(open), T_MarkupContext::Value(wanted))) {
-    open = open->succ;
-    wanted = wanted->succ;
-    ++shared;
+  const T_ContextNode* open = openTags_.Innermost();
+  const T_ContextNode* wanted = target.Innermost();
+  if (open == wanted) return;
+  // Where the two share their nodes they hold the same tags; below that, the tags of each
+  // (innermost first) are compared from the outermost in. Only the tags that differ are walked.
+  openPath_.clear();
+  wantedPath_.clear();
+  const auto depth = [](const T_ContextNode* node) { return node != nullptr ? node->depth : 0U; };
+  while (depth(open) > depth(wanted)) {
+    openPath_.push_back(open);
+    open = open->outer;
   }
-  if (shared == openTags_.Count() && shared == target.Count()) return;
-  for (uint32_t n = openTags_.Count(); n > shared; --n) {
-    const T_MarkupRef& tag = openTags_.At(static_cast<int32_t>(n - 1));
+  while (depth(wanted) > depth(open)) {
+    wantedPath_.push_back(wanted);
+    wanted = wanted->outer;
+  }
+  while (open != wanted) {
+    openPath_.push_back(open);
+    wantedPath_.push_back(wanted);
+    open = open->outer;
+    wanted = wanted->outer;
+  }
+  size_t openLeft = openPath_.size();
+  size_t wantedLeft = wantedPath_.size();
+  while (openLeft > 0 && wantedLeft > 0 && TagsMatch(openPath_[openLeft - 1]->tag, wantedPath_[wantedLeft - 1]->tag)) {
+    --openLeft;
+    --wantedLeft;
+  }
+  if (openLeft == 0 && wantedLeft == 0) return;
+  for (size_t n = 0; n < openLeft; ++n) {
+    const T_MarkupRef& tag = openPath_[n]->tag;
     T_HtmlLevel* level = tag.level;
     if (level == nullptr) continue;
     const int32_t name = tag.name != 0 ? level->Names().AddRef(tag.name) : 0;
     AppendNew(level, T_MarkupRecord{parser_sym_ns::RowEndTag, name, 0, 0, 0}, appender);
     wroteAny_ = 1;
   }
-  for (; !T_MarkupContext::IsEnd(wanted); wanted = wanted->succ) {
-    const T_MarkupRef source = SourceOf(T_MarkupContext::Value(wanted));
+  for (size_t n = wantedLeft; n > 0; --n) {
+    const T_MarkupRef source = SourceOf(wantedPath_[n - 1]->tag);
     if (source.level == nullptr) continue;
     appender.AppendShared(source);
     wroteAny_ = 1;

@@ -21,6 +21,7 @@
 #define PLUGINS_MARKUPSTORE_STORE_LINE_CONVERSION_H
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "base/owned.h"
@@ -65,6 +66,9 @@ class T_RowElementReader {
   Owned<parser_html_ns::T_TagTable> tagTable_;
   T_MarkupContext openTags_;
   std::vector<uint32_t> openedAt_;  ///< per open tag: how many elements the list held when it opened
+  /// Per name index: the places of the open tags of that name, counted from the outermost (0),
+  /// outermost first.
+  std::unordered_map<int32_t, std::vector<uint32_t>> openByName_;
   T_InlineElementList& elements_;
 };
 
@@ -88,19 +92,35 @@ class T_LineElementReader {
   int32_t OpenId() const { return openId_; }
 
  private:
+  // Reference elements in reference order, and how many at the front are known to be marked.
+  struct T_Queue {
+    std::vector<T_InlineElementList::Position> elements;
+    size_t first = 0;
+  };
   // Adds the text as a new owned text record under the open group.
   void AddText(const char* text);
+  // Indexes the reference's elements for the lookups of a line.
+  void IndexReference();
+  // The first unmarked element of the queue (null for none); End() of the reference when none.
+  // Marks are only set while a line is read, so the marked ones at the front are passed for good.
+  T_InlineElementList::Position FirstUnmarked(T_Queue* queue);
 
   T_InlineElementList& reference_;
   T_InlineElementList& elements_;
   int32_t openId_ = 0;
+  // The reference by number, its markup by number, its line breaks, and its first plain element
+  // that is no line break: a line's lookups take a step each, not a walk of the reference.
+  std::unordered_map<int32_t, T_Queue> byNumber_;
+  std::unordered_map<int32_t, T_Queue> markupByNumber_;
+  T_Queue breaks_;
+  T_InlineElementList::Position plain_ = nullptr;
 };
 
 /// Writes elements into a row.
 class T_RowElementWriter {
  public:
   /// keptTags: the row's former tags (ReadKeptTags), which supply the records of tags by id; null
-  /// for none. Not owned.
+  /// for none. Not owned; it must not change once elements are written.
   explicit T_RowElementWriter(T_InlineElementList* keptTags) : keptTags_(keptTags) {}
   T_RowElementWriter(const T_RowElementWriter&) = delete;
   T_RowElementWriter& operator=(const T_RowElementWriter&) = delete;
@@ -129,6 +149,12 @@ class T_RowElementWriter {
                  parser_sym_ns::T_SymAppender& appender);
 
   T_MarkupContext openTags_;
+  // The first kept tag of each id, made at the first look-up.
+  std::unordered_map<int32_t, T_InlineElementList::Position> keptById_;
+  uint8_t keptIndexed_ = 0;
+  // Scratch of BringTo: the open and the wanted tags below those the two share, innermost first.
+  std::vector<const T_ContextNode*> openPath_;
+  std::vector<const T_ContextNode*> wantedPath_;
   T_InlineElementList* keptTags_;
   const T_MarkupContext* endContext_ = nullptr;
   uint8_t wroteAny_ = 0;

@@ -109,6 +109,12 @@ TEST_F(T_RowElementReaderTest, GivesEachTextAndStandAloneTagItsOpenTags) {
       {"end tag of an unpaired tag", {"<b>", "X", "</p>", "Y"}, "X[<b>] </p>[<b>] Y[<b>]"},
       // An end tag of an element holding others ends it alone; the others stay open.
       {"tags closed in the wrong order", {"<b>", "<i>", "X", "</b>", "Y", "</i>"}, "X[<b>,<i>] </b>[<b>,<i>]!<b> Y[<i>]"},
+      // The tags inside the ended one are still found by their own end tags, also one of the name of
+      // a tag further out.
+      {"three closed in the wrong order", {"<b>", "<i>", "<u>", "X", "</b>", "Y", "</u>", "Z", "</i>", "W"},
+       "X[<b>,<i>,<u>] </b>[<b>,<i>,<u>]!<b> Y[<i>,<u>] Z[<i>] W[]"},
+      {"a name inside and outside the ended tag", {"<i>", "<b>", "<i>", "X", "</b>", "Y", "</i>", "Z", "</i>", "W"},
+       "X[<i>,<b>,<i>] </b>[<i>,<b>,<i>]!<b> Y[<i>,<i>] Z[<i>] W[]"},
       {"unknown tag stays open until its end tag", {"<foo>", "X", "</foo>", "Y"}, "X[<foo>] Y[]"},
       {"a tag closed in itself stands alone", {"<foo/>", "X"}, "<foo/>[] X[]"},
       // Elements that hold nothing are one piece of markup each, in the tags open around them.

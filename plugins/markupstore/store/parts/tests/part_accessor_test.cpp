@@ -19,6 +19,7 @@
 #include "symstream/sym_block.h"
 #include "symstream/sym_text.h"
 #include "symstream/symbol.h"
+#include "testsupport/growth.h"
 
 namespace multilevel_sym_ns {
 namespace {
@@ -225,6 +226,53 @@ TEST_F(T_LevelAccessorTest, WriteLineChangesOnlyItsLevelAndSetsTheTime) {
   EXPECT_EQ(Row(2, kBold), "Eins <b>two</b> three");
   EXPECT_EQ(Row(1, kBold), "One <b>two</b> three");
   EXPECT_GT(second->GetTime(), 1000.0);
+}
+
+// A paragraph of texts each followed by a tag that is never closed stands every text inside all
+// the tags before it. Opening its line and writing that line into the second language must still
+// take time in proportion to the paragraph, for tags HTML does not know and for paired ones.
+TEST_F(T_LevelAccessorTest, LinesOfTagsNeverClosedOpenAndWriteInTimeLinearInTheTags) {
+  constexpr int64_t kTags = 150;
+  int32_t stores = 0;
+  for (const char* tag : {"brr", "span"}) {
+    SCOPED_TRACE(tag);
+    // Each size in a store of its own, with its second language.
+    struct Sized {
+      MorunaIterator* dir = nullptr;
+      Owned<T_MultiLevelStore> store;
+    };
+    Sized sized[2];
+    for (int k = 0; k < 2; ++k) {
+      std::string page = "<p>";
+      for (int64_t i = 0; i < (k == 0 ? kTags : 8 * kTags); ++i) page += std::string("x<") + tag + ">";
+      page += "</p>";
+      sized[k].dir = Moruna_AllocMakeDir_tpsi(root, nullptr, ("tags" + std::to_string(++stores)).c_str(), 1);
+      ASSERT_NE(sized[k].dir, nullptr);
+      sized[k].store = T_MultiLevelStore::CreateStore(0, sized[k].dir, parser_html_ns::OpenStringInput(page.c_str()));
+      ASSERT_TRUE(sized[k].store);
+      sized[k].store->MakeLanguage(1);
+      sized[k].store->MakeLanguage(2);
+    }
+    // The paragraph is the page's one text part; its line shows every text.
+    T_AccessorPtr smallOriginal = GetAccessor(*sized[0].store, 1, 1);
+    ASSERT_EQ(smallOriginal->NumOf(), 1);
+    const std::string line = Describe(*smallOriginal->AllocLine(0));
+    size_t texts = 0;
+    for (size_t at = line.find("\"x\""); at != std::string::npos; at = line.find("\"x\"", at + 1)) ++texts;
+    EXPECT_EQ(texts, static_cast<size_t>(kTags));
+    smallOriginal.Reset();
+
+    const auto openAndWrite = [&](int64_t n) {
+      Sized& one = sized[n == kTags ? 0 : 1];
+      T_SymBlockPtr read = GetAccessor(*one.store, 1, 1)->AllocLine(0);
+      GetAccessor(*one.store, 2, 1)->WriteLine(0, *read);
+    };
+    EXPECT_TRUE(vexa_testing::GrowsLinearly(openAndWrite, kTags));
+    for (Sized& one : sized) {
+      one.store.Reset();
+      Moruna_Free_t(one.dir);
+    }
+  }
 }
 
 TEST_F(T_LevelAccessorTest, WriteStringParsesAFragmentIntoTheRow) {
