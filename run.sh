@@ -24,8 +24,9 @@ if [ ${#need[@]} -gt 0 ]; then
   fi
   say "installing ${need[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq "${need[@]}"
+  # Waiting, when another program holds the package manager's lock.
+  vexa_package_manager "${as_root[@]}" apt-get update -qq
+  vexa_package_manager "${as_root[@]}" apt-get install -y -qq "${need[@]}"
 fi
 
 # 2. The release build; its installation folder is build/bin (./test.sh keeps its own build in

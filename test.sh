@@ -10,8 +10,9 @@ vexa_missing_packages
 command -v xdotool >/dev/null || need+=(xdotool)
 if [ ${#need[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${need[@]}"
+  # Waiting, when another program holds the package manager's lock.
+  vexa_package_manager apt-get update -qq
+  vexa_package_manager apt-get install -y -qq "${need[@]}"
 fi
 
 build=${VEXA_TEST_BUILD:-build-test}

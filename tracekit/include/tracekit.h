@@ -4,8 +4,11 @@
 // ("i" init, "w" warn, "e" error) and a channel ID ("main", "tandem", ...). The library filters
 // each message by level and ID and writes it, behind the prefix "level<ID>: ", to up to three
 // channels: the base library's debug output, a callback installed by the host, and a protocol
-// file that is opened and closed again for every message. All settings come from the host through
-// these functions and last for the process. There is no last-error number.
+// file that is opened and closed again for every message. The messages are the system's
+// Windows-1252 text; the protocol file holds them in UTF-8 (a byte the code page leaves without a
+// character as the control character of its number), the other channels as they are. All
+// settings come from the host through these functions and last for the process. There is no
+// last-error number.
 //
 // Names follow the system's suffix convention: the letters after the last underscore spell the
 // argument kinds in order (s text, i integer or callback, v none).

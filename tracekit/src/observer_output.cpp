@@ -1,13 +1,16 @@
 // observer_output.cpp — routing of one trace message to the debug output, the callback and the
 // protocol file.
 //
-// The text is formatted once per channel from the caller's argument list; the callback gets it
-// through a 96-character buffer on the stack, so no message needs a heap block.
+// The text is formatted once per channel from the caller's argument list; the callback and the
+// protocol file get it through 96-character buffers on the stack, so no message needs a heap block.
+// The system's texts are Windows-1252; the protocol file is read outside, with a terminal, grep or
+// an editor, which take text files as UTF-8, so every byte of it goes there as UTF-8.
 #include "observer_output.h"
 
 #include "base/debug.h"
 #include "base/fmt.h"
 #include "observer_filter.h"
+#include "platform/charset.h"
 
 namespace {
 
@@ -52,6 +55,47 @@ void ChunkSink(FmtState* state) {
   Chunker& chunker = *static_cast<Chunker*>(state->data);
   chunker.buffer[chunker.used++] = static_cast<char>(state->ch);
   if (chunker.used == kObserverChunk) FlushChunk(chunker);
+}
+
+// The protocol file's buffer: filled with UTF-8, written whenever the next character would not fit.
+struct FileWriter {
+  Stream* file;
+  char buffer[kObserverChunk];
+  int32_t used;
+};
+
+void FlushFile(FileWriter& writer) {
+  if (writer.used == 0) return;
+  Stream_Write(writer.buffer, uint32_t(writer.used), 1, writer.file);
+  writer.used = 0;
+}
+
+void FileSink(FmtState* state) {
+  FileWriter& writer = *static_cast<FileWriter*>(state->data);
+  char bytes[4] = {static_cast<char>(state->ch)};
+  size_t count = 1;
+  if (state->ch >= 0x80) {
+    uint32_t code = Plat_Cp1252ToUnicode(state->ch);
+    // The five bytes without a character keep their number, as the control character a browser
+    // reads them as: nothing of a message is lost, and the file stays UTF-8.
+    if (code == PLAT_NO_CHAR) code = state->ch;
+    count = Plat_EncodeUtf8(code, bytes);
+  }
+  if (writer.used + int32_t(count) > kObserverChunk) FlushFile(writer);
+  for (size_t i = 0; i < count; ++i) writer.buffer[writer.used++] = bytes[i];
+}
+
+void FileVPrintf(Stream* file, const char* format, va_list args) {
+  FileWriter writer{file, {}, 0};
+  Fmt_Run(format, args, FileSink, &writer);
+  FlushFile(writer);
+}
+
+void FilePrintf(Stream* file, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  FileVPrintf(file, format, args);
+  va_end(args);
 }
 
 }  // namespace
@@ -101,8 +145,8 @@ void T_ObserverOutput::Message(const T_ObserverFilter& filter, const char* lette
   }
 
   if (file != nullptr) {
-    if (prefix) Stream_Printf(file, "%s<%s>: ", level, shownId);
-    Stream_VPrintf(file, format, args);
+    if (prefix) FilePrintf(file, "%s<%s>: ", level, shownId);
+    FileVPrintf(file, format, args);
     Stream_Close(file);
   }
 

@@ -3,7 +3,8 @@
 // A message that passed the filter goes to the debug output, the host's callback and the
 // protocol file, each when switched on. The protocol file is opened and closed again for every
 // message, so that it is complete even when the process dies right behind a message; the first
-// open after the name or mode was set uses the set mode, every later one appends.
+// open after the name or mode was set uses the set mode, every later one appends. The file is
+// written in UTF-8: the messages' Windows-1252 bytes are converted on the way.
 #ifndef TRACEKIT_SRC_OBSERVER_OUTPUT_H
 #define TRACEKIT_SRC_OBSERVER_OUTPUT_H
 

@@ -227,6 +227,45 @@ TEST_F(ObserverTest, OpenModeAppendKeepsTheOldProtocol) {
   EXPECT_EQ(drive.Read("p.txt"), "warn<main>: fresh\n");
 }
 
+// The protocol file is a text file of the host, read with a terminal, grep or an editor: the
+// system's Windows-1252 text goes there as UTF-8, in the prefix, the format and the arguments
+// alike; the callback still gets the system's bytes.
+TEST_F(ObserverTest, TheFileHoldsTheMessagesAsUtf8) {
+  const auto Repeated = [](const std::string& part, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += part;
+    return all;
+  };
+  const struct {
+    const char* what;
+    const char* id;
+    const char* format;
+    std::string argument;
+    std::string file;  // what the file holds afterwards
+  } rows[] = {
+      {"plain ASCII stays as it is", "main", "Start %s\n", "application", "init<main>: Start application\n"},
+      {"a copyright sign in the format", "main", "Vexa 1.0  (\xA9 2001 Skarov)\n", "",
+       "init<main>: Vexa 1.0  (\xC2\xA9 2001 Skarov)\n"},
+      {"umlauts and the euro sign in an argument", "main", "FILE %s\n", "c:\\M\xFCller\\\x80.htm",
+       "init<main>: FILE c:\\M\xC3\xBCller\\\xE2\x82\xAC.htm\n"},
+      {"a byte without a character keeps its number", "main", "%s\n", "a\x81z", "init<main>: a\xC2\x81z\n"},
+      {"an id with an umlaut", "\xFC", "x\n", "", "init<\xC3\xBC>: x\n"},
+      // 50 umlauts: 100 bytes in the file, more than the file's buffer takes at once.
+      {"a long message, beyond every buffer", "main", "%s\n", std::string(50, '\xE4'),
+       "init<main>: " + Repeated("\xC3\xA4", 50) + "\n"},
+  };
+  TempDrive drive;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Observer_Filename_s("t:\\p.txt");
+    CallbackRecorder::Reset();
+    Send("i", row.id, row.format, row.argument.c_str());
+    EXPECT_EQ(drive.Read("p.txt"), row.file);
+    // The callback channel gets the system's own bytes.
+    EXPECT_NE(CallbackRecorder::calls.find(row.argument), std::string::npos);
+  }
+}
+
 // Two programs writing their protocol into one file at once: each message lands whole at the end
 // of the file, so no line of either is lost or torn.
 TEST_F(ObserverTest, TwoProcessesWritingOneProtocolLoseNoLine) {

@@ -5,9 +5,13 @@
 // destroy the field, so the procedure holds the state object for the whole message and stops
 // as soon as the field is gone. Keys and characters are always answered with 0: the program's
 // message loop acts on a key after the window procedure only when it got 0.
+//
+// Beyond the Win32 field, a third press right after a double click selects the whole line, as
+// text fields on the desktop do.
 #include "ctl_edit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <unordered_map>
@@ -22,6 +26,15 @@ namespace wm_ns {
 namespace {
 
 constexpr char kClassName[] = "EDIT";
+
+// The runs an undo step goes on taking in (EditControl::undoRun).
+constexpr int kNoRun = 0;
+constexpr int kTypingRun = 1;
+constexpr int kDeletingRun = 2;
+
+// A press this soon after a double click, within the double-click box, is a triple click: the
+// window manager's double-click time (wm_input.cpp), since the third press comes as a plain one.
+constexpr DWORD kTripleClickMs = 500;
 
 // The state objects of the fields that exist, by window.
 std::unordered_map<HWND, EditRef>& Fields() {
@@ -149,6 +162,8 @@ class Field {
     bool differ = anchor != e_->anchor || caret != e_->caret;
     e_->anchor = anchor;
     e_->caret = caret;
+    // Typing somewhere else is a step of its own.
+    e_->undoRun = kNoRun;
     if (differ && (shownBefore || anchor != caret)) Invalidate();
     PlaceCaret();
   }
@@ -212,7 +227,49 @@ class Field {
 
   bool ReplaceSelection(std::string_view insert) { return Replace(SelFrom(), SelTo(), insert); }
 
+  // --- undo ----------------------------------------------------------------------------------
+
+  // Keeps the text and selection as they are for the undo step, before the user changes them.
+  // A character typed (or deleted) next to the last one, with nothing selected, goes on with the
+  // step of the run: a typed word is undone as one.
+  void RememberForUndo(int run) {
+    const bool goesOn = run != kNoRun && e_->canUndo && e_->undoRun == run && SelFrom() == SelTo();
+    if (!goesOn) {
+      e_->undoText = e_->text;
+      e_->undoAnchor = e_->anchor;
+      e_->undoCaret = e_->caret;
+      e_->canUndo = true;
+    }
+    e_->undoRun = run;
+  }
+
+  void ForgetUndo() {
+    e_->canUndo = false;
+    e_->undoRun = kNoRun;
+    e_->undoText.clear();
+  }
+
+  // Ctrl+Z: the text and selection of before the last edit come back, and what they replace takes
+  // their place, so that a second undo redoes. False when the field did not survive a
+  // notification.
+  bool Undo() {
+    if (!e_->canUndo || ReadOnly()) return true;
+    std::swap(e_->text, e_->undoText);
+    std::swap(e_->anchor, e_->undoAnchor);
+    std::swap(e_->caret, e_->undoCaret);
+    e_->undoRun = kNoRun;
+    e_->modified = true;
+    e_->wantedX = -1;
+    e_->Layout();
+    Invalidate();
+    UpdateScrollBar();
+    ScrollCaret();
+    if (!Notify(EN_UPDATE)) return false;
+    return Notify(EN_CHANGE);
+  }
+
   void SetText(const char* text) {
+    ForgetUndo();
     e_->text = text != nullptr ? text : "";
     e_->anchor = e_->caret = 0;
     e_->firstLine = 0;
@@ -235,6 +292,7 @@ class Field {
   bool Cut() {
     if (e_->Masked() || ReadOnly() || SelFrom() == SelTo()) return true;
     Copy();
+    RememberForUndo(kNoRun);
     return ReplaceSelection({});
   }
   bool Paste() {
@@ -244,10 +302,12 @@ class Field {
       size_t end = clip.find_first_of("\r\n");
       if (end != std::string::npos) clip.resize(end);
     }
+    RememberForUndo(kNoRun);
     return ReplaceSelection(clip);
   }
   bool Clear() {
     if (ReadOnly() || SelFrom() == SelTo()) return true;
+    RememberForUndo(kNoRun);
     return ReplaceSelection({});
   }
 
@@ -320,8 +380,10 @@ class Field {
         } else if (ReadOnly()) {
           MessageBeep(0xFFFFFFFF);
         } else if (SelFrom() != SelTo()) {
+          RememberForUndo(kNoRun);
           ReplaceSelection({});
         } else if (e_->caret < Length()) {
+          RememberForUndo(kDeletingRun);
           Replace(e_->caret, e_->StepRight(e_->caret), {});
         }
         return;
@@ -350,6 +412,9 @@ class Field {
       case 24:  // Ctrl+X
         Cut();
         return;
+      case 26:  // Ctrl+Z
+        Undo();
+        return;
       default:
         break;
     }
@@ -364,12 +429,15 @@ class Field {
     }
     if (back) {
       if (SelFrom() != SelTo()) {
+        RememberForUndo(kNoRun);
         ReplaceSelection({});
       } else if (e_->caret > 0) {
+        RememberForUndo(kDeletingRun);
         Replace(e_->StepLeft(e_->caret), e_->caret, {});
       }
       return;
     }
+    RememberForUndo(kTypingRun);
     if (newline) {
       ReplaceSelection("\r\n");
       return;
@@ -378,10 +446,38 @@ class Field {
     ReplaceSelection(std::string_view(&ch, 1));
   }
 
+  // Whether a press at the client point follows the last double click closely enough to make a
+  // triple click.
+  bool TripleClick(LPARAM lParam) const {
+    if (!e_->doubleClicked) return false;
+    const DWORD since = DWORD(GetMessageTime()) - e_->doubleClickTime;
+    const int halfX = GetSystemMetrics(SM_CXDOUBLECLK) / 2;
+    const int halfY = GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    return since <= kTripleClickMs && std::abs(GET_X_LPARAM(lParam) - e_->doubleClickAt.x) <= halfX &&
+           std::abs(GET_Y_LPARAM(lParam) - e_->doubleClickAt.y) <= halfY;
+  }
+
+  // A triple click selects the line under the pointer: the whole text of a single-line field.
+  void SelectLine(LPARAM lParam) {
+    int pos = e_->HitTest(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    int line = e_->LineOf(pos);
+    int from = e_->multiline ? e_->lines[size_t(line)].start : 0;
+    int to = e_->multiline ? e_->LineEnd(line) : Length();
+    e_->wantedX = -1;
+    Select(from, to);
+    ScrollCaret();
+  }
+
   void ButtonDown(LPARAM lParam) {
     if (!Focused()) {
       SetFocus(hwnd_);
       if (!Alive()) return;
+    }
+    const bool triple = TripleClick(lParam);
+    e_->doubleClicked = false;
+    if (triple) {
+      SelectLine(lParam);
+      return;
     }
     int pos = e_->HitTest(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     e_->tracking = true;
@@ -403,6 +499,9 @@ class Field {
       SetFocus(hwnd_);
       if (!Alive()) return;
     }
+    e_->doubleClicked = true;
+    e_->doubleClickTime = DWORD(GetMessageTime());
+    e_->doubleClickAt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     int pos = e_->HitTest(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     int from = 0, to = 0;
     e_->WordAt(pos, &from, &to);
@@ -626,8 +725,11 @@ LRESULT Field::EditMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return e_->lines[size_t(e_->LineOf(std::min(pos, n)))].length;
     }
     case EM_REPLACESEL: {
+      // wParam says whether the replacement can be undone; one that cannot leaves no step.
       const char* s = reinterpret_cast<const char*>(lParam);
-      ReplaceSelection(s != nullptr ? std::string_view(s) : std::string_view());
+      if (wParam != 0) RememberForUndo(kNoRun);
+      if (!ReplaceSelection(s != nullptr ? std::string_view(s) : std::string_view())) return 0;
+      if (wParam == 0) ForgetUndo();
       return 0;
     }
     case EM_GETLINE: {

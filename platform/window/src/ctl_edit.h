@@ -63,6 +63,19 @@ class EditControl {
   bool updatingBar = false;
   int wheelCarry = 0;     // the part of a wheel turn that did not yet make a whole line
 
+  // One step of undo, as a Win32 field keeps it: the text and selection of before the user's
+  // last edit. Undoing exchanges them with the present ones, so that a second undo redoes.
+  bool canUndo = false;
+  std::string undoText;
+  int undoAnchor = 0;
+  int undoCaret = 0;
+  int undoRun = 0;  // the run of typing (1) or deleting (2) the step goes on taking in; 0 none
+
+  // The last double click, for the press that makes it a triple click.
+  bool doubleClicked = false;
+  DWORD doubleClickTime = 0;
+  POINT doubleClickAt{0, 0};
+
   // Layout (ctl_edit_layout.cpp) ------------------------------------------------------------
   std::vector<EditLine> lines;
   int lineHeight = 13;

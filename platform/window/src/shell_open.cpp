@@ -5,8 +5,12 @@
 // reports a missing file at once). A web page is handed to the browser as a file:// address:
 // opened by its association, a .php, .pl or .js page could be run instead of shown. The browser
 // is $BROWSER (its first entry), else x-www-browser when the host has it, else xdg-open. A
-// started opener is waited for by a thread of its own, so it never lingers as a zombie and the
-// caller never waits for it. On the headless back end nothing starts: the vector is recorded.
+// started opener is watched for a moment: xdg-open that finds nothing to open the name with gives
+// up at once, saying so on the terminal only, and ShellExecuteA then reports the failure, so the
+// program can tell the user. One still running after that has handed the name on (or is the
+// browser itself, which runs as long as the user keeps it open): a thread of its own waits for
+// it, so it never lingers as a zombie and the caller never waits for it longer. On the headless
+// back end nothing starts: the vector is recorded.
 #include "shell_open.h"
 
 #include <spawn.h>
@@ -14,6 +18,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -35,6 +40,10 @@ extern char** environ;
 namespace wm_ns {
 
 namespace {
+
+// How long a started opener is watched for its end, and how often it is looked at meanwhile.
+constexpr auto kOpenerWatch = std::chrono::milliseconds(2000);
+constexpr auto kOpenerLook = std::chrono::milliseconds(10);
 
 // The suffixes of the pages the system reads (every reader's data types).
 constexpr std::string_view kPageSuffixes[] = {
@@ -101,7 +110,8 @@ std::string Browser() {
   return "xdg-open";
 }
 
-// Starts argv without waiting for it; true when it started.
+// Starts argv and watches it for a moment; true when it started and did not end with a failure
+// meanwhile.
 bool Launch(const std::vector<std::string>& argv) {
   if (Headless_Active()) {
     Recorded().push_back(argv);
@@ -112,6 +122,16 @@ bool Launch(const std::vector<std::string>& argv) {
   args.push_back(nullptr);
   pid_t pid = 0;
   if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + kOpenerWatch;
+  for (;;) {
+    int status = 0;
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // Nothing to wait for any more (the child was reaped elsewhere): its start is all we know.
+    if (ended < 0 && errno != EINTR) return true;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(kOpenerLook);
+  }
   try {
     std::thread([pid]() {
       int status = 0;

@@ -1007,4 +1007,117 @@ TEST_F(EditTest, TheWheelReachesTheFocusedFieldAndASingleLineFieldPassesItOn) {
   }
 }
 
+// --- undo --------------------------------------------------------------------------------------
+
+TEST_F(EditTest, CtrlZUndoesTheLastEditAndASecondCtrlZRedoesIt) {
+  const DWORD kMulti = ES_MULTILINE | ES_AUTOVSCROLL;
+  const KeyRow rows[] = {
+      {"a typed word is one step", ES_AUTOHSCROLL, "ab", 2, 2, {Ch('c'), Ch('d'), Ch(26)}, "ab", 2, 2},
+      {"a second undo redoes", ES_AUTOHSCROLL, "ab", 2, 2, {Ch('c'), Ch('d'), Ch(26), Ch(26)}, "abcd", 4, 4},
+      {"a third undo undoes again", ES_AUTOHSCROLL, "ab", 2, 2, {Ch('c'), Ch(26), Ch(26), Ch(26)}, "ab", 2, 2},
+      {"text typed over a selection comes back selected", ES_AUTOHSCROLL, "hello", 0, 5,
+       {Ch('x'), Ch('y'), Ch(26)}, "hello", 0, 5},
+      {"a moved caret starts a new step", ES_AUTOHSCROLL, "ab", 2, 2,
+       {Ch('c'), Key(VK_LEFT), Ch('d'), Ch(26)}, "abc", 2, 2},
+      {"backspaces are one step", ES_AUTOHSCROLL, "abcd", 4, 4, {Ch(8), Ch(8), Ch(26)}, "abcd", 4, 4},
+      {"deletions are one step", ES_AUTOHSCROLL, "abcd", 0, 0, {Key(VK_DELETE), Key(VK_DELETE), Ch(26)}, "abcd",
+       0, 0},
+      {"typing after deleting is a step of its own", ES_AUTOHSCROLL, "abcd", 4, 4, {Ch(8), Ch('x'), Ch(26)}, "abc",
+       3, 3},
+      {"a cut comes back", ES_AUTOHSCROLL, "hello", 1, 4, {Ch(24), Ch(26)}, "hello", 1, 4},
+      {"a paste goes again", ES_AUTOHSCROLL, "ab", 0, 2, {Ch(3), Key(VK_END), Ch(22), Ch(26)}, "ab", 2, 2},
+      {"a selection deleted comes back", ES_AUTOHSCROLL, "hello", 1, 4, {Key(VK_DELETE), Ch(26)}, "hello", 1, 4},
+      {"a line break typed goes again", kMulti, "ab", 1, 1, {Ch('\r'), Ch(26)}, "ab", 1, 1},
+      {"nothing edited, nothing undone", ES_AUTOHSCROLL, "ab", 1, 1, {Ch(26)}, "ab", 1, 1},
+  };
+  for (const KeyRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    HWND e = Edit(row.style, row.text, kTenChars, kThreeLines);
+    ASSERT_NE(e, nullptr);
+    SetFocus(e);
+    SetSel(e, row.anchor, row.caret);
+    Play(row.script);
+    EXPECT_EQ(Text(e), row.expected);
+    EXPECT_EQ(Sel(e), std::make_pair(row.selFrom, row.selTo));
+    DestroyWindow(e);
+  }
+}
+
+TEST_F(EditTest, AnUndoNotifiesAndTextSetByTheProgramLeavesNothingToUndo) {
+  HWND e = Edit(ES_AUTOHSCROLL, "ab");
+  SetFocus(e);
+  SetSel(e, 2, 2);
+  Type("c");
+  Rec().Clear();
+  Play({Ch(26)});
+  EXPECT_EQ(Text(e), "ab");
+  EXPECT_EQ(Notes(e), (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
+  EXPECT_EQ(SendMessageA(e, EM_GETMODIFY, 0, 0), TRUE);
+
+  Type("c");
+  SetWindowTextA(e, "neu");
+  Play({Ch(26)});
+  EXPECT_EQ(Text(e), "neu");
+
+  // A replacement the program marks as not undoable leaves no step either; one it marks as
+  // undoable does.
+  SetSel(e, 3, 3);
+  SendMessageA(e, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("er"));
+  Play({Ch(26)});
+  EXPECT_EQ(Text(e), "neu");
+  Type("x");
+  SendMessageA(e, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("y"));
+  Play({Ch(26)});
+  EXPECT_EQ(Text(e), "neuxy");
+}
+
+// --- triple click ------------------------------------------------------------------------------
+
+TEST_F(EditTest, ATripleClickSelectsTheLine) {
+  struct Row {
+    const char* name;
+    DWORD style;
+    const char* text;
+    int pos;          // the character clicked
+    int line;         // its line as shown
+    DWORD lateBy;     // milliseconds before the third press
+    int movedBy;      // pixels the pointer moved before the third press
+    int selFrom, selTo;
+  };
+  const DWORD kMulti = ES_MULTILINE | ES_AUTOVSCROLL;
+  const Row rows[] = {
+      {"a single-line field: all of it", ES_AUTOHSCROLL, "c:\\Temp\\Vexa-Output", 3, 0, 0, 0, 0, 19},
+      {"words apart", ES_AUTOHSCROLL, "one two", 5, 0, 100, 1, 0, 7},
+      {"a multi-line field: the line", kMulti, "abc\r\ndef ghi\r\nx", 6, 1, 0, 0, 5, 12},
+      {"too late: a plain click", ES_AUTOHSCROLL, "one two", 5, 0, 600, 0, 5, 5},
+      {"too far: a plain click", ES_AUTOHSCROLL, "one two", 1, 0, 0, 14, 3, 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    HWND e = Edit(row.style, row.text, 200, kThreeLines);
+    ASSERT_NE(e, nullptr);
+    Headless_AdvanceClock(1000);
+    const int x = 2 + row.pos * 7 + 1;
+    const int y = 1 + row.line * 13 + 5;
+    PointAt(e, x, y);
+    for (int press = 0; press < 3; ++press) {
+      if (press == 2) {
+        Headless_AdvanceClock(row.lateBy);
+        PointAt(e, x + row.movedBy, y);
+      }
+      Headless_MouseButton(HEADLESS_LEFT, TRUE);
+      Headless_MouseButton(HEADLESS_LEFT, FALSE);
+      Pump();
+    }
+    EXPECT_EQ(GetFocus(), e);
+    EXPECT_EQ(Sel(e), std::make_pair(row.selFrom, row.selTo));
+    // What follows is typed over the selection.
+    Type("Z");
+    std::string expected = row.text;
+    expected.replace(size_t(row.selFrom), size_t(row.selTo - row.selFrom), "Z");
+    EXPECT_EQ(Text(e), expected);
+    DestroyWindow(e);
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // screen_shell_test.cpp — the shell services on the screen back end: the clipboard bridged to
-// SDL's clipboard, and SDL's file drops delivered as WM_DROPFILES.
+// SDL's clipboard, SDL's file drops delivered as WM_DROPFILES, and files and addresses opened by
+// a program that really starts.
 //
 // SDL's offscreen display keeps its clipboard text in the process, so what an edit field copies
 // can be read back with SDL_GetClipboardText and what "another program" copies is put there with
@@ -8,12 +9,17 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "win32/clipboard.h"
 #include "win32/edit.h"
 #include "win32/screen.h"
+#include "testsupport/scratch_folder.h"
 #include "win32/shellapi.h"
 #include "wm_test_support.h"
 
@@ -194,6 +200,95 @@ TEST_F(ScreenShellTest, ADropOnAWindowThatTakesNoFilesIsNotDelivered) {
   const std::vector<std::vector<std::string>> drops = Drops();
   ASSERT_EQ(drops.size(), 1u);
   EXPECT_EQ(drops[0], std::vector<std::string>{"\\tmp\\c.htm"});
+}
+
+// Opening: here the opener is started, so what it answers counts. The desktop's opener is a
+// script of the test's own, the only program on the PATH.
+
+class OpenerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* path = std::getenv("PATH"); path != nullptr) path_ = path;
+    if (const char* browser = std::getenv("BROWSER"); browser != nullptr) browser_ = browser;
+    unsetenv("BROWSER");
+    std::filesystem::create_directory(folder_.Host("bin"));
+    setenv("PATH", folder_.HostString("bin").c_str(), 1);
+  }
+  void TearDown() override {
+    if (path_) setenv("PATH", path_->c_str(), 1);
+    if (browser_) {
+      setenv("BROWSER", browser_->c_str(), 1);
+    } else {
+      unsetenv("BROWSER");
+    }
+  }
+  // The opener xdg-open: a shell script that notes its argument in the file "got" of the test's
+  // folder, then runs the rest.
+  void Opener(const std::string& rest) {
+    const std::filesystem::path file = folder_.Host("bin/xdg-open");
+    std::ofstream(file) << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << folder_.HostString("got") << "'\n"
+                        << rest << "\n";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+  }
+  std::string Got() const {
+    std::ifstream in(folder_.Host("got"));
+    std::string line;
+    std::getline(in, line);
+    return line;
+  }
+
+  vexa_testing::ScratchFolder folder_{"vexa-opener"};
+
+ private:
+  std::optional<std::string> path_;
+  std::optional<std::string> browser_;
+};
+
+TEST_F(OpenerTest, AnOpenerThatFailsOrCannotStartIsReportedAndOneStillRunningCountsAsOpened) {
+  const struct {
+    const char* what;
+    const char* opener;  // the rest of the opener script; null: there is no opener
+    bool page;           // a web page of the test's folder, else an address
+    bool opened;
+    bool afterTheWatch;  // answered only once the opener was watched long enough
+  } rows[] = {
+      {"it opens and ends", "exit 0", false, true, false},
+      {"it finds no program for the name", "exit 3", false, false, false},
+      {"it finds no browser for the page", "exit 3", true, false, false},
+      {"it is killed", "kill -9 $$", false, false, false},
+      {"the browser itself keeps running", "exec /bin/sleep 4", false, true, true},
+      {"there is none", nullptr, false, false, false},
+  };
+  std::ofstream(folder_.Host("seite.htm")) << "<html></html>";
+  std::string page = folder_.HostString("seite.htm");
+  for (char& c : page) {
+    if (c == '/') c = '\\';
+  }
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::filesystem::remove(folder_.Host("bin/xdg-open"));
+    std::filesystem::remove(folder_.Host("got"));
+    if (row.opener != nullptr) Opener(row.opener);
+    const char* file = row.page ? page.c_str() : "https://www.example.org/vexa/";
+    const auto start = std::chrono::steady_clock::now();
+    const auto code = reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, nullptr, file, nullptr, nullptr, 5));
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (row.opened) {
+      EXPECT_GT(code, 32);
+    } else {
+      EXPECT_EQ(code, SE_ERR_NOASSOC);
+    }
+    if (row.opener != nullptr) {
+      EXPECT_EQ(Got(), row.page ? "file://" + folder_.HostString("seite.htm") : std::string(file));
+    }
+    // A failure is answered as soon as the opener ends; the watch lasts two seconds.
+    if (row.afterTheWatch) {
+      EXPECT_GE(took, std::chrono::milliseconds(1900));
+      EXPECT_LT(took, std::chrono::milliseconds(3900));
+    } else {
+      EXPECT_LT(took, std::chrono::milliseconds(1900));
+    }
+  }
 }
 
 }  // namespace

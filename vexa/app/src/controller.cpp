@@ -46,13 +46,13 @@ bool RunPage(int32_t page, T_View* mainWindow) {
 
 // "help/de/index.htm" below the current folder, as an absolute path, so the browser gets a
 // complete file address whatever folder it starts in.
-void HelpCommand() {
+void HelpCommand(T_Application* app) {
   char folder[kPathBufferSize];
   if (!Dir_GetCurrent(folder, int32_t(sizeof folder))) return;
   char help[kPathBufferSize];
   if (Str_NPrintf(help, sizeof help, "%s", folder) >= int32_t(sizeof help)) return;
   if (!Path_Join(help, "help\\de\\index.htm", sizeof help)) return;
-  T_UrlLauncher launcher;
+  T_UrlLauncher launcher(app);
   launcher.OpenUrl(help);
 }
 
@@ -210,7 +210,7 @@ bool HandleMenuCommand(T_Application* app, T_View* mainWindow) {
       HomepageCommand(app);
       break;
     case 28:
-      HelpCommand();
+      HelpCommand(app);
       break;
     case 29:
       OnlineUpdateCommand(app);

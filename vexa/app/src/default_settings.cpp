@@ -25,8 +25,8 @@ constexpr DefaultSetting kDefaults[] = {
     {"newprj", "code", "49"},
 };
 
-void OpenAddress(const char* address) {
-  T_UrlLauncher launcher;
+void OpenAddress(T_Application* app, const char* address) {
+  T_UrlLauncher launcher(app);
   launcher.OpenUrl(address);
 }
 
@@ -38,10 +38,10 @@ void WriteDefaultSettings(T_Application* app) {
   }
 }
 
-void MailCommand(T_Application*) { OpenAddress(VEXA_MAIL_ADDRESS); }
+void MailCommand(T_Application* app) { OpenAddress(app, VEXA_MAIL_ADDRESS); }
 
-void HomepageCommand(T_Application*) { OpenAddress(VEXA_HOMEPAGE_ADDRESS); }
+void HomepageCommand(T_Application* app) { OpenAddress(app, VEXA_HOMEPAGE_ADDRESS); }
 
-void OnlineUpdateCommand(T_Application*) { OpenAddress(VEXA_UPDATE_ADDRESS); }
+void OnlineUpdateCommand(T_Application* app) { OpenAddress(app, VEXA_UPDATE_ADDRESS); }
 
-void OnlineNewsCommand(T_Application*) { OpenAddress(VEXA_NEWS_ADDRESS); }
+void OnlineNewsCommand(T_Application* app) { OpenAddress(app, VEXA_NEWS_ADDRESS); }

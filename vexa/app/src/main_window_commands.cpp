@@ -53,6 +53,36 @@ bool FocusTakesText() {
   return std::strcmp(name, "EDIT") == 0;
 }
 
+// Whether the text field that has the keyboard focus edits with this Ctrl key itself: select all,
+// copy, paste, cut, undo, a word left or right, delete. Such a key is the field's, on every page;
+// its command runs only where no field takes it (the text entry's editors take them as commands).
+bool FocusEditsWith(IDC_KeyState* state) {
+  if (!FocusTakesText()) return false;
+  if (state->IsChar()) {
+    switch (state->GetChar()) {
+      case 1:   // A
+      case 3:   // C
+      case 22:  // V
+      case 24:  // X
+      case 26:  // Z
+        return true;
+      default:
+        return false;
+    }
+  }
+  if (state->IsKey()) {
+    switch (state->GetKey()) {
+      case IDC_KEY_LEFT:
+      case IDC_KEY_RIGHT:
+      case IDC_KEY_DELETE:
+        return true;
+      default:
+        return false;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void T_MainWindow::AnswerWith(bool cancelled) {
@@ -196,8 +226,9 @@ bool T_MainWindow::KeyFilter(IDC_KeyEvent* event) {
   const uint32_t modifiers = state->GetModifiers();
   const bool released = (modifiers & IDC_MOD_RELEASED) != 0;
   // A key pressed with Ctrl, offered before any gadget sees it: once it names a command, the
-  // offering ends.
+  // offering ends. An editing key goes on to the text field that has the focus.
   if ((modifiers & IDC_MOD_CONTROL) != 0 && !released && state->IsPreDispatch()) {
+    if (FocusEditsWith(state)) return false;
     return window->TranslateEvent(state);
   }
   // A plain typed character that no gadget took: taken here, and on the text-entry page it beeps

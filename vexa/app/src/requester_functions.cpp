@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/application.h"
+#include "app/text.h"
 #include "base/str.h"
 #include "base/time.h"
 #include "moruna.h"
@@ -171,8 +172,13 @@ void T_BusyStatus::Show() {
 
 bool T_UrlLauncher::OpenUrl(const char* address) {
   // The shell starts an argument vector, never a shell: a page is shown in the browser, never run.
-  ShellExecuteA(nullptr, nullptr, address, nullptr, nullptr, 5);
-  return true;
+  const auto result = reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, nullptr, address, nullptr, nullptr, 5));
+  if (result > 32) return true;
+  // An opener that gives up says so on the terminal only, where nobody who clicked looks.
+  if (app_ != nullptr) {
+    ShowErrorMessage(app_, VEXA_TEXT("Es konnte kein Browser geöffnet werden.\n%s"), address != nullptr ? address : "");
+  }
+  return false;
 }
 
 bool T_UrlLauncher::OpenUrlFromKey(const char* path) {

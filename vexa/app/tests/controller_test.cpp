@@ -11,10 +11,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -100,7 +97,7 @@ constexpr PageFunctions kTestPages = {
     &Read,
 };
 
-class ControllerTest : public AppTest {
+class ControllerTest : public HomeAppTest {
  public:
   bool MakeProject() {
     Owned<T_Application> app = GetApplication();
@@ -109,11 +106,7 @@ class ControllerTest : public AppTest {
 
  protected:
   void SetUp() override {
-    // Drive c: is the user's home folder; here it is a folder of the test's own.
-    if (const char* old = std::getenv("VEXA_DRIVE_C"); old != nullptr) previousDriveC_ = old;
-    fs::create_directories(Host("home"));
-    setenv("VEXA_DRIVE_C", Host("home").c_str(), 1);
-    AppTest::SetUp();
+    HomeAppTest::SetUp();
     g_test = this;
     g_steps.clear();
     g_calls.clear();
@@ -129,12 +122,7 @@ class ControllerTest : public AppTest {
     Headless_Key(VK_SHIFT, FALSE);
     Headless_ClearDialogScript();
     g_test = nullptr;
-    AppTest::TearDown();
-    if (previousDriveC_) {
-      setenv("VEXA_DRIVE_C", previousDriveC_->c_str(), 1);
-    } else {
-      unsetenv("VEXA_DRIVE_C");
-    }
+    HomeAppTest::TearDown();
   }
   // A project saved as "site.prj" of the test's folder and remembered as the last project.
   void SavedProject() {
@@ -152,23 +140,6 @@ class ControllerTest : public AppTest {
   static std::vector<std::string> Calls(std::initializer_list<const char*> calls) {
     return std::vector<std::string>(calls.begin(), calls.end());
   }
-  // Every project file, backup and temporary file anywhere below the test's folder, relative to it.
-  std::vector<std::string> ProjectFiles() const {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::recursive_directory_iterator(folder_.Path())) {
-      const std::string name = entry.path().filename().string();
-      if (!entry.is_regular_file()) continue;
-      if (entry.path().extension() == ".prj" || entry.path().extension() == ".bak" ||
-          name.find(".~vs") != std::string::npos) {
-        found.push_back(fs::relative(entry.path(), folder_.Path()).string());
-      }
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
-
- private:
-  std::optional<std::string> previousDriveC_;
 };
 
 bool Read(T_View*) {
@@ -730,11 +701,6 @@ struct ScreenCase {
   const char* old;                 // the file that holds the old c:\mine.prj afterwards
 };
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A project is saved only where the user chose it, asked for at most once per save: what the
 // user sees after "Sichern" (Ctrl+S or the menu) and "Beenden" (Ctrl+Q or closing the window),
 // and which files are where afterwards. Drive c: is the home folder; the current folder (the
@@ -807,7 +773,7 @@ TEST_F(ControllerTest, SavingAndQuittingAskOnlyWhatTheyNeedAndSaveWhereTheUserCh
     EXPECT_EQ(seen, c.seen);
     EXPECT_EQ(ProjectFiles(), c.files);
     if (c.old != nullptr) {
-      EXPECT_EQ(ReadAll(Host(c.old)), "old");
+      EXPECT_EQ(ReadBytes(c.old), "old");
     }
     Owned<T_Application> app = GetApplication();
     char value[512] = {};
@@ -824,6 +790,53 @@ TEST_F(ControllerTest, SavingAndQuittingAskOnlyWhatTheyNeedAndSaveWhereTheUserCh
       EXPECT_FALSE(remembered) << value;
     }
     app.Reset();
+    EXPECT_EQ(Application_UseCount(), 0);
+  }
+}
+
+// "?" from the menu bar with the keys: Alt highlights "&Datei", Left wraps to "?", Down opens it on
+// "Über ...", Down goes to "Hilfe", Return chooses it.
+Actions MenuHelp() {
+  return {{Where::MainWindow, [](HWND) {
+             Press(VK_MENU);
+             Press(VK_LEFT);
+             Press(VK_DOWN);
+             Press(VK_DOWN);
+             Press(VK_RETURN);
+           }}};
+}
+
+// Help that no browser can show (here: no help page below the folder the program was started in)
+// is not a click into the void: a box says so and names the page.
+TEST_F(ControllerTest, HelpThatNoBrowserCanOpenSaysSoInABoxThatNamesThePage) {
+  const std::string box = "box " + std::string(VEXA_TEXT("Es konnte kein Browser geöffnet werden.\n")) +
+                          SystemPath("help/de/index.htm");
+  const struct {
+    const char* what;
+    bool helpPage;
+    Actions user;
+    std::vector<std::string> seen;
+    int launches;
+  } cases[] = {
+      {"the page is there: the browser gets it", true, Then({MenuHelp(), CtrlKey('Q')}), {}, 1},
+      {"the page is missing", false, Then({MenuHelp(), Answer(IDOK), CtrlKey('Q')}), {box}, 0},
+  };
+  SetPageFunctions(&kWaitingPages);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Headless_ResetShell();
+    fs::remove_all(Host("help"));
+    if (c.helpPage) WriteFile("help/de/index.htm", "<html><body>Hilfe</body></html>");
+    g_readsLeft = 0;
+    std::vector<std::string> seen;
+    {
+      ScreenUser user(c.user);
+      RunApplication(nullptr);
+      seen = user.seen();
+      EXPECT_EQ(user.pending(), 0u);
+    }
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(Headless_ShellLaunchCount(), c.launches);
     EXPECT_EQ(Application_UseCount(), 0);
   }
 }

@@ -5,64 +5,23 @@
 // (<build>/exchange_import_result.png).
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
-#include "app/message_view.h"
 #include "app/pages.h"
 #include "app/text.h"
 #include "support/pages_fixture.h"
 #include "views/exchange_dialogs.h"
-#include "win32/headless.h"
-#include "win32/user.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// What the result box showed before the user pressed "Ok".
-struct ResultSeen {
-  bool shown = false;
-  std::string headline;
-  std::string detail;
-};
-
 using Tree = std::map<std::string, std::string>;
 
 class ExchangePagesTest : public PagesTest {
  protected:
-  /// The whole text of a gadget's window.
-  static std::string FullText(IDC_Win32GuiInterface& gadget) {
-    HWND hwnd = gadget.GetHwnd();
-    if (hwnd == nullptr) return "";
-    std::string text(size_t(GetWindowTextLengthA(hwnd)) + 1, '\0');
-    GetWindowTextA(hwnd, text.data(), int(text.size()));
-    text.resize(std::strlen(text.c_str()));
-    return text;
-  }
-  /// Presses the start button once the page is up, then "Ok" on the result box when it comes;
-  /// with a picture name, the main window showing the box is photographed first.
-  void StartAndConfirm(PageScript& script, ResultSeen& seen, const char* picture = nullptr) {
-    script.Then([this] { Click(window_->okButton()); });
-    script.When([this] { return PageAs<T_MessageView>() != nullptr; },
-                [this, &seen, picture] {
-                  auto* view = PageAs<T_MessageView>();
-                  seen.shown = true;
-                  seen.headline = FullText(view->headline());
-                  seen.detail = FullText(view->detail());
-                  if (picture != nullptr) {
-                    const UINT redraw = RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW;
-                    RedrawWindow(window_->GetHwnd(), nullptr, nullptr, redraw);
-                    const std::string path = std::string(VEXA_EXCHANGE_PICTURES) + "/" + picture;
-                    EXPECT_TRUE(Headless_WritePng(window_->GetHwnd(), path.c_str()));
-                  }
-                  Click(window_->okButton());
-                });
-  }
   /// The export page started with the format, the file and the language.
   ResultSeen ExportOnPage(const std::string& file) {
     EXPECT_TRUE(BuildExportPage(window_));
@@ -78,8 +37,9 @@ class ExchangePagesTest : public PagesTest {
     EXPECT_TRUE(script.boxes().empty());
     return seen;
   }
-  /// The import page started with the file and the language, speculation on as the dialog has it.
-  ResultSeen ImportOnPage(const std::string& file, const char* picture = nullptr) {
+  /// The import page started with the file and the language, speculation on as the dialog has it;
+  /// with a picture (a host path), the main window showing the result box is photographed.
+  ResultSeen ImportOnPage(const std::string& file, const std::string& picture = "") {
     EXPECT_TRUE(BuildImportPage(window_));
     T_View* dialog = window_->GetView();
     dialog->SetText("ascii", 0);
@@ -102,18 +62,7 @@ class ExchangePagesTest : public PagesTest {
     StartAndConfirm(script, seen);
     EXPECT_TRUE(RunWritePage(window_));
     EXPECT_EQ(seen.headline, "Projekt wurde erfolgreich geschrieben.\n\n");
-    Tree tree;
-    for (const auto& entry : fs::recursive_directory_iterator(Host(folder))) {
-      if (!entry.is_regular_file()) continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      tree[fs::relative(entry.path(), Host(folder)).string()] =
-          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return tree;
-  }
-  std::string ReadBytes(const std::string& name) const {
-    std::ifstream in(Host(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return ReadFolder(folder);
   }
 };
 
@@ -160,7 +109,8 @@ TEST_F(ExchangePagesTest, AnImportThatLeavesATextOutSaysSoAndNamesThePart) {
   bytes.replace(headingAt, heading.size(), "\r\nNew this season\r\n");
   WriteFile("texte.txt", bytes);
 
-  const ResultSeen imported = ImportOnPage(file, "exchange_import_result.png");
+  const std::string picture = std::string(VEXA_EXCHANGE_PICTURES) + "/exchange_import_result.png";
+  const ResultSeen imported = ImportOnPage(file, picture);
   ASSERT_TRUE(imported.shown);
   EXPECT_EQ(imported.headline,
             VEXA_TEXT("Projekt wurde importiert, aber nicht alle Texte konnten übernommen werden."));
@@ -187,7 +137,7 @@ TEST_F(ExchangePagesTest, AnImportThatLeavesATextOutSaysSoAndNamesThePart) {
   EXPECT_NE(imported.detail.find("1 Problem(e) aufgetreten:\nZeile "), std::string::npos) << imported.detail;
   EXPECT_NE(imported.detail.find(" (index.html, ID " + id + "): Markierung {/1} fehlt"), std::string::npos)
       << imported.detail;
-  EXPECT_TRUE(fs::exists(std::string(VEXA_EXCHANGE_PICTURES) + "/exchange_import_result.png"));
+  EXPECT_TRUE(fs::exists(picture));
 
   const std::string index = WriteOnPage("en").at("index.html");
   EXPECT_NE(index.find("<p>Unser Lastenrad <b>Packesel</b> tr"), std::string::npos) << index;

@@ -1,44 +1,29 @@
 // pages_jobs_test.cpp — pages "Schreiben", "Export" and "Import": what their views are preset
-// with, the values stored whether or not the job starts, and the jobs run from the start button.
+// with, the values stored whether or not the job starts, and the jobs run from the start button;
+// and the editing keys and the mouse in the path fields of these pages and of page "Einlesen".
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
-#include "app/message_view.h"
+#include "app/controller.h"
 #include "app/pages.h"
 #include "app/text.h"
+#include "common/holders.h"
 #include "support/pages_fixture.h"
 #include "views/exchange_dialogs.h"
 #include "views/write_options_panel.h"
+#include "win32/clipboard.h"
+#include "win32/headless.h"
+#include "win32/user.h"
 #include "workflows/exchange_drivers.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// What the result box showed before the user pressed "Ok".
-struct ResultSeen {
-  bool shown = false;
-  std::string headline;
-  std::string detail;
-};
-
-class JobPagesTest : public PagesTest {
- protected:
-  // Presses the start button once the page is up, then "Ok" on the result box when it comes.
-  void StartAndConfirm(PageScript& script, ResultSeen& seen) {
-    script.Then([this] { Click(window_->okButton()); });
-    script.When([this] { return PageAs<T_MessageView>() != nullptr; },
-                [this, &seen] {
-                  auto* view = PageAs<T_MessageView>();
-                  seen.shown = true;
-                  seen.headline = WindowText(view->headline());
-                  seen.detail = WindowText(view->detail());
-                  Click(window_->okButton());
-                });
-  }
-};
+class JobPagesTest : public PagesTest {};
 
 // Page "Schreiben".
 
@@ -244,6 +229,191 @@ TEST_F(JobPagesTest, AnImportIntoADestinationLanguageRunsAndShowsItsResult) {
   EXPECT_NE(seen.detail.find("Textteile gesetzt"), std::string::npos) << seen.detail;
   EXPECT_EQ(Text(0, 0, "Englisch"), "Bicycles");
   EXPECT_TRUE(app_->IsModified());
+}
+
+// The path fields: a translator edits a folder or a file name with the keys and the mouse of every
+// text field, while the controller keeps the page's editing commands off (they are the text
+// entry's).
+
+class FieldKeysTest : public PagesTest {
+ protected:
+  // The page built and shown as the controller shows it: its editing commands off, the project's
+  // commands following the project.
+  T_View* ShowPage(bool (*build)(T_View*)) {
+    ResetPageCommands(app_.get(), window_);
+    UpdateProjectCommands(app_.get(), window_);
+    EXPECT_TRUE(build(window_));
+    window_->Open();
+    Process();
+    return window_->GetView();
+  }
+  void Process() {
+    IDC_LoopControl control{nullptr, false};
+    window_->frame().RunLoop(control);
+  }
+  // Ctrl with a key, each change taken in before the next, as a user types.
+  void CtrlKey(int vk) {
+    Headless_Key(VK_CONTROL, TRUE);
+    Process();
+    Headless_Key(vk, TRUE);
+    Process();
+    Headless_Key(vk, FALSE);
+    Process();
+    Headless_Key(VK_CONTROL, FALSE);
+    Process();
+  }
+  void Type(const std::string& text) {
+    for (char c : text) Headless_Char(static_cast<unsigned char>(c));
+    Process();
+  }
+  void ClickAt(HWND hwnd, int clicks) {
+    // Long after any earlier click: the clicks pair only with each other.
+    Headless_AdvanceClock(1000);
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    Headless_MouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    for (int i = 0; i < clicks; ++i) {
+      Headless_MouseButton(HEADLESS_LEFT, TRUE);
+      Headless_MouseButton(HEADLESS_LEFT, FALSE);
+    }
+    Process();
+  }
+  static std::string Text(HWND hwnd) {
+    char text[512] = {};
+    GetWindowTextA(hwnd, text, int(sizeof text));
+    return text;
+  }
+  // The visible text field below hwnd that shows text; null when there is none.
+  static HWND FieldShowing(HWND hwnd, const std::string& text) {
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      char name[16] = {};
+      GetClassNameA(child, name, int(sizeof name));
+      if (std::string(name) == "EDIT" && IsWindowVisible(child) && Text(child) == text) return child;
+      if (HWND found = FieldShowing(child, text); found != nullptr) return found;
+    }
+    return nullptr;
+  }
+  static std::string ClipboardText() {
+    std::string text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT); data != nullptr) {
+      text = static_cast<const char*>(GlobalLock(data));
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+  }
+};
+
+struct FieldPage {
+  const char* page;
+  bool (*build)(T_View*);
+  int32_t text;  // the view's text that the field shows
+  bool project;  // made before the page is built
+};
+
+// Page "Einlesen" comes first, before a project is there: with one, its fields wait for the first
+// press of the start button.
+const FieldPage kFieldPages[] = {
+    {"Einlesen, the site folder", [](T_View* w) { return BuildNewProjectPage(w, nullptr, nullptr); }, 0, false},
+    {"Schreiben, the output folder", [](T_View* w) { return BuildWritePage(w, nullptr, nullptr); }, 0, true},
+    {"Export, the file", &BuildExportPage, 2, true},
+    {"Import, the file", &BuildImportPage, 2, true},
+};
+
+TEST_F(FieldKeysTest, EditingKeysAndATripleClickEditThePathFieldOfEveryPage) {
+  // What the user does, one step after the other, and what the field shows after each.
+  const struct {
+    const char* what;
+    std::function<void(HWND)> act;
+    const char* shown;
+  } steps[] = {
+      {"a triple click, then a path typed over the preset",
+       [this](HWND field) {
+         ClickAt(field, 3);
+         Type("c:\\ziel\\mein Xziel");
+       },
+       "c:\\ziel\\mein Xziel"},
+      {"Ctrl+A, Ctrl+C, Ctrl+X",
+       [this](HWND) {
+         CtrlKey('A');
+         CtrlKey('C');
+         CtrlKey('X');
+       },
+       ""},
+      {"Ctrl+V twice",
+       [this](HWND) {
+         CtrlKey('V');
+         CtrlKey('V');
+       },
+       "c:\\ziel\\mein Xzielc:\\ziel\\mein Xziel"},
+      {"Ctrl+Z", [this](HWND) { CtrlKey('Z'); }, "c:\\ziel\\mein Xziel"},
+      {"Ctrl+Left, Ctrl+Delete, typed",
+       [this](HWND) {
+         CtrlKey(VK_LEFT);
+         CtrlKey(VK_DELETE);
+         Type("neues-");
+       },
+       "c:\\ziel\\mein neues-ziel"},
+      {"Ctrl+Right, typed",
+       [this](HWND) {
+         CtrlKey(VK_RIGHT);
+         Type("2");
+       },
+       "c:\\ziel\\mein neues-ziel2"},
+  };
+  for (const FieldPage& page : kFieldPages) {
+    SCOPED_TRACE(page.page);
+    if (page.project) {
+      IteratorHolder project(app_->CurrentProject());
+      if (project.get() == nullptr) MakeTutorialProject();
+    }
+    T_View* view = ShowPage(page.build);
+    ASSERT_NE(view, nullptr);
+    HWND field = FieldShowing(window_->GetHwnd(), view->GetText(page.text));
+    ASSERT_NE(field, nullptr) << view->GetText(page.text);
+    const int beeps = Headless_BeepCount();
+    for (const auto& step : steps) {
+      step.act(field);
+      EXPECT_EQ(GetFocus(), field) << step.what;
+      EXPECT_EQ(Text(field), step.shown) << step.what;
+    }
+    EXPECT_EQ(ClipboardText(), "c:\\ziel\\mein Xziel");
+    EXPECT_EQ(Headless_BeepCount() - beeps, 0);
+    EXPECT_FALSE(window_->answered());
+    // The page takes what the field shows (the export adds the format's suffix).
+    EXPECT_EQ(std::string(view->GetText(page.text)).rfind("c:\\ziel\\mein neues-ziel2", 0), 0u)
+        << view->GetText(page.text);
+  }
+}
+
+TEST_F(FieldKeysTest, KeysNoFieldEditsWithStayCommands) {
+  MakeTutorialProject();
+  T_View* view = ShowPage([](T_View* w) { return BuildWritePage(w, nullptr, nullptr); });
+  ASSERT_NE(view, nullptr);
+  HWND field = FieldShowing(window_->GetHwnd(), view->GetText(0));
+  ASSERT_NE(field, nullptr);
+  const std::string shown = Text(field);
+  // In the field, Ctrl+S saves: the wait ends with the command.
+  ClickAt(field, 1);
+  ASSERT_EQ(GetFocus(), field);
+  int beeps = Headless_BeepCount();
+  CtrlKey('S');
+  EXPECT_TRUE(window_->answered());
+  EXPECT_EQ(window_->GetCommand(), 4);
+  EXPECT_EQ(Headless_BeepCount() - beeps, 0);
+  // Outside a text field (a check box clicked), Ctrl+V is the paste command, which this page has
+  // not: one beep, and the field keeps its text.
+  window_->Open();
+  auto* panel = dynamic_cast<T_WriteOptionsPanel*>(view);
+  ASSERT_NE(panel, nullptr);
+  ClickAt(panel->dryRunBox().GetHwnd(), 1);
+  ASSERT_EQ(GetFocus(), panel->dryRunBox().GetHwnd());
+  beeps = Headless_BeepCount();
+  CtrlKey('V');
+  EXPECT_EQ(Headless_BeepCount() - beeps, 1);
+  EXPECT_FALSE(window_->answered());
+  EXPECT_EQ(Text(field), shown);
 }
 
 }  // namespace

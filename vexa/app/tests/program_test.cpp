@@ -1,10 +1,13 @@
 // program_test.cpp — the program's start-up sequence driven in-process (command line, installation
-// folder, protocol lines, splash, plug-ins, controller, guard), and the program itself run from a
-// temporary installation folder whose configuration cannot be built.
+// folder, protocol lines, splash, plug-ins, controller, guard), the program itself run from a
+// temporary installation folder whose configuration cannot be built, and the package installation
+// of ./run.sh and ./test.sh waiting while another program holds the package manager's lock.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +22,7 @@
 #include "app/program.h"
 #include "app/version.h"
 #include "base/reg.h"
+#include "platform/charset.h"
 #include "platform/cmdline.h"
 #include "platform/hostpath.h"
 #include "support/app_fixture.h"
@@ -65,6 +69,17 @@ std::string ReadAll(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Whether every byte of the text belongs to a well-formed UTF-8 character.
+bool IsUtf8(const std::string& text) {
+  for (size_t at = 0; at < text.size();) {
+    uint32_t code = 0;
+    const size_t length = Plat_DecodeUtf8(text.data() + at, text.size() - at, &code);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
 int Count(const std::string& text, const std::string& part) {
   int n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -109,8 +124,12 @@ TEST_F(ProgramTest, TheProtocolFramesEveryRunWithStartAndStopLines) {
   const std::string first = Run("vexa");
   EXPECT_EQ(g_pages, std::vector<std::string>{"0"});
   ASSERT_EQ(first.rfind(kStartLine, 0), 0u) << first;
-  // Then the time in the trace library's default form, and the long version text.
-  const std::string version = "\n" + std::string(Version_Long() + 6) + "\n\n";
+  // Then the time in the trace library's default form, and the long version text. The protocol is
+  // a text file of the host: its copyright sign, like every character, is UTF-8.
+  std::string version;
+  ASSERT_TRUE(Plat_Cp1252ToUtf8("\n" + std::string(Version_Long() + 6) + "\n\n", version));
+  EXPECT_NE(version.find("\xC2\xA9"), std::string::npos);
+  EXPECT_TRUE(IsUtf8(first));
   const size_t versionAt = first.find(version);
   ASSERT_NE(versionAt, std::string::npos) << first;
   EXPECT_GT(versionAt, kStartLine.size());
@@ -294,6 +313,130 @@ TEST_F(ProgramTest, AConfigurationThatCannotBeBuiltEndsTheProgramNormally) {
   // The application object never existed: no settings archive, no main window.
   EXPECT_FALSE(fs::exists(work / "vexa-env.dat"));
   EXPECT_EQ(Count(protocol, "Project"), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Installing the packages: the package manager's lock
+// ---------------------------------------------------------------------------------------------
+
+// The shell function both scripts install with (cmake/packages.sh, three folders above the sample
+// site), run by a script as ./run.sh runs it, over a stand-in apt-get first on the PATH: it counts
+// its runs, fails with the given error lines while it is locked, and then installs. Nothing runs
+// as root, and the real package manager is never asked.
+class PackageLockTest : public ::testing::Test {
+ protected:
+  struct Outcome {
+    int status = -1;
+    int runs = 0;
+    bool installed = false;
+    std::string errors;
+    std::chrono::steady_clock::duration took{};
+  };
+
+  Outcome Install(const std::string& errorLines, int lockedRuns, int waitSeconds) {
+    const fs::path packages =
+        fs::path(VEXA_TUTORIAL_SITE).parent_path().parent_path().parent_path() / "cmake" / "packages.sh";
+    EXPECT_TRUE(fs::exists(packages)) << packages;
+    const fs::path bin = folder_.Host("bin");
+    fs::create_directories(bin);
+    fs::remove(folder_.Host("runs"));
+    fs::remove(folder_.Host("installed"));
+    std::ofstream(folder_.Host("lines")) << errorLines;
+    std::ofstream(bin / "apt-get") << "#!/bin/sh\n"
+                                   << "runs=$(cat '" << folder_.HostString("runs") << "' 2>/dev/null || echo 0)\n"
+                                   << "runs=$((runs + 1))\n"
+                                   << "echo \"$runs\" >'" << folder_.HostString("runs") << "'\n"
+                                   << "if [ \"$runs\" -le " << lockedRuns << " ]; then\n"
+                                   << "  cat '" << folder_.HostString("lines") << "' >&2\n"
+                                   << "  exit 100\n"
+                                   << "fi\n"
+                                   << "echo \"$*\" >'" << folder_.HostString("installed") << "'\n";
+    fs::permissions(bin / "apt-get", fs::perms::owner_all);
+    std::ofstream(folder_.Host("install.sh")) << "set -euo pipefail\n"
+                                              << "source '" << packages.string() << "'\n"
+                                              << "vexa_package_manager apt-get install -y -qq xdotool\n";
+    std::vector<std::string> environment = {
+        "PATH=" + bin.string() + ":/usr/bin:/bin", "VEXA_LOCK_POLL=1", "VEXA_LOCK_WAIT=" + std::to_string(waitSeconds),
+        "LC_ALL=C"};
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string shell = "/bin/bash";
+    std::string script = folder_.HostString("install.sh");
+    char* argv[] = {shell.data(), script.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, folder_.HostString("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    Outcome outcome;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, shell.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+    outcome.took = std::chrono::steady_clock::now() - start;
+    outcome.runs = std::atoi(ReadAll(folder_.Host("runs")).c_str());
+    outcome.installed = ReadAll(folder_.Host("installed")) == "install -y -qq xdotool\n";
+    outcome.errors = ReadAll(folder_.Host("stderr"));
+    return outcome;
+  }
+
+  vexa_testing::ScratchFolder folder_{"vexa-packages"};
+};
+
+TEST_F(PackageLockTest, AHeldLockIsWaitedForSayingSoAndAnyOtherFailureIsNot) {
+  const std::string heldByUpdates =
+      "E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 (unattended-upgr)\n"
+      "E: Unable to acquire the dpkg frontend lock (/var/lib/dpkg/lock-frontend), is another process using it?\n";
+  const struct {
+    const char* what;
+    std::string lines;
+    int lockedRuns;
+    int wait;  // seconds
+    int status;
+    int runs;     // 0: as many as the wait allows, at least two
+    bool waited;  // said that it waits
+    bool gaveUp;  // said that it gives up
+  } rows[] = {
+      {"the lock is free", heldByUpdates, 0, 20, 0, 1, false, false},
+      {"the automatic updates hold it for two tries", heldByUpdates, 2, 20, 0, 3, true, false},
+      {"the lists lock, in German",
+       "E: Sperre /var/lib/apt/lists/lock konnte nicht erlangt werden. Sie wird von Prozess 4242 (apt-get) gehalten.\n"
+       "E: Das Verzeichnis /var/lib/apt/lists/ kann nicht gesperrt werden.\n",
+       1, 20, 0, 2, true, false},
+      {"the archives lock, its holder unknown",
+       "E: Could not get lock /var/cache/apt/archives/lock - open (11: Resource temporarily unavailable)\n", 1, 20, 0, 2,
+       true, false},
+      {"held longer than the wait", heldByUpdates, 1000, 3, 100, 0, true, true},
+      {"not root: no lock can be had by waiting",
+       "E: Could not open lock file /var/lib/dpkg/lock-frontend - open (13: Permission denied)\n"
+       "E: Unable to acquire the dpkg frontend lock (/var/lib/dpkg/lock-frontend), are you root?\n",
+       1000, 20, 100, 1, false, false},
+      {"another failure", "E: Unable to locate package xdotool\n", 1000, 20, 100, 1, false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Outcome outcome = Install(row.lines, row.lockedRuns, row.wait);
+    EXPECT_EQ(outcome.status, row.status) << outcome.errors;
+    if (row.runs > 0) {
+      EXPECT_EQ(outcome.runs, row.runs) << outcome.errors;
+    } else {
+      EXPECT_GE(outcome.runs, 2) << outcome.errors;
+      EXPECT_GE(outcome.took, std::chrono::seconds(row.wait - 1));
+    }
+    EXPECT_EQ(outcome.installed, row.status == 0);
+    EXPECT_EQ(Count(outcome.errors, "install.sh: another program uses the package manager"), row.waited ? 1 : 0)
+        << outcome.errors;
+    EXPECT_EQ(Count(outcome.errors, "install.sh: the package manager is still locked"), row.gaveUp ? 1 : 0)
+        << outcome.errors;
+    // The package manager's own words reach the user whenever it failed.
+    if (row.runs != 1 || row.status != 0) {
+      EXPECT_NE(outcome.errors.find(row.lines.substr(0, row.lines.find('\n'))), std::string::npos) << outcome.errors;
+    }
+    // Never much longer than the wait.
+    EXPECT_LT(outcome.took, std::chrono::seconds(row.wait + 5));
+  }
 }
 
 }  // namespace

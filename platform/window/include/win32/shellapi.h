@@ -47,11 +47,12 @@ inline constexpr int SE_ERR_NOASSOC = 31;       ///< no program for it, or a ver
 /// operation null or "open" (compared without regard to case) opens; any other verb answers
 /// SE_ERR_NOASSOC. parameters, directory, hwnd and show are accepted for the callers' sake and
 /// not used: the desktop's program takes no arguments of ours. Answers a value above 32 when
-/// the program was started (its outcome is not awaited); otherwise one of the SE_ERR_ numbers:
-/// SE_ERR_FNF for a null or empty name or a missing file, SE_ERR_PNF for a missing folder on its
-/// way, SE_ERR_ACCESSDENIED for a name the host cannot take, SE_ERR_NOASSOC when no opener can
-/// be started. The headless back end starts nothing: it records the argument vector for tests
-/// (headless_shell.h) and answers success.
+/// the program was started and did not fail within its first two seconds (one still running
+/// then is not awaited); otherwise one of the SE_ERR_ numbers: SE_ERR_FNF for a null or empty
+/// name or a missing file, SE_ERR_PNF for a missing folder on its way, SE_ERR_ACCESSDENIED for a
+/// name the host cannot take, SE_ERR_NOASSOC when no opener can be started or it ended with a
+/// failure (xdg-open that found no program for the name). The headless back end starts nothing:
+/// it records the argument vector for tests (headless_shell.h) and answers success.
 PLAT_EXPORT HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR operation, LPCSTR file, LPCSTR parameters,
                                     LPCSTR directory, INT show);
 

@@ -6,7 +6,8 @@
 // every other setting keeps its stored value.
 //
 // The link commands hand an address of the program's maker (build settings, build_settings.h) to
-// the program the desktop associates with it; nothing is reported when the desktop cannot open it.
+// the program the desktop associates with it; when the desktop cannot open it, the error box says
+// so and names the address.
 #ifndef VEXA_APP_DEFAULT_SETTINGS_H
 #define VEXA_APP_DEFAULT_SETTINGS_H
 

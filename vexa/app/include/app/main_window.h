@@ -7,7 +7,8 @@
 // command from menu, toolbar or key, a page chosen, a button, the close box) ends that wait with
 // one answer the controller reads (GetCommand, GetCurrentPage, IsQuitRequested, Wait). The
 // editing commands 7 to 10 and 12 to 22 go to the page view's OnCommand and never end the wait; a
-// disabled command beeps. The application object makes the window on first use and owns it for
+// disabled command beeps. A Ctrl key that a text field edits with (A, C, V, X, Z, Left, Right,
+// Delete) is the field's while it has the keyboard focus, on every page. The application object makes the window on first use and owns it for
 // the whole run: Release does nothing until the application object is shutting down, and the
 // close box never destroys it.
 #ifndef VEXA_APP_MAIN_WINDOW_H

@@ -67,12 +67,20 @@ class T_BusyStatus {
 /// Opens addresses and files in the program the desktop associates with them.
 class T_UrlLauncher {
  public:
-  /// Hands the address (or path) to the shell's default action; the shell's answer is not
-  /// looked at. Always true.
+  /// app: the application whose error box says when an address cannot be opened; null: nobody
+  /// is told.
+  explicit T_UrlLauncher(T_Application* app = nullptr) : app_(app) {}
+
+  /// Hands the address (or path) to the shell's default action. When the shell cannot open it
+  /// (no browser or opener could be started, the opener gave up on it, the file is missing), the
+  /// error box says that no browser could be opened and names the address; false then.
   bool OpenUrl(const char* address);
   /// Reads the address stored at a path of the object tree (at most 255 bytes) and opens it;
-  /// false when the path cannot be read.
+  /// false when the path cannot be read or the address not opened.
   bool OpenUrlFromKey(const char* path);
+
+ private:
+  T_Application* app_;
 };
 
 #endif  // VEXA_APP_REQUESTER_FUNCTIONS_H

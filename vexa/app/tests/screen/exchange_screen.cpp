@@ -26,21 +26,14 @@
 #include <string>
 
 #include "app/application.h"
-#include "app/controller.h"
 #include "app/default_settings.h"
 #include "app/main_window.h"
 #include "app/project_client.h"
 #include "app/project_commands.h"
-#include "app/ui_resources.h"
-#include "base/path.h"
-#include "base/startup.h"
-#include "moruna.h"
-#include "morunatandem.h"
 #include "platform/hostpath.h"
+#include "screen/screen_tool.h"
 #include "symstream/sym_block.h"
 #include "symstream/symbol.h"
-#include "tracekit.h"
-#include "win32/user.h"
 #include "workflows/texter.h"
 
 namespace {
@@ -49,43 +42,9 @@ constexpr char kTool[] = "vexa_exchange_screen";
 constexpr char kLanguage[] = "Englisch";
 /// The pages the test starts: "Schreiben", "Export" and "Import".
 constexpr int32_t kExportPage = 5;
+constexpr char kUsage[] = "usage: prepare PROJECT EXCHANGE_FILE OUTPUT_FOLDER | places PROJECT WIDTH HEIGHT";
 
-std::string g_line;
-std::string g_errors;
-bool g_errorLine = false;
-
-// The protocol's error lines, kept to explain a failure on standard error.
-void CollectErrors(const char* level, const char* id, const char* text, int32_t length) {
-  if (text != nullptr) {
-    if (g_errorLine) g_line.append(text, size_t(length));
-    return;
-  }
-  if (level != nullptr || id != nullptr) {
-    g_errorLine = level != nullptr && std::string(level) == "error";
-    g_line = g_errorLine && id != nullptr ? std::string(id) + ": " : std::string();
-    return;
-  }
-  if (g_errorLine && !g_line.empty()) {
-    g_errors += g_line;
-    if (g_errors.back() != '\n') g_errors += '\n';
-  }
-  g_errorLine = false;
-  g_line.clear();
-}
-
-int Fail(const std::string& what) {
-  std::fprintf(stderr, "%s: %s\n", kTool, what.c_str());
-  if (!g_errors.empty()) std::fprintf(stderr, "%s", g_errors.c_str());
-  return 1;
-}
-
-// The project opened as the program opens the one named on its command line.
-bool OpenProject(T_Application* app, const char* file) {
-  char native[kPathBufferSize] = {};
-  if (Path_ToNative(file, native, sizeof native) == nullptr) return false;
-  app->WriteSetting("prj", "path", native, kScopeArchive);
-  return OpenProjectCommand(app, false) == 1;
-}
+using screen_tool::Fail;
 
 // A host path in the form the program's fields and settings hold.
 bool SystemForm(const char* host, std::string& out) { return Plat_FromHostPath(host, out); }
@@ -133,11 +92,11 @@ int32_t TranslateMarkedParts(T_Application* app, const char* language) {
 
 int Prepare(T_Application* app, const char* project, const char* exchangeFile, const char* outputFolder) {
   WriteDefaultSettings(app);
-  if (!OpenProject(app, project)) return Fail(std::string("the project \"") + project + "\" could not be opened");
-  char buffer[256] = {};
-  const char* id = app->Language2ID(kLanguage, buffer, int32_t(sizeof buffer));
-  if (id == nullptr || !app->AppendLanguage(id)) return Fail("the language could not be added");
-  const std::string language = id;
+  if (!screen_tool::OpenProject(app, project)) {
+    return Fail(std::string("the project \"") + project + "\" could not be opened");
+  }
+  std::string language;
+  if (!screen_tool::AddLanguage(app, kLanguage, &language)) return Fail("the language could not be added");
   if (TranslateMarkedParts(app, language.c_str()) <= 0) return Fail("no part of the first page was translated");
   std::string file;
   std::string output;
@@ -163,96 +122,24 @@ int Prepare(T_Application* app, const char* project, const char* exchangeFile, c
   return 0;
 }
 
-// The main window sized so that what the screen shows of it (inside the desktop's frame, which
-// draws the caption and the border) is width x height; the point where that part begins.
-POINT SizeWindow(T_MainWindow* window, int width, int height) {
-  HWND hwnd = window->GetHwnd();
-  const DWORD style = DWORD(GetWindowLongA(hwnd, GWL_STYLE));
-  const DWORD exStyle = DWORD(GetWindowLongA(hwnd, GWL_EXSTYLE));
-  RECT frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, style & ~(WS_VSCROLL | WS_HSCROLL), FALSE, exStyle & ~WS_EX_CLIENTEDGE);
-  SetWindowPos(hwnd, nullptr, 0, 0, width + frame.right - frame.left, height + frame.bottom - frame.top,
-               SWP_NOZORDER | SWP_NOMOVE);
-  RECT outer{};
-  GetWindowRect(hwnd, &outer);
-  return POINT{outer.left - frame.left, outer.top - frame.top};
-}
-
 int Places(T_Application* app, const char* project, int width, int height) {
-  auto* window = static_cast<T_MainWindow*>(app->GetMainWindow());
-  if (window == nullptr) return Fail("no main window");
-  // The program's first steps, as RunApplication takes them.
-  WriteDefaultSettings(app);
-  InitPageTable();
-  CurrentPage = 0;
-  PageBuilt = kNoPageBuilt;
-  window->Open();
-  window->OnShow();
-  ResetPageCommands(app, window);
-  if (!OpenProject(app, project)) return Fail(std::string("the project \"") + project + "\" could not be opened");
-  // Page "Export" as the controller turns to it, laid out at the size of the window on the screen.
-  CurrentPage = kExportPage;
-  UpdateProjectCommands(app, window);
-  ComputePageEnables(app);
-  SyncPageTabs(app, window);
-  ResetPageCommands(app, window);
-  PageBuilt = kExportPage;
-  ProgramPages().build[kExportPage](window);
-  const POINT origin = SizeWindow(window, width, height);
-  for (int i = 0; i < 3; ++i) {
-    IDC_LoopControl control{nullptr, false};
-    window->frame().RunLoop(control);
-  }
-  HWND button = window->okButton().GetHwnd();
-  if (button == nullptr || !IsWindowVisible(button)) return Fail("page \"Export\" shows no start button");
-  RECT r{};
-  GetWindowRect(button, &r);
-  std::printf("start %ld %ld\n", long((r.left + r.right) / 2 - origin.x), long((r.top + r.bottom) / 2 - origin.y));
+  T_MainWindow* window = screen_tool::StartProgram(app, project);
+  if (window == nullptr) return 1;
+  const POINT origin = screen_tool::ShowPage(app, window, kExportPage, width, height);
+  POINT start{};
+  if (!screen_tool::Middle(window->okButton(), origin, &start)) return Fail("page \"Export\" shows no start button");
+  std::printf("start %ld %ld\n", long(start.x), long(start.y));
   window->SetView(Owned<T_View>());
   return 0;
 }
 
-int Run(int argc, char** argv) {
-  Owned<T_Application> app = GetApplication();
-  if (!app) return Fail("the application object could not be made");
+int Run(T_Application* app, int argc, char** argv) {
   const std::string command = argv[1];
-  if (command == "prepare" && argc == 5) return Prepare(app.get(), argv[2], argv[3], argv[4]);
-  if (command == "places" && argc == 5) return Places(app.get(), argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
-  return Fail("usage: prepare PROJECT EXCHANGE_FILE OUTPUT_FOLDER | places PROJECT WIDTH HEIGHT");
+  if (command == "prepare" && argc == 5) return Prepare(app, argv[2], argv[3], argv[4]);
+  if (command == "places" && argc == 5) return Places(app, argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+  return Fail(kUsage);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 2) return Fail("usage: prepare PROJECT EXCHANGE_FILE OUTPUT_FOLDER | places PROJECT WIDTH HEIGHT");
-  // Nothing of the tool is ever shown.
-  setenv("VEXA_DISPLAY", "headless", 1);
-  if (!Base_Startup()) {
-    std::fprintf(stderr, "%s: out of memory\n", kTool);
-    return 1;
-  }
-  int status = 1;
-  if (Moruna_Init() != 1) {
-    Fail("the object tree could not be made");
-  } else {
-    Observer_Filename_s(nullptr);
-    Observer_EnableOutput_ii(1, 0);
-    Observer_EnableOutput_ii(2, 0);
-    Observer_Func_i(&CollectErrors);
-    Moruna_SetApplicationType(1);
-    if (Moruna_AutoConfigure() != 1) {
-      Fail("the plug-ins could not be configured");
-    } else {
-      Moruna_InitPlugins();
-      status = Run(argc, argv);
-      Application_EndGuard();
-      FreeUiResources();
-      Moruna_CleanupPlugins();
-    }
-    Observer_Func_i(nullptr);
-    Moruna_Cleanup();
-  }
-  std::fflush(stdout);
-  Base_Shutdown();
-  return status;
-}
+int main(int argc, char** argv) { return screen_tool::Main(kTool, kUsage, argc, argv, &Run); }

@@ -42,22 +42,14 @@
 #include <X11/keysymdef.h>
 
 #include "app/application.h"
-#include "app/controller.h"
 #include "app/default_settings.h"
 #include "app/main_window.h"
-#include "app/pages.h"
 #include "app/project_client.h"
-#include "app/project_commands.h"
-#include "app/ui_resources.h"
-#include "base/path.h"
-#include "base/startup.h"
-#include "moruna.h"
-#include "morunatandem.h"
 #include "platform/charset.h"
+#include "screen/screen_tool.h"
 #include "support/pseudo_translation.h"
 #include "support/typed_translation.h"
 #include "symstream/sym_block.h"
-#include "tracekit.h"
 #include "views/languages_view.h"
 #include "views/text_entry_view.h"
 #include "views/write_options_panel.h"
@@ -69,130 +61,28 @@ namespace {
 
 constexpr char kTool[] = "vexa_screen_translator";
 constexpr char kLanguage[] = "Englisch";
+constexpr char kUsage[] = "usage: places PROJECT WIDTH HEIGHT | plan PROJECT PARTS|all";
 
-// The protocol's error lines, kept to explain a failure on standard error.
-std::string g_line;
-std::string g_errors;
-bool g_errorLine = false;
-
-void CollectErrors(const char* level, const char* id, const char* text, int32_t length) {
-  if (text != nullptr) {
-    if (g_errorLine) g_line.append(text, size_t(length));
-    return;
-  }
-  if (level != nullptr || id != nullptr) {
-    g_errorLine = level != nullptr && std::string(level) == "error";
-    g_line = g_errorLine && id != nullptr ? std::string(id) + ": " : std::string();
-    return;
-  }
-  if (g_errorLine && !g_line.empty()) {
-    g_errors += g_line;
-    if (g_errors.back() != '\n') g_errors += '\n';
-  }
-  g_errorLine = false;
-  g_line.clear();
-}
-
-int Fail(const std::string& what) {
-  std::fprintf(stderr, "%s: %s\n", kTool, what.c_str());
-  if (!g_errors.empty()) std::fprintf(stderr, "%s", g_errors.c_str());
-  return 1;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The project
-// ---------------------------------------------------------------------------------------------
-
-// The project opened as the program opens the one named on its command line.
-bool OpenProject(T_Application* app, const char* file) {
-  char native[kPathBufferSize] = {};
-  if (Path_ToNative(file, native, sizeof native) == nullptr) return false;
-  app->WriteSetting("prj", "path", native, kScopeArchive);
-  return OpenProjectCommand(app, false) == 1;
-}
-
-// The destination language, added as page "Sprachen" adds it; the project stays unmodified.
-bool AddLanguage(T_Application* app, std::string* id) {
-  char buffer[256] = {};
-  const char* made = app->Language2ID(kLanguage, buffer, int32_t(sizeof buffer));
-  if (made == nullptr || !app->AppendLanguage(made)) return false;
-  *id = made;
-  app->SetModified(false);
-  return true;
-}
+using screen_tool::Fail;
 
 // ---------------------------------------------------------------------------------------------
 // Places
 // ---------------------------------------------------------------------------------------------
 
-// The main window sized so that what the screen shows of it (inside the desktop's frame, which
-// draws the caption and the border) is width x height; the point where that part begins.
-POINT SizeWindow(T_MainWindow* window, int width, int height) {
-  HWND hwnd = window->GetHwnd();
-  const DWORD style = DWORD(GetWindowLongA(hwnd, GWL_STYLE));
-  const DWORD exStyle = DWORD(GetWindowLongA(hwnd, GWL_EXSTYLE));
-  RECT frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, style & ~(WS_VSCROLL | WS_HSCROLL), FALSE, exStyle & ~WS_EX_CLIENTEDGE);
-  SetWindowPos(hwnd, nullptr, 0, 0, width + frame.right - frame.left, height + frame.bottom - frame.top,
-               SWP_NOZORDER | SWP_NOMOVE);
-  RECT outer{};
-  GetWindowRect(hwnd, &outer);
-  return POINT{outer.left - frame.left, outer.top - frame.top};
-}
-
-void Process(T_MainWindow* window) {
-  IDC_LoopControl control{nullptr, false};
-  window->frame().RunLoop(control);
-}
-
-// A page as the controller turns to it, laid out at the size of the window on the screen.
-POINT ShowPage(T_Application* app, T_MainWindow* window, int32_t page, int width, int height) {
-  CurrentPage = page;
-  UpdateProjectCommands(app, window);
-  ComputePageEnables(app);
-  SyncPageTabs(app, window);
-  ResetPageCommands(app, window);
-  PageBuilt = page;
-  ProgramPages().build[page](window);
-  const POINT origin = SizeWindow(window, width, height);
-  for (int i = 0; i < 3; ++i) Process(window);
-  return origin;
-}
-
-// The middle of a gadget's window, in the coordinates of the picture on the screen; false when it
-// has no window or is not shown.
-bool Middle(IDC_Win32GuiInterface& gadget, POINT origin, POINT* at) {
-  HWND hwnd = gadget.GetHwnd();
-  if (hwnd == nullptr || !IsWindowVisible(hwnd)) return false;
-  RECT r{};
-  GetWindowRect(hwnd, &r);
-  *at = POINT{(r.left + r.right) / 2 - origin.x, (r.top + r.bottom) / 2 - origin.y};
-  return true;
-}
-
 int Places(T_Application* app, const char* project, int width, int height) {
-  auto* window = static_cast<T_MainWindow*>(app->GetMainWindow());
-  if (window == nullptr) return Fail("no main window");
-  // The program's first steps, as RunApplication takes them.
-  WriteDefaultSettings(app);
-  InitPageTable();
-  CurrentPage = 0;
-  PageBuilt = kNoPageBuilt;
-  window->Open();
-  window->OnShow();
-  ResetPageCommands(app, window);
-  if (!OpenProject(app, project)) return Fail(std::string("the project \"") + project + "\" could not be opened");
+  T_MainWindow* window = screen_tool::StartProgram(app, project);
+  if (window == nullptr) return 1;
 
-  POINT origin = ShowPage(app, window, 3, width, height);
+  POINT origin = screen_tool::ShowPage(app, window, 3, width, height);
   auto* languages = dynamic_cast<T_LanguagesView*>(window->GetView());
   POINT add{};
-  if (languages == nullptr || !Middle(languages->addButton(), origin, &add)) {
+  if (languages == nullptr || !screen_tool::Middle(languages->addButton(), origin, &add)) {
     return Fail("page \"Sprachen\" shows no button to add a language");
   }
   std::string id;
-  if (!AddLanguage(app, &id)) return Fail("the language could not be added");
+  if (!screen_tool::AddLanguage(app, kLanguage, &id)) return Fail("the language could not be added");
 
-  origin = ShowPage(app, window, 1, width, height);
+  origin = screen_tool::ShowPage(app, window, 1, width, height);
   auto* entry = dynamic_cast<T_TextEntryView*>(window->GetView());
   HWND editor = entry != nullptr ? entry->targetBox().editor().GetHwnd() : nullptr;
   if (editor == nullptr || !IsWindowVisible(editor)) return Fail("page \"Texteingabe\" shows no translation editor");
@@ -204,14 +94,14 @@ int Places(T_Application* app, const char* project, int width, int height) {
   target.x -= origin.x;
   target.y -= origin.y;
 
-  origin = ShowPage(app, window, 2, width, height);
+  origin = screen_tool::ShowPage(app, window, 2, width, height);
   auto* panel = dynamic_cast<T_WriteOptionsPanel*>(window->GetView());
   POINT chooser{};
   POINT answer{};
-  if (panel == nullptr || !Middle(panel->languages(), origin, &chooser)) {
+  if (panel == nullptr || !screen_tool::Middle(panel->languages(), origin, &chooser)) {
     return Fail("page \"Schreiben\" shows no language chooser");
   }
-  if (!Middle(window->okButton(), origin, &answer)) return Fail("page \"Schreiben\" shows no start button");
+  if (!screen_tool::Middle(window->okButton(), origin, &answer)) return Fail("page \"Schreiben\" shows no start button");
   HWND combo = panel->languages().GetHwnd();
   const auto shown = int32_t(SendMessageA(combo, CB_GETCURSEL, 0, 0));
   panel->languages().SelectId(id.c_str());
@@ -289,9 +179,11 @@ int Plan(T_Application* app, const char* project, int parts) {
   auto* window = static_cast<T_MainWindow*>(app->GetMainWindow());
   if (window == nullptr) return Fail("no main window");
   WriteDefaultSettings(app);
-  if (!OpenProject(app, project)) return Fail(std::string("the project \"") + project + "\" could not be opened");
+  if (!screen_tool::OpenProject(app, project)) {
+    return Fail(std::string("the project \"") + project + "\" could not be opened");
+  }
   std::string id;
-  if (!AddLanguage(app, &id)) return Fail("the language could not be added");
+  if (!screen_tool::AddLanguage(app, kLanguage, &id)) return Fail("the language could not be added");
 
   // The first file, as the text entry page shows it when nothing is stored for it.
   T_ProjectFiles files;
@@ -340,49 +232,13 @@ int Plan(T_Application* app, const char* project, int parts) {
   return 0;
 }
 
-int Run(int argc, char** argv) {
-  Owned<T_Application> app = GetApplication();
-  if (!app) return Fail("the application object could not be made");
+int Run(T_Application* app, int argc, char** argv) {
   const std::string command = argv[1];
-  if (command == "places" && argc == 5) return Places(app.get(), argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
-  if (command == "plan" && argc == 4) {
-    return Plan(app.get(), argv[2], std::strcmp(argv[3], "all") == 0 ? -1 : std::atoi(argv[3]));
-  }
-  return Fail("usage: places PROJECT WIDTH HEIGHT | plan PROJECT PARTS|all");
+  if (command == "places" && argc == 5) return Places(app, argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+  if (command == "plan" && argc == 4) return Plan(app, argv[2], std::strcmp(argv[3], "all") == 0 ? -1 : std::atoi(argv[3]));
+  return Fail(kUsage);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 2) return Fail("usage: places PROJECT WIDTH HEIGHT | plan PROJECT PARTS|all");
-  // Nothing of the tool is ever shown.
-  setenv("VEXA_DISPLAY", "headless", 1);
-  if (!Base_Startup()) {
-    std::fprintf(stderr, "%s: out of memory\n", kTool);
-    return 1;
-  }
-  int status = 1;
-  if (Moruna_Init() != 1) {
-    Fail("the object tree could not be made");
-  } else {
-    Observer_Filename_s(nullptr);
-    Observer_EnableOutput_ii(1, 0);
-    Observer_EnableOutput_ii(2, 0);
-    Observer_Func_i(&CollectErrors);
-    Moruna_SetApplicationType(1);
-    if (Moruna_AutoConfigure() != 1) {
-      Fail("the plug-ins could not be configured");
-    } else {
-      Moruna_InitPlugins();
-      status = Run(argc, argv);
-      Application_EndGuard();
-      FreeUiResources();
-      Moruna_CleanupPlugins();
-    }
-    Observer_Func_i(nullptr);
-    Moruna_Cleanup();
-  }
-  std::fflush(stdout);
-  Base_Shutdown();
-  return status;
-}
+int main(int argc, char** argv) { return screen_tool::Main(kTool, kUsage, argc, argv, &Run); }

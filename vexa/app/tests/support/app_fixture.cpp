@@ -2,9 +2,11 @@
 // projects and the message-box answerer.
 #include "support/app_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "app/busy_window.h"
 #include "app/ui_resources.h"
@@ -124,6 +126,22 @@ void AppTest::WriteFile(const std::string& name, const std::string& bytes) const
   std::ofstream(Host(name), std::ios::binary) << bytes;
 }
 
+std::string AppTest::ReadBytes(const std::string& name) const {
+  std::ifstream in(Host(name), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::map<std::string, std::string> AppTest::ReadFolder(const std::string& name) const {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(Host(name))) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[fs::relative(entry.path(), Host(name)).string()] =
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return files;
+}
+
 std::vector<std::string> AppTest::Lines(const std::string& id) {
   std::vector<std::string> out;
   for (const Line& line : g_lines) {
@@ -184,6 +202,36 @@ int32_t AppTest::ScanTutorial(T_Application* app, int32_t version) {
   }
   At<ApplicationFn_Application_Free_h>(appBase, ApplicationSlot_Application_Free_h)(handle);
   return entered;
+}
+
+void HomeAppTest::SetUp() {
+  if (const char* old = std::getenv("VEXA_DRIVE_C"); old != nullptr) previousDriveC_ = old;
+  fs::create_directories(Host("home"));
+  setenv("VEXA_DRIVE_C", Host("home").c_str(), 1);
+  AppTest::SetUp();
+}
+
+void HomeAppTest::TearDown() {
+  AppTest::TearDown();
+  if (previousDriveC_) {
+    setenv("VEXA_DRIVE_C", previousDriveC_->c_str(), 1);
+  } else {
+    unsetenv("VEXA_DRIVE_C");
+  }
+}
+
+std::vector<std::string> HomeAppTest::ProjectFiles() const {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder_.Path())) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file()) continue;
+    if (entry.path().extension() == ".prj" || entry.path().extension() == ".bak" ||
+        name.find(".~vs") != std::string::npos) {
+      found.push_back(fs::relative(entry.path(), folder_.Path()).string());
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 // ---------------------------------------------------------------------------------------------

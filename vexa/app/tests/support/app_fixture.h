@@ -11,6 +11,8 @@
 
 #include <deque>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,11 @@ class AppTest : public ::testing::Test {
   std::string SystemPath(const std::string& name) const;
   /// Writes a file of the test's folder.
   void WriteFile(const std::string& name, const std::string& bytes) const;
+  /// The bytes of a file of the test's folder ("" when it cannot be read).
+  std::string ReadBytes(const std::string& name) const;
+  /// Every file below the folder `name` of the test's folder, by its path relative to that folder,
+  /// with its bytes.
+  std::map<std::string, std::string> ReadFolder(const std::string& name) const;
 
   /// The protocol lines of the trace ID, each as "[level]text".
   static std::vector<std::string> Lines(const std::string& id);
@@ -93,6 +100,21 @@ class AppTest : public ::testing::Test {
 
  private:
   std::filesystem::path previous_;
+};
+
+/// The application core's tests in which drive c: (the user's home folder, where a project without
+/// a file of its own is saved) is the folder "home" of the test's folder.
+class HomeAppTest : public AppTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  /// Every project file, backup and temporary file anywhere below the test's folder, relative to
+  /// it, sorted.
+  std::vector<std::string> ProjectFiles() const;
+
+ private:
+  std::optional<std::string> previousDriveC_;
 };
 
 #endif  // VEXA_APP_TESTS_SUPPORT_APP_FIXTURE_H

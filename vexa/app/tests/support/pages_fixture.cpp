@@ -2,7 +2,9 @@
 #include "support/pages_fixture.h"
 
 #include <cstdlib>
+#include <cstring>
 
+#include "app/message_view.h"
 #include "app/text.h"
 #include "app/ui_resources.h"
 #include "win32/headless.h"
@@ -70,9 +72,30 @@ void PagesTest::Click(IDC_Win32GuiInterface& button) {
 }
 
 std::string PagesTest::WindowText(IDC_Win32GuiInterface& gadget) {
-  char text[512] = {};
-  if (gadget.GetHwnd() != nullptr) GetWindowTextA(gadget.GetHwnd(), text, int(sizeof text));
+  HWND hwnd = gadget.GetHwnd();
+  if (hwnd == nullptr) return "";
+  // The whole text: a result box's detail lists every problem.
+  std::string text(size_t(GetWindowTextLengthA(hwnd)) + 1, '\0');
+  GetWindowTextA(hwnd, text.data(), int(text.size()));
+  text.resize(std::strlen(text.c_str()));
   return text;
+}
+
+void PagesTest::StartAndConfirm(PageScript& script, ResultSeen& seen, const std::string& picture) {
+  script.Then([this] { Click(window_->okButton()); });
+  script.When([this] { return PageAs<T_MessageView>() != nullptr; },
+              [this, &seen, picture] {
+                auto* view = PageAs<T_MessageView>();
+                seen.shown = true;
+                seen.headline = WindowText(view->headline());
+                seen.detail = WindowText(view->detail());
+                if (!picture.empty()) {
+                  const UINT redraw = RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW;
+                  RedrawWindow(window_->GetHwnd(), nullptr, nullptr, redraw);
+                  EXPECT_TRUE(Headless_WritePng(window_->GetHwnd(), picture.c_str()));
+                }
+                Click(window_->okButton());
+              });
 }
 
 bool PagesTest::OkShown() {

@@ -49,6 +49,13 @@ class PageScript {
   HWND lastBox_ = nullptr;
 };
 
+/// What a job page's result box showed before the user pressed "Ok".
+struct ResultSeen {
+  bool shown = false;
+  std::string headline;
+  std::string detail;
+};
+
 class PagesTest : public WorkflowTest {
  protected:
   void SetUp() override;
@@ -58,6 +65,9 @@ class PagesTest : public WorkflowTest {
   static void Click(IDC_Win32GuiInterface& button);
   /// The window text of a gadget ("" without a window).
   static std::string WindowText(IDC_Win32GuiInterface& gadget);
+  /// Presses the start button once the page is up, then "Ok" on the result box when it comes;
+  /// with a picture (a host path), the main window showing the box is photographed first.
+  void StartAndConfirm(PageScript& script, ResultSeen& seen, const std::string& picture = "");
   /// Whether the main window shows its "Ok" and "Abbrechen" buttons now.
   bool OkShown();
   bool CancelShown();
