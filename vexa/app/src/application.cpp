@@ -1,7 +1,11 @@
 // application.cpp — the application object: its plug-in, its life and its small answers.
 #include "app/application.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/language_codes.h"
@@ -10,7 +14,11 @@
 #include "app/ui_resources.h"
 #include "trace/trace.h"
 #include "gui/gadget.h"
+#include "base/errnum.h"
 #include "base/file.h"
+#include "base/safefile.h"
+#include "base/stream.h"
+#include "platform/lasterror.h"
 #include "win32/user.h"
 
 int32_t LastProjectError = 0;
@@ -19,8 +27,82 @@ namespace {
 
 constexpr char kTrace[] = "main";
 constexpr char kAppNode[] = "app";
+constexpr int32_t kWriteFailed = 3;  // LastProjectError "Fehler beim Schreiben"
+
+// The system's reason of the base library's last failure; a failure that recorded none (a full
+// handle table, a refused argument) has no reason of its own.
+int32_t ReasonOfLastFailure(int32_t otherwise) { return ProjectErrorOfSystemCode(Errno_GetWin32(), otherwise); }
 
 }  // namespace
+
+int32_t ProjectErrorOfSystemCode(uint32_t code, int32_t otherwise) {
+  switch (code) {
+    case PLAT_ERROR_FILE_NOT_FOUND:
+    case PLAT_ERROR_PATH_NOT_FOUND:
+      return 5;
+    case PLAT_ERROR_ACCESS_DENIED:
+    case PLAT_ERROR_SHARING_VIOLATION:
+      return 9;
+    case PLAT_ERROR_WRITE_PROTECT:
+      return 10;
+    case PLAT_ERROR_DISK_FULL:
+      return 11;
+    case PLAT_ERROR_INVALID_NAME:
+      return 12;
+    default:
+      return otherwise;  // an open set of codes, not an enumeration
+  }
+}
+
+int32_t ReserveFileBeside(const char* target, std::string* made) {
+  made->clear();
+  const std::string path = target != nullptr ? target : "";
+  const size_t separator = path.find_last_of("\\/:");
+  const std::string folder = separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+  // A short name of its own, so that the temporary files a save makes beside it still fit where
+  // the target's name fits.
+  static std::mt19937 tags{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[16];
+    std::snprintf(name, sizeof name, ".~vs%08x", static_cast<unsigned>(tags()));
+    const std::string candidate = folder + name;
+    Errno_Clear();
+    const int32_t slot = Fd_Open(candidate.c_str(), FD_WRITE | FD_CREATE | FD_EXCLUSIVE, 0);
+    if (slot >= 0) {
+      if (Fd_Close(slot) != 0) {
+        const int32_t reason = ReasonOfLastFailure(kWriteFailed);
+        File_Delete(candidate.c_str());
+        return reason;
+      }
+      *made = candidate;
+      return 0;
+    }
+    if (Errno_GetWin32() != PLAT_ERROR_ALREADY_EXISTS) return ReasonOfLastFailure(kWriteFailed);
+  }
+  return kWriteFailed;
+}
+
+int32_t ProbeRoomFor(const char* name, int64_t bytes) {
+  Errno_Clear();
+  Stream* out = Stream_Open(name, "wb");
+  if (out == nullptr) return ReasonOfLastFailure(kWriteFailed);
+  // Bytes without a pattern: a file system that compresses would store zeros in next to no room.
+  std::vector<uint32_t> block(16384);
+  std::minstd_rand fill(0x5eed);
+  std::generate(block.begin(), block.end(), [&fill] { return static_cast<uint32_t>(fill()); });
+  const auto blockBytes = static_cast<int64_t>(block.size() * sizeof block[0]);
+  int32_t reason = 0;
+  for (int64_t left = bytes; left > 0 && reason == 0; left -= blockBytes) {
+    const auto size = static_cast<uint32_t>(std::min(left, blockBytes));
+    Errno_Clear();
+    if (Stream_Write(block.data(), 1, size, out) != size) reason = ReasonOfLastFailure(kWriteFailed);
+  }
+  Errno_Clear();
+  if (Stream_Close(out) != 0 && reason == 0) reason = ReasonOfLastFailure(kWriteFailed);
+  Errno_Clear();
+  if (reason == 0 && SafeWrite_SyncFile(name) != 0) reason = ReasonOfLastFailure(kWriteFailed);
+  return reason;
+}
 
 T_Application::T_Application() {
   library_ = Moruna_OpenLibrary_ys(nullptr, APPLICATION_TYPE_NAME);
@@ -206,6 +288,14 @@ const char* T_Application::ErrorText(int32_t code) {
       return "Kein aktuelles Projekt vorhanden";
     case 8:
       return "Datei wurde von einer anderen Programm-Version erstellt";
+    case 9:
+      return "Zugriff verweigert";
+    case 10:
+      return VEXA_TEXT("Datenträger ist schreibgeschützt");
+    case 11:
+      return VEXA_TEXT("Datenträger ist voll");
+    case 12:
+      return VEXA_TEXT("Dateiname ist zu lang oder ungültig");
     default:
       return "unbekannte Fehlerursache";
   }

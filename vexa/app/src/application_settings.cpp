@@ -6,9 +6,20 @@
 // a section (or "env") that is not a directory, or a key that is not a plain string node (links
 // included, dangling or not), reads as not found with a warning line, and is removed and made
 // again when it is written. The errors of main_ns stay for failures of the framework itself.
+//
+// The file is the user's: one that is there but cannot be loaded is renamed aside before the save
+// at the end could replace it, and a save that fails is said once, in the protocol and, while the
+// main window exists, in the error box, with the system's reason where the program can learn it.
 #include <cstring>
+#include <string>
 
 #include "app/application.h"
+#include "app/requester_functions.h"
+#include "app/text.h"
+#include "base/dir.h"
+#include "base/errnum.h"
+#include "base/file.h"
+#include "platform/lasterror.h"
 #include "trace/trace.h"
 
 namespace {
@@ -18,6 +29,8 @@ constexpr char kArchive[] = "envarc";
 constexpr char kArchiveFile[] = "vexa-env.dat";
 constexpr char kArchiveTag[] = "env";
 constexpr char kProjectSettings[] = "env";
+constexpr char kKeptSuffix[] = ".damaged";
+constexpr int kKeptNames = 100;  // ".damaged", ".damaged1" ... ".damaged99"
 
 // Whether a member of that name exists, of any kind (a dangling link too).
 bool HasMember(MorunaIterator* parent, const char* name) {
@@ -44,6 +57,15 @@ MorunaIterator* OpenDir(MorunaIterator* parent, const char* name, bool replace, 
   return Moruna_AllocMakeDir_tpsi(parent, nullptr, name, 0);
 }
 
+// The settings file with the current folder, as the protocol and the error box name it.
+std::string WhereIs(const char* file) {
+  char folder[1024];
+  if (!Dir_GetCurrent(folder, int32_t(sizeof folder))) return file;
+  std::string where = folder;
+  if (!where.empty() && where.back() != '\\') where += '\\';
+  return where + file;
+}
+
 }  // namespace
 
 void T_Application::LoadArchive() {
@@ -55,16 +77,68 @@ void T_Application::LoadArchive() {
     if (IsPlainDir(nullptr, kArchive)) archive_.Reset(Moruna_AllocIterator_tps(nullptr, nullptr, kArchive));
   } else {
     // A missing, damaged or foreign file gives an empty archive.
+    KeepUnreadableArchive(Moruna_LastError());
     archive_.Reset(Moruna_AllocMakeDir_tpsi(nullptr, nullptr, kArchive, 1));
   }
   if (archive_.get() == nullptr) Trace_Error(kTrace, "Cannot create settings archive %#s\n", kArchive);
+}
+
+void T_Application::KeepUnreadableArchive(int32_t loadError) {
+  const int32_t attributes = File_GetAttributes(kArchiveFile);
+  // No file is the first start; a folder or a device in its place is no file to keep, and the
+  // save at the end fails on it and says so.
+  if (attributes == -1 || (attributes & (FILE_ATTR_DIRECTORY | FILE_ATTR_DEVICE)) != 0) return;
+  for (int attempt = 0; attempt < kKeptNames; ++attempt) {
+    std::string kept = std::string(kArchiveFile) + kKeptSuffix;
+    if (attempt != 0) kept += std::to_string(attempt);
+    Errno_Clear();
+    if (File_Rename(kArchiveFile, kept.c_str()) == 0) {
+      Trace_Warn(kTrace,
+                 "Settings file %#s cannot be read (MorunaErr=%d); it was kept as %#s, the settings start empty\n",
+                 WhereIs(kArchiveFile).c_str(), loadError, WhereIs(kept.c_str()).c_str());
+      return;
+    }
+    // The rename never replaces: a name that is taken is passed over.
+    if (Errno_GetWin32() != PLAT_ERROR_ALREADY_EXISTS) break;
+  }
+  Trace_Error(kTrace, "Settings file %#s cannot be read (MorunaErr=%d) and cannot be kept aside: %s\n",
+              WhereIs(kArchiveFile).c_str(), loadError, Errno_LastText());
 }
 
 void T_Application::SaveArchive() {
   if (archive_.get() == nullptr) return;
   // The framework replaces the file only when the new one was written whole; a failure keeps
   // the old file, and the settings of this run are lost.
-  Moruna_Save_tpsss(nullptr, nullptr, kArchive, kArchiveFile, kArchiveTag);
+  if (Moruna_Save_tpsss(nullptr, nullptr, kArchive, kArchiveFile, kArchiveTag) != 0) return;
+  const int32_t error = Moruna_LastError();
+  // An archive without members writes nothing; whatever file there is stays as it was.
+  if (error == MORUNA_ERR_WRONG_OBJECT && Moruna_GetMembers_tps(nullptr, nullptr, kArchive) == 0) return;
+  ReportArchiveNotSaved(error);
+}
+
+void T_Application::ReportArchiveNotSaved(int32_t saveError) {
+  // The framework's number says only that the file could not be made or written: the program
+  // asks the file, the folder and the disk itself for the reason. A folder in the file's place
+  // and a read-only file are refused before anything is written.
+  const int32_t attributes = File_GetAttributes(kArchiveFile);
+  const bool refused =
+      attributes != -1 && ((attributes & FILE_ATTR_DIRECTORY) != 0 || (attributes & FILE_ATTR_WRITABLE) == 0);
+  std::string probe;
+  int32_t reason = refused ? 9 : ReserveFileBeside(kArchiveFile, &probe);
+  if (reason == 0) {
+    int64_t size = 0;
+    if (!File_GetSize(kArchiveFile, &size)) size = 0;
+    reason = ProbeRoomFor(probe.c_str(), size > 0 ? size : 1 << 20);
+    File_Delete(probe.c_str());
+    if (reason == 0) reason = 3;
+  }
+  const std::string where = WhereIs(kArchiveFile);
+  Trace_Error(kTrace, "Cannot save settings file %#s (MorunaErr=%d): %s; the settings of this run are lost\n",
+              where.c_str(), saveError, ErrorText(reason));
+  T_View* main = PeekMainWindow();
+  if (main == nullptr || main->GetHwnd() == nullptr) return;
+  ShowErrorMessage(this, VEXA_TEXT("Die Einstellungen konnten nicht gesichert werden.\n\n%s:\n%s"), ErrorText(reason),
+                   where.c_str());
 }
 
 void T_Application::WriteInto(MorunaIterator* parent, const char* where, const char* section, const char* key,

@@ -1,6 +1,7 @@
 // project_commands.cpp — open, save and close of the current project, and the backup rotation.
 #include "app/project_commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/controller.h"
 #include "app/requester_functions.h"
 #include "app/text.h"
+#include "base/errnum.h"
 #include "base/file.h"
 #include "base/fmt.h"
 #include "base/safefile.h"
@@ -98,24 +100,51 @@ void Undo(const RotationJournal& journal) {
   if (!journal.parked.empty()) File_Rename(journal.parked.c_str(), journal.oldest.c_str());
 }
 
+// How many bytes the room probe after a failed write asks of the disk: the size of the project's
+// last saved file (the new one is seldom much larger), at least 1 MB, at most 64 MB.
+int64_t ProbeSize(const std::string& name) {
+  constexpr int64_t kLeast = int64_t(1) << 20;
+  constexpr int64_t kMost = int64_t(64) << 20;
+  int64_t size = 0;
+  if (!File_GetSize(name.c_str(), &size)) size = 0;
+  return std::clamp(size, kLeast, kMost);
+}
+
+// The reason of a save the plug-in could not make into the reserved file beside name. The plug-in
+// reports no system reason, so a write of about the project's size into the reserved file asks the
+// disk again; without a reason of its own the failure stays a failed write.
+int32_t ReasonOfFailedSave(const std::string& reserved, const std::string& name) {
+  const int32_t reason = ProbeRoomFor(reserved.c_str(), ProbeSize(name));
+  return reason != 0 ? reason : 3;
+}
+
 // The save itself: a complete, synced temporary file first, then the rotation, then the one rename
-// into place; whatever fails, the rotation is undone and the temporary file removed.
+// into place; whatever fails, the rotation is undone and the temporary file removed. The temporary
+// file is made by the program itself first: a folder that takes no new file says why at once.
 bool SaveWithBackups(T_Application* app, const std::string& name) {
-  const std::string temp = FreeNameBeside(name);
+  std::string temp;
+  if (const int32_t reason = ReserveFileBeside(name.c_str(), &temp); reason != 0) {
+    LastProjectError = reason;
+    return false;
+  }
   if (!app->SaveProject(temp.c_str())) {
+    // Only a failure of the file itself has a system reason; "no project" and the like stay.
+    if (LastProjectError == 1 || LastProjectError == 5) LastProjectError = ReasonOfFailedSave(temp, name);
     File_Delete(temp.c_str());
     return false;
   }
+  Errno_Clear();
   if (SafeWrite_SyncFile(temp.c_str()) != 0) {
+    LastProjectError = ProjectErrorOfSystemCode(Errno_GetWin32(), 3);
     File_Delete(temp.c_str());
-    LastProjectError = 3;
     return false;
   }
   RotationJournal journal;
   Rotate(name, &journal);
+  Errno_Clear();
   if (SafeWrite_ReplaceWith(temp.c_str(), name.c_str()) != 0) {
+    LastProjectError = ProjectErrorOfSystemCode(Errno_GetWin32(), 3);
     Undo(journal);
-    LastProjectError = 3;
     return false;
   }
   if (!journal.parked.empty()) File_Delete(journal.parked.c_str());

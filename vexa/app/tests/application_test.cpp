@@ -6,12 +6,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "app/requester_functions.h"
 #include "app/text.h"
 #include "app/ui_resources.h"
 #include "autosetup.h"
+#include "platform/lasterror.h"
 #include "support/app_fixture.h"
 #include "win32/dialogs.h"
 #include "win32/user.h"
@@ -238,10 +240,45 @@ TEST_F(ApplicationTest, ProjectVersionTextAndErrorTexts) {
       {6, "Datei oder Objekt vom falschen Typ"},
       {7, "Kein aktuelles Projekt vorhanden"},
       {8, "Datei wurde von einer anderen Programm-Version erstellt"},
-      {9, "unbekannte Fehlerursache"},
+      {9, "Zugriff verweigert"},
+      {10, VEXA_TEXT("Datenträger ist schreibgeschützt")},
+      {11, VEXA_TEXT("Datenträger ist voll")},
+      {12, VEXA_TEXT("Dateiname ist zu lang oder ungültig")},
+      {13, "unbekannte Fehlerursache"},
       {-1, "unbekannte Fehlerursache"},
   };
   for (const Row& r : rows) EXPECT_STREQ(app->ErrorText(r.code), r.text) << r.code;
+}
+
+// Each system reason a save can meet reaches the user with its own text; the rest keep the
+// caller's number.
+TEST_F(ApplicationTest, SystemReasonsOfAFailedSaveHaveTextsOfTheirOwn) {
+  Owned<T_Application> app = GetApplication();
+  ASSERT_TRUE(app);
+  struct Row {
+    const char* what;
+    uint32_t code;
+    const char* text;
+  };
+  const Row rows[] = {
+      {"no access", PLAT_ERROR_ACCESS_DENIED, "Zugriff verweigert"},
+      {"held by another program", PLAT_ERROR_SHARING_VIOLATION, "Zugriff verweigert"},
+      {"read-only file system", PLAT_ERROR_WRITE_PROTECT, VEXA_TEXT("Datenträger ist schreibgeschützt")},
+      {"disk full", PLAT_ERROR_DISK_FULL, VEXA_TEXT("Datenträger ist voll")},
+      {"name too long", PLAT_ERROR_INVALID_NAME, VEXA_TEXT("Dateiname ist zu lang oder ungültig")},
+      {"file not found", PLAT_ERROR_FILE_NOT_FOUND, "Datei oder Objekt nicht gefunden"},
+      {"folder not found", PLAT_ERROR_PATH_NOT_FOUND, "Datei oder Objekt nicht gefunden"},
+      {"input/output error", PLAT_ERROR_IO_DEVICE, "Fehler beim Schreiben"},
+      {"no reason recorded", PLAT_ERROR_SUCCESS, "Fehler beim Schreiben"},
+  };
+  std::set<std::string> texts;
+  for (const Row& r : rows) {
+    const int32_t number = ProjectErrorOfSystemCode(r.code, 3);
+    EXPECT_STREQ(app->ErrorText(number), r.text) << r.what;
+    texts.insert(app->ErrorText(number));
+  }
+  EXPECT_EQ(texts.size(), 6u);  // five reasons of their own and the failed write
+  EXPECT_EQ(ProjectErrorOfSystemCode(PLAT_ERROR_IO_DEVICE, 1), 1);
 }
 
 TEST_F(ApplicationTest, ConfirmOverwriteAsksOnlyForAnExistingFile) {

@@ -6,12 +6,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,19 +53,10 @@ TEST(ProjectNames, ChosenNamesBecomeProjectFileNames) {
   for (const NameCase& c : cases) EXPECT_EQ(NormaliseProjectName(c.chosen), c.saved) << c.chosen;
 }
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class ProjectCommandsTest : public AppTest {
+class ProjectCommandsTest : public HomeAppTest {
  protected:
   void SetUp() override {
-    // Drive c: is the user's home folder; here it is a folder of the test's own.
-    if (const char* old = std::getenv("VEXA_DRIVE_C"); old != nullptr) previousDriveC_ = old;
-    fs::create_directories(Host("home"));
-    setenv("VEXA_DRIVE_C", Host("home").c_str(), 1);
-    AppTest::SetUp();
+    HomeAppTest::SetUp();
     app_ = GetApplication();
     ASSERT_TRUE(app_);
     CurrentPage = 0;
@@ -79,12 +66,7 @@ class ProjectCommandsTest : public AppTest {
     Plat_FaultReset();
     Headless_ClearDialogScript();
     app_.Reset();
-    AppTest::TearDown();
-    if (previousDriveC_) {
-      setenv("VEXA_DRIVE_C", previousDriveC_->c_str(), 1);
-    } else {
-      unsetenv("VEXA_DRIVE_C");
-    }
+    HomeAppTest::TearDown();
   }
   std::string Setting(const char* section, const char* key, int32_t scope) {
     char buffer[512] = {};
@@ -109,7 +91,7 @@ class ProjectCommandsTest : public AppTest {
       if (!entry.is_regular_file()) continue;
       const std::string name = entry.path().filename().string();
       if (name == "vexa-env.dat") continue;
-      files[name] = ReadBytes(entry.path());
+      files[name] = ReadBytes(name);
     }
     return files;
   }
@@ -118,25 +100,8 @@ class ProjectCommandsTest : public AppTest {
     for (const auto& [name, bytes] : files) names.push_back(name);
     return names;
   }
-  // Every project file, backup and temporary file anywhere below the test's folder, relative to it.
-  std::vector<std::string> ProjectFiles() const {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::recursive_directory_iterator(folder_.Path())) {
-      const std::string name = entry.path().filename().string();
-      if (!entry.is_regular_file()) continue;
-      if (entry.path().extension() == ".prj" || entry.path().extension() == ".bak" ||
-          name.find(".~vs") != std::string::npos) {
-        found.push_back(fs::relative(entry.path(), folder_.Path()).string());
-      }
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
 
   Owned<T_Application> app_;
-
- private:
-  std::optional<std::string> previousDriveC_;
 };
 
 TEST_F(ProjectCommandsTest, TwelveSavesKeepElevenBackupsNewestToOldest) {
@@ -144,7 +109,7 @@ TEST_F(ProjectCommandsTest, TwelveSavesKeepElevenBackupsNewestToOldest) {
   std::vector<std::string> saved;
   for (int i = 1; i <= 14; ++i) {
     ASSERT_TRUE(SaveMarked("save " + std::to_string(i))) << i;
-    saved.push_back(ReadBytes(Host("site.prj")));
+    saved.push_back(ReadBytes("site.prj"));
     const auto files = Files();
     EXPECT_EQ(files.size(), size_t(std::min(i, 12))) << i;  // the file and up to eleven backups
   }
@@ -180,7 +145,7 @@ TEST_F(ProjectCommandsTest, MakeBackupRotatesWhatThereIs) {
   fs::create_directories(Host("my.sites"));
   WriteFile("my.sites/shop", "plain");
   MakeBackup(SystemPath("my.sites/shop").c_str());
-  EXPECT_EQ(ReadBytes(Host("my.sites/shop.bak")), "plain");
+  EXPECT_EQ(ReadBytes("my.sites/shop.bak"), "plain");
 }
 
 struct FirstSave {
@@ -298,7 +263,7 @@ TEST_F(ProjectCommandsTest, AChosenNameThatBecomesAnExistingFileIsAskedAboutOnce
     const bool existed = std::find_if(c.existing.begin(), c.existing.end(), [](const char* name) {
                            return std::string(name) == "mine.prj";
                          }) != c.existing.end();
-    const std::string project = ReadBytes(Host("home/mine.prj"));
+    const std::string project = ReadBytes("home/mine.prj");
     if (c.saved) {
       EXPECT_NE(project, "old mine.prj");
       EXPECT_FALSE(project.empty());
@@ -306,12 +271,12 @@ TEST_F(ProjectCommandsTest, AChosenNameThatBecomesAnExistingFileIsAskedAboutOnce
       EXPECT_EQ(Setting("prj", "path", kScopeProject), "c:\\mine.prj");
       // The replaced file is the newest backup.
       if (existed) {
-        EXPECT_EQ(ReadBytes(Host("home/mine.bak")), "old mine.prj");
+        EXPECT_EQ(ReadBytes("home/mine.bak"), "old mine.prj");
       }
     } else {
       EXPECT_EQ(project, "old mine.prj");
       for (const char* name : c.existing) {
-        EXPECT_EQ(ReadBytes(Host(std::string("home/") + name)), std::string("old ") + name) << name;
+        EXPECT_EQ(ReadBytes(std::string("home/") + name), std::string("old ") + name) << name;
       }
       EXPECT_EQ(ProjectFiles().size(), c.existing.size());
       EXPECT_TRUE(app_->IsModified());
@@ -379,8 +344,11 @@ TEST_F(ProjectCommandsTest, ASaveFailingAnywhereNeverDamagesTheFileOrABackup) {
         EXPECT_TRUE(app_->IsModified());
         ASSERT_EQ(boxes.seen().size(), 1u);
         EXPECT_NE(boxes.seen()[0].text.find(SystemPath("site.prj")), std::string::npos);
+        // The protocol names the reason: the disk is full.
         const auto lines = Lines("main");
-        EXPECT_NE(std::find(lines.begin(), lines.end(), "[error]Cannot save project Error=3\n"), lines.end());
+        std::string all;
+        for (const std::string& line : lines) all += line;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "[error]Cannot save project Error=11\n"), lines.end()) << all;
       }
     }
     EXPECT_TRUE(succeeded) << "kind " << int(kind);

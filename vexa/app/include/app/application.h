@@ -17,6 +17,7 @@
 #define VEXA_APP_APPLICATION_H
 
 #include <cstdint>
+#include <string>
 
 #include "app/exchange.h"
 #include "app/view.h"
@@ -42,8 +43,28 @@ enum error_type : int32_t {
 
 /// The outcome of the last LoadProject or SaveProject: 0 no error, 1 unknown, 2 a name or value
 /// cannot be converted, 3 a write failed, 4 not supported, 5 file or object not found, 6 wrong
-/// type, 7 no current project, 8 made by another program version.
+/// type, 7 no current project, 8 made by another program version. A save that learnt the system's
+/// reason sets 9 no access, 10 a write-protected medium, 11 a full disk, 12 a name too long or
+/// invalid (5 for a missing file or folder).
 extern int32_t LastProjectError;
+
+/// The LastProjectError number of a system (Win32-style) error code: the codes of a missing file
+/// or folder, a refused access, a write-protected medium, a full disk and a bad or too long name
+/// have numbers of their own; every other code gives `otherwise`.
+int32_t ProjectErrorOfSystemCode(uint32_t code, int32_t otherwise);
+
+/// Saving a user's file (a project, the settings) through a plug-in, whose failure carries no
+/// system reason across the library boundary: the program makes the first steps of such a save
+/// itself, in its own copy of the kernel part, and so learns why a save cannot be made.
+///
+/// Makes a new empty file with a free name (".~vs" and eight hex digits) in the folder of target
+/// (a name without a folder: the current folder) and stores its name in *made. 0; or the
+/// LastProjectError number of the system's reason (3 when it has none of its own), *made empty.
+int32_t ReserveFileBeside(const char* target, std::string* made);
+/// Writes `bytes` bytes into the file `name` (from its start) and syncs it to the disk, to learn
+/// whether the disk takes a file of that size. 0; or the LastProjectError number of the system's
+/// reason (3 when it has none of its own). The file is left with what was written.
+int32_t ProbeRoomFor(const char* name, int64_t bytes);
 
 /// Settings scopes.
 inline constexpr int32_t kScopeArchive = 1;
@@ -180,10 +201,13 @@ class T_Application final : public T_ApplicationInterface {
  public:
   /// Opens the application plug-in, makes "app" and a handle on it, loads the settings archive
   /// and registers the exchange formats; every failure is written to the protocol and leaves the
-  /// handle or the archive null (IsUsable).
+  /// handle or the archive null (IsUsable). A settings file that exists but cannot be loaded is
+  /// renamed to "vexa-env.dat.damaged" (".damaged1", ... when taken), with a protocol line naming
+  /// it, and the archive starts empty.
   T_Application();
-  /// Saves the settings archive, sets the shutting-down flag, frees the handle, removes "app" with
-  /// the current project, frees the archive, releases the main window and the plug-in.
+  /// Saves the settings archive (a failure is written to the protocol and, while the main window
+  /// exists, shown in the error box), sets the shutting-down flag, frees the handle, removes "app"
+  /// with the current project, frees the archive, releases the main window and the plug-in.
   ~T_Application() override;
 
   /// Whether the object holds both its application handle and its settings archive.
@@ -271,6 +295,10 @@ class T_Application final : public T_ApplicationInterface {
   }
   void LoadArchive();
   void SaveArchive();
+  // A settings file that exists but cannot be loaded gets a name of its own beside it, so that the
+  // save at the end does not replace what it held.
+  void KeepUnreadableArchive(int32_t loadError);
+  void ReportArchiveNotSaved(int32_t saveError);
   // The settings in one place (the archive or the project), below a parent node.
   void WriteInto(MorunaIterator* parent, const char* where, const char* section, const char* key, const char* value);
   bool ReadFrom(MorunaIterator* parent, const char* where, const char* section, const char* key, char* buffer,
