@@ -8,6 +8,8 @@ source cmake/packages.sh
 need=()
 vexa_missing_packages
 command -v xdotool >/dev/null || need+=(xdotool)
+# The PHP interpreter runs original and written PHP pages side by side in the page tests.
+command -v php >/dev/null || need+=(php-cli)
 if [ ${#need[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   # Waiting, when another program holds the package manager's lock.

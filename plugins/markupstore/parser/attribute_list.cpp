@@ -150,6 +150,19 @@ void T_AttributeList::SetKnown(const char* name, size_t nameLength, const char* 
   lastSet_ = count_ - 1;
 }
 
+void T_AttributeList::AddKnown(const char* name, size_t nameLength, const char* value, size_t valueLength,
+                               bool plain) {
+  assert(name != nullptr && name[0] != '\0' && "an attribute needs a name");
+  const char* keptName = Keep(name, nameLength);
+  const char* keptValue = value != nullptr ? Keep(value, valueLength) : nullptr;
+  if (count_ < capacity_) {
+    entries_[count_++] = Entry{keptName, keptValue, plain};
+  } else {
+    Append(Entry{keptName, keptValue, plain});
+  }
+  lastSet_ = count_ - 1;
+}
+
 void T_AttributeList::SetPlain(bool plain, int32_t index) {
   if (index < 0) {
     assert(lastSet_ >= 0 && "SetPlain on the last-set entry without a Set before");

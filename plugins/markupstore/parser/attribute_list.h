@@ -1,9 +1,11 @@
 // attribute_list.h — the attributes of one tag: ordered name and value pairs with a closed flag.
 //
 // The tokenizer's attribute reader fills a list while it reads a start tag; the tag handler that
-// asked for it passes it on to the page builder, which stores the page's attributes. Names are
-// unique within a list, compared without regard to case through the base library's Latin-1
-// folding, and keep the spelling of the first `Set`. A value may be absent (`<option selected>`),
+// asked for it passes it on to the page builder, which stores the page's attributes. The reader
+// adds every attribute as the page has it, in its order, also one whose name came before
+// (`class="a" class="b"`: browsers take the first, so both must come back). `Set` finds a name
+// without regard to case through the base library's Latin-1 folding and keeps the spelling of its
+// first entry. A value may be absent (`<option selected>`),
 // which is not the same as an empty value (`x=""`). Lists come from the small-object allocator and
 // are disposed of through `Release`.
 #ifndef PLUGINS_MARKUPSTORE_PARSER_ATTRIBUTE_LIST_H
@@ -30,7 +32,7 @@ class T_Attributes {
   virtual Owned<T_Attributes> Clone() const = 0;
   /// The number of entries.
   virtual int32_t Count() const = 0;
-  /// Replaces the value of the entry named `name` (compared without regard to case; its name
+  /// Replaces the value of the first entry named `name` (compared without regard to case; its name
   /// and plain flag stay), or appends a new entry {name, value, not plain}. A null value means
   /// "no value at all"; "" is an empty value. The entry becomes the last-set entry. `name` must
   /// not be null or empty.
@@ -46,7 +48,8 @@ class T_Attributes {
   virtual const char* Value(int32_t index) const = 0;
   /// True when the value holds no server block.
   virtual bool IsPlain(int32_t index) const = 0;
-  /// The position of the entry named `name` (without regard to case), or -1; null finds nothing.
+  /// The position of the first entry named `name` (without regard to case), or -1; null finds
+  /// nothing.
   virtual int32_t IndexOf(const char* name) const = 0;
   /// True when the tag ended with '/' before its '>'.
   virtual bool IsClosed() const = 0;
@@ -88,6 +91,10 @@ class T_AttributeList final : public T_Attributes {
   /// the texts' lengths (the characters in front of their terminating zeros; value is not null).
   /// The attribute reader fills its lists this way.
   void SetKnown(const char* name, size_t nameLength, const char* value, size_t valueLength, bool plain);
+  /// Appends the entry {name, value, plain} whatever entries the list holds, for a caller that
+  /// knows the texts' lengths; a null value (length 0) is an absent one. It becomes the last-set
+  /// entry. The attribute reader adds a page's attributes this way.
+  void AddKnown(const char* name, size_t nameLength, const char* value, size_t valueLength, bool plain);
 
  private:
   static constexpr int32_t kOwnEntries = 8;

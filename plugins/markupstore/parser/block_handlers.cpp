@@ -15,27 +15,20 @@
 
 #include "base/charclass.h"
 #include "pattern_scanner.h"
+#include "server_code.h"
 #include "small_object.h"
 
 namespace parser_html_ns {
 
 namespace {
 
-// Protected stretches of server code. A string starts at a quote behind any character but a
+// Protected stretches of Lasso code: a string starts at a quote behind any character but a
 // backslash and ends at such a quote or, never closed, at the end of its line; the double quote
 // is written as a class in the end list.
 constexpr const char* kSingleQuoteStart = "[!\\]'";
 constexpr const char* kSingleQuoteEnd = "[!\\]';[\n]";
 constexpr const char* kDoubleQuoteStart = "[!\\]\"";
 constexpr const char* kDoubleQuoteEnd = "[!\\][\"];[\n]";
-constexpr const char* kLineCommentStart = "//";
-constexpr const char* kLineCommentEnd = "[\n]";
-constexpr const char* kBlockCommentStart = "/[*]";
-constexpr const char* kBlockCommentEnd = "[*]/";
-
-// '?' is the one-character wildcard in pattern lists, so the question block's end is a class.
-constexpr const char* kPercentTerminator = "%>";
-constexpr const char* kQuestionTerminator = "[?]>";
 constexpr const char* kBracketTerminator = "]";
 
 // Characters the tokenizer takes into a tag name; one of them right behind "</script" makes
@@ -136,35 +129,24 @@ void T_ScannedBlockHandler::Feed(char c) {
   if (c != '\0') input_->Unget(c);
   input_->SetDecodeEntities(false);
 
-  T_PatternScanner scanner(input_);
-  // Server code keeps one blank where blanks stood between its opening (or name) and the code,
-  // so that it is written back set apart where it was and joined where it was: "<?php echo" and
-  // "<% If" keep their blank, "<%String" and "<?=$x" get none. A line end or tab there is code
-  // and stays as it is.
-  scanner.SetTrim(kind_ == Kind::Bracket, kind_ == Kind::Bracket);
-  int32_t terminatorLength = 2;
-  switch (kind_) {
-    case Kind::Percent:
-      scanner.SetTerminator(kPercentTerminator);
-      break;
-    case Kind::Question:
-      scanner.SetTerminator(kQuestionTerminator);
-      break;
-    case Kind::Bracket:
-      scanner.SetTerminator(kBracketTerminator);
-      terminatorLength = 1;
-      break;
-  }
-  scanner.SetPair(0, kSingleQuoteStart, kSingleQuoteEnd);
-  scanner.SetPair(1, kDoubleQuoteStart, kDoubleQuoteEnd);
-  if (kind_ != Kind::Bracket) {
-    scanner.SetPair(2, kLineCommentStart, kLineCommentEnd);
-    scanner.SetPair(3, kBlockCommentStart, kBlockCommentEnd);
-  }
-  scanner.Run();
-  body_ = scanner.TakeResult();
-  if (kind_ != Kind::Bracket && body_.text() != nullptr) {
-    std::string_view code(body_.text());
+  // The page ended inside the code: the block has no closing delimiter.
+  bool cut = false;
+  if (kind_ == Kind::Bracket) {
+    T_PatternScanner scanner(input_);
+    scanner.SetTrim(true, true);
+    scanner.SetTerminator(kBracketTerminator);
+    scanner.SetPair(0, kSingleQuoteStart, kSingleQuoteEnd);
+    scanner.SetPair(1, kDoubleQuoteStart, kDoubleQuoteEnd);
+    scanner.Run();
+    body_ = scanner.TakeResult();
+  } else {
+    // The code as its server reads it. It keeps one blank where blanks stood between its opening
+    // (or name) and the code, so that it is written back set apart where it was and joined where
+    // it was: "<?php echo" and "<% If" keep their blank, "<%String" and "<?=$x" get none. A line
+    // end or tab there is code and stays as it is.
+    std::string read;
+    cut = !ReadServerCode(input_, kind_ == Kind::Percent ? '%' : '?', read);
+    std::string_view code(read);
     const bool blankBefore = !code.empty() && code.front() == ' ';
     while (!code.empty() && code.front() == ' ') code.remove_prefix(1);
     while (!code.empty() && code.back() == ' ') code.remove_suffix(1);
@@ -172,12 +154,24 @@ void T_ScannedBlockHandler::Feed(char c) {
     body_ = kept.empty() ? PString() : PString(kept.c_str());
   }
 
-  tokenizer_->SetRawHandler(0, false);
-  // The scanner left the terminator in the input; at the end of the input these read 0.
+  // The terminator is still in the input (at the end of the input these read 0).
+  const int32_t terminatorLength = kind_ == Kind::Bracket ? 1 : 2;
   for (int32_t i = 0; i < terminatorLength; ++i) input_->Get();
+  // A line end right behind "?>" or "%>" is the block's: PHP takes it with the block and prints
+  // none, and the page gets it back where it stood. (The line end the input adds behind the page's
+  // last byte is not the page's.)
+  bool lineEnd = false;
+  if (kind_ != Kind::Bracket && !input_->IsEnd()) {
+    const char next = input_->Get();
+    lineEnd = next == '\n' && !input_->IsEnd();
+    if (!lineEnd && (next != 0 || !input_->IsEnd())) input_->Unget(next);
+  }
+  tokenizer_->SetRawHandler(0, false);
 
   if (body_.text() != nullptr) sink_->PutText(body_.text());
   sink_->EndRawBody();
+  if (lineEnd) sink_->LineEndAfterCode();
+  if (cut) sink_->CodeCutByEnd();
   switch (kind_) {
     case Kind::Percent:
       sink_->EndPercentBlock();

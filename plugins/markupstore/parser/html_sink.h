@@ -75,6 +75,15 @@ class T_HtmlSink {
     Drop(attributes);
   }
   virtual void EndQuestionBlock() {}
+  /// The "<?" or "<%" block that ends took the line end right behind its closing delimiter, which
+  /// belongs to the block as its server reads it (PHP prints no line feed that directly follows
+  /// "?>"): the block is written back with it, and the text after it begins behind it. Raised
+  /// after EndRawBody, before the block's end event.
+  virtual void LineEndAfterCode() {}
+  /// The "<?" or "<%" block that ends was cut off by the end of the page: it has no closing
+  /// delimiter (PHP reads code up to the end of a file that does not close it), and is written back
+  /// without one. Raised after EndRawBody, before the block's end event.
+  virtual void CodeCutByEnd() {}
   /// A "<%" block; name is the server tag name without its '%'.
   virtual void BeginPercentBlock(OwnedObject* attributes, const char* name) {
     (void)name;

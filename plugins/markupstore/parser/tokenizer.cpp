@@ -24,6 +24,7 @@
 #include "attribute_code.h"
 #include "entity_table.h"
 #include "page_encoding.h"
+#include "server_code.h"
 #include "small_object.h"
 
 namespace parser_html_ns {
@@ -60,27 +61,33 @@ const std::array<uint8_t, 256> kNotNameStops = [] {
   return t;
 }();
 // The bytes a bare value's plain stretch stops at, by server mode: its ends (a blank, a tab, '>'),
-// a reference, NUL, and the last character of the mode's server opening.
-constexpr std::array<uint8_t, 256> BareValueStops(char opener) {
+// a reference, NUL, and the last characters of the server openings the value honours.
+constexpr std::array<uint8_t, 256> BareValueStops(bool lasso) {
   std::array<uint8_t, 256> table{};
-  for (unsigned char c : {'\0', ' ', '\t', '>', '&'}) table[c] = 1;
-  table[static_cast<unsigned char>(opener)] = 1;
+  for (unsigned char c : {'\0', ' ', '\t', '>', '&', '?', '%'}) table[c] = 1;
+  if (lasso) table['['] = 1;
   return table;
 }
-constexpr std::array<uint8_t, 256> kBareValueStops[4] = {BareValueStops('\0'), BareValueStops('['),
-                                                          BareValueStops('?'), BareValueStops('%')};
+constexpr std::array<uint8_t, 256> kBareValueStops[4] = {BareValueStops(false), BareValueStops(true),
+                                                          BareValueStops(false), BareValueStops(false)};
 // Characters handed to the sink per text step at most.
 constexpr int32_t kRunSize = 256;
 
 // Elements whose text keeps its line ends: the browser shows them as written.
 bool KeepsLineEnds(std::string_view name) { return name == "pre" || name == "textarea"; }
 
-struct ServerDelimiters {
-  const char* open;
-  const char* close;
-};
-constexpr ServerDelimiters kServerDelimiters[4] = {{nullptr, nullptr}, {"[", "]"}, {"<?", "?>"}, {"<%", "%>"}};
 constexpr int32_t kValueKinds[4] = {READ_VALUE, READ_VALUE_LASSO, READ_VALUE_PHP, READ_VALUE_ASP};
+
+// The close of the server code that the character just added to a value opens, when the characters
+// from segmentStart on end with an opening: "<?" and "<%" in every page (its text keeps both as
+// code too), '[' in Lasso pages; else null.
+const char* CodeClose(const std::string& value, size_t segmentStart, int32_t mode) {
+  const char c = value.back();
+  if (c == '[') return mode == SERVER_LASSO ? "]" : nullptr;
+  if (c != '?' && c != '%') return nullptr;
+  if (value.size() < segmentStart + 2 || value[value.size() - 2] != '<') return nullptr;
+  return c == '?' ? "?>" : "%>";
+}
 
 // Whether text ends with tail within its characters from `from` on.
 bool EndsWith(const std::string& text, size_t from, const char* tail) {
@@ -458,6 +465,10 @@ void T_HtmlTokenizer::ReadText() {
     } else if (c == '<') {
       ReadMarkup();
       return;
+    } else if (c == '\n' && keepLineEnds_ > 0 && in_.IsEnd()) {
+      // The line end the input adds behind the page's last byte is not the page's: in `pre` and
+      // `textarea` it would be content, and a page cut off there would gain a line each round.
+      return;
     } else {
       Put(c);
     }
@@ -563,9 +574,13 @@ void T_HtmlTokenizer::BangBody() {
   size_t matched = 0;  // characters of kCdata the body began with
   bool cdata = false;
   char last[2] = {0, 0};
+  bool ended = false;
   while (!in_.IsEnd()) {
     char c = in_.Get();
-    if (c == '>' && (!cdata || (last[0] == ']' && last[1] == ']'))) break;
+    if (c == '>' && (!cdata || (last[0] == ']' && last[1] == ']'))) {
+      ended = true;
+      break;
+    }
     if (c == 0) continue;
     handler->Feed(c);
     last[0] = last[1];
@@ -574,6 +589,12 @@ void T_HtmlTokenizer::BangBody() {
       matched = c == kCdata[matched] ? matched + 1 : kCdata.size() + 1;
       cdata = matched == kCdata.size();
     }
+  }
+  // A CDATA section cut off by the page's end is closed once: the '>' written behind the block
+  // would not end it, and it would take one more on every reading.
+  if (!ended && cdata) {
+    if (last[0] != ']' || last[1] != ']') handler->Feed(']');
+    if (last[1] != ']') handler->Feed(']');
   }
   handler->Feed(0);
   in_.SetFlags(saved);
@@ -834,23 +855,27 @@ Owned<T_Attributes> T_HtmlTokenizer::ReadAttributes() {
       bool plain;
       if (first == '"' || first == '\'') {
         in_.SetDecodeEntities(true);
-        bool server = input_->ReadText(value_, kValueKinds[mode_]);
-        plain = mode_ == SERVER_NONE || !server;
+        plain = !input_->ReadText(value_, kValueKinds[mode_]);
       } else {
         plain = !ReadBareValue(value_);
       }
       // The list is the attribute list's own kind (NewAttributeList), whose entries can be set
       // with the lengths at hand.
+      // An attribute named again is kept as the page has it: browsers take the first.
       static_cast<T_AttributeList*>(list.get())
-          ->SetKnown(attributeName_.c_str(), attributeName_.size(), value_.c_str(), value_.size(), plain);
+          ->AddKnown(attributeName_.c_str(), attributeName_.size(), value_.c_str(), value_.size(), plain);
       continue;
     }
+    // A '/' that the page's end cuts off closes the tag as "/>" would: the tag is written with
+    // its '>', and the '/' would come back set apart from the attributes.
+    const bool cut = in_.IsEnd();
     PushBack(c);
-    if (c == '>' && attributeName_[0] == '/') {
+    if ((c == '>' && attributeName_[0] == '/') || (cut && attributeName_ == "/")) {
       list->SetClosed(true);
       break;
     }
-    list->Set(attributeName_.c_str(), nullptr);
+    static_cast<T_AttributeList*>(list.get())
+        ->AddKnown(attributeName_.c_str(), attributeName_.size(), nullptr, 0, false);
   }
   in_.SetFlags(saved);
   return list;
@@ -859,9 +884,10 @@ Owned<T_Attributes> T_HtmlTokenizer::ReadAttributes() {
 // Server code among the attributes, outside any value: "<?" ... "?>" and "<%" ... "%>" in every
 // mode (text starts such blocks in every mode too), "[" ... "]" in Lasso pages. It is kept as it
 // stands, as one entry of the list (attribute_code.h), so that the page gets it back byte for byte
-// instead of as names with blanks between them. Quoted strings in the code may hold the closing
-// delimiter; a string ends at its quote or its line end. Code that the end of the input cuts off
-// keeps what was read. False, with nothing consumed, when no code begins here.
+// instead of as names with blanks between them. The code of a "<?" or "<%" block ends where its
+// server ends it (server_code.h); in a Lasso block quoted strings may hold the ']', a string ending
+// at its quote or its line end. Code that the end of the input cuts off keeps what was read and is
+// closed. False, with nothing consumed, when no code begins here.
 bool T_HtmlTokenizer::ReadAttributeCode(bool blankBefore, T_Attributes* list) {
   const int32_t flags = in_.GetFlags();
   in_.SetFlags(CHAR_KEEP_TABS);
@@ -888,14 +914,32 @@ bool T_HtmlTokenizer::ReadAttributeCode(bool blankBefore, T_Attributes* list) {
   code.push_back(c);
   if (second != 0) code.push_back(second);
   const size_t codeStart = code.size();
+  if (second != 0) {
+    if (ReadServerCode(input_.get(), second, code)) {
+      code.push_back(in_.Get());
+      code.push_back(in_.Get());
+    } else {
+      // Cut off by the page's end, inside a tag that the page does not end either: the code is
+      // closed once, so that the '>' written behind the tag does not join it on every reading.
+      code += close;
+    }
+    char name[ATTRIBUTE_CODE_NAME_SIZE];
+    AttributeCodeName(list->Count(), name);
+    list->Set(name, code.c_str());
+    in_.SetFlags(flags);
+    return true;
+  }
   char quote = 0;
   bool escaped = false;
   for (;;) {
     char d = in_.Get();
-    if (d == 0) {
-      if (in_.IsEnd()) break;
-      continue;  // a NUL byte carries nothing
+    if (in_.IsEnd()) {
+      // Cut off by the page's end (the line end the input adds is not the page's): closed once, as
+      // above.
+      code += close;
+      break;
     }
+    if (d == 0) continue;  // a NUL byte carries nothing
     code.push_back(d);
     if (quote != 0) {
       if (escaped) {
@@ -924,7 +968,6 @@ bool T_HtmlTokenizer::ReadAttributeCode(bool blankBefore, T_Attributes* list) {
 // the value held one.
 bool T_HtmlTokenizer::ReadBareValue(std::string& value) {
   in_.SetFlags(CHAR_NEWLINE_AS_BLANK);
-  const ServerDelimiters& delimiters = kServerDelimiters[mode_];
   bool server = false;
   value.clear();
   // Where the characters begin that may open server code: a character written as a reference is
@@ -940,6 +983,10 @@ bool T_HtmlTokenizer::ReadBareValue(std::string& value) {
     char c = in_.Get();
     if (c == 0) {
       if (in_.IsEnd()) break;
+      // A NUL byte is kept as the reference the writer puts back where it stood (the value is
+      // written quoted, where that reference reads as the same again).
+      AppendReferencePiece("#0", value);
+      segmentStart = value.size();
       continue;
     }
     if (c == ' ') break;
@@ -954,14 +1001,18 @@ bool T_HtmlTokenizer::ReadBareValue(std::string& value) {
       continue;
     }
     value.push_back(c);
-    if (delimiters.open != nullptr && EndsWith(value, segmentStart, delimiters.open)) {
-      // Server code stands as written: no references, no end at blanks or '>'.
+    if (const char* close = CodeClose(value, segmentStart, mode_)) {
       server = true;
+      // An opening whose close the page does not hold opens no code that could take the rest of
+      // the page: the value ends where a browser ends it, and is kept as written all the same.
+      if (!input_->HoldsAhead(close)) continue;
+      // Server code stands as written: no references, no end at blanks or '>'.
       const size_t start = value.size();
       in_.SetFlags(CHAR_KEEP_TABS);
-      while (!EndsWith(value, start, delimiters.close)) {
+      while (!EndsWith(value, start, close)) {
         char d = in_.Get();
-        if (d == 0 && in_.IsEnd()) break;
+        // The line end the input adds behind the page's last byte is not the page's.
+        if (in_.IsEnd()) break;
         value.push_back(d);
       }
       in_.SetFlags(CHAR_NEWLINE_AS_BLANK);

@@ -48,6 +48,8 @@ constexpr std::array<uint8_t, 256> ValueStops(const char* ends) {
 constexpr auto kDoubleQuotedStops = ValueStops("\"");
 constexpr auto kSingleQuotedStops = ValueStops("'");
 constexpr auto kBareValueStops = ValueStops(" ;>");
+// A single-quoted value kept as written watches its double quotes too.
+constexpr auto kBothQuotesStops = ValueStops("\"'");
 
 // For ReadRun's first loop, while blanks are read and while they are skipped: the bytes it does not
 // copy as they stand (line ends, NUL, tabs and '&', and blanks to skip), left to its second loop.
@@ -60,11 +62,20 @@ constexpr std::array<uint8_t, 256> RunApart(bool skipBlanks) {
 constexpr auto kRunApart = RunApart(false);
 constexpr auto kRunApartSkipping = RunApart(true);
 
-struct Delimiters {
-  const char* open;
-  const char* close;
-};
-constexpr Delimiters kServerDelimiters[4] = {{nullptr, nullptr}, {"[", "]"}, {"<?", "?>"}, {"<%", "%>"}};
+// The delimiter sets of values, by the tokenizer's server mode (0 HTML and WML, 1 Lasso, 2 PHP,
+// 3 JSP and ASP).
+constexpr int32_t kLassoSet = 1;
+
+// The server code that begins with the character just stored in a value's text, when the characters
+// from segmentStart on end with its opening: "<?" and "<%" in every page, which the text of every
+// page keeps as code as well, '[' in Lasso pages. Its close ("?>", "%>", "]"), or null.
+const char* CodeClose(const std::string& text, size_t segmentStart, int32_t set) {
+  const char c = text.back();
+  if (c == '[') return set == kLassoSet ? "]" : nullptr;
+  if (c != '?' && c != '%') return nullptr;
+  if (text.size() < segmentStart + 2 || text[text.size() - 2] != '<') return nullptr;
+  return c == '?' ? "?>" : "%>";
+}
 
 // Whether text ends with tail within its characters from `from` on.
 bool EndsWith(const std::string& text, size_t from, const char* tail) {
@@ -94,6 +105,7 @@ char T_CharReader::Take() {
 
 // The source's next block, or its end: from then on every byte reads as a line feed.
 char T_CharReader::Refill() {
+  if (drained_) sourceEnd_ = true;
   if (!sourceEnd_) {
     const char* data = nullptr;
     const size_t n = source_->GetBlock(&data);
@@ -383,6 +395,64 @@ void T_CharReader::ReadNamePart(std::string& text, size_t limit, bool lower) {
   decodeEntities_ = savedDecode;
 }
 
+// Whether a quoted value, from the next byte on, holds server code or an expression in front of
+// its closing quote, as ReadValue would find it: an opening written as it stands (one written as a
+// reference opens nothing). Told from the page's bytes as far on as needed; false when the page
+// ends first.
+bool T_CharReader::CodeAhead(char quote, int32_t set) {
+  if (pushed_ != 0) return false;
+  for (size_t at = 0;; ++at) {
+    if (at == static_cast<size_t>(last_ - next_) && !TakeInNextBlock()) return false;
+    const char c = next_[at];
+    if (c == quote) return false;
+    if (c == '[' && set == kLassoSet) return true;
+    if (at == 0) continue;
+    const char before = next_[at - 1];
+    if ((c == '?' || c == '%') && before == '<') return true;
+    if (c == '{' && set != 0 && (before == '$' || before == '#')) return true;
+  }
+}
+
+bool T_CharReader::HoldsAhead(std::string_view text) {
+  if (pushed_ != 0) return true;
+  for (;;) {
+    if (std::string_view(next_, static_cast<size_t>(last_ - next_)).find(text) != std::string_view::npos) return true;
+    if (!TakeInNextBlock()) return false;
+  }
+}
+
+bool T_CharReader::TakeInNextBlock() {
+  if (sourceEnd_ || drained_) return false;
+  const char* data = nullptr;
+  const size_t n = source_->GetBlock(&data);
+  if (n == 0) {
+    drained_ = true;
+    return false;
+  }
+  // The next block joins the bytes at hand, behind as many bytes read already as may be given back
+  // into the block, so that reading goes on as if the source had given both at once. Blocks joined
+  // one after the other grow one text (a page looked through to its end is copied about once).
+  const bool holding = first_ == held_.data() && last_ == held_.data() + held_.size();
+  const char* keepFrom = holding || next_ - first_ <= CHAR_PUSHBACK_SIZE ? first_ : next_ - CHAR_PUSHBACK_SIZE;
+  const size_t nextAt = static_cast<size_t>(next_ - keepFrom);
+  const size_t rereadAt =
+      reread_ != nullptr && reread_ >= keepFrom && reread_ <= last_ ? static_cast<size_t>(reread_ - keepFrom) : 0;
+  if (holding) {
+    held_.append(data, n);
+  } else {
+    std::string joined;
+    joined.reserve(static_cast<size_t>(last_ - keepFrom) + n);
+    joined.append(keepFrom, static_cast<size_t>(last_ - keepFrom));
+    joined.append(data, n);
+    held_.swap(joined);
+  }
+  first_ = held_.data();
+  next_ = first_ + nextAt;
+  last_ = first_ + held_.size();
+  reread_ = reread_ != nullptr ? first_ + rereadAt : nullptr;
+  return true;
+}
+
 bool T_CharReader::ReadValue(std::string& text, size_t limit, int32_t set) {
   // Most values are quoted and hold only plain bytes up to their closing quote within the block at
   // hand: they are taken from there at once, with no flag changed on the way.
@@ -431,6 +501,11 @@ bool T_CharReader::ReadValue(std::string& text, size_t limit, int32_t set) {
     text.push_back(ch);
   };
   auto atEnd = [&](char ch) { return ch == 0 && IsEnd(); };
+  auto storeNul = [&]() {
+    std::string piece;
+    AppendReferencePiece("#0", piece);
+    for (char b : piece) store(b);
+  };
 
   if (c == '#') {
     store('#');
@@ -446,10 +521,16 @@ bool T_CharReader::ReadValue(std::string& text, size_t limit, int32_t set) {
     return false;
   }
 
-  const Delimiters& delimiters = kServerDelimiters[set];
   bool quoted = c == '"' || c == '\'';
   char quote = c;
   bool serverBlock = false;
+  // A tab of a quoted value is the value's (a form value, code of an event attribute); a bare
+  // value ends at one.
+  keepTabs_ = quoted;
+  // A value that holds server code is kept as the page has it, references too: it is written back
+  // as it stands, around code whose output nobody knows. Only a double quote of its text becomes a
+  // reference, since values are written between double quotes.
+  const bool asWritten = quoted && savedDecode && CodeAhead(quote, set);
   // Where the characters begin that may open server code: behind the last reference and the last
   // block. A character written as a reference is text, so "&lt;%" never opens a block.
   size_t segmentStart = 0;
@@ -459,8 +540,10 @@ bool T_CharReader::ReadValue(std::string& text, size_t limit, int32_t set) {
       // Plain characters of the value at hand are copied in one go: none of them ends the value,
       // begins a reference or server code, or is read apart by Get.
       if (pushed_ == 0) {
-        const uint8_t* stops = quoted ? (quote == '"' ? kDoubleQuotedStops.data() : kSingleQuotedStops.data())
-                                      : kBareValueStops.data();
+        const uint8_t* stops = !quoted        ? kBareValueStops.data()
+                               : quote == '"' ? kDoubleQuotedStops.data()
+                               : asWritten    ? kBothQuotesStops.data()
+                                              : kSingleQuotedStops.data();
         const char* p = next_;
         const size_t room = limit > text.size() ? limit - text.size() : 0;
         const char* stop = static_cast<size_t>(last_ - p) < room ? last_ : p + room;
@@ -480,11 +563,23 @@ bool T_CharReader::ReadValue(std::string& text, size_t limit, int32_t set) {
     }
     first = false;
     if (atEnd(c)) overflow();
+    if (c == 0) {
+      // A NUL byte would cut the value short. It is kept as the reference the writer puts back
+      // where it stood, which reads as the same again; a value kept as written drops it, as code
+      // does.
+      if (!asWritten) storeNul();
+      segmentStart = text.size();
+      continue;
+    }
     if (c == '&') {
-      if (savedDecode) {
+      if (savedDecode && !asWritten) {
         char r = ReadEntity(true);
-        // A reference that yields 0 would cut the value short; it reads as a blank, as in text.
-        store(r == 0 ? ' ' : r);
+        // A reference to 0 would cut the value short: it stays the reference it is.
+        if (r == 0) {
+          storeNul();
+        } else {
+          store(r);
+        }
       } else {
         store(c);
       }
@@ -499,19 +594,28 @@ bool T_CharReader::ReadValue(std::string& text, size_t limit, int32_t set) {
         break;
       }
     }
+    if (asWritten && c == '"') {
+      for (const char* p = "&quot;"; *p != 0; ++p) store(*p);
+      segmentStart = text.size();
+      continue;
+    }
     store(c);
-    if (delimiters.open != nullptr && EndsWith(text, segmentStart, delimiters.open)) {
+    if (const char* close = CodeClose(text, segmentStart, set)) {
+      // An opening whose close the page does not hold opens no code that could take the rest of
+      // the page: the value ends where a browser ends it, and is kept as written all the same.
+      serverBlock = true;
+      if (!HoldsAhead(close)) continue;
       // Server code is taken as it stands: no references, no end at quotes or blanks, tabs kept.
       const size_t codeStart = text.size();
+      const bool savedValueTabs = keepTabs_;
       keepTabs_ = true;
       do {
         c = Get();
         if (atEnd(c)) overflow();
-        store(c);
-      } while (!EndsWith(text, codeStart, delimiters.close));
-      keepTabs_ = savedTabs;
+        if (c != 0) store(c);  // a NUL byte of code carries nothing, as in a block's code
+      } while (!EndsWith(text, codeStart, close));
+      keepTabs_ = savedValueTabs;
       segmentStart = text.size();
-      serverBlock = true;
       continue;
     }
     // An expression of a server page ("${...}", "#{...}") may hold quotes of its own:
@@ -520,16 +624,18 @@ bool T_CharReader::ReadValue(std::string& text, size_t limit, int32_t set) {
         (text[text.size() - 2] == '$' || text[text.size() - 2] == '#')) {
       int32_t depth = 1;
       char inString = 0;
+      const bool savedValueTabs = keepTabs_;
       keepTabs_ = true;
       while (depth > 0) {
         char d = Get();
         if (atEnd(d)) overflow();
+        if (d == 0) continue;
         store(d);
         if (inString != 0) {
           if (d == '\\') {
             char e = Get();
             if (atEnd(e)) overflow();
-            store(e);
+            if (e != 0) store(e);
           } else if (d == inString) {
             inString = 0;
           }
@@ -541,7 +647,7 @@ bool T_CharReader::ReadValue(std::string& text, size_t limit, int32_t set) {
           --depth;
         }
       }
-      keepTabs_ = savedTabs;
+      keepTabs_ = savedValueTabs;
       segmentStart = text.size();
       serverBlock = true;
     }

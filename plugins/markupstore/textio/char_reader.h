@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/owned.h"
 #include "byte_stream.h"
@@ -34,14 +35,16 @@ enum : int32_t {
   CHAR_KEEP_TABS = 16,        ///< a tab reads as a tab (else as a blank): code and preformatted text
 };
 
-/// Kinds of Read. A value kind k honours the server delimiter set k - 2 (the tokenizer's server mode).
+/// Kinds of Read. A value kind k belongs to the tokenizer's server mode k - 2. Every value honours
+/// the server blocks "<?" ... "?>" and "<%" ... "%>", which the text of every page kind keeps as
+/// code too; the kinds add what their pages add.
 enum : int32_t {
   READ_NAME = 0,          ///< a name, case kept
   READ_LOWER_NAME = 1,    ///< a name, lower-cased
-  READ_VALUE = 2,         ///< an attribute value, no server blocks
-  READ_VALUE_LASSO = 3,   ///< server blocks "[" ... "]"
-  READ_VALUE_PHP = 4,     ///< server blocks "<?" ... "?>"
-  READ_VALUE_ASP = 5,     ///< server blocks "<%" ... "%>"
+  READ_VALUE = 2,         ///< an attribute value of an HTML or WML page
+  READ_VALUE_LASSO = 3,   ///< also Lasso blocks "[" ... "]" and expressions "${...}", "#{...}"
+  READ_VALUE_PHP = 4,     ///< also expressions
+  READ_VALUE_ASP = 5,     ///< also expressions (JSP and ASP pages)
 };
 
 /// Characters the pushback stack holds; one more throws HTML_ERROR_OVERFLOW.
@@ -96,6 +99,18 @@ class T_CharInput {
     (void)size;
     (void)stops;
     return 0;
+  }
+  /// The page's bytes that the next reads will take, as far as the input has them at hand (a page
+  /// read whole: the rest of the page), as they stand in the page: line ends and references not
+  /// yet read apart. Nothing is read. Empty when characters given back wait in front of them, or
+  /// when the input shows none (the default).
+  virtual std::string_view Ahead() { return {}; }
+  /// Whether the page holds `text` from the next character on, read as it stands in the page, as
+  /// far on as needed. Nothing is read. True when the input cannot tell (characters given back wait
+  /// in front, or an input that shows no bytes, the default).
+  virtual bool HoldsAhead(std::string_view text) {
+    (void)text;
+    return true;
   }
 };
 
@@ -172,6 +187,10 @@ class T_CharReader final : public T_CharInput {
     keepTabs_ = (flags & CHAR_KEEP_TABS) != 0;
   }
   int32_t ReadRun(char* buffer, int32_t size, const uint8_t* stops) override;
+  std::string_view Ahead() override {
+    return pushed_ == 0 ? std::string_view(next_, static_cast<size_t>(last_ - next_)) : std::string_view();
+  }
+  bool HoldsAhead(std::string_view text) override;
 
  private:
   char GetTreated();
@@ -183,6 +202,9 @@ class T_CharReader final : public T_CharInput {
   bool ReadTyped(std::string& text, size_t limit, int32_t kind);
   void ReadNamePart(std::string& text, size_t limit, bool lower);
   bool ReadValue(std::string& text, size_t limit, int32_t set);
+  bool CodeAhead(char quote, int32_t set);
+  // Joins the source's next block to the bytes at hand; false when the source has none.
+  bool TakeInNextBlock();
   void PushPiece(const char* piece, int32_t n);
   int32_t Pending() const;
 
@@ -193,6 +215,10 @@ class T_CharReader final : public T_CharInput {
   const char* next_ = nullptr;
   const char* last_ = nullptr;
   bool sourceEnd_ = false;
+  // The source's blocks taken in ahead of their reading (HoldsAhead): the block at hand then lies
+  // here; drained_ is set once the source gave its last one.
+  std::string held_;
+  bool drained_ = false;
   // A character given back that is the byte just read goes back into the block instead of onto the
   // stack: the block's bytes from next_ up to reread_ are such characters (none when next_ is at or
   // behind it). They count as pushed back, for the stack's bound and the column.

@@ -350,9 +350,14 @@ TEST(T_QuestionBlockHandler, TakesTheCodeUpToItsEnd) {
       {PAGE_PHP, "<?php echo \"?>\"; ?>after",
        "BeginQuestionBlock \"php\" | BeginRawBody | PutText \" echo \\\"?>\\\";\" | EndRawBody | EndQuestionBlock | "
        "PutChar \"after \" | EndOfInput"},
-      {PAGE_PHP, "<?PHP\n// ?> in a comment\n$a = '?>'; /* ?> */ ?>.",
-       "BeginQuestionBlock \"PHP\" | BeginRawBody | PutText \"\\n// ?> in a comment\\n$a = '?>'; /* ?> */\" | "
+      // A line comment ends at its line end or at "?>", whichever comes first; a string and a
+      // block comment hide "?>".
+      {PAGE_PHP, "<?PHP\n// a comment\n$a = '?>'; /* ?> */ ?>.",
+       "BeginQuestionBlock \"PHP\" | BeginRawBody | PutText \"\\n// a comment\\n$a = '?>'; /* ?> */\" | "
        "EndRawBody | EndQuestionBlock | PutChar \". \" | EndOfInput"},
+      {PAGE_PHP, "<?PHP\n// ?> in a comment\n",
+       "BeginQuestionBlock \"PHP\" | BeginRawBody | PutText \"\\n//\" | EndRawBody | EndQuestionBlock | "
+       "PutChar \" in a comment  \" | EndOfInput"},
       {PAGE_PHP, "<?php echo \"\"; ?>x",
        "BeginQuestionBlock \"php\" | BeginRawBody | PutText \" echo \\\"\\\";\" | EndRawBody | EndQuestionBlock | "
        "PutChar \"x \" | EndOfInput"},
@@ -362,9 +367,9 @@ TEST(T_QuestionBlockHandler, TakesTheCodeUpToItsEnd) {
       {PAGE_WAP, "<?xml version=\"1.0\"?><wml/>",
        "BeginQuestionBlock \"xml\" | BeginRawBody | PutText \" version=\\\"1.0\\\"\" | EndRawBody | EndQuestionBlock | "
        "StartTag wml [/] | PutChar \" \" | EndOfInput"},
-      // A block never closed takes the rest of the page.
+      // A block never closed takes the rest of the page, without the line end the input adds.
       {PAGE_PHP, "<?php echo 1; <p>x</p>",
-       "BeginQuestionBlock \"php\" | BeginRawBody | PutText \" echo 1; <p>x</p>\\n\" | EndRawBody | EndQuestionBlock | "
+       "BeginQuestionBlock \"php\" | BeginRawBody | PutText \" echo 1; <p>x</p>\" | EndRawBody | EndQuestionBlock | "
        "EndOfInput"},
   };
   CheckRows(rows);
@@ -398,10 +403,71 @@ TEST(T_PercentBlockHandler, TakesTheCodeUpToItsEnd) {
       // WAP pages have no percent-block handler: the block is skipped up to its '>'.
       {PAGE_WAP, "<%= x %>y", "PutChar \"y \" | EndOfInput"},
       {PAGE_JSP, "a<% open",
-       "PutChar \"a\" | BeginPercentBlock \"\" | BeginRawBody | PutText \" open\\n\" | EndRawBody | EndPercentBlock | "
+       "PutChar \"a\" | BeginPercentBlock \"\" | BeginRawBody | PutText \" open\" | EndRawBody | EndPercentBlock | "
        "EndOfInput"},
   };
   CheckRows(rows);
+}
+
+// The code of a "<?" or "<%" block as its server reads it, and what the block says of the bytes
+// behind it: a line end that its server takes with it, and a cut by the page's end.
+class CodeEndSink final : public RecordingSink {
+ public:
+  void LineEndAfterCode() override { marks += "line end;"; }
+  void CodeCutByEnd() override { marks += "cut;"; }
+  std::string marks;
+};
+
+TEST(ServerCode, EndsWhereItsServerEndsIt) {
+  const struct {
+    int32_t kind;
+    const char* page;
+    const char* code;   // the PutText of the first block
+    const char* after;  // the text after the block
+    const char* marks;
+  } rows[] = {
+      // PHP ends a line comment at "?>"; a block comment and a closed string hide it.
+      {PAGE_PHP, "<p>a</p>\n<?php // note ?>\n<p>b</p>\n", " // note", "b", "line end;"},
+      {PAGE_PHP, "<?php # note ?> x", " # note", " x ", ""},
+      {PAGE_PHP, "<?php } // endif ?>\n<p>two</p>", " } // endif", "two", "line end;"},
+      {PAGE_PHP, "<?php /* ?> */ ?> x", " /* ?> */", " x ", ""},
+      {PAGE_PHP, "<?php echo '?>'; ?> x", " echo '?>';", " x ", ""},
+      {PAGE_PHP, "<?php echo \"a\\\"?>\"; ?> x", " echo \"a\\\"?>\";", " x ", ""},
+      // A string that does not close on the delimiter's line ends at the delimiter.
+      {PAGE_PHP, "<?php echo 'a; ?>\n<p>b</p>", " echo 'a;", "b", "line end;"},
+      {PAGE_PHP, "<?php echo 'a ?> b'; ?> x", " echo 'a ?> b';", " x ", ""},
+      // A comment's line end gives the code back its strings.
+      {PAGE_PHP, "<?php // it's\n$a = '?>'; ?> x", " // it's\n$a = '?>';", " x ", ""},
+      // ASP ends a block at the first "%>" outside a string, also in a comment.
+      {PAGE_ASP, "<% x = 1 ' done %>\n<p>x</p>\n", " x = 1 ' done", "x", "line end;"},
+      {PAGE_ASP, "<% s = \"%>\" %> x", " s = \"%>\"", " x ", ""},
+      {PAGE_ASP, "<% ' it's %> x", " ' it's", " x ", ""},
+      {PAGE_JSP, "<% /* a %> b */ %> x", " /* a", " b */ %> x ", ""},
+      // A JSP comment ends only at "--%>".
+      {PAGE_JSP, "<%-- <% old code %> --%>\n<p>x</p>", "-- <% old code %> --", "x", "line end;"},
+      {PAGE_JSP, "<%-- a - b -- %> --%> x", "-- a - b -- %> --", " x ", ""},
+      {PAGE_JSP, "<%-x %> y", "-x", " y ", ""},
+      // The line end behind the page's last byte is the input's, not the page's.
+      {PAGE_PHP, "<?php x ?>", " x", " ", ""},
+      {PAGE_PHP, "<?php x ?>\n", " x", "", "line end;"},
+      // Cut off by the page's end: the code as the page has it, and no closing delimiter.
+      {PAGE_PHP, "a\n<?php echo 1;\n", " echo 1;\n", "", "cut;"},
+      {PAGE_PHP, "a\n<?php echo \"ab", " echo \"ab", "", "cut;"},
+      {PAGE_PHP, "a\n<?php x ?", " x ?", "", "cut;"},
+      {PAGE_ASP, "a\n<% x = 1", " x = 1", "", "cut;"},
+      {PAGE_JSP, "a\n<%-- x", "-- x", "", "cut;"},
+  };
+  for (const auto& row : rows) {
+    CodeEndSink sink;
+    ParsePage(row.kind, OpenStringInput(row.page), &sink);
+    const std::string events = sink.Joined();
+    const std::string put = "PutText " + RecordingSink::Quote(row.code) + " | EndRawBody";
+    EXPECT_NE(events.find(put), std::string::npos) << row.page << "\n" << events;
+    if (row.after[0] != '\0') {
+      EXPECT_NE(events.find(RecordingSink::Quote(row.after)), std::string::npos) << row.page << "\n" << events;
+    }
+    EXPECT_EQ(sink.marks, row.marks) << row.page;
+  }
 }
 
 TEST(T_BracketBlockHandler, TakesLassoCodeUpToTheBracket) {

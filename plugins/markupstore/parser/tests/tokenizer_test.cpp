@@ -302,16 +302,21 @@ TEST(TokenizerTest, AttributeValues) {
       {SERVER_NONE, "<a href=>x", "StartTag a [href=] | PutChar \"x \" | EndOfInput"},
       {SERVER_NONE, "<a styleClass=x varStatus=\"s\">", "StartTag a [styleClass=x varStatus=s] | PutChar \" \" | EndOfInput"},
       {SERVER_NONE, "<html xml:Lang=de>", "StartTag html [xml:Lang=de] | PutChar \" \" | EndOfInput"},
-      // Without a server mode, "<?" in a value is just text.
-      {SERVER_NONE, "<a href=<?x>", "StartTag a [href=<?x] | PutChar \" \" | EndOfInput"},
+      // Every page keeps "<?" and "<%" blocks in its text and its values; an opening whose close
+      // the page does not hold ends with the value, which is kept as written.
+      {SERVER_NONE, "<a href=<?x>", "StartTag a [href=<?x*] | PutChar \" \" | EndOfInput"},
+      {SERVER_NONE, "<a href=<?=$u?>/x.html b=<%=v%>>", "StartTag a [href=<?=$u?>/x.html* b=<%=v%>*] | PutChar \" \" | EndOfInput"},
       {SERVER_PHP, "<a href=\"<?php echo \"x\"; ?>\">",
        "StartTag a [href=<?php echo \"x\"; ?>*] | PutChar \" \" | EndOfInput"},
       {SERVER_PHP, "<a href=<?php echo $u ?>>x", "StartTag a [href=<?php echo $u ?>*] | PutChar \"x \" | EndOfInput"},
       {SERVER_PHP, "<a href=u.php>", "StartTag a [href=u.php] | PutChar \" \" | EndOfInput"},
       {SERVER_ASP, "<a href=<%= u %>/x.asp b=1>", "StartTag a [href=<%= u %>/x.asp* b=1] | PutChar \" \" | EndOfInput"},
       {SERVER_LASSO, "<a href=[var:x] b=\"[y]\">", "StartTag a [href=[var:x]* b=[y]*] | PutChar \" \" | EndOfInput"},
-      // A server block never closed ends with the page.
-      {SERVER_PHP, "<a href=<?x", "StartTag a [href=<?x\n*] | EndOfInput"},
+      // A server block never closed ends with the page (the line end the input adds is not the
+      // page's).
+      {SERVER_PHP, "<a href=<?x", "StartTag a [href=<?x*] | EndOfInput"},
+      // Names given twice are kept twice, in their order: browsers take the first.
+      {SERVER_NONE, "<p class=\"a\" class=b CLASS c c>", "StartTag p [class=a class=b CLASS c c] | PutChar \" \" | EndOfInput"},
       // An opening written with a reference is text, in every server page and both value forms.
       {SERVER_ASP, "<a title=\"a&lt;%b\">y</a>", "StartTag a [title=a<%b] | PutChar \"y\" | EndTag a | PutChar \" \" | EndOfInput"},
       {SERVER_ASP, "<a title=a&lt;%b>", "StartTag a [title=a<%b] | PutChar \" \" | EndOfInput"},
@@ -406,8 +411,13 @@ TEST(TokenizerTest, CodeAmongAttributes) {
        "StartTag option [value=a  1=[if: $x == 'a]']* selected  3=[/if]*] | PutChar \" \" | EndOfInput"},
       // A '<' that opens no code is read as before.
       {SERVER_PHP, "<p <b>", "StartTag p [<b] | PutChar \" \" | EndOfInput"},
-      // Code cut off by the end of the page keeps what was read.
-      {SERVER_PHP, "<p <?php echo 1", "StartTag p [ 0= <?php echo 1\n*] | EndOfInput"},
+      // Code cut off by the end of the page keeps what was read and is closed once, so that the
+      // tag's '>' written behind it does not join it.
+      {SERVER_PHP, "<p <?php echo 1", "StartTag p [ 0= <?php echo 1?>*] | EndOfInput"},
+      {SERVER_LASSO, "<p [if: a", "StartTag p [ 0= [if: a]*] | EndOfInput"},
+      // The code ends where its server ends it.
+      {SERVER_PHP, "<p <?php // c ?> id=x>", "StartTag p [ 0= <?php // c ?>* id=x] | PutChar \" \" | EndOfInput"},
+      {SERVER_NONE, "<p <% ' c %> id=x>", "StartTag p [ 0= <% ' c %>* id=x] | PutChar \" \" | EndOfInput"},
   });
 }
 

@@ -938,7 +938,7 @@ void T_BasicMatrixBuilder::BeginQuestionBlock(OwnedObject* attributes, const cha
 
 void T_BasicMatrixBuilder::EndQuestionBlock() {
   ChunkToAccumulator();
-  ServerRecord(RowQuestionBlock, questionName_);
+  ServerRecord(RowQuestionBlock | RowCodeEndAsRead, questionName_);
   AfterCode();
   Reset(false);
 }
@@ -957,6 +957,10 @@ void T_BasicMatrixBuilder::EndPercentBlock() {
   AfterCode();
   Reset(false);
 }
+
+void T_BasicMatrixBuilder::LineEndAfterCode() { codeLineEnd_ = true; }
+
+void T_BasicMatrixBuilder::CodeCutByEnd() { codeCut_ = true; }
 
 void T_BasicMatrixBuilder::BeginComment() {
   FlushText();
@@ -1032,9 +1036,13 @@ void T_BasicMatrixBuilder::EndOfInput() {
 
 // A server block without a name ("<%= x %>", "<?= $x ?>") stores none, so that nothing stands
 // between its opening and its code when it is written back.
+// The line end the block took behind its delimiter, and a cut at the page's end, go with its record.
 void T_BasicMatrixBuilder::ServerRecord(int32_t rowType, const std::string& name) {
   const char* blockName = !name.empty() ? name.c_str() : nullptr;
-  WriteRecord(rowType, blockName, nullptr, NewRawTextList(accumulator_.c_str()));
+  const int32_t type = rowType | (codeLineEnd_ ? RowCodeLineEnd : 0) | (codeCut_ ? RowCodeCut : 0);
+  codeLineEnd_ = false;
+  codeCut_ = false;
+  WriteRecord(type, blockName, nullptr, NewRawTextList(accumulator_.c_str()));
 }
 
 void T_BasicMatrixBuilder::RawRecord() {

@@ -113,6 +113,8 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   void EndQuestionBlock() override;
   void BeginPercentBlock(OwnedObject* attributes, const char* name) override;
   void EndPercentBlock() override;
+  void LineEndAfterCode() override;
+  void CodeCutByEnd() override;
   void BeginComment() override;
   void EndComment() override;
   void BeginBangBlock() override;
@@ -339,6 +341,10 @@ class T_BasicMatrixBuilder final : public parser_html_ns::T_HtmlSink {
   int32_t chunkCount_ = 0;
   std::string questionName_;
   std::string percentName_;
+  // The server block now ending took the line end behind its closing delimiter.
+  bool codeLineEnd_ = false;
+  // The server block now ending was cut off by the end of the page.
+  bool codeCut_ = false;
   // How white space next to the tag now being recorded and next to the last one counts.
   TrimRole currentRole_ = TrimRole::Inline;
   TrimRole previousRole_ = TrimRole::Inline;

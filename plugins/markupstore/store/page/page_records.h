@@ -30,6 +30,16 @@ enum Html_RowType : int32_t {
   RowBracketBlock = 13,     ///< a block in square brackets
 };
 
+// Bits above the row type of a "<?" or "<%" block's record. Blocks stored before they were made
+// have none and are written as they were then.
+/// A "<?" block whose end is written as the page had it: nothing is added right behind its "?>",
+/// where PHP takes a line feed away and prints anything else.
+inline constexpr int32_t RowCodeEndAsRead = 0x100;
+/// The page had a line end right behind the block's closing delimiter: it is written there.
+inline constexpr int32_t RowCodeLineEnd = 0x200;
+/// The page ended inside the block: it is written without its closing delimiter.
+inline constexpr int32_t RowCodeCut = 0x400;
+
 /// The type of an attribute record (low 8 bits of its first field).
 enum Html_AttributeType : int32_t {
   AttrName = 1,         ///< an attribute without a value

@@ -272,7 +272,7 @@ void T_PageWriter::PutAfterBlank(std::string_view text) {
   }
   output_->WriteSpacedRun(text.data(), text.size());
   wroteAny_ = true;
-  endsWithLineFeed_ = text.back() == '\n';
+  noBreakHere_ = text.back() == '\n';
 }
 
 void T_PageWriter::LineBreak() {
@@ -317,7 +317,7 @@ inline void T_PageWriter::EmitAttributeFields(T_HtmlLevel* level, int32_t type, 
       // copied at once where the output would only copy each of its pieces.
       if (type == AttrEncoded && !serverPage_ && output_->WriteQuotedAttribute(name, value)) {
         wroteAny_ = true;
-        endsWithLineFeed_ = false;
+        noBreakHere_ = false;
         break;
       }
       if (name.empty()) {
@@ -344,7 +344,7 @@ inline void T_PageWriter::EmitAttributeFields(T_HtmlLevel* level, int32_t type, 
       if (text.empty()) break;
       PutEncoded(text.data(), text.size());
       wroteAny_ = true;
-      endsWithLineFeed_ = text.back() == '\n';
+      noBreakHere_ = text.back() == '\n';
       break;
     }
     default:
@@ -573,8 +573,8 @@ inline void T_PageWriter::WriteTag(const T_MarkupRef& record, T_TagForm form) {
   if (breaks && !breakBefore) LineBreak();
 }
 
-void T_PageWriter::WriteServerBlock(T_HtmlLevel* level, int32_t name, int32_t attributes, std::string_view open,
-                                    std::string_view close) {
+void T_PageWriter::WriteServerBlock(T_HtmlLevel* level, int32_t type, int32_t name, int32_t attributes,
+                                    std::string_view open, std::string_view close) {
   Encode(false);
   Begin(false);
   Put(open);
@@ -584,10 +584,26 @@ void T_PageWriter::WriteServerBlock(T_HtmlLevel* level, int32_t name, int32_t at
   if (CodeNeedsBlank(level, name, attributes)) Put(" ");
   WriteListOf(level, attributes);
   Encode(false);
+  if ((type & RowCodeCut) != 0) {
+    // The page ended inside the code; a closing delimiter added here would be printed by the
+    // server after the code and grow by a line on every reading and writing.
+    Shown(true);
+    noBreakHere_ = true;
+    return;
+  }
   Put(close);
   // What the code prints is not known: it counts as shown.
   Shown(true);
-  LineBreak();
+  if ((type & RowCodeLineEnd) != 0) {
+    // The line end the page had right behind the block ends the line here too.
+    Put("\n");
+  } else if ((type & RowCodeEndAsRead) != 0) {
+    // A line feed written right behind "?>" would vanish from what PHP prints, where a blank of
+    // the page would have been printed; and one the page did not have is no line feed of its own.
+    noBreakHere_ = true;
+  } else {
+    LineBreak();
+  }
 }
 
 // Code stored before server blocks kept their blank lost it with its name: a named block whose
@@ -649,11 +665,11 @@ inline void T_PageWriter::WriteText(const T_MarkupRef& record) {
   if (length > 0) {
     PutEncoded(start, length);
     wroteAny_ = true;
-    endsWithLineFeed_ = start[length - 1] == '\n';
+    noBreakHere_ = start[length - 1] == '\n';
   }
   if (holdBlank) {
     output_->RequestSpaceInLine();
-    endsWithLineFeed_ = false;
+    noBreakHere_ = false;
   }
   Shown(!blanksOnly);
 }
@@ -767,7 +783,7 @@ inline void T_PageWriter::EmitRecord(const T_MarkupRef& record) {
       break;
     case RowQuestionBlock:
     case RowQuestionBlockAlt:
-      WriteServerBlock(record.level, record.name, record.attributes, "<?", "?>");
+      WriteServerBlock(record.level, record.type, record.name, record.attributes, "<?", "?>");
       break;
     case RowArguments:
     case RowArgumentsAlt:
@@ -779,7 +795,7 @@ inline void T_PageWriter::EmitRecord(const T_MarkupRef& record) {
       }
       break;
     case RowPercentBlock:
-      WriteServerBlock(record.level, record.name, record.attributes, "<%", "%>");
+      WriteServerBlock(record.level, record.type, record.name, record.attributes, "<%", "%>");
       break;
     case RowBracketBlock:
       LineBreak();

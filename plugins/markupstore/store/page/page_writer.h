@@ -109,7 +109,8 @@ class T_PageWriter {
   // The parts of the row types that share a shape.
   enum class T_TagForm { Start, End, Empty };  // <name ...>, </name>, <name .../>
   [[gnu::always_inline]] inline void WriteTag(const T_MarkupRef& record, T_TagForm form);
-  void WriteServerBlock(T_HtmlLevel* level, int32_t name, int32_t attributes, std::string_view open,
+  // type: the record's type field, whose flags tell what stood right behind the block.
+  void WriteServerBlock(T_HtmlLevel* level, int32_t type, int32_t name, int32_t attributes, std::string_view open,
                         std::string_view close);
   // Whether the code of a server block must be set apart from the block's name by a blank.
   static bool CodeNeedsBlank(T_HtmlLevel* level, int32_t name, int32_t attributes);
@@ -144,7 +145,7 @@ class T_PageWriter {
     output_->WriteRun(text.data(), text.size());
     wroteAny_ = true;
     // An encoded line feed stays a line feed, so the text's own last byte tells.
-    endsWithLineFeed_ = text.back() == '\n';
+    noBreakHere_ = text.back() == '\n';
   }
   // Put of each piece in turn, written at once.
   void PutJoined(std::string_view first, std::string_view second, std::string_view third = {});
@@ -170,7 +171,7 @@ class T_PageWriter {
     // Nothing written yet: a page begins where its first character stands. A record that already
     // ended its line (a script body ending in its own line feed) needs no second one, or each
     // reading and writing of the page would add a line.
-    if (!wanted || !wroteAny_ || endsWithLineFeed_ || verbatimDepth_ > 0) return;
+    if (!wanted || !wroteAny_ || noBreakHere_ || verbatimDepth_ > 0) return;
     // A text that is a blank and nothing else is white space already: the line feed takes its place.
     if (!lineStart_ && !startsOwnLine && !blankOnly) return;
     output_->RequestLineBreakInLine();
@@ -255,7 +256,9 @@ class T_PageWriter {
 
   Owned<parser_html_ns::T_PageOutput> output_;
   Owned<parser_html_ns::T_TagTable> tagTable_;
-  bool endsWithLineFeed_ = false;  // the last non-empty text written ended with a line feed
+  // No line break is written here: the last non-empty text written ended with a line feed, or a
+  // "<?" block ended whose page had nothing right behind its "?>".
+  bool noBreakHere_ = false;
   int32_t verbatimDepth_ = 0;      // open `pre` and `textarea` elements written so far
   bool breakWanted_ = false;       // a record asked for a line break before the next one
   bool lineStart_ = true;          // only a line's own start, or nothing seen, lies behind

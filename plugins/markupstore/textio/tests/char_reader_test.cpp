@@ -318,28 +318,44 @@ TEST(T_CharReader, ReadTable) {
       {"'x\ny'", READ_VALUE, kDecode, "x\ny", false, "\n"},
       {"\"list.php?a=1&copy=2&amp;b\"", READ_VALUE, kDecode, "list.php?a=1&copy=2&b", false, "\n"},
       {"\"&copy;&copy \"", READ_VALUE, kDecode, "\xA9\xA9 ", false, "\n"},
-      {"\"&#0;x\"", READ_VALUE, kDecode, " x", false, "\n"},
+      // A reference to 0 would cut the value short: it stays the reference.
+      {"\"&#0;x\"", READ_VALUE, kDecode, "\x81R#0\x8Dx", false, "\n"},
       {"\"&#8594;\"", READ_VALUE, kDecode, "\x81R#8594\x8D", false, "\n"},
       {"\"&copy2005 &copy \"", READ_VALUE, kDecode, "&copy2005 \xA9 ", false, "\n"},
       // A server block written with a reference is text: "&lt;%" opens nothing.
       {"\"a&lt;%b\" c", READ_VALUE_ASP, kDecode, "a<%b", false, " c\n"},
       {"\"&lt;?x\"", READ_VALUE_PHP, kDecode, "<?x", false, "\n"},
       {"\"&#91;x]\"", READ_VALUE_LASSO, kDecode, "[x]", false, "\n"},
-      {"\"&lt;<%=x%>\"", READ_VALUE_ASP, kDecode, "<<%=x%>", true, "\n"},
+      // A value that holds server code is kept as the page has it, references too: the writer
+      // puts it back as it stands.
+      {"\"&lt;<%=x%>\"", READ_VALUE_ASP, kDecode, "&lt;<%=x%>", true, "\n"},
+      {"\"&lt;<%=x%>\"", READ_VALUE, kDecode, "&lt;<%=x%>", true, "\n"},
       // An expression of a server page keeps its quotes, braces and references.
-      {"\"${p[\"a\"]}&amp;\"", READ_VALUE_ASP, kDecode, "${p[\"a\"]}&", true, "\n"},
+      {"\"${p[\"a\"]}&amp;\"", READ_VALUE_ASP, kDecode, "${p[\"a\"]}&amp;", true, "\n"},
       {"'#{m['}'] + \"&amp;\"}'", READ_VALUE_ASP, kDecode, "#{m['}'] + \"&amp;\"}", true, "\n"},
       {"\"${x}\"", READ_VALUE, kDecode, "${x}", false, "\n"},
-      // Server code keeps its tabs, the rest of a value does not.
-      {"\"a\t<%\tx%>\"", READ_VALUE_ASP, kDecode, "a <%\tx%>", true, "\n"},
+      // A quoted value keeps its tabs, in its code and out of it; a bare value ends at one.
+      {"\"a\t<%\tx%>\"", READ_VALUE_ASP, kDecode, "a\t<%\tx%>", true, "\n"},
+      {"'a\tb'", READ_VALUE, kDecode, "a\tb", false, "\n"},
+      {"a\tb", READ_VALUE, kDecode, "a", false, "b\n"},
       // Names of custom elements hold '.' and '_'.
       {"jsp:directive.page x", READ_NAME, 0, "jsp", false, ":directive.page x\n"},
       {"Data-A_b.c=1", READ_LOWER_NAME, 0, "data-a_b.c", false, "=1\n"},
-      {"\"<?php echo \"a\"; ?>&amp;\"", READ_VALUE_PHP, kDecode, "<?php echo \"a\"; ?>&", true, "\n"},
+      {"\"<?php echo \"a\"; ?>&amp;\"", READ_VALUE_PHP, kDecode, "<?php echo \"a\"; ?>&amp;", true, "\n"},
+      // A single-quoted value is written between double quotes: its own double quotes become
+      // references, those of its code stay.
+      {"'\"<?= \"a\" ?>'", READ_VALUE_PHP, kDecode, "&quot;<?= \"a\" ?>", true, "\n"},
       {"<%=x%> y", READ_VALUE_ASP, kDecode, "<%=x%>", true, "y\n"},
       {"[a b]c>", READ_VALUE_LASSO, kDecode, "[a b]c", true, ">\n"},
       {"x\ny>", READ_VALUE, kDecode, "x\ny", false, ">\n"},
-      {"\"<?x\"", READ_VALUE, kDecode, "<?x", false, "\n"},
+      // Every page keeps "<?" and "<%" blocks in its text, and so in its values too.
+      {"\"a <?= $x ?>\" b", READ_VALUE, kDecode, "a <?= $x ?>", true, " b\n"},
+      {"'<% q %>'", READ_VALUE, kDecode, "<% q %>", true, "\n"},
+      // An opening whose close the page does not hold takes no page along: the value ends at its
+      // quote and is kept as written.
+      {"\"<?x\"", READ_VALUE, kDecode, "<?x", true, "\n"},
+      {"\"<?php \"", READ_VALUE_PHP, kDecode, "<?php ", true, "\n"},
+      {"\"a<%&amp;\" b", READ_VALUE_ASP, kDecode, "a<%&amp;", true, " b\n"},
       {"q", 9, kDecode, "", false, "q\n"},
   };
   for (const ReadRow& row : rows) {
@@ -353,6 +369,51 @@ TEST(T_CharReader, ReadTable) {
   }
 }
 
+// A NUL byte of a value would cut it short when it is stored: it is kept as the reference to 0,
+// which reads as the same again; code drops it, as the code of a block does. Alike whatever the
+// blocks the page arrives in.
+TEST(T_CharReader, NulBytesOfValuesStayInTheirPlace) {
+  using namespace std::string_literals;
+  const struct {
+    std::string in;
+    int32_t kind;
+    std::string value;
+  } rows[] = {
+      {"\"wind\0ows-1252\""s, READ_VALUE, "wind\x81R#0\x8Dows-1252"},
+      {"\"wind&#0;ows-1252\"", READ_VALUE, "wind\x81R#0\x8Dows-1252"},
+      {"'a\0'"s, READ_VALUE, "a\x81R#0\x8D"},
+      {"\"data:\0x<?= $a\0 ?>\""s, READ_VALUE_PHP, "data:x<?= $a ?>"},
+      {"\"${a\0}\""s, READ_VALUE_ASP, "${a}"},
+  };
+  for (const auto& row : rows) {
+    for (size_t block : {1, 3, 1000}) {
+      Owned<T_CharInput> reader = T_CharReader::Create(Owned<T_ByteSource>(new T_BlockSource(row.in, block)));
+      reader->SetFlags(kDecode);
+      std::string value;
+      reader->ReadText(value, row.kind);
+      EXPECT_EQ(value, row.value) << row.in.size() << " block " << block;
+      EXPECT_EQ(reader->Get(), '\n');
+      EXPECT_TRUE(reader->IsEnd());
+    }
+  }
+}
+
+// Whether a close follows is told from the whole rest of the page, however it arrives.
+TEST(T_CharReader, HoldsAheadLooksThroughEveryBlock) {
+  const std::string page = "<?x <b>y</b> ?> z";
+  for (size_t block : {1, 2, 5, 1000}) {
+    Owned<T_CharInput> reader = T_CharReader::Create(Owned<T_ByteSource>(new T_BlockSource(page, block)));
+    EXPECT_EQ(reader->Get(), '<');
+    EXPECT_TRUE(reader->HoldsAhead("?>")) << block;
+    EXPECT_TRUE(reader->HoldsAhead(" z")) << block;
+    EXPECT_FALSE(reader->HoldsAhead("%>")) << block;
+    // Nothing was read: the page reads on as it stands, and characters go back as before.
+    std::string rest;
+    for (char c = reader->Get(); !reader->IsEnd(); c = reader->Get()) rest.push_back(c);
+    EXPECT_EQ(rest, page.substr(1)) << block;
+  }
+}
+
 TEST(T_CharReader, ReadOverflows) {
   const struct {
     const char* in;
@@ -360,7 +421,7 @@ TEST(T_CharReader, ReadOverflows) {
   } rows[] = {
       {"abcdefgh", READ_NAME},            // 8 characters do not fit 8 bytes
       {"\"abc", READ_VALUE},              // unterminated
-      {"\"<?php \"", READ_VALUE_PHP},     // server block never closed
+      {"\"<?php ?>", READ_VALUE_PHP},     // a closed block in a value never closed
       {"abcdefgh", READ_VALUE},
       {"#0123456789", READ_VALUE},
   };

@@ -15,7 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -27,11 +31,16 @@
 #include "html_level.h"
 #include "markup_ref.h"
 #include "moruna.h"
+#include "entity_encoder.h"
+#include "page_encoding.h"
 #include "page_records.h"
+#include "page_writer.h"
 #include "support/parse_page.h"
+#include "support/sample_pages.h"
 #include "sym_cursor.h"
 #include "sym_matrix.h"
 #include "tag_table.h"
+#include "testsupport/scratch_folder.h"
 
 namespace parser_sym_ns {
 namespace {
@@ -1536,6 +1545,221 @@ TEST_F(PageBuilderTest, PagesOfEveryKindThroughTheParser) {
     TearDown();
     SetUp();
     EXPECT_EQ(Parse(row.kind, row.page), row.expected);
+  }
+}
+
+// ---- pages read and written again, as a site's page goes ----
+
+std::string FileBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+void PutFileBytes(const std::string& name, const std::string& bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A page file read by the parser of its kind into a new builder, then written back into a file
+// in the page's own encoding, set up as a site's page is written.
+class PageRoundTrip : public PageBuilderTest {
+ protected:
+  struct Trip {
+    Records texts;  // the text records that hold more than blanks
+    std::string bytes;
+  };
+  Trip ReadAndWrite(int32_t kind, const std::string& page) {
+    using namespace parser_html_ns;
+    const std::string in = scratch_.HostString("in.page");
+    const std::string out = scratch_.HostString("out.page");
+    PutFileBytes(in, page);
+    TearDown();
+    SetUp();
+    T_PageEncoding encoding;
+    T_BasicMatrixBuilder* b = Builder(kind == PAGE_WAP ? T_TagTable::MakeWml() : T_TagTable::MakeHtml());
+    ParsePage(kind, OpenFileInput(in.c_str(), &encoding), b);
+    builder.Reset();
+    Trip trip;
+    for (const std::string& record : Read()) {
+      if (record.size() >= 2 && record[0] == '"' && record.find_first_not_of(" \"") != std::string::npos) {
+        trip.texts.push_back(record.substr(1, record.size() - 2));
+      }
+    }
+    {
+      T_PageWriter writer(T_EntityEncoder::Create(OpenFileOutput(out.c_str(), encoding), !encoding.IsDeclared()),
+                          kind == PAGE_WAP ? T_TagTable::MakeWml() : T_TagTable::MakeHtml());
+      writer.SetServerPage(kind == PAGE_PHP || kind == PAGE_JSP || kind == PAGE_ASP, false);
+      writer.SetWholePage(true);
+      T_SymIterator all;
+      all.matrix = &matrix;
+      writer.WriteRange(all);
+      writer.Close();
+    }
+    trip.bytes = FileBytes(out);
+    return trip;
+  }
+  vexa_testing::ScratchFolder scratch_{"vexa-page-trip"};
+};
+
+using namespace std::string_literals;
+
+struct TripRow {
+  int32_t kind;
+  std::string page;
+  Records texts;      // the texts the page offers
+  std::string bytes;  // what it comes back as
+};
+
+// Server pages come back as their servers read them: code ends where its server ends it, a PHP
+// block gets no line feed behind its "?>" that the page did not have, attribute values keep their
+// tabs, their second names and their code; a page cut off and a page with NUL bytes come back as
+// pages that read as the same again.
+const TripRow kTripRows[] = {
+    // A PHP line comment ends at "?>".
+    {parser_html_ns::PAGE_PHP, "<p>a</p>\n<?php // note ?>\n<p>b</p>\n", {"a", "b"}, "<p>a</p>\n<?php // note?>\n<p>b</p>"},
+    {parser_html_ns::PAGE_PHP, "<?php if ($a) { ?><p>one</p><?php } // endif ?>\n<p>two</p>\n<p>three</p>\n",
+     {"one", "two", "three"}, "<?php if ($a) {?><p>one</p>\n<?php } // endif?>\n<p>two</p>\n<p>three</p>"},
+    {parser_html_ns::PAGE_PHP, "<?php # note ?><p>a</p>", {"a"}, "<?php # note?><p>a</p>"},
+    // An ASP block ends at "%>", also in a comment; a JSP comment only at "--%>".
+    {parser_html_ns::PAGE_ASP, "<% x = 1 ' done %>\n<p>x</p>\n", {"x"}, "<% x = 1 ' done%>\n<p>x</p>"},
+    {parser_html_ns::PAGE_JSP, "<%-- <% old code %> --%>\n<p>x</p>\n", {"x"}, "<%-- <% old code %> --%>\n<p>x</p>"},
+    // A string never closed ends at the delimiter too.
+    {parser_html_ns::PAGE_PHP, "<?php echo 'a; ?>\n<p>b</p>", {"b"}, "<?php echo 'a;?>\n<p>b</p>"},
+    // No line feed where a blank stood behind "?>", none added behind it.
+    {parser_html_ns::PAGE_PHP, "<p><?= $first ?> <?= $last ?></p>\n", {}, "<p><?= $first?> <?= $last?></p>"},
+    {parser_html_ns::PAGE_PHP, "<?php $a = 1; ?><!DOCTYPE html>\n<p>x</p>", {"x"}, "<?php $a = 1;?><!DOCTYPE html>\n<p>x</p>"},
+    // Tabs in values, and names given twice.
+    {parser_html_ns::PAGE_HTML, "<input name=\"q\" value=\"a\tb\"><p onclick=\"alert('a\tb')\">x</p>\n", {"x"},
+     "<input name=\"q\" value=\"a\tb\">\n<p onclick=\"alert('a\tb')\">x</p>"},
+    {parser_html_ns::PAGE_HTML, "<p class=\"a\" class=\"b\" style=\"color:red\" style=\"color:blue\">x</p>", {"x"},
+     "<p class=\"a\" class=\"b\" style=\"color:red\" style=\"color:blue\">x</p>"},
+    // Server code in a value of an HTML page, as in its text.
+    {parser_html_ns::PAGE_HTML, "<a href=\"<?=$u?>/site.html\">x</a>", {"x"}, "<a href=\"<?=$u?>/site.html\">x</a>"},
+    {parser_html_ns::PAGE_HTML, "<a title=\"&lt;<%=t%>&amp;\">x</a>", {"x"}, "<a title=\"&lt;<%=t%>&amp;\">x</a>"},
+    {parser_html_ns::PAGE_HTML, "<a title=\"<?x\">x</a>", {"x"}, "<a title=\"<?x\">x</a>"},
+    // The line end between a block and a comment or "<!" block stays.
+    {parser_html_ns::PAGE_ASP, "<p>x</p>\n<% a %>\n<!--#include virtual=\"b.asp\"-->\n", {"x"},
+     "<p>x</p>\n<% a%>\n<!--#include virtual=\"b.asp\"-->"},
+    {parser_html_ns::PAGE_HTML, "<?xml version=\"1.0\"?>\n<!DOCTYPE html>\n<p>x</p>", {"x"},
+     "<?xml version=\"1.0\"?>\n<!DOCTYPE html>\n<p>x</p>"},
+    {parser_html_ns::PAGE_JSP, "<%@ page x=\"1\" %>\n<!DOCTYPE html>\n<p>x</p>", {"x"},
+     "<%@ page x=\"1\"%>\n<!DOCTYPE html>\n<p>x</p>"},
+    // Cut off by the page's end: the block stays open, as the page has it.
+    {parser_html_ns::PAGE_PHP, "<p>x</p>\n<?php echo 1;\n", {"x"}, "<p>x</p>\n<?php echo 1;\n"},
+    {parser_html_ns::PAGE_PHP, "<p>x</p>\n<?php echo \"ab", {"x"}, "<p>x</p>\n<?php echo \"ab"},
+    {parser_html_ns::PAGE_ASP, "<p>x</p>\n<% x = 1", {"x"}, "<p>x</p>\n<% x = 1"},
+    {parser_html_ns::PAGE_JSP, "<p>x</p>\n<%-- ab", {"x"}, "<p>x</p>\n<%-- ab"},
+    {parser_html_ns::PAGE_WAP, "<wml><card><p>x</p>\n<?xml a", {"x"}, "<wml>\n<card>\n<p>x</p>\n<?xml a"},
+    // NUL bytes: dropped from text and code, kept as references in values.
+    {parser_html_ns::PAGE_HTML, "<meta charset=\"wind\0ows-1252\"><p title=\"a\0b\">x\0y</p>"s, {"xy"},
+     "<meta charset=\"wind&#0;ows-1252\">\n<p title=\"a&#0;b\">xy</p>"},
+    {parser_html_ns::PAGE_PHP, "<?php echo \"data:\0x\"; ?><a href=\"data:\0q\">q</a>"s, {"q"},
+     "<?php echo \"data:x\";?><a href=\"data:&#0;q\">q</a>"},
+};
+
+TEST_F(PageRoundTrip, ServerPagesComeBackAsTheirServersReadThem) {
+  for (const TripRow& row : kTripRows) {
+    SCOPED_TRACE("kind " + std::to_string(row.kind) + ": " + row.page);
+    const Trip once = ReadAndWrite(row.kind, row.page);
+    EXPECT_EQ(once.texts, row.texts);
+    EXPECT_EQ(once.bytes, row.bytes);
+    // The written page reads as the same page again.
+    const Trip twice = ReadAndWrite(row.kind, once.bytes);
+    EXPECT_EQ(twice.texts, row.texts);
+    EXPECT_EQ(twice.bytes, once.bytes);
+  }
+}
+
+// A page cut off anywhere (a failed upload, a file cut short) reads, and its written form reads
+// and writes as the same bytes again: nothing grows by a delimiter or a line on every round. Each
+// sample page is cut at places spread over it and inside each of its server blocks.
+class CutSamplePage : public PageRoundTrip, public testing::WithParamInterface<std::filesystem::path> {};
+
+TEST_P(CutSamplePage, WritesTheSameBytesTheSecondTime) {
+  const std::string page = markupstore_testing::ReadBytes(GetParam());
+  const int32_t kind = markupstore_testing::KindOf(GetParam());
+  std::vector<size_t> cuts;
+  for (size_t i = 1; i <= 12; ++i) cuts.push_back(page.size() * i / 13);
+  for (const char* opening : {"<?", "<%", "<!", "=\"", "<script", "<textarea"}) {
+    // The first few of each kind: the cost of a page grows with each cut.
+    size_t at = page.find(opening);
+    for (int n = 0; n < 4 && at != std::string::npos; ++n, at = page.find(opening, at + 1)) {
+      cuts.push_back(at + std::strlen(opening) + 3);
+    }
+  }
+  size_t read = 0;
+  for (size_t cut : cuts) {
+    if (cut >= page.size()) continue;
+    const std::string part = page.substr(0, cut);
+    std::string once;
+    try {
+      once = ReadAndWrite(kind, part).bytes;
+    } catch (parser_html_ns::html_error_type) {
+      continue;  // refused (a value left open, a character cut in two): nothing is written
+    }
+    ++read;
+    const std::string twice = ReadAndWrite(kind, once).bytes;
+    EXPECT_EQ(twice, once) << "cut at " << cut;
+  }
+  EXPECT_GT(read, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SamplePages, CutSamplePage, testing::ValuesIn(markupstore_testing::SampleFiles()),
+                         markupstore_testing::CaseName);
+
+// Printed markup as a browser tells it apart: white space between tags and at the ends does not
+// count and a run of it outside tags counts as one blank; within tags every byte counts.
+std::string ShownAlike(const std::string& printed) {
+  std::string out;
+  bool inTag = false;
+  bool blank = false;
+  for (char c : printed) {
+    const bool white = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    if (!inTag && white) {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty() && out.back() != '>' && c != '<') out.push_back(' ');
+    blank = false;
+    out.push_back(c);
+    if (c == '<') inTag = true;
+    if (c == '>') inTag = false;
+  }
+  return out;
+}
+
+// What PHP itself prints for the original page and for the written one, where PHP is at hand.
+TEST_F(PageRoundTrip, PhpPrintsForTheWrittenPageWhatItPrintedForTheOriginal) {
+  if (std::system("php -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "no php command to run the pages with";
+  auto printed = [&](const std::string& page) {
+    const std::string file = scratch_.HostString("run.php");
+    PutFileBytes(file, page);
+    // No ini file, no notices: only the page's own output counts.
+    const std::string command = "php -n -d display_errors=0 -d error_reporting=0 -d short_open_tag=1 -f '" + file + "'";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[256];
+      size_t n;
+      while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+      EXPECT_EQ(pclose(pipe), 0) << page;
+    } else {
+      ADD_FAILURE() << "php did not start";
+    }
+    return ShownAlike(out);
+  };
+  const std::string pages[] = {
+      "<?php $first = 'Ada'; $last = 'Lovelace'; ?>\n<p><?= $first ?> <?= $last ?></p>\n",
+      "<?php $a = 2; ?>\n<p>a</p>\n<?php // note ?>\n<p>b</p>\n<?php # more ?> c\n",
+      "<?php $a = true; if ($a) { ?><p>one</p><?php } // endif ?>\n<p>two</p>\n<p>three</p>\n",
+      "<?php $u = 'x'; ?><a href=\"<?=$u?>/site.html\" class=\"a\" class=\"b\" title=\"a\tb\">x</a>",
+      "<p>x</p>\n<?php echo 'a ?> b', \"\\n\"; /* ?> */ echo 1;\n",
+      "<p><?php echo 1 ?>\n<?php echo 2 ?> <?php echo 3 ?>\t<?php echo 4 ?></p>\n",
+  };
+  for (const std::string& page : pages) {
+    const std::string written = ReadAndWrite(parser_html_ns::PAGE_PHP, page).bytes;
+    EXPECT_EQ(printed(written), printed(page)) << page << "\nwritten as\n" << written;
   }
 }
 
