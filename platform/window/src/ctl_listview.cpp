@@ -351,13 +351,15 @@ BOOL Handler::GetColumn(int index, LVCOLUMNA* col) {
 }
 
 BOOL Handler::SetColumnWidth(int index, int width) {
-  if (width < 0) return FALSE;
+  const bool fit = width == LVSCW_AUTOSIZE || width == LVSCW_AUTOSIZE_USEHEADER;
+  if (width < 0 && !fit) return FALSE;
   const DWORD view = lv.View();
   if (view == LVS_LIST || view == LVS_SMALLICON) {
-    if (index != 0) return FALSE;
+    if (index != 0 || fit) return FALSE;
     lv.listWidth = width;
   } else {
     if (index < 0 || index >= int(lv.columns.size())) return FALSE;
+    if (fit) width = lv.FitWidth(index, width == LVSCW_AUTOSIZE_USEHEADER);
     lv.columns[size_t(index)].width = width;
     MirrorColumn(index);
     if (!lv.alive) return FALSE;

@@ -107,6 +107,9 @@ class ListView {
   LvParts PartsOf(int i, HDC dc) const;
   /// The rectangle of a report cell (row i, column c).
   RECT CellRect(int i, int c) const;
+  /// The report width of column c that shows its widest cell whole, and with the heading its
+  /// heading too.
+  int FitWidth(int c, bool heading) const;
   int HitTest(LVHITTESTINFO* info, bool subItems) const;
   /// The neighbour of item i in a direction (a VK_ arrow, page or end key); -1 when none.
   int Neighbour(int i, int vk) const;

@@ -19,6 +19,7 @@ namespace wm_ns {
 namespace {
 
 constexpr int kLabelIndent = 2;  // pixels between a label's edge and its text
+constexpr int kHeaderTextMargin = 6;  // the header's pixels between an item's edge and its text
 constexpr int kIconSize = 32;    // the icon view's icon place without a normal image list
 constexpr int kSmallSize = 16;   // the small-icon and list views' icon place without a small list
 
@@ -125,6 +126,25 @@ RECT ListView::CellRect(int i, int c) const {
   const int w = c < int(columns.size()) ? columns[size_t(c)].width : 0;
   const int y = headerHeight + (i - top) * RowHeight();
   return Rect(x, y, x + w, y + RowHeight());
+}
+
+int ListView::FitWidth(int c, bool heading) const {
+  if (c < 0 || c >= int(columns.size())) return 0;
+  FontDC dc(hwnd, font);
+  if (dc.get() == nullptr) return columns[size_t(c)].width;
+  const bool subImages = (exStyle & LVS_EX_SUBITEMIMAGES) != 0 && images[LVSIL_SMALL] != nullptr;
+  // Column 0 always keeps the room of the state and small images in front of its label.
+  const int smallWidth = images[LVSIL_SMALL] != nullptr ? int(ImageSize(LVSIL_SMALL).cx) : 0;
+  const int lead = c == 0 ? int(ImageSize(LVSIL_STATE).cx) + smallWidth : 0;
+  int width = 0;
+  for (const LvItem& it : items) {
+    if (size_t(c) >= it.cells.size()) continue;
+    const LvCell& cell = it.cells[size_t(c)];
+    const int image = c != 0 && subImages && cell.image >= 0 ? smallWidth : 0;
+    width = std::max(width, lead + image + TextWidth(dc.get(), cell.text) + 2 * kLabelIndent);
+  }
+  if (heading) width = std::max(width, TextWidth(dc.get(), columns[size_t(c)].text) + 2 * kHeaderTextMargin);
+  return width;
 }
 
 LvParts ListView::PartsOf(int i, HDC dc) const {

@@ -246,6 +246,48 @@ TEST_F(ListViewTest, ColumnsKeepWidthTextAndAlignmentAndMirrorIntoTheHeader) {
   EXPECT_TRUE(notes.empty());
 }
 
+// In the fixed metrics every character is 7 pixels wide; a label is indented 2 pixels on either
+// side, a heading's text 6.
+TEST_F(ListViewTest, AutosizeFitsTheWidestCellAndWithTheHeaderItsHeadingToo) {
+  Make(LVS_REPORT);
+  HIMAGELIST small = ImageList_Create(16, 16, ILC_MASK, 1, 1);
+  SendMessageA(lv, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(small));
+  AddColumn("Datei", 60);
+  AddColumn("Status", 30);
+  AddColumn("Eigenschaften", 30);
+  AddItem("ab", 1);
+  AddItem("c", 2);
+  SetText(0, 1, "wurde noch nicht bearbeitet");
+  SetText(1, 1, "fertig");
+  SetText(0, 2, "x");
+  const struct {
+    int column;
+    int width;  // what LVM_SETCOLUMNWIDTH asks for
+    int expected;
+  } rows[] = {
+      {0, LVSCW_AUTOSIZE, 16 + 2 * 7 + 4},            // the small image's room, then "ab"
+      {0, LVSCW_AUTOSIZE_USEHEADER, 5 * 7 + 12},      // "Datei" is wider
+      {1, LVSCW_AUTOSIZE, 27 * 7 + 4},                // the long cell, whole
+      {1, LVSCW_AUTOSIZE_USEHEADER, 27 * 7 + 4},
+      {2, LVSCW_AUTOSIZE, 1 * 7 + 4},
+      {2, LVSCW_AUTOSIZE_USEHEADER, 13 * 7 + 12},     // "Eigenschaften"
+  };
+  HWND header = reinterpret_cast<HWND>(SendMessageA(lv, LVM_GETHEADER, 0, 0));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.column) + " " + std::to_string(row.width));
+    EXPECT_TRUE(SendMessageA(lv, LVM_SETCOLUMNWIDTH, WPARAM(row.column), MAKELPARAM(WORD(row.width), 0)));
+    EXPECT_EQ(SendMessageA(lv, LVM_GETCOLUMNWIDTH, WPARAM(row.column), 0), row.expected);
+    RECT r{};
+    ASSERT_TRUE(SendMessageA(header, HDM_GETITEMRECT, WPARAM(row.column), reinterpret_cast<LPARAM>(&r)));
+    EXPECT_EQ(r.right - r.left, row.expected);
+  }
+  EXPECT_FALSE(SendMessageA(lv, LVM_SETCOLUMNWIDTH, 3, MAKELPARAM(WORD(LVSCW_AUTOSIZE), 0)));
+  EXPECT_FALSE(SendMessageA(lv, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(WORD(-3), 0)));
+  // The list views' one column width is not fitted.
+  SetWindowLongA(lv, GWL_STYLE, LONG_PTR((GetWindowLongA(lv, GWL_STYLE) & ~LVS_TYPEMASK) | LVS_LIST));
+  EXPECT_FALSE(SendMessageA(lv, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(WORD(LVSCW_AUTOSIZE), 0)));
+}
+
 TEST_F(ListViewTest, CellsFollowTheirColumns) {
   Make(LVS_REPORT);
   AddColumn("a");

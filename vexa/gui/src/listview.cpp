@@ -420,8 +420,10 @@ bool IDC_Win32ListViewGuiInterface::ViewSetColumnAlignment(const IDC_ItemPositio
 
 bool IDC_Win32ListViewGuiInterface::ViewSetColumnWidth(const IDC_ItemPosition& column, int32_t width) {
   int32_t index = ResolveColumn(column, false);
-  if (window() == nullptr || width < 0) return false;
-  return SendMessageA(window(), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(index), MAKELPARAM(static_cast<WORD>(width), 0)) != 0;
+  if (window() == nullptr || (width < 0 && width != IDC_COLUMN_FITS)) return false;
+  const int32_t asked = width == IDC_COLUMN_FITS ? LVSCW_AUTOSIZE_USEHEADER : width;
+  return SendMessageA(window(), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(index),
+                      MAKELPARAM(static_cast<WORD>(asked), 0)) != 0;
 }
 
 int32_t IDC_Win32ListViewGuiInterface::ViewGetColumnWidth(const IDC_ItemPosition& column) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "base/allocator.h"
 #include "base/scan.h"
@@ -17,13 +18,31 @@
 #include "gui/menu.h"
 #include "gui/timer.h"
 #include "platform/module.h"
+#include "font_dc.h"
 #include "toolkit_state.h"
 #include "win32/commctrl.h"
+#include "win32/gdi.h"
 #include "win32/user.h"
 
 namespace {
 
 constexpr UINT_PTR kWindowTimerId = 998;
+
+// The desktop frames a window on the screen and draws its title there, in a font of its own
+// (commonly larger than the program's and bold) and beside its buttons: a window opened only as
+// wide as its content cuts a longer title short. The room asked for the title is its width in the
+// program's font grown by this share, plus the buttons' room.
+constexpr int kTitleGrowthPercent = 40;
+constexpr int kCaptionButtonsRoom = 112;
+
+// The client width a window needs for its whole title on its frame; 0 without a title.
+int TitleRoom(HWND hwnd, const char* title) {
+  if (hwnd == nullptr || title == nullptr || title[0] == '\0') return 0;
+  IDC_FontDC dc(hwnd, nullptr, reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+  SIZE extent{0, 0};
+  if (dc.get() == nullptr || !GetTextExtentPointA(dc.get(), title, int(std::strlen(title)), &extent)) return 0;
+  return int(extent.cx) + int(extent.cx) * kTitleGrowthPercent / 100 + kCaptionButtonsRoom;
+}
 
 HINSTANCE ProgramInstance() { return InstanceFromModule(Plat_ProgramModule()); }
 
@@ -310,6 +329,14 @@ bool IDC_Win32WindowGuiInterface::RequestLayout(bool resize) {
   GetMaxSize(maximum);
   preferred.width = std::max(preferred.width, minimum.width);
   preferred.height = std::max(preferred.height, minimum.height);
+  // A framed window opens wide enough for its title; a window of fixed width gets that width.
+  if ((FrameStyle(*data_) & WS_CAPTION) == WS_CAPTION) {
+    const int32_t room = TitleRoom(GetHwnd(), data_->title.text());
+    if (room > preferred.width) {
+      if (minimum.width == maximum.width) minimum.width = room;
+      preferred.width = room;
+    }
+  }
   maximum.width = std::max(maximum.width, preferred.width);
   maximum.height = std::max(maximum.height, preferred.height);
 

@@ -421,6 +421,23 @@ TEST_F(ListViewTest, ColumnAlignmentAndWidthGoToTheNativeColumn) {
   EXPECT_FALSE(view.SetColumnAlignment(9, 1));
 }
 
+// Fixed metrics: 7 pixels a character, a cell's text 2 pixels in from either edge, a heading's 6.
+TEST_F(ListViewTest, AFittingColumnTakesItsHeadingAndWidestCell) {
+  IDC_ListView view(&host);
+  Place(view);
+  for (const char* text : {"Datei", "Status", "Eigenschaften"}) ASSERT_TRUE(view.AddColumn(text, IDC_KeyPair{}));
+  ASSERT_TRUE(view.AddRow("a.html", IDC_KeyPair{1, nullptr}, nullptr));
+  ASSERT_TRUE(view.SetCellText("wurde noch nicht bearbeitet", 1));
+  ASSERT_TRUE(view.SetCellText("x", 2));
+  ASSERT_TRUE(view.SetColumnWidthAt(1, IDC_COLUMN_FITS));
+  ASSERT_TRUE(view.SetColumnWidthAt(2, IDC_COLUMN_FITS));
+  EXPECT_EQ(view.GetColumnWidthAt(1), 27 * 7 + 4);   // the cell is the wider
+  EXPECT_EQ(view.GetColumnWidthAt(2), 13 * 7 + 12);  // the heading is the wider
+  // Another negative width is no width.
+  EXPECT_FALSE(view.SetColumnWidthAt(2, -1));
+  EXPECT_EQ(view.GetColumnWidthAt(2), 13 * 7 + 12);
+}
+
 TEST_F(ListViewTest, DeletingColumnsKeepsTheCurrentColumnBelowTheCount) {
   IDC_ListView view(&host);
   Place(view);

@@ -509,6 +509,54 @@ TEST_F(WindowTest, TitleIsKeptAcrossRealizing) {
   EXPECT_STREQ(text, "");
 }
 
+// The width of a text in the program's font.
+int TextWidth(const char* text) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE size{0, 0};
+  GetTextExtentPointA(dc, text, int(std::strlen(text)), &size);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return int(size.cx);
+}
+
+TEST_F(WindowTest, AFramedWindowOpensWideEnoughForItsTitle) {
+  const char* title = "Ersetze identische Texte ...";
+  const int text = TextWidth(title);
+  ASSERT_GT(text, 100);
+  const struct {
+    const char* name;
+    int32_t kind;
+    IDC_Size minimum, preferred, maximum;
+    bool grows;
+  } rows[] = {
+      {"narrow content", 1, {50, 40}, {60, 40}, {16000, 16000}, true},
+      {"fixed size", 1, {60, 40}, {60, 40}, {60, 40}, true},
+      {"wide content", 1, {50, 40}, {900, 40}, {16000, 16000}, false},
+      {"no frame", 2, {50, 40}, {60, 40}, {16000, 16000}, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TestWindow w;
+    w.SetKind(row.kind);
+    w.SetTitle(title);
+    w.minimum = row.minimum;
+    w.preferred = row.preferred;
+    w.maximum = row.maximum;
+    ASSERT_TRUE(w.Open());
+    const int width = w.ClientSize().width;
+    if (row.grows) {
+      // The title with room for the frame's buttons beside it.
+      EXPECT_GE(width, text + 96);
+      // A fixed window stays fixed, only wider: no sizing frame appears.
+      EXPECT_EQ((w.Style() & WS_THICKFRAME) != 0, row.minimum.width != row.maximum.width);
+    } else {
+      EXPECT_EQ(width, row.preferred.width);
+    }
+    w.Close();
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Timers and the message loop
 // ---------------------------------------------------------------------------------------------

@@ -154,7 +154,7 @@ void T_FileView::AddColumns() {
 void T_FileView::Fill() {
   BeginUpdate();
   DeleteAllRows();
-  SetupColumns();
+  const bool stored = SetupColumns();
   columnsLoaded_ = true;
   const bool blockShown = layout_ != kLanguage || (language_ >= 0 && language_ < FileStatistics::kBlocks);
   if (statistics_ != nullptr && blockShown) {
@@ -164,6 +164,10 @@ void T_FileView::Fill() {
       if (layout_ == kWordStatistics && record.HasFlag(0, LanguageCounts::kHide)) continue;
       AddRowCells(record);
     }
+  }
+  // Widths the user never set show every heading and every cell whole.
+  if (!stored) {
+    for (int32_t column = 0; column < GetColumnCount(); ++column) SetColumnWidthAt(column, IDC_COLUMN_FITS);
   }
   EndUpdate();
 }
@@ -283,11 +287,11 @@ const char* T_FileView::ColumnKey() {
   }
 }
 
-void T_FileView::SetupColumns() {
+bool T_FileView::SetupColumns() {
   char text[1024];
-  if (app_->ReadSetting(section_.text(), ColumnKey(), text, int32_t(sizeof text), nullptr, kScopeBoth)) {
-    SetColumnWidthsText(text);
-  }
+  if (!app_->ReadSetting(section_.text(), ColumnKey(), text, int32_t(sizeof text), nullptr, kScopeBoth)) return false;
+  SetColumnWidthsText(text);
+  return true;
 }
 
 void T_FileView::SaveColumnWidths() {

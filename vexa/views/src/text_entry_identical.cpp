@@ -128,9 +128,13 @@ bool T_TextEntryView::ReplaceIdenticalTexts() {
         IDC_Beep();
       } else {
         progress.Update(-1.0);
-        progress.SetText(VEXA_TEXT("...\nwurde %d mal direkt ersetzt.\nwurde %d mal spekulativ ersetzt.\n"
-                                   "%d Textteile wurden dabei geändert."),
+        // A line of its own with only "..." reads as a text cut off: the total says what it counts.
+        progress.SetText(VEXA_TEXT("Die Übersetzung\nwurde %d mal direkt ersetzt.\nwurde %d mal spekulativ "
+                                   "ersetzt.\n%d Textteile wurden dabei geändert."),
                          direct, speculated, changed);
+        // The total only informs: the user acknowledges it, there is nothing left to cancel.
+        progress.window()->ShowCancelButton(false);
+        progress.SetButtonText("OK");
         progress.Pause(2.0);
       }
       return true;

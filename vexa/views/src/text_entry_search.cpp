@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "app/progress.h"
 #include "app/text.h"
+#include "symstream/symbol.h"
 #include "views/replace_requester.h"
 #include "views/text_entry_view.h"
 
@@ -29,12 +30,14 @@ int32_t CaretPosition(IDC_TextEditor& editor) {
   const parser_sym_ns::T_SymRangeBase& range = state.selection();
   if (range.IsActive() || state.content() == nullptr) return caret;
   if (!state.FindCell(range.BeginIndex(), range.BeginOffset()).after) return caret;
+  // A protected piece is one character to the search, whatever its bytes.
   int32_t length = 0;
-  for (int32_t i = 0; i < state.content()->Count(); ++i) length += state.content()->At(i)->Length();
+  for (int32_t i = 0; i < state.content()->Count(); ++i) {
+    const parser_sym_ns::T_Symbol* symbol = state.content()->At(i);
+    length += symbol->Type() == parser_sym_ns::SYM_TYPE_PROTECTED ? 1 : symbol->Length();
+  }
   return length;
 }
-
-int32_t TextLength(const char* text) { return text != nullptr ? int32_t(std::strlen(text)) : 0; }
 
 }  // namespace
 
@@ -136,7 +139,7 @@ bool T_TextEntryView::FindText(bool fresh) {
   EditText();
   if (search_.FileIndex() != cursor_.FileIndex()) GoToFile(search_.FileIndex());
   if (search_.PartIndex() != cursor_.PartIndex()) GoToPart(search_.PartIndex());
-  editor.SetSelection(search_.MatchPosition(), TextLength(search_.PatternText()));
+  editor.SetSelection(search_.MatchPosition(), search_.MatchLength());
   editor.SetFocus(true);
   return true;
 }
@@ -161,7 +164,7 @@ void T_TextEntryView::FindAndReplace() {
   T_Progress progress(app_, this, "Ersetzen ...", false);
   // The replacement is copied: the text may change while the loop runs.
   const PString replacement(replacementText.text() != nullptr ? replacementText.text() : "");
-  const int32_t replacementLength = TextLength(replacement.text());
+  const int32_t replacementLength = T_Texter::CharacterCount(replacement.text());
   int32_t count = 0;
   ReplaceMode mode = ReplaceMode::kAsk;
   for (;;) {
@@ -203,7 +206,7 @@ void T_TextEntryView::FindAndReplace() {
         search_.SetStartOffset(-1);
       } else {
         // A refused replacement changes nothing; the search goes on behind the match.
-        editor.SetSelection(match + TextLength(search_.PatternText()), 0);
+        editor.SetSelection(match + search_.MatchLength(), 0);
       }
     }
     if (mode == ReplaceMode::kAll) {
@@ -220,10 +223,16 @@ void T_TextEntryView::FindAndReplace() {
   if (!sourcePanelEnabled) {
     sourcePanelEnabled = true;
     ShowSourceText();
+    // Drawn now: the source editor has no focus and so no timer of its own that would draw it
+    // while the total is up, and the view must not show another part's original under it.
+    sourceBox_.editor().UpdateNow();
   }
   if (mode != ReplaceMode::kCancelled && count > 0) {
     progress.Update(-1.0);
     progress.SetText("\nInsgesamt wurde %d mal ersetzt", count);
+    // The total only informs: the user acknowledges it, there is nothing left to cancel.
+    progress.window()->ShowCancelButton(false);
+    progress.SetButtonText("OK");
     progress.Pause(2.0);
   }
   GoToPosition(start);

@@ -4,6 +4,7 @@
 // file in front (so the view and a search over all files number the files apart).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -275,9 +276,9 @@ TEST_F(IdenticalTextsTest, AnUntranslatedTextNeverReplacesWorkAndTheResultCounts
       continue;
     }
     EXPECT_EQ(Headless_BeepCount(), beeps);
-    const TextSeen* result = script.Seen("...\nwurde ");
+    const TextSeen* result = script.Seen(VEXA_TEXT("Die Übersetzung\nwurde "));
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->text, "...\nwurde " + std::to_string(c.direct) + " mal direkt ersetzt.\nwurde " +
+    EXPECT_EQ(result->text, VEXA_TEXT("Die Übersetzung\nwurde ") + std::to_string(c.direct) + " mal direkt ersetzt.\nwurde " +
                                 std::to_string(c.speculative) + " mal spekulativ ersetzt.\n" +
                                 std::to_string(c.changed) + VEXA_TEXT(" Textteile wurden dabei geändert."));
     EXPECT_TRUE(app_->IsModified());
@@ -378,4 +379,34 @@ TEST_F(SpeculativeSearchTest, ARefusedWriteKeepsTheStateForTheNextTry) {
   EXPECT_EQ(Call(), "House/1 1 0");
 }
 
+// The total only informs: it is acknowledged with "OK", and says in full what it counts.
+TEST_F(IdenticalTextsTest, TheTotalIsAcknowledgedAndNoLineOfItLooksCutOff) {
+  MakeSite({{"0.html", {"Home"}}, {"a.html", {"Home", "Kontakt"}}, {"b.html", {"Home", "Home"}}});
+  Prepare({{1, 0, "Start", 2, "", 0}});
+  OpenView(1, 0);
+  SearchScript script;
+  bool ok = false;
+  bool cancel = true;
+  script.WhenShown("mal direkt ersetzt.", [&](HWND box) {
+    HWND button = FindChild(box, "OK");
+    ok = button != nullptr && IsWindowVisible(button);
+    button = FindChild(box, "Abbrechen");
+    cancel = button != nullptr && IsWindowVisible(button);
+  });
+  T_TextEntryView::OnCommand(entry_, kDistribute);
+  EXPECT_EQ(script.pendingSteps(), 0u);
+  EXPECT_TRUE(ok);
+  EXPECT_FALSE(cancel);
+  const TextSeen* total = script.Seen("wurde 2 mal direkt ersetzt.");
+  ASSERT_NE(total, nullptr);
+  EXPECT_EQ(total->text.rfind(VEXA_TEXT("Die Übersetzung\nwurde 2 mal direkt ersetzt.\n"), 0), 0u)
+      << total->text;
+  for (size_t at = 0; at < total->text.size();) {
+    const size_t end = std::min(total->text.find('\n', at), total->text.size());
+    EXPECT_NE(total->text.substr(at, end - at), "...") << total->text;
+    at = end + 1;
+  }
+}
+
 }  // namespace
+

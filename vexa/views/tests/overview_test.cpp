@@ -22,8 +22,11 @@
 #include "symstream/symbol.h"
 #include "views/overview_menu.h"
 #include "win32/dialogs.h"
+#include "win32/gdi.h"
 #include "win32/headless.h"
 #include "win32/headless_shell.h"
+#include "win32/imagelist.h"
+#include "win32/listview.h"
 
 namespace {
 
@@ -378,11 +381,11 @@ TEST_F(OverviewViewTest, ColumnWidthsAreKeptPerLayoutAndLanguage) {
   EXPECT_EQ(Setting("fileviewtab", "column.l.1").substr(0, 3), "90:");
   EXPECT_EQ(list.GetColumnWidthAt(0), 77);
   EXPECT_EQ(list.GetColumnWidthAt(1), 66);
-  // A width text that does not parse leaves the widths as they are.
-  const int32_t before = list.GetColumnWidthAt(2);
+  // A width text that does not parse leaves the widths as they are: the new layout's columns
+  // keep the width a column is made with.
   overview_->SetViewMode(2);
   EXPECT_STREQ(list.ColumnKey(), "column.wordstat");
-  EXPECT_EQ(list.GetColumnWidthAt(2), before);
+  EXPECT_EQ(list.GetColumnWidthAt(2), 120);
   // Back in the overall layout, its own widths come back.
   overview_->SetViewMode(1);
   EXPECT_EQ(list.GetColumnWidthAt(0), 150);
@@ -390,6 +393,63 @@ TEST_F(OverviewViewTest, ColumnWidthsAreKeptPerLayoutAndLanguage) {
   list.SetColumnWidthAt(1, 55);
   CloseOverview();
   EXPECT_EQ(Setting("fileviewtab", "column").substr(0, 7), "150:55:");
+}
+
+// The user widens a column by dragging its heading's divider; the overview opens again with it.
+TEST_F(OverviewViewTest, ADraggedColumnWidthIsKeptWhenTheOverviewOpensAgain) {
+  TranslateSome();
+  OpenOverview();
+  const int before = ShownColumnWidth(1);
+  const int other = ShownColumnWidth(2);
+  DragHeaderDivider(1, 40);
+  EXPECT_EQ(ShownColumnWidth(1), before + 40);
+  EXPECT_EQ(ShownColumnWidth(2), other);
+  DragHeaderDivider(2, -10);
+  EXPECT_EQ(ShownColumnWidth(2), other - 10);
+  CloseOverview();
+  OpenOverview();
+  EXPECT_EQ(ShownColumnWidth(1), before + 40);
+  EXPECT_EQ(ShownColumnWidth(2), other - 10);
+}
+
+// Without widths of the user's, every heading and every cell is shown whole.
+TEST_F(OverviewViewTest, TheFirstWidthsShowEveryHeadingAndCellWhole) {
+  TranslateSome();
+  OpenOverview();
+  HWND list = overview_->fileView().GetHwnd();
+  HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+  HDC dc = GetDC(list);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0)));
+  auto width = [dc](const std::string& text) {
+    SIZE size{0, 0};
+    GetTextExtentPointA(dc, text.c_str(), int(text.size()), &size);
+    return int(size.cx);
+  };
+  int image = 0;
+  int imageHeight = 0;
+  HIMAGELIST small = reinterpret_cast<HIMAGELIST>(SendMessageA(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+  if (small != nullptr) ImageList_GetIconSize(small, &image, &imageHeight);
+  bool longCell = false;
+  for (int column = 0; column < overview_->fileView().GetColumnCount(); ++column) {
+    char heading[128] = {};
+    HDITEMA item{};
+    item.mask = HDI_TEXT;
+    item.pszText = heading;
+    item.cchTextMax = int(sizeof heading);
+    ASSERT_TRUE(SendMessageA(header, HDM_GETITEMA, WPARAM(column), reinterpret_cast<LPARAM>(&item)));
+    SCOPED_TRACE(heading);
+    // The heading's text stands 6 pixels in from either edge, a cell's 2.
+    EXPECT_GE(ShownColumnWidth(column), width(heading) + 12);
+    for (int row = 0; row < RowCount(); ++row) {
+      const std::string cell = Cell(row, column);
+      longCell = longCell || cell == "wurde noch nicht bearbeitet";
+      const int room = (column == 0 || CellImage(row, column) >= 0 ? image : 0) + width(cell) + 4;
+      EXPECT_GE(ShownColumnWidth(column), room) << cell;
+    }
+  }
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  EXPECT_TRUE(longCell);
 }
 
 TEST_F(OverviewViewTest, SetStateChangesTheFileAndItsRecordWithoutANewCount) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/application.h"
 #include "support/search_script.h"
@@ -139,6 +141,80 @@ TEST_F(TextEntrySearchTest, FindPresetsTheSelectionOrThePreviousPatternAndStarts
   EXPECT_EQ(entry_->cursor().PartIndex(), 2);
   EXPECT_EQ(Headless_BeepCount(), beeps);
   EXPECT_EQ(script.pendingSteps(), 0u);
+}
+
+// Letters that Windows-1252 lacks live in the texts as protected pieces; the translator reads
+// and selects them as letters. Files a.html (3 parts) and b.html (1 part), English texts:
+//   a: "Biały dom" | "Łódź" | "ł x ł"      b: "mało", its letter written as the reference "&#322;"
+TEST_F(TextEntrySearchTest, ALetterWithoutAWindows1252ByteIsFoundAndReplacedAsTheTranslatorSeesIt) {
+  const std::string l = "\x81U142\x8D";
+  const std::string capitalL = "\x81U141\x8D";
+  const std::string reference = "\x81R#322\x8D";
+  const std::string zAcute = "\x81U17A\x8D";
+  WriteFile("p/a.html", Page({"Eins", "Zwei", "Drei"}));
+  WriteFile("p/b.html", Page({"Vier"}));
+  ASSERT_EQ(ScanFolder("p"), 2);
+  AddLanguages({"english"});
+  Translate(0, 0, "english", "Bia" + l + "y dom", 2);
+  Translate(0, 1, "english", capitalL + "\xF3" "d" + zAcute, 2);
+  Translate(0, 2, "english", l + " x " + l, 2);
+  Translate(1, 0, "english", "ma" + reference + "o", 2);
+  OpenView();
+  // The translator puts the caret in front of the letter and selects it with Shift+Right.
+  auto selectTheLetter = [&] {
+    ClickIntoTarget();
+    PressKey(VK_HOME);
+    for (int i = 0; i < 3; ++i) PressKey(VK_RIGHT);
+    Headless_Key(VK_SHIFT, TRUE);
+    PressKey(VK_RIGHT);
+    Headless_Key(VK_SHIFT, FALSE);
+    Process();
+  };
+  selectTheLetter();
+  ASSERT_EQ(Selected(), l);
+
+  // The dialog shows the letter; "Ok" finds it where it stands, then in every form and case.
+  SearchScript script;
+  script.ConfirmFind(nullptr, true);
+  entry_->OnCommand(kFind);
+  ASSERT_EQ(script.presets().size(), 1u);
+  EXPECT_EQ(script.presets()[0], l);
+  EXPECT_EQ(Shown(), "0:0@3 '" + l + "'");
+  const std::string expected[] = {
+      "0:1@0 '" + capitalL + "'",   // the capital, since the search ignores case
+      "0:2@0 '" + l + "'",
+      "0:2@4 '" + l + "'",          // behind a letter that is one character, however long its bytes
+      "1:0@2 '" + reference + "'",  // the page's reference is the same letter
+  };
+  for (const std::string& next : expected) {
+    entry_->OnCommand(kFindNext);
+    EXPECT_EQ(Shown(), next);
+  }
+  const int beeps = Headless_BeepCount();
+  entry_->OnCommand(kFindNext);
+  EXPECT_EQ(Headless_BeepCount(), beeps + 1);
+
+  // Replacing all of them with a typed "l": each replacement takes exactly its letter.
+  entry_->GoToFile(0);
+  entry_->GoToPart(0);
+  selectTheLetter();
+  ASSERT_EQ(Selected(), l);
+  script.ConfirmFind("l", true);
+  script.AnswerReplace("all ersetzen");
+  entry_->OnCommand(kReplace);
+  EXPECT_EQ(script.pendingSteps(), 0u);
+  ASSERT_EQ(script.presets().size(), 2u);
+  EXPECT_EQ(script.presets()[1], l);
+  auto english = [&](int32_t file, int32_t part) {
+    std::string text = Text(file, part, "english");
+    std::erase(text, '|');
+    return text;
+  };
+  EXPECT_EQ(english(0, 0), "Bialy dom");
+  EXPECT_EQ(english(0, 1), "l\xF3" "d" + zAcute);
+  EXPECT_EQ(english(0, 2), "l x l");
+  EXPECT_EQ(english(1, 0), "malo");
+  EXPECT_NE(script.Seen("Insgesamt wurde 5 mal ersetzt"), nullptr);
 }
 
 TEST_F(TextEntrySearchTest, FindAndReplaceShareTheStoredOptions) {
@@ -326,6 +402,59 @@ TEST_F(TextEntrySearchTest, PatternsOfAnyLength) {
   script.AnswerReplace("Ersetzen");
   entry_->OnCommand(kReplace);
   EXPECT_EQ(Text(2, 0, "english"), longReplacement + " plan");
+}
+
+// The pixels of a window as last painted, row by row.
+std::vector<COLORREF> Pixels(HWND hwnd) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < r.bottom - r.top; ++y) {
+    for (int x = 0; x < r.right - r.left; ++x) pixels.push_back(Headless_GetPixel(hwnd, x, y));
+  }
+  return pixels;
+}
+
+// "all ersetzen" moves the view from part to part without reading the originals; once the total
+// is up, the view shows the original of the part it names, and the total box is acknowledged.
+TEST_F(TextEntrySearchTest, UnderTheTotalTheViewShowsTheOriginalOfThePartItNames) {
+  MakeSite();
+  SetWindowPos(host()->GetHwnd(), nullptr, 0, 0, 760, 520, SWP_NOZORDER);
+  Process();
+  HWND source = entry_->sourceBox().editor().GetHwnd();
+  ASSERT_NE(source, nullptr);
+  SearchScript script;
+  script.AnswerFind("plan", "planet", true);
+  script.AnswerReplace("all ersetzen");
+  std::pair<int32_t, int32_t> named{-1, -1};
+  std::string original;
+  std::vector<COLORREF> drawn;
+  bool ok = false;
+  bool cancel = true;
+  script.WhenShown("Insgesamt wurde 5 mal ersetzt", [&](HWND box) {
+    named = Position();
+    original = SourceShown();
+    drawn = Pixels(source);
+    HWND button = FindChild(box, "OK");
+    ok = button != nullptr && IsWindowVisible(button);
+    button = FindChild(box, "Abbrechen");
+    cancel = button != nullptr && IsWindowVisible(button);
+  });
+  entry_->OnCommand(kReplace);
+  EXPECT_EQ(script.pendingSteps(), 0u);
+  // The last match: "six plan" of c.html.
+  EXPECT_EQ(named, (std::pair<int32_t, int32_t>{2, 0}));
+  EXPECT_EQ(original, Text(2, 0, ""));
+  EXPECT_TRUE(ok);
+  EXPECT_FALSE(cancel);
+  // What was on the screen is what a fresh paint of that part shows.
+  entry_->GoToFile(2);
+  entry_->GoToPart(0);
+  RedrawWindow(host()->GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  entry_->sourceBox().editor().UpdateNow();
+  Process();
+  ASSERT_EQ(SourceShown(), Text(2, 0, ""));
+  EXPECT_TRUE(drawn == Pixels(source));
 }
 
 }  // namespace

@@ -107,6 +107,21 @@ void Reason(std::string& problem, size_t& count, const std::string& text) {
   problem += text;
 }
 
+/// Calls visit(symbol, breaks) for every symbol of the block in order, breaks counting the line
+/// breaks before it: a break's marker goes by that ordinal, so numbering the markers and reading
+/// a block's markers must count alike.
+template <class Visit>
+void VisitSymbols(const T_SymBlockBase& block, Visit visit) {
+  int32_t breaks = 0;
+  const int32_t count = block.Count();
+  for (int32_t i = 0; i < count; ++i) {
+    const T_Symbol* symbol = block.At(i);
+    if (symbol == nullptr) continue;
+    visit(*symbol, breaks);
+    if (symbol->Type() == parser_sym_ns::SYM_TYPE_BREAK) ++breaks;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -119,26 +134,21 @@ int32_t T_ExchangeMarkers::Add(int32_t kind, int32_t id) {
 }
 
 void T_ExchangeMarkers::Number(const T_SymBlockBase& block) {
-  int32_t breaks = 0;
-  const int32_t count = block.Count();
-  for (int32_t i = 0; i < count; ++i) {
-    const T_Symbol* symbol = block.At(i);
-    if (symbol == nullptr) continue;
-    const int32_t type = symbol->Type();
+  VisitSymbols(block, [this](const T_Symbol& symbol, int32_t breaks) {
+    const int32_t type = symbol.Type();
     if (type == parser_sym_ns::SYM_TYPE_MARKUP) {
-      if (symbol->Style() != parser_sym_ns::SYM_STYLE_TAG) continue;
+      if (symbol.Style() != parser_sym_ns::SYM_STYLE_TAG) return;
       int32_t id = 0;
-      symbol->GetID(0, &id);
-      if (symbol->Kind() == parser_sym_ns::SYM_KIND_ALONE) {
+      symbol.GetID(0, &id);
+      if (symbol.Kind() == parser_sym_ns::SYM_KIND_ALONE) {
         if (alones_.find(id) == alones_.end()) alones_[id] = Add(kAloneTag, id);
       } else if (pairs_.find(id) == pairs_.end()) {
         pairs_[id] = Add(kPair, id);
       }
     } else if (type == parser_sym_ns::SYM_TYPE_BREAK) {
       if (size_t(breaks) >= breaks_.size()) breaks_.push_back(Add(kBreak, -1));
-      ++breaks;
     }
-  }
+  });
 }
 
 void T_ExchangeMarkers::Build(const T_SymBlockBase& text) {
@@ -148,15 +158,10 @@ void T_ExchangeMarkers::Build(const T_SymBlockBase& text) {
   breaks_.clear();
   tokens_.clear();
   Number(text);
-  int32_t breaks = 0;
-  const int32_t count = text.Count();
-  for (int32_t i = 0; i < count; ++i) {
-    const T_Symbol* symbol = text.At(i);
-    if (symbol == nullptr) continue;
-    const Token token = TokenOf(*symbol, breaks);
-    if (symbol->Type() == parser_sym_ns::SYM_TYPE_BREAK) ++breaks;
+  VisitSymbols(text, [this](const T_Symbol& symbol, int32_t breaks) {
+    const Token token = TokenOf(symbol, breaks);
     if (token.number > 0) tokens_.push_back(token);
-  }
+  });
 }
 
 T_ExchangeMarkers::Token T_ExchangeMarkers::TokenOf(const T_Symbol& symbol, int32_t breakOrdinal) const {
@@ -248,11 +253,9 @@ T_ExchangePieceForm Exchange_PieceForm(std::string_view piece) {
 }
 
 void T_ExchangePieces::Collect(const T_SymBlockBase& block) {
-  const int32_t count = block.Count();
-  for (int32_t i = 0; i < count; ++i) {
-    const T_Symbol* symbol = block.At(i);
-    if (symbol == nullptr || symbol->Type() != parser_sym_ns::SYM_TYPE_PROTECTED || symbol->CStr() == nullptr) continue;
-    const std::string piece(symbol->CStr(), size_t(symbol->TextLength(0)));
+  VisitSymbols(block, [this](const T_Symbol& symbol, int32_t) {
+    if (symbol.Type() != parser_sym_ns::SYM_TYPE_PROTECTED || symbol.CStr() == nullptr) return;
+    const std::string piece(symbol.CStr(), size_t(symbol.TextLength(0)));
     const T_ExchangePieceForm form = Exchange_PieceForm(piece);
     if (form.codePoint >= 0) byCharacter_[uint32_t(form.codePoint)].push_back(piece);
     if (!form.body.empty()) {
@@ -262,7 +265,7 @@ void T_ExchangePieces::Collect(const T_SymBlockBase& block) {
       // writes it so; its character goes by the order of the characters like any other.
       byReference_.emplace(piece.substr(2, piece.size() - 3), piece);
     }
-  }
+  });
 }
 
 void T_ExchangePieces::Build(const T_SymBlockBase& text) {
@@ -304,16 +307,12 @@ std::string Exchange_EncodeText(const T_SymBlockBase& block, const T_ExchangeMar
     fixed.push_back(std::move(text));
     units.push_back(Unit{0, uint32_t(fixed.size())});
   };
-  int32_t breaks = 0;
-  const int32_t count = block.Count();
-  for (int32_t i = 0; i < count; ++i) {
-    const T_Symbol* symbol = block.At(i);
-    if (symbol == nullptr) continue;
-    const int32_t type = symbol->Type();
+  VisitSymbols(block, [&](const T_Symbol& symbol, int32_t breaks) {
+    const int32_t type = symbol.Type();
     if (type == parser_sym_ns::SYM_TYPE_TEXT || type == parser_sym_ns::SYM_TYPE_PROTECTED) {
-      const char* text = symbol->CStr();
-      if (text == nullptr) continue;
-      const size_t n = size_t(symbol->TextLength(0));
+      const char* text = symbol.CStr();
+      if (text == nullptr) return;
+      const size_t n = size_t(symbol.TextLength(0));
       units.reserve(units.size() + n);
       for (size_t j = 0; j < n;) {
         const auto byte = static_cast<unsigned char>(text[j]);
@@ -333,11 +332,10 @@ std::string Exchange_EncodeText(const T_SymBlockBase& block, const T_ExchangeMar
         ++j;
       }
     } else if (type == parser_sym_ns::SYM_TYPE_MARKUP || type == parser_sym_ns::SYM_TYPE_BREAK) {
-      const T_ExchangeMarkers::Token token = markers.TokenOf(*symbol, breaks);
-      if (type == parser_sym_ns::SYM_TYPE_BREAK) ++breaks;
+      const T_ExchangeMarkers::Token token = markers.TokenOf(symbol, breaks);
       if (token.number > 0) putFixed(T_ExchangeMarkers::Written(token));
     }
-  }
+  });
 
   std::string out;
   out.reserve(units.size() + 16);
@@ -655,30 +653,27 @@ namespace {
 std::vector<std::string> Entries(const T_SymBlockBase& block) {
   std::vector<std::string> entries;
   bool inText = false;
-  const int32_t count = block.Count();
-  for (int32_t i = 0; i < count; ++i) {
-    const T_Symbol* symbol = block.At(i);
-    if (symbol == nullptr) continue;
-    const int32_t type = symbol->Type();
+  VisitSymbols(block, [&](const T_Symbol& symbol, int32_t) {
+    const int32_t type = symbol.Type();
     if (type == parser_sym_ns::SYM_TYPE_TEXT || type == parser_sym_ns::SYM_TYPE_PROTECTED) {
-      const char* text = symbol->CStr();
-      const size_t n = text != nullptr ? size_t(symbol->TextLength(0)) : 0;
-      if (n == 0) continue;
+      const char* text = symbol.CStr();
+      const size_t n = text != nullptr ? size_t(symbol.TextLength(0)) : 0;
+      if (n == 0) return;
       if (!inText) entries.emplace_back("t");
       entries.back().append(text, n);
       inText = true;
-      continue;
+      return;
     }
     inText = false;
     if (type == parser_sym_ns::SYM_TYPE_MARKUP) {
       int32_t id = 0;
-      if (symbol->Style() == parser_sym_ns::SYM_STYLE_TAG) symbol->GetID(0, &id);
-      entries.push_back("m" + std::to_string(symbol->Style()) + ":" + std::to_string(symbol->Kind()) + ":" +
+      if (symbol.Style() == parser_sym_ns::SYM_STYLE_TAG) symbol.GetID(0, &id);
+      entries.push_back("m" + std::to_string(symbol.Style()) + ":" + std::to_string(symbol.Kind()) + ":" +
                         std::to_string(id));
     } else if (type == parser_sym_ns::SYM_TYPE_BREAK) {
       entries.emplace_back("b");
     }
-  }
+  });
   return entries;
 }
 

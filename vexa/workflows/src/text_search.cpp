@@ -157,8 +157,7 @@ bool T_TextSearch::TextStep() {
   const char* pattern = patternText_.text() != nullptr ? patternText_.text() : "";
   if (pattern[0] != '\0') {
     texter().SetLanguage(textLanguage_.text());
-    const T_Texter::CompareFn compare = case_ ? &T_Texter::CompareExact : &Str_CompareNoCaseN;
-    const int32_t position = texter().Find(compare, pattern, found_ ? matchPosition_ + 1 : matchPosition_);
+    const int32_t position = texter().Find(case_, pattern, found_ ? matchPosition_ + 1 : matchPosition_);
     if (position < 0) return Advance();
     if (position != matchPosition_) {
       matchPosition_ = position;

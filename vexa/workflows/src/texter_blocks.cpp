@@ -3,10 +3,12 @@
 // The engine's lines carry a protected piece inside a text piece, as the markup store keeps it;
 // the block splits it out into a symbol of its own so that no edit, search or replace cuts it.
 // Writing puts the piece's bytes back as text.
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
-#include "base/str.h"
+#include "find_characters.h"
 #include "trace/trace.h"
 #include "symstream/sym_block.h"
 #include "symstream/sym_text.h"
@@ -173,34 +175,43 @@ bool T_Texter::Write(const T_SymBlockBase& block) {
 // Finding a pattern
 // ---------------------------------------------------------------------------------------------
 
-int32_t T_Texter::CompareExact(const char* text, const char* pattern, int32_t n) {
-  return n > 0 ? std::memcmp(text, pattern, static_cast<size_t>(n)) : 0;
+int32_t T_Texter::CharacterCount(const char* text) {
+  return text != nullptr ? FindCharacters_Count(text) : 0;
 }
 
-int32_t T_Texter::Find(CompareFn compare, const char* pattern, int32_t start) {
+int32_t T_Texter::Find(bool matchCase, const char* pattern, int32_t start) {
   T_SymBlockPtr block = NewSymBlock();
   const int32_t count = block->Count();
-  const size_t p = pattern != nullptr ? std::strlen(pattern) : 0;
-  if (p == 0) {
+  std::vector<T_FindCharacter> wanted;
+  if (pattern != nullptr) FindCharacters_Append(pattern, wanted);
+  if (wanted.empty()) {
     const bool empty = count == 0 || (count == 1 && block->At(0)->Length() == 0);
     return start == 0 && empty ? 0 : -1;
   }
-  int64_t offset = 0;  // the position of the current symbol's first character
-  for (int32_t i = 0; i < count; ++i) {
-    const T_Symbol* symbol = block->At(i);
-    const int32_t length = symbol->Length();
-    if (symbol->Type() == parser_sym_ns::SYM_TYPE_TEXT && offset + length >= start) {
+  // The text is compared run by run: a run of text and protected pieces reads as one text on the
+  // screen, while a marker or a line break ends it, since a replacement must not take either away.
+  std::vector<T_FindCharacter> run;
+  int64_t runStart = 0;  // the position of the run's first character
+  for (int32_t i = 0; i <= count; ++i) {
+    const T_Symbol* symbol = i < count ? block->At(i) : nullptr;
+    const int32_t type = symbol != nullptr ? symbol->Type() : -1;
+    if (type == parser_sym_ns::SYM_TYPE_TEXT || type == parser_sym_ns::SYM_TYPE_PROTECTED) {
       const char* text = symbol->CStr() != nullptr ? symbol->CStr() : "";
-      const int64_t tries = static_cast<int64_t>(length) - static_cast<int64_t>(p) + 1;
-      for (int64_t j = 0; j < tries; ++j) {
-        if (offset + j >= start && compare(text + j, pattern, static_cast<int32_t>(p)) == 0) {
-          return static_cast<int32_t>(offset + j);
-        }
-      }
+      FindCharacters_Append(std::string_view(text, static_cast<size_t>(symbol->Length())), run);
+      continue;
     }
-    offset += length;
+    const int64_t tries = static_cast<int64_t>(run.size()) - static_cast<int64_t>(wanted.size()) + 1;
+    for (int64_t j = std::max<int64_t>(0, start - runStart); j < tries; ++j) {
+      const bool same = std::equal(wanted.begin(), wanted.end(), run.begin() + j,
+                                   [matchCase](const T_FindCharacter& a, const T_FindCharacter& b) {
+                                     return FindCharacters_Equal(a, b, matchCase);
+                                   });
+      if (same) return static_cast<int32_t>(runStart + j);
+    }
+    runStart += static_cast<int64_t>(run.size());
+    run.clear();
   }
   return -1;
 }
 
-int32_t T_Texter::FindNoCase(const char* pattern, int32_t start) { return Find(&Str_CompareNoCaseN, pattern, start); }
+int32_t T_Texter::FindNoCase(const char* pattern, int32_t start) { return Find(false, pattern, start); }

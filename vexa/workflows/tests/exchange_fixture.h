@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/project_client.h"
@@ -30,12 +28,6 @@ class ExchangeTest : public WorkflowTest {
     WriteFile("x/c.html", "<html><body>\n</body></html>\n");
     ASSERT_EQ(ScanFolder("x"), 3);
     AddLanguages({"english"});
-  }
-
-  /// The bytes of a file of the test's folder ("" when it cannot be read).
-  std::string ReadBytes(const std::string& name) const {
-    std::ifstream in(Host(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
   /// The id of file f (project order).

@@ -7,9 +7,6 @@
 // there and back.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,7 +23,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using parser_sym_ns::T_SymBlock;
 using parser_sym_ns::T_SymBlockPtr;
 
@@ -42,14 +38,7 @@ class ExchangeRoundTripTest : public ExchangeTest {
     PString report;
     EXPECT_TRUE(WriteFiles(&report, nullptr, SystemPath(folder).c_str(), language, "", "all_files "))
         << (report.text() != nullptr ? report.text() : "");
-    Tree tree;
-    for (const auto& entry : fs::recursive_directory_iterator(Host(folder))) {
-      if (!entry.is_regular_file()) continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      tree[fs::relative(entry.path(), Host(folder)).string()] =
-          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return tree;
+    return ReadFolder(folder);
   }
 
   /// The file and part index of the first part whose original text (texts joined by '|') holds

@@ -341,10 +341,14 @@ TEST_F(TexterTest, FindAsATable) {
     }
     return text;
   };
+  // Letters without a Windows-1252 byte, as the editor makes them of typed and pasted text.
+  const std::string l = Piece("U142");      // l with stroke
+  const std::string L = Piece("U141");      // its capital
+  const std::string zAcute = Piece("U179");  // capital z with acute
   struct Case {
     int32_t part;
     const char* layout;
-    const char* pattern;
+    std::string pattern;
     int32_t start;
     bool noCase;
     int32_t found;
@@ -357,7 +361,7 @@ TEST_F(TexterTest, FindAsATable) {
       {3, "T:Ananas", "an", 1, true, 2},
       {3, "T:Ananas", "an", 0, false, 2},
       {3, "T:\xC4pfel", "\xE4p", 0, true, 0},            // Latin-1 folding
-      {3, "T:ab,P:U2192,T:ab", "ab", 1, false, 9},       // a piece counts with its bytes
+      {3, "T:ab,P:U2192,T:ab", "ab", 1, false, 3},       // a piece counts as one character
       {3, "T:ab,P:U2192,T:ab", "b\x81", 0, false, -1},   // never into a piece
       {3, "T:ab,N,T:ab", "ab", 1, false, 2},             // a line break occupies no position
       {3, "T:", "", 0, false, 0},                        // the empty pattern finds an empty part
@@ -365,6 +369,31 @@ TEST_F(TexterTest, FindAsATable) {
       {3, "T:", "", 1, false, -1},
       {13, "{o},{c}", "", 0, false, -1},                 // markers are symbols
       {3, "P:U2192", "", 0, false, -1},
+      // A piece is the character it stands for, however the page wrote it.
+      {3, "T:Bia,P:U142,T:y", l, 0, false, 3},
+      {3, "T:Bia,P:R#322,T:y", l, 0, false, 3},
+      {3, "T:Bia,P:R#x142,T:y", l, 0, false, 3},
+      {3, "T:Bia,P:Rlambda,T:y", "Bia" + Piece("U3BB"), 0, false, 0},  // an HTML name
+      {3, "T:\xE4", Piece("R#228"), 0, false, 0},        // a piece of a code-page character is its byte
+      {3, "P:Rbogus", Piece("Rbogus"), 0, false, 0},     // a reference that names nothing is itself
+      {3, "P:Rbogus", Piece("Rbogux"), 0, false, -1},
+      // A match runs through pieces and text alike, and the positions count pieces as one.
+      {3, "T:Bia,P:U142,T:y", "a" + l + "y", 0, false, 2},
+      {3, "T:x,P:U142,T:x,P:U142", l, 2, false, 3},
+      {3, "T:x,P:U142,T:x,P:U142", l, 4, false, -1},
+      {3, "T:x,P:U142,N,P:U142", l + l, 0, false, -1},   // but never across a line break
+      // Case: asked for, it counts; otherwise letters of every script are found in either case.
+      {3, "T:Bia,P:U142,T:y", L, 0, false, -1},
+      {3, "T:Bia,P:U142,T:y", L, 0, true, 3},
+      {3, "T:Bia,P:U142,T:y", "BIA" + L + "Y", 0, true, 0},
+      {3, "P:U141,T:\xF3" "d,P:U17A", l + "\xD3" "d" + zAcute, 0, true, 0},  // "Lodz" in its letters
+      {3, "P:U141,T:\xF3" "d,P:U17A", l + "\xD3" "d" + zAcute, 0, false, -1},
+      {3, "T:\x8A" "koda", "\x9Akoda", 0, true, 0},      // S with caron, a Windows-1252 letter
+      {3, "T:\x8A" "koda", "\x9Akoda", 0, false, -1},
+      {3, "P:U3A3,P:U3C2", Piece("U3C3") + Piece("U3C3"), 0, true, 0},  // capital, final and small sigma
+      {3, "P:U416", Piece("U436"), 0, true, 0},          // Cyrillic zhe
+      {3, "T:Stra\xDF" "e", "STRASSE", 0, true, -1},     // one character to one: sharp s is no "ss"
+      {3, "P:U2192", Piece("U2190"), 0, true, -1},       // arrows have no case
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.layout) + " / " + c.pattern + " / " + std::to_string(c.start));
@@ -373,10 +402,27 @@ TEST_F(TexterTest, FindAsATable) {
     ASSERT_TRUE(OpenFile(texter, index_));
     ASSERT_TRUE(texter.BeginAt(c.part));
     texter.SetLanguage("english");
-    const int32_t found = c.noCase ? texter.FindNoCase(c.pattern, c.start)
-                                   : texter.Find(&T_Texter::CompareExact, c.pattern, c.start);
+    const int32_t found = c.noCase ? texter.FindNoCase(c.pattern.c_str(), c.start)
+                                   : texter.Find(true, c.pattern.c_str(), c.start);
     EXPECT_EQ(found, c.found);
   }
+}
+
+TEST(TexterCharacters, APieceIsOneCharacter) {
+  const struct {
+    std::string text;
+    int32_t count;
+  } rows[] = {
+      {"", 0},
+      {"abc", 3},
+      {"\xE4\xF6\xFC", 3},
+      {Piece("U142"), 1},
+      {"Bia" + Piece("U142") + "y", 5},
+      {Piece("Rlstrok") + Piece("R#x142"), 2},
+      {"\x81U14", 4},  // a piece that is not closed is its bytes
+  };
+  for (const auto& row : rows) EXPECT_EQ(T_Texter::CharacterCount(row.text.c_str()), row.count) << row.text;
+  EXPECT_EQ(T_Texter::CharacterCount(nullptr), 0);
 }
 
 TEST_F(TexterTest, OpenModesIdsTypesAndNames) {

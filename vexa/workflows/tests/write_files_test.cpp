@@ -15,7 +15,6 @@
 #include <string>
 
 #include "app/project_client.h"
-#include "app/text.h"
 #include "platform/fault.h"
 #include "projectkit.h"
 #include "support/workflow_fixture.h"
@@ -26,14 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kDryNote[] = "Der Vorgang wurde simuliert.\nEs wurden keine Daten geschrieben.\n\n";
-
-std::string Report(int written, int notPublished, int unchanged, int failed = 0) {
-  std::string report = std::to_string(written) + " Dateien geschrieben\n" + std::to_string(notPublished) +
-                       " Dateien anhand Publizier-Status ignoriert\n" + std::to_string(unchanged) +
-                       VEXA_TEXT(" Dateien sind unverändert und wurden ignoriert\n");
-  if (failed > 0) report += std::to_string(failed) + " Dateien konnten nicht geschrieben werden\n";
-  return report;
-}
 
 class WriteFilesTest : public WorkflowTest {
  protected:
@@ -84,7 +75,7 @@ TEST_F(WriteFilesTest, ADryRunReportsAndWritesNothing) {
   PString report;
   BoxAnswerer boxes;
   ASSERT_TRUE(Write(report, "xdrymodex", "use_copydir "));
-  EXPECT_EQ(Text(report), kDryNote + Report(2, 0, 1));
+  EXPECT_EQ(Text(report), kDryNote + WriteReport(2, 0, 1));
   EXPECT_EQ(ReadHostFile("out/a.html"), "old output");
   EXPECT_FALSE(fs::exists(Host("out/b.html")));
   EXPECT_FALSE(fs::exists(Host("out/c.html")));
@@ -96,7 +87,7 @@ TEST_F(WriteFilesTest, ARealRunWritesTheLanguageWithTheOriginalAsFallbackAndCopi
   MakeSite();
   PString report;
   ASSERT_TRUE(Write(report, "", "use_copydir "));
-  EXPECT_EQ(Text(report), Report(3, 0, 0));
+  EXPECT_EQ(Text(report), WriteReport(3, 0, 0));
   const std::string b = ReadHostFile("out/b.html");
   EXPECT_NE(b.find("<p>Tree</p>"), std::string::npos) << b;
   EXPECT_NE(b.find("<p>Wald</p>"), std::string::npos) << b;  // no English text: the original
@@ -104,11 +95,11 @@ TEST_F(WriteFilesTest, ARealRunWritesTheLanguageWithTheOriginalAsFallbackAndCopi
   // Written files are as new as their texts now.
   WriteNewerOutput("out/a.html");
   ASSERT_TRUE(Write(report, ""));
-  EXPECT_EQ(Text(report), Report(0, 0, 3));
+  EXPECT_EQ(Text(report), WriteReport(0, 0, 3));
   EXPECT_EQ(ReadHostFile("out/a.html"), "old output");
   // "all_files" skips the time test.
   ASSERT_TRUE(Write(report, "all_files"));
-  EXPECT_EQ(Text(report), Report(3, 0, 0));
+  EXPECT_EQ(Text(report), WriteReport(3, 0, 0));
   EXPECT_NE(ReadHostFile("out/a.html").find("<p>House</p>"), std::string::npos);
 }
 
@@ -120,7 +111,7 @@ TEST_F(WriteFilesTest, UnpublishedFilesAreCountedEvenWithAllFiles) {
   modifier_.Close();
   PString report;
   ASSERT_TRUE(Write(report, "all_files"));
-  EXPECT_EQ(Text(report), Report(2, 1, 0));
+  EXPECT_EQ(Text(report), WriteReport(2, 1, 0));
   EXPECT_FALSE(fs::exists(Host("out/c.html")));
 }
 
@@ -128,7 +119,7 @@ TEST_F(WriteFilesTest, ALanguageThePagesLackIsWrittenFromTheOriginal) {
   MakeSite();
   PString report;
   ASSERT_TRUE(WriteFiles(&report, nullptr, SystemPath("out").c_str(), "Deutsch", "", ""));
-  EXPECT_EQ(Text(report), Report(3, 0, 0));
+  EXPECT_EQ(Text(report), WriteReport(3, 0, 0));
   EXPECT_NE(ReadHostFile("out/a.html").find("<p>Haus</p>"), std::string::npos);
 }
 
@@ -150,7 +141,7 @@ TEST_F(WriteFilesTest, ARecordPathThatLeavesTheFolderStopsTheRun) {
   PString report;
   ClearLines();
   EXPECT_FALSE(Write(report, "all_files"));
-  EXPECT_EQ(Text(report), Report(1, 0, 0));
+  EXPECT_EQ(Text(report), WriteReport(1, 0, 0));
   EXPECT_FALSE(fs::exists(Host("escaped.html")));
   bool traced = false;
   for (const std::string& line : Lines("main")) traced = traced || line == "[error]Cannot build full-path\n";
@@ -166,7 +157,7 @@ TEST_F(WriteFilesTest, AFailedPageWriteKeepsThePreviousFileAndStops) {
   boxes.Answer(IDOK);
   EXPECT_FALSE(Write(report, "all_files"));
   // a.html was written, b.html failed and is counted as such; c.html was not reached.
-  EXPECT_EQ(Text(report), Report(1, 0, 0, 1));
+  EXPECT_EQ(Text(report), WriteReport(1, 0, 0, 1));
   EXPECT_EQ(ReadHostFile("out/b.html"), "previous");
   EXPECT_FALSE(fs::exists(Host("out/c.html")));
   ASSERT_EQ(boxes.seen().size(), 1u);
@@ -190,7 +181,7 @@ TEST_F(WriteFilesTest, TheWrittenSiteReachesTheDiskOnceAndAFailedSyncIsAnError) 
   const bool ok = Write(report, "all_files");
   Plat_FaultReset();
   EXPECT_FALSE(ok);
-  EXPECT_EQ(Text(report), Report(3, 0, 0));
+  EXPECT_EQ(Text(report), WriteReport(3, 0, 0));
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen()[0].text.substr(boxes.seen()[0].text.find(":\n\n")), ":\n\n\"" + SystemPath("out") + "\"");
 }

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "app/project_client.h"
-#include "app/text.h"
 #include "base/time.h"
 #include "platform/fault.h"
 #include "support/workflow_fixture.h"
@@ -47,14 +46,6 @@ struct SiteFile {
 };
 
 using Site = std::map<std::string, SiteFile>;
-
-std::string Report(int written, int notPublished, int unchanged, int failed = 0) {
-  std::string report = std::to_string(written) + " Dateien geschrieben\n" + std::to_string(notPublished) +
-                       " Dateien anhand Publizier-Status ignoriert\n" + std::to_string(unchanged) +
-                       VEXA_TEXT(" Dateien sind unverändert und wurden ignoriert\n");
-  if (failed > 0) report += std::to_string(failed) + " Dateien konnten nicht geschrieben werden\n";
-  return report;
-}
 
 class WriteSiteTest : public WorkflowTest {
  protected:
@@ -164,12 +155,12 @@ TEST_F(WriteSiteTest, WritingTwiceWritesNothingTheSecondTimeAndSaysSo) {
     fs::remove_all(Host("out"));
     PString result;
     ASSERT_TRUE(WritePage(result, Choice{copy}));
-    EXPECT_EQ(Text(result), Report(3, 0, 0));
+    EXPECT_EQ(Text(result), WriteReport(3, 0, 0));
     const Site first = ReadSite("out");
     EXPECT_TRUE(Holds(first.at("a.html").bytes, "<p>House</p>"));
     EXPECT_EQ(first.count("img/logo.gif"), copy ? 1u : 0u);
     ASSERT_TRUE(WritePage(result, Choice{copy}));
-    EXPECT_EQ(Text(result), Report(0, 0, 3));
+    EXPECT_EQ(Text(result), WriteReport(0, 0, 3));
     // Not a byte and not a time changed; the copied files keep their originals' times.
     EXPECT_EQ(Changed(first, ReadSite("out")), std::vector<std::string>{});
     EXPECT_EQ(ReadSite("out").size(), first.size());
@@ -192,7 +183,7 @@ TEST_F(WriteSiteTest, OneChangedPartOfTheTutorialWritesExactlyItsPage) {
     fs::remove_all(Host("out"));
     PString result;
     ASSERT_TRUE(WritePage(result, Choice{copy}));
-    EXPECT_EQ(Text(result), Report(pages, 0, 0));
+    EXPECT_EQ(Text(result), WriteReport(pages, 0, 0));
     const Site first = ReadSite("out");
     // The pages alone, or with the site's other files.
     EXPECT_EQ(first.size() > files.size(), copy);
@@ -200,14 +191,14 @@ TEST_F(WriteSiteTest, OneChangedPartOfTheTutorialWritesExactlyItsPage) {
     const std::string text = copy ? "Changed with the originals" : "Changed on purpose";
     Translate(changed, 0, "English", text, 1);
     ASSERT_TRUE(WritePage(result, Choice{copy}));
-    EXPECT_EQ(Text(result), Report(1, 0, pages - 1));
+    EXPECT_EQ(Text(result), WriteReport(1, 0, pages - 1));
     const Site second = ReadSite("out");
     EXPECT_EQ(Changed(first, second), std::vector<std::string>{page});
     EXPECT_TRUE(Holds(second.at(page).bytes, text));
 
     // The same with every file asked for: all are written.
     ASSERT_TRUE(WritePage(result, Choice{copy, false}));
-    EXPECT_EQ(Text(result), Report(pages, 0, 0));
+    EXPECT_EQ(Text(result), WriteReport(pages, 0, 0));
   }
 }
 
@@ -228,7 +219,7 @@ TEST_F(WriteSiteTest, APageReadAnewByTheUpdateIsWrittenAgain) {
   ASSERT_EQ(update.MergedCount(), 1);
 
   ASSERT_TRUE(WritePage(result, Choice{}));
-  EXPECT_EQ(Text(result), Report(1, 0, 2));
+  EXPECT_EQ(Text(result), WriteReport(1, 0, 2));
   const Site second = ReadSite("out");
   EXPECT_EQ(Changed(first, second), std::vector<std::string>{"b.html"});
   EXPECT_TRUE(Holds(second.at("b.html").bytes, "<p>Tree</p>")) << second.at("b.html").bytes;
@@ -242,7 +233,7 @@ TEST_F(WriteSiteTest, CopiedOriginalsNeverStandInForATranslatedPage) {
   fs::last_write_time(Host("site/a.html"), later);
   PString result;
   ASSERT_TRUE(WritePage(result, Choice{true}));
-  EXPECT_EQ(Text(result), Report(3, 0, 0));
+  EXPECT_EQ(Text(result), WriteReport(3, 0, 0));
   const Site site = ReadSite("out");
   EXPECT_TRUE(Holds(site.at("a.html").bytes, "<p>House</p>")) << site.at("a.html").bytes;
   EXPECT_FALSE(Holds(site.at("a.html").bytes, "Haus")) << site.at("a.html").bytes;
@@ -263,7 +254,7 @@ TEST_F(WriteSiteTest, CopiedOriginalsNeverStandInForATranslatedPage) {
   }
   fs::remove_all(Host("out"));
   ASSERT_TRUE(WritePage(result, Choice{true}));
-  EXPECT_EQ(Text(result), Report(2, 1, 0));
+  EXPECT_EQ(Text(result), WriteReport(2, 1, 0));
   EXPECT_FALSE(fs::exists(Host("out/c.html")));
   EXPECT_TRUE(fs::exists(Host("out/style.css")));
 }
@@ -304,7 +295,7 @@ TEST_F(WriteSiteTest, ACopyThatFailsLeavesThePreviousFilesAsTheyWere) {
     if (!failed) {
       // Nothing was left to fail: the copy and the write went through.
       EXPECT_TRUE(written);
-      EXPECT_EQ(Text(report), Report(1, 0, 2));
+      EXPECT_EQ(Text(report), WriteReport(1, 0, 2));
       EXPECT_EQ(Changed(first, now), (std::vector<std::string>{"a.html", "img/logo.gif", "style.css"}));
       EXPECT_TRUE(boxes.seen().empty());
       break;
@@ -331,7 +322,7 @@ TEST_F(WriteSiteTest, APageThatCannotBeWrittenIsCountedAsFailed) {
   BoxAnswerer boxes;
   boxes.Answer(IDOK);
   EXPECT_FALSE(WritePage(result, Choice{}));
-  EXPECT_EQ(Text(result), Report(0, 0, 1, 1));
+  EXPECT_EQ(Text(result), WriteReport(0, 0, 1, 1));
   ASSERT_EQ(boxes.seen().size(), 1u);
   EXPECT_EQ(boxes.seen()[0].text.substr(boxes.seen()[0].text.find(":\n\n")),
             ":\n\n\"" + SystemPath("out") + "\\b.html\"");
@@ -340,7 +331,7 @@ TEST_F(WriteSiteTest, APageThatCannotBeWrittenIsCountedAsFailed) {
   // Written again once it can be, both go out.
   ASSERT_EQ(chmod(Host("out/b.html").c_str(), 0644), 0);
   ASSERT_TRUE(WritePage(result, Choice{}));
-  EXPECT_EQ(Text(result), Report(2, 0, 1));
+  EXPECT_EQ(Text(result), WriteReport(2, 0, 1));
 }
 
 }  // namespace

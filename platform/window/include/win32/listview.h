@@ -188,8 +188,14 @@ inline constexpr UINT LVM_INSERTCOLUMNA = LVM_FIRST + 27;
 inline constexpr UINT LVM_DELETECOLUMN = LVM_FIRST + 28;
 /// wParam the column: its width (list view: the column width of every column); 0 for none.
 inline constexpr UINT LVM_GETCOLUMNWIDTH = LVM_FIRST + 29;
-/// wParam the column, LOWORD(lParam) the width (0 or more): TRUE or FALSE.
+/// wParam the column, LOWORD(lParam) the width (0 or more, or in report view LVSCW_AUTOSIZE or
+/// LVSCW_AUTOSIZE_USEHEADER): TRUE or FALSE.
 inline constexpr UINT LVM_SETCOLUMNWIDTH = LVM_FIRST + 30;
+/// Widths of LVM_SETCOLUMNWIDTH in report view: the width that shows the column's widest cell
+/// whole (images included), and that width or the width that shows its heading whole, whichever
+/// is larger.
+inline constexpr int LVSCW_AUTOSIZE = -1;
+inline constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
 /// The header control's window.
 inline constexpr UINT LVM_GETHEADER = LVM_FIRST + 31;
 inline constexpr UINT LVM_GETTEXTCOLOR = LVM_FIRST + 35;

@@ -104,6 +104,9 @@ struct IDC_ListViewData {
   IDC_ListViewSaved* saved = nullptr;
 };
 
+/// The column width that asks for the width the column's heading and its widest cell need.
+inline constexpr int32_t IDC_COLUMN_FITS = -2;
+
 /// The native list view: window, columns, rows, selection, sorting, state images, context menu.
 class IDC_Win32ListViewGuiInterface : public IDC_Win32ControlGuiInterface {
  public:
@@ -266,6 +269,8 @@ class IDC_ListViewGuiInterface : public IDC_Win32ListViewGuiInterface {
   virtual int32_t GetColumnCount() = 0;
   /// Negative left, 0 centred, positive right.
   virtual bool SetColumnAlignment(const IDC_ItemPosition& column, int32_t align) = 0;
+  /// A width of 0 or more, or IDC_COLUMN_FITS: as wide as the column's heading and its widest
+  /// cell need (filled rows only). False for another negative width.
   virtual bool SetColumnWidth(const IDC_ItemPosition& column, int32_t width) = 0;
   /// 0 for a column the control does not have.
   virtual int32_t GetColumnWidth(const IDC_ItemPosition& column) = 0;

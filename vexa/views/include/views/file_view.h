@@ -5,7 +5,8 @@
 //
 // A row's key is the project file index of its record. The widths of a layout are read when it is
 // filled and stored (section "fileviewtab", scope 3) when the layout or the language changes and
-// when the list is hidden.
+// when the list is hidden; a layout without stored widths opens with each column as wide as its
+// heading and its widest cell need. The user sets a width by dragging the heading's divider.
 #ifndef VEXA_VIEWS_FILE_VIEW_H
 #define VEXA_VIEWS_FILE_VIEW_H
 
@@ -42,8 +43,8 @@ class T_FileView : public IDC_ListView {
   void SetStatistics(T_ProjectStatistics* statistics);
 
   /// Applies the stored widths of the current layout's key (nothing when the setting is missing
-  /// or does not parse).
-  void SetupColumns();
+  /// or does not parse); whether the setting was there.
+  bool SetupColumns();
   /// Stores the current widths under the current layout's key.
   void SaveColumnWidths();
   /// SaveColumnWidths when the widths of the current layout were applied; then not any more.

@@ -163,6 +163,33 @@ void OverviewTest::ClickHeader(int column) {
   ClickAt(p, HEADLESS_LEFT, 1);
 }
 
+void OverviewTest::DragHeaderDivider(int column, int dx) {
+  HWND list = overview_->fileView().GetHwnd();
+  HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+  RECT r{0, 0, 0, 0};
+  ASSERT_NE(SendMessageA(header, HDM_GETITEMRECT, WPARAM(column), reinterpret_cast<LPARAM>(&r)), 0);
+  // The divider: the heading's right edge, where the pointer turns into the sizing arrows.
+  POINT p{r.right - 1, (r.top + r.bottom) / 2};
+  ClientToScreen(header, &p);
+  Headless_AdvanceClock(2000);
+  Headless_MouseMove(p.x, p.y);
+  Pump();
+  Headless_MouseButton(HEADLESS_LEFT, TRUE);
+  Pump();
+  // In small steps, as a hand moves.
+  const int steps = 4;
+  for (int i = 1; i <= steps; ++i) {
+    Headless_MouseMove(p.x + dx * i / steps, p.y);
+    Pump();
+  }
+  Headless_MouseButton(HEADLESS_LEFT, FALSE);
+  Pump();
+}
+
+int OverviewTest::ShownColumnWidth(int column) {
+  return int(SendMessageA(overview_->fileView().GetHwnd(), LVM_GETCOLUMNWIDTH, WPARAM(column), 0));
+}
+
 std::string OverviewTest::Summary() {
   const char* text = overview_->summary().holder.Text();
   return text != nullptr ? text : "";

@@ -51,6 +51,11 @@ class OverviewTest : public ViewsTest {
   void ClickRow(int row, int button);
   void DoubleClickRow(int row);
   void ClickHeader(int column);
+  /// The user drags the divider at the right edge of the column's heading by dx pixels with the
+  /// left button.
+  void DragHeaderDivider(int column, int dx);
+  /// The column's width as the list control shows it.
+  int ShownColumnWidth(int column);
   std::string Summary();
 
   std::unique_ptr<IDC_LayoutWindow> frame_;

@@ -72,7 +72,11 @@ SearchScript::SearchScript() { Headless_SetIdleHook(&Idle, this); }
 SearchScript::~SearchScript() { Headless_SetIdleHook(nullptr, nullptr); }
 
 void SearchScript::When(const std::string& title, std::function<void(HWND)> step) {
-  steps_.push_back(Step{title, std::move(step)});
+  steps_.push_back(Step{title, std::move(step), ""});
+}
+
+void SearchScript::WhenShown(const std::string& text, std::function<void(HWND)> step) {
+  steps_.push_back(Step{"", std::move(step), text});
 }
 
 void SearchScript::AnswerFind(const char* pattern, const char* replacement, bool allFiles) {
@@ -81,14 +85,8 @@ void SearchScript::AnswerFind(const char* pattern, const char* replacement, bool
   const std::string replace = replacement != nullptr ? replacement : "";
   const bool hasReplacement = replacement != nullptr;
   When("Nach Wort suchen", [this, text, cancel, replace, hasReplacement, allFiles](HWND window) {
+    RecordPresets(window);
     const std::vector<HWND> fields = EditFields(window);
-    presets_.push_back(fields.empty() ? "<no field>" : WindowText(fields[0]));
-    std::string boxes;
-    for (const char* caption : kOptionBoxes) {
-      HWND box = FindChild(window, caption);
-      boxes += box != nullptr && SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? '1' : '0';
-    }
-    presetOptions_.push_back(boxes);
     if (cancel) {
       ClickWindow(FindChild(window, "Abbrechen"));
       return;
@@ -102,6 +100,37 @@ void SearchScript::AnswerFind(const char* pattern, const char* replacement, bool
     }
     ClickWindow(FindChild(window, "Ok"));
   });
+}
+
+void SearchScript::ConfirmFind(const char* typedReplacement, bool allFiles) {
+  const std::string replace = typedReplacement != nullptr ? typedReplacement : "";
+  When("Nach Wort suchen", [this, replace, allFiles](HWND window) {
+    RecordPresets(window);
+    const std::vector<HWND> fields = EditFields(window);
+    if (!replace.empty() && fields.size() > 1) {
+      // The click is only queued here, while a typed character goes to the field that has the
+      // focus when it is queued: the focus moves first, as the click will move it.
+      ClickWindow(fields[1]);
+      SetFocus(fields[1]);
+      for (char c : replace) Headless_Char(static_cast<unsigned char>(c));
+    }
+    if (allFiles) {
+      HWND box = FindChild(window, kOptionBoxes[1]);
+      if (box != nullptr && SendMessageA(box, BM_GETCHECK, 0, 0) != BST_CHECKED) ClickWindow(box);
+    }
+    ClickWindow(FindChild(window, "Ok"));
+  });
+}
+
+void SearchScript::RecordPresets(HWND window) {
+  const std::vector<HWND> fields = EditFields(window);
+  presets_.push_back(fields.empty() ? "<no field>" : WindowText(fields[0]));
+  std::string boxes;
+  for (const char* caption : kOptionBoxes) {
+    HWND box = FindChild(window, caption);
+    boxes += box != nullptr && SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? '1' : '0';
+  }
+  presetOptions_.push_back(boxes);
 }
 
 void SearchScript::AnswerReplace(const char* caption) {
@@ -150,6 +179,14 @@ void SearchScript::Idle(void* data) {
     return;
   }
   if (self->steps_.empty() || title.rfind(self->steps_.front().title, 0) != 0) return;
+  if (const std::string& shown = self->steps_.front().shown; !shown.empty()) {
+    bool showing = false;
+    EachChild(active, [&](HWND child) {
+      showing = showing || (ClassOf(child) == "STATIC" && IsWindowVisible(child) &&
+                            WindowText(child).find(shown) != std::string::npos);
+    });
+    if (!showing) return;
+  }
   Step step = std::move(self->steps_.front());
   self->steps_.pop_front();
   self->titles_.push_back(title);

@@ -34,10 +34,17 @@ class SearchScript {
 
   /// The next step runs once the active window's title begins with `title`; it gets the window.
   void When(const std::string& title, std::function<void(HWND)> step);
+  /// The next step runs once the active window shows a text (a static's) that holds `text`.
+  void WhenShown(const std::string& text, std::function<void(HWND)> step);
   /// The find dialog: records the preset search text and the options' check states, types the
   /// pattern (and the replacement, when the dialog has that field), checks "in allen Dateien"
   /// when asked, then confirms with "Ok" (or cancels with "Abbrechen" for a null pattern).
   void AnswerFind(const char* pattern, const char* replacement = nullptr, bool allFiles = false);
+  /// The find dialog as a user answers it who keeps the search text it shows (the selection it
+  /// was opened with): records what it showed as AnswerFind does, clicks into the replacement
+  /// field (when the dialog has one) and types the replacement there, checks "in allen Dateien"
+  /// when asked, then clicks "Ok".
+  void ConfirmFind(const char* typedReplacement = nullptr, bool allFiles = false);
   /// The replace requester: clicks the button with this caption.
   void AnswerReplace(const char* caption);
 
@@ -59,9 +66,12 @@ class SearchScript {
   struct Step {
     std::string title;
     std::function<void(HWND)> action;
+    std::string shown;  ///< a text the window must show as well ("" for none)
   };
   static void Idle(void* data);
   void Record(HWND window, const std::string& title);
+  /// Records the find dialog's search text and option boxes as they are shown.
+  void RecordPresets(HWND window);
 
   std::deque<Step> steps_;
   std::vector<TextSeen> texts_;

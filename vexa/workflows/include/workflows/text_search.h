@@ -10,7 +10,7 @@
 //
 // A run: attach, set patterns, options, filters and languages, Begin, then Step until it answers
 // false; after each true step the caller reads Found (and FoundSimilar) and, for a text pattern,
-// MatchPosition. Failures end the run with false and files left -1; nothing is shown.
+// MatchPosition and MatchLength, in characters as the editor counts them. Failures end the run with false and files left -1; nothing is shown.
 #ifndef VEXA_WORKFLOWS_TEXT_SEARCH_H
 #define VEXA_WORKFLOWS_TEXT_SEARCH_H
 
@@ -19,6 +19,7 @@
 #include "base/pstring.h"
 #include "symstream/sym_forward.h"
 #include "workflows/text_cursor.h"
+#include "workflows/texter.h"
 
 class T_TextSearch : public T_TextCursor {
  public:
@@ -67,6 +68,9 @@ class T_TextSearch : public T_TextCursor {
   bool Found() const { return found_; }
   bool FoundSimilar() const { return foundSimilar_; }
   int32_t MatchPosition() const { return matchPosition_; }
+  /// The characters a match of the text pattern takes (a protected piece is one), as the editor
+  /// selects them.
+  int32_t MatchLength() const { return T_Texter::CharacterCount(PatternText()); }
   int32_t FilesToSearch() const { return filesToSearch_; }
   int32_t FilesLeft() const { return filesLeft_; }
   void SetFilesLeft(int32_t n) { filesLeft_ = n; }

@@ -9,8 +9,9 @@
 //   piece state 4        <->  line-break symbol (written with id -1)
 //   piece state 5        <->  text symbols and protected-piece symbols (the piece's text, split)
 //
-// A character position in a part counts the bytes of its text and protected-piece symbols, so
-// markers and line breaks occupy none; Find answers such positions, as the editor counts them.
+// A character position in a part counts the characters of its text symbols and each protected
+// piece as one, so markers and line breaks occupy none; Find answers such positions, as the
+// editor counts them.
 //
 // The client keeps no error state and shows nothing: failures are false, an empty block, -1 or
 // -1.0, the engine's last error says why, and the failed line reads, refused appends and refused
@@ -61,9 +62,6 @@ class T_Texter {
   static constexpr int32_t kModify = 1;
   static constexpr int32_t kStatistic = 2;
   static constexpr int32_t kManage = 3;
-
-  /// A comparison of n bytes: 0 when they agree.
-  using CompareFn = int32_t (*)(const char* text, const char* pattern, int32_t n);
 
   T_Texter();
   /// Close, then the engine record goes.
@@ -138,12 +136,19 @@ class T_Texter {
   bool Write(const parser_sym_ns::T_SymBlockBase& block);
 
   /// The character position of the first occurrence of the pattern at or after start in the
-  /// current part's text in the held language; -1 for none. A match lies inside one text symbol;
-  /// the empty pattern finds position 0 of an empty part when start is 0.
-  int32_t Find(CompareFn compare, const char* pattern, int32_t start);
+  /// current part's text in the held language; -1 for none. Pattern and text are compared as
+  /// characters: a protected piece in either is the character it stands for, however the page
+  /// wrote it (a piece that names no character equals only the same piece), and without
+  /// matchCase a letter equals its other case, in every script. A match lies within one run of
+  /// text and pieces, never across a marker or a line break, and is as many characters long as
+  /// the pattern (CharacterCount). The empty pattern finds position 0 of an empty part when
+  /// start is 0.
+  int32_t Find(bool matchCase, const char* pattern, int32_t start);
+  /// Find without matchCase.
   int32_t FindNoCase(const char* pattern, int32_t start);
-  /// The case-sensitive comparison of n bytes that the search passes to Find.
-  static int32_t CompareExact(const char* text, const char* pattern, int32_t n);
+  /// The characters of a text (null: none) as Find and the editor count them, a protected piece
+  /// as one.
+  static int32_t CharacterCount(const char* text);
 
   /// The conversions between the engine's lines and symbol blocks (an open texter): a line's
   /// pieces as a new block (empty, with a trace line, when a piece's text cannot be read), and a

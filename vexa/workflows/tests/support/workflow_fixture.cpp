@@ -3,6 +3,7 @@
 #include "support/workflow_fixture.h"
 
 #include "app/project_client.h"
+#include "app/text.h"
 #include "autosetup.h"
 #include "support/scan_project.h"
 #include "symstream/sym_block.h"
@@ -107,4 +108,12 @@ std::vector<PartView> WorkflowTest::Parts() {
     }
   }
   return parts;
+}
+
+std::string WorkflowTest::WriteReport(int written, int notPublished, int unchanged, int failed) {
+  std::string report = std::to_string(written) + " Dateien geschrieben\n" + std::to_string(notPublished) +
+                       " Dateien anhand Publizier-Status ignoriert\n" + std::to_string(unchanged) +
+                       VEXA_TEXT(" Dateien sind unverändert und wurden ignoriert\n");
+  if (failed > 0) report += std::to_string(failed) + " Dateien konnten nicht geschrieben werden\n";
+  return report;
 }

@@ -51,6 +51,10 @@ class WorkflowTest : public AppTest {
   /// Every part of the project with its original text.
   std::vector<PartView> Parts();
 
+  /// The report of a site write (WriteFiles) with these counts of pages: written, left out by
+  /// their publishing state, unchanged, and failed (a line only when there are).
+  static std::string WriteReport(int written, int notPublished, int unchanged, int failed = 0);
+
   Owned<T_Application> app_;
 };
 
