@@ -304,7 +304,6 @@ T_TextEntryView::~T_TextEntryView() {
   closing_ = true;
   refreshTimer_.Reset();
   filePath_.Assign("");
-  previousText_.Reset();
   storedText_.Reset();
 }
 
@@ -495,7 +494,7 @@ void T_TextEntryView::ShowTargetText() {
     texter.SetLanguage(targetBox_.chooser().SelectedId());
     T_SymBlockPtr block = texter.NewSymBlock();
     storedText_ = block ? block->Clone() : T_SymBlockPtr();
-    previousText_ = block ? block->Clone() : T_SymBlockPtr();
+    // The editor keeps the part's edits as undo steps from here on; a new part starts afresh.
     targetBox_.SetContent(std::move(block));
     stateList_.Select(texter.ReadCondition());
     ShowTargetPanel(true);
@@ -572,7 +571,9 @@ void T_TextEntryView::UpdateCommandStates() {
   if (!noDestination) {
     parser_sym_ns::T_SymBlockBase* target = targetBox_.GetContent();
     targetDiffersFromSource = !T_SymBlock::Equals(sourceBox_.GetContent(), target);
-    targetDiffersFromPrevious = !T_SymBlock::Equals(previousText_.get(), target);
+    // "Rückgängig" is there while the translation editor has an edit to take back or to make again
+    // (Shift+Ctrl+Z reaches the view only through the enabled command).
+    targetDiffersFromPrevious = targetBox_.editor().CanUndo() || targetBox_.editor().CanRedo();
     destinationPresent = true;
     active = sourceFocus ? 1 : targetBox_.editor().HasFocus() ? 2 : 0;
   } else {
@@ -778,24 +779,31 @@ bool T_TextEntryView::GoToPosition(const T_TextPosition& position) {
 // Text operations
 // ---------------------------------------------------------------------------------------------
 
+// "Text kopieren" and "Löschen" are edits of the translation like any typed one: each is one step
+// that "Rückgängig" takes back, and neither forgets the edits made before it.
 void T_TextEntryView::CopySourceText() {
-  previousText_ = targetBox_.TakeContent();
   parser_sym_ns::T_SymBlockBase* source = sourceBox_.GetContent();
-  targetBox_.SetContent(source != nullptr ? source->Clone() : T_SymBlock::Create());
+  targetBox_.editor().ReplaceContent(source != nullptr ? source->Clone() : T_SymBlock::Create());
   EditText();
 }
 
 void T_TextEntryView::ClearTargetText() {
-  T_SymBlockPtr block = targetBox_.TakeContent();
-  if (block) T_SymBlock::KeepMarkers(*block);
-  targetBox_.SetContent(std::move(block));
+  parser_sym_ns::T_SymBlockBase* target = targetBox_.GetContent();
+  T_SymBlockPtr block = target != nullptr ? target->Clone() : T_SymBlockPtr();
+  if (!block) return;
+  T_SymBlock::KeepMarkers(*block);
+  targetBox_.editor().ReplaceContent(std::move(block));
   EditText();
 }
 
+// "Rückgängig" takes the translation editor's latest edit back, one edit per command; with Shift
+// (Shift+Ctrl+Z) it makes the latest undone edit again, as Ctrl+Y does in the editor.
 void T_TextEntryView::SwapPreviousText() {
-  T_SymBlockPtr block = targetBox_.TakeContent();
-  std::swap(block, previousText_);
-  targetBox_.SetContent(block ? std::move(block) : T_SymBlock::Create());
+  IDC_TextEditor& editor = targetBox_.editor();
+  if (IDC_IsShiftDown() ? !editor.Redo() : !editor.Undo()) {
+    IDC_Beep();  // nothing to take back (or to make again) in that direction
+    return;
+  }
   EditText();
 }
 

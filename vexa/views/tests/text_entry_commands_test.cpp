@@ -66,6 +66,9 @@ class TextEntryCommandsTest : public TextEntryTest {
     entry_->OnShow();
     Process();
   }
+  // The user's edit of the target text: one step that "Rückgängig" takes back, as "Text kopieren"
+  // makes one (EditTarget gives the editor a new text, with nothing to undo).
+  void UserEditsTarget(const std::string& text) { entry_->targetBox().editor().ReplaceContent(BlockOf(text)); }
   void Process() {
     IDC_LoopControl control{nullptr, false};
     window_->frame().RunLoop(control);
@@ -173,12 +176,12 @@ TEST_F(TextEntryCommandsTest, TheCommandStatesFollowTheFocusAndTheEditors) {
   EXPECT_EQ(window_->CommandState(21), 1);
   // An edit: undo and "Text kopieren" follow the texts.
   EXPECT_EQ(window_->CommandState(12), 0);
-  EditTarget(SourceShown());
+  UserEditsTarget(SourceShown());
   entry_->UpdateCommandStates();
   EXPECT_EQ(window_->CommandState(12), entry_->targetDiffersFromPrevious ? 1 : 0);
   EXPECT_FALSE(entry_->targetDiffersFromSource);
   EXPECT_FALSE(entry_->copyButton().IsEnabled());
-  EditTarget("anders");
+  UserEditsTarget("anders");
   entry_->UpdateCommandStates();
   EXPECT_TRUE(entry_->targetDiffersFromSource);
   EXPECT_TRUE(entry_->copyButton().IsEnabled());
@@ -256,7 +259,7 @@ TEST_F(TextEntryCommandsTest, TheTargetEditorsMenuHasSixGroupsWithTheirEnableSta
     EXPECT_EQ(menu.groups()[0]->entries()[0]->label().image, app_->GetCommandImage(9, 1));
   }
   // A different text, all selected.
-  EditTarget("anders");
+  UserEditsTarget("anders");
   entry_->targetBox().editor().SelectAll();
   entry_->UpdateCommandStates();
   {
@@ -437,11 +440,15 @@ TEST_F(TextEntryCommandsTest, TheWindowsCtrlKeysDriveTheView) {
   IDC_TextEditor& target = entry_->targetBox().editor();
   Focus(target);
   const std::string loaded = TargetShown();
-  EditTarget("neu");
+  const int beeps = Headless_BeepCount();
+  // Ctrl+A selects the whole text, "neu" typed over it, Ctrl+Z takes the loaded text back, Ctrl+Right
+  // and Ctrl+Left move.
+  CtrlKey('A');
+  for (char c : std::string("neu")) Headless_Char(static_cast<unsigned char>(c));
+  Process();
+  ASSERT_EQ(TargetShown(), "neu");
   target.SetSelection(0, 0);
   entry_->UpdateCommandStates();
-  const int beeps = Headless_BeepCount();
-  // Ctrl+A selects the whole text, Ctrl+Z takes the loaded text back, Ctrl+Right and Ctrl+Left move.
   CtrlKey('A');
   EXPECT_TRUE(target.IsAllSelected());
   entry_->UpdateCommandStates();

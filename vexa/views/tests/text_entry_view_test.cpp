@@ -168,7 +168,9 @@ TEST_F(TextEntryViewTest, AProjectWithOnlyTheOriginalLanguageShowsTheSourceAlone
   EXPECT_FALSE(app_->IsModified());
 }
 
-TEST_F(TextEntryViewTest, CopyTheSourceThenSwapTwice) {
+// "Text kopieren" and "Löschen" are edits like typed ones: "Rückgängig" takes back one edit at a
+// time, and with Shift held makes the latest undone one again; the stored translation follows.
+TEST_F(TextEntryViewTest, CopyTheSourceThenUndoAndRedoOneEditAtATime) {
   Make();
   const int32_t file = FileWithParts(2);
   Translate(file, 0, "english", "Old translation", kConditionInWork);
@@ -176,21 +178,43 @@ TEST_F(TextEntryViewTest, CopyTheSourceThenSwapTwice) {
   entry_->GoToFile(file);
   const std::string source = SourceShown();
   ASSERT_NE(source, "Old translation");
-  T_TextEntryView::OnCommand(entry_, 8);
-  EXPECT_EQ(TargetShown(), source);
-  EXPECT_EQ(Text(file, 0, "english"), source);
-  EXPECT_EQ(PlainText(entry_->previousText()), "Old translation");
+  const auto expectShown = [&](const std::string& text) {
+    EXPECT_EQ(TargetShown(), text);
+    EXPECT_EQ(Text(file, 0, "english"), text);
+  };
+  T_TextEntryView::OnCommand(entry_, 8);  // Text kopieren
+  expectShown(source);
+  T_TextEntryView::OnCommand(entry_, 10);  // Löschen
+  expectShown("");
   T_TextEntryView::OnCommand(entry_, 9);
-  EXPECT_EQ(TargetShown(), "Old translation");
-  EXPECT_EQ(Text(file, 0, "english"), "Old translation");
+  expectShown(source);
   T_TextEntryView::OnCommand(entry_, 9);
-  EXPECT_EQ(TargetShown(), source);
-  EXPECT_EQ(Text(file, 0, "english"), source);
-  // Clearing keeps the previous text.
+  expectShown("Old translation");
+  // Nothing older to take back: the text stays, a beep says so.
+  int beeps = Headless_BeepCount();
+  T_TextEntryView::OnCommand(entry_, 9);
+  expectShown("Old translation");
+  EXPECT_EQ(Headless_BeepCount(), beeps + 1);
+  // Shift with "Rückgängig" (Shift+Ctrl+Z) makes the undone edits again, in their order.
+  Headless_Key(VK_SHIFT, TRUE);
+  T_TextEntryView::OnCommand(entry_, 9);
+  expectShown(source);
+  T_TextEntryView::OnCommand(entry_, 9);
+  expectShown("");
+  beeps = Headless_BeepCount();
+  T_TextEntryView::OnCommand(entry_, 9);
+  EXPECT_EQ(Headless_BeepCount(), beeps + 1);
+  Headless_Key(VK_SHIFT, FALSE);
+  expectShown("");
+  // A new edit after an undo forgets the undone ones.
+  T_TextEntryView::OnCommand(entry_, 9);
+  expectShown(source);
   T_TextEntryView::OnCommand(entry_, 10);
-  EXPECT_EQ(TargetShown(), "");
-  EXPECT_EQ(Text(file, 0, "english"), "");
-  EXPECT_EQ(PlainText(entry_->previousText()), "Old translation");
+  expectShown("");
+  Headless_Key(VK_SHIFT, TRUE);
+  T_TextEntryView::OnCommand(entry_, 9);
+  Headless_Key(VK_SHIFT, FALSE);
+  expectShown("");
 }
 
 TEST_F(TextEntryViewTest, TheSideBySideLayoutSetting) {

@@ -146,6 +146,24 @@ parser_sym_ns::T_SymBlockPtr IDC_TextEditor::TakeContent() {
   return block;
 }
 
+void IDC_TextEditor::ReplaceContent(parser_sym_ns::T_SymBlockPtr block) {
+  if (core_->readOnly) return;
+  T_MarkupEditor& e = editor();
+  if (e.content() == nullptr) {
+    SetContent(std::move(block));
+    return;
+  }
+  e.ReplaceContent(std::move(block));
+}
+
+bool IDC_TextEditor::Undo() { return !core_->readOnly && editor().Undo(); }
+
+bool IDC_TextEditor::Redo() { return !core_->readOnly && editor().Redo(); }
+
+bool IDC_TextEditor::CanUndo() { return !core_->readOnly && editor().CanUndo(); }
+
+bool IDC_TextEditor::CanRedo() { return !core_->readOnly && editor().CanRedo(); }
+
 void IDC_TextEditor::SetReadOnly(bool readOnly) {
   core_->readOnly = readOnly;
   editor().SetReadOnly(readOnly);

@@ -17,7 +17,6 @@ namespace {
 
 using gadget_test::EditorWindow;
 using gadget_test::GadgetTest;
-using sym_test::Piece;
 
 class EditorInputTest : public GadgetTest {};
 
@@ -105,7 +104,7 @@ TEST_F(EditorInputTest, APieceTypedInTheMiddleKeepsTheTextAround) {
   // A letter typed after a key went up is still typed.
   w.Type("c");
   EXPECT_EQ(w.Content(), "T:a,P:U2192,T:cb");
-  EXPECT_EQ(w.view.GetCaretOffset(), 1 + int32_t(Piece("U2192").size()) + 1);
+  EXPECT_EQ(w.view.GetCaretOffset(), 3);  // a, the piece as one character, c
   // A window procedure that does not take such a character beeps once: a read-only editor.
   w.view.SetReadOnly(true);
   const int beeps = Headless_BeepCount();

@@ -21,6 +21,20 @@ Ends Read(const parser_sym_ns::T_SymRangeBase& r) {
   return Ends{r.IsActive(), r.BeginIndex(), r.BeginOffset(), r.EndIndex(), r.EndOffset()};
 }
 
+// The characters a symbol counts for in character offsets: a text its own, a protected piece the
+// one it stands for (whatever its bytes), markers and line breaks none. The search counts the
+// same, so a match's offsets select exactly the match.
+int32_t CharactersOf(const parser_sym_ns::T_Symbol* symbol) {
+  switch (symbol->Type()) {
+    case parser_sym_ns::SYM_TYPE_TEXT:
+      return symbol->Length();
+    case parser_sym_ns::SYM_TYPE_PROTECTED:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 T_CellRef T_EditorState::RefBehindOrAt(T_CharCell* cell) {
@@ -217,14 +231,12 @@ bool T_EditorState::SelectOffsets(int32_t offset, int32_t count) {
   const int32_t n = content_.get() != nullptr ? content_->Count() : 0;
   if (n == 0 || cells_.count() == 0) return false;
   int32_t i = 0;
-  while (i < n && offset >= content_->At(i)->Length()) {
-    offset -= content_->At(i)->Length();
+  while (i < n && offset >= CharactersOf(content_->At(i))) {
+    offset -= CharactersOf(content_->At(i));
     ++i;
   }
   T_CharCell* start = nullptr;
   if (i < n) {
-    // An offset inside a protected piece stands for the position in front of it.
-    if (content_->At(i)->Type() == parser_sym_ns::SYM_TYPE_PROTECTED) offset = 0;
     for (T_CharCell& cell : cells_) {
       if ((cell.symbolIndex == i && cell.offset >= offset) || cell.symbolIndex > i) {
         start = &cell;
@@ -262,7 +274,7 @@ int32_t T_EditorState::CaretOffset() {
   if (!ref.valid) return -1;
   // The after flag is not counted: behind the last cell reports that cell's own offset.
   int32_t offset = 0;
-  for (int32_t i = 0; i < ref.cell->symbolIndex; ++i) offset += content_->At(i)->Length();
+  for (int32_t i = 0; i < ref.cell->symbolIndex; ++i) offset += CharactersOf(content_->At(i));
   return offset + ref.cell->offset;
 }
 

@@ -62,39 +62,45 @@ PString T_EditorState::Copy() { return SelectedText(); }
 PString T_EditorState::Cut() {
   if (!selection_->IsActive()) return PString(DefaultAllocator);
   PString text = SelectedText();
-  DropCaretFigure();
-  DeleteSelection();
-  ScrollCaretIntoView();
+  AsEdit(T_EditKind::Other, [&] {
+    DropCaretFigure();
+    DeleteSelection();
+    ScrollCaretIntoView();
+  });
   return text;
 }
 
 void T_EditorState::ReplaceSelection(const char* text) {
-  DropCaretFigure();
-  DeleteSelection();
-  InsertTextAtCaret(text);
-  DropIndicatorFigure();
-  ScrollCaretIntoView();
+  AsEdit(T_EditKind::Other, [&] {
+    DropCaretFigure();
+    DeleteSelection();
+    InsertTextAtCaret(text);
+    DropIndicatorFigure();
+    ScrollCaretIntoView();
+  });
 }
 
 void T_EditorState::InsertTextAtCaret(const char* text) {
   if (content_.get() == nullptr) return;
-  const T_CellRef ref = FindCellExact(selection_->BeginIndex(), selection_->BeginOffset());
-  const uint32_t before = cells_.count();
-  uint32_t index = 0;
-  int32_t si = content_->Count(), so = 0;
-  if (ref.valid) {
-    si = ref.cell->symbolIndex;
-    so = ref.cell->offset;
-    index = IndexOf(ref.cell);
-  }
-  T_SymBlock::InsertText(*content_, si, so, text);
-  Relayout();
-  if (!ref.valid) {
-    CaretToEnd();
-    return;
-  }
-  // Directly behind the inserted text, line breaks included.
-  CaretToIndex(index + (cells_.count() - before));
+  AsEdit(T_EditKind::Other, [&] {
+    const T_CellRef ref = FindCellExact(selection_->BeginIndex(), selection_->BeginOffset());
+    const uint32_t before = cells_.count();
+    uint32_t index = 0;
+    int32_t si = content_->Count(), so = 0;
+    if (ref.valid) {
+      si = ref.cell->symbolIndex;
+      so = ref.cell->offset;
+      index = IndexOf(ref.cell);
+    }
+    T_SymBlock::InsertText(*content_, si, so, text);
+    Relayout();
+    if (!ref.valid) {
+      CaretToEnd();
+      return;
+    }
+    // Directly behind the inserted text, line breaks included.
+    CaretToIndex(index + (cells_.count() - before));
+  });
 }
 
 void T_EditorState::CaretToIndex(uint32_t index) {
@@ -110,6 +116,10 @@ void T_EditorState::DeleteSelection() {
 
 void T_EditorState::DeleteForward() {
   if (content_.get() == nullptr) return;
+  AsEdit(T_EditKind::Deleting, [&] { DeleteForwardNow(); });
+}
+
+void T_EditorState::DeleteForwardNow() {
   if (!selection_->IsActive()) {
     const T_CellRef ref = FindCellExact(selection_->BeginIndex(), selection_->BeginOffset());
     if (ref.valid) {
@@ -137,29 +147,33 @@ void T_EditorState::DeleteForward() {
 }
 
 void T_EditorState::Backspace() {
-  if (selection_->IsActive()) {
-    DeleteForward();
-  } else if (selection_->BeginIndex() != 0 || selection_->BeginOffset() != 0) {
-    MoveLeft();
-    DeleteForward();
-  }
-  ScrollCaretIntoView();
+  AsEdit(T_EditKind::Deleting, [&] {
+    if (selection_->IsActive()) {
+      DeleteForward();
+    } else if (selection_->BeginIndex() != 0 || selection_->BeginOffset() != 0) {
+      MoveLeft();
+      DeleteForward();
+    }
+    ScrollCaretIntoView();
+  });
 }
 
 void T_EditorState::InsertChar(int32_t code) {
   if (content_.get() == nullptr) return;
-  if (selection_->IsActive()) DeleteForward();
-  const T_CellRef ref = FindCellExact(selection_->BeginIndex(), selection_->BeginOffset());
-  const uint32_t index = ref.valid ? IndexOf(ref.cell) : 0;
-  InsertCharAt(ref, code);
-  Relayout();
-  if (!ref.valid) {
-    CaretToEnd();
-  } else {
-    CaretToIndex(index);
-    MoveRight();
-  }
-  ScrollCaretIntoView();
+  AsEdit(T_EditKind::Typing, [&] {
+    if (selection_->IsActive()) DeleteForward();
+    const T_CellRef ref = FindCellExact(selection_->BeginIndex(), selection_->BeginOffset());
+    const uint32_t index = ref.valid ? IndexOf(ref.cell) : 0;
+    InsertCharAt(ref, code);
+    Relayout();
+    if (!ref.valid) {
+      CaretToEnd();
+    } else {
+      CaretToIndex(index);
+      MoveRight();
+    }
+    ScrollCaretIntoView();
+  });
 }
 
 void T_EditorState::EraseCells(T_CellRef start, T_CellRef end) {

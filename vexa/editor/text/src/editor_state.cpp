@@ -55,6 +55,7 @@ T_EditorState::~T_EditorState() {
 // -----------------------------------------------------------------------------------------------
 
 void T_EditorState::SetContent(parser_sym_ns::T_SymBlockPtr block) {
+  history_.Clear();
   DropIndicatorFigure();
   DropCaretFigure();
   cells_.Clear();
@@ -71,6 +72,7 @@ void T_EditorState::SetContent(parser_sym_ns::T_SymBlockPtr block) {
 }
 
 parser_sym_ns::T_SymBlockPtr T_EditorState::TakeContent() {
+  history_.Clear();
   DropIndicatorFigure();
   DropCaretFigure();
   cells_.Clear();

@@ -19,6 +19,9 @@ bool IsShift(ogs_ns::Event* event) {
 
 int32_t CodeOf(ogs_ns::Event* event) { return event != nullptr ? event->GetCode() : 0; }
 
+// The control character Ctrl+Y types.
+constexpr int32_t kCtrlY = 25;
+
 // The editor's listener of one kind, made on first use; a new hold of it.
 template <class Listener, class Editor>
 Owned<ogs_ns::InputListener> Get(Editor& editor, T_EditorState::ListenerSlot slot) {
@@ -72,6 +75,12 @@ bool T_TypingListener::KeyPressed(ogs_ns::Event* event) {
     else
       editor_->DeleteForward();
     return true;
+  }
+  // Ctrl+Y makes the latest undone edit again (Ctrl+Z, the undo, is the window's command);
+  // nothing to redo leaves the key to other bindings.
+  if (code == kCtrlY) {
+    highSurrogate_ = 0;
+    return editor_->Redo();
   }
   // Keys are no characters; control characters other than Tab and Enter put nothing into a
   // translation and stay for other bindings (Escape, Ctrl with a letter).

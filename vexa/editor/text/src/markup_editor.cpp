@@ -1,10 +1,12 @@
-// markup_editor.cpp — the markup-preserving editor: erasing that keeps markers, the marker pair
-// rules, and moving a symbol.
+// markup_editor.cpp — the markup-preserving editor: erasing that keeps markers, the edit keys that
+// step over them, the marker pair rules, and moving a symbol.
 //
 // Only complete pairs (an opening and a closing marker with one id) are ever moved by the rules;
-// an incomplete pair stays where it is.
+// an incomplete pair stays where it is. An erase keeps every marker in its place and order, so it
+// needs no repair: a line read from a page keeps the markers it was read with.
 #include "editor/markup_editor.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "editor/layout_passes.h"
@@ -64,18 +66,85 @@ void T_MarkupEditor::SetReadOnly(bool readOnly) {
   pointerCursor() = readOnly ? ogs_ns::MakeDefaultCursor(canvas()) : ogs_ns::MakeTextCursor(canvas());
 }
 
+bool T_MarkupEditor::IsMarkerCell(uint32_t index) {
+  const T_CellRef ref = CellRefAt(index);
+  return ref.valid && SymbolTypeAt(ref) == SYM_TYPE_MARKUP;
+}
+
+void T_MarkupEditor::DeleteForward() {
+  if (content() == nullptr) return;
+  AsEdit(T_EditKind::Deleting, [&] {
+    if (selection().IsActive()) {
+      EraseSelection();
+    } else {
+      const uint32_t at = IndexAt(selection().BeginIndex(), selection().BeginOffset());
+      uint32_t k = at;
+      while (k < cells().count() && IsMarkerCell(k)) ++k;
+      if (k < cells().count()) {
+        EraseCell(CellRefAt(k));
+        Relayout();
+        CaretToIndex(at);
+      }
+    }
+    ScrollCaretIntoView();
+  });
+}
+
+void T_MarkupEditor::Backspace() {
+  if (content() == nullptr) return;
+  AsEdit(T_EditKind::Deleting, [&] {
+    if (selection().IsActive()) {
+      EraseSelection();
+    } else {
+      const uint32_t at = IndexAt(selection().BeginIndex(), selection().BeginOffset());
+      uint32_t k = at;
+      while (k > 0 && IsMarkerCell(k - 1)) --k;
+      if (k > 0) {
+        EraseCell(CellRefAt(k - 1));
+        Relayout();
+        CaretToIndex(k - 1);
+      } else if (k != at) {
+        CaretToIndex(k);
+      }
+    }
+    ScrollCaretIntoView();
+  });
+}
+
+void T_MarkupEditor::EraseSelection() {
+  parser_sym_ns::T_SymRange::Normalize(selection());
+  T_CellRef start = FindCellExact(selection().BeginIndex(), selection().BeginOffset());
+  T_CellRef end = FindCellExact(selection().EndIndex(), selection().EndOffset());
+  if (SelectionCells(start, end)) {
+    const bool one = end.valid && start.cell == end.cell;
+    T_CharCell* stop = one ? start.cell + 1 : end.valid ? end.cell : cells().end();
+    const uint32_t index = IndexOf(start.cell);
+    uint32_t lead = 0;
+    for (T_CharCell* c = start.cell; c < stop && IsMarkerCell(IndexOf(c)); ++c) ++lead;
+    if (one)
+      EraseCell(start);
+    else
+      EraseCells(start, end);
+    Relayout();
+    CaretToIndex(index + lead);
+  }
+  selection().SetActive(false);
+}
+
 void T_MarkupEditor::EraseCells(T_CellRef start, T_CellRef end) {
-  if (!start.valid) return;
+  if (!start.valid || start.cell == cells().end()) return;
   StashMarkers(start.cell, end.valid ? end.cell : cells().end());
+  const int32_t index = start.cell->symbolIndex, offset = start.cell->offset;
   T_EditorState::EraseCells(start, end);
-  RestoreMarkers();
+  RestoreMarkers(index, offset);
 }
 
 void T_MarkupEditor::EraseCell(T_CellRef ref) {
   if (!ref.valid || ref.cell == cells().end()) return;
   StashMarkers(ref.cell, ref.cell + 1);
+  const int32_t index = ref.cell->symbolIndex, offset = ref.cell->offset;
   T_EditorState::EraseCell(ref);
-  RestoreMarkers();
+  RestoreMarkers(index, offset);
 }
 
 void T_MarkupEditor::StashMarkers(T_CharCell* first, T_CharCell* end) {
@@ -90,17 +159,25 @@ void T_MarkupEditor::StashMarkers(T_CharCell* first, T_CharCell* end) {
   }
 }
 
-void T_MarkupEditor::RestoreMarkers() {
+void T_MarkupEditor::RestoreMarkers(int32_t index, int32_t offset) {
   if (!stash_) return;
-  // Each at the very start of the line, in front of symbol 0 (not inside a text there, which
-  // would leave an empty text in front of it).
-  for (int32_t i = 0; i < stash_->Count(); ++i) {
-    parser_sym_ns::T_SymbolPtr copy = stash_->At(i)->Clone();
-    if (!copy || content() == nullptr) throw OutOfMemoryError();
-    content()->Insert(0, std::move(copy));
+  T_SymBlockBase* block = content();
+  if (block != nullptr && stash_->Count() > 0) {
+    // Where the run began: inside a text that kept its head, the text is split there; at its end
+    // or in front of any other symbol the markers go between the symbols, leaving no empty text.
+    int32_t at = std::clamp(index, 0, block->Count());
+    const T_Symbol* there = block->At(at);
+    if (there != nullptr && there->Type() == parser_sym_ns::SYM_TYPE_TEXT && offset > 0) {
+      if (offset < there->Length()) T_SymBlock::SplitTextSymbol(*block, at, offset);
+      ++at;
+    }
+    for (int32_t i = 0; i < stash_->Count(); ++i) {
+      parser_sym_ns::T_SymbolPtr copy = stash_->At(i)->Clone();
+      if (!copy) throw OutOfMemoryError();  // a marker must never be lost
+      block->Insert(at + i, std::move(copy));
+    }
   }
   stash_.Reset();
-  RepairMarkerPairs();
 }
 
 bool T_MarkupEditor::FindPair(int32_t id, int32_t* open, int32_t* close) const {
@@ -231,6 +308,11 @@ void T_MarkupEditor::MoveSymbol(T_CharCell* cell, T_CellRef target, bool repair,
   T_SymBlockBase* block = content();
   if (block == nullptr || cell == nullptr || !target.valid) return;
   if (target.cell == cell && !target.after) return;
+  AsEdit(T_EditKind::Other, [&] { MoveSymbolNow(cell, target, repair, relayout); });
+}
+
+void T_MarkupEditor::MoveSymbolNow(T_CharCell* cell, T_CellRef target, bool repair, bool relayout) {
+  T_SymBlockBase* block = content();
   int32_t s = cell->symbolIndex;
   const T_Symbol* moved = block->At(s);
   if (moved == nullptr) return;

@@ -37,20 +37,18 @@ void ExpectSound(EditorScene& s) {
     EXPECT_EQ(offset, -1);
     return;
   }
-  // Boundaries: every text character, and the two ends of every piece.
-  int32_t at = 0;
-  bool boundary = false;
+  // Character offsets count a piece as one character: every offset from 0 to the number of
+  // characters is a boundary, and the caret stands on one.
+  int32_t characters = 0;
   for (int32_t i = 0; i < e.content()->Count(); ++i) {
     const parser_sym_ns::T_Symbol* symbol = e.content()->At(i);
-    if (symbol->Type() == parser_sym_ns::SYM_TYPE_PROTECTED) {
-      boundary = boundary || offset == at;
-    } else {
-      for (int32_t k = 0; k < symbol->Length(); ++k) boundary = boundary || offset == at + k;
-    }
-    at += symbol->Length();
+    if (symbol->Type() == parser_sym_ns::SYM_TYPE_PROTECTED)
+      ++characters;
+    else if (symbol->Type() == parser_sym_ns::SYM_TYPE_TEXT)
+      characters += symbol->Length();
   }
-  boundary = boundary || offset == at;
-  EXPECT_TRUE(boundary) << "caret offset " << offset;
+  EXPECT_GE(offset, 0);
+  EXPECT_LE(offset, characters) << "caret offset " << offset;
 }
 
 // A sequence of edits a user might make anywhere in the text.

@@ -79,7 +79,7 @@ TEST_F(CaretTest, APieceIsOneStep) {
   EXPECT_EQ(s.Caret(), "1,0");
   s.state->MoveRight();
   EXPECT_EQ(s.Caret(), "2,0");
-  EXPECT_EQ(s.state->CaretOffset(), 1 + 7);
+  EXPECT_EQ(s.state->CaretOffset(), 2);  // the piece is one character
   s.state->MoveLeft();
   EXPECT_EQ(s.state->CaretOffset(), 1);
 }
@@ -129,17 +129,40 @@ TEST_F(CaretTest, SelectAllAndOffsets) {
 }
 
 TEST_F(CaretTest, OffsetsAroundAPiece) {
+  // A piece counts as the one character it stands for, whatever its bytes, so a match found at an
+  // offset selects exactly its characters.
+  struct Row {
+    const char* line;
+    int32_t offset;
+    int32_t count;
+    const char* selected;  // or the caret, for a count of 0
+  };
+  const Row rows[] = {
+      {"T:ab,P:U2192,T:cd", 2, 0, "2,0"},
+      {"T:ab,P:U2192,T:cd", 3, 1, "c"},
+      {"T:ab,P:U2192,T:cd", 2, 1, "{2192}"},
+      {"T:ab,P:U2192,T:cd", 5, 0, "5,0"},  // behind the last cell
+      {"T:a,P:U142,T:bcdefgh", 1, 1, "{142}"},
+      {"T:a,P:U142,T:bcdefgh", 1, 4, "{142}bcd"},
+      {"T:a,P:U142,T:bcdefgh", 2, 3, "bcd"},
+      {"T:x,P:U142,T:odz,P:U17C,T:e", 0, 5, "x{142}odz"},
+      {"T:x,P:U142,T:odz,P:U17C,T:e", 5, 1, "{17C}"},
+      {"P:U142,P:U17C,T:z", 1, 2, "{17C}z"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.line) + " at " + std::to_string(row.offset));
+    EditorScene s;
+    s.Set(row.line);
+    EXPECT_TRUE(s.state->SelectOffsets(row.offset, row.count));
+    EXPECT_EQ(row.count == 0 ? s.Caret() : s.Selected(), row.selected);
+    // The selection's start reports the offset it was made at.
+    EXPECT_EQ(s.state->CaretOffset(), std::min(row.offset, int32_t(s.state->cells().count()) - 1));
+  }
   EditorScene s;
   s.Set("T:ab,P:U2192,T:cd");
-  // The piece counts with its seven bytes; an offset inside it is the position in front of it.
-  EXPECT_TRUE(s.state->SelectOffsets(5, 0));
-  EXPECT_EQ(s.Caret(), "2,0");
-  EXPECT_TRUE(s.state->SelectOffsets(9, 1));
-  EXPECT_EQ(s.Selected(), "c");
-  EXPECT_TRUE(s.state->SelectOffsets(2, 1));
-  EXPECT_EQ(s.Selected(), "{2192}");
   s.state->SetCaret(s.state->FindCellExact(3, 0));
-  EXPECT_EQ(s.state->CaretOffset(), 9);
+  EXPECT_EQ(s.state->CaretOffset(), 3);
+  EXPECT_FALSE(s.state->SelectOffsets(5, 1));
 }
 
 TEST_F(CaretTest, WordSelectionWithTheDelimiters) {

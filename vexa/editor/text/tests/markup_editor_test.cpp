@@ -52,29 +52,52 @@ void Move(T_MarkupEditor& e, uint32_t from, uint32_t to) {
   e.MoveSymbol(e.cells().begin() + from, target, true, true);
 }
 
-TEST_F(MarkupEditorTest, ErasingKeepsEveryMarker) {
+TEST_F(MarkupEditorTest, ErasingKeepsEveryMarkerWhereItStood) {
   const MarkupRow rows[] = {
-      {"a selection holding both markers of a span leaves the span empty at the start",
+      // cells: a b <1> c d </1> e f
+      {"a selection holding both markers of a span leaves the span empty where it was",
        "T:ab,G1:1,T:cd,G2:1,T:ef", [](T_MarkupEditor& e) { Select(e, 1, 6); e.DeleteForward(); },
-       "G1:1,G2:1,T:aef"},
-      // The caret keeps its cell index: in front of y.
-      {"Backspace behind a closing marker brings the pair back in order",
-       "T:x,G1:1,T:y,G2:1", [](T_MarkupEditor& e) { e.CaretToEnd(); e.Backspace(); }, "G1:1,T:x,G2:1,T:y", "3,0"},
-      {"Delete in front of a standalone marker moves it to the start", "T:a,G0:7,T:b",
-       [](T_MarkupEditor& e) { e.SetCaret(e.CellRefAt(1)); e.DeleteForward(); }, "G0:7,T:ab"},
-      {"Backspace behind an opening marker", "T:ab,G1:3,T:c,G2:3",
-       [](T_MarkupEditor& e) { e.SetCaret(e.CellRefAt(3)); e.Backspace(); }, "G1:3,T:abc,G2:3"},
+       "T:a,G1:1,G2:1,T:ef", "1,0"},
+      // The letter before the closing marker goes; the caret stands where it was, in the span.
+      {"Backspace behind a closing marker takes the letter before it", "T:x,G1:1,T:y,G2:1",
+       [](T_MarkupEditor& e) { e.CaretToEnd(); e.Backspace(); }, "T:x,G1:1,G2:1", "2,0"},
+      {"Backspace behind two markers takes the letter before both", "T:ab,G2:1,G1:2,T:c,G2:2",
+       [](T_MarkupEditor& e) { e.SetCaret(e.CellRefAt(4)); e.Backspace(); }, "T:a,G2:1,G1:2,T:c,G2:2", "1,0"},
+      {"Backspace behind markers at the start only steps in front of them", "G1:1,T:ab,G2:1",
+       [](T_MarkupEditor& e) { e.SetCaret(e.CellRefAt(1)); e.Backspace(); }, "G1:1,T:ab,G2:1", "0,0"},
+      {"Backspace behind an opening marker takes the letter before it", "T:ab,G1:3,T:c,G2:3",
+       [](T_MarkupEditor& e) { e.SetCaret(e.CellRefAt(3)); e.Backspace(); }, "T:a,G1:3,T:c,G2:3", "1,0"},
+      {"Backspace behind a marker after a line break joins the lines", "T:a,N,G0:4,T:b",
+       [](T_MarkupEditor& e) { e.SetCaret(e.CellRefAt(3)); e.Backspace(); }, "T:a,G0:4,T:b", "1,0"},
+      {"Delete in front of a standalone marker takes the letter behind it", "T:a,G0:7,T:b",
+       [](T_MarkupEditor& e) { e.SetCaret(e.CellRefAt(1)); e.DeleteForward(); }, "T:a,G0:7", "1,0"},
+      {"Delete in front of an opening marker takes the first letter of the span", "T:a,G1:2,T:bc,G2:2",
+       [](T_MarkupEditor& e) { e.SetCaret(e.CellRefAt(1)); e.DeleteForward(); }, "T:a,G1:2,T:c,G2:2", "1,0"},
+      {"Delete in front of markers at the end changes nothing", "T:a,G1:2,G2:2",
+       [](T_MarkupEditor& e) { e.SetCaret(e.CellRefAt(1)); e.DeleteForward(); }, "T:a,G1:2,G2:2", "1,0"},
       {"Delete of a character next to a marker leaves the marker", "T:a,G1:2,T:bc,G2:2",
-       [](T_MarkupEditor& e) { e.SetCaret(e.CellRefAt(2)); e.DeleteForward(); }, "T:a,G1:2,T:c,G2:2"},
+       [](T_MarkupEditor& e) { e.SetCaret(e.CellRefAt(2)); e.DeleteForward(); }, "T:a,G1:2,T:c,G2:2", "2,0"},
+      // cells: <1> a b </1> c d <2> e f </2>
       {"a selection ending in front of a marker leaves it", "G1:1,T:ab,G2:1,T:cd,G1:2,T:ef,G2:2",
-       [](T_MarkupEditor& e) { Select(e, 2, 6); e.DeleteForward(); }, "G1:1,G2:1,T:a,G1:2,T:ef,G2:2"},
-      // Both spans were cut open: each comes back empty, and the repair keeps them apart.
-      {"a selection over markers of two spans", "G1:1,T:ab,G2:1,T:cd,G1:2,T:ef,G2:2",
-       [](T_MarkupEditor& e) { Select(e, 2, 7); e.DeleteForward(); }, "G1:2,G2:2,G1:1,G2:1,T:aef"},
-      {"cutting everything keeps every marker, the later ones in front", "G1:1,T:ab,G2:1,G0:4,N,T:c",
-       [](T_MarkupEditor& e) { e.SelectAll(); e.Cut(); }, "G0:4,G1:1,G2:1"},
+       [](T_MarkupEditor& e) { Select(e, 2, 6); e.DeleteForward(); }, "G1:1,T:a,G2:1,G1:2,T:ef,G2:2", "2,0"},
+      {"a selection over markers of two spans keeps both spans with their text",
+       "G1:1,T:ab,G2:1,T:cd,G1:2,T:ef,G2:2", [](T_MarkupEditor& e) { Select(e, 2, 8); e.DeleteForward(); },
+       "G1:1,T:a,G2:1,G1:2,T:f,G2:2", "2,0"},
+      // The first erased letter stood behind the opening marker: the caret goes there too.
+      {"cutting everything keeps every marker in its order", "G1:1,T:ab,G2:1,G0:4,N,T:c",
+       [](T_MarkupEditor& e) { e.SelectAll(); e.Cut(); }, "G1:1,G2:1,G0:4", "1,0"},
       {"typing over a selection with a marker", "T:ab,G0:1,T:cd",
-       [](T_MarkupEditor& e) { Select(e, 1, 4); e.InsertChar('x'); }, "G0:1,T:xad", "2,0"},
+       [](T_MarkupEditor& e) { Select(e, 1, 4); e.InsertChar('x'); }, "T:ax,G0:1,T:d", "2,0"},
+      {"typing over the whole text of a span keeps the span around the new text", "T:a,G1:1,T:bc,G2:1,T:d",
+       [](T_MarkupEditor& e) { Select(e, 1, 5); e.InsertChar('x'); }, "T:a,G1:1,T:x,G2:1,T:d", "3,0"},
+      {"typing over a span's end and what follows", "G1:1,T:ab,G2:1,T:cd",
+       [](T_MarkupEditor& e) { Select(e, 2, 5); e.InsertChar('x'); }, "G1:1,T:ax,G2:1,T:d", "3,0"},
+      {"a selection of one marker erases nothing", "T:a,G1:1,T:b,G2:1",
+       [](T_MarkupEditor& e) { Select(e, 1, 2); e.DeleteForward(); }, "T:a,G1:1,T:b,G2:1", "2,0"},
+      // A line as a page may bring it, spans inside spans: an erase leaves it as it was.
+      {"an erase in a line with nested spans repairs nothing", "G1:1,T:a,G1:2,T:bc,G2:2,G2:1",
+       [](T_MarkupEditor& e) { e.SetCaret(e.CellRefAt(3)); e.DeleteForward(); }, "G1:1,T:a,G1:2,T:c,G2:2,G2:1",
+       "3,0"},
   };
   RunRows(rows, std::size(rows));
 }
@@ -244,6 +267,7 @@ TEST_F(ListenerTest, TypingListenerAnswers) {
       {"Enter", 13, false, false, true, "T:a,N,T:b"},
       {"Escape", 27, false, false, false, "T:ab"},
       {"Ctrl+B", 2, false, false, false, "T:ab"},
+      {"Ctrl+Y with nothing to redo", 25, false, false, false, "T:ab"},
       {"a released key", 'x', false, true, false, "T:ab"},
       {"Backspace", ogs_ns::KEY_BACKSPACE, false, false, true, "T:b"},
       {"Delete", ogs_ns::KEY_DELETE, false, false, true, "T:a"},

@@ -126,6 +126,8 @@ class T_TextEntryView : public T_View, protected T_ShowListener {
   // Text operations.
   void CopySourceText();
   void ClearTargetText();
+  /// "Rückgängig": the target editor's latest edit taken back, one edit per call; with Shift held
+  /// the latest undone edit made again. A beep when there is none.
   void SwapPreviousText();
 
   // Layout.
@@ -203,7 +205,6 @@ class T_TextEntryView : public T_View, protected T_ShowListener {
   IDC_TextButton& nextFileButton() { return nextFileButton_; }
   IDC_TextButton& lastButton() { return lastButton_; }
   const parser_sym_ns::T_SymBlockBase* storedText() const { return storedText_.get(); }
-  const parser_sym_ns::T_SymBlockBase* previousText() const { return previousText_.get(); }
   const char* filePath() const { return filePath_.text(); }
   bool timerRunning() const { return refreshTimer_.get() != nullptr; }
   /// The number requester's frame while it waits for the user; null otherwise.
@@ -298,7 +299,6 @@ class T_TextEntryView : public T_View, protected T_ShowListener {
   IDC_TextButton nextFileButton_;
   IDC_TextButton lastButton_;
   parser_sym_ns::T_SymBlockPtr storedText_;
-  parser_sym_ns::T_SymBlockPtr previousText_;
   PString filePath_;
   char scratch_[4096] = {};
   char partText_[16] = {};  // GetText(3): the part index as text, valid until the next such call

@@ -39,6 +39,15 @@ class IDC_TextEditor : public IDC_PaintView {
   parser_sym_ns::T_SymBlockBase* GetContent();
   /// Hands the line back; the editor shows nothing until the next SetContent.
   parser_sym_ns::T_SymBlockPtr TakeContent();
+  /// Replaces the line as an edit of the user, one step for Undo (SetContent without content;
+  /// nothing when read-only or when the line is the same).
+  void ReplaceContent(parser_sym_ns::T_SymBlockPtr block);
+  /// Takes the latest edit back; false when read-only or there is nothing to undo.
+  bool Undo();
+  /// Makes the latest undone edit again; false when read-only or there is nothing to redo.
+  bool Redo();
+  bool CanUndo();
+  bool CanRedo();
   void SetReadOnly(bool readOnly);
   bool IsReadOnly() const;
 

@@ -16,6 +16,7 @@
 
 #include "base/pstring.h"
 #include "editor/char_cell.h"
+#include "editor/edit_history.h"
 #include "ogs/attributes.h"
 #include "ogs/cursor.h"
 #include "ogs/font.h"
@@ -73,9 +74,11 @@ class T_EditorState {
 
   // ---- content, size and layout --------------------------------------------------------------
   /// Takes the block as the new content (an empty holder: no content, nothing shown) and lays it
-  /// out; the caret keeps its display position until the next caret operation.
+  /// out; the caret keeps its display position until the next caret operation. A new text: the
+  /// undo and redo steps of the one before are forgotten.
   void SetContent(parser_sym_ns::T_SymBlockPtr block);
-  /// Hands the content out; the state has none afterwards and shows nothing.
+  /// Hands the content out; the state has none afterwards and shows nothing (and forgets its undo
+  /// and redo steps).
   parser_sym_ns::T_SymBlockPtr TakeContent();
   /// Line metrics: gap 6 up to a text height of 17, else 4; pitch = height + gap + 8.
   void SetTextHeight(int32_t height);
@@ -148,8 +151,12 @@ class T_EditorState {
   bool SelectAll();
   bool IsAllSelected();
   /// Selects count cells from a character offset (count -1: to the end; 0: only the caret).
+  /// Character offsets count each character of a text once and a protected piece once, whatever
+  /// its bytes; markers and line breaks count nothing. The count counts cells: a character or a
+  /// piece is one, so is a marker or a line break inside the run.
   bool SelectOffsets(int32_t offset, int32_t count);
-  /// The character offset of the caret (of a selection's start); -1 without cells.
+  /// The character offset of the caret (of a selection's start), counted as SelectOffsets counts;
+  /// -1 without cells.
   int32_t CaretOffset();
   bool SelectWord();
   bool SelectWordRange(T_CellRef a, T_CellRef b);
@@ -179,6 +186,19 @@ class T_EditorState {
   bool SelectionCells(T_CellRef& start, T_CellRef& end);
   parser_sym_ns::T_Symbol* SymbolAt(T_CellRef ref) const;
   int32_t SymbolTypeAt(T_CellRef ref) const;
+
+  // ---- undo and redo --------------------------------------------------------------------------
+  /// Replaces the whole content as one edit of the user, which Undo takes back; the caret keeps
+  /// its display position, as with SetContent. An empty holder, or a block equal to the content,
+  /// changes nothing.
+  void ReplaceContent(parser_sym_ns::T_SymBlockPtr block);
+  /// Takes the latest edit back: the text, caret and selection as they were before it. False when
+  /// there is nothing to undo.
+  bool Undo();
+  /// Makes the latest undone edit again. False when there is nothing to redo.
+  bool Redo();
+  bool CanUndo() const { return history_.CanUndo(); }
+  bool CanRedo() const { return history_.CanRedo(); }
 
   // ---- what the passes and the gadget read and write -----------------------------------------
   ogs_ns::Win32Canvas* canvas() const { return canvas_; }
@@ -243,11 +263,47 @@ class T_EditorState {
   /// How far behind a cell's position the position after it lies: 1, or a piece's length.
   int32_t CellSpan(const T_CharCell& cell) const;
 
- private:
-  void PaintTextCell(T_CharCell& cell, bool lineBreak);
-  void PaintMarkerCell(T_CharCell& cell);
+ protected:
+  /// While it lives, the state is inside an edit of the user. The outermost of nested edits makes
+  /// the undo step when it commits, and only when the text changed; a keystroke that goes on with
+  /// the open run of its kind makes none. An edit that throws leaves no step.
+  class EditStep {
+   public:
+    EditStep(T_EditorState& state, T_EditKind kind);
+    ~EditStep() { --state_.editDepth_; }
+    EditStep(const EditStep&) = delete;
+    EditStep& operator=(const EditStep&) = delete;
+    void Commit();
+
+   private:
+    T_EditorState& state_;
+    T_EditKind kind_;
+    bool outer_ = false;
+    bool continues_ = false;
+    T_EditSnapshot before_;
+  };
+  /// Runs the body as one edit of the kind.
+  template <class Body>
+  void AsEdit(T_EditKind kind, Body&& body) {
+    EditStep step(*this, kind);
+    body();
+    step.Commit();
+  }
   /// Puts the caret in front of the cell at the index, or behind the last cell.
   void CaretToIndex(uint32_t index);
+  /// The cell index of a display position: the cell there, or the number of cells for the
+  /// position behind the last one.
+  uint32_t IndexAt(int32_t column, int32_t line);
+
+ private:
+  /// DeleteForward's work, inside its edit.
+  void DeleteForwardNow();
+  void PaintTextCell(T_CharCell& cell, bool lineBreak);
+  void PaintMarkerCell(T_CharCell& cell);
+  /// The text and selection now, for the edit history.
+  T_EditSnapshot Snapshot();
+  /// Takes a snapshot's text back and puts caret and selection where it says.
+  void Restore(T_EditSnapshot snapshot);
   /// The current position: begin while no selection is active, else the moving end.
   void CurrentPosition(int32_t* column, int32_t* line) const;
   void MoveTo(T_CellRef ref);
@@ -289,6 +345,8 @@ class T_EditorState {
   int32_t markerBoxWidth_ = 14;
   bool busy_ = false;
   bool readOnly_ = false;
+  T_EditHistory history_;
+  int32_t editDepth_ = 0;  ///< edits running (an edit calls others)
 
   // Glyph sizes kept across layouts, valid for the font metrics they were measured with.
   struct ExtentCache {

@@ -61,13 +61,15 @@ class T_CountedListener : public ogs_ns::InputListener {
   mutable int32_t count_ = 1;
 };
 
-/// Typed characters: inserted at the caret (over the selection); Backspace and Delete.
+/// Typed characters: inserted at the caret (over the selection); Backspace and Delete; Ctrl+Y, the
+/// redo.
 class T_TypingListener final : public T_CountedListener<T_TypingListener, T_EditorState> {
  public:
   explicit T_TypingListener(T_EditorState* editor) : T_CountedListener(editor) {}
-  /// False for a released key, in a read-only editor, for key codes and for control characters
-  /// other than Tab and Enter (they insert nothing, so other bindings still get them). A character
-  /// outside the basic plane arrives as its two surrogates, joined here.
+  /// False for a released key, in a read-only editor, for key codes, for Ctrl+Y with nothing to
+  /// redo and for control characters other than Tab and Enter (they insert nothing, so other
+  /// bindings still get them). A character outside the basic plane arrives as its two surrogates,
+  /// joined here.
   bool KeyPressed(ogs_ns::Event* event) override;
 
  private:

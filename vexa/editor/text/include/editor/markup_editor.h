@@ -1,12 +1,13 @@
 // markup_editor.h — the markup-preserving editor: an editor state that never loses a marker and
-// keeps the spans of marker pairs uncrossed and unnested.
+// never lets an edit key carry one away from its text.
 //
 // A marker of kind 1 opens a span, a marker of kind 2 with the same id closes it, a marker of kind
-// 0 stands alone. Erasing a run of cells keeps every marker in it: the markers come back at the
-// start of the line, and the pairs are put back into order. A marker dragged to a new place pulls
-// its pair together there as an empty span and pushes other spans out of its way. The editor
-// registers its input listeners on the canvas; the listener it carries itself decides what a
-// press, a hover or a context request over the text means.
+// 0 stands alone. Erasing a run of cells keeps every marker in it where the run was, in its order,
+// so a span keeps whatever text of it is left; Backspace and Delete step over markers and take the
+// character beyond them. A marker dragged to a new place pulls its pair together there as an empty
+// span and pushes other spans out of its way, so that spans stay uncrossed and unnested. The
+// editor registers its input listeners on the canvas; the listener it carries itself decides what
+// a press, a hover or a context request over the text means.
 #ifndef VEXA_EDITOR_TEXT_EDITOR_MARKUP_EDITOR_H
 #define VEXA_EDITOR_TEXT_EDITOR_MARKUP_EDITOR_H
 
@@ -23,7 +24,14 @@ class T_MarkupEditor : public T_EditorState {
   /// Takes its six registrations off the canvas, then the state goes.
   ~T_MarkupEditor() override;
 
-  /// Erases the cells' symbols but keeps their markers (they come back at the start of the line).
+  /// The Delete key: the selection (its markers stay), or the character, line break or piece at
+  /// the caret, markers in front of it stepped over; the caret stays where it was.
+  void DeleteForward() override;
+  /// The Backspace key: the selection (its markers stay), or the character, line break or piece
+  /// before the caret, markers behind it stepped over; the caret goes to where that cell was.
+  /// With nothing but markers before the caret, the caret steps in front of them.
+  void Backspace() override;
+  /// Erases the cells' symbols but keeps their markers where the run was, in their order.
   void EraseCells(T_CellRef start, T_CellRef end) override;
   void EraseCell(T_CellRef ref) override;
 
@@ -33,9 +41,9 @@ class T_MarkupEditor : public T_EditorState {
 
   /// Keeps clones of the markers shown by the cells from first up to end.
   void StashMarkers(T_CharCell* first, T_CharCell* end);
-  /// Puts the kept markers back at the start of the line (later ones in front of earlier ones)
-  /// and repairs the pairs.
-  void RestoreMarkers();
+  /// Puts the kept markers back, in their order, at the symbol position (index, offset) of the
+  /// text the erase left: where the erased run began.
+  void RestoreMarkers(int32_t index, int32_t offset);
   /// The indices of the opening and closing marker with the id (the last of each; -1 when
   /// missing); true when both exist.
   bool FindPair(int32_t id, int32_t* open, int32_t* close) const;
@@ -58,6 +66,14 @@ class T_MarkupEditor : public T_EditorState {
   T_MarkupEditorListener& ownListener() { return listener_; }
 
  private:
+  /// Whether the cell at the index shows a marker.
+  bool IsMarkerCell(uint32_t index);
+  /// MoveSymbol's work, inside its edit.
+  void MoveSymbolNow(T_CharCell* cell, T_CellRef target, bool repair, bool relayout);
+  /// Erases the selection, keeping its markers; the caret goes behind the markers that stood in
+  /// front of the first erased character, so that what is typed next takes its place.
+  void EraseSelection();
+
   T_MarkupEditorListener listener_;
   ogs_ns::RegistrationHolder registrations_[6];
   parser_sym_ns::T_SymBlockPtr stash_;
