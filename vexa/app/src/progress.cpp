@@ -102,6 +102,8 @@ void T_Progress::Pause(double seconds) {
   const double limitMs = seconds * 1000.0;
   const UINT_PTR timer = SetTimer(nullptr, 0, UINT(limitMs > 0 ? limitMs + 1 : 1), &PauseTimer);
   while (!busy_->Wait()) {
+    // A total the user acknowledges with its "Ok" ends with that answer, not only with a cancel.
+    if (okShown_ && busy_->WaitOk()) break;
     if (double(uint32_t(GetTickCount() - start)) > limitMs) break;
     if (!WaitMessage()) break;
   }
@@ -109,6 +111,7 @@ void T_Progress::Pause(double seconds) {
 }
 
 void T_Progress::SetButtonText(const char* text) {
+  okShown_ = text != nullptr;
   if (text == nullptr) {
     busy_->ShowOkButton(false);
     return;

@@ -178,6 +178,26 @@ TEST_F(ProgressTest, PauseKeepsTheWindowForItsSeconds) {
   EXPECT_TRUE(progress.window()->Wait());
 }
 
+// A total that shows "OK" is over when the user answers it: Return ends the pause at once, and
+// the answer is no cancel.
+TEST_F(ProgressTest, ReturnOnTheOkButtonEndsAPause) {
+  T_Progress progress(app_.get(), nullptr, "Ersetzen", false);
+  progress.SetButtonText("OK");
+  struct Enter {
+    static void Press(void*) {
+      Headless_Key(VK_RETURN, TRUE);
+      Headless_Key(VK_RETURN, FALSE);
+      Headless_SetIdleHook(nullptr, nullptr);
+    }
+  };
+  Headless_SetIdleHook(&Enter::Press, nullptr);
+  const DWORD before = GetTickCount();
+  progress.Pause(2.0);
+  EXPECT_LT(GetTickCount() - before, 2000u);
+  EXPECT_FALSE(progress.window()->Wait());
+  EXPECT_TRUE(progress.window()->WaitOk());
+}
+
 TEST_F(ProgressTest, ButtonTextAndTitle) {
   T_Progress progress(app_.get(), nullptr, "Kopieren", true);
   T_BusyWindow* busy = Busy(progress);

@@ -43,8 +43,8 @@ class T_Progress {
   void UpdateCount(int32_t done, int32_t total);
   /// Opens the busy window, shows it now and processes pending messages.
   void Refresh();
-  /// Shows the window and keeps it answering for the given seconds, or until the user ends or
-  /// cancels it. Between polls it sleeps until a message comes, at the latest by the pause's end.
+  /// Shows the window and keeps it answering for the given seconds, or until the user ends it
+  /// (the extra button, when shown, or Return) or cancels it. Between polls it sleeps until a message comes, at the latest by the pause's end.
   void Pause(double seconds);
   /// Shows the extra button with this caption, or hides it for null.
   void SetButtonText(const char* text);
@@ -57,6 +57,7 @@ class T_Progress {
  private:
   T_Application* app_;
   Owned<T_View> busy_;
+  bool okShown_ = false;  // the extra button is up: its answer ends a pause
   bool running_ = false;
   uint32_t startTicks_ = 0;
   uint32_t lastTicks_ = 0;
