@@ -81,6 +81,8 @@ database_type::~database_type() = default;
 
 // ---------------------------------------------------------------------------------------------
 
+error_state& Errors() { return g_framework.errors; }
+
 database_type& Db() {
   assert(Framework().db != nullptr && "the database exists between Moruna_Init and Moruna_Cleanup");
   return *Framework().db;

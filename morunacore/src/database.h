@@ -15,8 +15,10 @@
 #include "base/pstring.h"
 #include "base/time.h"
 #include "driver.h"
+#include "error.h"
 #include "kind_driver.h"
 #include "name.h"
+#include "vector_steps.h"
 
 namespace database {
 
@@ -115,8 +117,8 @@ struct compact_state {
 };
 
 struct framework_state {
-  // The public error number: set by every export that fails, read by Moruna_LastError.
-  int32_t lastError = 0;
+  // The last error of the exports (error.h).
+  error_state errors;
   // The debug word of Moruna_Debug.
   int32_t debug = 0;
   // Moruna_Init and Moruna_Cleanup: the first use builds the database (InitDatabase), the last
@@ -150,6 +152,8 @@ struct framework_state {
   compact_state compact;
   // Changes of the tree so far (Moruna_ChangeCount): never reset, not even with the database.
   uint64_t changes = 0;
+  // The processor's vector steps that runs of packed integers take (packed_runs.h).
+  vector_step_state vectorSteps;
 };
 
 /// The one state of the library (constant-initialised: no dynamic initialiser; defined in

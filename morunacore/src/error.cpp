@@ -3,8 +3,6 @@
 // The two maps are tables so that the public numbers a plug-in sees stay exactly as documented.
 #include "error.h"
 
-#include "database.h"
-
 namespace database {
 
 namespace {
@@ -30,11 +28,11 @@ void Throw(int32_t internal) { throw error_type(internal); }
 
 void SetLastError(const error_type& error) {
   int32_t p = error_type::ToPublic(error.number);
-  Framework().lastError = p == 0 ? 1 : p;
+  Errors().lastError = p == 0 ? 1 : p;
 }
 
-void SetPublicError(int32_t publicNumber) { Framework().lastError = publicNumber; }
+void SetPublicError(int32_t publicNumber) { Errors().lastError = publicNumber; }
 
-int32_t LastError() { return Framework().lastError; }
+int32_t LastError() { return Errors().lastError; }
 
 }  // namespace database

@@ -51,6 +51,14 @@ struct error_type {
   static int32_t FromPublic(int32_t publicNumber);
 };
 
+/// The errors' part of the library's state (framework_state::errors, database.h).
+struct error_state {
+  /// The public error number: set by every export that fails, read by Moruna_LastError.
+  int32_t lastError = 0;
+};
+/// The errors' part of the one state of the library (defined with it, in database.cpp).
+error_state& Errors();
+
 /// Throws error_type (internal).
 [[noreturn]] void Throw(int32_t internal);
 

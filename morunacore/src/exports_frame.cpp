@@ -39,7 +39,7 @@ extern "C" MORUNA_API int32_t Moruna_Info_i(int32_t query) {
   return 0;
 }
 
-extern "C" MORUNA_API int32_t Moruna_LastError(void) { return Framework().lastError; }
+extern "C" MORUNA_API int32_t Moruna_LastError(void) { return Framework().errors.lastError; }
 
 extern "C" MORUNA_API void Moruna_Debug(int32_t flag) { Framework().debug = flag; }
 

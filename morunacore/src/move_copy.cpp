@@ -206,6 +206,87 @@ void CopyInto(copy_context& ctx, iterator_type* T, iterator_type* S, bool fresh)
 // ---------------------------------------------------------------------------------------------
 // Move
 
+namespace {
+
+// What happens to the first node of a move.
+enum class first_step { kNothing, kInsert, kReplace };
+
+// Where a move puts its nodes and under which names, decided before anything changes.
+struct move_target {
+  bool anon = false;     ///< the receiving dir is anonymous: the nodes go in without names
+  bool multi = false;    ///< the receiving dir takes several members of one name
+  bool ownName = false;  ///< the nodes keep their own names inside an existing plain dir
+  first_step step = first_step::kInsert;
+};
+
+// The first step of a move to the name T was asked to find (found: T stands on it), into a dir
+// that is anonymous or takes several members of one name as anon and multi tell. T enters the
+// member it found where the nodes go inside it.
+move_target DecideFirstStep(iterator_holder& T, iterator_type* S, bool found, bool replace, bool anon, bool multi) {
+  move_target target;
+  target.anon = anon;
+  target.multi = multi;
+  if (!found) return target;
+  if (S->IsEqual(T.get())) {
+    target.step = first_step::kNothing;
+  } else if (!replace && (target.anon || target.multi)) {
+    T.reset(EnterMember(T.release()));
+  } else if (replace) {
+    target.step = first_step::kReplace;
+  } else if (T->IsDir()) {
+    T.reset(EnterMember(T.release()));
+    target.anon = false;
+    target.multi = false;
+    target.ownName = true;
+  } else {
+    Throw(error_type::kNameExists);
+  }
+  return target;
+}
+
+// The nodes of the run after the first, moved behind it (and placed at index where the move
+// places its nodes). nameOf gives the name each node is inserted under.
+template <class NameOf>
+void MoveFurtherNodes(iterator_type* S, iterator_type* T, int32_t srcIndex, int32_t index, int32_t indexMode,
+                      int32_t count, NameOf&& nameOf) {
+  const bool placing = index != 0 || indexMode != 0;
+  const bool sameDir = S->Dir() == T->Dir();
+  bool above = false;
+  bool below = false;
+  if (placing) {
+    if (indexMode == -1) index = T->Count() - index - 1;
+    above = srcIndex > index;
+    below = srcIndex < index;
+    if (sameDir && below) index = index + count - 1;
+    T->MoveTo(index, false);
+  }
+
+  int32_t src = srcIndex;
+  for (int32_t i = 1; i < count; ++i) {
+    if (!placing || !sameDir) {
+      if (!S->IsValid()) Throw(error_type::kPositionOutside);
+      T->Insert(nameOf(S), nullptr, false);
+      HandOver(S, T);
+      if (placing) {
+        ++index;
+        T->MoveTo(index, false);
+      }
+    } else if (above) {
+      ++src;
+      ++index;
+      if (!T->BeginAt(src)) Throw(error_type::kPositionOutside);
+      T->MoveTo(index, false);
+    } else if (below) {
+      // The next member of the run has slid into the place the last one left; putting it in
+      // front of the same member keeps the run together and in order.
+      if (!T->BeginAt(src)) Throw(error_type::kPositionOutside);
+      T->MoveTo(index, false);
+    }
+  }
+}
+
+}  // namespace
+
 void Move(database_type& db, iterator_type* t1, const path_type* p1, const char* s1, int32_t offset, int32_t mode,
           iterator_type* t2, const path_type* p2, const char* s2, int32_t index, int32_t indexMode, int32_t count,
           bool replace) {
@@ -230,39 +311,19 @@ void Move(database_type& db, iterator_type* t1, const path_type* p1, const char*
     multi = T->IsMultiName();
   }
   if (!S->IsValid()) Throw(error_type::kBadArgument);
+  const move_target target = DecideFirstStep(T, S.get(), found, replace, anon, multi);
 
-  // What happens to the first node, decided before anything changes.
-  enum class first_step { kNothing, kInsert, kReplace };
-  first_step step = first_step::kInsert;
-  bool ownName = false;  // the node keeps its own name inside an existing plain dir
-  if (!found) {
-    step = first_step::kInsert;
-  } else if (S->IsEqual(T.get())) {
-    step = first_step::kNothing;
-  } else if (!replace && (anon || multi)) {
-    T.reset(EnterMember(T.release()));
-  } else if (replace) {
-    step = first_step::kReplace;
-  } else if (T->IsDir()) {
-    T.reset(EnterMember(T.release()));
-    anon = false;
-    multi = false;
-    ownName = true;
-  } else {
-    Throw(error_type::kNameExists);
-  }
-
-  if (step != first_step::kNothing) {
+  if (target.step != first_step::kNothing) {
     // A dir moved into itself or one of its descendants would leave the tree.
     if (RunHolds(S.get(), count, T->Dir())) Throw(error_type::kBadArgument);
-    if (step == first_step::kReplace) CheckReplaceable(T.get(), S->Dir());
+    if (target.step == first_step::kReplace) CheckReplaceable(T.get(), S->Dir());
   }
 
   name_type none;
   name_type own;
   auto insertName = [&](iterator_type* from) -> name_type* {
-    if (anon) return &none;
-    if (ownName) {
+    if (target.anon) return &none;
+    if (target.ownName) {
       // The member's own name, copied before its entry goes.
       own = *from->Name();
       return &own;
@@ -270,7 +331,7 @@ void Move(database_type& db, iterator_type* t1, const path_type* p1, const char*
     return &N;
   };
 
-  switch (step) {
+  switch (target.step) {
     case first_step::kNothing:
       // S stays where it is, so the further nodes start with the member after it.
       S->Next();
@@ -287,40 +348,7 @@ void Move(database_type& db, iterator_type* t1, const path_type* p1, const char*
     }
   }
 
-  const bool placing = index != 0 || indexMode != 0;
-  const bool sameDir = S->Dir() == T->Dir();
-  bool above = false;
-  bool below = false;
-  if (placing) {
-    if (indexMode == -1) index = T->Count() - index - 1;
-    above = srcIndex > index;
-    below = srcIndex < index;
-    if (sameDir && below) index = index + count - 1;
-    T->MoveTo(index, false);
-  }
-
-  int32_t src = srcIndex;
-  for (int32_t i = 1; i < count; ++i) {
-    if (!placing || !sameDir) {
-      if (!S->IsValid()) Throw(error_type::kPositionOutside);
-      T->Insert(insertName(S.get()), nullptr, false);
-      HandOver(S.get(), T.get());
-      if (placing) {
-        ++index;
-        T->MoveTo(index, false);
-      }
-    } else if (above) {
-      ++src;
-      ++index;
-      if (!T->BeginAt(src)) Throw(error_type::kPositionOutside);
-      T->MoveTo(index, false);
-    } else if (below) {
-      // The next member of the run has slid into the place the last one left; putting it in
-      // front of the same member keeps the run together and in order.
-      if (!T->BeginAt(src)) Throw(error_type::kPositionOutside);
-      T->MoveTo(index, false);
-    }
-  }
+  MoveFurtherNodes(S.get(), T.get(), srcIndex, index, indexMode, count, insertName);
 
   if (t2 == nullptr || t2->IsNotifyEnabled()) T->NotifyChanged();
 }
@@ -356,6 +384,84 @@ void MovePosition(database_type& db, iterator_type* t, const path_type* p, const
 // ---------------------------------------------------------------------------------------------
 // Copy
 
+namespace {
+
+// The name the copy of S takes, from the last element of the target path; a target path without
+// elements names it after S itself. True when the target dir itself counts as found: a recursive
+// copy into the dir that S stands in.
+bool NameTheCopy(copy_context& ctx, iterator_holder& S, name_type& name) {
+  if (!ctx.targetPath.IsEmpty()) {
+    name = *ctx.targetPath.Element(ctx.targetPath.Count() - 1);
+    return false;
+  }
+  if (!ctx.recursive) {
+    // A dir addressed as itself is copied as the member it is in its parent.
+    if (!S->IsValid()) {
+      iterator_type* up = S->Parent();
+      if (up == nullptr) Throw(error_type::kNoParent);
+      S.reset(up);
+    }
+    const name_type* own = S->Name();
+    if (own == nullptr) Throw(error_type::kNoParent);
+    name = *own;
+    ctx.targetPath.AddName(name);
+    return false;
+  }
+  // The target dir itself counts as found; replacing it would destroy the dir that receives.
+  if (ctx.overwrite) Throw(error_type::kBadArgument);
+  iterator_holder up(S->Parent());
+  if (up.get() == nullptr) Throw(error_type::kNoParent);
+  if (const name_type* upName = up->Name()) ctx.targetPath.AddName(*upName);
+  return true;
+}
+
+// The copy of S's node under name (none in an anonymous dir), where T found it or not; S is not
+// where T stands. True when the copy of a source dir then goes into a dir made by this call; a
+// merge into an existing dir enters it and marks ctx.fresh where its names need no test.
+bool CopyFirstNode(copy_context& ctx, iterator_type* S, iterator_holder& T, name_type& name, bool found, bool multi) {
+  name_type none;
+  if (!found) {
+    if (RunHolds(S, ctx.run, T->Dir())) Throw(error_type::kBadArgument);
+    node_holder copy(CloneOf(S));
+    T->Insert(ctx.unnamed ? &none : &name, copy.get(), false);
+    copy.release();
+    return true;
+  }
+  if (T->IsDir() && !ctx.overwrite) {
+    if (T->IsValid()) T.reset(EnterMember(T.release()));
+    if (RunHolds(S, ctx.run, T->Dir())) Throw(error_type::kBadArgument);
+    ctx.fresh = ctx.unnamed || multi;
+    if (!S->IsDir()) MemberCopy(ctx, T.get(), S);
+    return false;
+  }
+  if (!T->IsDir() && !ctx.overwrite) Throw(error_type::kNameExists);
+  if (RunHolds(S, ctx.run, T->Dir())) Throw(error_type::kBadArgument);
+  if (T->IsDir()) CheckReplaceable(T.get(), S->Dir());
+  node_holder copy(CloneOf(S));
+  DeleteNode(T->Replace(copy.release()));
+  return true;
+}
+
+// The members of an anonymous run after the first, up to count in all, each copied behind the
+// last (and placed at the following index when the copy is positioned).
+void CopyFurtherMembers(copy_context& ctx, iterator_type* S, iterator_type* T, int32_t count, int32_t index,
+                        bool positioned) {
+  name_type none;
+  const int32_t members = S->Count();
+  if (count > members) count = members;
+  for (int32_t i = 1; i < count; ++i) {
+    ++index;
+    if (!S->IsValid() || !S->Next()) Throw(error_type::kPositionOutside);
+    node_holder copy(CloneOf(S));
+    T->Insert(&none, copy.get(), false);
+    copy.release();
+    if (positioned) T->MoveTo(index, false);
+    if (S->IsDir()) CopyInto(ctx, T, S, true);
+  }
+}
+
+}  // namespace
+
 void Copy(database_type& db, iterator_type* t1, const path_type* p1, const char* s1, int32_t offset, int32_t mode,
           iterator_type* t2, const path_type* p2, const char* s2, int32_t index, int32_t indexMode, int32_t count,
           bool option1, bool overwrite, bool recursive) {
@@ -370,30 +476,7 @@ void Copy(database_type& db, iterator_type* t1, const path_type* p1, const char*
 
   copy_context ctx{&db, path_type(full), option1, overwrite, recursive, false, false, 0, nullptr, 1};
   name_type name;
-  bool found = false;
-  if (ctx.targetPath.IsEmpty()) {
-    if (!recursive) {
-      // A dir addressed as itself is copied as the member it is in its parent.
-      if (!S->IsValid()) {
-        iterator_type* up = S->Parent();
-        if (up == nullptr) Throw(error_type::kNoParent);
-        S.reset(up);
-      }
-      const name_type* own = S->Name();
-      if (own == nullptr) Throw(error_type::kNoParent);
-      name = *own;
-      ctx.targetPath.AddName(name);
-    } else {
-      // The target dir itself counts as found; replacing it would destroy the dir that receives.
-      if (overwrite) Throw(error_type::kBadArgument);
-      iterator_holder up(S->Parent());
-      if (up.get() == nullptr) Throw(error_type::kNoParent);
-      if (const name_type* upName = up->Name()) ctx.targetPath.AddName(*upName);
-      found = true;
-    }
-  } else {
-    name = *ctx.targetPath.Element(ctx.targetPath.Count() - 1);
-  }
+  bool found = NameTheCopy(ctx, S, name);
   name.Intern(db.names());
 
   bool anon = T->IsAnonymous();
@@ -414,36 +497,9 @@ void Copy(database_type& db, iterator_type* t1, const path_type* p1, const char*
   ctx.source = S.get();
   ctx.run = anon ? count : 1;
 
-  bool fillFresh = false;  // the copy of a source dir goes into a dir made by this call
-  name_type none;
-  if (!found) {
-    if (RunHolds(S.get(), ctx.run, T->Dir())) Throw(error_type::kBadArgument);
-    node_holder copy(CloneOf(S.get()));
-    T->Insert(anon ? &none : &name, copy.get(), false);
-    copy.release();
-    fillFresh = true;
-  } else if (S->IsEqual(T.get())) {
-    return;
-  } else if (T->IsDir()) {
-    if (overwrite) {
-      if (RunHolds(S.get(), ctx.run, T->Dir())) Throw(error_type::kBadArgument);
-      CheckReplaceable(T.get(), S->Dir());
-      node_holder copy(CloneOf(S.get()));
-      DeleteNode(T->Replace(copy.release()));
-      fillFresh = true;
-    } else {
-      if (T->IsValid()) T.reset(EnterMember(T.release()));
-      if (RunHolds(S.get(), ctx.run, T->Dir())) Throw(error_type::kBadArgument);
-      ctx.fresh = anon || multi;
-      if (!S->IsDir()) MemberCopy(ctx, T.get(), S.get());
-    }
-  } else {
-    if (!overwrite) Throw(error_type::kNameExists);
-    if (RunHolds(S.get(), ctx.run, T->Dir())) Throw(error_type::kBadArgument);
-    node_holder copy(CloneOf(S.get()));
-    DeleteNode(T->Replace(copy.release()));
-    fillFresh = true;
-  }
+  if (found && S->IsEqual(T.get())) return;
+  // The copy of a source dir goes into a dir made by this call.
+  const bool fillFresh = CopyFirstNode(ctx, S.get(), T, name, found, multi);
 
   // Only a member can be placed; a merge into an existing dir leaves nothing to move.
   if (positioned) {
@@ -452,20 +508,7 @@ void Copy(database_type& db, iterator_type* t1, const path_type* p1, const char*
   }
 
   if (S->IsDir()) CopyInto(ctx, T.get(), S.get(), fillFresh || ctx.fresh);
-
-  if (anon) {
-    const int32_t members = S->Count();
-    if (count > members) count = members;
-    for (int32_t i = 1; i < count; ++i) {
-      ++index;
-      if (!S->IsValid() || !S->Next()) Throw(error_type::kPositionOutside);
-      node_holder copy(CloneOf(S.get()));
-      T->Insert(&none, copy.get(), false);
-      copy.release();
-      if (positioned) T->MoveTo(index, false);
-      if (S->IsDir()) CopyInto(ctx, T.get(), S.get(), true);
-    }
-  }
+  if (anon) CopyFurtherMembers(ctx, S.get(), T.get(), count, index, positioned);
 
   if (t2 == nullptr || t2->IsNotifyEnabled()) T->NotifyChanged();
 }
