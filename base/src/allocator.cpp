@@ -5,14 +5,14 @@
 // into its failure result and which otherwise ends the process (see startup.cpp).
 #include "base/allocator.h"
 
-#include "base_state.h"
+#include "allocator_state.h"
 
 namespace {
 
 // In the base state, which is constant-initialised, so that no dynamic initialiser runs before the
 // deliverable's attach step.
-Allocator& TheAllocator() { return base_detail::Base_State().defaultAllocator; }
-SmallAllocator& TheSmallAllocator() { return base_detail::Base_State().defaultSmallAllocator; }
+Allocator& TheAllocator() { return base_detail::Allocator_State().defaultAllocator; }
+SmallAllocator& TheSmallAllocator() { return base_detail::Allocator_State().defaultSmallAllocator; }
 
 }  // namespace
 

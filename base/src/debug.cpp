@@ -11,7 +11,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/serial.h"
-#include "base_state.h"
+#include "debug_state.h"
 
 int32_t Debug_DumpLevel = 2;
 
@@ -22,7 +22,7 @@ constexpr char kEscape = 27;
 // The protocol files, tried in this order.
 constexpr const char* kProtocolFiles[] = {"c:\\tmp\\kprintf.txt", "c:\\kprintf.txt", "kprintf.txt"};
 
-base_detail::DebugState& Debug() { return base_detail::Base_State().debug; }
+base_detail::DebugState& Debug() { return base_detail::Debug_State(); }
 
 PlatFile OpenProtocolFile() {
   for (const char* name : kProtocolFiles) {

@@ -5,11 +5,11 @@
 #include "base/errnum.h"
 
 #include "platform/lasterror.h"
-#include "base_state.h"
+#include "errnum_state.h"
 
 namespace {
 
-base_detail::BaseState& State() { return base_detail::Base_State(); }
+base_detail::ErrnumState& State() { return base_detail::Errno_State(); }
 
 int32_t NumberOfSystemCode(uint32_t code) {
   switch (code) {
@@ -28,13 +28,13 @@ int32_t NumberOfSystemCode(uint32_t code) {
 
 }  // namespace
 
-void Errno_Set(int32_t number) { State().errnum = number; }
+void Errno_Set(int32_t number) { State().number = number; }
 
-int32_t Errno_Get() { return State().errnum; }
+int32_t Errno_Get() { return State().number; }
 
 void Errno_FromWin32(uint32_t code) {
   State().systemCode = code;
-  State().errnum = NumberOfSystemCode(code);
+  State().number = NumberOfSystemCode(code);
 }
 
 void Errno_FromLastError() { Errno_FromWin32(Plat_GetLastError()); }
@@ -55,4 +55,4 @@ const char* Errno_Text(int32_t number) {
   }
 }
 
-const char* Errno_LastText() { return Errno_Text(State().errnum); }
+const char* Errno_LastText() { return Errno_Text(State().number); }

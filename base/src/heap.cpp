@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base_state.h"
+#include "heap_state.h"
 #include "platform/memory.h"
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 constexpr size_t kHeader = 16;
 
 // Allocations left until one fails; 0 means the countdown is off.
-int32_t& FailCountdown() { return base_detail::Base_State().heapFailCountdown; }
+int32_t& FailCountdown() { return base_detail::Heap_State().failCountdown; }
 
 // Counts one allocation against the countdown; true when this one is to fail.
 bool CountdownFires() {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base_state.h"
+#include "path_state.h"
 
 namespace {
 
@@ -66,8 +66,8 @@ bool EverydayToNative(const char* path, size_t length, char* out) {
 char* Path_ToNative(const char* path, char* out, size_t size) {
   if (out == nullptr) {
     // The state's buffer, valid until the next call without one (so not reentrant).
-    out = base_detail::Base_State().nativeBuffer;
-    size = sizeof base_detail::Base_State().nativeBuffer;
+    out = base_detail::Path_State().nativeBuffer;
+    size = sizeof base_detail::Path_State().nativeBuffer;
   }
   // Each character gives at most two, a drive three: below this no length limit can be met.
   constexpr size_t kEveryday = (PATH_NATIVE_LIMIT - 3) / 2;

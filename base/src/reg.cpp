@@ -9,12 +9,12 @@
 
 #include "base/fmt.h"
 #include "platform/registry.h"
-#include "base_state.h"
+#include "reg_state.h"
 
 namespace {
 
-std::atomic<int32_t>& Stage() { return base_detail::Base_State().regStage; }
-std::atomic<int32_t>& Code() { return base_detail::Base_State().regCode; }
+std::atomic<int32_t>& Stage() { return base_detail::Reg_State().stage; }
+std::atomic<int32_t>& Code() { return base_detail::Reg_State().code; }
 
 const char* const kStageTexts[] = {
     "",

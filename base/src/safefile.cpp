@@ -16,12 +16,13 @@
 #include "platform/files.h"
 #include "platform/hostpath.h"
 #include "platform/lasterror.h"
-#include "base_state.h"
+#include "safefile_private.h"
+#include "safefile_state.h"
 #include "stream_private.h"
 
 namespace {
 
-base_detail::BaseState& State() { return base_detail::Base_State(); }
+base_detail::SafeWriteState& State() { return base_detail::SafeWrite_State(); }
 
 }  // namespace
 
@@ -221,7 +222,7 @@ Stream* BeginReplace(const char* target, bool fileOnly) {
 
 }  // namespace
 
-void base_detail::SafeWrite_FreeScratch() {
+void SafeWrite_FreeScratch() {
   delete State().hostScratch;
   State().hostScratch = nullptr;
   Heap_Free(State().keptWrite);

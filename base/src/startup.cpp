@@ -10,7 +10,7 @@
 #include <exception>
 
 #include "base/allocator.h"
-#include "base_state.h"
+#include "safefile_private.h"
 #include "stream_private.h"
 
 namespace {
@@ -46,7 +46,7 @@ bool Base_Startup() {
 
 void Base_Shutdown() {
   Stream_FreeSpareBuffer();
-  base_detail::SafeWrite_FreeScratch();
+  SafeWrite_FreeScratch();
   GlobalSmallAlloc_StaticInit(0);
   GlobalPool_StaticInit(0);
 }

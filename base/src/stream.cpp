@@ -18,14 +18,14 @@
 #include "platform/files.h"
 #include "platform/lasterror.h"
 #include "platform/mutex.h"
-#include "base_state.h"
 #include "stream_private.h"
+#include "stream_state.h"
 
 Stream* StdStreams[3] = {nullptr, nullptr, nullptr};
 
 namespace {
 
-base_detail::BaseState& State() { return base_detail::Base_State(); }
+base_detail::StreamState& State() { return base_detail::Stream_State(); }
 
 // A stream lives behind the two links of the stream list in one heap block.
 struct StreamRecord {
@@ -34,7 +34,7 @@ struct StreamRecord {
 };
 
 ListHeader* StreamList() {
-  base_detail::BaseState& state = State();
+  base_detail::StreamState& state = State();
   if (!state.streamsReady) {
     List_Init(&state.streams);
     state.streamsReady = true;

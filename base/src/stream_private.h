@@ -5,7 +5,7 @@
 #ifndef BASE_SRC_STREAM_PRIVATE_H
 #define BASE_SRC_STREAM_PRIVATE_H
 
-#include "base/stream.h"
+struct Stream;
 
 /// Stream_Open of a file that must not exist yet, for writing ("wb" with exclusive creation).
 /// Null on failure (error number 201 with system code 183 when the name exists). hostForm: name

@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "platform/clock.h"
-#include "base_state.h"
+#include "time_state.h"
 
 namespace {
 
@@ -155,7 +155,7 @@ TimeFields* Time_ToFields(const uint64_t* fileTime) {
   uint64_t days = seconds / kDaySeconds;  // since 1 January 1601, a Monday
 
   // The state's fields, valid until the next call (so not reentrant).
-  TimeFields& f = base_detail::Base_State().fields;
+  TimeFields& f = base_detail::Time_State().fields;
   f.sec = static_cast<int32_t>(secondOfDay % 60);
   f.min = static_cast<int32_t>(secondOfDay / 60 % 60);
   f.hour = static_cast<int32_t>(secondOfDay / 3600);
