@@ -52,21 +52,8 @@ using parser_sym_ns::T_SymBlockBase;
 // turn of the loop, in which the view's 0.1 s timer has run once.
 constexpr int kPatience = 3000;
 
-class TranslateSiteTest : public PagesTest {
+class TranslateSiteTest : public TutorialPagesTest {
  protected:
-  void SetUp() override {
-    PagesTest::SetUp();
-    if (HasFatalFailure()) return;
-    MakeTutorialProject();
-    AddLanguages({"Englisch"});
-  }
-  void TearDown() override {
-    // The controller's state is process-wide: the next test starts from the first page.
-    CurrentPage = 0;
-    PageBuilt = kNoPageBuilt;
-    PagesTest::TearDown();
-  }
-
   T_TextEntryView* Entry() { return PageAs<T_TextEntryView>(); }
 
   // A step that runs once `shown` holds; when it never does, the test fails naming what it

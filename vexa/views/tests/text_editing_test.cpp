@@ -66,21 +66,8 @@ std::string MarkerIds(IDC_TextEditor& editor) {
   return ids;
 }
 
-class TextEditingTest : public PagesTest {
+class TextEditingTest : public TutorialPagesTest {
  protected:
-  void SetUp() override {
-    PagesTest::SetUp();
-    if (HasFatalFailure()) return;
-    MakeTutorialProject();
-    AddLanguages({"Englisch"});
-  }
-  void TearDown() override {
-    // The controller's state is process-wide: the next test starts from the first page.
-    CurrentPage = 0;
-    PageBuilt = kNoPageBuilt;
-    PagesTest::TearDown();
-  }
-
   T_TextEntryView* Entry() { return PageAs<T_TextEntryView>(); }
   IDC_TextEditor& Target() { return Entry()->targetBox().editor(); }
   IDC_TextEditor& Source() { return Entry()->sourceBox().editor(); }

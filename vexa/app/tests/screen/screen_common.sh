@@ -213,7 +213,9 @@ close_program() {
     fi
     box=$(xdotool search --onlyvisible --name '^Vexa - Meldung' 2>/dev/null | head -n 1 || true)
     if [ -n "$box" ]; then
-      xdotool windowfocus --sync "$box"
+      # The box may close between the search and the focus (its answer came, or the program ended):
+      # look again rather than end the script.
+      xdotool windowfocus --sync "$box" 2>/dev/null || continue
       xdotool key --clearmodifiers "$answer"
     fi
     sleep 0.5

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/controller.h"
 #include "app/message_view.h"
 #include "app/text.h"
 #include "app/ui_resources.h"
@@ -55,6 +56,9 @@ void PagesTest::TearDown() {
   Headless_SetIdleHook(nullptr, nullptr);
   if (window_ != nullptr) window_->SetView(Owned<T_View>());
   window_ = nullptr;
+  // The controller's state is process-wide: the next test starts from the first page.
+  CurrentPage = 0;
+  PageBuilt = kNoPageBuilt;
   WorkflowTest::TearDown();
   if (hadDriveC_) {
     setenv("VEXA_DRIVE_C", previousDriveC_.c_str(), 1);
@@ -112,4 +116,11 @@ std::string PagesTest::Setting(const char* section, const char* key, int32_t sco
   char buffer[2048] = {};
   if (!app_->ReadSetting(section, key, buffer, int32_t(sizeof buffer), nullptr, scope)) return "<none>";
   return buffer;
+}
+
+void TutorialPagesTest::SetUp() {
+  PagesTest::SetUp();
+  if (HasFatalFailure()) return;
+  MakeTutorialProject();
+  AddLanguages({"Englisch"});
 }

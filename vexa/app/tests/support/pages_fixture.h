@@ -90,4 +90,10 @@ class PagesTest : public WorkflowTest {
   bool hadDriveC_ = false;
 };
 
+/// The pages over the tutorial's project, read from its site with English as a destination.
+class TutorialPagesTest : public PagesTest {
+ protected:
+  void SetUp() override;
+};
+
 #endif  // VEXA_APP_TESTS_SUPPORT_PAGES_FIXTURE_H
