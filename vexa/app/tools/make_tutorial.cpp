@@ -18,6 +18,7 @@
 #include "app/pages.h"
 #include "app/project_commands.h"
 #include "app/ui_resources.h"
+#include "tools/protocol_errors.h"
 #include "base/dir.h"
 #include "base/file.h"
 #include "base/path.h"
@@ -31,32 +32,9 @@ namespace {
 constexpr char kTool[] = "vexa_tutorial";
 constexpr int32_t kPathSize = 2048;
 
-// The protocol's error lines, kept to explain a failure on standard error.
-std::string g_line;
-std::string g_errors;
-bool g_errorLine = false;
-
-void CollectErrors(const char* level, const char* id, const char* text, int32_t length) {
-  if (text != nullptr) {
-    if (g_errorLine) g_line.append(text, size_t(length));
-    return;
-  }
-  if (level != nullptr || id != nullptr) {
-    g_errorLine = level != nullptr && std::string(level) == "error";
-    g_line = g_errorLine && id != nullptr ? std::string(id) + ": " : std::string();
-    return;
-  }
-  if (g_errorLine && !g_line.empty()) {
-    g_errors += g_line;
-    if (g_errors.back() != '\n') g_errors += '\n';
-  }
-  g_errorLine = false;
-  g_line.clear();
-}
-
 void Fail(const std::string& what) {
   std::fprintf(stderr, "%s: %s\n", kTool, what.c_str());
-  if (!g_errors.empty()) std::fprintf(stderr, "%s", g_errors.c_str());
+  if (!ProtocolErrors_Text().empty()) std::fprintf(stderr, "%s", ProtocolErrors_Text().c_str());
 }
 
 // Everything between the program's start and its end; the exit status.
@@ -130,7 +108,7 @@ int main() {
     Observer_Filename_s(nullptr);
     Observer_EnableOutput_ii(1, 0);
     Observer_EnableOutput_ii(2, 0);
-    Observer_Func_i(&CollectErrors);
+    Observer_Func_i(&ProtocolErrors_Collect);
     Moruna_SetApplicationType(1);
     if (Moruna_AutoConfigure() != 1) {
       Fail("the plug-ins could not be configured");
