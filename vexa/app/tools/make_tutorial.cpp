@@ -9,33 +9,23 @@
 // the project with its full path, as "Sichern als ..." keeps it) with the program's save command. An existing project file (perhaps holding the user's translations) is
 // never replaced. Exit status 0 when the project exists afterwards; 1 with a line on standard
 // error when the site could not be read, the project not saved, or the program not started.
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/application.h"
 #include "app/default_settings.h"
 #include "app/pages.h"
 #include "app/project_commands.h"
-#include "app/ui_resources.h"
-#include "tools/protocol_errors.h"
+#include "tools/headless_tool.h"
 #include "base/dir.h"
 #include "base/file.h"
 #include "base/path.h"
-#include "base/startup.h"
-#include "moruna.h"
-#include "morunatandem.h"
-#include "tracekit.h"
 
 namespace {
 
 constexpr char kTool[] = "vexa_tutorial";
 constexpr int32_t kPathSize = 2048;
 
-void Fail(const std::string& what) {
-  std::fprintf(stderr, "%s: %s\n", kTool, what.c_str());
-  if (!ProtocolErrors_Text().empty()) std::fprintf(stderr, "%s", ProtocolErrors_Text().c_str());
-}
+void Fail(const std::string& what) { HeadlessTool_Fail(kTool, what); }
 
 // Everything between the program's start and its end; the exit status.
 int MakeProject() {
@@ -92,37 +82,4 @@ int MakeProject() {
 
 }  // namespace
 
-int main() {
-  // The window system's back end is chosen on first use: nothing of the tool is ever shown.
-  setenv("VEXA_DISPLAY", "headless", 1);
-  if (!Base_Startup()) {
-    std::fprintf(stderr, "%s: out of memory\n", kTool);
-    return 1;
-  }
-  int status = 1;
-  if (Moruna_Init() != 1) {
-    Fail("the object tree could not be made");
-  } else {
-    // No protocol file and no debug output: the program's own protocol in the same folder stays
-    // the program's; the error lines are kept to explain a failure.
-    Observer_Filename_s(nullptr);
-    Observer_EnableOutput_ii(1, 0);
-    Observer_EnableOutput_ii(2, 0);
-    Observer_Func_i(&ProtocolErrors_Collect);
-    Moruna_SetApplicationType(1);
-    if (Moruna_AutoConfigure() != 1) {
-      Fail("the plug-ins could not be configured");
-    } else {
-      Moruna_InitPlugins();
-      status = MakeProject();
-      Application_EndGuard();
-      FreeUiResources();
-      Moruna_CleanupPlugins();
-    }
-    Observer_Func_i(nullptr);
-    Moruna_Cleanup();
-  }
-  std::fflush(stdout);
-  Base_Shutdown();
-  return status;
-}
+int main() { return HeadlessTool_Run(kTool, MakeProject); }

@@ -2,19 +2,13 @@
 // at the size of its picture.
 #include "screen/screen_tool.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "app/controller.h"
 #include "app/default_settings.h"
 #include "app/project_commands.h"
 #include "app/ui_resources.h"
-#include "tools/protocol_errors.h"
+#include "tools/headless_tool.h"
 #include "base/path.h"
-#include "base/startup.h"
-#include "moruna.h"
-#include "morunatandem.h"
-#include "tracekit.h"
 #include "win32/user.h"
 
 namespace screen_tool {
@@ -55,43 +49,10 @@ void Process(T_MainWindow* window) {
 int Main(const char* tool, const char* usage, int argc, char** argv, Command command) {
   g_tool = tool;
   if (argc < 2) return Fail(usage);
-  // Nothing of the tool is ever shown.
-  setenv("VEXA_DISPLAY", "headless", 1);
-  if (!Base_Startup()) {
-    std::fprintf(stderr, "%s: out of memory\n", tool);
-    return 1;
-  }
-  int status = 1;
-  if (Moruna_Init() != 1) {
-    Fail("the object tree could not be made");
-  } else {
-    Observer_Filename_s(nullptr);
-    Observer_EnableOutput_ii(1, 0);
-    Observer_EnableOutput_ii(2, 0);
-    Observer_Func_i(&ProtocolErrors_Collect);
-    Moruna_SetApplicationType(1);
-    if (Moruna_AutoConfigure() != 1) {
-      Fail("the plug-ins could not be configured");
-    } else {
-      Moruna_InitPlugins();
-      status = RunCommand(argc, argv, command);
-      Application_EndGuard();
-      FreeUiResources();
-      Moruna_CleanupPlugins();
-    }
-    Observer_Func_i(nullptr);
-    Moruna_Cleanup();
-  }
-  std::fflush(stdout);
-  Base_Shutdown();
-  return status;
+  return HeadlessTool_Run(tool, [&] { return RunCommand(argc, argv, command); });
 }
 
-int Fail(const std::string& what) {
-  std::fprintf(stderr, "%s: %s\n", g_tool.c_str(), what.c_str());
-  if (!ProtocolErrors_Text().empty()) std::fprintf(stderr, "%s", ProtocolErrors_Text().c_str());
-  return 1;
-}
+int Fail(const std::string& what) { return HeadlessTool_Fail(g_tool.c_str(), what); }
 
 bool OpenProject(T_Application* app, const char* file) {
   char native[kPathBufferSize] = {};
