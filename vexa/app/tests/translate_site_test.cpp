@@ -81,19 +81,6 @@ class TranslateSiteTest : public TutorialPagesTest {
     Headless_Key(vk, TRUE);
     Headless_Key(vk, FALSE);
   }
-  static void Type(const std::string& text) {
-    for (char c : text) Headless_Char(static_cast<unsigned char>(c));
-  }
-  // A click into the editor below its text, where it takes the keyboard and no marker is met.
-  static void ClickInto(IDC_TextEditor& editor) {
-    RECT r{};
-    GetClientRect(editor.GetHwnd(), &r);
-    POINT p{r.left + 3, r.bottom - 3};
-    ClientToScreen(editor.GetHwnd(), &p);
-    Headless_MouseMove(p.x, p.y);
-    Headless_MouseButton(HEADLESS_LEFT, TRUE);
-    Headless_MouseButton(HEADLESS_LEFT, FALSE);
-  }
   static bool Enabled(IDC_Win32GuiInterface& button) {
     return button.GetHwnd() != nullptr && IsWindowVisible(button.GetHwnd()) && IsWindowEnabled(button.GetHwnd());
   }
@@ -127,7 +114,7 @@ class TranslateSiteTest : public TutorialPagesTest {
       }
       Await(script, "the original in the translation editor",
             [this] { return Shape(Entry()->targetBox().GetContent(), AsRead) == source_; },
-            [this] { ClickInto(Entry()->targetBox().editor()); });
+            [this] { ClickBelowText(Entry()->targetBox().editor()); });
       Await(script, "the translation editor with the keyboard",
             [this] { return Entry()->targetBox().editor().HasFocus(); }, [this] { TypeOver(); });
       script.Then([this, &script] {

@@ -119,23 +119,10 @@ class TextEditingTest : public TutorialPagesTest {
     Press(vk);
   }
   static void CtrlUp() { Headless_Key(VK_CONTROL, FALSE); }
-  static void Type(const std::string& text) {
-    for (char c : text) Headless_Char(static_cast<unsigned char>(c));
-  }
   // A click with the mouse on the left edge of the editor's cell, where it lies on the screen.
   static void ClickOnCell(IDC_TextEditor& editor, uint32_t index) {
     const T_CharCell& cell = editor.editor().cells()[index];
     POINT p{cell.x + 1, cell.y + std::max(cell.height, 2) / 2};
-    ClientToScreen(editor.GetHwnd(), &p);
-    Headless_MouseMove(p.x, p.y);
-    Headless_MouseButton(HEADLESS_LEFT, TRUE);
-    Headless_MouseButton(HEADLESS_LEFT, FALSE);
-  }
-  // A click into the editor below its text: the editor takes the keyboard, no marker is met.
-  static void ClickBelowText(IDC_TextEditor& editor) {
-    RECT r{};
-    GetClientRect(editor.GetHwnd(), &r);
-    POINT p{r.left + 3, r.bottom - 3};
     ClientToScreen(editor.GetHwnd(), &p);
     Headless_MouseMove(p.x, p.y);
     Headless_MouseButton(HEADLESS_LEFT, TRUE);

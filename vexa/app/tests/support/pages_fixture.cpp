@@ -124,3 +124,17 @@ void TutorialPagesTest::SetUp() {
   MakeTutorialProject();
   AddLanguages({"Englisch"});
 }
+
+void TutorialPagesTest::Type(const std::string& text) {
+  for (char c : text) Headless_Char(static_cast<unsigned char>(c));
+}
+
+void TutorialPagesTest::ClickBelowText(IDC_TextEditor& editor) {
+  RECT r{};
+  GetClientRect(editor.GetHwnd(), &r);
+  POINT p{r.left + 3, r.bottom - 3};
+  ClientToScreen(editor.GetHwnd(), &p);
+  Headless_MouseMove(p.x, p.y);
+  Headless_MouseButton(HEADLESS_LEFT, TRUE);
+  Headless_MouseButton(HEADLESS_LEFT, FALSE);
+}

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "editor/text_editor.h"
 #include "app/view.h"
 #include "support/workflow_fixture.h"
 
@@ -94,6 +95,11 @@ class PagesTest : public WorkflowTest {
 class TutorialPagesTest : public PagesTest {
  protected:
   void SetUp() override;
+
+  /// Types the text's characters as keys, one character each.
+  static void Type(const std::string& text);
+  /// A click into the editor below its text: the editor takes the keyboard, and no marker is met.
+  static void ClickBelowText(IDC_TextEditor& editor);
 };
 
 #endif  // VEXA_APP_TESTS_SUPPORT_PAGES_FIXTURE_H
