@@ -18,7 +18,10 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 build=${VEXA_TEST_BUILD:-build-test}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON
+# The benchmarks are built and run once, in CI's Release build; each test program runs as a few
+# shards rather than a process a case (see cmake/VexaTargets.cmake).
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF \
+  -DVEXA_TEST_EACH_CASE=OFF
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
 # The screen back end's tests need an X server: a virtual one (24-bit colour) serves the whole

@@ -48,15 +48,54 @@ function(vexa_shared_library name)
     POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
+# A test program starts in about a second with the sanitizers (its relocations, the libraries it
+# loads), which is more than most of its cases take: a run that starts one process a case spends
+# most of its time starting. So a whole run (./test.sh and CI configure VEXA_TEST_EACH_CASE=OFF)
+# registers each program as a few shards of about VEXA_TEST_SHARD_CASES cases, one process each;
+# a developer's build keeps one CTest test a case, to pick single cases with `ctest -R`.
+option(VEXA_TEST_EACH_CASE "Register every test case with CTest as a test of its own" ON)
+set(VEXA_TEST_SHARD_CASES 25 CACHE STRING "Test cases of one shard of a test program")
+
+# The cases a program's sources declare, counted as written (a parameterised case counts once).
+function(vexa_count_test_cases out)
+  set(count 0)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(path ${source} ABSOLUTE)
+    if(EXISTS ${path})
+      file(STRINGS ${path} cases REGEX "^[ ]*(TEST|TEST_F|TEST_P)\\(")
+      list(LENGTH cases n)
+      math(EXPR count "${count} + ${n}")
+    endif()
+  endforeach()
+  set(${out} ${count} PARENT_SCOPE)
+endfunction()
+
 # One GoogleTest binary per folder, registered with CTest under the folder's label.
 function(vexa_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${VEXA_WARNINGS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vexa_test_support GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name}
-    PROPERTIES LABELS ${T_LABEL}
-    DISCOVERY_TIMEOUT 60)
+  if(VEXA_TEST_EACH_CASE)
+    gtest_discover_tests(${name}
+      PROPERTIES LABELS ${T_LABEL}
+      DISCOVERY_TIMEOUT 60)
+    return()
+  endif()
+  vexa_count_test_cases(cases ${T_SOURCES})
+  math(EXPR shards "(${cases} + ${VEXA_TEST_SHARD_CASES} - 1) / ${VEXA_TEST_SHARD_CASES}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(shard RANGE ${last})
+    math(EXPR number "${shard} + 1")
+    add_test(NAME ${name}.${number}of${shards} COMMAND ${name}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}.${number}of${shards} PROPERTIES
+      LABELS ${T_LABEL}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 include(GoogleTest)

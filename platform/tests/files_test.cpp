@@ -826,14 +826,16 @@ TEST_F(FilesTest, SyncWaitsForOldFilesHeldElsewhereInTheProcess) {
   const int held = open(temp_.Host("elsewhere.txt").c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(unlink(temp_.Host("elsewhere.txt").c_str()), 0);
-  std::atomic<bool> released{false};
+  // Marked before the close: marked after it, the sync could see the file go and return while
+  // this thread still waits to mark it.
+  std::atomic<bool> releasing{false};
   std::thread other([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    releasing = true;
     close(held);
-    released = true;
   });
   EXPECT_TRUE(Plat_SyncFileSystem("t:\\"));
-  EXPECT_TRUE(released.load()) << "the sync returned while an old file was still held";
+  EXPECT_TRUE(releasing.load()) << "the sync returned while an old file was still held";
   other.join();
 }
 

@@ -8,7 +8,7 @@
 #include "gui/bar.h"
 
 #include "custom_window.h"
-#include "toolkit_state.h"
+#include "bar_state.h"
 #include "gui/layout.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
@@ -68,7 +68,7 @@ bool IDC_Win32BarGuiInterface::InColumn() { return parent() == nullptr || parent
 // ---------------------------------------------------------------------------------------------
 
 HWND IDC_Win32BarGuiInterface::CreateNative(HWND parentWindow) {
-  HWND hwnd = IDC_CreateCustomWindow(IDC_Toolkit().barClass, 0, WS_CHILD, parentWindow, kBarControlId);
+  HWND hwnd = IDC_CreateCustomWindow(gui_detail::Bar_State().windowClass, 0, WS_CHILD, parentWindow, kBarControlId);
   if (hwnd == nullptr) return nullptr;
   IDC_AdoptWindow(hwnd, this, holder.attribute);
   return hwnd;

@@ -9,7 +9,7 @@
 
 #include "gui/window.h"
 #include "platform/module.h"
-#include "toolkit_state.h"
+#include "button_state.h"
 #include "win32/buttons.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
@@ -37,7 +37,7 @@ struct IDC_ButtonProcAccess {
     if (button == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
     IDC_ButtonState* s = button->state_;
     WNDPROC previous = s->previousProc;
-    if (message == WM_MOUSEMOVE && !IDC_Toolkit().buttonPressed) {
+    if (message == WM_MOUSEMOVE && !gui_detail::Button_State().pressed) {
       RECT client{};
       GetClientRect(hwnd, &client);
       POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -56,16 +56,16 @@ struct IDC_ButtonProcAccess {
         if (GetCapture() == hwnd) ReleaseCapture();
       }
     } else if (message == WM_LBUTTONDOWN) {
-      IDC_Toolkit().buttonPressed = true;
-      IDC_Toolkit().focusBeforePress = GetFocus();
+      gui_detail::Button_State().pressed = true;
+      gui_detail::Button_State().focusBeforePress = GetFocus();
     } else if (message == WM_LBUTTONUP) {
-      IDC_Toolkit().buttonPressed = false;
+      gui_detail::Button_State().pressed = false;
       LeaveStep(button);
       // The native procedure reports the click, whose callback may destroy the button: nothing
       // of it is touched afterwards.
       LRESULT result = CallWindowProcA(previous, hwnd, message, wParam, lParam);
-      HWND focus = IDC_Toolkit().focusBeforePress;
-      IDC_Toolkit().focusBeforePress = nullptr;
+      HWND focus = gui_detail::Button_State().focusBeforePress;
+      gui_detail::Button_State().focusBeforePress = nullptr;
       if (focus != nullptr && IsWindow(focus)) SetFocus(focus);
       return result;
     }

@@ -17,7 +17,7 @@
 #include "gui/text_list.h"
 #include "gui/window.h"
 #include "platform/module.h"
-#include "toolkit_state.h"
+#include "edit_state.h"
 #include "win32/commctrl.h"
 #include "win32/edit.h"
 #include "win32/shellapi.h"
@@ -45,15 +45,15 @@ class SuppressChanges {
 
 }  // namespace
 
-uint8_t IDC_EditSuppressionCount() { return IDC_Toolkit().editSuppression; }
+uint8_t IDC_EditSuppressionCount() { return gui_detail::Edit_State().suppression; }
 
 void IDC_EditSuppressChanges(bool raise) {
   if (raise) {
-    ++IDC_Toolkit().editSuppression;
+    ++gui_detail::Edit_State().suppression;
     return;
   }
-  assert(IDC_Toolkit().editSuppression > 0 && "change suppression lowered more often than raised");
-  --IDC_Toolkit().editSuppression;
+  assert(gui_detail::Edit_State().suppression > 0 && "change suppression lowered more often than raised");
+  --gui_detail::Edit_State().suppression;
 }
 
 // ---------------------------------------------------------------------------------------------

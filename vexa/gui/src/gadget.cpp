@@ -10,9 +10,7 @@
 #include <cstring>
 
 #include "font_dc.h"
-#include "gui/bar.h"
-#include "gui/progress.h"
-#include "toolkit_state.h"
+#include "gadget_state.h"
 #include "win32/commctrl.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
@@ -22,17 +20,6 @@ bool IDC_CallbackTrue(void*, const IDC_Event*) { return true; }
 
 // Constant-initialised, so it exists before any code of the program runs.
 const IDC_Selection IDC_NoSelection{-1, nullptr, nullptr, 0, false};
-
-namespace {
-
-constinit IDC_ToolkitState g_toolkit{
-    .barClass = {IDC_BAR_CLASS, &IDC_Win32BarGuiInterface::WindowProc, CS_HREDRAW | CS_VREDRAW},
-    .progressClass = {IDC_PROGRESS_CLASS, &IDC_Win32ProcGuiInterface::WindowProc, 0},
-};
-
-}  // namespace
-
-IDC_ToolkitState& IDC_Toolkit() { return g_toolkit; }
 
 // ---------------------------------------------------------------------------------------------
 // Fonts
@@ -72,11 +59,11 @@ namespace {
 constexpr uint32_t kControlIdBase = IDC_CONTROL_ID_BASE;
 constexpr uint32_t kControlIdCount = IDC_CONTROL_ID_COUNT;
 
-// The window that carries each id of the counter's range (IDC_ToolkitState::controlIdOwner) lets
+// The window that carries each id of the counter's range (GadgetState::controlIdOwner) lets
 // a wrapped counter step over ids whose windows still exist (a window handle is never reused, so
 // IsWindow tells).
 bool ControlIdInUse(uint32_t slot) {
-  HWND* controlIdOwner = g_toolkit.controlIdOwner;
+  HWND* controlIdOwner = gui_detail::Gadget_State().controlIdOwner;
   HWND owner = controlIdOwner[slot];
   if (owner == nullptr) return false;
   if (IsWindow(owner) && GetDlgCtrlID(owner) == int(kControlIdBase + slot)) return true;
@@ -88,13 +75,13 @@ bool ControlIdInUse(uint32_t slot) {
 void NoteControlId(HWND window) {
   int id = GetDlgCtrlID(window);
   if (id < int(kControlIdBase) || id >= int(kControlIdBase + kControlIdCount)) return;
-  g_toolkit.controlIdOwner[uint32_t(id) - kControlIdBase] = window;
+  gui_detail::Gadget_State().controlIdOwner[uint32_t(id) - kControlIdBase] = window;
 }
 
 }  // namespace
 
 uint16_t IDC_NextControlId() {
-  uint16_t& controlIdCounter = g_toolkit.controlIdCounter;
+  uint16_t& controlIdCounter = gui_detail::Gadget_State().controlIdCounter;
   for (uint32_t tries = 0; tries < kControlIdCount; ++tries) {
     controlIdCounter = uint16_t((controlIdCounter + 1) & (kControlIdCount - 1));
     if (!ControlIdInUse(controlIdCounter)) break;
@@ -105,8 +92,8 @@ uint16_t IDC_NextControlId() {
 }
 
 void IDC_InitCommonControls() {
-  if (g_toolkit.commonControlsReady) return;
-  g_toolkit.commonControlsReady = true;
+  if (gui_detail::Gadget_State().commonControlsReady) return;
+  gui_detail::Gadget_State().commonControlsReady = true;
   InitCommonControls();
 }
 

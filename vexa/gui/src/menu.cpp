@@ -11,7 +11,7 @@
 #include <cassert>
 
 #include "gui/window.h"
-#include "toolkit_state.h"
+#include "menu_state.h"
 
 // ---------------------------------------------------------------------------------------------
 // Event source words
@@ -623,11 +623,11 @@ bool IDC_NativeMenuBuild::Track(IDC_Win32GuiInterface* gadget, const IDC_Point* 
   // reset underneath), it is registered once more before giving up.
   HWND helper = nullptr;
   for (int attempt = 0; attempt < 2 && helper == nullptr; ++attempt) {
-    if (!IDC_Toolkit().trackClassRegistered || attempt > 0) {
+    if (!gui_detail::Menu_State().trackClassRegistered || attempt > 0) {
       WNDCLASSA wc{};
       wc.lpfnWndProc = &TrackWindowProc;
       wc.lpszClassName = kTrackClass;
-      IDC_Toolkit().trackClassRegistered = RegisterClassA(&wc) != 0 || IDC_Toolkit().trackClassRegistered;
+      gui_detail::Menu_State().trackClassRegistered = RegisterClassA(&wc) != 0 || gui_detail::Menu_State().trackClassRegistered;
     }
     helper = CreateWindowExA(WS_EX_TRANSPARENT, kTrackClass, nullptr, 0, 0, 0, 0, 0, owner, nullptr, nullptr,
                              nullptr);

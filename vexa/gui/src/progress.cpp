@@ -8,7 +8,7 @@
 #include "gui/progress.h"
 
 #include "custom_window.h"
-#include "toolkit_state.h"
+#include "progress_state.h"
 #include "gui/layout.h"
 #include "gui/timer.h"
 #include "win32/gdi.h"
@@ -110,7 +110,7 @@ bool IDC_Win32ProcGuiInterface::SetTextAttribute(const IDC_FontSpec* font) {
 }
 
 HWND IDC_Win32ProcGuiInterface::CreateNative(HWND parentWindow) {
-  HWND hwnd = IDC_CreateCustomWindow(IDC_Toolkit().progressClass, FrameExStyle(frameKind), WS_CHILD | WS_CLIPSIBLINGS, parentWindow,
+  HWND hwnd = IDC_CreateCustomWindow(gui_detail::Progress_State().windowClass, FrameExStyle(frameKind), WS_CHILD | WS_CLIPSIBLINGS, parentWindow,
                                      kProgressControlId);
   if (hwnd == nullptr) return nullptr;
   IDC_AdoptWindow(hwnd, this, holder.attribute);

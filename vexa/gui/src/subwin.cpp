@@ -15,7 +15,7 @@
 #include "gui/menu.h"
 #include "gui/window.h"
 #include "platform/module.h"
-#include "toolkit_state.h"
+#include "subwin_state.h"
 #include "win32/user.h"
 
 namespace {
@@ -59,14 +59,14 @@ IDC_Win32SubWinGuiInterface::~IDC_Win32SubWinGuiInterface() {
   if (HWND hwnd = window(); hwnd != nullptr) SetWindowLongA(hwnd, GWL_USERDATA, 0);
 }
 
-IDC_Point IDC_Win32SubWinGuiInterface::LastContextPoint() { return IDC_Toolkit().lastContextPoint; }
+IDC_Point IDC_Win32SubWinGuiInterface::LastContextPoint() { return gui_detail::SubWin_State().lastContextPoint; }
 
 // ---------------------------------------------------------------------------------------------
 // Window class and window procedure
 // ---------------------------------------------------------------------------------------------
 
 HWND IDC_Win32SubWinGuiInterface::CreateNative(HWND parent) {
-  if (!IDC_Toolkit().subWinClassRegistered) IDC_Toolkit().subWinClassRegistered = RegisterSubWinClass();
+  if (!gui_detail::SubWin_State().classRegistered) gui_detail::SubWin_State().classRegistered = RegisterSubWinClass();
   auto create = [&] {
     return CreateWindowExA(ExtendedStyleOfFrame(frameKind), IDC_SUBWIN_CLASS, nullptr, WS_CHILD | WS_CLIPSIBLINGS, 0,
                            0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<intptr_t>(kCustomControlId)),
@@ -111,7 +111,7 @@ LRESULT IDC_Win32SubWinGuiInterface::WindowProc(HWND hwnd, UINT message, WPARAM 
       POINT point{static_cast<LONG>(LOWORD(static_cast<uintptr_t>(lParam))),
                   static_cast<LONG>(HIWORD(static_cast<uintptr_t>(lParam)))};
       ScreenToClient(hwnd, &point);
-      IDC_Toolkit().lastContextPoint = IDC_Point{static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)};
+      gui_detail::SubWin_State().lastContextPoint = IDC_Point{static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)};
       break;
     }
     default:
@@ -399,6 +399,6 @@ bool IDC_Win32SubWinGuiInterface::TrackMenuAt(IDC_Menu* menu) {
   if (menu == nullptr) return false;
   IDC_NativeMenuBuild build;
   build.SetMenu(menu);
-  IDC_Point offset = IDC_Toolkit().lastContextPoint;
+  IDC_Point offset = gui_detail::SubWin_State().lastContextPoint;
   return build.Track(this, &offset);
 }

@@ -9,7 +9,7 @@
 #include <cassert>
 
 #include "base/allocator.h"
-#include "toolkit_state.h"
+#include "text_list_state.h"
 #include "win32/shellapi.h"
 
 namespace {
@@ -82,11 +82,11 @@ IDC_TextList* IDC_DropFiles::ReadAll() const {
   return list;
 }
 
-void IDC_SetCurrentDrop(HDROP drop) { IDC_Toolkit().currentDrop = drop; }
+void IDC_SetCurrentDrop(HDROP drop) { gui_detail::TextList_State().currentDrop = drop; }
 
-HDROP IDC_GetCurrentDrop() { return IDC_Toolkit().currentDrop; }
+HDROP IDC_GetCurrentDrop() { return gui_detail::TextList_State().currentDrop; }
 
 IDC_TextList* IDC_ReadCurrentDrop() {
-  if (IDC_Toolkit().currentDrop == nullptr) return nullptr;
-  return IDC_DropFiles(IDC_Toolkit().currentDrop).ReadAll();
+  if (gui_detail::TextList_State().currentDrop == nullptr) return nullptr;
+  return IDC_DropFiles(gui_detail::TextList_State().currentDrop).ReadAll();
 }

@@ -19,7 +19,7 @@
 #include "gui/timer.h"
 #include "platform/module.h"
 #include "font_dc.h"
-#include "toolkit_state.h"
+#include "window_state.h"
 #include "win32/commctrl.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
@@ -372,7 +372,7 @@ bool IDC_Win32WindowGuiInterface::Invalidate(bool) {
 }
 
 HWND IDC_Win32WindowGuiInterface::CreateNative(HWND parent) {
-  if (!IDC_Toolkit().windowClassRegistered) IDC_Toolkit().windowClassRegistered = RegisterWindowClass();
+  if (!gui_detail::Window_State().classRegistered) gui_detail::Window_State().classRegistered = RegisterWindowClass();
   IDC_WindowData& data = *data_;
   HWND parentHwnd = parent;
   if (data.kind == 1 && data.owner != nullptr && data.owner->GetHwnd() != nullptr) {

@@ -76,19 +76,213 @@ bool Locked(IDC_Win32WindowGuiInterface* window, Handler handler) {
 
 }  // namespace
 
+namespace {
+
+// One message to a top-level window, with what its handlers need. A handler answers true with
+// `result` set when the message is answered; false sends it on to DefWindowProcA.
+struct WindowMessage {
+  IDC_Win32WindowGuiInterface* window;
+  IDC_WindowData& data;
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  LRESULT result = 0;
+
+  bool Answer(LRESULT value) {
+    result = value;
+    return true;
+  }
+  bool Reflected(HWND control) { return Reflect(hwnd, control, message, wParam, lParam); }
+};
+
+// The frame's own messages: size, the limits of a drag, activation, enabling.
+bool FrameMessage(WindowMessage& m) {
+  IDC_WindowData& data = m.data;
+  switch (m.message) {
+    case WM_SIZE:
+      if (m.wParam == SIZE_MINIMIZED) {
+        data.minimised = true;
+      } else if (m.wParam == SIZE_RESTORED || m.wParam == SIZE_MAXIMIZED) {
+        data.minimised = false;
+        int32_t width = LOWORD(uintptr_t(m.lParam));
+        int32_t height = HIWORD(uintptr_t(m.lParam));
+        if (width != 0 && height != 0 &&
+            (width != data.lastClientWidth || height != data.lastClientHeight)) {
+          data.lastClientWidth = int16_t(width);
+          data.lastClientHeight = int16_t(height);
+          m.window->OnResize(IDC_Size{width, height});
+        }
+      }
+      return false;
+    case WM_GETMINMAXINFO: {
+      DefWindowProcA(m.hwnd, m.message, m.wParam, m.lParam);
+      auto* info = reinterpret_cast<MINMAXINFO*>(m.lParam);
+      if (info == nullptr) return m.Answer(0);
+      int frameWidth = 2 * GetSystemMetrics(SM_CXSIZEFRAME);
+      int frameHeight = 2 * GetSystemMetrics(SM_CYSIZEFRAME) + GetSystemMetrics(SM_CYCAPTION);
+      if (data.menuBar != nullptr) frameHeight += GetSystemMetrics(SM_CYMENU);
+      info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, data.minSize.width + frameWidth);
+      info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, data.minSize.height + frameHeight);
+      info->ptMaxTrackSize.x = std::min<LONG>(info->ptMaxTrackSize.x, data.maxSize.width + frameWidth);
+      info->ptMaxTrackSize.y = std::min<LONG>(info->ptMaxTrackSize.y, data.maxSize.height + frameHeight);
+      return m.Answer(0);
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(m.wParam) == WA_INACTIVE) {
+        if (data.active) {
+          data.active = false;
+          if (data.chainA != nullptr && data.chainD != nullptr) data.chainA->Remove(data.chainD);
+        }
+      } else if (!data.active) {
+        data.active = true;
+        if (data.chainA != nullptr && data.chainD != nullptr) data.chainA->Add(data.chainD);
+      }
+      return false;
+    case WM_ENABLE: {
+      bool enabled = m.wParam != 0;
+      if (data.timers != nullptr && enabled != data.enabled) {
+        data.enabled = enabled;
+        int32_t operation = enabled ? IDC_TIMER_RESUME : IDC_TIMER_SUSPEND;
+        data.timers->Suspend(IDC_TimerSuspend{1, operation});
+        data.timers->Suspend(IDC_TimerSuspend{0, operation});
+      }
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+// A notification of a control: a tool tip asking for its text, or a notice for the gadget that
+// owns the control.
+bool NotifyMessage(WindowMessage& m) {
+  auto* header = reinterpret_cast<NMHDR*>(m.lParam);
+  if (header == nullptr) return false;
+  if (header->code == TTN_NEEDTEXTA) {
+    IDC_Win32GuiInterface* tool = GadgetInside(m.hwnd, reinterpret_cast<HWND>(header->idFrom));
+    if (tool != nullptr) {
+      const char* text = tool->GetToolTipText();
+      if (text != nullptr) reinterpret_cast<NMTTDISPINFOA*>(m.lParam)->lpszText = const_cast<char*>(text);
+    }
+    return false;
+  }
+  bool handled = Locked(m.window, [&] {
+    IDC_MessageResult = 0;
+    IDC_Win32GuiInterface* gadget = GadgetInside(m.hwnd, header->hwndFrom);
+    return gadget != nullptr && gadget->HandleNotify(header->hwndFrom, m.message, m.wParam, m.lParam);
+  });
+  return handled && m.Answer(IDC_MessageResult);
+}
+
+// Messages a control sends its parent, reflected to the gadget that owns the control: commands
+// (a menu bar's too), scrolling, colours, context menus, the cursor.
+bool ControlMessage(WindowMessage& m) {
+  switch (m.message) {
+    case WM_COMMAND: {
+      IDC_MessageResult = 0;
+      HWND control = reinterpret_cast<HWND>(m.lParam);
+      if (control == nullptr) {
+        if (HIWORD(m.wParam) != 0 || m.data.menuBar == nullptr) return false;
+        m.data.menuBar->DispatchCommand(LOWORD(m.wParam));
+        return m.Answer(IDC_MessageResult);
+      }
+      if (Locked(m.window, [&] { return m.Reflected(control); })) return m.Answer(IDC_MessageResult);
+      return false;
+    }
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+      HWND control = reinterpret_cast<HWND>(m.lParam);
+      if (control == nullptr) return false;  // the window's own scroll bars
+      IDC_MessageResult = 0;
+      return Locked(m.window, [&] { return m.Reflected(control); }) && m.Answer(0);
+    }
+    case WM_NOTIFY:
+      return NotifyMessage(m);
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+      IDC_MessageResult = 0;
+      return m.Reflected(reinterpret_cast<HWND>(m.lParam)) && IDC_MessageResult != 0 &&
+             m.Answer(IDC_MessageResult);
+    case WM_CONTEXTMENU:
+      IDC_MessageResult = 0;
+      return m.Reflected(reinterpret_cast<HWND>(m.wParam)) && m.Answer(IDC_MessageResult);
+    case WM_SETCURSOR:
+      return m.Reflected(reinterpret_cast<HWND>(m.wParam)) && m.Answer(1);
+    default:
+      return false;
+  }
+}
+
+// Owner-drawn menu items and controls: drawn and measured by the menu bar or the owning gadget.
+bool OwnerDrawMessage(WindowMessage& m) {
+  if (m.message == WM_DRAWITEM) {
+    auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(m.lParam);
+    if (draw == nullptr) return false;
+    if (draw->CtlType == ODT_MENU) {
+      if (m.data.menuBar == nullptr) return false;
+      m.data.menuBar->DrawItem(draw);
+      return m.Answer(0);
+    }
+    return m.Reflected(draw->hwndItem) && m.Answer(0);
+  }
+  auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(m.lParam);
+  if (measure == nullptr) return false;
+  if (measure->CtlType == ODT_MENU) {
+    if (m.data.menuBar == nullptr) return false;
+    m.data.menuBar->MeasureItem(m.hwnd, measure);
+    return m.Answer(0);
+  }
+  UINT type = measure->CtlType;
+  return (type == ODT_LISTBOX || type == ODT_COMBOBOX || type == ODT_BUTTON || type == 102) &&
+         ReflectMeasure(m.hwnd, m.hwnd, measure->CtlID, m.wParam, m.lParam, 0) && m.Answer(0);
+}
+
+// The menu bar's opening, closing and highlighted item.
+void MenuMessage(WindowMessage& m) {
+  IDC_NativeMenuBuild* bar = m.data.menuBar;
+  if (bar == nullptr) return;
+  if (m.message == WM_INITMENU) {
+    bar->OnOpen();
+  } else if (m.message == WM_EXITMENULOOP) {
+    bar->OnClose();
+  } else if (m.lParam != 0 && LOWORD(m.wParam) != 0) {
+    bar->MenuSelect(m.wParam, m.lParam, &m.data.services);
+  }
+}
+
+// Mouse messages go to the tool tip too, which shows and hides itself by them.
+void RelayToToolTip(WindowMessage& m) {
+  if (m.data.toolTip == nullptr || !IsWindow(m.data.toolTip)) return;
+  MSG relayed{};
+  relayed.hwnd = m.hwnd;
+  relayed.message = m.message;
+  relayed.wParam = m.wParam;
+  relayed.lParam = m.lParam;
+  relayed.time = DWORD(GetMessageTime());
+  GetCursorPos(&relayed.pt);
+  SendMessageA(m.data.toolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+}
+
+}  // namespace
+
 LRESULT IDC_WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* window = dynamic_cast<IDC_Win32WindowGuiInterface*>(
       reinterpret_cast<IDC_Win32GuiInterface*>(GetWindowLongA(hwnd, GWL_USERDATA)));
   if (window == nullptr || window->GetHwnd() == nullptr) {
     return DefWindowProcA(hwnd, message, wParam, lParam);
   }
-  IDC_WindowData& data = *window->windowData();
+  WindowMessage m{window, *window->windowData(), hwnd, message, wParam, lParam};
 
   switch (message) {
     case WM_CHAR: {
       IDC_Event event{-1, window, int32_t(wParam & 0xFF)};
-      bool handled = Locked(window, [&] { return window->RaiseChar(&event); });
-      if (handled) return 0;
+      if (Locked(window, [&] { return window->RaiseChar(&event); })) return 0;
       break;
     }
     case WM_CLOSE: {
@@ -101,181 +295,30 @@ LRESULT IDC_WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       window->RaiseTimer(&event);
       return 0;
     }
-    case WM_SIZE: {
-      if (wParam == SIZE_MINIMIZED) {
-        data.minimised = true;
-      } else if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
-        data.minimised = false;
-        int32_t width = LOWORD(uintptr_t(lParam));
-        int32_t height = HIWORD(uintptr_t(lParam));
-        if (width != 0 && height != 0 &&
-            (width != data.lastClientWidth || height != data.lastClientHeight)) {
-          data.lastClientWidth = int16_t(width);
-          data.lastClientHeight = int16_t(height);
-          window->OnResize(IDC_Size{width, height});
-        }
-      }
+    case WM_SIZE:
+    case WM_GETMINMAXINFO:
+    case WM_ACTIVATE:
+    case WM_ENABLE:
+      if (FrameMessage(m)) return m.result;
       break;
-    }
-    case WM_GETMINMAXINFO: {
-      DefWindowProcA(hwnd, message, wParam, lParam);
-      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-      if (info == nullptr) return 0;
-      int frameWidth = 2 * GetSystemMetrics(SM_CXSIZEFRAME);
-      int frameHeight = 2 * GetSystemMetrics(SM_CYSIZEFRAME) + GetSystemMetrics(SM_CYCAPTION);
-      if (data.menuBar != nullptr) frameHeight += GetSystemMetrics(SM_CYMENU);
-      info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, data.minSize.width + frameWidth);
-      info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, data.minSize.height + frameHeight);
-      info->ptMaxTrackSize.x = std::min<LONG>(info->ptMaxTrackSize.x, data.maxSize.width + frameWidth);
-      info->ptMaxTrackSize.y = std::min<LONG>(info->ptMaxTrackSize.y, data.maxSize.height + frameHeight);
-      return 0;
-    }
-    case WM_ACTIVATE: {
-      WORD state = LOWORD(wParam);
-      if (state == WA_INACTIVE) {
-        if (data.active) {
-          data.active = false;
-          if (data.chainA != nullptr && data.chainD != nullptr) data.chainA->Remove(data.chainD);
-        }
-      } else if (!data.active) {
-        data.active = true;
-        if (data.chainA != nullptr && data.chainD != nullptr) data.chainA->Add(data.chainD);
-      }
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+      if (OwnerDrawMessage(m)) return m.result;
       break;
-    }
-    case WM_ENABLE: {
-      bool enabled = wParam != 0;
-      if (data.timers != nullptr && enabled != data.enabled) {
-        data.enabled = enabled;
-        int32_t operation = enabled ? IDC_TIMER_RESUME : IDC_TIMER_SUSPEND;
-        data.timers->Suspend(IDC_TimerSuspend{1, operation});
-        data.timers->Suspend(IDC_TimerSuspend{0, operation});
-      }
-      break;
-    }
-    case WM_COMMAND: {
-      IDC_MessageResult = 0;
-      HWND control = reinterpret_cast<HWND>(lParam);
-      if (control == nullptr) {
-        if (HIWORD(wParam) == 0 && data.menuBar != nullptr) {
-          data.menuBar->DispatchCommand(LOWORD(wParam));
-          return IDC_MessageResult;
-        }
-        break;
-      }
-      if (Locked(window, [&] { return Reflect(hwnd, control, message, wParam, lParam); })) {
-        return IDC_MessageResult;
-      }
-      break;
-    }
-    case WM_HSCROLL:
-    case WM_VSCROLL: {
-      HWND control = reinterpret_cast<HWND>(lParam);
-      if (control == nullptr) break;  // the window's own scroll bars
-      IDC_MessageResult = 0;
-      if (Locked(window, [&] { return Reflect(hwnd, control, message, wParam, lParam); })) return 0;
-      break;
-    }
-    case WM_NOTIFY: {
-      auto* header = reinterpret_cast<NMHDR*>(lParam);
-      if (header == nullptr) break;
-      if (header->code == TTN_NEEDTEXTA) {
-        IDC_Win32GuiInterface* tool = GadgetInside(hwnd, reinterpret_cast<HWND>(header->idFrom));
-        if (tool != nullptr) {
-          const char* text = tool->GetToolTipText();
-          if (text != nullptr) {
-            reinterpret_cast<NMTTDISPINFOA*>(lParam)->lpszText = const_cast<char*>(text);
-          }
-        }
-        break;
-      }
-      bool handled = Locked(window, [&] {
-        IDC_MessageResult = 0;
-        IDC_Win32GuiInterface* gadget = GadgetInside(hwnd, header->hwndFrom);
-        return gadget != nullptr && gadget->HandleNotify(header->hwndFrom, message, wParam, lParam);
-      });
-      if (handled) return IDC_MessageResult;
-      break;
-    }
-    case WM_DRAWITEM: {
-      auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-      if (draw == nullptr) break;
-      if (draw->CtlType == ODT_MENU) {
-        if (data.menuBar == nullptr) break;
-        data.menuBar->DrawItem(draw);
-        return 0;
-      }
-      if (Reflect(hwnd, draw->hwndItem, message, wParam, lParam)) return 0;
-      break;
-    }
-    case WM_MEASUREITEM: {
-      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-      if (measure == nullptr) break;
-      if (measure->CtlType == ODT_MENU) {
-        if (data.menuBar == nullptr) break;
-        data.menuBar->MeasureItem(hwnd, measure);
-        return 0;
-      }
-      UINT type = measure->CtlType;
-      if ((type == ODT_LISTBOX || type == ODT_COMBOBOX || type == ODT_BUTTON || type == 102) &&
-          ReflectMeasure(hwnd, hwnd, measure->CtlID, wParam, lParam, 0)) {
-        return 0;
-      }
-      break;
-    }
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: {
-      IDC_MessageResult = 0;
-      if (Reflect(hwnd, reinterpret_cast<HWND>(lParam), message, wParam, lParam) &&
-          IDC_MessageResult != 0) {
-        return IDC_MessageResult;
-      }
-      break;
-    }
-    case WM_CONTEXTMENU: {
-      IDC_MessageResult = 0;
-      if (Reflect(hwnd, reinterpret_cast<HWND>(wParam), message, wParam, lParam)) {
-        return IDC_MessageResult;
-      }
-      break;
-    }
-    case WM_SETCURSOR: {
-      if (Reflect(hwnd, reinterpret_cast<HWND>(wParam), message, wParam, lParam)) return 1;
-      break;
-    }
     case WM_INITMENU:
-      if (data.menuBar != nullptr) data.menuBar->OnOpen();
-      break;
     case WM_EXITMENULOOP:
-      if (data.menuBar != nullptr) data.menuBar->OnClose();
-      break;
     case WM_MENUSELECT:
-      if (data.menuBar != nullptr && lParam != 0 && LOWORD(wParam) != 0) {
-        data.menuBar->MenuSelect(wParam, lParam, &data.services);
-      }
+      MenuMessage(m);
       break;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-      if (data.toolTip != nullptr && IsWindow(data.toolTip)) {
-        MSG relayed{};
-        relayed.hwnd = hwnd;
-        relayed.message = message;
-        relayed.wParam = wParam;
-        relayed.lParam = lParam;
-        relayed.time = DWORD(GetMessageTime());
-        GetCursorPos(&relayed.pt);
-        SendMessageA(data.toolTip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
-      }
+      RelayToToolTip(m);
       break;
     default:
+      if (ControlMessage(m)) return m.result;
       break;
   }
   return DefWindowProcA(hwnd, message, wParam, lParam);

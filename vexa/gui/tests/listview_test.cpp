@@ -630,7 +630,6 @@ TEST_F(ListViewTest, RowPositionsByKeyFindTheRowOrRowZero) {
   EXPECT_EQ(view.GetRowKey(IDC_ItemPosition{7, -1, nullptr}), (IDC_KeyPair{-1, nullptr}));
   view.listData()->currentRow = 2;
   EXPECT_EQ(view.GetRowKey(IDC_ItemPosition{-1, -1, nullptr}).key, 30);
-  EXPECT_TRUE(view.Reserved(IDC_ItemPosition{}, IDC_ItemPosition{}));
   EXPECT_EQ(NativeKeys(hwnd), (std::vector<int32_t>{10, 20, 30}));
 }
 

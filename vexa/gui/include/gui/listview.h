@@ -289,8 +289,6 @@ class IDC_ListViewGuiInterface : public IDC_Win32ListViewGuiInterface {
   /// As SetCell, but the current cell column stays at the column written.
   virtual bool SetCellKeep(const IDC_ItemPosition& row, const IDC_ItemRecord& record,
                            const IDC_ItemPosition& column) = 0;
-  /// Reserved: does nothing.
-  virtual bool Reserved(const IDC_ItemPosition& row, const IDC_ItemPosition& column) = 0;
 
   /// RaiseSelect {selection key, list view, 0}.
   bool NotifySelection();
@@ -355,7 +353,6 @@ class IDC_ListViewBinding : public IDC_ListViewGuiInterface {
   bool SetCell(const IDC_ItemPosition& row, const IDC_ItemRecord& record, const IDC_ItemPosition& column) override;
   bool SetCellKeep(const IDC_ItemPosition& row, const IDC_ItemRecord& record,
                    const IDC_ItemPosition& column) override;
-  bool Reserved(const IDC_ItemPosition& row, const IDC_ItemPosition& column) override;
 };
 
 /// The list view the application builds and derives from.
