@@ -13,7 +13,10 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -90,6 +93,69 @@ uint32_t VarintSize(uint64_t v) {
 
 bool IsKind(const node_kind* node, const std::type_info& type) { return typeid(*node) == type; }
 
+// The same for a node's type asked once: the kinds packed here are this library's own, whose type
+// objects are one each in it, so the address answers nearly always; the full compare is kept for
+// the rest (it compares names, which a miss costs on every kind asked).
+bool IsType(const std::type_info& node, const std::type_info& type) { return &node == &type || node == type; }
+
+// A small open-addressed map from keys that are never null (addresses, hashes with the low bit
+// set) to ordinals, kept in line while small: a pack meets a few dozen names and vectors, and a
+// heap block per entry cost more than the packing itself.
+template <class Key>
+class ordinal_map {
+ public:
+  /// The ordinal of the first entry of key at or after probe start, walking with *probe; null
+  /// when there is none more. Start with *probe = kStart.
+  static constexpr size_t kStart = SIZE_MAX;
+  const uint32_t* Next(Key key, size_t* probe) const {
+    const size_t mask = capacity_ - 1;
+    for (size_t i = *probe == kStart ? Slot(key, mask) : ((*probe + 1) & mask);; i = (i + 1) & mask) {
+      if (slots_[i].key == Key{}) return nullptr;
+      if (slots_[i].key == key) {
+        *probe = i;
+        return &slots_[i].ordinal;
+      }
+    }
+  }
+  /// Adds an entry (another of the same key may exist); std::bad_alloc without memory.
+  void Add(Key key, uint32_t ordinal) {
+    if ((used_ + 1) * 2 > capacity_) Grow();
+    Place(slots_, capacity_ - 1, key, ordinal);
+    ++used_;
+  }
+
+ private:
+  struct entry {
+    Key key;
+    uint32_t ordinal;
+  };
+  static constexpr size_t kInline = 64;
+  static size_t Slot(Key key, size_t mask) {
+    return static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+  }
+  static void Place(entry* slots, size_t mask, Key key, uint32_t ordinal) {
+    size_t i = Slot(key, mask);
+    while (slots[i].key != Key{}) i = (i + 1) & mask;
+    slots[i] = entry{key, ordinal};
+  }
+  void Grow() {
+    const size_t capacity = capacity_ * 2;
+    std::unique_ptr<entry[]> grown(new entry[capacity]());
+    for (size_t k = 0; k < capacity_; ++k) {
+      if (slots_[k].key != Key{}) Place(grown.get(), capacity - 1, slots_[k].key, slots_[k].ordinal);
+    }
+    heap_ = std::move(grown);
+    slots_ = heap_.get();
+    capacity_ = capacity;
+  }
+
+  entry inline_[kInline] = {};
+  entry* slots_ = inline_;
+  size_t capacity_ = kInline;
+  size_t used_ = 0;
+  std::unique_ptr<entry[]> heap_;
+};
+
 // The element width an int vector's code names: 1, 2 or 4. Three-byte elements are named four
 // wide, as they were before arrays knew three bytes: the packed form, and which vectors it finds
 // equal, stay what they were, and three bytes are the narrowest that holds four-byte values that
@@ -114,6 +180,14 @@ bool SameElements(const packed_int_array& a, const packed_int_array& b) {
 // Writes a dir's members into bytes, refusing whatever cannot be rebuilt exactly.
 class packer {
  public:
+  // Room for a typical page's bytes and dirs from the start: growing from nothing took a dozen
+  // heap blocks for each pack.
+  packer() {
+    body_.reserve(kBodyRoom);
+    names_.reserve(kNamesRoom);
+    dirs.reserve(kDirsRoom);
+  }
+
   // The members of d (names written unless anonymous); false when something in them refuses.
   bool Members(dir_type& d, bool names) {
     member_list& members = access::Members(d);
@@ -144,14 +218,21 @@ class packer {
 
   // The finished bytes in a new bare heap block, or null when the heap has no room.
   unsigned char* Finish() {
-    std::vector<unsigned char> head;
-    PutVarint(head, nameCount_);
-    const size_t size = head.size() + names_.size() + body_.size();
+    unsigned char head[10];
+    size_t headSize = 0;
+    for (uint64_t v = nameCount_;; v >>= 7) {
+      if (v < 0x80) {
+        head[headSize++] = static_cast<unsigned char>(v);
+        break;
+      }
+      head[headSize++] = static_cast<unsigned char>(v | 0x80);
+    }
+    const size_t size = headSize + names_.size() + body_.size();
     auto* bytes = static_cast<unsigned char*>(Heap_AllocBare(size, 0));
     if (bytes == nullptr) return nullptr;
-    std::memcpy(bytes, head.data(), head.size());
-    if (!names_.empty()) std::memcpy(bytes + head.size(), names_.data(), names_.size());
-    if (!body_.empty()) std::memcpy(bytes + head.size() + names_.size(), body_.data(), body_.size());
+    std::memcpy(bytes, head, headSize);
+    if (!names_.empty()) std::memcpy(bytes + headSize, names_.data(), names_.size());
+    if (!body_.empty()) std::memcpy(bytes + headSize + names_.size(), body_.data(), body_.size());
     return bytes;
   }
 
@@ -182,42 +263,58 @@ class packer {
       return true;
     }
     if (priv && name.entry() != nullptr) return false;
-    const std::string_view text(name.Text());
-    auto& seen = priv ? privateNames_ : internedNames_;
-    auto [it, added] = seen.try_emplace(text, nameCount_ + 1);
-    if (added) {
-      ++nameCount_;
-      PutVarint(names_, (static_cast<uint64_t>(text.size()) << 1) | (priv ? 1u : 0u));
-      names_.insert(names_.end(), text.begin(), text.end());
-      names_.push_back(0);
+    // An interned name is its entry: one entry per text, so the entry finds it without the text.
+    if (!priv) {
+      const auto key = std::bit_cast<uintptr_t>(name.entry());
+      size_t probe = ordinal_map<uintptr_t>::kStart;
+      if (const uint32_t* known = internedNames_.Next(key, &probe)) {
+        *index = *known;
+        return true;
+      }
+      internedNames_.Add(key, nameCount_ + 1);
+      *index = ListName(std::string_view(name.entry()->text, name.entry()->length), false);
+      return true;
     }
+    const std::string_view text(name.Text());
+    auto [it, added] = privateNames_.try_emplace(text, nameCount_ + 1);
+    if (added) ListName(text, true);
     *index = it->second;
     return true;
   }
 
+  // Lists a new name's text; its index.
+  uint32_t ListName(std::string_view text, bool priv) {
+    ++nameCount_;
+    PutVarint(names_, (static_cast<uint64_t>(text.size()) << 1) | (priv ? 1u : 0u));
+    names_.insert(names_.end(), text.begin(), text.end());
+    names_.push_back(0);
+    return nameCount_;
+  }
+
   bool Node(node_kind* node) {
     if (node == nullptr) return false;
-    if (IsKind(node, typeid(dir_type)) || IsKind(node, typeid(anonymous_kind))) {
+    const std::type_info& type = typeid(*node);
+    const bool anonymous = IsType(type, typeid(anonymous_kind));
+    if (anonymous || IsType(type, typeid(dir_type))) {
       auto& d = static_cast<dir_type&>(*node);
       if (access::State(d) & access::kPacked) return false;
       if (access::Watched(d)) return false;
       dirs.push_back(node);
-      const bool anonymous = IsKind(node, typeid(anonymous_kind));
       Byte(anonymous ? kCodeAnonymous : kCodeDir);
       return Members(d, !anonymous);
     }
-    if (IsKind(node, typeid(int_kind))) {
+    if (IsType(type, typeid(int_kind))) {
       Byte(kCodeInt);
       Varint(Zigzag(static_cast<const int_kind*>(node)->value()));
       return true;
     }
-    if (IsKind(node, typeid(float_kind))) {
+    if (IsType(type, typeid(float_kind))) {
       Byte(kCodeFloat);
       const auto bits = std::bit_cast<uint64_t>(static_cast<const float_kind*>(node)->value());
       for (int i = 0; i < 8; ++i) Byte(static_cast<uint8_t>(bits >> (8 * i)));
       return true;
     }
-    if (IsKind(node, typeid(string_kind))) {
+    if (IsType(type, typeid(string_kind))) {
       const auto* str = static_cast<const string_kind*>(node);
       const char* text = str->text();
       if (text == nullptr) {
@@ -230,21 +327,21 @@ class packer {
       Bytes(text, n);
       return true;
     }
-    if (IsKind(node, typeid(type_kind))) {
+    if (IsType(type, typeid(type_kind))) {
       uint32_t index = 0;
       if (!NameIndex(*static_cast<const type_kind*>(node)->name(), &index)) return false;
       Byte(kCodeType);
       Varint(index);
       return true;
     }
-    if (IsKind(node, typeid(bin_kind))) {
+    if (IsType(type, typeid(bin_kind))) {
       const element_array<uint8_t>& bytes = static_cast<const bin_kind*>(node)->elements();
       Byte(kCodeBin);
       Varint(bytes.count());
       if (bytes.count() > 0) Bytes(bytes.data(), bytes.count());
       return true;
     }
-    if (IsKind(node, typeid(intvec_kind))) {
+    if (IsType(type, typeid(intvec_kind))) {
       IntVec(static_cast<const intvec_kind*>(node)->elements());
       return true;
     }
@@ -270,18 +367,21 @@ class packer {
       }
     }
     const uint32_t ordinal = static_cast<uint32_t>(vectors_.size());
-    auto range = vectorIndex_.equal_range(hash);
-    for (auto it = range.first; it != range.second; ++it) {
-      const packed_int_array& b = *vectors_[it->second];
+    // The map's keys are never zero: the low bit is set (equal vectors still hash alike).
+    hash |= 1;
+    size_t probe = ordinal_map<uint64_t>::kStart;
+    for (const uint32_t* seen = vectorIndex_.Next(hash, &probe); seen != nullptr;
+         seen = vectorIndex_.Next(hash, &probe)) {
+      const packed_int_array& b = *vectors_[*seen];
       if (b.count() == n && PackedWidth(b) == width && SameElements(a, b)) {
         vectors_.push_back(&a);
         Byte(static_cast<uint8_t>(kCodeIntVec + kFormCopy * 3 + shift));
-        Varint(it->second);
+        Varint(*seen);
         return;
       }
     }
     vectors_.push_back(&a);
-    vectorIndex_.emplace(hash, ordinal);
+    vectorIndex_.Add(hash, ordinal);
     uint64_t asValues = 0;
     uint64_t asDifferences = 0;
     int64_t previous = 0;
@@ -302,13 +402,17 @@ class packer {
     }
   }
 
+  static constexpr size_t kBodyRoom = 4096;
+  static constexpr size_t kNamesRoom = 512;
+  static constexpr size_t kDirsRoom = 32;
+
   std::vector<unsigned char> body_;
   std::vector<unsigned char> names_;
   uint32_t nameCount_ = 0;
-  std::unordered_map<std::string_view, uint32_t> internedNames_;
+  ordinal_map<uintptr_t> internedNames_;
   std::unordered_map<std::string_view, uint32_t> privateNames_;
   std::vector<const packed_int_array*> vectors_;
-  std::unordered_multimap<uint64_t, uint32_t> vectorIndex_;
+  ordinal_map<uint64_t> vectorIndex_;
 };
 
 // Rebuilds the members of a dir from its bytes. Failures (OutOfMemoryError) leave the members

@@ -516,41 +516,6 @@ void dir_type::SaveMembers(tree_writer& writer, bool names) {
   }
 }
 
-void dir_type::LoadMembers(tree_reader& reader, bool names) {
-  // The smallest member record: an empty kind name and the record length.
-  constexpr int64_t kMinMemberRecord = 8;
-  int32_t count = 0;
-  reader.in().ReadLong(&count);
-  if (count < 0 || count > reader.in().Available() / kMinMemberRecord) Throw(error_type::kCannotRead);
-  iterator_holder it(AllocIterator(nullptr));
-  for (int32_t i = 0; i < count; ++i) {
-    reader.nameFlag = names ? 1 : 0;
-    reader.Begin();
-    node_kind* node = reader.CreateNode();
-    if (node == nullptr) {
-      reader.Skip();
-      continue;
-    }
-    struct node_guard {
-      node_kind* node;
-      ~node_guard() { DeleteNode(node); }
-    } guard{node};
-    counted_name name = names ? reader.ReadName() : counted_name();
-    name_type unnamed;
-    try {
-      it->Insert(name.get() != nullptr ? name.get() : &unnamed, nullptr, false);
-    } catch (const error_type& e) {
-      // A plain dir holding one name twice is no file this framework wrote.
-      if (e.number == error_type::kNameExists) Throw(error_type::kCannotRead);
-      throw;
-    }
-    it->Replace(guard.node);
-    guard.node = nullptr;
-    node->Load(reader);
-    reader.End();
-  }
-}
-
 member_list::Position dir_type::PositionOf(node_kind* node) {
   ThawIfPacked();
   member_list::Position p = members_.Begin();

@@ -175,6 +175,10 @@ class dir_type : public node_kind {
   void LoadMembers(tree_reader& reader, bool names);
 
  private:
+  // LoadMembers' way for a plain dir that was empty: count named members appended directly, the
+  // names interned as Insert interns them and checked for doubles on the side, without building
+  // the name index that Insert's search would make in a dir of many members (dir_load.cpp).
+  void LoadPlainMembers(tree_reader& reader, int32_t count);
   // FindMember's way for everything but its commonest case.
   [[gnu::noinline]] member_list::Position FindMemberFully(const name_type& name);
   // What a search that walked far enough to index does once it found (or missed) its member:

@@ -120,7 +120,7 @@ void string_kind::Write(request_type& request) {
 void string_kind::Save(tree_writer& writer) { WriteText(text_, length_, writer.out()); }
 
 void string_kind::Load(tree_reader& reader) {
-  istreaminterface_type& in = reader.in();
+  record_reader& in = reader.in();
   if (!in.IsBinary()) {
     PString read;
     ReadString(read, in);

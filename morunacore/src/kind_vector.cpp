@@ -189,7 +189,7 @@ void vector_kind<T>::Load(tree_reader& reader) {
     ReadByteVector(elements_, reader.in());
   } else {
     // The stored form of ReadIntVector, read a run at a time into the packed elements.
-    istreaminterface_type& in = reader.in();
+    record_reader& in = reader.in();
     elements_.Clear();
     uint32_t count;
     in.ReadULong(&count);

@@ -22,7 +22,7 @@ namespace {
 
 const char* KindText(type_object type) { return type != nullptr && *type != nullptr ? (*type)->Text() : ""; }
 
-void WriteCText(const char* text, ostreaminterface_type& out) {
+void WriteCText(const char* text, record_writer& out) {
   WriteText(text, text != nullptr ? static_cast<uint32_t>(std::strlen(text)) : 0, out);
 }
 
@@ -75,9 +75,23 @@ tree_reader::tree_reader(record_reader& in, driver_list* drivers, database_type*
     : nameFlag(1), in_(in), drivers_(drivers), db_(db) {}
 
 void tree_reader::SetCurrentKind(const char* text) {
+  const size_t size = std::strlen(text) + 1;
+  for (const recent_kind& known : recent_) {
+    if (known.text.size() == size && std::memcmp(known.text.data(), text, size) == 0) {
+      kind_ = known.kind;
+      return;
+    }
+  }
   // Kind names found in the table compare with the drivers' names by entry.
   name_entry* entry = db_ != nullptr ? db_->names().Find(text) : nullptr;
   kind_ = counted_name(entry != nullptr ? name_type::FromEntry(entry) : name_type::FromString(text));
+  // Only a kind found in the table is kept: one that is not may be entered there by a handler
+  // asked about it, and is then looked up again as before.
+  if (entry == nullptr) return;
+  recent_kind& slot = recent_[nextRecent_];
+  nextRecent_ = (nextRecent_ + 1) % kRecentKinds;
+  slot.text.assign(text, text + size);
+  slot.kind = kind_;
 }
 
 node_kind* tree_reader::CreateNode() {
@@ -85,16 +99,17 @@ node_kind* tree_reader::CreateNode() {
   return drivers_->CreateNode(*kind_);
 }
 
-counted_name tree_reader::ReadName() { return memberName_; }
+counted_name tree_reader::ReadName() {
+  // Made when asked: a plain dir interns the text itself without this private copy.
+  if (nameText_.empty()) return counted_name();
+  return counted_name(name_type::FromString(nameText_.data()));
+}
 
 void tree_reader::Begin() {
   kind_ = counted_name();
-  memberName_ = counted_name();
+  nameText_.clear();
   in_.BeginRecordInto(kindText_);
-  if (nameFlag != 0) {
-    ReadText(nameText_, in_);
-    memberName_ = counted_name(name_type::FromString(nameText_.data()));
-  }
+  if (nameFlag != 0) ReadText(nameText_, in_);
   SetCurrentKind(kindText_.data());
   // Asking may make the kind known through an unknown-type handler.
   drivers_->HasDriver(*kind_);
@@ -121,6 +136,7 @@ void SaveTree(file_store& store, const char* fileName, node_kind* dir) {
     WriteCText(KindText(dir->Type()), out);
     WriteCText(store.fileType != nullptr ? store.fileType->Text() : nullptr, out);
     dir->Save(writer);
+    out.Drain();
   } catch (const file_ostream::int_exception&) {
     out.Close();
     SafeWrite_Abort(file);

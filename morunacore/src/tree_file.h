@@ -69,8 +69,11 @@ class tree_reader {
   /// A new empty node of the current record's kind, or null when there is none or no driver
   /// makes one.
   node_kind* CreateNode();
-  /// The current member name (a new reference).
+  /// The current member name (a new reference; null when the record had none).
   counted_name ReadName();
+  /// The current member name's text, terminated ("" when the record had none); valid until the
+  /// next Begin.
+  const char* NameText() const { return nameText_.empty() ? "" : nameText_.data(); }
   /// Opens the next member record: kind name, record length, member name (with the name flag),
   /// and asks whether a driver for the kind exists (the unknown-type handlers included).
   void Begin();
@@ -90,13 +93,23 @@ class tree_reader {
   uint8_t nameFlag;
 
  private:
+  // A file names the same few kinds in record after record: the kinds found in the name table
+  // lately are kept by their text, so that a record's kind costs a compare, not a search of the
+  // table and a new name.
+  struct recent_kind {
+    std::vector<char> text;
+    counted_name kind;
+  };
+  static constexpr size_t kRecentKinds = 8;
+
   record_reader& in_;
   driver_list* drivers_;
   database_type* db_;
   counted_name kind_;
-  counted_name memberName_;
   std::vector<char> kindText_;
   std::vector<char> nameText_;
+  recent_kind recent_[kRecentKinds];
+  size_t nextRecent_ = 0;
 };
 
 /// Writes the tree file fileName for dir with the store's file-type tag, replacing any old file

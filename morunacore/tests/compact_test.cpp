@@ -652,6 +652,68 @@ TEST_F(CompactTest, IntVectorsArePackedByTheWidthsOfOneTwoAndFourBytes) {
   EXPECT_EQ(Saved("t/vecs"), saved);
 }
 
+// Far more vectors than a page's handful: each copy is still found, however many came between.
+TEST_F(CompactTest, ManyVectorsFindTheirEarlierCopies) {
+  std::vector<built_vector> vectors;
+  for (int32_t i = 0; i < 300; ++i) {
+    const int32_t k = i % 130;
+    std::vector<int32_t> values = {k, 2 * k, -k};
+    if (k % 3 == 0) values.push_back(k * 1000);
+    vectors.push_back({values, values.size()});
+  }
+  ASSERT_EQ(Moruna_MakeAnonymous_tps(nullptr, nullptr, "t/vecs"), 1);
+  for (const built_vector& b : vectors) {
+    Insert("t/vecs", "", intvec_kind::Make(b.given.data(), static_cast<uint32_t>(b.given.size())));
+  }
+  const Bytes expected = ExpectedPackedForm(vectors);
+  EXPECT_EQ(PackedForm(DirAt("t/vecs")), expected);
+  const Bytes saved = Saved("t/vecs");
+  Pack("t/vecs");
+  EXPECT_EQ(Saved("t/vecs"), saved);
+  EXPECT_EQ(PackedForm(DirAt("t/vecs")), expected);
+}
+
+// Names are listed once each in the order they are first met, member names and type names alike,
+// and every member refers to its own by index (1 the first listed), however many there are.
+TEST_F(CompactTest, ManyNamesAreListedOnceInTheOrderMet) {
+  constexpr int32_t kMembers = 200;
+  auto memberName = [](int32_t i) { return "n" + std::to_string(i); };
+  auto typeName = [](int32_t i) { return i % 2 == 0 ? "kind" + std::to_string(i % 7) : "n" + std::to_string(i / 2); };
+  ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, "t/names"), 1);
+  for (int32_t i = 0; i < kMembers; ++i) {
+    Insert("t/names", memberName(i).c_str(), type_kind::Make(typeName(i).c_str()));
+  }
+  std::vector<std::string> listed;
+  auto indexOf = [&listed](const std::string& name) {
+    for (size_t k = 0; k < listed.size(); ++k) {
+      if (listed[k] == name) return k + 1;
+    }
+    listed.push_back(name);
+    return listed.size();
+  };
+  Bytes body;
+  PutNumber(body, kMembers);
+  for (int32_t i = 0; i < kMembers; ++i) {
+    PutNumber(body, indexOf(memberName(i)));
+    body.push_back(6);  // a type node
+    PutNumber(body, indexOf(typeName(i)));
+  }
+  Bytes expected;
+  PutNumber(expected, listed.size());
+  for (const std::string& name : listed) {
+    PutNumber(expected, name.size() * 2);
+    expected.insert(expected.end(), name.begin(), name.end());
+    expected.push_back(0);
+  }
+  expected.insert(expected.end(), body.begin(), body.end());
+  EXPECT_EQ(PackedForm(DirAt("t/names")), expected);
+  const Bytes saved = Saved("t/names");
+  const std::string described = Describe(NodeAt("t/names"));
+  Pack("t/names");
+  EXPECT_EQ(Describe(NodeAt("t/names")), described);
+  EXPECT_EQ(Saved("t/names"), saved);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The queue and the export
 

@@ -274,6 +274,65 @@ TEST_F(ExportsTreeTest, ReportsBadFilesAndAddresses) {
   EXPECT_EQ(ReadText("str"), "x");
 }
 
+// A plain dir of many members: a double is found wherever it lies, for interned names, private
+// names (holding '$' or '|') and the empty name alike, and a file without one loads every member in
+// its order, each found by its name, and saves back to the same bytes.
+TEST_F(ExportsTreeTest, FindsDoubleNamesInLargeDirs) {
+  constexpr int kMembers = 300;
+  auto dirOf = [](const std::vector<std::string>& names) {
+    Bytes file = Header("dir", "cfg");
+    Be32(file, static_cast<uint32_t>(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+      Bytes value;
+      Be32(value, static_cast<uint32_t>(i));
+      Record(file, "int", names[i], value);
+    }
+    return file;
+  };
+  std::vector<std::string> names;
+  for (int i = 0; i < kMembers; ++i) names.push_back(i % 10 == 3 ? "p$" + std::to_string(i) : "m" + std::to_string(i));
+  names[150] = "";
+  struct Case {
+    const char* what;
+    size_t at;        // the member that repeats an earlier name
+    size_t original;  // the earlier member whose name it takes
+  };
+  const Case cases[] = {
+      {"interned, first and last", kMembers - 1, 0},
+      {"interned, neighbours", 101, 100},
+      {"private", 250, 13},
+      {"empty", 299, 150},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> doubled = names;
+    doubled[c.at] = names[c.original];
+    WriteFile(File("double.tree"), dirOf(doubled));
+    EXPECT_EQ(Load("m", "double.tree"), 0);
+    EXPECT_EQ(Moruna_LastError(), 1);
+    EXPECT_EQ(Moruna_IsExists_tps(nullptr, nullptr, At("m").c_str()), 0);
+  }
+  WriteFile(File("unique.tree"), dirOf(names));
+  ASSERT_EQ(Load("m", "unique.tree"), 1);
+  EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, At("m").c_str()), kMembers);
+  // Looked up by path (whose '$' would read as a variable): the interned ones.
+  for (int i : {0, 17, 149, 151, 264, kMembers - 1}) EXPECT_EQ(ReadInt("m/" + names[i]), i) << names[i];
+  // Members in file order, with their names.
+  MorunaIterator* it = Moruna_AllocIterator_tpsi(nullptr, nullptr, At("m").c_str(), 1);
+  int n = 0;
+  for (int32_t more = Moruna_Begin_t(it); more == 1 && n < kMembers; more = Moruna_Next_t(it), ++n) {
+    char name[32] = {0};
+    Moruna_ReadName_tpssi(it, nullptr, nullptr, name, sizeof name);
+    EXPECT_EQ(name, names[n]) << n;
+  }
+  Moruna_Free_t(it);
+  EXPECT_EQ(n, kMembers);
+  // Taken names stay taken after the load.
+  EXPECT_EQ(Moruna_Make32Bit_tpsi(nullptr, nullptr, At("m/m200").c_str(), 1), 0);
+  ASSERT_EQ(Save("m", "again.tree"), 1);
+  EXPECT_EQ(vexa_testing::FileBytes(File("again.tree")), vexa_testing::FileBytes(File("unique.tree")));
+}
+
 TEST_F(ExportsTreeTest, SkipsMembersOfUnknownKinds) {
   Bytes file = Header("dir", "cfg");
   Be32(file, 3);

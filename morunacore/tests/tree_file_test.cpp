@@ -6,6 +6,7 @@
 // error and that the old file is left byte for byte as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -148,6 +149,56 @@ TEST_F(TreeStreamTest, RefusesReadsBeyondTheRecordOrTheFile) {
   record_reader in;
   in.Open(name_.c_str(), true);
   EXPECT_THROW(in.BeginRecord(), file_istream::int_exception);
+}
+
+// A file several times the stream's read-ahead, read in pieces of every size (single bytes,
+// integers, blocks larger than the read-ahead) and with seeks back and forth, near and far: every
+// piece holds the file's bytes at the position the stream tells, and a read past the end fails.
+TEST_F(TreeStreamTest, ReadsLargeFilesInPiecesAndSeeksAnywhere) {
+  constexpr size_t kSize = 300000;
+  Bytes bytes(kSize);
+  for (size_t i = 0; i < kSize; ++i) bytes[i] = static_cast<uint8_t>((i * 7919) >> 3);
+  WriteAll(name_, bytes);
+  auto be32 = [&bytes](size_t at) {
+    return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) | (uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+  };
+  for (bool records : {false, true}) {
+    SCOPED_TRACE(records ? "record reader" : "file stream");
+    record_reader rin;
+    file_istream fin;
+    istreaminterface_type& in = records ? static_cast<istreaminterface_type&>(rin) : fin;
+    if (records) {
+      rin.Open(name_.c_str(), true);
+    } else {
+      fin.Open(name_.c_str(), true);
+    }
+    // Each step: a seek target (-1: none), then a read of n bytes (4: a big-endian integer).
+    const struct {
+      int64_t seek;
+      int32_t n;
+    } steps[] = {{-1, 1},      {-1, 4},     {-1, 65530}, {-1, 4},    {-1, 40000}, {10, 4},     {-1, 100000},
+                 {65535, 4},   {-1, 1},     {250000, 4}, {200, 7},   {131070, 4}, {131000, 3}, {-1, 20000},
+                 {299990, 10}, {299996, 4}, {0, 70000},  {-1, 1000}, {70001, 4}};
+    for (const auto& step : steps) {
+      if (step.seek >= 0) in.Seek(static_cast<int32_t>(step.seek), 1);
+      const auto at = static_cast<size_t>(in.Tell());
+      ASSERT_LE(at + static_cast<size_t>(step.n), kSize);
+      if (step.n == 4) {
+        uint32_t v = 0;
+        in.ReadULong(&v);
+        EXPECT_EQ(v, be32(at)) << at;
+      } else {
+        Bytes piece(static_cast<size_t>(step.n));
+        in.ReadBlock(piece.data(), step.n);
+        EXPECT_TRUE(std::equal(piece.begin(), piece.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at))) << at;
+      }
+      EXPECT_EQ(in.Tell(), static_cast<int32_t>(at) + step.n);
+    }
+    EXPECT_EQ(in.Available(), static_cast<int64_t>(kSize) - in.Tell());
+    in.Seek(-2, -1);
+    Bytes tail(3);
+    EXPECT_THROW(in.ReadBlock(tail.data(), 3), file_istream::int_exception);
+  }
 }
 
 TEST_F(TreeStreamTest, ReadsTextModeStringsUpToTheNewline) {

@@ -15,8 +15,9 @@ namespace database {
 namespace {
 
 constexpr int64_t kMaxPosition = INT32_MAX;
-// Bytes skipped by reading rather than by a seek, which would drop the read buffer.
-constexpr int64_t kSkipByReading = 256;
+// The bytes an input stream reads ahead at a time; a block at least half as large is read
+// straight into the caller's memory.
+constexpr int64_t kReadAhead = 64 * 1024;
 
 void PutBE32(uint8_t* b, uint32_t v) {
   b[0] = static_cast<uint8_t>(v >> 24);
@@ -72,6 +73,8 @@ void IDC_FIStream<I, T>::Open(const char* name, bool binary) {
   file_ = s;
   size_ = size;
   pos_ = 0;
+  filePos_ = 0;
+  DropAhead();
   state_ = 0;
 }
 
@@ -79,11 +82,13 @@ template <class I, class T>
 void IDC_FIStream<I, T>::Close() {
   if (file_ != nullptr && owns_) Stream_Close(file_);
   file_ = nullptr;
+  DropAhead();
 }
 
 template <class I, class T>
 bool IDC_FIStream<I, T>::IsEof() {
-  return file_ != nullptr && Stream_Eof(file_) != 0;
+  // The end is reached only once the bytes read ahead are used up too.
+  return file_ != nullptr && cur_ == end_ && Stream_Eof(file_) != 0;
 }
 
 template <class I, class T>
@@ -91,24 +96,60 @@ bool IDC_FIStream<I, T>::Seek(int32_t position, int8_t origin) {
   if (file_ == nullptr) Fail();
   int64_t target = origin > 0 ? position : origin == 0 ? pos_ + position : size_ + position;
   if (target < 0) Fail();
-  if (target == pos_) return IsGood();
-  // Short forward skips stay in the read buffer.
-  if (target > pos_ && target - pos_ <= kSkipByReading) {
-    uint8_t scratch[kSkipByReading];
-    ReadBlock(scratch, static_cast<int32_t>(target - pos_));
+  // A target among the bytes read ahead (a record's end nearby, nearly always) is reached
+  // without the system.
+  const int64_t aheadStart = filePos_ - (end_ - ahead_.get());
+  if (target >= aheadStart && target <= filePos_) {
+    cur_ = ahead_.get() + (target - aheadStart);
+    pos_ = target;
     return IsGood();
   }
   if (Stream_Seek(file_, target, 0) != 0) Fail();
+  DropAhead();
+  filePos_ = target;
   pos_ = target;
   return IsGood();
 }
 
 template <class I, class T>
+void IDC_FIStream<I, T>::TakeSlow(void* buffer, int32_t n) {
+  if (n < 0 || file_ == nullptr) Fail();
+  auto* out = static_cast<uint8_t*>(buffer);
+  const auto have = static_cast<int32_t>(end_ - cur_);
+  if (have > 0) {
+    std::memcpy(out, cur_, static_cast<size_t>(have));
+    out += have;
+    n -= have;
+    pos_ += have;
+    cur_ = end_;
+  }
+  if (n >= kReadAhead / 2) {
+    DropAhead();
+    if (Stream_Read(out, static_cast<uint32_t>(n), 1, file_) != 1) Fail();
+    filePos_ += n;
+    pos_ += n;
+    return;
+  }
+  if (ahead_ == nullptr) ahead_ = std::make_unique<uint8_t[]>(static_cast<size_t>(kReadAhead));
+  // No further than the file's size: a read past it fails as a short read, as without the
+  // read-ahead.
+  int64_t fill = size_ - filePos_;
+  if (fill > kReadAhead) fill = kReadAhead;
+  if (fill < n) fill = n;
+  DropAhead();
+  if (Stream_Read(ahead_.get(), static_cast<uint32_t>(fill), 1, file_) != 1) Fail();
+  filePos_ += fill;
+  end_ = ahead_.get() + fill;
+  std::memcpy(out, cur_, static_cast<size_t>(n));
+  cur_ += n;
+  pos_ += n;
+}
+
+template <class I, class T>
 bool IDC_FIStream<I, T>::ReadBlock(void* buffer, int32_t n) {
   if (n == 0) return IsGood();
-  if (n < 0 || file_ == nullptr) Fail();
-  if (Stream_Read(buffer, static_cast<uint32_t>(n), 1, file_) != 1) Fail();
-  pos_ += n;
+  if (n < 0) Fail();
+  Take(buffer, n);
   return IsGood();
 }
 
@@ -211,6 +252,7 @@ void IDC_FOStream<I, T>::Open(const char* name, bool binary) {
   file_ = Stream_Open(name, T::kMode);
   if (file_ == nullptr) throw str_exception{name, 0};
   pos_ = 0;
+  used_ = 0;
   state_ = 0;
 }
 
@@ -221,13 +263,46 @@ void IDC_FOStream<I, T>::Attach(Stream* file, bool binary) {
   binary_ = binary;
   file_ = file;
   pos_ = 0;
+  used_ = 0;
   state_ = file != nullptr ? 0 : -1;
 }
 
 template <class I, class T>
+void IDC_FOStream<I, T>::Drain() {
+  if (used_ == 0) return;
+  if (file_ == nullptr) Fail();
+  const size_t n = used_;
+  // Whatever the stream makes of them, the bytes are its own now.
+  used_ = 0;
+  if (Stream_Write(gathered_.get(), static_cast<uint32_t>(n), 1, file_) != 1) Fail();
+}
+
+template <class I, class T>
 void IDC_FOStream<I, T>::Close() {
+  // A failure here has no one to tell: writers that must know drained before (SaveTree does).
+  try {
+    Drain();
+  } catch (const int_exception&) {
+  }
+  used_ = 0;
   if (file_ != nullptr && owns_) Stream_Close(file_);
   file_ = nullptr;
+}
+
+template <class I, class T>
+void IDC_FOStream<I, T>::PutSlow(const void* buffer, int32_t n) {
+  if (n < 0 || file_ == nullptr) Fail();
+  // Positions are 32-bit in the file: a file growing past them could not be read back.
+  if (pos_ + n > kMaxPosition) Fail();
+  if (gathered_ == nullptr) gathered_ = std::make_unique<uint8_t[]>(kGather);
+  if (static_cast<size_t>(n) > kGather - used_) Drain();
+  if (static_cast<size_t>(n) >= kGather / 2) {
+    if (Stream_Write(buffer, static_cast<uint32_t>(n), 1, file_) != 1) Fail();
+  } else {
+    std::memcpy(gathered_.get() + used_, buffer, static_cast<size_t>(n));
+    used_ += static_cast<size_t>(n);
+  }
+  pos_ += n;
 }
 
 template <class I, class T>
@@ -238,6 +313,7 @@ bool IDC_FOStream<I, T>::IsEof() {
 template <class I, class T>
 bool IDC_FOStream<I, T>::Seek(int32_t position, int8_t origin) {
   if (file_ == nullptr) Fail();
+  Drain();
   int32_t from = origin > 0 ? 0 : origin == 0 ? 1 : 2;
   if (Stream_Seek(file_, position, from) != 0) Fail();
   if (origin > 0) {
@@ -255,16 +331,14 @@ template <class I, class T>
 bool IDC_FOStream<I, T>::WriteBlock(const void* buffer, int32_t n) {
   if (n == 0) return IsGood();
   if (n < 0 || file_ == nullptr) Fail();
-  // Positions are 32-bit in the file: a file growing past them could not be read back.
-  if (pos_ + n > kMaxPosition) Fail();
-  if (Stream_Write(buffer, static_cast<uint32_t>(n), 1, file_) != 1) Fail();
-  pos_ += n;
+  Put(buffer, n);
   return IsGood();
 }
 
 template <class I, class T>
 bool IDC_FOStream<I, T>::Flush() {
   if (file_ == nullptr) Fail();
+  Drain();
   if (Stream_Flush(file_) != 0) Fail();
   return IsGood();
 }
@@ -369,15 +443,12 @@ void record_writer::EndRecord() {
   const int64_t end = pos_;
   uint8_t length[4];
   PutBE32(length, static_cast<uint32_t>(end - mark - 4));
-  // While the length field is still in the write buffer it is patched there: a seek would flush
-  // the buffer once per record.
-  if (file_ != nullptr && (file_->flags & STREAM_WRITING) != 0 && file_->highWater == nullptr) {
-    const int64_t bufferStart = end - (file_->position - file_->buffer);
-    if (mark >= bufferStart) {
-      std::memcpy(file_->buffer + (mark - bufferStart), length, 4);
-      marks_.pop_back();
-      return;
-    }
+  // While the length field is still among the gathered bytes it is patched there: a seek hands
+  // them over to the stream and costs three system calls.
+  if (uint8_t* field = Gathered(mark, 4)) {
+    std::memcpy(field, length, 4);
+    marks_.pop_back();
+    return;
   }
   Seek(static_cast<int32_t>(mark), 1);
   WriteBlock(length, 4);
@@ -387,16 +458,6 @@ void record_writer::EndRecord() {
 
 // ---------------------------------------------------------------------------------------------
 // record_reader
-
-int64_t record_reader::Available() {
-  const int64_t limit = ends_.empty() ? size_ : ends_.back();
-  return limit - pos_;
-}
-
-bool record_reader::ReadBlock(void* buffer, int32_t n) {
-  if (n > Available()) Fail();
-  return file_istream::ReadBlock(buffer, n);
-}
 
 void record_reader::PushEnd(int32_t length) {
   if (length < 0 || length > Available() || depth() >= kMaxRecordDepth) Fail();
@@ -431,7 +492,12 @@ void record_reader::EndRecord() {
 // ---------------------------------------------------------------------------------------------
 // primitives
 
-void WriteText(const char* text, uint32_t n, ostreaminterface_type& out) {
+namespace {
+
+// WriteText's body, once for any stream and once for a record writer written without the calls
+// through the interface.
+template <class Out>
+void WriteTextTo(const char* text, uint32_t n, Out& out) {
   if (!out.IsBinary()) {
     if (text == nullptr) {
       out.WriteControl(10);
@@ -445,12 +511,23 @@ void WriteText(const char* text, uint32_t n, ostreaminterface_type& out) {
   out.WriteBlock(text, static_cast<int32_t>(n));
 }
 
+}  // namespace
+
+void WriteText(const char* text, uint32_t n, ostreaminterface_type& out) { WriteTextTo(text, n, out); }
+
+void WriteText(const char* text, uint32_t n, record_writer& out) { WriteTextTo(text, n, out); }
+
 void WriteString(const PString& string, ostreaminterface_type& out) {
   const char* text = string.text();
   WriteText(text, text != nullptr ? string.Length() : 0, out);
 }
 
-void ReadText(std::vector<char>& text, istreaminterface_type& in) {
+namespace {
+
+// ReadText's body, once for any stream and once for a record reader read without the calls
+// through the interface.
+template <class In>
+void ReadTextFrom(std::vector<char>& text, In& in) {
   uint32_t n;
   in.ReadULong(&n);
   if (static_cast<int64_t>(n) > in.Available()) throw file_istream::int_exception{0};
@@ -458,6 +535,12 @@ void ReadText(std::vector<char>& text, istreaminterface_type& in) {
   in.ReadBlock(text.data(), static_cast<int32_t>(n));
   text[n] = 0;
 }
+
+}  // namespace
+
+void ReadText(std::vector<char>& text, istreaminterface_type& in) { ReadTextFrom(text, in); }
+
+void ReadText(std::vector<char>& text, record_reader& in) { ReadTextFrom(text, in); }
 
 void ReadString(PString& string, istreaminterface_type& in) {
   if (in.IsBinary()) {

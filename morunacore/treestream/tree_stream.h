@@ -8,6 +8,10 @@
 // writing a host integer raw. A failure is thrown as the stream's own exception type, never
 // returned: the tree file turns it into the framework's error numbers.
 //
+// The file streams read ahead and gather their writes in 64 KiB pieces of their own: a tree file is
+// read and written a few bytes at a time, and a record's length is patched among the gathered
+// bytes while it is still there, without a seek.
+//
 // A record reader never trusts the file: every read must stay inside the innermost open record
 // (and the file), every record must lie inside the one around it, and records nest at most
 // kMaxRecordDepth deep. Reads that would break one of these rules fail like a short read.
@@ -15,6 +19,8 @@
 #define MORUNACORE_SRC_TREE_STREAM_H
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/pstring.h"
@@ -152,6 +158,19 @@ class IDC_FIStream : public virtual Interface {
  protected:
   [[noreturn]] static void Fail() { throw int_exception{0}; }
 
+  /// Reads n bytes (n >= 1) from the position on; the read exception when the file has no more.
+  // In line: a tree file is read a few bytes at a time, nearly every read served by the bytes
+  // read ahead.
+  void Take(void* buffer, int32_t n) {
+    if (static_cast<size_t>(n) <= static_cast<size_t>(end_ - cur_)) [[likely]] {
+      std::memcpy(buffer, cur_, static_cast<size_t>(n));
+      cur_ += n;
+      pos_ += n;
+      return;
+    }
+    TakeSlow(buffer, n);
+  }
+
   Stream* file_ = nullptr;
   int32_t state_ = -1;
   bool owns_ = false;
@@ -159,6 +178,20 @@ class IDC_FIStream : public virtual Interface {
   // The position is kept here rather than asked of the system on every read.
   int64_t pos_ = 0;
   int64_t size_ = 0;
+
+ private:
+  // Take's way once the bytes read ahead are used up: large blocks go straight to the caller,
+  // anything else refills the read-ahead.
+  void TakeSlow(void* buffer, int32_t n);
+  // Forgets the bytes read ahead (the file is then where the position is).
+  void DropAhead() { cur_ = end_ = ahead_.get(); }
+
+  // Bytes of the file read ahead of the position: cur_ is at the position, end_ at filePos_.
+  // Reading the file in large pieces keeps the system calls few and each small read a copy.
+  std::unique_ptr<uint8_t[]> ahead_;
+  const uint8_t* cur_ = nullptr;
+  const uint8_t* end_ = nullptr;
+  int64_t filePos_ = 0;  ///< where the underlying stream stands
 };
 
 /// The output file stream over a base-library stream.
@@ -178,6 +211,10 @@ class IDC_FOStream : public virtual Interface {
   /// Writes to a stream opened by someone else (the safe-replace helper's), positioned at its
   /// start; the stream is not closed by this one.
   void Attach(Stream* file, bool binary);
+  /// Hands every byte written so far to the underlying stream; the write exception when it
+  /// refuses them. Close does the same but cannot report a failure: a writer that must know
+  /// calls this first.
+  void Drain();
   /// Closes an owned file (then forgets any file); never throws.
   void Close();
 
@@ -205,11 +242,42 @@ class IDC_FOStream : public virtual Interface {
  protected:
   [[noreturn]] static void Fail() { throw int_exception{0}; }
 
+  /// Writes n bytes (n >= 1) at the position.
+  // In line: a tree file is written a few bytes at a time, nearly every write a copy into the
+  // bytes gathered here.
+  void Put(const void* buffer, int32_t n) {
+    if (static_cast<size_t>(n) <= kGather - used_ && gathered_ != nullptr) [[likely]] {
+      if (pos_ + n > INT32_MAX) Fail();
+      std::memcpy(gathered_.get() + used_, buffer, static_cast<size_t>(n));
+      used_ += static_cast<size_t>(n);
+      pos_ += n;
+      return;
+    }
+    PutSlow(buffer, n);
+  }
+  /// The gathered bytes from the file position start on, or null when start is no longer among
+  /// them (they went to the underlying stream); n bytes must follow start.
+  uint8_t* Gathered(int64_t start, int32_t n) {
+    const int64_t first = pos_ - static_cast<int64_t>(used_);
+    if (start < first || start + n > pos_) return nullptr;
+    return gathered_.get() + (start - first);
+  }
+
   Stream* file_ = nullptr;
   int32_t state_ = -1;
   bool owns_ = false;
   bool binary_ = false;
   int64_t pos_ = 0;
+
+ private:
+  // Bytes gathered before they go to the underlying stream: a record's length is patched here
+  // while the record is among them, without a seek.
+  static constexpr size_t kGather = 64 * 1024;
+  // Put's way when the gathered bytes are full or not yet there.
+  void PutSlow(const void* buffer, int32_t n);
+
+  std::unique_ptr<uint8_t[]> gathered_;
+  size_t used_ = 0;  ///< bytes gathered, written at pos_ - used_ on
 };
 
 using file_istream = IDC_FIStream<istreaminterface_type, IDC_FileIStream_Traits>;
@@ -217,12 +285,31 @@ using file_ostream = IDC_FOStream<ostreaminterface_type, IDC_FileOStream_Traits>
 extern template class IDC_FIStream<istreaminterface_type, IDC_FileIStream_Traits>;
 extern template class IDC_FOStream<ostreaminterface_type, IDC_FileOStream_Traits>;
 
-/// The output stream with nested records whose lengths are patched when they end.
-class record_writer : public file_ostream {
+/// The output stream with nested records whose lengths are patched when they end. Final, so that
+/// a kind writing through a record_writer& calls the writes here directly, in line.
+class record_writer final : public file_ostream {
  public:
   record_writer() = default;
   /// Marks left open are dropped without patching.
   ~record_writer() override = default;
+
+  bool WriteBlock(const void* buffer, int32_t n) override {
+    if (n == 0) return IsGood();
+    if (n < 0) Fail();
+    Put(buffer, n);
+    return IsGood();
+  }
+  bool WriteUChar(uint8_t value) override {
+    Put(&value, 1);
+    return IsGood();
+  }
+  bool WriteLong(int32_t value) override { return WriteULong(static_cast<uint32_t>(value)); }
+  bool WriteULong(uint32_t value) override {
+    const uint8_t b[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+                          static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    Put(b, 4);
+    return IsGood();
+  }
 
   /// Writes tag (WriteString), marks the position of the length field and writes a 0 there.
   /// Nesting deeper than kMaxRecordDepth throws the write exception.
@@ -237,8 +324,9 @@ class record_writer : public file_ostream {
   std::vector<int32_t> marks_;
 };
 
-/// The input stream with nested records, each skipped to its end when it ends.
-class record_reader : public file_istream {
+/// The input stream with nested records, each skipped to its end when it ends. Final, so that a
+/// kind reading through a record_reader& calls the reads here directly, in line.
+class record_reader final : public file_istream {
  public:
   record_reader() = default;
   ~record_reader() override = default;
@@ -254,11 +342,64 @@ class record_reader : public file_istream {
   int32_t last_length() const { return lastLength_; }
   int32_t depth() const { return static_cast<int32_t>(ends_.size()); }
 
-  /// A read may not leave the innermost open record.
-  bool ReadBlock(void* buffer, int32_t n) override;
-  int64_t Available() override;
+  /// A read may not leave the innermost open record: a read that would is the read exception.
+  bool ReadBlock(void* buffer, int32_t n) override {
+    if (n == 0) return IsGood();
+    if (n < 0) Fail();
+    Read(buffer, n);
+    return IsGood();
+  }
+  int64_t Available() override { return Limit() - pos_; }
+  bool ReadChar(int8_t* out) override {
+    uint8_t b;
+    Read(&b, 1);
+    *out = static_cast<int8_t>(b);
+    return IsGood();
+  }
+  bool ReadUChar(uint8_t* out) override {
+    Read(out, 1);
+    return IsGood();
+  }
+  bool ReadShort(int16_t* out) override {
+    uint16_t v;
+    ReadUShort(&v);
+    *out = static_cast<int16_t>(v);
+    return IsGood();
+  }
+  bool ReadUShort(uint16_t* out) override {
+    uint8_t b[2];
+    Read(b, 2);
+    *out = static_cast<uint16_t>((b[0] << 8) | b[1]);
+    return IsGood();
+  }
+  bool ReadLong(int32_t* out) override {
+    uint32_t v;
+    ReadULong(&v);
+    *out = static_cast<int32_t>(v);
+    return IsGood();
+  }
+  bool ReadULong(uint32_t* out) override {
+    uint8_t b[4];
+    Read(b, 4);
+    *out = (static_cast<uint32_t>(b[0]) << 24) | (static_cast<uint32_t>(b[1]) << 16) |
+           (static_cast<uint32_t>(b[2]) << 8) | static_cast<uint32_t>(b[3]);
+    return IsGood();
+  }
+  bool ReadBool(bool* out) override {
+    uint8_t b;
+    Read(&b, 1);
+    *out = b != 0;
+    return IsGood();
+  }
 
  private:
+  // The end of the innermost open record, or of the file.
+  int64_t Limit() const { return ends_.empty() ? size_ : ends_.back(); }
+  // n bytes (n >= 1) inside the innermost open record.
+  void Read(void* buffer, int32_t n) {
+    if (n > Limit() - pos_) Fail();
+    Take(buffer, n);
+  }
   void PushEnd(int32_t length);
   std::vector<int64_t> ends_;
   int32_t lastLength_ = 0;
@@ -269,12 +410,16 @@ class record_reader : public file_istream {
 void WriteString(const PString& string, ostreaminterface_type& out);
 /// The same for n bytes at text (null text: the null string).
 void WriteText(const char* text, uint32_t n, ostreaminterface_type& out);
+/// The same into a record writer (binary).
+void WriteText(const char* text, uint32_t n, record_writer& out);
 /// Binary mode: a big-endian uint32 length, checked against what is left, then the bytes (the
 /// string keeps its old text when the stream is not good). Text mode: bytes up to the next
 /// newline, which is consumed. Both a written null and an empty string come back empty.
 void ReadString(PString& string, istreaminterface_type& in);
 /// Binary mode only: the bytes of a string into text (terminated), length checked first.
 void ReadText(std::vector<char>& text, istreaminterface_type& in);
+/// The same from a record reader.
+void ReadText(std::vector<char>& text, record_reader& in);
 /// Count (big-endian uint32), then each element. V is any vector of bytes or ints with count(),
 /// data() and operator[] (a PVector, the framework's element arrays).
 template <class V>
