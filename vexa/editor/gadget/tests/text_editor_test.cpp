@@ -4,8 +4,10 @@
 // context-menu callback, and a picture of an editor to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor/clipboard_text.h"
 #include "support/gadget_test_support.h"
@@ -264,6 +266,83 @@ TEST_F(TextEditorTest, AMegabytePasted) {
   EXPECT_EQ(parser_sym_ns::T_SymBlock::TextLength(*block), int32_t(text.size()) - lines);
   // The caret stands behind the pasted text (in front of the empty last line).
   EXPECT_EQ(w.view.GetCaretOffset(), parser_sym_ns::T_SymBlock::TextLength(*block));
+}
+
+// What a user sees and reaches in an editor: the content, the caret, the picture and where a
+// click at each point of a grid puts the caret.
+struct Seen {
+  std::string content;
+  std::string caret;
+  std::vector<COLORREF> picture;
+  std::vector<int32_t> clicked;
+};
+
+constexpr int kViewWidth = 300, kViewHeight = 200;
+
+// Goes to a view with the keys (from the start of the text), types there when asked, and looks.
+Seen LookAt(EditorWindow& e, const std::vector<int>& keys, const std::string& typed) {
+  e.Focus();
+  e.Key(VK_HOME);
+  for (int vk : keys) e.Key(vk);
+  e.Type(typed);
+  e.view.UpdateNow();
+  e.Pump();
+  Seen seen{e.Content(), e.Caret(), {}, {}};
+  for (int y = 0; y < kViewHeight; ++y)
+    for (int x = 0; x < kViewWidth; ++x) seen.picture.push_back(Headless_GetPixel(e.hwnd(), x, y));
+  for (int y = 6; y < kViewHeight; y += 31) {
+    for (int x = 3; x < kViewWidth; x += 53) {
+      e.Click(x, y);
+      seen.clicked.push_back(e.view.GetCaretOffset());
+    }
+  }
+  return seen;
+}
+
+// After about 10 KB were pasted into the middle of a text, its views that were never on screen
+// before, and a word typed there, must show and answer clicks exactly as an editor that got the
+// same text at once: a view in the middle of the pasted text, and its end with the markers.
+TEST_F(TextEditorTest, APastedTextScrolledIntoViewLooksAndAnswersAsAFreshOne) {
+  Headless_SimulateDesktopClipboard(TRUE);
+  std::string pasted;
+  for (int i = 0; pasted.size() < 10 * 1024; ++i)
+    pasted += "Wort" + std::to_string(i) + (i % 9 == 8 ? "\r\n" : " ");
+  std::vector<int> intoTheMiddle(40, VK_DOWN);
+  std::vector<int> backFromTheEnd(9, VK_UP);
+  backFromTheEnd.insert(backFromTheEnd.begin(), VK_END);
+  for (const bool fixedMetrics : {true, false}) {
+    SCOPED_TRACE(fixedMetrics ? "fixed metrics" : "DejaVu metrics");
+    Headless_SetFixedMetrics(fixedMetrics ? TRUE : FALSE);
+    for (std::vector<int>* keys : {&intoTheMiddle, &backFromTheEnd}) {
+      SCOPED_TRACE(keys->size());
+      Seen edited;
+      {
+        EditorWindow w(kViewWidth, kViewHeight);
+        w.Set("T:Anfang ,G1:1,T:verlinkt,G2:1,T: und ,G0:3,T:mehr ,P:U2192,N,T:Ende");
+        w.Focus();
+        w.view.SetSelection(7, 0);
+        Headless_SetDesktopClipboard(pasted.c_str());
+        ASSERT_TRUE(w.view.Paste());
+        w.Pump();
+        edited = LookAt(w, *keys, "neu ");
+      }
+      // The fresh editor gets the text as it is now; its caret goes where the typing left it.
+      EditorWindow f(kViewWidth, kViewHeight);
+      f.Set(edited.content);
+      std::vector<int> there = *keys;
+      there.insert(there.end(), 4, VK_RIGHT);
+      const Seen fresh = LookAt(f, there, "");
+      EXPECT_EQ(edited.caret, fresh.caret);
+      size_t differing = 0;
+      for (size_t i = 0; i < fresh.picture.size(); ++i) differing += edited.picture[i] != fresh.picture[i] ? 1 : 0;
+      EXPECT_EQ(differing, 0u);
+      EXPECT_EQ(edited.clicked, fresh.clicked);
+      // The clicks reached the text: they put the caret at many places.
+      std::vector<int32_t> places = fresh.clicked;
+      std::sort(places.begin(), places.end());
+      EXPECT_GT(std::unique(places.begin(), places.end()) - places.begin(), 15);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

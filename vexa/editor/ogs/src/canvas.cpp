@@ -92,7 +92,7 @@ void Win32Canvas::RunPass(EntryList& list, Pass pass) {
     if (bounds != nullptr) {
       const bool meets = left <= bounds->GetRight() && right >= bounds->GetLeft() && top <= bounds->GetBottom() &&
                          bottom >= bounds->GetTop();
-      if (!meets) continue;
+      if (!meets || !PaintAreaMeets(*bounds)) continue;
     } else if (pass != Pass::Background) {
       // A foreground element must have bounds to be placed; without them it is not painted.
       continue;

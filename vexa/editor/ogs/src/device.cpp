@@ -121,7 +121,10 @@ void WindowDevice::Collect(Collector& c, const RECT& r) {
 }
 
 void WindowDevice::CommitOne(Collector& c, const RECT& r) {
-  if (c.joining == Joining::Exact && c.committed >= kExactLimit) return;  // spared less: erased more
+  if (c.joining == Joining::Exact && c.committed >= kExactLimit) {
+    c.overflowed = true;  // spared less: erased more
+    return;
+  }
   ++c.committed;
   if (c.region == nullptr) {
     c.region = CreateRectRgnIndirect(&r);
@@ -143,6 +146,7 @@ void WindowDevice::Drop(Collector& c) {
   c.region = nullptr;
   c.openCount = 0;
   c.committed = 0;
+  c.overflowed = false;
 }
 
 void WindowDevice::SetPaintRectFromWindow(const RECT& r) {
@@ -153,12 +157,31 @@ void WindowDevice::SetPaintRectFromWindow(const RECT& r) {
   paintRect_->SetBottomRight(r.right - ox - 1, r.bottom - oy - 1);
 }
 
-void WindowDevice::PaintNow(HWND window) {
+void WindowDevice::PaintNow(HWND window, HRGN region) {
   RECT u{0, 0, 0, 0};
   GetUpdateRect(window, &u, FALSE);
   SetPaintRectFromWindow(u);
-  // The paint message runs in here and paints what meets GetPaintRect, the rectangle above.
-  UpdateWindow(window);
+  paintRegion_ = region;
+  // The paint message runs in here and paints what meets GetPaintRect, the rectangle above, and
+  // the region.
+  try {
+    UpdateWindow(window);
+  } catch (...) {
+    paintRegion_ = nullptr;
+    throw;
+  }
+  paintRegion_ = nullptr;
+}
+
+bool WindowDevice::PaintAreaMeets(const Rect& bounds) const {
+  if (paintRegion_ == nullptr) return true;
+  const Point* o = host_->GetOrigin();
+  const int32_t ox = o != nullptr ? o->GetX() : 0, oy = o != nullptr ? o->GetY() : 0;
+  // A little beyond the bounds: what a glyph draws may reach past its measured box.
+  constexpr int32_t kReach = 4;
+  const RECT r{bounds.GetLeft() + ox - kReach, bounds.GetTop() + oy - kReach, bounds.GetRight() + ox + 1 + kReach,
+               bounds.GetBottom() + oy + 1 + kReach};
+  return RectInRegion(paintRegion_, &r) != FALSE;
 }
 
 void WindowDevice::Flush() {
@@ -167,41 +190,72 @@ void WindowDevice::Flush() {
   updating_ = true;
   Commit(background_);
   Commit(repaint_);
-  if (w != nullptr) {
-    bool need = false;
-    if (repaint_.region != nullptr) {
-      InvalidateRgn(w, repaint_.region, FALSE);
-      need = true;
-    }
-    if (background_.region != nullptr) {
-      RECT box{0, 0, 0, 0};
-      GetRgnBox(background_.region, &box);
-      SetPaintRectFromWindow(box);
-      painting_ = true;
-      try {
-        InvalidateForeground();
-      } catch (...) {
-        painting_ = false;
-        updating_ = false;
-        throw;
-      }
-      painting_ = false;
-      Commit(lateRepaint_);
-      if (lateRepaint_.region != nullptr) {
-        // The elements over the erased areas repaint themselves there without an erase; only
-        // what none of them covers is erased.
-        InvalidateRgn(w, background_.region, FALSE);
-        need = true;
-        CombineRgn(background_.region, background_.region, lateRepaint_.region, RGN_DIFF);
-      }
-      if (need) PaintNow(w);
-      InvalidateRgn(w, background_.region, TRUE);
-      need = true;
-    }
-    if (need) PaintNow(w);
+  try {
+    if (w != nullptr) PaintCollected(w);
+  } catch (...) {
+    updating_ = false;
+    throw;
   }
   for (Collector* c : {&background_, &repaint_, &lateRepaint_}) Drop(*c);
   updating_ = false;
+}
+
+void WindowDevice::PaintCollected(HWND w) {
+  // Whatever the window was asked to paint before is painted with the first paint below, found by
+  // the paint rectangle alone: only areas collected here are known exactly.
+  RECT pending{0, 0, 0, 0};
+  bool exact = !GetUpdateRect(w, &pending, FALSE);
+  if (background_.region == nullptr) {
+    if (repaint_.region == nullptr) return;
+    InvalidateRgn(w, repaint_.region, FALSE);
+    PaintNow(w, exact ? repaint_.region : nullptr);
+    return;
+  }
+  RECT box{0, 0, 0, 0};
+  GetRgnBox(background_.region, &box);
+  SetPaintRectFromWindow(box);
+  painting_ = true;
+  try {
+    InvalidateForeground();
+  } catch (...) {
+    painting_ = false;
+    throw;
+  }
+  painting_ = false;
+  Commit(lateRepaint_);
+  // Sparing some of many areas would cut the erased area into a region of many pieces, which
+  // every element then draws through; when more are offered than are spared, as after the whole
+  // view changed, nothing is spared.
+  if (lateRepaint_.overflowed) Drop(lateRepaint_);
+  // First, without erase, the areas to repaint and the areas the elements over the erased areas
+  // cover; then the rest of the erased areas is erased and painted. What the second paint erases
+  // needs no paint before it.
+  HRGN first = CreateRectRgn(0, 0, 0, 0);
+  if (first == nullptr) {
+    // Without room for the first region, everything is erased and painted in one paint.
+    if (repaint_.region != nullptr) InvalidateRgn(w, repaint_.region, FALSE);
+    InvalidateRgn(w, background_.region, TRUE);
+    PaintNow(w, nullptr);
+    return;
+  }
+  if (repaint_.region != nullptr) CombineRgn(first, repaint_.region, nullptr, RGN_COPY);
+  if (lateRepaint_.region != nullptr) {
+    CombineRgn(first, first, background_.region, RGN_OR);
+    CombineRgn(background_.region, background_.region, lateRepaint_.region, RGN_DIFF);
+  }
+  try {
+    if (CombineRgn(first, first, background_.region, RGN_DIFF) != NULLREGION) {
+      InvalidateRgn(w, first, FALSE);
+      PaintNow(w, exact ? first : nullptr);
+      exact = true;
+    }
+    InvalidateRgn(w, background_.region, TRUE);
+    PaintNow(w, exact ? background_.region : nullptr);
+  } catch (...) {
+    DeleteObject(first);
+    throw;
+  }
+  DeleteObject(first);
 }
 
 void WindowDevice::SetCursor(Owned<Cursor> cursor) {

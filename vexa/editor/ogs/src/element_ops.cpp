@@ -16,15 +16,16 @@ namespace {
 template <class Change>
 void ChangeBounds(ElementEntry* entry, Change&& change) {
   const bool visible = entry->IsVisible();
-  Owned<Painter> painter = entry->MakePainter();
-  if (visible && painter) painter->InvalidateBackgroundArea();
+  // A hidden entry shows nothing, so neither area needs painting (a layout places thousands).
+  Owned<Painter> painter = visible ? entry->MakePainter() : Owned<Painter>();
+  if (painter) painter->InvalidateBackgroundArea();
   Owned<Element> element = entry->TakeElement();
   Owned<Rect> bounds = element->TakeBounds();
   change(*bounds);
   element->SetBounds(std::move(bounds));
   entry->SetElement(std::move(element));
   // The painter's area is the same bounds object, which now covers the new area.
-  if (visible && painter) painter->InvalidateArea();
+  if (painter) painter->InvalidateArea();
 }
 
 bool SameSize(const Rect& b, const Point& size) { return b.GetWidth() == size.GetX() && b.GetHeight() == size.GetY(); }

@@ -13,8 +13,6 @@ namespace ogs_ns {
 void PainterBase::Reset() {
   horizontal_ = 0;
   vertical_ = 0;
-  reservedA_ = -1;
-  reservedB_ = -1;
   font_ = nullptr;
   foreground_ = nullptr;
   background_ = nullptr;
@@ -47,9 +45,6 @@ void ElementPainter::Invalidate() {
   else
     InvalidateArea();
 }
-
-int32_t ElementPainter::GetPropertyA() const { return owner_->GetPropertyA(); }
-int32_t ElementPainter::GetPropertyB() const { return owner_->GetPropertyB(); }
 
 bool ElementPainter::WindowRect(bool withInsets, RECT* out) const {
   const Rect* a = area();

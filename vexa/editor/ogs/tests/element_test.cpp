@@ -36,8 +36,6 @@ TEST(ElementBase, SettersTakeOverAndTakersHandOut) {
   box->SetText("abc");
   EXPECT_EQ(box->GetText(), nullptr);
   EXPECT_EQ(box->GetTextLength(), 0);
-  EXPECT_EQ(box->GetPropertyA(), 1);
-  EXPECT_FALSE(box->GetFlagA());
 }
 
 TEST(TextElement, ShortLongAndEmptyTexts) {
@@ -54,10 +52,6 @@ TEST(TextElement, ShortLongAndEmptyTexts) {
   EXPECT_STREQ(label->GetText(), "\xE9");
   label->SetText(nullptr);
   EXPECT_EQ(label->GetText(), nullptr);
-  EXPECT_EQ(label->GetPropertyA(), 1);
-  EXPECT_EQ(label->GetPropertyB(), 1);
-  EXPECT_TRUE(label->GetFlagA());
-  EXPECT_FALSE(label->GetFlagB());
 }
 
 TEST(TextElement, WideTextReplacesTheNarrowOneAndTheOtherWayRound) {

@@ -299,7 +299,6 @@ TEST_F(PainterTest, PainterBorrowsTheElementsAttributes) {
   // A clone of the painter draws the same element.
   copy->Draw();
   EXPECT_EQ(scene.host.Pixel(22, 22), kBlue);
-  EXPECT_EQ(copy->GetPropertyA(), 1);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(SizerTest, TextExtentInBothMetricModes) {
   EXPECT_GT(twice.second, expected.cy * 3 / 2);
 }
 
-TEST_F(SizerTest, ResetForgetsTheFontAndTheReservedIntegers) {
+TEST_F(SizerTest, ResetForgetsTheFont) {
   Scene scene(40, 30);
   Owned<Element> label = MakeTextLabel(scene.canvas.get(), "ab");
   label->SetFont(MakeDefaultFont(scene.canvas.get()));
@@ -91,16 +91,8 @@ TEST_F(SizerTest, ResetForgetsTheFontAndTheReservedIntegers) {
   auto* base = dynamic_cast<SizerBase*>(sizer.get());
   ASSERT_NE(base, nullptr);
   EXPECT_EQ(base->font(), label->GetFont());
-  sizer->SetReservedA(5);
-  sizer->SetReservedB(6);
-  EXPECT_EQ(base->reservedA(), 5);
   sizer->Reset();
-  EXPECT_EQ(base->reservedA(), -1);
-  EXPECT_EQ(base->reservedB(), -1);
   EXPECT_EQ(base->font(), nullptr);
-  // The element's properties pass through.
-  EXPECT_EQ(sizer->GetPropertyA(), 1);
-  EXPECT_EQ(sizer->GetPropertyB(), 1);
 }
 
 TEST_F(SizerTest, MeasuringAnEntryWithoutElementThrowsFour) {

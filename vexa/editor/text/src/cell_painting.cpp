@@ -72,7 +72,8 @@ void T_EditorState::RepaintChangedCells() {
 
 void T_EditorState::PaintTextCell(T_CharCell& cell, bool lineBreak) {
   if (cell.object.get() == nullptr) return;
-  Owned<ogs_ns::Painter> painter = cell.object->MakePainter();
+  // A glyph not shown yet (a new one, before the line layout shows it) needs no repaint.
+  Owned<ogs_ns::Painter> painter = cell.object->IsVisible() ? cell.object->MakePainter() : Owned<ogs_ns::Painter>();
   Owned<ogs_ns::Element> element = cell.object->TakeElement();
   cell.extra.Reset();
   if (element) {

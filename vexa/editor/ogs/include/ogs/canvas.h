@@ -53,8 +53,6 @@ class Canvas {
   virtual RegistrationHolder AddMouseListener() = 0;
   virtual RegistrationHolder AddKeyListener() = 0;
   virtual RegistrationHolder AddFocusListener() = 0;
-  /// Does nothing.
-  virtual void Hook() {}
   virtual void SetContentSize(const Point& /*size*/) {}
   virtual void MakeVisible(const Rect& /*rect*/) {}
   virtual void Beep() {}

@@ -81,11 +81,13 @@ class WindowDevice : public Win32Device {
   HFONT CreateFont(const FontDescription* font) override;
   void DeleteFont(HFONT font) override;
   /// Without a window every collected area is dropped. With updates disabled nothing happens and
-  /// the areas stay for a later flush. Otherwise: repaint areas are invalidated without erase;
-  /// for background areas the elements that meet their box are asked to report themselves (into
-  /// the late region), those areas are painted without erase first and the rest of the
-  /// background areas is erased and painted; each painting runs inside UpdateWindow with the
-  /// paint rectangle taken from the update rectangle. The regions are then deleted.
+  /// the areas stay for a later flush. Otherwise: for background areas the elements that meet
+  /// their box are asked to report themselves (into the late region); the repaint areas and the
+  /// areas those elements cover are painted without erase first, except where the second paint
+  /// erases anyway, and then the rest of the background areas is erased and painted (when more
+  /// areas report themselves than are spared, none is). Each painting runs inside UpdateWindow
+  /// with the paint rectangle taken from the update rectangle, and draws only the elements that
+  /// meet the painted region. The regions are then deleted.
   void Flush() override;
   /// Ignored while updates are disabled, while the elements report themselves, and (outside a
   /// flush) when the rectangle does not meet the visible rectangle.
@@ -112,6 +114,10 @@ class WindowDevice : public Win32Device {
   bool updating() const { return updating_; }
   bool painting() const { return painting_; }
   bool updatesEnabled() const { return updatesEnabled_; }
+  /// Whether an element with these canvas bounds may draw into what the running paint of a flush
+  /// paints: its box alone says too much when the paint covers a few scattered areas. True
+  /// outside such a paint.
+  bool PaintAreaMeets(const Rect& bounds) const;
 
  protected:
   explicit WindowDevice(WindowHost* host);
@@ -126,7 +132,7 @@ class WindowDevice : public Win32Device {
   // areas to repaint may grow within their rows (what is erased is painted again; what is
   // repainted is painted over as it is), while areas spared from the erase must never grow (what
   // they took in would keep stale pixels) — those join only into exact unions, and past a limit
-  // further ones are left out, which only erases more.
+  // none is spared, which only erases more.
   enum class Joining { Band, Exact };
   struct Collector {
     explicit Collector(Joining how) : joining(how) {}
@@ -136,6 +142,7 @@ class WindowDevice : public Win32Device {
     RECT open[kOpen]{};
     int openCount = 0;
     int committed = 0;
+    bool overflowed = false;  ///< an exact area was left out past the limit
   };
   void AddToRegion(Target target, const Rect* rect, const Point* offset);
   static bool Join(Joining how, RECT& into, const RECT& r);
@@ -144,11 +151,16 @@ class WindowDevice : public Win32Device {
   static void Commit(Collector& c);
   static void Drop(Collector& c);
   void SetPaintRectFromWindow(const RECT& r);
-  void PaintNow(HWND window);
+  /// Paints the window's update region now; the region (window coordinates, borrowed), when
+  /// given, is what was asked to be painted.
+  void PaintNow(HWND window, HRGN region);
+  /// The paints of a flush: the collected regions into the window, painted.
+  void PaintCollected(HWND window);
 
   WindowHost* host_;
   Owned<Rect> paintRect_;
   Rect* visibleRect_ = nullptr;
+  HRGN paintRegion_ = nullptr;  ///< what the running paint of a flush paints; borrowed
   Owned<Cursor> defaultCursor_;
   Owned<Cursor> cursorOverride_;
   bool painting_ = false;

@@ -47,12 +47,6 @@ class Element {
   virtual void SetText(const char* /*text*/) {}
   virtual const char* GetText() const { return nullptr; }
   virtual int32_t GetTextLength() const { return 0; }
-  /// Two integer properties and two flags whose meaning the drawing layer leaves to its users;
-  /// painters and sizers pass the integers on. Defaults 1, 1, false, false.
-  virtual int32_t GetPropertyA() const { return 1; }
-  virtual int32_t GetPropertyB() const { return 1; }
-  virtual bool GetFlagA() const { return false; }
-  virtual bool GetFlagB() const { return false; }
   /// ALIGN_LEFT, ALIGN_RIGHT or ALIGN_CENTRE.
   virtual void SetHorizontalAlignment(int32_t alignment) = 0;
   /// ALIGN_TOP, ALIGN_BOTTOM or ALIGN_MIDDLE.
@@ -143,9 +137,6 @@ class TextElement : public virtual Element {
   /// The short text, else the longer text, else null.
   const char* GetText() const override;
   int32_t GetTextLength() const override;
-  int32_t GetPropertyA() const override { return 1; }
-  int32_t GetPropertyB() const override { return 1; }
-  bool GetFlagA() const override { return true; }
   /// A length of 0 or less (or null text) empties the wide text; any Windows-1252 text goes.
   void SetWideText(const char16_t* text, int32_t length) override;
   const char16_t* GetWideText(int32_t* length) const override;

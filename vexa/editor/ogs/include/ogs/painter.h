@@ -39,14 +39,8 @@ class Painter {
   virtual void InvalidateBackgroundArea() = 0;
   /// One of the two, as the kind of element needs.
   virtual void Invalidate() = 0;
-  /// The element's two integer properties.
-  virtual int32_t GetPropertyA() const = 0;
-  virtual int32_t GetPropertyB() const = 0;
   /// The canvas-to-window offset.
   virtual void SetOrigin(Point* origin) = 0;
-  /// Two reserved integers (-1 at first); no painter reads them.
-  virtual void SetReservedA(int32_t value) = 0;
-  virtual void SetReservedB(int32_t value) = 0;
   virtual void SetHorizontalAlignment(int32_t alignment) = 0;
   virtual void SetVerticalAlignment(int32_t alignment) = 0;
   virtual void SetFont(FontDescription* font) = 0;
@@ -66,8 +60,6 @@ class PainterBase : public virtual Painter {
  public:
   void Reset() override;
   void SetOrigin(Point* origin) override { origin_ = origin; }
-  void SetReservedA(int32_t value) override { reservedA_ = value; }
-  void SetReservedB(int32_t value) override { reservedB_ = value; }
   void SetHorizontalAlignment(int32_t alignment) override { horizontal_ = alignment; }
   void SetVerticalAlignment(int32_t alignment) override { vertical_ = alignment; }
   void SetFont(FontDescription* font) override { font_ = font; }
@@ -96,8 +88,6 @@ class PainterBase : public virtual Painter {
  private:
   int32_t horizontal_ = 0;
   int32_t vertical_ = 0;
-  int32_t reservedA_ = -1;
-  int32_t reservedB_ = -1;
   FontDescription* font_ = nullptr;
   Colour* foreground_ = nullptr;
   Colour* background_ = nullptr;
@@ -114,8 +104,6 @@ class ElementPainter : public PainterBase {
   /// The background form when the owner has insets or the transparent flag is set, else the
   /// plain form.
   void Invalidate() override;
-  int32_t GetPropertyA() const override;
-  int32_t GetPropertyB() const override;
 
   Win32Device* device() const { return device_; }
   Element* owner() const { return owner_; }

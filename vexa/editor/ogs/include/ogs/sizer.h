@@ -23,16 +23,10 @@ class Sizer {
   virtual ~Sizer() = default;
   virtual void Release() = 0;
   virtual Owned<Sizer> Clone() const = 0;
-  /// The reserved integers back to -1; the font forgotten.
+  /// The font forgotten.
   virtual void Reset() = 0;
   /// A new point: x the preferred width, y the preferred height, in pixels.
   virtual Owned<Point> GetPreferredSize() = 0;
-  /// The element's two integer properties.
-  virtual int32_t GetPropertyA() const = 0;
-  virtual int32_t GetPropertyB() const = 0;
-  /// Two reserved integers (-1 at first); no sizer reads them.
-  virtual void SetReservedA(int32_t value) = 0;
-  virtual void SetReservedB(int32_t value) = 0;
   /// The font text is measured in (lent).
   virtual void SetFont(FontDescription* font) = 0;
 
@@ -46,12 +40,8 @@ class Sizer {
 class SizerBase : public virtual Sizer {
  public:
   void Reset() override;
-  void SetReservedA(int32_t value) override { reservedA_ = value; }
-  void SetReservedB(int32_t value) override { reservedB_ = value; }
   void SetFont(FontDescription* font) override { font_ = font; }
 
-  int32_t reservedA() const { return reservedA_; }
-  int32_t reservedB() const { return reservedB_; }
   FontDescription* font() const { return font_; }
 
  protected:
@@ -59,8 +49,6 @@ class SizerBase : public virtual Sizer {
   SizerBase(const SizerBase&) = default;
 
  private:
-  int32_t reservedA_ = -1;
-  int32_t reservedB_ = -1;
   FontDescription* font_ = nullptr;
 };
 
@@ -69,8 +57,6 @@ class SizerBase : public virtual Sizer {
 class ElementSizer : public SizerBase {
  public:
   Owned<Point> GetPreferredSize() override;
-  int32_t GetPropertyA() const override;
-  int32_t GetPropertyB() const override;
 
   Win32Device* device() const { return device_; }
   Element* owner() const { return owner_; }

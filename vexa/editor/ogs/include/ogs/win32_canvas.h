@@ -30,7 +30,6 @@ class Win32Canvas final : public WindowDevice {
   RegistrationHolder AddMouseListener() override;
   RegistrationHolder AddKeyListener() override;
   RegistrationHolder AddFocusListener() override;
-  void Hook() override {}
   void PaintForeground() override;
   void PaintBackground() override;
   void InvalidateForeground() override;
