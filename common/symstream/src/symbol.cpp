@@ -1,6 +1,6 @@
 // symbol.cpp — the symbols: text runs, tag, bold and italic markers, line breaks, protected pieces.
 //
-// Every slot a class does not override throws sym_error_type 2, so a caller that asks a symbol for
+// Every operation a class does not override throws sym_error_type 2, so a caller that asks a symbol for
 // something it does not carry (the id of a bold marker, the text of a tag) fails loudly instead of
 // reading a made-up value.
 #include "symstream/symbol.h"
@@ -42,18 +42,15 @@ T_SymbolPtr MakeSymbol(Args&&... args) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// T_Symbol: the slots nobody supports
+// T_Symbol: the operations nobody supports
 
-void T_Symbol::Hook() {}
 T_Symbol::~T_Symbol() = default;
 int32_t T_Symbol::Length() const { return 0; }
 int32_t T_Symbol::Type() const { Unsupported(); }
 int32_t T_Symbol::Kind() const { Unsupported(); }
 int32_t T_Symbol::Style() const { Unsupported(); }
 const T_SymDescriptor* T_Symbol::Descriptor() const { Unsupported(); }
-void T_Symbol::ReservedA() { Unsupported(); }
 bool T_Symbol::GetID(int32_t, int32_t*) const { Unsupported(); }
-void T_Symbol::ReservedB() { Unsupported(); }
 int32_t T_Symbol::TextLength(int32_t) const { Unsupported(); }
 bool T_Symbol::GetText(int32_t, char*, uint32_t) const { Unsupported(); }
 void T_Symbol::SetText(int32_t, const char*, uint32_t) { Unsupported(); }

@@ -16,7 +16,6 @@ namespace {
 
 }  // namespace
 
-void T_SymCursorBase::Hook() {}
 T_SymCursorBase::~T_SymCursorBase() = default;
 T_SymBlockBase* T_SymCursorBase::Block() const { Unsupported(); }
 int32_t T_SymCursorBase::SymbolIndex() const { Unsupported(); }

@@ -95,7 +95,6 @@ class BareCursor final : public T_SymCursorBase {
 
 TEST(T_SymCursorBase, SlotsThrowUnsupported) {
   BareCursor bare;
-  EXPECT_EQ(SymErrorOf([&] { bare.Hook(); }), 0);
   EXPECT_EQ(SymErrorOf([&] { bare.Block(); }), 2);
   EXPECT_EQ(SymErrorOf([&] { bare.SymbolIndex(); }), 2);
   EXPECT_EQ(SymErrorOf([&] { bare.Offset(); }), 2);

@@ -87,16 +87,6 @@ TEST(T_Symbol, CloneKeepsClassAndData) {
   }
 }
 
-TEST(T_Symbol, ReservedSlotsAndHookBehave) {
-  for (const SlotRow& row : SlotRows()) {
-    T_SymbolPtr symbol = row.make();
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(SymErrorOf([&] { symbol->ReservedA(); }), 2);
-    EXPECT_EQ(SymErrorOf([&] { symbol->ReservedB(); }), 2);
-    EXPECT_EQ(SymErrorOf([&] { symbol->Hook(); }), 0);
-  }
-}
-
 TEST(T_Symbol, DescriptorIsOnePerClass) {
   T_SymbolPtr tagA = NewTagSymbol(0, 1), tagB = NewTagSymbol(2, 9);
   T_SymbolPtr boldA = NewBoldSymbol(true), boldB = NewBoldSymbol(false);

@@ -1,9 +1,15 @@
 // reader_library.cpp — the reader's frame, exports, ten base blocks and registration table.
 //
-// The ten base blocks are expanded from the one list in markupreader.def and differ only in the
-// description maker, which fixes the kind of source of the descriptions it makes. Every operation
-// after the last-error slot but Reader_Free_d runs under the frame's failure guard.
+// The reader has one type per row of the table of page kinds (page_kinds.def): its type name, its
+// registration rows and its base block are expanded from there. The ten base blocks are expanded
+// from the one slot list in markupreader.def and differ only in the description maker, which
+// fixes the kind of source of the descriptions it makes. Every operation after the last-error
+// slot but Reader_Free_d runs under the frame's failure guard.
 #include "reader_library.h"
+
+#include <array>
+#include <cstddef>
+#include <iterator>
 
 #include "base/allocator.h"
 #include "common/plugin_abi.h"
@@ -16,10 +22,17 @@ using parser_reader_ns::T_ReaderDescriptionInterface;
 
 namespace {
 
+// The number of reader types: one per row of the table of page kinds (selector id = database
+// kind + 1; ids 1 to 10, kinds 0 to 9).
+constexpr int32_t READER_TYPE_COUNT = 0
+#define PAGE_KIND(number, id, name, description, icon, tokenizer, tags, suffixes) +1
+#include "page_kinds.def"
+    ;
+
+// The reader's types, in selector order (id = database kind + 1).
 constexpr const char* kTypeNames[READER_TYPE_COUNT] = {
-    "object.reader.html", "object.reader.php",   "object.reader.wap",  "object.reader.perl",
-    "object.reader.javascript", "object.reader.wmlscript", "object.reader.jsp", "object.reader.lasso",
-    "object.reader.java", "object.reader.asp",
+#define PAGE_KIND(number, id, name, description, icon, tokenizer, tags, suffixes) "object.reader." name,
+#include "page_kinds.def"
 };
 
 constinit T_ReaderState g_state{PluginAttachment{}, EngineFrame{kTypeNames, READER_TYPE_COUNT}};
@@ -39,58 +52,54 @@ ReaderDescription* AllocDescription() {
   });
 }
 
-// The registration table: one plug-in entry per reader type, then one data-type group per type.
-#define READER_PLUGIN(name) {2, "object", name, "reader", nullptr, nullptr}
-#define READER_GROUP_HEAD(group, description, type) \
-  {5, description, nullptr, group, nullptr, nullptr}, {5, nullptr, "object", group, "method/read", type}
-#define READER_SUFFIX(group, suffix) {5, nullptr, nullptr, group, "suffix", suffix}
-#define READER_GROUP_ICON(group, id, type) \
-  {5, nullptr, "win.id", group, "resource/icon", id}, {5, nullptr, "object", group, "resource/icon", type}
-
-const AutoConfigEntry kAutoConfig[] = {
-    READER_PLUGIN("reader.html"), READER_PLUGIN("reader.php"), READER_PLUGIN("reader.wap"),
-    READER_PLUGIN("reader.perl"), READER_PLUGIN("reader.javascript"), READER_PLUGIN("reader.wmlscript"),
-    READER_PLUGIN("reader.jsp"), READER_PLUGIN("reader.lasso"), READER_PLUGIN("reader.java"),
-    READER_PLUGIN("reader.asp"),
-    READER_GROUP_HEAD("html", "HyperText Markup Language", "object.reader.html"),
-    READER_SUFFIX("html", "html"), READER_SUFFIX("html", "htm"), READER_SUFFIX("html", "shtml"),
-    READER_GROUP_ICON("html", "300", "object.reader.html"),
-    READER_GROUP_HEAD("php", "Hypertext Preprocessor", "object.reader.php"),
-    READER_SUFFIX("php", "php"), READER_SUFFIX("php", "php3"), READER_SUFFIX("php", "php4"),
-    READER_SUFFIX("php", "phtml"),
-    READER_GROUP_ICON("php", "300", "object.reader.php"),
-    READER_GROUP_HEAD("wap", "Wireless Markup Language", "object.reader.wap"),
-    READER_SUFFIX("wap", "wml"),
-    READER_GROUP_ICON("wap", "300", "object.reader.wap"),
-    READER_GROUP_HEAD("perl", "Perl Language", "object.reader.perl"),
-    READER_SUFFIX("perl", "pl"),
-    READER_GROUP_ICON("perl", "301", "object.reader.perl"),
-    READER_GROUP_HEAD("javascript", "JavaScript", "object.reader.javascript"),
-    READER_SUFFIX("javascript", "js"),
-    READER_GROUP_ICON("javascript", "302", "object.reader.javascript"),
-    READER_GROUP_HEAD("wmlscript", "Wireless Markup Script", "object.reader.wmlscript"),
-    READER_SUFFIX("wmlscript", "wmls"),
-    READER_GROUP_ICON("wmlscript", "302", "object.reader.wmlscript"),
-    READER_GROUP_HEAD("jsp", "Java Server Page", "object.reader.jsp"),
-    READER_SUFFIX("jsp", "jsp"),
-    READER_GROUP_ICON("jsp", "303", "object.reader.jsp"),
-    READER_GROUP_HEAD("lasso", "Lasso Web Data Engine", "object.reader.lasso"),
-    READER_SUFFIX("lasso", "las"), READER_SUFFIX("lasso", "lasso"),
-    READER_GROUP_ICON("lasso", "304", "object.reader.lasso"),
-    READER_GROUP_HEAD("java", "Java", "object.reader.java"),
-    READER_SUFFIX("java", "java"),
-    READER_GROUP_ICON("java", "303", "object.reader.java"),
-    READER_GROUP_HEAD("asp", "Active Server Page", "object.reader.asp"),
-    READER_SUFFIX("asp", "asp"),
-    READER_GROUP_ICON("asp", "300", "object.reader.asp"),
+// What the registration table says of one reader type: its row of the table of page kinds.
+struct T_ReaderGroup {
+  const char* type;         // "object.reader.<name>"
+  const char* plugin;       // "reader.<name>"
+  const char* group;        // "<name>"
+  const char* description;
+  const char* icon;
+  std::array<const char*, 4> suffixes;  // the first ones; null after the last
 };
-constexpr int32_t kAutoConfigCount = static_cast<int32_t>(sizeof kAutoConfig / sizeof kAutoConfig[0]);
-static_assert(kAutoConfigCount == 66, "entries 0 to 65");
 
-#undef READER_GROUP_ICON
-#undef READER_SUFFIX
-#undef READER_GROUP_HEAD
-#undef READER_PLUGIN
+#define PAGE_KIND_SUFFIX_LIST(...) __VA_ARGS__
+constexpr T_ReaderGroup kGroups[READER_TYPE_COUNT] = {
+#define PAGE_KIND(number, id, name, description, icon, tokenizer, tags, suffixes) \
+  {"object.reader." name, "reader." name, name, description, icon, {PAGE_KIND_SUFFIX_LIST suffixes}},
+#include "page_kinds.def"
+};
+#undef PAGE_KIND_SUFFIX_LIST
+
+constexpr size_t SuffixCount(const T_ReaderGroup& group) {
+  size_t n = 0;
+  while (n < group.suffixes.size() && group.suffixes[n] != nullptr) ++n;
+  return n;
+}
+
+// A plug-in entry per type, then a data-type group per type: its head (description and read
+// method), one entry per suffix, and its icon (number and type).
+constexpr size_t AutoConfigSize() {
+  size_t n = std::size(kGroups);
+  for (const T_ReaderGroup& group : kGroups) n += 2 + SuffixCount(group) + 2;
+  return n;
+}
+
+constexpr std::array<AutoConfigEntry, AutoConfigSize()> MakeAutoConfig() {
+  std::array<AutoConfigEntry, AutoConfigSize()> entries{};
+  size_t at = 0;
+  for (const T_ReaderGroup& g : kGroups) entries[at++] = {2, "object", g.plugin, "reader", nullptr, nullptr};
+  for (const T_ReaderGroup& g : kGroups) {
+    entries[at++] = {5, g.description, nullptr, g.group, nullptr, nullptr};
+    entries[at++] = {5, nullptr, "object", g.group, "method/read", g.type};
+    for (size_t k = 0; k < SuffixCount(g); ++k) entries[at++] = {5, nullptr, nullptr, g.group, "suffix", g.suffixes[k]};
+    entries[at++] = {5, nullptr, "win.id", g.group, "resource/icon", g.icon};
+    entries[at++] = {5, nullptr, "object", g.group, "resource/icon", g.type};
+  }
+  return entries;
+}
+
+constexpr std::array<AutoConfigEntry, AutoConfigSize()> kAutoConfig = MakeAutoConfig();
+constexpr int32_t kAutoConfigCount = static_cast<int32_t>(kAutoConfig.size());
 
 using ReaderBlock = LibraryBlock<ReaderSlot_Count>;
 
@@ -109,8 +118,8 @@ ReaderBlock MakeBlock() {
 
 // One block per reader type, in selector order (index = id - 1).
 const ReaderBlock kBaseBlocks[READER_TYPE_COUNT] = {
-    MakeBlock<0>(), MakeBlock<1>(), MakeBlock<2>(), MakeBlock<3>(), MakeBlock<4>(),
-    MakeBlock<5>(), MakeBlock<6>(), MakeBlock<7>(), MakeBlock<8>(), MakeBlock<9>(),
+#define PAGE_KIND(number, id, name, description, icon, tokenizer, tags, suffixes) MakeBlock<number>(),
+#include "page_kinds.def"
 };
 
 }  // namespace
@@ -143,7 +152,7 @@ PLUGIN_API const LibraryBase* Library_Base_y(MorunaType* type) {
   return id > 0 ? LibraryBase_Of(&kBaseBlocks[id - 1]) : nullptr;
 }
 
-PLUGIN_API int32_t autoconfig(MCFCMD* cmd) { return Engine_AutoConfig(kAutoConfig, kAutoConfigCount, cmd); }
+PLUGIN_API int32_t autoconfig(MCFCMD* cmd) { return Engine_AutoConfig(kAutoConfig.data(), kAutoConfigCount, cmd); }
 
 // ---------------------------------------------------------------------------------------------
 // Operations of the base blocks

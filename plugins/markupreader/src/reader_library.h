@@ -22,9 +22,6 @@ enum class Reader_Error_Enum : int32_t {
   PermissionDenied = 7,
 };
 
-/// The number of reader types (selector ids 1 to 10, database kinds 0 to 9).
-constexpr int32_t READER_TYPE_COUNT = 10;
-
 /// The library's state: one instance, constant-initialised, so that it exists before the attach
 /// runs, and alive until the process ends.
 struct T_ReaderState {

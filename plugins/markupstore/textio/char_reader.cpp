@@ -453,76 +453,109 @@ bool T_CharReader::TakeInNextBlock() {
   return true;
 }
 
-bool T_CharReader::ReadValue(std::string& text, size_t limit, int32_t set) {
-  // Most values are quoted and hold only plain bytes up to their closing quote within the block at
-  // hand: they are taken from there at once, with no flag changed on the way.
-  if (pushed_ == 0 && next_ != last_ && (*next_ == '"' || *next_ == '\'')) {
-    const char quote = *next_;
-    const uint8_t* stops = quote == '"' ? kDoubleQuotedStops.data() : kSingleQuotedStops.data();
-    const char* const from = next_ + 1;
-    const char* p = from;
-    const char* stop = static_cast<size_t>(last_ - p) < limit ? last_ : p + limit;
-    while (stop - p >= 4 && (stops[static_cast<unsigned char>(p[0])] | stops[static_cast<unsigned char>(p[1])] |
-                             stops[static_cast<unsigned char>(p[2])] | stops[static_cast<unsigned char>(p[3])]) == 0) {
-      p += 4;
-    }
-    while (p != stop && stops[static_cast<unsigned char>(*p)] == 0) ++p;
-    if (p != last_ && *p == quote) {
-      text.clear();
-      text.append(from, static_cast<size_t>(p - from));
-      column_ += static_cast<int32_t>(p - from) + 2;
-      next_ = p + 1;
-      return false;
-    }
+// Most values are quoted and hold only plain bytes up to their closing quote within the block at
+// hand: they are taken from there at once, with no flag changed on the way. False when the value
+// at hand is not such a value (nothing read then).
+[[gnu::always_inline]] inline bool T_CharReader::TakeQuotedAtHand(std::string& text, size_t limit) {
+  if (pushed_ != 0 || next_ == last_ || (*next_ != '"' && *next_ != '\'')) return false;
+  const char quote = *next_;
+  const uint8_t* stops = quote == '"' ? kDoubleQuotedStops.data() : kSingleQuotedStops.data();
+  const char* const from = next_ + 1;
+  const char* p = from;
+  const char* stop = static_cast<size_t>(last_ - p) < limit ? last_ : p + limit;
+  while (stop - p >= 4 && (stops[static_cast<unsigned char>(p[0])] | stops[static_cast<unsigned char>(p[1])] |
+                           stops[static_cast<unsigned char>(p[2])] | stops[static_cast<unsigned char>(p[3])]) == 0) {
+    p += 4;
   }
-  bool savedSkip = skipBlanks_;
-  bool savedDecode = decodeEntities_;
-  bool savedNewline = newlineAsBlank_;
-  bool savedTabs = keepTabs_;
-  auto restore = [&]() {
-    skipBlanks_ = savedSkip;
-    decodeEntities_ = savedDecode;
-    newlineAsBlank_ = savedNewline;
-    keepTabs_ = savedTabs;
-  };
+  while (p != stop && stops[static_cast<unsigned char>(*p)] == 0) ++p;
+  if (p == last_ || *p != quote) return false;
+  text.clear();
+  text.append(from, static_cast<size_t>(p - from));
+  column_ += static_cast<int32_t>(p - from) + 2;
+  next_ = p + 1;
+  return true;
+}
+
+bool T_CharReader::ReadValue(std::string& text, size_t limit, int32_t set) {
+  if (TakeQuotedAtHand(text, limit)) return false;
+  T_ValueRead value{text, limit, GetFlags()};
   skipBlanks_ = true;
   decodeEntities_ = false;
-  char c = Get();
+  const char c = Get();
   skipBlanks_ = false;
   newlineAsBlank_ = false;
-
   text.clear();
-  auto overflow = [&]() {
-    restore();
-    throw HTML_ERROR_OVERFLOW;
-  };
-  auto store = [&](char ch) {
-    if (text.size() >= limit) overflow();
-    text.push_back(ch);
-  };
-  auto atEnd = [&](char ch) { return ch == 0 && IsEnd(); };
-  auto storeNul = [&]() {
-    std::string piece;
-    AppendReferencePiece("#0", piece);
-    for (char b : piece) store(b);
-  };
-
   if (c == '#') {
-    store('#');
-    for (;;) {
-      char d = Get();
-      if (!IsHexDigit(d)) {
-        Unget(d);
-        break;
-      }
-      store(d);
-    }
-    restore();
+    ReadColourValue(value);
+    SetFlags(value.flags);
     return false;
   }
+  const bool serverBlock = ReadValueBody(value, c, set);
+  SetFlags(value.flags);
+  return serverBlock;
+}
 
-  bool quoted = c == '"' || c == '\'';
-  char quote = c;
+// The reader's flags go back as they were before the value, then the read ends.
+void T_CharReader::ValueOverflow(const T_ValueRead& value) {
+  SetFlags(value.flags);
+  throw HTML_ERROR_OVERFLOW;
+}
+
+[[gnu::always_inline]] inline void T_CharReader::StoreInValue(T_ValueRead& value, char c) {
+  if (value.text.size() >= value.limit) ValueOverflow(value);
+  value.text.push_back(c);
+}
+
+// A NUL byte would cut the value short: it is kept as the reference the writer puts back where it
+// stood, which reads as the same again.
+void T_CharReader::StoreNulInValue(T_ValueRead& value) {
+  std::string piece;
+  AppendReferencePiece("#0", piece);
+  for (char b : piece) StoreInValue(value, b);
+}
+
+// A value that begins with '#' (a colour) is it and the hex digits after it.
+void T_CharReader::ReadColourValue(T_ValueRead& value) {
+  StoreInValue(value, '#');
+  for (;;) {
+    const char d = Get();
+    if (!IsHexDigit(d)) {
+      Unget(d);
+      return;
+    }
+    StoreInValue(value, d);
+  }
+}
+
+// Plain characters of the value at hand are copied in one go: none of them ends the value, begins
+// a reference or server code, or is read apart by Get.
+[[gnu::always_inline]] inline void T_CharReader::CopyPlainValueRun(T_ValueRead& value, const uint8_t* stops) {
+  if (pushed_ != 0) return;
+  std::string& text = value.text;
+  const char* p = next_;
+  const size_t room = value.limit > text.size() ? value.limit - text.size() : 0;
+  const char* stop = static_cast<size_t>(last_ - p) < room ? last_ : p + room;
+  // Values run to tens of bytes: four are tested together while as many are at hand.
+  while (stop - p >= 4 && (stops[static_cast<unsigned char>(p[0])] | stops[static_cast<unsigned char>(p[1])] |
+                           stops[static_cast<unsigned char>(p[2])] | stops[static_cast<unsigned char>(p[3])]) == 0) {
+    p += 4;
+  }
+  while (p != stop && stops[static_cast<unsigned char>(*p)] == 0) ++p;
+  if (p != next_) {
+    text.append(next_, static_cast<size_t>(p - next_));
+    column_ += static_cast<int32_t>(p - next_);
+    next_ = p;
+  }
+}
+
+// The rest of a value (quoted or bare) from its first character c on: references decoded unless it
+// is kept as written, server code and expressions taken as they stand. True when it holds server
+// code or an expression.
+bool T_CharReader::ReadValueBody(T_ValueRead& value, char c, int32_t set) {
+  std::string& text = value.text;
+  const bool decode = (value.flags & CHAR_DECODE_ENTITIES) != 0;
+  const bool quoted = c == '"' || c == '\'';
+  const char quote = c;
   bool serverBlock = false;
   // A tab of a quoted value is the value's (a form value, code of an event attribute); a bare
   // value ends at one.
@@ -530,58 +563,39 @@ bool T_CharReader::ReadValue(std::string& text, size_t limit, int32_t set) {
   // A value that holds server code is kept as the page has it, references too: it is written back
   // as it stands, around code whose output nobody knows. Only a double quote of its text becomes a
   // reference, since values are written between double quotes.
-  const bool asWritten = quoted && savedDecode && CodeAhead(quote, set);
+  const bool asWritten = quoted && decode && CodeAhead(quote, set);
+  const uint8_t* stops = !quoted        ? kBareValueStops.data()
+                         : quote == '"' ? kDoubleQuotedStops.data()
+                         : asWritten    ? kBothQuotesStops.data()
+                                        : kSingleQuotedStops.data();
   // Where the characters begin that may open server code: behind the last reference and the last
   // block. A character written as a reference is text, so "&lt;%" never opens a block.
   size_t segmentStart = 0;
   bool first = !quoted;  // a bare value begins with the character already read
   for (;;) {
     if (!first) {
-      // Plain characters of the value at hand are copied in one go: none of them ends the value,
-      // begins a reference or server code, or is read apart by Get.
-      if (pushed_ == 0) {
-        const uint8_t* stops = !quoted        ? kBareValueStops.data()
-                               : quote == '"' ? kDoubleQuotedStops.data()
-                               : asWritten    ? kBothQuotesStops.data()
-                                              : kSingleQuotedStops.data();
-        const char* p = next_;
-        const size_t room = limit > text.size() ? limit - text.size() : 0;
-        const char* stop = static_cast<size_t>(last_ - p) < room ? last_ : p + room;
-        // Values run to tens of bytes: four are tested together while as many are at hand.
-        while (stop - p >= 4 && (stops[static_cast<unsigned char>(p[0])] | stops[static_cast<unsigned char>(p[1])] |
-                                 stops[static_cast<unsigned char>(p[2])] | stops[static_cast<unsigned char>(p[3])]) == 0) {
-          p += 4;
-        }
-        while (p != stop && stops[static_cast<unsigned char>(*p)] == 0) ++p;
-        if (p != next_) {
-          text.append(next_, static_cast<size_t>(p - next_));
-          column_ += static_cast<int32_t>(p - next_);
-          next_ = p;
-        }
-      }
+      CopyPlainValueRun(value, stops);
       c = Get();
     }
     first = false;
-    if (atEnd(c)) overflow();
+    if (c == 0 && IsEnd()) ValueOverflow(value);
     if (c == 0) {
-      // A NUL byte would cut the value short. It is kept as the reference the writer puts back
-      // where it stood, which reads as the same again; a value kept as written drops it, as code
-      // does.
-      if (!asWritten) storeNul();
+      // A value kept as written drops a NUL byte, as code does.
+      if (!asWritten) StoreNulInValue(value);
       segmentStart = text.size();
       continue;
     }
     if (c == '&') {
-      if (savedDecode && !asWritten) {
-        char r = ReadEntity(true);
+      if (decode && !asWritten) {
+        const char r = ReadEntity(true);
         // A reference to 0 would cut the value short: it stays the reference it is.
         if (r == 0) {
-          storeNul();
+          StoreNulInValue(value);
         } else {
-          store(r);
+          StoreInValue(value, r);
         }
       } else {
-        store(c);
+        StoreInValue(value, c);
       }
       segmentStart = text.size();
       continue;
@@ -595,26 +609,17 @@ bool T_CharReader::ReadValue(std::string& text, size_t limit, int32_t set) {
       }
     }
     if (asWritten && c == '"') {
-      for (const char* p = "&quot;"; *p != 0; ++p) store(*p);
+      for (const char* p = "&quot;"; *p != 0; ++p) StoreInValue(value, *p);
       segmentStart = text.size();
       continue;
     }
-    store(c);
+    StoreInValue(value, c);
     if (const char* close = CodeClose(text, segmentStart, set)) {
       // An opening whose close the page does not hold opens no code that could take the rest of
       // the page: the value ends where a browser ends it, and is kept as written all the same.
       serverBlock = true;
       if (!HoldsAhead(close)) continue;
-      // Server code is taken as it stands: no references, no end at quotes or blanks, tabs kept.
-      const size_t codeStart = text.size();
-      const bool savedValueTabs = keepTabs_;
-      keepTabs_ = true;
-      do {
-        c = Get();
-        if (atEnd(c)) overflow();
-        if (c != 0) store(c);  // a NUL byte of code carries nothing, as in a block's code
-      } while (!EndsWith(text, codeStart, close));
-      keepTabs_ = savedValueTabs;
+      ReadCodeInValue(value, close);
       segmentStart = text.size();
       continue;
     }
@@ -622,38 +627,58 @@ bool T_CharReader::ReadValue(std::string& text, size_t limit, int32_t set) {
     // value="${fn:escapeXml(param["foo"])}" ends at the quote after the expression.
     if (quoted && set != 0 && c == '{' && text.size() >= segmentStart + 2 &&
         (text[text.size() - 2] == '$' || text[text.size() - 2] == '#')) {
-      int32_t depth = 1;
-      char inString = 0;
-      const bool savedValueTabs = keepTabs_;
-      keepTabs_ = true;
-      while (depth > 0) {
-        char d = Get();
-        if (atEnd(d)) overflow();
-        if (d == 0) continue;
-        store(d);
-        if (inString != 0) {
-          if (d == '\\') {
-            char e = Get();
-            if (atEnd(e)) overflow();
-            if (e != 0) store(e);
-          } else if (d == inString) {
-            inString = 0;
-          }
-        } else if (d == '"' || d == '\'') {
-          inString = d;
-        } else if (d == '{') {
-          ++depth;
-        } else if (d == '}') {
-          --depth;
-        }
-      }
-      keepTabs_ = savedValueTabs;
+      ReadExpressionInValue(value);
       segmentStart = text.size();
       serverBlock = true;
     }
   }
-  restore();
   return serverBlock;
+}
+
+// Server code is taken as it stands, up to and with its close: no references, no end at quotes or
+// blanks, tabs kept.
+void T_CharReader::ReadCodeInValue(T_ValueRead& value, const char* close) {
+  const size_t codeStart = value.text.size();
+  const bool savedValueTabs = keepTabs_;
+  keepTabs_ = true;
+  char c = 0;
+  do {
+    c = Get();
+    if (c == 0 && IsEnd()) ValueOverflow(value);
+    if (c != 0) StoreInValue(value, c);  // a NUL byte of code carries nothing, as in a block's code
+  } while (!EndsWith(value.text, codeStart, close));
+  keepTabs_ = savedValueTabs;
+}
+
+// An expression after its opening brace, up to and with the brace that closes it: braces inside
+// strings of the expression do not count.
+void T_CharReader::ReadExpressionInValue(T_ValueRead& value) {
+  int32_t depth = 1;
+  char inString = 0;
+  const bool savedValueTabs = keepTabs_;
+  keepTabs_ = true;
+  while (depth > 0) {
+    const char d = Get();
+    if (d == 0 && IsEnd()) ValueOverflow(value);
+    if (d == 0) continue;
+    StoreInValue(value, d);
+    if (inString != 0) {
+      if (d == '\\') {
+        const char e = Get();
+        if (e == 0 && IsEnd()) ValueOverflow(value);
+        if (e != 0) StoreInValue(value, e);
+      } else if (d == inString) {
+        inString = 0;
+      }
+    } else if (d == '"' || d == '\'') {
+      inString = d;
+    } else if (d == '{') {
+      ++depth;
+    } else if (d == '}') {
+      --depth;
+    }
+  }
+  keepTabs_ = savedValueTabs;
 }
 
 bool T_CharReader::ReadTyped(std::string& text, size_t limit, int32_t kind) {

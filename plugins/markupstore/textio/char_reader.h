@@ -202,6 +202,23 @@ class T_CharReader final : public T_CharInput {
   bool ReadTyped(std::string& text, size_t limit, int32_t kind);
   void ReadNamePart(std::string& text, size_t limit, bool lower);
   bool ReadValue(std::string& text, size_t limit, int32_t set);
+  // A value as ReadValue reads it: its text, which holds at most limit characters, and the reader's
+  // flags as they were before the value (GetFlags), put back when the read ends either way.
+  struct T_ValueRead {
+    std::string& text;
+    size_t limit;
+    int32_t flags;
+  };
+  // The phases of ReadValue.
+  bool TakeQuotedAtHand(std::string& text, size_t limit);
+  bool ReadValueBody(T_ValueRead& value, char c, int32_t set);
+  void ReadColourValue(T_ValueRead& value);
+  void CopyPlainValueRun(T_ValueRead& value, const uint8_t* stops);
+  void ReadCodeInValue(T_ValueRead& value, const char* close);
+  void ReadExpressionInValue(T_ValueRead& value);
+  void StoreInValue(T_ValueRead& value, char c);
+  void StoreNulInValue(T_ValueRead& value);
+  [[noreturn]] void ValueOverflow(const T_ValueRead& value);
   bool CodeAhead(char quote, int32_t set);
   // Joins the source's next block to the bytes at hand; false when the source has none.
   bool TakeInNextBlock();

@@ -2,7 +2,7 @@
 //
 // Every failing framework call fails the operation with the framework's code and nothing done
 // before it is undone: a half-written tag stays, as the framework made it.
-#include "store_append_sequencer.h"
+#include "store_sequencer.h"
 
 #include <utility>
 

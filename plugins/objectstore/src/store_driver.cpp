@@ -6,11 +6,9 @@
 #include "store_driver.h"
 
 #include "common/holders.h"
-#include "store_append_sequencer.h"
 #include "store_library.h"
-#include "store_modify_sequencer.h"
 #include "store_node_payload.h"
-#include "store_read_sequencer.h"
+#include "store_sequencer.h"
 
 namespace {
 

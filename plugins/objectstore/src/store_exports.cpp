@@ -5,7 +5,6 @@
 // failure value. No exception leaves the library.
 #include "objectstore.h"
 #include "store_library.h"
-#include "store_line_read_sequencer.h"
 #include "store_sequencer.h"
 
 namespace {

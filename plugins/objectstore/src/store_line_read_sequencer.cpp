@@ -1,5 +1,5 @@
 // store_line_read_sequencer.cpp — the depth-first walk over a read sequencer.
-#include "store_line_read_sequencer.h"
+#include "store_sequencer.h"
 
 #include "store_library.h"
 

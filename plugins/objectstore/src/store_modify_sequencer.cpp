@@ -2,12 +2,11 @@
 //
 // A write first tries to create the member as the append sequencer does; only when that fails
 // does it overwrite the member that is there, so a tag gets the same members either way.
-#include "store_modify_sequencer.h"
+#include "store_sequencer.h"
 
 #include <cstring>
 #include <utility>
 
-#include "store_append_sequencer.h"
 #include "store_library.h"
 #include "store_member_names.h"
 

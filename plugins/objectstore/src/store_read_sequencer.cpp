@@ -2,7 +2,7 @@
 //
 // A missing member is no failure: the reads give 0 and TagID -1. Only a failure of another kind
 // (a buffer too small, a member of the wrong kind) fails the operation with the framework's code.
-#include "store_read_sequencer.h"
+#include "store_sequencer.h"
 
 #include <utility>
 

@@ -5,8 +5,7 @@
 // the page's text cannot hold as one byte, kept whole; see protected_text.h). All of them derive
 // from T_Symbol, come from the library's small-object allocator, travel in owning pointers
 // (T_SymbolPtr), are copied with Clone and destroyed with Release. An operation a class does not
-// support throws sym_error_type 2. The virtual operations are declared in their slot order; the
-// program's copy of these classes keeps the same order.
+// support throws sym_error_type 2.
 #ifndef COMMON_SYMSTREAM_INCLUDE_SYMSTREAM_SYMBOL_H
 #define COMMON_SYMSTREAM_INCLUDE_SYMSTREAM_SYMBOL_H
 
@@ -50,45 +49,37 @@ struct T_SymDescriptor {
   const char* name;  ///< the class it stands for, for debugging
 };
 
-/// The abstract symbol. Every slot not overridden throws sym_error_type 2, except `Hook` (does
-/// nothing) and `Length` (0).
+/// The abstract symbol. Every operation not overridden throws sym_error_type 2, except `Length` (0).
 class T_Symbol {
  public:
-  /// slot 1: does nothing; no class overrides it.
-  virtual void Hook();
-  /// slot 2
   virtual ~T_Symbol();
-  /// slot 3: destroys the symbol and gives its element back to the small-object allocator.
+  /// Destroys the symbol and gives its element back to the small-object allocator.
   virtual void Release() = 0;
-  /// slot 4: a new symbol of the same class with a copy of the data; null when the
-  /// small-object allocator has no room.
+  /// A new symbol of the same class with a copy of the data; null when the
+  /// Small-object allocator has no room.
   virtual T_SymbolPtr Clone() const = 0;
-  /// slot 5: characters the symbol occupies in the text (0 unless overridden).
+  /// Characters the symbol occupies in the text (0 unless overridden).
   virtual int32_t Length() const;
-  /// slot 6: SYM_TYPE_*.
+  /// SYM_TYPE_*.
   virtual int32_t Type() const;
-  /// slot 7: SYM_KIND_* of a markup symbol.
+  /// SYM_KIND_* of a markup symbol.
   virtual int32_t Kind() const;
-  /// slot 8: SYM_STYLE_* of a markup symbol.
+  /// SYM_STYLE_* of a markup symbol.
   virtual int32_t Style() const;
-  /// slot 9: the address of a static object of the symbol's class, the same for every symbol of
-  /// that class.
+  /// The address of a static object of the symbol's class, the same for every symbol of
+  /// That class.
   virtual const T_SymDescriptor* Descriptor() const;
-  /// slot 10: not implemented by any class (throws).
-  virtual void ReservedA();
-  /// slot 11: the tag symbol stores its id in *out and answers true; the index is ignored.
+  /// The tag symbol stores its id in *out and answers true; the index is ignored.
   virtual bool GetID(int32_t index, int32_t* out) const;
-  /// slot 12: not implemented by any class (throws).
-  virtual void ReservedB();
-  /// slot 13: length of the text; the index is ignored.
+  /// Length of the text; the index is ignored.
   virtual int32_t TextLength(int32_t index) const;
-  /// slot 14: copies the text and its terminator into buffer and answers true; answers false and
-  /// writes nothing when the text length is not smaller than size. The index is ignored.
+  /// Copies the text and its terminator into buffer and answers true; answers false and
+  /// Writes nothing when the text length is not smaller than size. The index is ignored.
   virtual bool GetText(int32_t index, char* buffer, uint32_t size) const;
-  /// slot 15: replaces the text by its first min(length, maximum) characters (fewer when the cut
-  /// would split a protected piece); a null text gives an empty text. The index is ignored.
+  /// Replaces the text by its first min(length, maximum) characters (fewer when the cut
+  /// Would split a protected piece); a null text gives an empty text. The index is ignored.
   virtual void SetText(int32_t index, const char* text, uint32_t maximum);
-  /// slot 16: the text, or null when it has no buffer.
+  /// The text, or null when it has no buffer.
   virtual const char* CStr() const;
 
  protected:

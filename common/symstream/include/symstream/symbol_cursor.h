@@ -2,8 +2,7 @@
 //
 // A cursor walks its block once when it is made. Line breaks end lines, text symbols fill them,
 // every other symbol (markup, protected pieces) occupies no column, so a cursor never stands
-// inside a protected piece. Cursors come from the small-object allocator; the virtual operations
-// are declared in slot order, and the program's copy keeps the same order.
+// inside a protected piece. Cursors come from the small-object allocator.
 #ifndef COMMON_SYMSTREAM_INCLUDE_SYMSTREAM_SYMBOL_CURSOR_H
 #define COMMON_SYMSTREAM_INCLUDE_SYMSTREAM_SYMBOL_CURSOR_H
 
@@ -14,24 +13,21 @@
 
 namespace parser_sym_ns {
 
-/// The abstract cursor: every slot but Hook throws sym_error_type 2.
+/// The abstract cursor: every operation not overridden throws sym_error_type 2.
 class T_SymCursorBase {
  public:
-  /// slot 1: does nothing.
-  virtual void Hook();
-  /// slot 2
   virtual ~T_SymCursorBase();
-  /// slot 3: destroys the cursor and gives its element back to the small-object allocator.
+  /// Destroys the cursor and gives its element back to the small-object allocator.
   virtual void Release() = 0;
-  /// slot 4: a copy of the cursor; null when the small-object allocator has no room.
+  /// A copy of the cursor; null when the small-object allocator has no room.
   virtual T_SymCursorPtr Clone() const = 0;
-  /// slot 5: the block the cursor was made for (borrowed).
+  /// The block the cursor was made for (borrowed).
   virtual T_SymBlockBase* Block() const;
-  /// slot 6: the symbol index, -1 when no text symbol was found.
+  /// The symbol index, -1 when no text symbol was found.
   virtual int32_t SymbolIndex() const;
-  /// slot 7: the character offset inside that symbol.
+  /// The character offset inside that symbol.
   virtual int32_t Offset() const;
-  /// slot 8: true when the wanted line ended before any text symbol was seen.
+  /// True when the wanted line ended before any text symbol was seen.
   virtual bool HasNoText() const;
 
  protected:

@@ -7,6 +7,7 @@
 // builder (with its tag table) on the way out.
 #include "front_end.h"
 
+#include <cassert>
 #include <string>
 #include <utility>
 
@@ -29,9 +30,6 @@ using parser_html_ns::T_Tokenizer;
 
 namespace {
 
-// Which tokenizer a markup front end runs.
-enum class T_ServerMode { Plain, Php, Asp, Lasso };
-
 Owned<T_BasicMatrixBuilder> MakeBuilder(T_SymMatrix* basic, int32_t kind) {
   Owned<T_BasicMatrixBuilder> builder = T_BasicMatrixBuilder::Make(T_SymAppender(basic, AppendNewRow, -1, -1),
                                                                    multilevel_sym_ns::TagTableForKind(kind));
@@ -45,20 +43,24 @@ Owned<T_CharInput> MakeReader(Owned<T_ByteSource>&& source) {
   return reader;
 }
 
-Owned<T_Tokenizer> MakeTokenizer(T_ServerMode mode, Owned<T_CharInput>&& reader) {
+// The tokenizer of a markup kind's row.
+Owned<T_Tokenizer> MakeTokenizer(T_PageTokenizer mode, Owned<T_CharInput>&& reader) {
   Owned<T_Tokenizer> tokenizer;
   switch (mode) {
-    case T_ServerMode::Plain:
+    case T_PageTokenizer::Plain:
       tokenizer = parser_html_ns::NewPlainTokenizer(std::move(reader));
       break;
-    case T_ServerMode::Php:
+    case T_PageTokenizer::Php:
       tokenizer = parser_html_ns::NewPhpTokenizer(std::move(reader));
       break;
-    case T_ServerMode::Asp:
+    case T_PageTokenizer::Asp:
       tokenizer = parser_html_ns::NewAspTokenizer(std::move(reader));
       break;
-    case T_ServerMode::Lasso:
+    case T_PageTokenizer::Lasso:
       tokenizer = parser_html_ns::NewLassoTokenizer(std::move(reader));
+      break;
+    case T_PageTokenizer::Script:
+      assert(false && "a script file is not tokenized");
       break;
   }
   if (!tokenizer) throw OutOfMemoryError{};
@@ -70,9 +72,10 @@ void AddHandler(T_Tokenizer* tokenizer, Owned<T_TagHandler>&& handler) {
   tokenizer->AddHandler(std::move(handler));
 }
 
-// The markup front end shared by every kind that is tokenized.
-void ParseMarkup(int32_t kind, T_ServerMode mode, T_SymMatrix* basic, Owned<T_ByteSource>&& source,
-                 T_ParsedNames* names = nullptr) {
+// The markup front end shared by every kind that is tokenized: the kind's row names its tokenizer
+// and its tag table.
+void ParseMarkup(int32_t kind, T_SymMatrix* basic, Owned<T_ByteSource>&& source, T_ParsedNames* names = nullptr) {
+  const T_PageTokenizer mode = PageKindOf(kind).tokenizer;
   Owned<T_BasicMatrixBuilder> builder = MakeBuilder(basic, kind);
   Owned<T_Tokenizer> tokenizer = MakeTokenizer(mode, MakeReader(std::move(source)));
   tokenizer->SetSink(builder.get());
@@ -83,13 +86,13 @@ void ParseMarkup(int32_t kind, T_ServerMode mode, T_SymMatrix* basic, Owned<T_By
   AddHandler(tokenizer.get(), parser_html_ns::NewStyleElementHandler());
   // Content that browsers show as it stands, and the code elements of JSP pages in XML form.
   AddHandler(tokenizer.get(), parser_html_ns::NewRawTextElementHandler());
-  if (mode == T_ServerMode::Asp) AddHandler(tokenizer.get(), parser_html_ns::NewJspCodeElementHandler());
-  if (kind == DATABASE_LASSO) {
+  if (mode == T_PageTokenizer::Asp) AddHandler(tokenizer.get(), parser_html_ns::NewJspCodeElementHandler());
+  if (mode == T_PageTokenizer::Lasso) {
     AddHandler(tokenizer.get(), parser_html_ns::NewBracketBlockHandler());
     AddHandler(tokenizer.get(), parser_html_ns::NewServerElementHandler());
   }
   AddHandler(tokenizer.get(), parser_html_ns::NewQuestionBlockHandler());
-  if (kind != DATABASE_WAP) AddHandler(tokenizer.get(), parser_html_ns::NewPercentBlockHandler());
+  if (!IsWmlPageKind(kind)) AddHandler(tokenizer.get(), parser_html_ns::NewPercentBlockHandler());
   AddHandler(tokenizer.get(), parser_html_ns::NewElementHandler());
 
   while (tokenizer->HasMore()) tokenizer->Step();
@@ -103,23 +106,23 @@ void ParseMarkup(int32_t kind, T_ServerMode mode, T_SymMatrix* basic, Owned<T_By
 }  // namespace
 
 void Html_ParseHtml(T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
-  ParseMarkup(DATABASE_HTML, T_ServerMode::Plain, basic, std::move(source));
+  ParseMarkup(DATABASE_HTML, basic, std::move(source));
 }
 
 void Html_ParsePhp(T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
-  ParseMarkup(DATABASE_PHP, T_ServerMode::Php, basic, std::move(source));
+  ParseMarkup(DATABASE_PHP, basic, std::move(source));
 }
 
 void Html_ParseWml(T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
-  ParseMarkup(DATABASE_WAP, T_ServerMode::Plain, basic, std::move(source));
+  ParseMarkup(DATABASE_WAP, basic, std::move(source));
 }
 
 void Html_ParseJspAsp(T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
-  ParseMarkup(DATABASE_JSP, T_ServerMode::Asp, basic, std::move(source));
+  ParseMarkup(DATABASE_JSP, basic, std::move(source));
 }
 
 void Html_ParseLasso(T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
-  ParseMarkup(DATABASE_LASSO, T_ServerMode::Lasso, basic, std::move(source));
+  ParseMarkup(DATABASE_LASSO, basic, std::move(source));
 }
 
 void Html_ParseScriptFile(T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
@@ -142,31 +145,14 @@ void Html_ParseScriptFile(T_SymMatrix* basic, Owned<T_ByteSource>&& source) {
 
 namespace {
 
-// The front end of the kind; the names the parse added are noted in names when it is not null.
+// The front end of the kind; the names the parse added are noted in names when it is not null. A
+// number that is no kind is read as an HTML page.
 void ParseKind(int32_t kind, T_SymMatrix* basic, Owned<T_ByteSource>&& source, T_ParsedNames* names) {
-  switch (kind) {
-    case DATABASE_PHP:
-      ParseMarkup(DATABASE_PHP, T_ServerMode::Php, basic, std::move(source), names);
-      return;
-    case DATABASE_WAP:
-      ParseMarkup(DATABASE_WAP, T_ServerMode::Plain, basic, std::move(source), names);
-      return;
-    case DATABASE_PERL:
-    case DATABASE_JAVASCRIPT:
-    case DATABASE_WMLSCRIPT:
-    case DATABASE_JAVA:
-      Html_ParseScriptFile(basic, std::move(source));
-      return;
-    case DATABASE_JSP:
-    case DATABASE_ASP:
-      ParseMarkup(DATABASE_JSP, T_ServerMode::Asp, basic, std::move(source), names);
-      return;
-    case DATABASE_LASSO:
-      ParseMarkup(DATABASE_LASSO, T_ServerMode::Lasso, basic, std::move(source), names);
-      return;
-    default:
-      ParseMarkup(DATABASE_HTML, T_ServerMode::Plain, basic, std::move(source), names);
-      return;
+  if (!IsPageKind(kind)) kind = DATABASE_HTML;
+  if (PageKindOf(kind).tokenizer == T_PageTokenizer::Script) {
+    Html_ParseScriptFile(basic, std::move(source));
+  } else {
+    ParseMarkup(kind, basic, std::move(source), names);
   }
 }
 
@@ -185,7 +171,7 @@ void Html_ParsePage(int32_t kind, T_SymMatrix* basic, Owned<T_ByteSource>&& sour
 namespace multilevel_sym_ns {
 
 Owned<parser_html_ns::T_TagTable> TagTableForKind(int32_t kind) {
-  return kind == parser_sym_ns::DATABASE_WAP ? parser_html_ns::T_TagTable::MakeWml()
+  return parser_sym_ns::IsWmlPageKind(kind) ? parser_html_ns::T_TagTable::MakeWml()
                                              : parser_html_ns::T_TagTable::MakeHtml();
 }
 

@@ -1,11 +1,11 @@
 // front_end.h — the page front ends: a page file of each database kind into a basic matrix.
 //
-// Reading a page means tokenizing it the way its kind needs (plain HTML and WML, PHP, JSP and
-// ASP, Lasso; or, for script files, taking the whole file as one text) and letting the page
-// builder turn the events into markup records of the matrix's level, one record per row of the
-// basic matrix. Each front end makes the tag table, the builder, the character reader, the
-// tokenizer and the block handlers of its kind for one page and releases them before it returns,
-// also when the parse throws.
+// Reading a page means tokenizing it the way its kind's row in the table of page kinds says
+// (page_kind.h: plain HTML and WML, PHP, JSP and ASP, Lasso; or, for script files, taking the
+// whole file as one text) and letting the page builder turn the events into markup records of the
+// matrix's level, one record per row of the basic matrix. Each front end makes the tag table, the
+// builder, the character reader, the tokenizer and the block handlers of its kind for one page and
+// releases them before it returns, also when the parse throws.
 #ifndef PLUGINS_MARKUPSTORE_STORE_FRONT_END_H
 #define PLUGINS_MARKUPSTORE_STORE_FRONT_END_H
 
@@ -13,24 +13,11 @@
 
 #include "base/owned.h"
 #include "byte_stream.h"
+#include "page_kind.h"
 #include "sym_matrix.h"
 #include "tag_table.h"
 
 namespace parser_sym_ns {
-
-/// The database kinds of pages: the numbers a page description carries.
-enum : int32_t {
-  DATABASE_HTML = 0,
-  DATABASE_PHP = 1,
-  DATABASE_WAP = 2,
-  DATABASE_PERL = 3,
-  DATABASE_JAVASCRIPT = 4,
-  DATABASE_WMLSCRIPT = 5,
-  DATABASE_JSP = 6,
-  DATABASE_LASSO = 7,
-  DATABASE_JAVA = 8,
-  DATABASE_ASP = 9,
-};
 
 // Every front end appends the page read from `source` (taken out of the caller's holder) to the
 // basic matrix `basic`, whose level (`T_SymMatrix::Level`) receives the records; a matrix without
@@ -59,15 +46,16 @@ void Html_ParseLasso(T_SymMatrix* basic, Owned<parser_html_ns::T_ByteSource>&& s
 /// Kinds 3, 4, 5 and 8: the whole file as one raw text record, without tokenizing.
 void Html_ParseScriptFile(T_SymMatrix* basic, Owned<parser_html_ns::T_ByteSource>&& source);
 
-/// The front end of the database kind; a kind outside 0 to 9 is read as HTML.
+/// The front end of the database kind (its tokenizer and tag table); a number that is no kind is
+/// read as HTML.
 void Html_ParsePage(int32_t kind, T_SymMatrix* basic, Owned<parser_html_ns::T_ByteSource>&& source);
 
 }  // namespace parser_sym_ns
 
 namespace multilevel_sym_ns {
 
-/// A new tag table for the database kind: the WML table for kind 2, the HTML table for every
-/// other kind. Throws OutOfMemoryError when the allocator is exhausted.
+/// A new tag table for the database kind: the WML table for the kinds whose tags are WML, the
+/// HTML table for every other kind and number. Throws OutOfMemoryError when the allocator is exhausted.
 Owned<parser_html_ns::T_TagTable> TagTableForKind(int32_t kind);
 
 }  // namespace multilevel_sym_ns

@@ -1,22 +1,19 @@
-// extraction.cpp — the text-part extraction rules: logic rows, row texts, attribute texts and the
-// strings of marked sections.
+// extraction.cpp — the extraction walk: row texts, attribute texts and the strings of marked
+// sections.
 //
 // The walk reads every row of a level's matrix once and runs three rules on it: the row's own
 // text, the translatable attributes of its tags, and the double-quoted strings inside marked
 // sections of its server blocks and content cells. A marked section is cut into separate raw
-// arguments so that every string of it can be addressed by its argument position like an
-// attribute value. Records go into the level's text-part table in page order.
+// arguments (marked_sections.h) so that every string of it can be addressed by its argument
+// position like an attribute value. Records go into the level's text-part table in page order.
+// The logic rows it walks are cut in logic_rows.cpp, whose notes of their cells
+// (extraction_notes.h) spare the walk most record reads.
 #include "extraction.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -25,13 +22,14 @@
 
 #include "base/charclass.h"
 #include "base/str.h"
+#include "extraction_notes.h"
 #include "front_end.h"
+#include "marked_sections.h"
 #include "markup_ref.h"
 #include "page_builder.h"
 #include "page_records.h"
 #include "sym_cursor.h"
 #include "tag_kinds.h"
-#include "thread_park.h"
 
 namespace multilevel_sym_ns {
 
@@ -52,125 +50,6 @@ constexpr int32_t kRowWindow = 1024;
 
 // Tag states carried from row to row.
 constexpr int32_t kStateNone = -1;
-
-// What the cut notes of a cell it keeps (T_LogicRows::notes).
-constexpr uint16_t kCellReadable = 0x0001;       // its record was read
-constexpr uint16_t kCellText = 0x0002;           // a text record
-constexpr uint16_t kCellWords = 0x0004;          // ... whose text has words, as the parse noted
-constexpr uint16_t kCellNoWords = 0x0008;        // ... whose text has none; neither bit: not noted
-constexpr uint16_t kCellAttributes = 0x0010;     // a start or empty tag whose attributes rule 2 reads
-constexpr uint16_t kCellWapAttributes = 0x0020;  // ... on WML pages only
-constexpr uint16_t kCellServer = 0x0040;         // a server block or content cell
-constexpr int kCellTagShift = 7;                 // bits 7-8: the row type of a tag (1 to 3), 0 else
-constexpr uint16_t kCellTagMask = 0x0180;
-constexpr int kCellFactsShift = 9;               // bits 9-15: the facts of a tag's name (below)
-
-// What the cut learns of a tag name, asked once per name.
-constexpr uint8_t kFactsMet = 0x40;       // asked
-constexpr uint8_t kFactsKnown = 0x20;     // the tag table has the name
-constexpr uint8_t kFactsInline = 0x10;    // ... and marks it inline
-constexpr uint8_t kFactsKindMask = 0x0F;  // Html_TagKind of the name, plus one (0 when not asked for)
-
-// The facts of a tag name; its kind only when withKind is set (the kind bits are 0 otherwise).
-uint8_t TagFactsOf(const parser_html_ns::T_TagTable* table, const char* name, bool withKind) {
-  uint8_t facts = kFactsMet;
-  if (withKind) facts |= static_cast<uint8_t>(parser_sym_ns::Html_TagKind(name) + 1);
-  if (table != nullptr) {
-    const Owned<parser_html_ns::T_TagInfo> info = table->Find(name);
-    if (info) facts |= info->IsInline() ? kFactsKnown | kFactsInline : kFactsKnown;
-  }
-  return facts;
-}
-
-constexpr int32_t KindOfFacts(uint8_t facts) { return static_cast<int32_t>(facts & kFactsKindMask) - 1; }
-
-}  // namespace
-
-uint8_t T_TagFactsCache::Facts(const parser_html_ns::T_TagTable* table, const char* name) {
-  if (name == nullptr) return TagFactsOf(table, name, true);
-  // The name is copied into a zero-padded key of the slot's size, so that the slot's name compares
-  // in one fixed-size compare (no call), and the key is hashed as its two words at once.
-  char key[kLongest + 1] = {};
-  size_t length = 0;
-  for (; length <= kLongest && name[length] != 0; ++length) key[length] = name[length];
-  if (length > kLongest) return TagFactsOf(table, name, true);
-  uint64_t low = 0;
-  uint64_t high = 0;
-  std::memcpy(&low, key, sizeof low);
-  std::memcpy(&high, key + sizeof low, sizeof high);
-  const unsigned __int128 product =
-      static_cast<unsigned __int128>(low ^ 0x9E3779B97F4A7C15ull) * (high ^ 0xD6E8FEB86659FD93ull);
-  const uint64_t mixed = static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
-  // Two ways a set: a name met anew takes the first, and the name there moves to the second.
-  T_Slot* const set = &slots_[(mixed & (kSlots / 2 - 1)) * 2];
-  for (int way = 0; way < 2; ++way) {
-    const T_Slot& slot = set[way];
-    if (slot.facts != 0 && slot.table == table && slot.length == length &&
-        std::memcmp(slot.name, key, sizeof key) == 0) {
-      return slot.facts;
-    }
-  }
-  return Remember(table, name, key, length, set);
-}
-
-uint8_t T_TagFactsCache::Remember(const parser_html_ns::T_TagTable* table, const char* name, const char* key,
-                                  size_t length, T_Slot* set) {
-  const uint8_t facts = TagFactsOf(table, name, true);
-  set[1] = set[0];
-  T_Slot& slot = set[0];
-  slot.table = table;
-  slot.length = static_cast<uint8_t>(length);
-  slot.facts = facts;
-  std::memcpy(slot.name, key, sizeof slot.name);
-  return facts;
-}
-
-// Out of line: a caller keeps the address it got, where the thread-local's address inlined would
-// be looked up again at every use.
-[[gnu::noinline]] T_TagFactsCache& T_TagFactsCache::OfThread() {
-  thread_local T_TagFactsCache cache;
-  return cache;
-}
-
-namespace {
-
-// The note of a start or empty tag of that kind: whether rule 2 reads its attributes.
-constexpr uint16_t AttributeNote(int32_t tagKind) {
-  switch (tagKind) {
-    case parser_sym_ns::TAG_KIND_A:
-    case parser_sym_ns::TAG_KIND_TABLE:
-    case parser_sym_ns::TAG_KIND_SELECT:
-    case parser_sym_ns::TAG_KIND_IMG:
-    case parser_sym_ns::TAG_KIND_INPUT:
-      return kCellAttributes;
-    case parser_sym_ns::TAG_KIND_CARD:
-    case parser_sym_ns::TAG_KIND_DO:
-      return kCellWapAttributes;
-    default:
-      return 0;
-  }
-}
-
-// The note bits of a tag by its row type (1 to 3) and its name's facts, as the cut looks them up
-// per tag (index: type << 7 | facts): the bit of a cell that could be read, the row type, the
-// facts and, for a start or empty tag, whether rule 2 reads its attributes (AttributeNote of the
-// facts' kind); above the note, whether the tag breaks the run of text (a tag the table knows
-// and does not mark inline).
-constexpr int kTagNoteTypeShift = 7;
-static_assert((kFactsMet | kFactsKnown | kFactsInline | kFactsKindMask) < (1 << kTagNoteTypeShift),
-              "the facts fit below the row type");
-constexpr uint32_t kTagBreaks = uint32_t{1} << 16;
-constexpr std::array<uint32_t, 4 << kTagNoteTypeShift> kTagNoteOf = [] {
-  std::array<uint32_t, 4 << kTagNoteTypeShift> notes{};
-  for (size_t at = 0; at < notes.size(); ++at) {
-    const int32_t type = static_cast<int32_t>(at >> kTagNoteTypeShift);
-    const uint8_t facts = static_cast<uint8_t>(at & ((1u << kTagNoteTypeShift) - 1));
-    uint16_t note = static_cast<uint16_t>(kCellReadable | (type << kCellTagShift) | (facts << kCellFactsShift));
-    if (type != parser_sym_ns::RowEndTag) note |= AttributeNote(KindOfFacts(facts & kFactsKindMask));
-    notes[at] = note | ((facts & (kFactsKnown | kFactsInline)) == kFactsKnown ? kTagBreaks : 0);
-  }
-  return notes;
-}();
 
 // Whether text, read as a C string (up to a zero byte it may hold), is word in any case; word
 // holds no zero byte. Compared in place, without a copy of the text.
@@ -197,604 +76,7 @@ bool ReadCell(T_HtmlLevel* level, int32_t cell, T_MarkupRef& record) {
   return cell != 0 && record.Load(level, cell);
 }
 
-bool IsServerOrContentCell(int32_t rowType) {
-  return rowType == parser_sym_ns::RowQuestionBlock || rowType == parser_sym_ns::RowArguments ||
-         rowType == parser_sym_ns::RowArgumentsAlt || rowType == parser_sym_ns::RowPercentBlock;
-}
-
-// The new argument list into which a marked text is split, one raw argument per piece. The pieces
-// are gathered first and stored in one go (`Make`): their texts in piece order, their records in
-// one run, the list made whole.
-class T_SplitList {
- public:
-  /// A list for the pieces of a text of that many bytes.
-  T_SplitList(T_HtmlLevel* level, size_t bytes) : level_(level) {
-    pieces_.reserve(bytes + kPiecesAhead);
-    ends_.reserve(kEndsAhead);
-  }
-  ~T_SplitList() {
-    if (list_ != 0) level_->AttributeLists().Release(list_);
-  }
-  T_SplitList(const T_SplitList&) = delete;
-  T_SplitList& operator=(const T_SplitList&) = delete;
-
-  /// The position the next piece gets.
-  int32_t NextPosition() const { return static_cast<int32_t>(ends_.size()); }
-  /// Appends a raw piece, stored by Make.
-  void Append(std::string_view piece) {
-    pieces_.append(piece);
-    pieces_.push_back('\0');
-    ends_.push_back(pieces_.size());
-  }
-  /// Stores every piece's text, a record for each and the list of them. False, with nothing of
-  /// it kept, when any of them cannot be stored; what was stored goes back also when an
-  /// allocation throws on the way.
-  bool Make() {
-    const size_t n = ends_.size();
-    constexpr size_t kFields = parser_sym_ns::T_AttributeRecord::FIELDS;
-    // Room for everything first, so that the texts added below are never left without an owner:
-    // the texts' indices, the records' indices and the records' fields, in one block.
-    std::vector<int32_t> room(n * (2 + kFields), 0);
-    int32_t* const values = room.data();
-    int32_t* const records = values + n;
-    int32_t* const fields = records + n;
-    T_Stored stored(level_, values, records);
-    size_t begin = 0;
-    for (size_t i = 0; i < n; ++i) {
-      values[i] = level_->Texts().Add(pieces_.c_str() + begin);
-      if (values[i] == 0) return false;
-      stored.texts = i + 1;
-      parser_sym_ns::AttributeRecord_ToFields(
-          parser_sym_ns::T_AttributeRecord{parser_sym_ns::AttrRawText, 0, values[i]}, fields + i * kFields);
-      begin = ends_[i];
-    }
-    const int32_t count = static_cast<int32_t>(n);
-    if (n > 0) stored.made = static_cast<size_t>(std::max(level_->Attributes().NewRun(fields, count, records), 0));
-    if (stored.made != n) return false;
-    list_ = level_->AttributeLists().New(records, count);
-    if (list_ == 0) return false;
-    stored.texts = 0;
-    stored.made = 0;
-    return true;
-  }
-  /// Hands the list over to the caller: it is no longer released here.
-  int32_t Take() { return std::exchange(list_, 0); }
-
- private:
-  // What Make stored so far; given back when it goes, unless the list was made. A record given back
-  // gives back its text; the texts of records not made go back on their own.
-  struct T_Stored {
-    T_HtmlLevel* level;
-    const int32_t* values;
-    const int32_t* records;
-    size_t texts = 0;  // values[0 .. texts) added
-    size_t made = 0;   // records[0 .. made) made
-    T_Stored(T_HtmlLevel* owner, const int32_t* texts, const int32_t* indices)
-        : level(owner), values(texts), records(indices) {}
-    T_Stored(const T_Stored&) = delete;
-    T_Stored& operator=(const T_Stored&) = delete;
-    ~T_Stored() {
-      for (size_t i = 0; i < made; ++i) level->Attributes().Release(records[i]);
-      for (size_t i = made; i < texts; ++i) level->Texts().Remove(values[i]);
-    }
-  };
-
-  // Room for the zeros of the usual number of pieces beside the text's bytes.
-  static constexpr size_t kPiecesAhead = 64;
-  // Room for the ends of a usual split (a marked section of a few strings), taken at once.
-  static constexpr size_t kEndsAhead = 16;
-
-  T_HtmlLevel* level_;
-  int32_t list_ = 0;
-  std::string pieces_;       // the pieces, each followed by its zero
-  std::vector<size_t> ends_;  // where each piece's zero ends in pieces_
-};
-
-// A string found in a marked section: its position in the new list and whether it gets a record.
-struct T_ScriptString {
-  int32_t position;
-};
-// Room for the strings of a usual marked section, taken at once.
-constexpr size_t kStringsAhead = 8;
-
-// The first position from `from` on (below n) that holds a double quote or a backslash, the only
-// bytes the scan of a marked section stops at; n or more when there is none. Sixteen bytes a step
-// where SSE2 is there: a section is mostly server code between its few strings.
-size_t NextQuoteOrEscape(const char* text, size_t from, size_t n) {
-#if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"');
-  const __m128i escape = _mm_set1_epi8('\\');
-  for (; from + 16 <= n; from += 16) {
-    __m128i bytes;
-    std::memcpy(&bytes, text + from, sizeof bytes);
-    const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, escape)));
-    if (found != 0) return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(found)));
-  }
-#endif
-  while (from < n && text[from] != '"' && text[from] != '\\') ++from;
-  return from;
-}
-
-// Scans one marked section for double-quoted strings, appending the pieces to the list and noting
-// the positions of the strings that carry text. A backslash takes the byte after it along; two
-// quotes in a row open no string; a quote at the very end opens none either.
-void ScanSection(std::string_view section, T_SplitList& list, std::vector<T_ScriptString>& strings) {
-  const char* const chars = section.data();
-  const size_t n = section.size();
-  size_t current = 0;  // start of the piece not yet appended
-  size_t search = 0;   // where the next opening quote is looked for
-  for (;;) {
-    size_t open = std::string_view::npos;
-    for (size_t i = search; (i = NextQuoteOrEscape(chars, i, n)) < n;) {
-      if (chars[i] == '\\') {
-        i += 2;
-        continue;
-      }
-      if (i + 1 < n && chars[i + 1] == '"') {
-        i += 2;
-        continue;
-      }
-      if (i + 1 < n) open = i;
-      break;
-    }
-    if (open == std::string_view::npos) {
-      if (current < n) list.Append(section.substr(current));
-      return;
-    }
-    // The first character of the string is never taken for its end.
-    size_t close = std::string_view::npos;
-    for (size_t j = open + 2; (j = NextQuoteOrEscape(chars, j, n)) < n;) {
-      if (chars[j] == '\\') {
-        j += 2;
-        continue;
-      }
-      close = j;
-      break;
-    }
-    if (close == std::string_view::npos) {
-      list.Append(section.substr(current));
-      return;
-    }
-    list.Append(section.substr(current, open + 1 - current));
-    const std::string_view content = section.substr(open + 1, close - open - 1);
-    const int32_t position = list.NextPosition();
-    list.Append(content);
-    if (Html_HasText(content)) strings.push_back(T_ScriptString{position});
-    current = close;
-    search = close + 1;
-  }
-}
-
-// Where a marker first stands in text from `from` on: the first echo marker there is, else the
-// first vexa marker (of the begin markers, or of the end markers); npos when neither does. Every
-// marker begins with "+++", so the text is looked through once, '+' by '+', and only a "+++" is
-// compared with the two markers (two finds, one after the other, met every '+' twice).
-struct T_Marker {
-  size_t at;
-  size_t length;
-};
-template <bool kBegin>
-T_Marker FindMarker(std::string_view text, size_t from) {
-  constexpr std::string_view kEcho = kBegin ? MARK_BEGIN_ECHO : MARK_END_ECHO;
-  constexpr std::string_view kVexa = kBegin ? MARK_BEGIN_VEXA : MARK_END_VEXA;
-  static_assert(kEcho.starts_with("+++") && kVexa.starts_with("+++"), "every marker begins with three '+'");
-  size_t firstVexa = std::string_view::npos;
-  const char* const chars = text.data();
-  const size_t n = text.size();
-  while (from + 3 <= n) {
-    const void* plus = std::memchr(chars + from, '+', n - from);
-    if (plus == nullptr) break;
-    const size_t at = static_cast<size_t>(static_cast<const char*>(plus) - chars);
-    if (at + 3 > n) break;
-    if (chars[at + 1] != '+') {
-      // No marker begins at the byte after either.
-      from = at + 2;
-      continue;
-    }
-    if (chars[at + 2] == '+') {
-      const std::string_view rest = text.substr(at);
-      if (rest.starts_with(kEcho)) return T_Marker{at, kEcho.size()};
-      if (firstVexa == std::string_view::npos && rest.starts_with(kVexa)) firstVexa = at;
-    }
-    from = at + 1;
-  }
-  return T_Marker{firstVexa, kVexa.size()};
-}
-
-// Where the first marked section of the text opens (FindMarker of the begin markers). Most server
-// code holds no '+' at all: that is answered by one look for it.
-T_Marker FindMarkBegin(std::string_view text) {
-  const void* plus = text.empty() ? nullptr : std::memchr(text.data(), '+', text.size());
-  if (plus == nullptr) return T_Marker{std::string_view::npos, 0};
-  return FindMarker<true>(text, static_cast<size_t>(static_cast<const char*>(plus) - text.data()));
-}
-
-// Splits a text at its marked sections into the list, the first of which opens at begin
-// (FindMarkBegin of the text). A section opens at the first echo marker of what is left, else at
-// its first vexa marker, and closes at the first echo end marker after that, else at the first
-// vexa end marker, else at the end of the text.
-void SplitMarked(std::string_view text, T_Marker begin, T_SplitList& list, std::vector<T_ScriptString>& strings) {
-  std::string_view rest = text;
-  for (;;) {
-    if (begin.at == std::string_view::npos) {
-      list.Append(rest);
-      return;
-    }
-    const size_t sectionStart = begin.at + begin.length;
-    size_t end = FindMarker<false>(rest, sectionStart).at;
-    if (end == std::string_view::npos) end = rest.size();
-    list.Append(rest.substr(0, sectionStart));
-    ScanSection(rest.substr(sectionStart, end - sectionStart), list, strings);
-    rest = rest.substr(end);
-    if (rest.empty()) return;
-    begin = FindMarker<true>(rest, 0);
-  }
-}
-
-// The cells of one row of a matrix, read whole; a cell that cannot be read reads as 0. A row of
-// at most one inline cell is answered in first, a longer one in cells. The row's length; -1 when
-// it cannot be read.
-int32_t ReadMatrixRow(T_SymMatrix* matrix, int32_t row, int32_t& first, std::vector<int32_t>& cells,
-                      const int32_t*& read) {
-  int32_t kept = -1;
-  const int32_t length = matrix->ReadInlineRow(row, &first, 1, kept);
-  read = &first;
-  if (length < 0 || kept == length) return length;
-  cells.assign(static_cast<size_t>(length), 0);
-  read = cells.data();
-  if (!matrix->GetCells(row, 0, cells.data(), length)) {
-    for (int32_t c = 0; c < length; ++c) {
-      if (!matrix->GetCells(row, c, &cells[static_cast<size_t>(c)], 1)) cells[static_cast<size_t>(c)] = 0;
-    }
-  }
-  return length;
-}
-
-// A run of held markup records: the records of the elements first to first + count - 1, one after
-// another from records on.
-struct T_CutRun {
-  const int32_t* records;
-  uint32_t first;
-  uint32_t count;
-};
-
-// Regroups the cells of source into rows appended to destination: a run of text cells and tags
-// the table marks inline or does not know stays in one row, every other cell (and one that
-// cannot be read) gets a row of its own. Each cell takes a new reference; a cell whose record
-// cannot be read is written as 0. A tag name's answer is kept for the walk, which adds and
-// gives back no names. The references are taken in one write of the records and the rows
-// appended in one insert; rows that cannot be stored give their references back.
-// kNoting: the rows are kept for a walk (stored is not null), the source has its level and the
-// parse's names are given, so the cut notes its cells (T_LogicRows). The two cuts are made apart,
-// so that neither asks this of every cell.
-template <bool kNoting>
-void CutRowsOf(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns::T_TagTable* table,
-               const parser_sym_ns::T_ParsedNames* names, T_LogicRows* stored) {
-  T_HtmlLevel* level = source->Level();
-  // The walk reads every row and record once and writes the records only through the level. The
-  // holds end with the walk: the references taken after it read and write the records a small
-  // span at a time, which copies of the held windows would only follow at a cost.
-  std::optional<parser_sym_ns::T_VectorHolds> holds;
-  holds.emplace();
-  holds->Add(&source->RowVector());
-  if (level != nullptr) holds->Add(&level->Markups().records);
-  // Rows kept for a walk carry notes of their cells and tag names (T_LogicRows).
-  constexpr bool noting = kNoting;
-  // The facts of the tag names by name index, 0 for a name not asked yet: of the slots up to the
-  // last index on the stack in a room on the stack (a page names a few hundred slots at most as a
-  // rule), found there without a pointer to the room; of the later slots in a vector; of an index
-  // past the slots (a damaged page may name any) in a map.
-  const int32_t slots = level != nullptr ? level->Names().SlotCount() : 0;
-  constexpr size_t kFactsOnStack = 1024;
-  const uint32_t lastOnStack = std::min(static_cast<uint32_t>(slots), static_cast<uint32_t>(kFactsOnStack - 1));
-  uint8_t factsOnStack[kFactsOnStack];
-  std::memset(factsOnStack, 0, static_cast<size_t>(lastOnStack) + 1);
-  std::vector<uint8_t> factsOnHeap;
-  if (static_cast<size_t>(slots) >= kFactsOnStack) {
-    factsOnHeap.assign(static_cast<size_t>(slots) + 1 - kFactsOnStack, 0);
-  }
-  T_TagFactsCache* known = noting ? &T_TagFactsCache::OfThread() : nullptr;
-  std::unordered_map<int32_t, uint8_t> strayFacts;
-  auto askFacts = [&](int32_t name) {
-    const bool onStack = static_cast<uint32_t>(name) <= lastOnStack;
-    const bool inSlots = name >= 0 && name <= slots;
-    if (!onStack && inSlots) {
-      const uint8_t facts = factsOnHeap[static_cast<size_t>(name) - kFactsOnStack];
-      if (facts != 0) return facts;
-    } else if (!onStack) {
-      auto found = strayFacts.find(name);
-      if (found != strayFacts.end()) return found->second;
-    }
-    auto factsOfChars = [&](const char* chars) {
-      return noting ? known->Facts(table, chars) : TagFactsOf(table, chars, false);
-    };
-    // A name the parse noted is asked as it lies there, without a string of its own to free.
-    const char* parsed = names != nullptr ? names->Text(name) : nullptr;
-    const uint8_t facts = parsed != nullptr ? factsOfChars(parsed)
-                                            : factsOfChars(level->Names().GetString(name, nullptr).text());
-    if (onStack) {
-      factsOnStack[static_cast<size_t>(name)] = facts;
-    } else if (inSlots) {
-      factsOnHeap[static_cast<size_t>(name) - kFactsOnStack] = facts;
-    } else {
-      strayFacts.emplace(name, facts);
-    }
-    return facts;
-  };
-  // Asked for every tag: the names known already of the slots on the stack are answered in line.
-  auto factsOf = [&](int32_t name) {
-    if (static_cast<uint32_t>(name) <= lastOnStack) {
-      const uint8_t facts = factsOnStack[static_cast<size_t>(name)];
-      if (facts != 0) return facts;
-    }
-    return askFacts(name);
-  };
-
-  // The rows to append: their cells one row after another, and each row's length. A row of the
-  // basic matrix holds one cell as a rule, and becomes at most one row. Every cell read becomes
-  // one cell written, its copy or 0: the cells read are appended as they are, a piece at a time,
-  // and the few that cannot be read set to 0 in place; the notes and row lengths of a piece are
-  // gathered beside it and appended in one go too.
-  const int32_t rows = source->RowCount();
-  std::vector<int32_t> out;
-  std::vector<int32_t> lengths;
-  std::vector<uint16_t> notes;
-  if (stored != nullptr) {
-    // Rows given to be filled may bring the room of an earlier page's (Html_SpareLogicRows).
-    out.swap(stored->cells);
-    lengths.swap(stored->lengths);
-    notes.swap(stored->notes);
-    out.clear();
-    lengths.clear();
-    notes.clear();
-    stored->cutRows = -1;
-  }
-  if (rows > 0) {
-    out.reserve(static_cast<size_t>(rows));
-    lengths.reserve(static_cast<size_t>(rows));
-    if (noting) notes.reserve(static_cast<size_t>(rows));
-  }
-  int32_t run = 0;  // cells of the open run, at the end of out
-  // The held copy of the markup records answers for every cell whose record it holds, where
-  // HeldFields would: whether it can answer at all does not change during the walk, which writes
-  // no record. Every page's markup table has records of its fields and a use count (T_HtmlLevel
-  // makes and opens it so): with that width known here a held record is found without a
-  // multiply, and a table of another width is read through the table.
-  parser_sym_ns::T_SymRecordCache* markups = level != nullptr ? &level->Markups() : nullptr;
-  constexpr int32_t kFields = parser_sym_ns::T_MarkupRecord::FIELDS;
-  constexpr size_t kRecordWidth = static_cast<size_t>(kFields) + 1;
-  const bool heldRecords =
-      markups != nullptr && markups->buffer != nullptr && markups->Width() == static_cast<int32_t>(kRecordWidth);
-  // The records of the cells lie mostly one after another in the held copy: the run of them the
-  // copy last answered with is kept in locals of the loop, and a cell in it is found without
-  // asking the copy. Only a cell out of the run goes through the reader below, which answers into
-  // a copy of the run (a run the reader could reach would be kept in memory across the loop).
-  T_CutRun held{nullptr, 0, 0};
-  int32_t loaded[kRecordWidth] = {};
-  // A cell out of the run: the run that holds its record is asked for (into asked, which is left
-  // as it is for a cell no run can hold), or the record read through the table into loaded. Null
-  // for a cell of 0 and a record that cannot be read. Out of line: a page's cells leave the held
-  // run a few times, and inlined, the reader's calls and reads took registers the loop then
-  // lacked (its counters and end went to the stack).
-  auto readRecord = [&](int32_t cell, T_CutRun& asked) __attribute__((noinline)) -> const int32_t* {
-    if (heldRecords && cell > 0) {
-      int32_t got = 0;
-      const uint32_t element = static_cast<uint32_t>(cell) - 1u;
-      const int32_t* records = markups->records.HeldRun(static_cast<int32_t>(element), got);
-      asked = T_CutRun{records, element, records != nullptr ? static_cast<uint32_t>(got) : 0};
-      if (records != nullptr) return records;
-    }
-    if ((!noting && level == nullptr) || cell == 0) return nullptr;
-    T_MarkupRef record;
-    if (!record.Load(level, cell)) return nullptr;
-    loaded[1] = record.type;
-    loaded[2] = record.name;
-    loaded[3] = record.text;
-    return loaded;
-  };
-  // A readable cell's note (the extraction's bits) and, above it, whether the cell breaks the run
-  // of text (kTagBreaks): text and the tags the table marks inline or does not know run on, the
-  // rest breaks. facts: those of a tag's name (asked by the caller; 0 for a cell that is no tag).
-  auto cellNote = [&](const int32_t* record, int32_t type, uint8_t facts) -> uint32_t {
-    if (type == parser_sym_ns::RowText) {
-      if (!noting) return kCellReadable;
-      const int32_t words = names->TextHasWords(record[3]);
-      return kCellReadable | kCellText | (words > 0 ? kCellWords : words == 0 ? kCellNoWords : 0);
-    }
-    if (parser_sym_ns::IsTagRow(type)) {
-      if (table == nullptr && !noting) return kCellReadable;
-      return kTagNoteOf[static_cast<size_t>((type << kTagNoteTypeShift) | facts)];
-    }
-    if (IsServerOrContentCell(type)) return kCellReadable | kCellServer | kTagBreaks;
-    return kCellReadable | kTagBreaks;
-  };
-  // Counts a cell into its piece's rows (lengths, ended of them so far): a cell that breaks the run
-  // of text ends the open row of open cells and stands in a row of its own; any other lengthens it.
-  const auto countCell = [](bool breaks, int32_t& open, int32_t* lengths, int32_t& ended) {
-    if (breaks) {
-      if (open > 0) lengths[ended++] = open;
-      open = 0;
-      lengths[ended++] = 1;
-    } else {
-      ++open;
-    }
-  };
-  std::vector<int32_t> cells;
-  // Rows of one inline cell are the rule: a run of them is read in one call and walked as the
-  // cells of one row (a cell's treatment does not depend on the row it came from).
-  constexpr int32_t kRun = 256;
-  int32_t runCells[kRun];
-  uint16_t pieceNotes[kRun];
-  int32_t pieceLengths[kRun + 1];  // a piece's cells end at most one run each, and one run before them
-  for (int32_t row = 0; row < rows;) {
-    // A row whose length cannot be read is passed over like an empty one.
-    int32_t first = 0;
-    const int32_t* read = runCells;
-    int32_t length = source->ReadSingleCellRows(row, std::min(kRun, rows - row), runCells);
-    if (length > 0) {
-      row += length;
-    } else {
-      length = ReadMatrixRow(source, row, first, cells, read);
-      ++row;
-    }
-    for (int32_t from = 0; from < length; from += kRun) {
-      const int32_t n = std::min(kRun, length - from);
-      const int32_t* piece = read + from;
-      const size_t base = out.size();
-      out.insert(out.end(), piece, piece + n);
-      int32_t ended = 0;  // rows of the piece, in pieceLengths
-      // Cells of the piece that cannot be read: their note is 0 (none that can be read has 0).
-      int32_t unreadable = 0;
-      for (int32_t c = 0;;) {
-        const int32_t* stoppedAt = nullptr;  // the record of a cell in the held run whose name stopped the walk below
-        // Most cells have their record in the held run and name a tag whose facts are known
-        // already, or no tag: those are walked here, where nothing is called, so that the loop
-        // keeps its values in registers (with the calls of the cells below in it, they were kept
-        // on the stack and read again for every cell). The first other cell ends this walk.
-        {
-          const int32_t* const runRecords = held.records;
-          const uint32_t runFirst = held.first;
-          const uint32_t runCount = held.count;
-          int32_t open = run;
-          int32_t rowsEnded = ended;
-          int32_t at = c;
-          for (; at < n; ++at) {
-            // A cell of 0 or below lies past every run (the runs end within the positive indices).
-            const uint32_t element = static_cast<uint32_t>(piece[at]) - 1u;
-            if (element - runFirst >= runCount) break;
-            const int32_t* const record = runRecords + static_cast<size_t>(element - runFirst) * kRecordWidth;
-            const int32_t type = parser_sym_ns::RowTypeOf(record[1]);
-            uint8_t facts = 0;
-            if (parser_sym_ns::IsTagRow(type) && (noting || table != nullptr)) {
-              const uint32_t name = static_cast<uint32_t>(record[2]);
-              facts = name <= lastOnStack ? factsOnStack[name] : uint8_t{0};
-              if (facts == 0) {
-                stoppedAt = record;
-                break;
-              }
-            }
-            const uint32_t noted = cellNote(record, type, facts);
-            pieceNotes[at] = static_cast<uint16_t>(noted);
-            countCell((noted & kTagBreaks) != 0, open, pieceLengths, rowsEnded);
-          }
-          run = open;
-          ended = rowsEnded;
-          c = at;
-        }
-        if (c == n) break;
-        // The cell the walk above stopped at: its tag's name not asked yet (its record at hand),
-        // or its record out of the held run.
-        const int32_t cell = piece[c];
-        const int32_t* record = stoppedAt;
-        if (record == nullptr) {
-          T_CutRun next = held;
-          record = readRecord(cell, next);
-          held = next;
-          if (record == nullptr) {
-            // A cell that cannot be read is written as 0 (after the piece, by its note) and stands
-            // in a row of its own.
-            ++unreadable;
-            pieceNotes[c] = 0;
-            countCell(true, run, pieceLengths, ended);
-            ++c;
-            continue;
-          }
-        }
-        const int32_t type = parser_sym_ns::RowTypeOf(record[1]);
-        const uint8_t facts =
-            parser_sym_ns::IsTagRow(type) && (noting || table != nullptr) ? factsOf(record[2]) : uint8_t{0};
-        const uint32_t noted = cellNote(record, type, facts);
-        pieceNotes[c] = static_cast<uint16_t>(noted);
-        countCell((noted & kTagBreaks) != 0, run, pieceLengths, ended);
-        ++c;
-      }
-      if (unreadable > 0) {
-        for (int32_t c = 0; c < n; ++c) {
-          if (pieceNotes[c] == 0) out[base + static_cast<size_t>(c)] = 0;
-        }
-      }
-      if (noting) notes.insert(notes.end(), pieceNotes, pieceNotes + n);
-      lengths.insert(lengths.end(), pieceLengths, pieceLengths + ended);
-    }
-  }
-  if (run > 0) lengths.push_back(run);
-  holds.reset();
-  if (lengths.empty()) return;
-  // Every cell left is a record just read: each takes its reference here.
-  if (level != nullptr) level->Markups().AddRefs(out.data(), static_cast<int32_t>(out.size()));
-  const int32_t before = destination->RowCount();
-  if (destination->AppendRows(out.data(), lengths.data(), static_cast<int32_t>(lengths.size()))) {
-    // The rows are kept only when they are all the destination holds.
-    if (stored != nullptr && before == 0) {
-      stored->cutRows = static_cast<int32_t>(lengths.size());
-      stored->cells = std::move(out);
-      stored->lengths = std::move(lengths);
-      if (noting) {
-        stored->notes = std::move(notes);
-        stored->factsTable = table;
-      }
-    }
-    return;
-  }
-  for (int32_t cell : out) {
-    if (cell != 0) level->Markups().Release(cell);
-  }
-}
-
-void CutRows(T_SymMatrix* destination, T_SymMatrix* source, const parser_html_ns::T_TagTable* table,
-             const parser_sym_ns::T_ParsedNames* names, T_LogicRows* stored) {
-  if (stored != nullptr && names != nullptr && source->Level() != nullptr) {
-    CutRowsOf<true>(destination, source, table, names, stored);
-  } else {
-    CutRowsOf<false>(destination, source, table, names, stored);
-  }
-}
-
 }  // namespace
-
-bool Html_RowsFit(const T_LogicRows& rows, int32_t rowCount) {
-  if (rows.lengths.size() != static_cast<size_t>(rowCount)) return false;
-  size_t cells = 0;
-  for (int32_t length : rows.lengths) {
-    if (length < 1) return false;
-    cells += static_cast<size_t>(length);
-  }
-  return cells == rows.cells.size();
-}
-
-namespace {
-
-// The rows of one small page at most are kept per thread: a site's pages are read one after
-// another, and the cut, the copy and the walk of each would otherwise take and give back the room
-// of the same four vectors. A large page's room goes back to the heap.
-constexpr size_t kSpareCells = 4096;
-
-parser_sym_ns::T_ThreadPark<T_LogicRows, 1>& SpareRows() {
-  thread_local parser_sym_ns::T_ThreadPark<T_LogicRows, 1> park;
-  return park;
-}
-
-}  // namespace
-
-std::unique_ptr<T_LogicRows> Html_SpareLogicRows() {
-  if (std::unique_ptr<T_LogicRows> rows = SpareRows().Take()) return rows;
-  return std::make_unique<T_LogicRows>();
-}
-
-void Html_KeepLogicRows(std::unique_ptr<T_LogicRows> rows) {
-  if (rows == nullptr) return;
-  if (rows->cells.capacity() > kSpareCells || rows->lengths.capacity() > kSpareCells ||
-      rows->notes.capacity() > kSpareCells) {
-    return;
-  }
-  rows->cells.clear();
-  rows->lengths.clear();
-  rows->notes.clear();
-  rows->factsTable = nullptr;
-  rows->cutRows = -1;
-  // A second set while one is kept is freed by the park.
-  SpareRows().Put(std::move(rows));
-}
 
 bool Html_HasText(std::string_view text) { return parser_sym_ns::Html_TextHasWords(text); }
 
@@ -802,32 +84,11 @@ bool Html_HasText(const char* text) { return text != nullptr && Html_HasText(std
 
 // ---- the builder ----
 
-bool T_HtmlLevelBuilder::BuildLogicMatrix(T_SymMatrix* logic, T_SymMatrix* basic,
-                                          Owned<parser_html_ns::T_TagTable> tagTable) {
-  const Owned<parser_html_ns::T_TagTable> table = std::move(tagTable);
-  if (logic == nullptr || basic == nullptr) return true;
-  CutRows(logic, basic, table.get(), nullptr, nullptr);
-  return true;
-}
-
-bool T_HtmlLevelBuilder::BuildLogicMatrix(T_SymMatrix* logic, T_SymMatrix* basic,
-                                          Owned<parser_html_ns::T_TagTable> tagTable,
-                                          const parser_sym_ns::T_ParsedNames& names) {
-  return BuildLogicMatrix(logic, basic, std::move(tagTable), names, nullptr);
-}
-
-bool T_HtmlLevelBuilder::BuildLogicMatrix(T_SymMatrix* logic, T_SymMatrix* basic,
-                                          Owned<parser_html_ns::T_TagTable> tagTable,
-                                          const parser_sym_ns::T_ParsedNames& names, T_LogicRows* stored) {
-  const Owned<parser_html_ns::T_TagTable> table = std::move(tagTable);
-  if (logic == nullptr || basic == nullptr) return true;
-  CutRows(logic, basic, table.get(), &names, stored);
-  return true;
-}
-
 T_HtmlLevelBuilder::T_HtmlLevelBuilder(T_PartTable* table, T_SymMatrix* matrix, int32_t kind,
                                        const parser_sym_ns::T_ParsedNames* names, const T_LogicRows* rows)
-    : table_(table), matrix_(matrix), tagTable_(TagTableForKind(kind)), kind_(kind), rows_(rows), names_(names) {
+    : table_(table), matrix_(matrix), tagTable_(TagTableForKind(kind)),
+      wml_(parser_sym_ns::IsWmlPageKind(kind)),
+      rows_(rows), names_(names) {
   // The cut's notes describe the rows as they were cut; they hold what the tag table says of the
   // names only when the cut asked the table this walk asks.
   if (rows != nullptr && !rows->notes.empty() && rows->notes.size() == rows->cells.size() &&
@@ -972,7 +233,7 @@ bool T_HtmlLevelBuilder::Walk(T_PartTable* table, T_SymMatrix* matrix, int32_t k
           if (!walked) break;
         }
       };
-      if (kind == parser_sym_ns::DATABASE_WAP) {
+      if (builder.wml_) {
         oneCellRows(std::true_type{});
       } else {
         oneCellRows(std::false_type{});
@@ -1106,7 +367,7 @@ bool T_HtmlLevelBuilder::ReadNotedCells(const int32_t* cells, const uint16_t* no
       continue;
     }
     if ((note & kCellAttributes) != 0 ||
-        ((note & kCellWapAttributes) != 0 && kind_ == parser_sym_ns::DATABASE_WAP)) {
+        ((note & kCellWapAttributes) != 0 && wml_)) {
       T_MarkupRef record;
       if (!ReadCell(level, cells[column], record)) return false;
       attributeCells_.push_back(T_AttributeCell{column, KindOfFacts(static_cast<uint8_t>(note >> kCellFactsShift)),
@@ -1120,7 +381,7 @@ bool T_HtmlLevelBuilder::ReadNotedCells(const int32_t* cells, const uint16_t* no
 
 bool T_HtmlLevelBuilder::HasAttributeTexts(int32_t tagKind) const {
   const uint16_t note = AttributeNote(tagKind);
-  return note == kCellAttributes || (note == kCellWapAttributes && kind_ == parser_sym_ns::DATABASE_WAP);
+  return note == kCellAttributes || (note == kCellWapAttributes && wml_);
 }
 
 const T_HtmlLevelBuilder::T_TagFacts& T_HtmlLevelBuilder::ReadFacts(int32_t name) {
@@ -1272,11 +533,11 @@ bool T_HtmlLevelBuilder::CellAttributes(int32_t row, const T_AttributeCell& cell
       return AttributeText(row, id, found, kArgValue, PART_CODE_SELECTABLE) &&
              AttributeText(row, id, found, kArgTitle, PART_CODE_ALTERNATE);
     case parser_sym_ns::TAG_KIND_CARD:
-      if (kind_ != parser_sym_ns::DATABASE_WAP) return true;
+      if (!wml_) return true;
       FindArguments(list, 1u << kArgTitle, found);
       return AttributeText(row, id, found, kArgTitle, PART_CODE_ALTERNATE);
     case parser_sym_ns::TAG_KIND_DO:
-      if (kind_ != parser_sym_ns::DATABASE_WAP) return true;
+      if (!wml_) return true;
       FindArguments(list, 1u << kArgLabel, found);
       return AttributeText(row, id, found, kArgLabel, PART_CODE_ALTERNATE);
     default:

@@ -7,7 +7,9 @@
 // part is appended to its text-part table a-N (`BuildRecords`): the text of a row, the title, alt
 // and label attributes and the values of text-like input fields, and the double-quoted strings
 // inside the marked sections of server blocks. Every level of a page starts from the same copy, so
-// every level gets the same records, with ids 1, 2, 3, ... in page order.
+// every level gets the same records, with ids 1, 2, 3, ... in page order. The cut lives in
+// logic_rows.cpp, the walk and its rules in extraction.cpp, the split of marked sections in
+// marked_sections.cpp.
 //
 // Nothing here throws apart from the tag-table factory (OutOfMemoryError when the allocator is
 // exhausted): a cell or record that cannot be read ends the walk with false, and the records added
@@ -188,10 +190,10 @@ class T_HtmlLevelBuilder {
   /// Walks the rows of `matrix` (a level's m-N, bound to the page's html level) and appends one
   /// record per text part to `table` (its a-N) in page order, with condition 0 and ids from 1.
   /// `kind` is the page's database kind (0 to 9; the WML table and the WML attribute rules for
-  /// 2). Marked sections of server blocks are split so that each string is an argument of its
-  /// own (the html level changes). False when a cell or record could not be read, or a record
-  /// could not be appended; the records added before stay. False at once for a null table or
-  /// matrix or a matrix without level.
+  /// the WML kinds of the table of page kinds, 2). Marked sections of server blocks are split so
+  /// that each string is an argument of its own (the html level changes). False when a cell or
+  /// record could not be read, or a record could not be appended; the records added before stay.
+  /// False at once for a null table or matrix or a matrix without level.
   static bool BuildRecords(T_PartTable* table, parser_sym_ns::T_SymMatrix* matrix, int32_t kind);
   /// BuildRecords while the matrix's level holds the names as `names` notes them (null: none
   /// noted): tag and attribute names are taken from there until the walk gives a name back.
@@ -324,7 +326,8 @@ class T_HtmlLevelBuilder {
   T_PartTable* table_;
   parser_sym_ns::T_SymMatrix* matrix_;
   Owned<parser_html_ns::T_TagTable> tagTable_;
-  int32_t kind_;
+  // Whether the page's kind is a WML kind: the WML attribute rules apply.
+  bool wml_;
   // Every record the walk adds has condition 0: known here, its flags are its code and argument alone.
   static constexpr int32_t kCondition = 0;
   int32_t nextId_ = 1;

@@ -24,8 +24,9 @@
 #include "front_end.h"
 #include "lasso_text_output.h"
 #include "language_level.h"
+#include "level_host.h"
 #include "markup_ref.h"
-#include "multilevel_store.h"
+#include "multilevel_error.h"
 #include "page_writer.h"
 #include "stored_page.h"
 
@@ -86,14 +87,14 @@ T_PageEncoding ReadStoredEncoding(MorunaIterator* database) {
 
 // ---- the writer ----
 
-Owned<T_PlainWriter> T_PlainWriter::Make(T_MultiLevelStore* store) {
+Owned<T_PlainWriter> T_PlainWriter::Make(T_LevelHost* store) {
   void* block =
       DefaultAllocator != nullptr ? Pool_AllocSized(DefaultAllocator->pool(), sizeof(T_PlainWriter), 0) : nullptr;
   if (block == nullptr) throw OutOfMemoryError{};
   return Owned<T_PlainWriter>(::new (block) T_PlainWriter(store));
 }
 
-T_PlainWriter::T_PlainWriter(T_MultiLevelStore* store) : store_(store) {}
+T_PlainWriter::T_PlainWriter(T_LevelHost* store) : store_(store) {}
 
 T_PlainWriter::~T_PlainWriter() { FreeRowFlags(); }
 
@@ -239,16 +240,14 @@ void T_PlainWriter::WritePage(Owned<parser_html_ns::T_ByteSink>&& sink, bool win
   Owned<parser_html_ns::T_PageOutput> output =
       parser_html_ns::T_EntityEncoder::Create(std::move(sink), windowsReferences);
   if (!output) throw OutOfMemoryError{};
-  if (store_->Kind() == parser_sym_ns::DATABASE_LASSO) {
+  const int32_t kind = store_->Kind();
+  if (parser_sym_ns::IsLassoPageKind(kind)) {
     // Double quotes in the text of a Lasso page decide what is code: they go out as they came in.
     output = parser_html_ns::T_LassoTextOutput::Create(std::move(output));
     if (!output) throw OutOfMemoryError{};
   }
-  parser_sym_ns::T_PageWriter writer(std::move(output), TagTableForKind(store_->Kind()));
-  const int32_t kind = store_->Kind();
-  writer.SetServerPage(kind == parser_sym_ns::DATABASE_PHP || kind == parser_sym_ns::DATABASE_JSP ||
-                           kind == parser_sym_ns::DATABASE_ASP || kind == parser_sym_ns::DATABASE_LASSO,
-                       kind == parser_sym_ns::DATABASE_LASSO);
+  parser_sym_ns::T_PageWriter writer(std::move(output), TagTableForKind(kind));
+  writer.SetServerPage(parser_sym_ns::IsServerPageKind(kind), parser_sym_ns::IsLassoPageKind(kind));
   writer.SetWholePage(true);
 
   // A row without work in the destination comes from the fallback; with only one level chosen,

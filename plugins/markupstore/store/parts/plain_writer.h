@@ -26,7 +26,7 @@
 
 namespace multilevel_sym_ns {
 
-class T_MultiLevelStore;
+class T_LevelHost;
 
 /// Stores the encoding as the "encoding" member of the database dir (its stored name) and whether
 /// the page declares it as "encoding-declared", making the members or overwriting their texts.
@@ -59,13 +59,13 @@ class T_AbstractWriter {
 /// The plain writer of a multilevel store.
 class T_PlainWriter final : public T_AbstractWriter {
  public:
-  /// A new writer over the store (not owned; it must outlive the writer) from the library's pool,
-  /// with no file name, no output string and both slots -1. Throws OutOfMemoryError when the pool
-  /// has no room.
-  static Owned<T_PlainWriter> Make(T_MultiLevelStore* store);
+  /// A new writer over the store's levels (the store's view for its levels, level_host.h; not
+  /// owned, it must outlive the writer) from the library's pool, with no file name, no output
+  /// string and both slots -1. Throws OutOfMemoryError when the pool has no room.
+  static Owned<T_PlainWriter> Make(T_LevelHost* store);
 
   /// Use Make: the writer lives in the library's pool and goes with Release.
-  explicit T_PlainWriter(T_MultiLevelStore* store);
+  explicit T_PlainWriter(T_LevelHost* store);
   /// Frees the row flags and the file name.
   ~T_PlainWriter() override;
   T_PlainWriter(const T_PlainWriter&) = delete;
@@ -110,7 +110,7 @@ class T_PlainWriter final : public T_AbstractWriter {
   void WritePage(Owned<parser_html_ns::T_ByteSink>&& sink, bool windowsReferences);
   void FreeRowFlags();
 
-  T_MultiLevelStore* store_;
+  T_LevelHost* store_;
   PString fileName_;
   PString* outputString_ = nullptr;
   int32_t languages_[2] = {-1, -1};

@@ -39,32 +39,10 @@ char* LevelMemberName(int32_t k, int32_t index, char* buffer) {
   return buffer;
 }
 
-bool IsDatabaseKind(int32_t kind) { return kind >= DATABASE_KIND_FIRST && kind <= DATABASE_KIND_LAST; }
+bool IsDatabaseKind(int32_t kind) { return parser_sym_ns::IsPageKind(kind); }
 
-bool IsMarkupKind(int32_t kind) {
-  switch (kind) {
-    case 0:
-    case 1:
-    case 2:
-    case 6:
-    case 7:
-    case 9:
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsMarkupKind(int32_t kind) { return parser_sym_ns::IsMarkupPageKind(kind); }
 
-bool IsScriptKind(int32_t kind) {
-  switch (kind) {
-    case 3:
-    case 4:
-    case 5:
-    case 8:
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsScriptKind(int32_t kind) { return parser_sym_ns::IsScriptPageKind(kind); }
 
 }  // namespace multilevel_sym_ns

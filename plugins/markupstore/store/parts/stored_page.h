@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "page_kind.h"
+
 namespace multilevel_sym_ns {
 
 /// Members of the store node.
@@ -53,9 +55,10 @@ inline constexpr size_t LEVEL_MEMBER_NAME_SIZE = 16;
 /// error (asserted).
 char* LevelMemberName(int32_t k, int32_t index, char* buffer);
 
-/// The database kinds (0..9); a page keeps its kind for life.
+/// The database kinds (0..9, the rows of the table of page kinds, page_kind.h); a page keeps its
+/// kind for life.
 inline constexpr int32_t DATABASE_KIND_FIRST = 0;
-inline constexpr int32_t DATABASE_KIND_LAST = 9;
+inline constexpr int32_t DATABASE_KIND_LAST = parser_sym_ns::PAGE_KIND_COUNT - 1;
 
 /// True for the kinds 0..9.
 bool IsDatabaseKind(int32_t kind);
