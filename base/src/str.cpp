@@ -1,35 +1,9 @@
 // str.cpp — small string and memory helpers of the base library.
 //
-// The compares fold through the Latin-1 upper-case table rather than a C locale, so that a name
-// sorts and compares the same in every deliverable and on every machine.
+// The case-insensitive compares live with the fold tables in the platform (platform/charclass.cpp).
 #include "base/str.h"
 
 #include <cstring>
-
-#include "base/charclass.h"
-
-int32_t Str_CompareNoCase(const char* a, const char* b) {
-  const auto* pa = reinterpret_cast<const unsigned char*>(a);
-  const auto* pb = reinterpret_cast<const unsigned char*>(b);
-  for (;; ++pa, ++pb) {
-    const int32_t fa = Latin1_FoldUpper[*pa];
-    const int32_t fb = Latin1_FoldUpper[*pb];
-    if (fa != fb) return fa - fb;
-    if (fa == 0) return 0;
-  }
-}
-
-int32_t Str_CompareNoCaseN(const char* a, const char* b, int32_t n) {
-  const auto* pa = reinterpret_cast<const unsigned char*>(a);
-  const auto* pb = reinterpret_cast<const unsigned char*>(b);
-  for (; n > 0; --n, ++pa, ++pb) {
-    const int32_t fa = Latin1_FoldUpper[*pa];
-    const int32_t fb = Latin1_FoldUpper[*pb];
-    if (fa != fb) return fa - fb;
-    if (fa == 0) return 0;
-  }
-  return 0;
-}
 
 const char* Str_FindLastChar(const char* string, int32_t character) {
   const auto wanted = static_cast<unsigned char>(character);

@@ -1,9 +1,8 @@
 // find.cpp — wildcard searches of a folder, delivered sorted, with the names that were skipped.
 //
 // The whole folder is read when the search starts: sorting needs every name anyway, and a search
-// then never sees a folder change under it. Matching and sorting fold case with the Latin-1
-// upper-case rule of the base library's fold table (which this layer cannot link: the base library
-// is built on top of it).
+// then never sees a folder change under it. Matching and sorting fold case through the Latin-1
+// upper-case table (platform/charclass.h), the one the base library compares names with.
 #include "platform/find.h"
 
 #include <dirent.h>
@@ -17,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/charclass.h"
 #include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -33,11 +33,7 @@ struct PlatFindObject {
 
 namespace {
 
-unsigned char FoldUpper(char c) {
-  auto b = static_cast<unsigned char>(c);
-  if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7)) return b - 0x20;
-  return b;
-}
+unsigned char FoldUpper(char c) { return Latin1_FoldUpper[static_cast<unsigned char>(c)]; }
 
 bool HasWildcards(std::string_view pattern) {
   return pattern.find_first_of("*?") != std::string_view::npos;

@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/charclass.h"
 #include "platform/console.h"
 #include "platform/lasterror.h"
 #include "platform_state.h"
@@ -57,17 +58,10 @@ constexpr const char* kFileHeader =
     "; Vexa registry store: \"[key path]\" lines, then \"name=type:data\" values; "
     "\"\\\\\" and \"\\xHH\" escape bytes.\n";
 
-// Upper-case folding of ASCII and Latin-1 letters (0xE0-0xFE but 0xF7), the same fold the base
-// library compares names with; the platform cannot use the base library's table.
-unsigned char FoldUpper(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 0x20);
-  return c;
-}
-
+// Names fold to upper case through the Latin-1 table the base library compares names with.
 std::string Fold(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = static_cast<char>(FoldUpper(static_cast<unsigned char>(c)));
+  for (char& c : out) c = static_cast<char>(Chr_ToUpper(static_cast<unsigned char>(c)));
   return out;
 }
 

@@ -1,7 +1,8 @@
 // str.h — small string and memory helpers of the base library.
 //
-// Case-insensitive compares fold through the Latin-1 upper-case table (base/charclass.h), so the
-// results are the same on every machine and never depend on a C locale.
+// Case-insensitive compares fold through the Latin-1 upper-case table (platform/charclass.h, which
+// this header includes), so the results are the same on every machine and never depend on a C
+// locale.
 #ifndef BASE_STR_H
 #define BASE_STR_H
 
@@ -9,14 +10,9 @@
 #include <cstdint>
 #include <cstring>
 
-/// Compares two strings byte by byte after folding both to upper case (Latin-1 table). Returns the
-/// difference of the first pair of folded bytes that differ, taken as unsigned values, or 0 when the
-/// strings are equal up to case. 0xDF (sharp s) has no upper-case form, so 'straße' and 'STRASSE'
-/// differ.
-int32_t Str_CompareNoCase(const char* a, const char* b);
+#include "platform/charclass.h"
 
-/// Str_CompareNoCase over at most n bytes; 0 when n is below 1.
-int32_t Str_CompareNoCaseN(const char* a, const char* b, int32_t n);
+/// Str_CompareNoCase and Str_CompareNoCaseN come with the fold tables (platform/charclass.h).
 
 /// Pointer to the last occurrence of the byte `character` in `string`, or null when it does not
 /// occur. The character 0 finds the terminator.

@@ -346,55 +346,29 @@ bool InClient(HWND hwnd, LPARAM lParam) {
   return PtInRect(&client, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) != FALSE;
 }
 
-LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    Buttons()[hwnd] = std::make_unique<Button>();
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
+// WM_SETFOCUS and WM_KILLFOCUS: the focus mark is drawn again. A press that loses the focus is
+// given up, without a click.
+LRESULT OnFocus(HWND hwnd, Button* b, Kind kind, bool lost) {
+  if (lost) {
+    if (b->spaceHeld) {
+      b->spaceHeld = false;
+      SetPushed(hwnd, *b, false);
+    }
+    if (b->mouseHeld && GetCapture() == hwnd) ReleaseCapture();
+    b = Find(hwnd);
+    if (b == nullptr) return 0;
   }
-  if (msg == WM_NCDESTROY) {
-    Buttons().erase(hwnd);
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
+  if (kind == Kind::OwnerDraw) {
+    DrawChangeNow(hwnd, ODA_FOCUS);
+  } else {
+    InvalidateRect(hwnd, nullptr, FALSE);
   }
-  Button* b = Find(hwnd);
-  if (b == nullptr) return DefWindowProcA(hwnd, msg, wParam, lParam);
-  const Kind kind = KindOf(Style(hwnd));
+  return 0;
+}
+
+// The left button: a press pushes the button in and takes the capture; a release inside clicks.
+LRESULT OnMouse(HWND hwnd, Button* b, Kind kind, UINT msg, LPARAM lParam) {
   switch (msg) {
-    case WM_PAINT:
-      Paint(hwnd, *b);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // the paint covers what it must; a group box leaves its inside to the parent
-    case WM_SETFONT:
-      b->font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(WPARAM(lParam)) != 0) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(b->font);
-    case WM_SETTEXT:
-      DefWindowProcA(hwnd, msg, wParam, lParam);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return TRUE;
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      if (msg == WM_KILLFOCUS) {
-        // A press that loses the focus is given up, without a click.
-        if (b->spaceHeld) {
-          b->spaceHeld = false;
-          SetPushed(hwnd, *b, false);
-        }
-        if (b->mouseHeld && GetCapture() == hwnd) ReleaseCapture();
-        b = Find(hwnd);
-        if (b == nullptr) return 0;
-      }
-      if (kind == Kind::OwnerDraw) {
-        DrawChangeNow(hwnd, ODA_FOCUS);
-      } else {
-        InvalidateRect(hwnd, nullptr, FALSE);
-      }
-      return 0;
     case WM_CAPTURECHANGED:
       if (b->mouseHeld) {
         b->mouseHeld = false;
@@ -431,27 +405,32 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (inside && IsWindow(hwnd)) Click(hwnd);
       return 0;
     }
-    case WM_KEYDOWN:
-      if (wParam == WPARAM(VK_SPACE) && kind != Kind::Group && !b->mouseHeld) {
-        b->spaceHeld = true;
-        SetPushed(hwnd, *b, true);
-        return 0;
-      }
-      DefWindowProcA(hwnd, msg, wParam, lParam);
-      return 0;  // keys are answered 0, as the toolkit's loop expects of every control
-    case WM_KEYUP:
-      if (wParam == WPARAM(VK_SPACE) && b->spaceHeld) {
-        b->spaceHeld = false;
-        const bool wasPushed = b->pushed;
-        SetPushed(hwnd, *b, false);
-        if (wasPushed && IsWindow(hwnd)) Click(hwnd);
-        return 0;
-      }
-      DefWindowProcA(hwnd, msg, wParam, lParam);
-      return 0;
-    case WM_CHAR:
-      DefWindowProcA(hwnd, msg, wParam, lParam);
-      return 0;
+  }
+  return 0;
+}
+
+// The space bar pushes the button in and clicks it when released; other keys go to the default
+// procedure. Keys are answered 0, as the toolkit's loop expects of every control.
+LRESULT OnKey(HWND hwnd, Button* b, Kind kind, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_KEYDOWN && wParam == WPARAM(VK_SPACE) && kind != Kind::Group && !b->mouseHeld) {
+    b->spaceHeld = true;
+    SetPushed(hwnd, *b, true);
+    return 0;
+  }
+  if (msg == WM_KEYUP && wParam == WPARAM(VK_SPACE) && b->spaceHeld) {
+    b->spaceHeld = false;
+    const bool wasPushed = b->pushed;
+    SetPushed(hwnd, *b, false);
+    if (wasPushed && IsWindow(hwnd)) Click(hwnd);
+    return 0;
+  }
+  DefWindowProcA(hwnd, msg, wParam, lParam);
+  return 0;
+}
+
+// The BM_* messages: the check mark and the pushed state a program reads and sets.
+LRESULT OnButtonMessage(HWND hwnd, Button* b, Kind kind, UINT msg, WPARAM wParam) {
+  switch (msg) {
     case BM_GETCHECK:
       return HoldsCheck(kind) && b->checked ? LRESULT(BST_CHECKED) : LRESULT(BST_UNCHECKED);
     case BM_SETCHECK:
@@ -466,6 +445,59 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case BM_SETSTATE:
       SetPushed(hwnd, *b, wParam != 0);
       return 0;
+  }
+  return 0;
+}
+
+LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    Buttons()[hwnd] = std::make_unique<Button>();
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+  if (msg == WM_NCDESTROY) {
+    Buttons().erase(hwnd);
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+  Button* b = Find(hwnd);
+  if (b == nullptr) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  const Kind kind = KindOf(Style(hwnd));
+  switch (msg) {
+    case WM_PAINT:
+      Paint(hwnd, *b);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers what it must; a group box leaves its inside to the parent
+    case WM_SETFONT:
+      b->font = reinterpret_cast<HFONT>(wParam);
+      if (LOWORD(WPARAM(lParam)) != 0) InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(b->font);
+    case WM_SETTEXT:
+      DefWindowProcA(hwnd, msg, wParam, lParam);
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return TRUE;
+    case WM_ENABLE:
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      return OnFocus(hwnd, b, kind, msg == WM_KILLFOCUS);
+    case WM_CAPTURECHANGED:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+      return OnMouse(hwnd, b, kind, msg, lParam);
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+      return OnKey(hwnd, b, kind, msg, wParam, lParam);
+    case BM_GETCHECK:
+    case BM_SETCHECK:
+    case BM_GETSTATE:
+    case BM_SETSTATE:
+      return OnButtonMessage(hwnd, b, kind, msg, wParam);
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }

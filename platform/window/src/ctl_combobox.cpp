@@ -17,9 +17,9 @@
 #include <new>
 #include <string>
 
-#include "base/charclass.h"
 #include "ctl_listbox.h"
 #include "font_dc.h"
+#include "platform/charclass.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
 
@@ -530,68 +530,131 @@ LRESULT EditSubclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                         : DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    try {
-      ComboRef cb = std::make_shared<ComboBox>(hwnd);
-      DWORD k = cs != nullptr ? DWORD(cs->style) & 3u : CBS_DROPDOWNLIST;
-      cb->kind = k == 0 ? CBS_SIMPLE : k;
-      cb->droppedHeight = cs != nullptr ? cs->cy : 0;
-      Combos()[hwnd] = cb;
-    } catch (const std::bad_alloc&) {
-      return FALSE;
+// WM_NCCREATE: the combo box's object, with its kind and the height its list drops to.
+LRESULT OnNcCreate(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+  try {
+    ComboRef cb = std::make_shared<ComboBox>(hwnd);
+    DWORD k = cs != nullptr ? DWORD(cs->style) & 3u : CBS_DROPDOWNLIST;
+    cb->kind = k == 0 ? CBS_SIMPLE : k;
+    cb->droppedHeight = cs != nullptr ? cs->cy : 0;
+    Combos()[hwnd] = cb;
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// WM_CREATE: the list (a child of a simple box, else a popup) and the edit field of the kinds
+// that have one. -1 when a part cannot be made or the box went meanwhile.
+LRESULT OnCreate(HWND hwnd, ComboBox& cb) {
+  const DWORD style = cb.Style();
+  // The scroll-bar style is the list's: the box's own window has no bar.
+  if ((style & (WS_VSCROLL | WS_HSCROLL)) != 0) {
+    SetWindowLongA(hwnd, GWL_STYLE, LONG_PTR(style & ~(WS_VSCROLL | WS_HSCROLL)));
+  }
+  DWORD listStyle = LBS_COMBOBOX | WS_BORDER | (style & WS_VSCROLL);
+  if ((style & CBS_OWNERDRAWFIXED) != 0) listStyle |= LBS_OWNERDRAWFIXED;
+  if ((style & CBS_OWNERDRAWVARIABLE) != 0) listStyle |= LBS_OWNERDRAWVARIABLE;
+  if ((style & CBS_HASSTRINGS) != 0) listStyle |= LBS_HASSTRINGS;
+  if ((style & CBS_NOINTEGRALHEIGHT) != 0) listStyle |= LBS_NOINTEGRALHEIGHT;
+  const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongA(hwnd, GWL_HINSTANCE));
+  if (cb.kind == CBS_SIMPLE) {
+    cb.list = CreateWindowExA(0, kListClass, "", listStyle | WS_CHILD | WS_VISIBLE, 0, 0, 0,
+                              0, hwnd, reinterpret_cast<HMENU>(uintptr_t(kListId)), instance,
+                              hwnd);
+  } else {
+    cb.list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kListClass, "",
+                              listStyle | WS_POPUP, 0, 0, 0, 0, hwnd, nullptr, instance, hwnd);
+  }
+  if (!cb.alive) return -1;
+  if (cb.list == nullptr) return -1;
+  cb.fieldItemHeight = cb.MeasureField();
+  if (!cb.alive) return -1;
+  if (cb.kind != CBS_DROPDOWNLIST) {
+    DWORD editStyle = WS_CHILD | WS_VISIBLE;
+    if ((style & CBS_AUTOHSCROLL) != 0) editStyle |= ES_AUTOHSCROLL;
+    cb.edit = CreateWindowExA(0, "EDIT", "", editStyle, 0, 0, 0, 0, hwnd,
+                              reinterpret_cast<HMENU>(uintptr_t(kEditId)), instance, nullptr);
+    if (!cb.alive) return -1;
+    if (cb.edit != nullptr) {
+      cb.editProc = reinterpret_cast<WNDPROC>(
+          SetWindowLongA(cb.edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&EditSubclass)));
     }
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
   }
-  ComboRef self = Find(hwnd);
-  if (self == nullptr) return DefWindowProcA(hwnd, msg, wParam, lParam);
-  ComboBox& cb = *self;
-  {
-    bool handled = false;
-    const LRESULT r = cb.Message(msg, wParam, lParam, &handled);
-    if (handled) return r;
+  cb.FitField();
+  cb.Layout();
+  return 0;
+}
+
+// WM_SETFONT: the list and the edit field take the font too; the field's height follows it.
+LRESULT OnSetFont(ComboBox& cb, WPARAM wParam, LPARAM lParam) {
+  cb.font = reinterpret_cast<HFONT>(wParam);
+  SendMessageA(cb.list, WM_SETFONT, wParam, lParam);
+  if (cb.edit != nullptr) SendMessageA(cb.edit, WM_SETFONT, wParam, lParam);
+  if (!cb.alive) return 0;
+  if (!cb.OwnerDraw()) cb.fieldItemHeight = cb.FontHeight();
+  cb.FitField();
+  cb.Layout();
+  if (LOWORD(WPARAM(lParam)) != 0) cb.Invalidate();
+  return 0;
+}
+
+// WM_SETFOCUS and WM_KILLFOCUS of the box itself. A box with an edit field hands the focus on to
+// it and hears of it through the field's notifications instead.
+LRESULT OnFocus(ComboBox& cb, bool gained) {
+  if (cb.edit != nullptr) {
+    if (gained) SetFocus(cb.edit);  // its EN_SETFOCUS tells the owner
+    return 0;                       // else the focus moves on to the edit field
   }
+  cb.focused = gained;
+  cb.Invalidate();
+  if (gained) {
+    cb.Notify(CBN_SETFOCUS);
+    return 0;
+  }
+  cb.CloseUp(false, true);
+  if (cb.alive) cb.Notify(CBN_KILLFOCUS);
+  return 0;
+}
+
+// The edit field's notifications, passed on to the owner as the box's own.
+void OnEditNotification(ComboBox& cb, WORD code) {
+  switch (code) {
+    case EN_SETFOCUS:
+      cb.focused = true;
+      cb.Notify(CBN_SETFOCUS);
+      break;
+    case EN_KILLFOCUS:
+      cb.focused = false;
+      cb.CloseUp(false, true);
+      if (cb.alive) cb.Notify(CBN_KILLFOCUS);
+      break;
+    case EN_UPDATE:
+      if (!cb.settingEdit) cb.Notify(CBN_EDITUPDATE);
+      break;
+    case EN_CHANGE:
+      if (!cb.settingEdit) cb.Notify(CBN_EDITCHANGE);
+      break;
+  }
+}
+
+// WM_LBUTTONDOWN: takes the focus, then drops the list (a drop-down box only on its button).
+void OnLeftDown(HWND hwnd, ComboBox& cb, LPARAM lParam) {
+  if (!cb.focused) {
+    SetFocus(hwnd);
+    if (!cb.alive) return;
+  }
+  const RECT c = cb.Client();
+  const bool onButton = GET_X_LPARAM(lParam) >= c.right - cb.ButtonWidth();
+  if (cb.kind == CBS_DROPDOWNLIST || (cb.kind == CBS_DROPDOWN && onButton)) cb.DropDown();
+}
+
+// The window messages of the box (its CB_* messages are ComboBox::Message's).
+LRESULT WindowMessage(HWND hwnd, ComboBox& cb, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_CREATE: {
-      const DWORD style = cb.Style();
-      // The scroll-bar style is the list's: the box's own window has no bar.
-      if ((style & (WS_VSCROLL | WS_HSCROLL)) != 0) {
-        SetWindowLongA(hwnd, GWL_STYLE, LONG_PTR(style & ~(WS_VSCROLL | WS_HSCROLL)));
-      }
-      DWORD listStyle = LBS_COMBOBOX | WS_BORDER | (style & WS_VSCROLL);
-      if ((style & CBS_OWNERDRAWFIXED) != 0) listStyle |= LBS_OWNERDRAWFIXED;
-      if ((style & CBS_OWNERDRAWVARIABLE) != 0) listStyle |= LBS_OWNERDRAWVARIABLE;
-      if ((style & CBS_HASSTRINGS) != 0) listStyle |= LBS_HASSTRINGS;
-      if ((style & CBS_NOINTEGRALHEIGHT) != 0) listStyle |= LBS_NOINTEGRALHEIGHT;
-      const HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongA(hwnd, GWL_HINSTANCE));
-      if (cb.kind == CBS_SIMPLE) {
-        cb.list = CreateWindowExA(0, kListClass, "", listStyle | WS_CHILD | WS_VISIBLE, 0, 0, 0,
-                                  0, hwnd, reinterpret_cast<HMENU>(uintptr_t(kListId)), instance,
-                                  hwnd);
-      } else {
-        cb.list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kListClass, "",
-                                  listStyle | WS_POPUP, 0, 0, 0, 0, hwnd, nullptr, instance, hwnd);
-      }
-      if (!cb.alive) return -1;
-      if (cb.list == nullptr) return -1;
-      cb.fieldItemHeight = cb.MeasureField();
-      if (!cb.alive) return -1;
-      if (cb.kind != CBS_DROPDOWNLIST) {
-        DWORD editStyle = WS_CHILD | WS_VISIBLE;
-        if ((style & CBS_AUTOHSCROLL) != 0) editStyle |= ES_AUTOHSCROLL;
-        cb.edit = CreateWindowExA(0, "EDIT", "", editStyle, 0, 0, 0, 0, hwnd,
-                                  reinterpret_cast<HMENU>(uintptr_t(kEditId)), instance, nullptr);
-        if (!cb.alive) return -1;
-        if (cb.edit != nullptr) {
-          cb.editProc = reinterpret_cast<WNDPROC>(
-              SetWindowLongA(cb.edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&EditSubclass)));
-        }
-      }
-      cb.FitField();
-      cb.Layout();
-      return 0;
-    }
+    case WM_CREATE:
+      return OnCreate(hwnd, cb);
     case WM_NCDESTROY: {
       cb.alive = false;
       cb.dropped = false;
@@ -613,15 +676,7 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       cb.Invalidate();
       return 0;
     case WM_SETFONT:
-      cb.font = reinterpret_cast<HFONT>(wParam);
-      SendMessageA(cb.list, WM_SETFONT, wParam, lParam);
-      if (cb.edit != nullptr) SendMessageA(cb.edit, WM_SETFONT, wParam, lParam);
-      if (!cb.alive) return 0;
-      if (!cb.OwnerDraw()) cb.fieldItemHeight = cb.FontHeight();
-      cb.FitField();
-      cb.Layout();
-      if (LOWORD(WPARAM(lParam)) != 0) cb.Invalidate();
-      return 0;
+      return OnSetFont(cb, wParam, lParam);
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(cb.font);
     case WM_ERASEBKGND:
@@ -635,53 +690,17 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (cb.alive) cb.Invalidate();
       return 0;
     case WM_SETFOCUS:
-      if (cb.edit != nullptr) {
-        SetFocus(cb.edit);  // its EN_SETFOCUS tells the owner
-        return 0;
-      }
-      cb.focused = true;
-      cb.Invalidate();
-      cb.Notify(CBN_SETFOCUS);
-      return 0;
     case WM_KILLFOCUS:
-      if (cb.edit != nullptr) return 0;  // the focus moves on to the edit field
-      cb.focused = false;
-      cb.Invalidate();
-      cb.CloseUp(false, true);
-      if (cb.alive) cb.Notify(CBN_KILLFOCUS);
-      return 0;
+      return OnFocus(cb, msg == WM_SETFOCUS);
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lParam) == cb.edit && cb.edit != nullptr) {
-        switch (HIWORD(wParam)) {
-          case EN_SETFOCUS:
-            cb.focused = true;
-            cb.Notify(CBN_SETFOCUS);
-            break;
-          case EN_KILLFOCUS:
-            cb.focused = false;
-            cb.CloseUp(false, true);
-            if (cb.alive) cb.Notify(CBN_KILLFOCUS);
-            break;
-          case EN_UPDATE:
-            if (!cb.settingEdit) cb.Notify(CBN_EDITUPDATE);
-            break;
-          case EN_CHANGE:
-            if (!cb.settingEdit) cb.Notify(CBN_EDITCHANGE);
-            break;
-        }
+        OnEditNotification(cb, HIWORD(wParam));
         return 0;
       }
       return DefWindowProcA(hwnd, msg, wParam, lParam);
-    case WM_LBUTTONDOWN: {
-      if (!cb.focused) {
-        SetFocus(hwnd);
-        if (!cb.alive) return 0;
-      }
-      const RECT c = cb.Client();
-      const bool onButton = GET_X_LPARAM(lParam) >= c.right - cb.ButtonWidth();
-      if (cb.kind == CBS_DROPDOWNLIST || (cb.kind == CBS_DROPDOWN && onButton)) cb.DropDown();
+    case WM_LBUTTONDOWN:
+      OnLeftDown(hwnd, cb, lParam);
       return 0;
-    }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       if (cb.Key(msg, int(wParam))) return 0;
@@ -691,6 +710,17 @@ LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;  // the toolkit's loop runs its post-dispatch step only after 0
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+LRESULT ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) return OnNcCreate(hwnd, msg, wParam, lParam);
+  ComboRef self = Find(hwnd);
+  if (self == nullptr) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  ComboBox& cb = *self;
+  bool handled = false;
+  const LRESULT r = cb.Message(msg, wParam, lParam, &handled);
+  if (handled) return r;
+  return WindowMessage(hwnd, cb, msg, wParam, lParam);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 // message loop acts on a key after the window procedure only when it got 0.
 //
 // Beyond the Win32 field, a third press right after a double click selects the whole line, as
-// text fields on the desktop do.
+// text fields on the desktop do; and a protected piece in the text (ctl_edit_pieces.h) is one
+// character to every key, selection and drawing, so a letter Windows-1252 lacks can be given to
+// a field or, where the field asks for it (EM_SETUNICHARS), typed into it.
 #include "ctl_edit.h"
 
 #include <algorithm>
@@ -17,7 +19,9 @@
 #include <unordered_map>
 
 #include "ctl_classes.h"
+#include "ctl_edit_pieces.h"
 #include "font_dc.h"
+#include "platform/charset.h"
 #include "shell_clipboard.h"
 #include "wm_wheel.h"
 
@@ -158,6 +162,16 @@ class Field {
     int n = Length();
     anchor = std::clamp(anchor, 0, n);
     caret = std::clamp(caret, 0, n);
+    // A piece is one character: a selection takes it whole, a caret stands in front of it.
+    if (anchor == caret) {
+      anchor = caret = EditPiece_StartAround(e_->text, caret);
+    } else if (anchor < caret) {
+      anchor = EditPiece_StartAround(e_->text, anchor);
+      caret = EditPiece_EndAround(e_->text, caret);
+    } else {
+      anchor = EditPiece_EndAround(e_->text, anchor);
+      caret = EditPiece_StartAround(e_->text, caret);
+    }
     bool shownBefore = SelFrom() != SelTo();
     bool differ = anchor != e_->anchor || caret != e_->caret;
     e_->anchor = anchor;
@@ -172,6 +186,7 @@ class Field {
   // show; EN_MAXTEXT when insert was cut short, EN_UPDATE and EN_CHANGE after a change. False
   // when the field did not survive a notification.
   bool Replace(int from, int to, std::string_view insert) {
+    const std::string_view whole = insert;
     bool cut = false;
     long long rest = (long long)e_->limit - (Length() - (to - from));
     if (rest < 0) rest = 0;
@@ -211,6 +226,11 @@ class Field {
     // A CR LF pair is never split by a cut.
     if (cut && !insert.empty() && insert.back() == '\r') {
       insert.remove_suffix(1);
+      apply(insert.size());
+    }
+    // Nor is a piece: what it stands for is one character.
+    if (cut && EditPiece_StartAround(whole, int(insert.size())) < int(insert.size())) {
+      insert = insert.substr(0, size_t(EditPiece_StartAround(whole, int(insert.size()))));
       apply(insert.size());
     }
     if (cut && !Notify(EN_MAXTEXT)) return false;
@@ -446,6 +466,27 @@ class Field {
     ReplaceSelection(std::string_view(&ch, 1));
   }
 
+  // A character from the desktop's input method: one of the code page is typed as WM_CHAR types
+  // it; any other becomes a piece in a field that takes them, and is left to the default (a
+  // beep) in every other field. Answers as WM_UNICHAR expects.
+  LRESULT UniChar(WPARAM wParam, LPARAM lParam) {
+    if (wParam == UNICODE_NOCHAR) return e_->takesUniChars ? TRUE : FALSE;
+    const int32_t byte = Plat_UnicodeToCp1252(uint32_t(wParam));
+    if (byte >= 0) {
+      Char(static_cast<unsigned char>(byte));
+      return FALSE;
+    }
+    const std::string piece = EditPiece_Of(uint32_t(wParam));
+    if (!e_->takesUniChars || piece.empty()) return DefWindowProcA(hwnd_, WM_UNICHAR, wParam, lParam);
+    if (ReadOnly()) {
+      MessageBeep(0xFFFFFFFF);
+      return FALSE;
+    }
+    RememberForUndo(kTypingRun);
+    ReplaceSelection(piece);
+    return FALSE;
+  }
+
   // Whether a press at the client point follows the last double click closely enough to make a
   // triple click.
   bool TripleClick(LPARAM lParam) const {
@@ -597,8 +638,15 @@ class Field {
       oldText = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
       oldBack = SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
     }
-    RECT r{x, y, x + 0x7FFF, y + e_->lineHeight};
-    DrawTextA(dc, shown.data() + from, to - from, &r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    const std::string_view part = std::string_view(shown).substr(size_t(from), size_t(to - from));
+    if (EditPiece_Any(part)) {
+      // Each piece as its character, measured the same way (ctl_edit_layout.cpp).
+      const std::u16string wide = EditPiece_Wide(part);
+      TextOutW(dc, x, y, wide.data(), int(wide.size()));
+    } else {
+      RECT r{x, y, x + 0x7FFF, y + e_->lineHeight};
+      DrawTextA(dc, part.data(), int(part.size()), &r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    }
     if (selected) {
       SetTextColor(dc, oldText);
       SetBkColor(dc, oldBack);
@@ -631,7 +679,12 @@ class Field {
 
   // --- EM_ messages --------------------------------------------------------------------------
 
+  // Answered from the state alone (ctl_edit_query.cpp), else as one of the two phases below.
   LRESULT EditMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  // EM_SCROLL, EM_LINESCROLL and EM_SCROLLCARET.
+  LRESULT ScrollMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  // The messages that change the selection, the text, the style or the margins, and show it.
+  LRESULT ChangeMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
   EditControl& E() { return *e_; }
 
@@ -641,15 +694,45 @@ class Field {
 };
 
 LRESULT Field::EditMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  int n = Length();
-  switch (msg) {
-    case EM_GETSEL: {
-      if (wParam != 0) *reinterpret_cast<DWORD*>(wParam) = DWORD(SelFrom());
-      if (lParam != 0) *reinterpret_cast<DWORD*>(lParam) = DWORD(SelTo());
-      if (SelTo() > 0xFFFF) return -1;
-      return LRESULT(MAKELONG(WORD(SelFrom()), WORD(SelTo())));
+  LRESULT result = 0;
+  if (e_->StateMessage(msg, wParam, lParam, &result)) return result;
+  if (msg == EM_SCROLL || msg == EM_LINESCROLL || msg == EM_SCROLLCARET) return ScrollMessage(msg, wParam, lParam);
+  return ChangeMessage(msg, wParam, lParam);
+}
+
+LRESULT Field::ScrollMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == EM_SCROLLCARET) {
+    ScrollCaret();
+    return TRUE;
+  }
+  if (!e_->multiline) return FALSE;
+  if (msg == EM_LINESCROLL) {
+    if (e_->ScrollsSideways() && int(wParam) != 0) {
+      TEXTMETRICA tm{};
+      FontDC(nullptr, e_->font, DcSource::Memory).Metrics(tm);
+      e_->xScroll = std::max(0, e_->xScroll + int(intptr_t(wParam)) * int(tm.tmAveCharWidth));
+      Invalidate();
     }
+    ScrollTo(e_->firstLine + int(lParam));
+    PlaceCaret();
+    return TRUE;
+  }
+  int before = e_->firstLine;
+  int page = e_->VisibleLines();
+  switch (WORD(wParam)) {
+    case SB_LINEUP: ScrollTo(before - 1); break;
+    case SB_LINEDOWN: ScrollTo(before + 1); break;
+    case SB_PAGEUP: ScrollTo(before - page); break;
+    case SB_PAGEDOWN: ScrollTo(before + page); break;
+    default: return FALSE;
+  }
+  return LRESULT(MAKELONG(WORD(int16_t(e_->firstLine - before)), WORD(TRUE)));
+}
+
+LRESULT Field::ChangeMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
     case EM_SETSEL: {
+      int n = Length();
       int start = int(intptr_t(wParam));
       int end = int(lParam);
       if (start == -1) {
@@ -662,68 +745,6 @@ LRESULT Field::EditMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       Select(start, end);
       return 0;
     }
-    case EM_GETRECT: {
-      RECT* r = reinterpret_cast<RECT*>(lParam);
-      if (r == nullptr) return 0;
-      RECT c{};
-      GetClientRect(hwnd_, &c);
-      *r = RECT{e_->leftMargin, kEditTopMargin, std::max(e_->leftMargin, int(c.right) - e_->rightMargin),
-                std::max(int(kEditTopMargin), kEditTopMargin + e_->VisibleLines() * e_->lineHeight)};
-      return 0;
-    }
-    case EM_SCROLL: {
-      if (!e_->multiline) return FALSE;
-      int before = e_->firstLine;
-      int page = e_->VisibleLines();
-      switch (WORD(wParam)) {
-        case SB_LINEUP: ScrollTo(before - 1); break;
-        case SB_LINEDOWN: ScrollTo(before + 1); break;
-        case SB_PAGEUP: ScrollTo(before - page); break;
-        case SB_PAGEDOWN: ScrollTo(before + page); break;
-        default: return FALSE;
-      }
-      return LRESULT(MAKELONG(WORD(int16_t(e_->firstLine - before)), WORD(TRUE)));
-    }
-    case EM_LINESCROLL: {
-      if (!e_->multiline) return FALSE;
-      if (e_->ScrollsSideways() && int(wParam) != 0) {
-        TEXTMETRICA tm{};
-        FontDC(nullptr, e_->font, DcSource::Memory).Metrics(tm);
-        e_->xScroll = std::max(0, e_->xScroll + int(intptr_t(wParam)) * int(tm.tmAveCharWidth));
-        Invalidate();
-      }
-      ScrollTo(e_->firstLine + int(lParam));
-      PlaceCaret();
-      return TRUE;
-    }
-    case EM_SCROLLCARET:
-      ScrollCaret();
-      return TRUE;
-    case EM_GETMODIFY:
-      return e_->modified ? TRUE : FALSE;
-    case EM_SETMODIFY:
-      e_->modified = wParam != 0;
-      return 0;
-    case EM_GETLINECOUNT:
-      return LRESULT(e_->lines.size());
-    case EM_LINEINDEX: {
-      int line = int(intptr_t(wParam));
-      if (line == -1) line = e_->LineOf(e_->caret);
-      if (line < 0 || line >= int(e_->lines.size())) return -1;
-      return e_->lines[size_t(line)].start;
-    }
-    case EM_LINELENGTH: {
-      int pos = int(intptr_t(wParam));
-      if (!e_->multiline) return n;
-      if (pos == -1) {
-        // The unselected characters of the lines the selection touches.
-        const EditLine& first = e_->lines[size_t(e_->LineOf(SelFrom()))];
-        const EditLine& last = e_->lines[size_t(e_->LineOf(SelTo()))];
-        return (SelFrom() - first.start) + (last.start + last.length - std::min(SelTo(), last.start + last.length));
-      }
-      if (pos < 0) pos = 0;
-      return e_->lines[size_t(e_->LineOf(std::min(pos, n)))].length;
-    }
     case EM_REPLACESEL: {
       // wParam says whether the replacement can be undone; one that cannot leaves no step.
       const char* s = reinterpret_cast<const char*>(lParam);
@@ -731,30 +752,6 @@ LRESULT Field::EditMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!ReplaceSelection(s != nullptr ? std::string_view(s) : std::string_view())) return 0;
       if (wParam == 0) ForgetUndo();
       return 0;
-    }
-    case EM_GETLINE: {
-      int line = int(intptr_t(wParam));
-      char* buffer = reinterpret_cast<char*>(lParam);
-      if (buffer == nullptr || line < 0 || line >= int(e_->lines.size())) return 0;
-      WORD size = 0;
-      std::memcpy(&size, buffer, sizeof(size));
-      const EditLine& l = e_->lines[size_t(line)];
-      int count = std::min(int(size), l.length);
-      std::memcpy(buffer, e_->text.data() + l.start, size_t(count));
-      return count;
-    }
-    case EM_LIMITTEXT: {
-      DWORD limit = DWORD(wParam);
-      if (limit == 0) limit = e_->multiline ? 0xFFFFFFFFu : 0x7FFFFFFEu;
-      e_->limit = limit;
-      return 0;
-    }
-    case EM_GETLIMITTEXT:
-      return LRESULT(e_->limit);
-    case EM_LINEFROMCHAR: {
-      int pos = int(intptr_t(wParam));
-      if (pos == -1) pos = SelFrom() != SelTo() ? SelFrom() : e_->caret;
-      return e_->LineOf(std::clamp(pos, 0, n));
     }
     case EM_SETPASSWORDCHAR: {
       char c = char(wParam);
@@ -767,13 +764,6 @@ LRESULT Field::EditMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       Invalidate();
       ScrollCaret();
       return 0;
-    }
-    case EM_GETPASSWORDCHAR:
-      return e_->Masked() ? LRESULT(static_cast<unsigned char>(e_->passwordChar)) : 0;
-    case EM_GETFIRSTVISIBLELINE: {
-      if (e_->multiline) return e_->firstLine;
-      // The first character at or right of the left margin.
-      return e_->PosInLine(0, e_->leftMargin);
     }
     case EM_SETREADONLY: {
       DWORD style = e_->Style();
@@ -795,26 +785,12 @@ LRESULT Field::EditMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       ScrollCaret();
       return 0;
     }
-    case EM_GETMARGINS:
-      return LRESULT(MAKELONG(WORD(e_->leftMargin), WORD(e_->rightMargin)));
-    case EM_POSFROMCHAR: {
-      int pos = int(intptr_t(wParam));
-      if (pos < 0) return -1;
-      pos = std::min(pos, n);
-      int x = e_->PosX(pos);
-      int y = e_->LineY(e_->LineOf(pos));
-      return LRESULT(MAKELONG(WORD(int16_t(x)), WORD(int16_t(y))));
-    }
-    case EM_CHARFROMPOS: {
-      int pos = e_->HitTest(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-      return LRESULT(MAKELONG(WORD(pos), WORD(e_->LineOf(pos))));
-    }
     default:
       return 0;
   }
 }
 
-bool IsEditMessage(UINT msg) { return msg >= EM_GETSEL && msg <= EM_CHARFROMPOS; }
+bool IsEditMessage(UINT msg) { return (msg >= EM_GETSEL && msg <= EM_CHARFROMPOS) || msg == EM_SETUNICHARS; }
 
 LRESULT Dispatch(Field& f, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   EditControl& e = f.E();
@@ -885,6 +861,8 @@ LRESULT Dispatch(Field& f, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
       f.Char(static_cast<unsigned char>(wParam));
       return 0;
+    case WM_UNICHAR:
+      return f.UniChar(wParam, lParam);
     case WM_LBUTTONDOWN:
       f.ButtonDown(lParam);
       return 0;

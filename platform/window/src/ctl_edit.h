@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "win32/edit.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
 
@@ -62,6 +63,7 @@ class EditControl {
   int wantedX = -1;       // the column Up and Down keep to, in content pixels; -1: the caret's
   bool updatingBar = false;
   int wheelCarry = 0;     // the part of a wheel turn that did not yet make a whole line
+  bool takesUniChars = false;  // typed characters without a Windows-1252 byte become pieces
 
   // One step of undo, as a Win32 field keeps it: the text and selection of before the user's
   // last edit. Undoing exchanges them with the present ones, so that a second undo redoes.
@@ -117,6 +119,11 @@ class EditControl {
   /// Positions one step left and right, a CR LF pair being one step.
   int StepLeft(int pos) const;
   int StepRight(int pos) const;
+
+  // Messages (ctl_edit_query.cpp) -----------------------------------------------------------
+  /// Answers an edit message that only reads or sets state, without painting or notifying;
+  /// false (and *result untouched) for any other message.
+  bool StateMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 };
 
 using EditRef = std::shared_ptr<EditControl>;

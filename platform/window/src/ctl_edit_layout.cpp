@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "ctl_edit_pieces.h"
 #include "font_dc.h"
 
 namespace wm_ns {
@@ -23,6 +24,12 @@ class Meter {
   int Width(std::string_view s) const {
     SIZE size{0, 0};
     if (dc_.get() == nullptr || s.empty()) return 0;
+    if (EditPiece_Any(s)) {
+      // Measured as drawn: each piece as its character.
+      const std::u16string wide = EditPiece_Wide(s);
+      if (!GetTextExtentPoint32W(dc_.get(), wide.data(), int(wide.size()), &size)) return 0;
+      return size.cx;
+    }
     if (!GetTextExtentPointA(dc_.get(), s.data(), int(s.size()), &size)) return 0;
     return size.cx;
   }
@@ -66,7 +73,13 @@ void Wrap(const Meter& m, std::string_view shown, int from, int to, int width,
         hi = mid - 1;
       }
     }
-    int fit = pos + lo;
+    int fit = EditPiece_StartAround(shown, pos + lo);
+    // A piece wider than the field on its own still goes onto a line.
+    if (fit == pos) fit = pos + std::max(1, EditPiece_LengthAt(shown, pos));
+    if (fit >= to) {
+      out.push_back(EditLine{pos, to - pos, 0});
+      return;
+    }
     int brk = fit;
     if (IsBlank(shown[size_t(fit)])) {
       // The blanks after a line that fits stay on it.
@@ -215,7 +228,9 @@ int EditControl::PosInLine(int line, int x) const {
   Meter m(font);
   std::string shown = Shown();
   std::string_view sv(shown);
+  // A position inside a piece stands at the piece's end, where the piece is measured whole.
   auto xAt = [&](int p) {
+    p = EditPiece_EndAround(sv, p);
     return base + m.Width(sv.substr(size_t(l.start), size_t(p - l.start)));
   };
   // The first position whose x is at or right of x, then the nearer of it and the one before.
@@ -228,7 +243,9 @@ int EditControl::PosInLine(int line, int x) const {
       hi = mid;
     }
   }
-  if (lo > l.start && x - xAt(lo - 1) <= xAt(lo) - x) return lo - 1;
+  lo = EditPiece_EndAround(sv, lo);
+  const int before = lo > l.start ? EditPiece_StartAround(sv, lo - 1) : lo;
+  if (lo > l.start && x - xAt(before) <= xAt(lo) - x) return before;
   return lo;
 }
 
@@ -242,14 +259,15 @@ int EditControl::HitTest(int x, int y) const {
 int EditControl::StepLeft(int pos) const {
   if (pos <= 0) return 0;
   if (pos >= 2 && text[size_t(pos) - 1] == '\n' && text[size_t(pos) - 2] == '\r') return pos - 2;
-  return pos - 1;
+  return EditPiece_StartAround(text, pos - 1);
 }
 
 int EditControl::StepRight(int pos) const {
   int n = int(text.size());
   if (pos >= n) return n;
   int b = BreakAt(text, pos);
-  return pos + (b > 0 ? b : 1);
+  if (b == 0) b = std::max(1, EditPiece_LengthAt(text, pos));
+  return pos + b;
 }
 
 int EditControl::WordLeft(int pos) const {

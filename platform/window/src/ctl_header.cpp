@@ -262,6 +262,87 @@ void Header::Paint() {
   EndPaint(hwnd, &ps);
 }
 
+// WM_SETCURSOR: the sizing arrows over a divider and while one is dragged.
+LRESULT OnSetCursor(HWND hwnd, Header& hd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  POINT p{};
+  GetCursorPos(&p);
+  ScreenToClient(hwnd, &p);
+  if (LOWORD(WPARAM(lParam)) == HTCLIENT && (hd.tracking >= 0 || hd.DividerAt(p.x) >= 0)) {
+    SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
+    return TRUE;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// A press on a divider starts dragging it (unless the parent refuses HDN_BEGINTRACKA); a press
+// on an item of a button header pushes it in.
+void OnLeftDown(HWND hwnd, Header& hd, int x) {
+  const int d = hd.DividerAt(x);
+  if (d >= 0) {
+    HDITEMA item{};
+    item.mask = HDI_WIDTH;
+    item.cxy = hd.items[size_t(d)].width;
+    if (hd.Notify(HDN_BEGINTRACKA, d, &item) != 0 || !hd.alive || !hd.Valid(d)) return;
+    hd.tracking = d;
+    hd.trackStartX = x;
+    hd.trackStartWidth = hd.items[size_t(d)].width;
+    SetCapture(hwnd);
+    return;
+  }
+  const int k = hd.ItemAt(x);
+  if (k >= 0 && hd.Buttons()) {
+    hd.pressed = k;
+    hd.pressedInside = true;
+    SetCapture(hwnd);
+    InvalidateRect(hwnd, nullptr, FALSE);
+  }
+}
+
+// A dragged divider follows the pointer (HDN_TRACKA first); a pushed item shows whether the
+// pointer is still on it.
+void OnMouseMove(HWND hwnd, Header& hd, int x, int y) {
+  if (hd.tracking >= 0 && hd.Valid(hd.tracking)) {
+    const int d = hd.tracking;
+    HDITEMA item{};
+    item.mask = HDI_WIDTH;
+    item.cxy = std::max(0, hd.trackStartWidth + x - hd.trackStartX);
+    if (item.cxy == hd.items[size_t(d)].width) return;
+    hd.Notify(HDN_TRACKA, d, &item);
+    if (!hd.alive || !hd.Valid(d) || hd.tracking != d) return;
+    hd.SetItem(d, &item);
+  } else if (hd.pressed >= 0) {
+    const bool inside = hd.ItemAt(x) == hd.pressed && y >= 0 && y < hd.Height();
+    if (inside != hd.pressedInside) {
+      hd.pressedInside = inside;
+      InvalidateRect(hwnd, nullptr, FALSE);
+    }
+  }
+}
+
+// The end of a drag (HDN_ENDTRACKA) or of a push (HDN_ITEMCLICKA when released on the item).
+void OnLeftUp(HWND hwnd, Header& hd, int x) {
+  if (hd.tracking >= 0) {
+    const int d = hd.tracking;
+    hd.tracking = -1;
+    if (GetCapture() == hwnd) ReleaseCapture();
+    if (hd.alive && hd.Valid(d)) {
+      HDITEMA item{};
+      item.mask = HDI_WIDTH;
+      item.cxy = hd.items[size_t(d)].width;
+      hd.Notify(HDN_ENDTRACKA, d, &item);
+    }
+  } else if (hd.pressed >= 0) {
+    const int k = hd.pressed;
+    const bool inside = hd.pressedInside && hd.ItemAt(x) == k;
+    hd.pressed = -1;
+    hd.pressedInside = false;
+    if (GetCapture() == hwnd) ReleaseCapture();
+    if (!hd.alive) return;
+    InvalidateRect(hwnd, nullptr, FALSE);
+    if (inside && hd.Valid(k)) hd.Notify(HDN_ITEMCLICKA, k, nullptr);
+  }
+}
+
 LRESULT HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
     try {
@@ -306,79 +387,17 @@ LRESULT HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
-    case WM_SETCURSOR: {
-      POINT p{};
-      GetCursorPos(&p);
-      ScreenToClient(hwnd, &p);
-      if (LOWORD(WPARAM(lParam)) == HTCLIENT && (hd.tracking >= 0 || hd.DividerAt(p.x) >= 0)) {
-        SetCursor(LoadCursorA(nullptr, IDC_SIZEWE));
-        return TRUE;
-      }
-      return DefWindowProcA(hwnd, msg, wParam, lParam);
-    }
+    case WM_SETCURSOR:
+      return OnSetCursor(hwnd, hd, msg, wParam, lParam);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      const int d = hd.DividerAt(x);
-      if (d >= 0) {
-        HDITEMA item{};
-        item.mask = HDI_WIDTH;
-        item.cxy = hd.items[size_t(d)].width;
-        if (hd.Notify(HDN_BEGINTRACKA, d, &item) != 0 || !hd.alive || !hd.Valid(d)) return 0;
-        hd.tracking = d;
-        hd.trackStartX = x;
-        hd.trackStartWidth = hd.items[size_t(d)].width;
-        SetCapture(hwnd);
-        return 0;
-      }
-      const int k = hd.ItemAt(x);
-      if (k >= 0 && hd.Buttons()) {
-        hd.pressed = k;
-        hd.pressedInside = true;
-        SetCapture(hwnd);
-        InvalidateRect(hwnd, nullptr, FALSE);
-      }
+    case WM_LBUTTONDBLCLK:
+      OnLeftDown(hwnd, hd, x);
       return 0;
-    }
     case WM_MOUSEMOVE:
-      if (hd.tracking >= 0 && hd.Valid(hd.tracking)) {
-        const int d = hd.tracking;
-        HDITEMA item{};
-        item.mask = HDI_WIDTH;
-        item.cxy = std::max(0, hd.trackStartWidth + x - hd.trackStartX);
-        if (item.cxy == hd.items[size_t(d)].width) return 0;
-        hd.Notify(HDN_TRACKA, d, &item);
-        if (!hd.alive || !hd.Valid(d) || hd.tracking != d) return 0;
-        hd.SetItem(d, &item);
-      } else if (hd.pressed >= 0) {
-        const bool inside = hd.ItemAt(x) == hd.pressed && GET_Y_LPARAM(lParam) >= 0 &&
-                            GET_Y_LPARAM(lParam) < hd.Height();
-        if (inside != hd.pressedInside) {
-          hd.pressedInside = inside;
-          InvalidateRect(hwnd, nullptr, FALSE);
-        }
-      }
+      OnMouseMove(hwnd, hd, x, GET_Y_LPARAM(lParam));
       return 0;
     case WM_LBUTTONUP:
-      if (hd.tracking >= 0) {
-        const int d = hd.tracking;
-        hd.tracking = -1;
-        if (GetCapture() == hwnd) ReleaseCapture();
-        if (hd.alive && hd.Valid(d)) {
-          HDITEMA item{};
-          item.mask = HDI_WIDTH;
-          item.cxy = hd.items[size_t(d)].width;
-          hd.Notify(HDN_ENDTRACKA, d, &item);
-        }
-      } else if (hd.pressed >= 0) {
-        const int k = hd.pressed;
-        const bool inside = hd.pressedInside && hd.ItemAt(x) == k;
-        hd.pressed = -1;
-        hd.pressedInside = false;
-        if (GetCapture() == hwnd) ReleaseCapture();
-        if (!hd.alive) return 0;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        if (inside && hd.Valid(k)) hd.Notify(HDN_ITEMCLICKA, k, nullptr);
-      }
+      OnLeftUp(hwnd, hd, x);
       return 0;
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(lParam) != hwnd) {

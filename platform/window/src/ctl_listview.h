@@ -1,6 +1,7 @@
 // ctl_listview.h — the list view's state object, shared by its message, input and drawing files.
 //
-// ctl_listview.cpp answers the LVM_* messages, keeps the items' states and reports changes;
+// ctl_listview.cpp keeps the items' states and reports changes, takes the user's input and holds
+// the window procedure; ctl_listview_messages.cpp answers the LVM_* messages;
 // ctl_listview_view.cpp places items for the four views, scrolls, hit-tests and paints. The
 // object is reached from the window's handle (the window's user data stays the program's) and
 // lives from WM_NCCREATE to WM_NCDESTROY. Internal to the library.
@@ -143,6 +144,10 @@ using ListViewRef = std::shared_ptr<ListView>;
 
 /// The list view of a window; null when the window is none.
 ListViewRef CtlListView_Find(HWND hwnd);
+
+/// Answers the LVM_* messages of the list view (ctl_listview_messages.cpp); *handled tells
+/// whether msg was one of them. Throws std::bad_alloc when memory runs out.
+LRESULT CtlListView_Message(ListView& lv, UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
 
 }  // namespace wm_ns
 

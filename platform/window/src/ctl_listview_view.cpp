@@ -513,6 +513,194 @@ UINT Align(int fmt) {
   }
 }
 
+int StateImage(const LvItem& it) { return int((it.state & LVIS_STATEIMAGEMASK) >> 12) - 1; }
+
+// One WM_PAINT's drawing: the device context, the update rectangle and what holds for every item
+// (colours, styles), with the steps the views draw their items with. It reads the control's
+// state only.
+class Painter {
+ public:
+  Painter(const ListView& lv, HDC dc, const RECT& update, const RECT& client)
+      : lv_(lv),
+        dc_(dc),
+        update_(update),
+        client_(client),
+        showAlways_((lv.Style() & LVS_SHOWSELALWAYS) != 0),
+        fullRow_((lv.exStyle & LVS_EX_FULLROWSELECT) != 0),
+        normalText_(IsWindowEnabled(lv.hwnd) != FALSE ? lv.textColor : GetSysColor(COLOR_GRAYTEXT)) {}
+
+  /// Draws the report view's rows in the update rectangle and its grid lines; answers the rows
+  /// drawn.
+  int Report() const;
+  /// Draws the items of the icon, small-icon and list views in the update rectangle; answers the
+  /// items drawn.
+  int Flow() const;
+
+ private:
+  void Image(WPARAM which, int index, const RECT& place) const {
+    if (index < 0 || lv_.images[which] == nullptr) return;
+    const SIZE s = lv_.ImageSize(which);
+    const int y = place.top + (place.bottom - place.top - s.cy) / 2;
+    ImageList_Draw(lv_.images[which], index, dc_, place.left, y, ILD_TRANSPARENT);
+  }
+  void Text(const std::string& s, RECT r, UINT align, COLORREF color) const {
+    r.left += kLabelIndent;
+    r.right -= kLabelIndent;
+    if (r.right <= r.left) return;
+    SetTextColor(dc_, color);
+    DrawTextA(dc_, s.c_str(), int(s.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | align);
+  }
+  // The colours of a selected item: the highlight while the control has the focus, the face
+  // colour without it (only with LVS_SHOWSELALWAYS), nothing otherwise.
+  bool Selection(const LvItem& it, COLORREF* back, COLORREF* fore) const {
+    if ((it.state & LVIS_SELECTED) == 0 || !(lv_.focused || showAlways_)) return false;
+    *back = GetSysColor(lv_.focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
+    *fore = GetSysColor(lv_.focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
+    return true;
+  }
+  // The label's background where it is not highlighted.
+  void LabelBack(const RECT& label) const {
+    if (lv_.textBkColor != CLR_NONE && lv_.textBkColor != lv_.bkColor) Fill(dc_, label, lv_.textBkColor);
+  }
+  void ReportRow(int i, const RECT& row) const;
+  void GridLines() const;
+  void FlowItem(int i, const LvParts& p, bool iconView) const;
+
+  const ListView& lv_;
+  HDC dc_;
+  RECT update_;
+  RECT client_;
+  bool showAlways_;
+  bool fullRow_;
+  COLORREF normalText_;
+};
+
+int Painter::Report() const {
+  const int rowH = lv_.RowHeight();
+  const int first = lv_.top + std::max(0, int(update_.top) - lv_.headerHeight) / rowH;
+  int painted = 0;
+  for (int i = first; i < lv_.Count(); ++i) {
+    const RECT row = lv_.CellRect(i, 0);
+    if (row.top >= update_.bottom || row.top >= client_.bottom) break;
+    if (row.bottom <= lv_.headerHeight) continue;
+    ++painted;
+    ReportRow(i, row);
+  }
+  if ((lv_.exStyle & LVS_EX_GRIDLINES) != 0) GridLines();
+  return painted;
+}
+
+// One row of the report view: the item's images and label in the first column, the sub-items
+// in the others, the highlight over the label (or the whole row) and the focus mark.
+void Painter::ReportRow(int i, const RECT& row) const {
+  const LvItem& it = lv_.items[size_t(i)];
+  const LvParts p = lv_.PartsOf(i, dc_);
+  const bool subImages = (lv_.exStyle & LVS_EX_SUBITEMIMAGES) != 0;
+  COLORREF selBack = 0, selFore = 0;
+  const bool sel = Selection(it, &selBack, &selFore);
+  RECT high = p.label;
+  if (fullRow_) {
+    high = Rect(p.label.left, row.top, lv_.TotalWidth() - lv_.scrollX, row.bottom);
+  } else {
+    high.right = std::min(int(p.label.right),
+                          int(p.label.left) + TextWidth(dc_, it.cells[0].text) + 2 * kLabelIndent);
+  }
+  for (int c = 0; c < std::max(1, int(lv_.columns.size())); ++c) {
+    RECT cell = lv_.CellRect(i, c);
+    if (lv_.columns.empty()) cell.right = cell.left;
+    if (cell.right <= update_.left || cell.left >= update_.right) continue;
+    const LvCell* data = size_t(c) < it.cells.size() ? &it.cells[size_t(c)] : nullptr;
+    RECT label = cell;
+    if (c == 0) {
+      label = p.label;
+      Image(LVSIL_STATE, StateImage(it), p.state);
+      if (data != nullptr) Image(LVSIL_SMALL, data->image, p.icon);
+    } else if (data != nullptr && subImages && data->image >= 0 && lv_.images[LVSIL_SMALL] != nullptr) {
+      RECT place = cell;
+      place.right = place.left + lv_.ImageSize(LVSIL_SMALL).cx;
+      Image(LVSIL_SMALL, data->image, place);
+      label.left = place.right;
+    }
+    const bool inHigh = sel && (c == 0 || fullRow_);
+    if (inHigh) {
+      RECT h = c == 0 ? high : label;
+      if (c == 0 && fullRow_) h.right = std::min(h.right, cell.right);
+      Fill(dc_, h, selBack);
+    } else {
+      LabelBack(label);
+    }
+    if (data != nullptr) {
+      Text(data->text, label, c == 0 ? DT_LEFT : Align(lv_.columns[size_t(c)].fmt),
+           inHigh ? selFore : normalText_);
+    }
+  }
+  if (lv_.focused && (it.state & LVIS_FOCUSED) != 0) DrawFocusRect(dc_, &high);
+}
+
+void Painter::GridLines() const {
+  HBRUSH line = SysBrush(COLOR_BTNFACE);
+  const int rowH = lv_.RowHeight();
+  const int total = lv_.TotalWidth();
+  for (int y = lv_.headerHeight + rowH - 1; y < client_.bottom; y += rowH) {
+    RECT r = Rect(0, y, std::min(int(client_.right), total - lv_.scrollX), y + 1);
+    FillRect(dc_, &r, line);
+  }
+  int x = -lv_.scrollX;
+  for (const LvColumn& col : lv_.columns) {
+    x += col.width;
+    RECT r = Rect(x - 1, lv_.headerHeight, x, client_.bottom);
+    FillRect(dc_, &r, line);
+  }
+}
+
+int Painter::Flow() const {
+  const SIZE cell = lv_.Cell();
+  const int per = lv_.PerLine();
+  const int lineSize = lv_.ColumnFlow() ? cell.cx : cell.cy;
+  const int from = lv_.ColumnFlow() ? update_.left : update_.top;
+  const int to = lv_.ColumnFlow() ? update_.right : update_.bottom;
+  const int firstLine = std::max(0, (from + lv_.offset) / lineSize);
+  const int lastLine = (to + lv_.offset - 1) / lineSize;
+  const bool iconView = lv_.View() == LVS_ICON;
+  int painted = 0;
+  for (int line = firstLine; line <= lastLine; ++line) {
+    for (int k = 0; k < per; ++k) {
+      const int i = line * per + k;
+      if (!lv_.Valid(i)) break;
+      const LvParts p = lv_.PartsOf(i, dc_);
+      if (!Meets(p.bounds, update_)) continue;
+      ++painted;
+      FlowItem(i, p, iconView);
+    }
+  }
+  return painted;
+}
+
+// One item of the icon, small-icon or list view: its images, its label (centred under a large
+// icon) and the focus mark.
+void Painter::FlowItem(int i, const LvParts& p, bool iconView) const {
+  const LvItem& it = lv_.items[size_t(i)];
+  Image(LVSIL_STATE, StateImage(it), p.state);
+  const RECT& iconPlace = p.icon;
+  if (iconView) {
+    if (it.cells[0].image >= 0 && lv_.images[LVSIL_NORMAL] != nullptr) {
+      ImageList_Draw(lv_.images[LVSIL_NORMAL], it.cells[0].image, dc_, iconPlace.left,
+                     iconPlace.top, ILD_TRANSPARENT);
+    }
+  } else {
+    Image(LVSIL_SMALL, it.cells[0].image, iconPlace);
+  }
+  COLORREF selBack = 0, selFore = 0;
+  const bool sel = Selection(it, &selBack, &selFore);
+  if (sel) {
+    Fill(dc_, p.label, selBack);
+  } else {
+    LabelBack(p.label);
+  }
+  Text(it.cells[0].text, p.label, iconView ? DT_CENTER : DT_LEFT, sel ? selFore : normalText_);
+  if (lv_.focused && (it.state & LVIS_FOCUSED) != 0) DrawFocusRect(dc_, &p.label);
+}
+
 }  // namespace
 
 void ListView::Paint() {
@@ -523,141 +711,8 @@ void ListView::Paint() {
   if (bkColor != CLR_NONE) Fill(dc, ps.rcPaint, bkColor);
   HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
   SetBkMode(dc, TRANSPARENT);
-  const bool enabled = IsWindowEnabled(hwnd) != FALSE;
-  const bool showAlways = (Style() & LVS_SHOWSELALWAYS) != 0;
-  const bool fullRow = (exStyle & LVS_EX_FULLROWSELECT) != 0;
-  const UINT textFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
-  int painted = 0;
-
-  auto drawImage = [&](WPARAM which, int index, const RECT& place) {
-    if (index < 0 || images[which] == nullptr) return;
-    const SIZE s = ImageSize(which);
-    const int y = place.top + (place.bottom - place.top - s.cy) / 2;
-    ImageList_Draw(images[which], index, dc, place.left, y, ILD_TRANSPARENT);
-  };
-  auto stateImage = [&](const LvItem& it) { return int((it.state & LVIS_STATEIMAGEMASK) >> 12) - 1; };
-  auto drawText = [&](const std::string& s, RECT r, UINT align, COLORREF color) {
-    r.left += kLabelIndent;
-    r.right -= kLabelIndent;
-    if (r.right <= r.left) return;
-    SetTextColor(dc, color);
-    DrawTextA(dc, s.c_str(), int(s.size()), &r, textFlags | align);
-  };
-  // The colours of a selected item: the highlight while the control has the focus, the face
-  // colour without it (only with LVS_SHOWSELALWAYS), nothing otherwise.
-  auto selection = [&](const LvItem& it, COLORREF* back, COLORREF* fore) {
-    if ((it.state & LVIS_SELECTED) == 0 || !(focused || showAlways)) return false;
-    *back = GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
-    *fore = GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
-    return true;
-  };
-  const COLORREF normalText = enabled ? textColor : GetSysColor(COLOR_GRAYTEXT);
-
-  if (Report()) {
-    const int rowH = RowHeight();
-    const int first = top + std::max(0, int(ps.rcPaint.top) - headerHeight) / rowH;
-    const int total = TotalWidth();
-    const bool subImages = (exStyle & LVS_EX_SUBITEMIMAGES) != 0;
-    for (int i = first; i < Count(); ++i) {
-      const RECT row = CellRect(i, 0);
-      if (row.top >= ps.rcPaint.bottom || row.top >= client.bottom) break;
-      if (row.bottom <= headerHeight) continue;
-      ++painted;
-      const LvItem& it = items[size_t(i)];
-      const LvParts p = PartsOf(i, dc);
-      COLORREF selBack = 0, selFore = 0;
-      const bool sel = selection(it, &selBack, &selFore);
-      RECT high = p.label;
-      if (fullRow) {
-        high = Rect(p.label.left, row.top, total - scrollX, row.bottom);
-      } else {
-        high.right = std::min(int(p.label.right),
-                              int(p.label.left) + TextWidth(dc, it.cells[0].text) + 2 * kLabelIndent);
-      }
-      for (int c = 0; c < std::max(1, int(columns.size())); ++c) {
-        RECT cell = CellRect(i, c);
-        if (columns.empty()) cell.right = cell.left;
-        if (cell.right <= ps.rcPaint.left || cell.left >= ps.rcPaint.right) continue;
-        const LvCell* data = size_t(c) < it.cells.size() ? &it.cells[size_t(c)] : nullptr;
-        RECT label = cell;
-        if (c == 0) {
-          label = p.label;
-          drawImage(LVSIL_STATE, stateImage(it), p.state);
-          if (data != nullptr) drawImage(LVSIL_SMALL, data->image, p.icon);
-        } else if (data != nullptr && subImages && data->image >= 0 && images[LVSIL_SMALL] != nullptr) {
-          RECT place = cell;
-          place.right = place.left + ImageSize(LVSIL_SMALL).cx;
-          drawImage(LVSIL_SMALL, data->image, place);
-          label.left = place.right;
-        }
-        const bool inHigh = sel && (c == 0 || fullRow);
-        if (inHigh) {
-          RECT h = c == 0 ? high : label;
-          if (c == 0 && fullRow) h.right = std::min(h.right, cell.right);
-          Fill(dc, h, selBack);
-        } else if (textBkColor != CLR_NONE && textBkColor != bkColor) {
-          Fill(dc, label, textBkColor);
-        }
-        if (data != nullptr) {
-          drawText(data->text, label, c == 0 ? DT_LEFT : Align(columns[size_t(c)].fmt),
-                   inHigh ? selFore : normalText);
-        }
-      }
-      if (focused && (it.state & LVIS_FOCUSED) != 0) DrawFocusRect(dc, &high);
-    }
-    if ((exStyle & LVS_EX_GRIDLINES) != 0) {
-      HBRUSH line = SysBrush(COLOR_BTNFACE);
-      for (int y = headerHeight + rowH - 1; y < client.bottom; y += rowH) {
-        RECT r = Rect(0, y, std::min(int(client.right), total - scrollX), y + 1);
-        FillRect(dc, &r, line);
-      }
-      int x = -scrollX;
-      for (const LvColumn& col : columns) {
-        x += col.width;
-        RECT r = Rect(x - 1, headerHeight, x, client.bottom);
-        FillRect(dc, &r, line);
-      }
-    }
-  } else {
-    const SIZE cell = Cell();
-    const int per = PerLine();
-    const int lineSize = ColumnFlow() ? cell.cx : cell.cy;
-    const int from = ColumnFlow() ? ps.rcPaint.left : ps.rcPaint.top;
-    const int to = ColumnFlow() ? ps.rcPaint.right : ps.rcPaint.bottom;
-    const int firstLine = std::max(0, (from + offset) / lineSize);
-    const int lastLine = (to + offset - 1) / lineSize;
-    const bool iconView = View() == LVS_ICON;
-    for (int line = firstLine; line <= lastLine; ++line) {
-      for (int k = 0; k < per; ++k) {
-        const int i = line * per + k;
-        if (!Valid(i)) break;
-        const LvParts p = PartsOf(i, dc);
-        if (!Meets(p.bounds, ps.rcPaint)) continue;
-        ++painted;
-        const LvItem& it = items[size_t(i)];
-        drawImage(LVSIL_STATE, stateImage(it), p.state);
-        const RECT& iconPlace = p.icon;
-        if (iconView) {
-          if (it.cells[0].image >= 0 && images[LVSIL_NORMAL] != nullptr) {
-            ImageList_Draw(images[LVSIL_NORMAL], it.cells[0].image, dc, iconPlace.left,
-                           iconPlace.top, ILD_TRANSPARENT);
-          }
-        } else {
-          drawImage(LVSIL_SMALL, it.cells[0].image, iconPlace);
-        }
-        COLORREF selBack = 0, selFore = 0;
-        const bool sel = selection(it, &selBack, &selFore);
-        if (sel) {
-          Fill(dc, p.label, selBack);
-        } else if (textBkColor != CLR_NONE && textBkColor != bkColor) {
-          Fill(dc, p.label, textBkColor);
-        }
-        drawText(it.cells[0].text, p.label, iconView ? DT_CENTER : DT_LEFT, sel ? selFore : normalText);
-        if (focused && (it.state & LVIS_FOCUSED) != 0) DrawFocusRect(dc, &p.label);
-      }
-    }
-  }
-  rowsPainted = painted;
+  const Painter painter(*this, dc, ps.rcPaint, client);
+  rowsPainted = Report() ? painter.Report() : painter.Flow();
   if (oldFont != nullptr) SelectObject(dc, oldFont);
   EndPaint(hwnd, &ps);
 }

@@ -1,69 +1,46 @@
 // ctl_treeview.cpp — the "SysTreeView32" common control: a hierarchy of items with lines,
-// plus/minus buttons, images, one selected item, and its own scroll bars.
+// plus/minus buttons, images, one selected item, and its own scroll bars. This file keeps the
+// items and answers the messages; ctl_treeview_view.cpp paints and takes the user's input.
 //
 // The items live in a C++ tree reached from the window's handle (the window's user data stays
 // the program's). Every item gets a handle from one counter of the process, so a handle names one
 // item for its whole life and never another one after it is gone. The rows the user can see (the
 // items whose parents are all expanded, in order) are built lazily: insertions only mark them
 // stale, and painting or a message that needs positions lays them out again, so filling a tree
-// of thousands of items costs no layout per item. Painting draws only the rows inside the update
-// rectangle. Every notification may run code that changes the tree or destroys the control, so
-// after each one the object asks whether its window still lives and finds its items again by
-// handle before touching them.
+// of thousands of items costs no layout per item. Every notification may run code that changes
+// the tree or destroys the control, so after each one the object asks whether its window still
+// lives and finds its items again by handle before touching them.
 #include "ctl_classes.h"
 
-#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "font_dc.h"
-#include "win32/commctrl.h"
-#include "win32/gdi.h"
-#include "win32/imagelist.h"
-#include "win32/treeview.h"
-#include "win32/user.h"
+#include "ctl_treeview.h"
 #include "wm_wheel.h"
 
-namespace wm_ns {
+namespace wm_ns::treeview_ns {
 
 namespace {
-
-constexpr int kIndent = 19;     // pixels per level of the hierarchy, the width of a line column
-constexpr int kLabelPad = 2;    // pixels between a label's edge and its text
-constexpr int kIconGap = 3;     // pixels between an image and the label
-constexpr int kButtonHalf = 4;  // the plus/minus box is 2 * kButtonHalf + 1 pixels square
-constexpr int kSignHalf = 2;    // the plus/minus sign reaches this far from the box's centre
-constexpr int kLineStepX = 8;   // pixels per horizontal line step (arrow of the bar)
-
-struct Item {
-  HTREEITEM handle = nullptr;
-  Item* parent = nullptr;  // the tree's root for a top-level item; null for the root
-  std::vector<std::unique_ptr<Item>> children;
-  size_t index = 0;  // among the parent's children
-  int depth = -1;    // 0 for a top-level item
-  int row = -1;      // valid only while rows[row] == this
-  int width = -1;    // the text's width in the current font; -1 until measured
-  std::string text;
-  LPARAM param = 0;
-  int image = 0;
-  int selectedImage = 0;
-  UINT state = 0;  // TVIS_EXPANDED | TVIS_EXPANDEDONCE
-};
 
 HTREEITEM NewHandle() {
   static uintptr_t counter = 0;
   return reinterpret_cast<HTREEITEM>(++counter);
 }
 
-// Frees a subtree without recursion: a chain of nested items can be as deep as a program makes
-// it.
+bool IsAncestor(const Item* a, const Item* b) {
+  for (const Item* p = b->parent; p != nullptr; p = p->parent) {
+    if (p == a) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void FreeSubtree(std::unique_ptr<Item> top) {
   std::vector<std::unique_ptr<Item>> pending;
   pending.push_back(std::move(top));
@@ -74,336 +51,6 @@ void FreeSubtree(std::unique_ptr<Item> top) {
     cur->children.clear();
   }
 }
-
-bool IsAncestor(const Item* a, const Item* b) {
-  for (const Item* p = b->parent; p != nullptr; p = p->parent) {
-    if (p == a) return true;
-  }
-  return false;
-}
-
-// Measures text in the control's font; the device context is taken on first use only, since
-// many measuring paths end before they measure anything.
-class Measurer {
- public:
-  Measurer(HWND hwnd, HFONT font) : hwnd_(hwnd), font_(font) {}
-  Measurer(const Measurer&) = delete;
-  Measurer& operator=(const Measurer&) = delete;
-  HDC Dc() {
-    if (!dc_) dc_.emplace(hwnd_, font_);
-    return dc_->get();
-  }
-  int TextWidth(const std::string& text) {
-    HDC dc = Dc();
-    SIZE size{0, 0};
-    if (dc == nullptr || !GetTextExtentPointA(dc, text.c_str(), int(text.size()), &size)) {
-      return 7 * int(text.size());
-    }
-    return size.cx;
-  }
-  int TextHeight() {
-    Dc();
-    TEXTMETRICA tm{};
-    if (!dc_->Metrics(tm)) return 13;
-    return tm.tmHeight;
-  }
-
- private:
-  HWND hwnd_;
-  HFONT font_;
-  std::optional<FontDC> dc_;  // a failed attempt stays empty inside and is not repeated
-};
-
-HBRUSH SysBrush(int index) { return reinterpret_cast<HBRUSH>(uintptr_t(index + 1)); }
-
-void Pixel(HDC dc, int x, int y, HBRUSH brush) {
-  RECT r{x, y, x + 1, y + 1};
-  FillRect(dc, &r, brush);
-}
-
-// Dotted lines: every other pixel, chosen by the parity of x + y so that lines meeting at a
-// corner stay in step. Rows have an even height, so scrolling by rows keeps the pattern.
-void DottedVLine(HDC dc, int x, int y0, int y1, HBRUSH brush) {
-  for (int y = y0; y < y1; ++y) {
-    if (((x + y) & 1) == 0) Pixel(dc, x, y, brush);
-  }
-}
-void DottedHLine(HDC dc, int x0, int x1, int y, HBRUSH brush) {
-  for (int x = x0; x < x1; ++x) {
-    if (((x + y) & 1) == 0) Pixel(dc, x, y, brush);
-  }
-}
-
-class Tree {
- public:
-  explicit Tree(HWND h) : hwnd(h) { root.state = TVIS_EXPANDED; }
-  Tree(const Tree&) = delete;
-  Tree& operator=(const Tree&) = delete;
-  ~Tree() {
-    for (auto& c : root.children) FreeSubtree(std::move(c));
-  }
-
-  HWND hwnd;
-  bool alive = true;
-  Item root;
-  std::unordered_map<HTREEITEM, Item*> byHandle;
-  Item* caret = nullptr;
-  HFONT font = nullptr;
-  HIMAGELIST images = nullptr;
-  bool focused = false;
-
-  // layout
-  std::vector<Item*> rows;
-  int itemHeight = 16;
-  int top = 0;   // the row shown at the top
-  int xOff = 0;  // pixels scrolled to the left
-  int wheelCarry = 0;  // the part of a wheel turn that did not yet make a whole line
-  int contentWidth = 0;
-  bool rowsDirty = true;
-  bool metricsDirty = true;
-  bool widthDirty = true;
-  bool barsDirty = true;
-  bool updatingBars = false;
-
-  // mouse
-  bool leftDown = false;
-  HTREEITEM pressed = nullptr;  // the item whose image or label the left button went down on
-  bool rightDown = false;
-
-  DWORD Style() const { return DWORD(GetWindowLongA(hwnd, GWL_STYLE)); }
-  RECT Client() const {
-    RECT r{0, 0, 0, 0};
-    GetClientRect(hwnd, &r);
-    return r;
-  }
-  Item* Find(HTREEITEM h) const {
-    auto it = byHandle.find(h);
-    return it == byHandle.end() ? nullptr : it->second;
-  }
-  bool IsRoot(HTREEITEM h) const { return h == nullptr || h == TVI_ROOT; }
-  bool Expanded(const Item* it) const { return (it->state & TVIS_EXPANDED) != 0; }
-  bool HasRow(const Item* it) const {
-    return it->row >= 0 && size_t(it->row) < rows.size() && rows[size_t(it->row)] == it;
-  }
-  UINT StateOf(const Item* it) const { return it->state | (it == caret ? TVIS_SELECTED : 0); }
-
-  // --- geometry ------------------------------------------------------------------------------
-  bool RootColumn() const {
-    const DWORD s = Style();
-    return (s & TVS_LINESATROOT) != 0 && (s & (TVS_HASLINES | TVS_HASBUTTONS)) != 0;
-  }
-  bool HasColumn(const Item* it) const { return it->depth > 0 || RootColumn(); }
-  int X0(const Item* it) const { return (it->depth + (RootColumn() ? 1 : 0)) * kIndent - xOff; }
-  /// The middle pixel of the line column before the item, where its lines and button sit.
-  int ColumnCentre(const Item* it) const { return X0(it) - kIndent + kIndent / 2; }
-  int ImageWidth() const {
-    int cx = 0;
-    int cy = 0;
-    if (images == nullptr || !ImageList_GetIconSize(images, &cx, &cy)) return 0;
-    return cx;
-  }
-  int ImageHeight() const {
-    int cx = 0;
-    int cy = 0;
-    if (images == nullptr || !ImageList_GetIconSize(images, &cx, &cy)) return 0;
-    return cy;
-  }
-  int LabelLeft(const Item* it) const {
-    const int iw = ImageWidth();
-    return X0(it) + (iw > 0 ? iw + kIconGap : 0);
-  }
-  int TextWidth(Item* it, Measurer& m) {
-    if (it->width < 0) it->width = m.TextWidth(it->text);
-    return it->width;
-  }
-  int TextWidth(Item* it) {
-    if (it->width >= 0) return it->width;
-    Measurer m(hwnd, font);
-    return TextWidth(it, m);
-  }
-  RECT LabelRect(Item* it, int y) {
-    const int left = LabelLeft(it);
-    return RECT{left, y, left + TextWidth(it) + 2 * kLabelPad, y + itemHeight};
-  }
-  int RowTop(const Item* it) const { return (it->row - top) * itemHeight; }
-  int FullRows() const { return std::max(1, int(Client().bottom) / itemHeight); }
-  int MaxTop() const { return std::max(0, int(rows.size()) - FullRows()); }
-
-  // --- layout --------------------------------------------------------------------------------
-  void RebuildRows() {
-    rows.clear();
-    std::vector<std::pair<Item*, size_t>> stack;
-    stack.push_back({&root, 0});
-    while (!stack.empty()) {
-      Item* p = stack.back().first;
-      const size_t i = stack.back().second;
-      if (i >= p->children.size()) {
-        stack.pop_back();
-        continue;
-      }
-      ++stack.back().second;
-      Item* c = p->children[i].get();
-      c->row = int(rows.size());
-      rows.push_back(c);
-      if (Expanded(c) && !c->children.empty()) stack.push_back({c, 0});
-    }
-    rowsDirty = false;
-  }
-
-  void Layout() {
-    if (metricsDirty) {
-      Measurer m(hwnd, font);
-      int h = std::max(m.TextHeight() + 3, ImageHeight());
-      if ((h & 1) != 0) ++h;  // even rows keep the dotted lines in step when scrolling
-      itemHeight = std::max(h, 2);
-      metricsDirty = false;
-      barsDirty = true;
-    }
-    if (rowsDirty) {
-      RebuildRows();
-      widthDirty = true;
-      barsDirty = true;
-    }
-    if (widthDirty) {
-      Measurer m(hwnd, font);
-      int widest = 0;
-      for (Item* it : rows) {
-        widest = std::max(widest, LabelLeft(it) + xOff + TextWidth(it, m) + 2 * kLabelPad);
-      }
-      contentWidth = widest;
-      widthDirty = false;
-      barsDirty = true;
-    }
-    if (barsDirty) UpdateBars();
-  }
-
-  // Gives both bars their values. Showing or hiding one changes the client area, which may
-  // change what the other needs, so the values are set again until the client area stays.
-  void UpdateBars() {
-    if (updatingBars) return;
-    updatingBars = true;
-    for (int pass = 0; pass < 3; ++pass) {
-      const RECT before = Client();
-      top = std::clamp(top, 0, MaxTop());
-      xOff = std::clamp(xOff, 0, std::max(0, contentWidth - int(before.right)));
-      SCROLLINFO v{};
-      v.cbSize = sizeof(v);
-      v.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-      v.nMin = 0;
-      v.nMax = std::max(0, int(rows.size()) - 1);
-      v.nPage = UINT(FullRows());
-      v.nPos = top;
-      SetScrollInfo(hwnd, SB_VERT, &v, TRUE);
-      SCROLLINFO hz{};
-      hz.cbSize = sizeof(hz);
-      hz.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-      hz.nMin = 0;
-      hz.nMax = std::max(0, contentWidth - 1);
-      hz.nPage = UINT(std::max(1, int(before.right)));
-      hz.nPos = xOff;
-      SetScrollInfo(hwnd, SB_HORZ, &hz, TRUE);
-      const RECT after = Client();
-      if (after.right == before.right && after.bottom == before.bottom) break;
-    }
-    updatingBars = false;
-    barsDirty = false;
-  }
-
-  void Changed(bool structure) {
-    if (structure) rowsDirty = true;
-    widthDirty = true;
-    barsDirty = true;
-    InvalidateRect(hwnd, nullptr, TRUE);
-  }
-
-  void InvalidateRow(const Item* it) {
-    if (it == nullptr || rowsDirty || !HasRow(it)) {
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return;
-    }
-    const RECT c = Client();
-    const int y = RowTop(it);
-    RECT r{0, y, c.right, y + itemHeight};
-    InvalidateRect(hwnd, &r, TRUE);
-  }
-
-  void SetTop(int t) {
-    Layout();
-    t = std::clamp(t, 0, MaxTop());
-    if (t == top) return;
-    top = t;
-    InvalidateRect(hwnd, nullptr, TRUE);
-    UpdateBars();
-  }
-  void SetXOff(int x) {
-    Layout();
-    x = std::clamp(x, 0, std::max(0, contentWidth - int(Client().right)));
-    if (x == xOff) return;
-    xOff = x;
-    InvalidateRect(hwnd, nullptr, TRUE);
-    UpdateBars();
-  }
-
-  /// Scrolls the rows so that the item's row is in view; true when they moved.
-  bool ScrollInto(const Item* it) {
-    Layout();
-    if (!HasRow(it)) return false;
-    const int before = top;
-    if (it->row < top) {
-      SetTop(it->row);
-    } else if (it->row >= top + FullRows()) {
-      SetTop(it->row - FullRows() + 1);
-    }
-    return top != before;
-  }
-
-  // --- notifications -------------------------------------------------------------------------
-  UINT_PTR Id() const { return UINT_PTR(GetDlgCtrlID(hwnd)); }
-  LRESULT Send(NMHDR* hdr, UINT code) {
-    hdr->hwndFrom = hwnd;
-    hdr->idFrom = Id();
-    hdr->code = code;
-    return SendMessageA(GetParent(hwnd), WM_NOTIFY, WPARAM(hdr->idFrom),
-                        reinterpret_cast<LPARAM>(hdr));
-  }
-  LRESULT SendCode(UINT code) {
-    NMHDR hdr{};
-    return Send(&hdr, code);
-  }
-  void Describe(TVITEMA* t, const Item* it) const {
-    *t = TVITEMA{};
-    t->mask = TVIF_HANDLE | TVIF_STATE | TVIF_PARAM;
-    t->stateMask = TVIS_SELECTED | TVIS_EXPANDED | TVIS_EXPANDEDONCE;
-    if (it == nullptr) return;
-    t->hItem = it->handle;
-    t->state = StateOf(it);
-    t->lParam = it->param;
-  }
-
-  // --- operations ----------------------------------------------------------------------------
-  HTREEITEM Insert(const TVINSERTSTRUCTA* is);
-  bool Delete(HTREEITEM h);
-  void DeleteAll();
-  bool Expand(HTREEITEM h, UINT code, bool byUser);
-  bool ExpandParents(HTREEITEM h, bool* expandedAny);
-  bool Select(HTREEITEM h, UINT action);
-  HTREEITEM Next(UINT relation, HTREEITEM from);
-  HTREEITEM HitTest(POINT pt, UINT* flags);
-  BOOL GetItem(TVITEMA* t) const;
-  BOOL SetItem(const TVITEMA* t);
-  BOOL GetItemRect(BOOL labelOnly, RECT* r);
-
-  void Paint();
-  void PaintRow(HDC dc, Item* it, int y, const RECT& client);
-  void LeftDown(int x, int y);
-  void LeftUp(int x, int y);
-  void LeftDouble(int x, int y);
-  void RightUp(int x, int y);
-  void Key(int vk);
-  void Char(unsigned char c);
-  void Scroll(int bar, WORD code, WORD pos);
-  LRESULT Message(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled);
-};
 
 HTREEITEM Tree::Insert(const TVINSERTSTRUCTA* is) {
   if (is == nullptr) return nullptr;
@@ -716,241 +363,6 @@ BOOL Tree::GetItemRect(BOOL labelOnly, RECT* r) {
   return TRUE;
 }
 
-void Tree::PaintRow(HDC dc, Item* it, int y, const RECT& client) {
-  const DWORD style = Style();
-  const int x0 = X0(it);
-  const int mid = y + itemHeight / 2;
-  const bool column = HasColumn(it);
-  const int cx = ColumnCentre(it);
-  if ((style & TVS_HASLINES) != 0) {
-    const HBRUSH line = SysBrush(COLOR_BTNSHADOW);
-    // The columns of the parents whose lists go on below this row.
-    for (const Item* a = it->parent; a != nullptr && a != &root; a = a->parent) {
-      if (!HasColumn(a)) continue;
-      if (a->index + 1 < a->parent->children.size()) {
-        DottedVLine(dc, ColumnCentre(a), y, y + itemHeight, line);
-      }
-    }
-    if (column) {
-      const bool above = it->depth > 0 || it->index > 0;
-      const bool below = it->index + 1 < it->parent->children.size();
-      if (above) DottedVLine(dc, cx, y, mid + 1, line);
-      if (below) DottedVLine(dc, cx, mid, y + itemHeight, line);
-      DottedHLine(dc, cx, x0, mid, line);
-    }
-  }
-  if ((style & TVS_HASBUTTONS) != 0 && column && !it->children.empty()) {
-    RECT box{cx - kButtonHalf, mid - kButtonHalf, cx + kButtonHalf + 1, mid + kButtonHalf + 1};
-    FillRect(dc, &box, SysBrush(COLOR_BTNSHADOW));
-    RECT inside{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
-    FillRect(dc, &inside, SysBrush(COLOR_WINDOW));
-    RECT minus{cx - kSignHalf, mid, cx + kSignHalf + 1, mid + 1};
-    FillRect(dc, &minus, SysBrush(COLOR_WINDOWTEXT));
-    if (!Expanded(it)) {
-      RECT plus{cx, mid - kSignHalf, cx + 1, mid + kSignHalf + 1};
-      FillRect(dc, &plus, SysBrush(COLOR_WINDOWTEXT));
-    }
-  }
-  const bool selected = it == caret;
-  const int iw = ImageWidth();
-  if (iw > 0) {
-    ImageList_Draw(images, selected ? it->selectedImage : it->image, dc, x0,
-                   y + (itemHeight - ImageHeight()) / 2, ILD_TRANSPARENT);
-  }
-  RECT label = LabelRect(it, y);
-  if (label.left >= client.right) return;
-  const bool enabled = IsWindowEnabled(hwnd) != FALSE;
-  int textColor = enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT;
-  if (selected && focused && enabled) {
-    FillRect(dc, &label, SysBrush(COLOR_HIGHLIGHT));
-    textColor = COLOR_HIGHLIGHTTEXT;
-  } else if (selected && (style & TVS_SHOWSELALWAYS) != 0) {
-    FillRect(dc, &label, SysBrush(COLOR_BTNFACE));
-  }
-  SetTextColor(dc, GetSysColor(textColor));
-  RECT text{label.left + kLabelPad, label.top, label.right, label.bottom};
-  DrawTextA(dc, it->text.c_str(), int(it->text.size()), &text,
-            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  if (selected && focused) DrawFocusRect(dc, &label);
-}
-
-void Tree::Paint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
-  if (dc == nullptr) return;
-  const RECT client = Client();
-  FillRect(dc, &ps.rcPaint, SysBrush(COLOR_WINDOW));
-  HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
-  SetBkMode(dc, TRANSPARENT);
-  if (ps.rcPaint.bottom > ps.rcPaint.top) {
-    const size_t first = size_t(top) + size_t(std::max(0, int(ps.rcPaint.top)) / itemHeight);
-    const size_t last = size_t(top) + size_t(std::max(0, int(ps.rcPaint.bottom) - 1) / itemHeight);
-    for (size_t r = first; r <= last && r < rows.size(); ++r) {
-      PaintRow(dc, rows[r], int(r - size_t(top)) * itemHeight, client);
-    }
-  }
-  if (oldFont != nullptr) SelectObject(dc, oldFont);
-  EndPaint(hwnd, &ps);
-}
-
-void Tree::LeftDown(int x, int y) {
-  if (!focused) {
-    SetFocus(hwnd);
-    if (!alive) return;
-  }
-  UINT flags = 0;
-  HTREEITEM hit = HitTest(POINT{x, y}, &flags);
-  leftDown = true;
-  pressed = (flags & TVHT_ONITEM) != 0 ? hit : nullptr;
-  SetCapture(hwnd);
-  if (!alive) return;
-  // The button reacts at once, as the user expects of a box that opens.
-  if ((flags & TVHT_ONITEMBUTTON) != 0) {
-    pressed = nullptr;
-    Expand(hit, TVE_TOGGLE, true);
-  }
-}
-
-void Tree::LeftUp(int x, int y) {
-  if (!leftDown) return;
-  leftDown = false;
-  const HTREEITEM was = pressed;
-  pressed = nullptr;
-  if (GetCapture() == hwnd) ReleaseCapture();
-  if (!alive) return;
-  const RECT c = Client();
-  if (x < 0 || y < 0 || x >= c.right || y >= c.bottom) return;
-  // NM_CLICK comes before the click selects, so its receiver still sees the old selection.
-  if (SendCode(NM_CLICK) != 0 || !alive || was == nullptr) return;
-  UINT flags = 0;
-  HTREEITEM hit = HitTest(POINT{x, y}, &flags);
-  if (hit == was && (flags & TVHT_ONITEM) != 0) Select(was, TVC_BYMOUSE);
-}
-
-void Tree::LeftDouble(int x, int y) {
-  UINT flags = 0;
-  HTREEITEM hit = HitTest(POINT{x, y}, &flags);
-  if ((flags & TVHT_ONITEMBUTTON) != 0) {
-    LeftDown(x, y);  // a quick second press on a button is one more press
-    return;
-  }
-  if (SendCode(NM_DBLCLK) != 0 || !alive) return;
-  if ((flags & TVHT_ONITEM) != 0) Expand(hit, TVE_TOGGLE, true);
-}
-
-void Tree::RightUp(int x, int y) {
-  if (!rightDown) return;
-  rightDown = false;
-  if (SendCode(NM_RCLICK) != 0 || !alive) return;
-  POINT s{x, y};
-  ClientToScreen(hwnd, &s);
-  SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
-               MAKELPARAM(WORD(int16_t(s.x)), WORD(int16_t(s.y))));
-}
-
-void Tree::Key(int vk) {
-  Layout();
-  if (rows.empty()) return;
-  // A selection hidden inside a collapsed parent moves from the row that shows it.
-  Item* cur = caret;
-  while (cur != nullptr && !HasRow(cur)) cur = cur->parent == &root ? nullptr : cur->parent;
-  const int n = int(rows.size());
-  const int r = cur != nullptr ? cur->row : -1;
-  const int page = std::max(1, FullRows() - 1);
-  Item* target = nullptr;
-  switch (vk) {
-    case VK_UP:
-      target = rows[size_t(std::max(0, r - 1))];
-      break;
-    case VK_DOWN:
-      target = rows[size_t(r < 0 ? 0 : std::min(n - 1, r + 1))];
-      break;
-    case VK_PRIOR:
-      target = rows[size_t(std::max(0, r - page))];
-      break;
-    case VK_NEXT:
-      target = rows[size_t(r < 0 ? 0 : std::min(n - 1, r + page))];
-      break;
-    case VK_HOME:
-      target = rows.front();
-      break;
-    case VK_END:
-      target = rows.back();
-      break;
-    case VK_LEFT:
-      if (cur == nullptr) {
-        target = rows.front();
-      } else if (Expanded(cur) && !cur->children.empty()) {
-        Expand(cur->handle, TVE_COLLAPSE, true);
-        return;
-      } else if (cur->parent != &root) {
-        target = cur->parent;
-      }
-      break;
-    case VK_RIGHT:
-      if (cur == nullptr) {
-        target = rows.front();
-      } else if (!cur->children.empty()) {
-        if (!Expanded(cur)) {
-          Expand(cur->handle, TVE_EXPAND, true);
-          return;
-        }
-        target = cur->children.front().get();
-      }
-      break;
-    default:
-      return;
-  }
-  if (target != nullptr) Select(target->handle, TVC_BYKEYBOARD);
-}
-
-void Tree::Char(unsigned char c) {
-  if (caret == nullptr) return;
-  if (c == '+') Expand(caret->handle, TVE_EXPAND, true);
-  if (c == '-') Expand(caret->handle, TVE_COLLAPSE, true);
-}
-
-void Tree::Scroll(int bar, WORD code, WORD pos) {
-  Layout();
-  const bool vert = bar == SB_VERT;
-  const int at = vert ? top : xOff;
-  const int line = vert ? 1 : kLineStepX;
-  const int page = vert ? FullRows() : std::max(1, int(Client().right));
-  const int last = vert ? MaxTop() : std::max(0, contentWidth - int(Client().right));
-  int to = at;
-  switch (code) {
-    case SB_LINEUP:
-      to = at - line;
-      break;
-    case SB_LINEDOWN:
-      to = at + line;
-      break;
-    case SB_PAGEUP:
-      to = at - page;
-      break;
-    case SB_PAGEDOWN:
-      to = at + page;
-      break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      to = int(pos);
-      break;
-    case SB_TOP:
-      to = 0;
-      break;
-    case SB_BOTTOM:
-      to = last;
-      break;
-    default:
-      return;  // SB_ENDSCROLL and unknown codes change nothing
-  }
-  if (vert) {
-    SetTop(to);
-  } else {
-    SetXOff(to);
-  }
-}
-
 LRESULT Tree::Message(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled) {
   *handled = true;
   switch (msg) {
@@ -1020,6 +432,14 @@ LRESULT Tree::Message(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled) {
   return 0;
 }
 
+}  // namespace wm_ns::treeview_ns
+
+namespace wm_ns {
+
+namespace {
+
+using treeview_ns::Tree;
+
 using TreeRef = std::shared_ptr<Tree>;
 
 // The tree views by window. A handle is never reused, so a stale entry cannot name another
@@ -1033,6 +453,50 @@ TreeRef FindTree(HWND hwnd) {
   auto& trees = Trees();
   auto it = trees.find(hwnd);
   return it == trees.end() ? nullptr : it->second;
+}
+
+// WM_SETFONT: every label is measured again in the new font.
+void OnSetFont(HWND hwnd, Tree& tv, WPARAM wParam, LPARAM lParam) {
+  tv.font = reinterpret_cast<HFONT>(wParam);
+  for (auto& entry : tv.byHandle) entry.second->width = -1;
+  tv.metricsDirty = true;
+  tv.widthDirty = true;
+  if (LOWORD(WPARAM(lParam)) != 0) InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void OnFocus(Tree& tv, bool gained) {
+  tv.focused = gained;
+  tv.InvalidateRow(tv.caret);
+  tv.SendCode(gained ? NM_SETFOCUS : NM_KILLFOCUS);
+}
+
+// The mouse buttons. The right button takes the focus on its press and is answered on its
+// release: the control sends WM_CONTEXTMENU itself after NM_RCLICK.
+void OnMouse(HWND hwnd, Tree& tv, UINT msg, LPARAM lParam) {
+  const int x = GET_X_LPARAM(lParam);
+  const int y = GET_Y_LPARAM(lParam);
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+      tv.LeftDown(x, y);
+      return;
+    case WM_LBUTTONUP:
+      tv.LeftUp(x, y);
+      return;
+    case WM_LBUTTONDBLCLK:
+      tv.LeftDouble(x, y);
+      return;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      if (!tv.focused) {
+        SetFocus(hwnd);
+        if (!tv.alive) return;
+      }
+      tv.rightDown = true;
+      return;
+    case WM_RBUTTONUP:
+      tv.RightUp(x, y);
+      return;
+  }
 }
 
 LRESULT CtlTreeView_Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -1054,8 +518,6 @@ LRESULT CtlTreeView_Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   } catch (const std::bad_alloc&) {
     return 0;  // every message's failure value is 0 (null, FALSE)
   }
-  const int x = GET_X_LPARAM(lParam);
-  const int y = GET_Y_LPARAM(lParam);
   switch (msg) {
     case WM_DESTROY:
       // The program hears of every item's end, as when it deletes them itself.
@@ -1074,11 +536,7 @@ LRESULT CtlTreeView_Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       tv.Changed(false);
       return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_SETFONT:
-      tv.font = reinterpret_cast<HFONT>(wParam);
-      for (auto& entry : tv.byHandle) entry.second->width = -1;
-      tv.metricsDirty = true;
-      tv.widthDirty = true;
-      if (LOWORD(WPARAM(lParam)) != 0) InvalidateRect(hwnd, nullptr, TRUE);
+      OnSetFont(hwnd, tv, wParam, lParam);
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(tv.font);
@@ -1092,38 +550,19 @@ LRESULT CtlTreeView_Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
     case WM_SETFOCUS:
-      tv.focused = true;
-      tv.InvalidateRow(tv.caret);
-      tv.SendCode(NM_SETFOCUS);
-      return 0;
     case WM_KILLFOCUS:
-      tv.focused = false;
-      tv.InvalidateRow(tv.caret);
-      tv.SendCode(NM_KILLFOCUS);
+      OnFocus(tv, msg == WM_SETFOCUS);
       return 0;
     case WM_LBUTTONDOWN:
-      tv.LeftDown(x, y);
-      return 0;
     case WM_LBUTTONUP:
-      tv.LeftUp(x, y);
-      return 0;
     case WM_LBUTTONDBLCLK:
-      tv.LeftDouble(x, y);
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_RBUTTONUP:
+      OnMouse(hwnd, tv, msg, lParam);
       return 0;
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(lParam) != hwnd) tv.leftDown = false;
-      return 0;
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-      if (!tv.focused) {
-        SetFocus(hwnd);
-        if (!tv.alive) return 0;
-      }
-      tv.rightDown = true;
-      return 0;
-    case WM_RBUTTONUP:
-      // Taken here: the control sends WM_CONTEXTMENU itself after NM_RCLICK.
-      tv.RightUp(x, y);
       return 0;
     case WM_KEYDOWN:
       tv.Key(int(wParam));

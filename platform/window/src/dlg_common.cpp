@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-#include "base/pattern.h"
 #include "platform/files.h"
 #include "platform/find.h"
+#include "platform/pattern.h"
 #include "win32/dialogs.h"
 #include "win32/headless.h"
 #include "win32/user.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "base/charclass.h"
 #include "ctl_label.h"
 #include "font_dc.h"
+#include "platform/charclass.h"
 #include "win32/dialogs.h"
 #include "win32/gdi.h"
 #include "win32/headless.h"

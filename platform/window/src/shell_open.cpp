@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/charclass.h"
+#include "platform/charclass.h"
 #include "platform/charset.h"
 #include "platform/files.h"
 #include "platform/hostpath.h"

@@ -65,36 +65,10 @@ LRESULT HitTest(const WindowRef& w, LPARAM lParam) {
   return HTBORDER;
 }
 
-}  // namespace
-
-LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  WindowRef w = Wm_Lookup(hwnd);
-  if (w == nullptr) return 0;
-  LRESULT menuResult = 0;  // menus: the bar's hit test, clicks, Alt, F10 and mnemonics
-  if (Wm_MenuDefault(w, msg, wParam, lParam, &menuResult)) return menuResult;
-  LRESULT barResult = 0;  // the window's scroll bars: a press on one is tracked here
-  if (Wm_ScrollDefault(w, msg, wParam, lParam, &barResult)) return barResult;
+// The window text: kept by the window manager, drawn in the caption.
+LRESULT TextDefault(HWND /*hwnd*/, const WindowRef& w, UINT msg, WPARAM wParam, LPARAM lParam, bool* handled) {
+  *handled = true;
   switch (msg) {
-    case WM_NCCREATE:
-      return TRUE;
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_ERASEBKGND: {
-      HBRUSH brush = w->cls != nullptr ? w->cls->background : nullptr;
-      HDC dc = reinterpret_cast<HDC>(wParam);
-      if (brush == nullptr || dc == nullptr) return 0;
-      RECT r;
-      GetClientRect(hwnd, &r);
-      FillRect(dc, &r, brush);
-      return 1;
-    }
     case WM_SETTEXT: {
       const char* text = reinterpret_cast<const char*>(lParam);
       w->text = text != nullptr ? text : "";
@@ -112,9 +86,17 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETTEXTLENGTH:
       return LRESULT(w->text.size());
-    case WM_SETREDRAW:
-      w->redrawOff = wParam == 0;
+    default:
+      *handled = false;
       return 0;
+  }
+}
+
+// The mouse and the keys: the cursor, activation by click, context menus, the wheel and a
+// character no window takes.
+LRESULT InputDefault(HWND hwnd, const WindowRef& w, UINT msg, WPARAM wParam, LPARAM lParam, bool* handled) {
+  *handled = true;
+  switch (msg) {
     case WM_SETCURSOR: {
       if (IsChildWindow(*w) && w->parent != Wm().desktop &&
           Wm_Send(w->parent, WM_SETCURSOR, wParam, lParam) != 0) {
@@ -170,9 +152,16 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Wm_Send(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(0xFFFF, 0xFFFF));
       }
       return 0;
-    case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(hwnd);
+    default:
+      *handled = false;
       return 0;
+  }
+}
+
+// Moving and sizing: the tracking limits kept, WM_MOVE and WM_SIZE reported.
+LRESULT GeometryDefault(HWND /*hwnd*/, const WindowRef& w, UINT msg, WPARAM /*wParam*/, LPARAM lParam, bool* handled) {
+  *handled = true;
+  switch (msg) {
     case WM_GETMINMAXINFO:
       return 0;
     case WM_WINDOWPOSCHANGING: {
@@ -200,6 +189,53 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       Wm_Send(w, WM_SIZE, kind, MAKELPARAM(WORD(s.cx), WORD(s.cy)));
       return 0;
     }
+    default:
+      *handled = false;
+      return 0;
+  }
+}
+
+}  // namespace
+
+LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  WindowRef w = Wm_Lookup(hwnd);
+  if (w == nullptr) return 0;
+  LRESULT menuResult = 0;  // menus: the bar's hit test, clicks, Alt, F10 and mnemonics
+  if (Wm_MenuDefault(w, msg, wParam, lParam, &menuResult)) return menuResult;
+  LRESULT barResult = 0;  // the window's scroll bars: a press on one is tracked here
+  if (Wm_ScrollDefault(w, msg, wParam, lParam, &barResult)) return barResult;
+  bool handled = false;
+  for (auto phase : {&TextDefault, &InputDefault, &GeometryDefault}) {
+    const LRESULT result = phase(hwnd, w, msg, wParam, lParam, &handled);
+    if (handled) return result;
+  }
+  switch (msg) {
+    case WM_NCCREATE:
+      return TRUE;
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      HBRUSH brush = w->cls != nullptr ? w->cls->background : nullptr;
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      if (brush == nullptr || dc == nullptr) return 0;
+      RECT r;
+      GetClientRect(hwnd, &r);
+      FillRect(dc, &r, brush);
+      return 1;
+    }
+    case WM_SETREDRAW:
+      w->redrawOff = wParam == 0;
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) SetFocus(hwnd);
+      return 0;
     case WM_NCHITTEST:
       return HitTest(w, lParam);
     case WM_CTLCOLORMSGBOX:

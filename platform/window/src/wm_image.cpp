@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "base/charclass.h"
+#include "platform/charclass.h"
 
 namespace wm_ns {
 

@@ -32,6 +32,9 @@ struct Menu {
   std::vector<MenuItem> items;
 };
 
+/// The bound of every walk down through submenus.
+inline constexpr int kMenuMaxNesting = 64;
+
 /// The live menu of a handle, or null.
 Menu* Menu_Lookup(HMENU handle);
 
@@ -66,10 +69,18 @@ PopupLayout Menu_LayoutPopup(const Menu& menu, HWND owner);
 void Menu_PaintPopup(const Menu& menu, const PopupLayout& layout, int selected, HWND owner,
                      HDC dc);
 
-// The open menu loop (wm_menu.cpp).
+// The open menu loop (wm_menu_loop.cpp).
 
 /// The entry of the window's bar shown highlighted by the running menu loop; -1 when none.
 int Menu_BarHighlight(HWND hwnd);
+/// An entry of menu changed its state: an open popup level showing menu paints again at once.
+/// Nothing when no loop runs.
+void Menu_RefreshOpen(HMENU menu);
+/// Entries came or went in menu: a popup level of the open loop showing it is laid out again
+/// without a selection and the levels opened from it close, since the entry they came from may
+/// be gone; a bar that changed closes its popups and loses its highlight. Nothing when no loop
+/// runs.
+void Menu_Restructure(HMENU menu);
 
 // Calls from the rest of the window manager.
 

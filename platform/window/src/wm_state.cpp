@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "base/charclass.h"
 #include "library_state.h"
+#include "platform/charclass.h"
 #include "wm_headless.h"
 #include "wm_sdl.h"
 

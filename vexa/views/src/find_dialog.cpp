@@ -9,6 +9,8 @@
 #include "app/text.h"
 #include "base/allocator.h"
 #include "base/scan.h"
+#include "win32/edit.h"
+#include "win32/user.h"
 
 namespace {
 
@@ -30,6 +32,13 @@ void KeepHeight(IDC_GroupGuiInterface& group, IDC_GuiInterface* child) {
     entry->weight = 0.0f;
     entry->flags |= IDC_ALIGN_FILL;
   }
+}
+
+// The pattern and its replacement are compared with the translator's text, where a letter that
+// Windows-1252 lacks is a protected piece: typed into either field, such a letter becomes the same
+// piece that a selection of it in the editor brings along.
+void TakeEveryLetter(IDC_Edit& field) {
+  if (HWND hwnd = field.GetHwnd()) SendMessageA(hwnd, EM_SETUNICHARS, TRUE, 0);
 }
 
 }  // namespace
@@ -271,5 +280,8 @@ void T_FindDialog::SaveSettings() {
 void T_FindDialog::FocusInput() { search_.SetFocus(true); }
 
 void T_FindDialog::AfterShown(bool shown) {
-  if (shown) FocusInput();
+  if (!shown) return;
+  TakeEveryLetter(search_);
+  TakeEveryLetter(replace_);
+  FocusInput();
 }

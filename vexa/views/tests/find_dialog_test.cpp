@@ -266,4 +266,37 @@ TEST_F(FindDialogTest, JunkInTheStoredSettingsGivesTheFallBacks) {
   EXPECT_EQ(Setting("p.args"), "begin ");
 }
 
+// The texts hold a letter that Windows-1252 lacks as a protected piece; typed into either field,
+// the letter becomes that piece, and one Backspace takes it away whole.
+TEST_F(FindDialogTest, ALetterWithoutAWindows1252ByteIsTypedIntoEitherFieldAsTheTextsHoldIt) {
+  const std::string l = "\x81U142\x8D";
+  view_->SetText("", 2);
+  Show(view_.get());
+  const struct {
+    IDC_Edit* field;
+    int32_t index;
+  } rows[] = {{&dialog_->searchField(), 1}, {&dialog_->replaceField(), 2}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.index);
+    RECT r{};
+    GetWindowRect(row.field->GetHwnd(), &r);
+    Headless_AdvanceClock(2000);
+    Headless_MouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Headless_MouseButton(HEADLESS_LEFT, TRUE);
+    Headless_MouseButton(HEADLESS_LEFT, FALSE);
+    Pump();
+    ASSERT_TRUE(row.field->HasFocus());
+    const int beeps = Headless_BeepCount();
+    Headless_Char('x');
+    Headless_UniChar(0x142);
+    Pump();
+    EXPECT_EQ(Headless_BeepCount(), beeps);
+    EXPECT_EQ(std::string(view_->GetText(row.index)), "x" + l);
+    Headless_Char(8);
+    Pump();
+    EXPECT_EQ(std::string(view_->GetText(row.index)), "x");
+  }
+  Hide(view_.get());
+}
+
 }  // namespace

@@ -162,4 +162,11 @@ inline constexpr WPARAM EC_LEFTMARGIN = 0x0001;
 inline constexpr WPARAM EC_RIGHTMARGIN = 0x0002;
 inline constexpr WPARAM EC_USEFONTINFO = 0xFFFF;
 
+/// Beyond Win32: wParam TRUE lets the field take a typed character that Windows-1252 lacks
+/// (WM_UNICHAR) into its text as a protected piece (0x81 'U' hexadecimal code point 0x8D), which
+/// it shows as the character and edits as one; FALSE, the default, leaves such a character to
+/// DefWindowProc, which beeps. Every field shows and edits the pieces its text is given as
+/// characters. Answers the previous setting.
+inline constexpr UINT EM_SETUNICHARS = 0x00DF;
+
 #endif  // WIN32_EDIT_H

@@ -1,8 +1,10 @@
-// charclass.cpp — builds the Latin-1 class and fold tables at compile time.
+// charclass.cpp — builds the Latin-1 class and fold tables at compile time; the compares over them.
 //
 // The tables are computed by constexpr functions from the ranges that define them, so the source
-// states the rules once instead of 768 hand-typed numbers.
-#include "base/charclass.h"
+// states the rules once instead of 768 hand-typed numbers. The compares fold through the upper-case
+// table rather than a C locale, so that a name sorts and compares the same in every deliverable and
+// on every machine.
+#include "platform/charclass.h"
 
 #include <array>
 
@@ -55,3 +57,26 @@ constexpr std::array<uint8_t, 256> MakeTable() {
 constinit const std::array<uint8_t, 256> Latin1_Class = MakeTable<ClassOf>();
 constinit const std::array<uint8_t, 256> Latin1_FoldUpper = MakeTable<UpperOf>();
 constinit const std::array<uint8_t, 256> Latin1_FoldLower = MakeTable<LowerOf>();
+
+int32_t Str_CompareNoCase(const char* a, const char* b) {
+  const auto* pa = reinterpret_cast<const unsigned char*>(a);
+  const auto* pb = reinterpret_cast<const unsigned char*>(b);
+  for (;; ++pa, ++pb) {
+    const int32_t fa = Latin1_FoldUpper[*pa];
+    const int32_t fb = Latin1_FoldUpper[*pb];
+    if (fa != fb) return fa - fb;
+    if (fa == 0) return 0;
+  }
+}
+
+int32_t Str_CompareNoCaseN(const char* a, const char* b, int32_t n) {
+  const auto* pa = reinterpret_cast<const unsigned char*>(a);
+  const auto* pb = reinterpret_cast<const unsigned char*>(b);
+  for (; n > 0; --n, ++pa, ++pb) {
+    const int32_t fa = Latin1_FoldUpper[*pa];
+    const int32_t fb = Latin1_FoldUpper[*pb];
+    if (fa != fb) return fa - fb;
+    if (fa == 0) return 0;
+  }
+  return 0;
+}

@@ -5,11 +5,11 @@
 // at the earliest place its following text can match, and a later '*' can absorb whatever an
 // earlier one would have taken, so this finds a match whenever any exists, in time proportional to
 // pattern length times name length and without recursion (names and patterns come from outside).
-#include "base/pattern.h"
+#include "platform/pattern.h"
 
 #include <cstring>
 
-#include "base/charclass.h"
+#include "platform/charclass.h"
 
 namespace {
 

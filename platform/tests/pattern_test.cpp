@@ -3,7 +3,7 @@
 // Besides the table of cases, the matcher is checked against a literal, recursive rendering of the
 // matching rules on many small random patterns, and against patterns built to make a naive
 // backtracking matcher take exponential time.
-#include "base/pattern.h"
+#include "platform/pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "base/charclass.h"
+#include "platform/charclass.h"
 
 namespace {
 

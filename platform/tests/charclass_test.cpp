@@ -1,5 +1,5 @@
 // charclass_test.cpp — the Latin-1 class and fold tables against the ranges that define them.
-#include "base/charclass.h"
+#include "platform/charclass.h"
 
 #include <gtest/gtest.h>
 
