@@ -1,10 +1,11 @@
-// file_view.cpp — the overview's file list: columns and cells of the three layouts, the sort
-// comparisons and the column widths kept per layout.
+// file_view.cpp — the overview's file list: the column tables of the three layouts (heading,
+// cell, sort comparison and alignment of each column), and the column widths kept per layout.
 #include "views/file_view.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "app/application.h"
 #include "app/requester_functions.h"
@@ -16,6 +17,7 @@
 
 namespace {
 
+constexpr int32_t kAlignLeft = 0;
 constexpr int32_t kAlignRight = 1;
 constexpr int32_t kDateBuffer = 64;
 
@@ -27,8 +29,6 @@ struct ConditionHeading {
 constexpr ConditionHeading kConditionHeadings[] = {
     {0, VEXA_TEXT("unberührt")}, {2, "in Arbeit"}, {3, "spekulativ"}, {4, "importiert"}, {1, "fertig"},
 };
-/// The conditions of columns 6 to 10 of layout 3, in column order.
-constexpr int32_t kLanguageColumnConditions[] = {1, 0, 2, 3, 4};
 
 const char* Heading(int32_t condition) {
   for (const ConditionHeading& entry : kConditionHeadings) {
@@ -55,10 +55,284 @@ int32_t OrderTimes(double a, double b) {
   return std::fabs(difference) < 0.1 ? 0 : difference > 0.0 ? 1 : -1;
 }
 
-PString Counted(const char* format, int32_t n) {
+PString Counted(const char* format, int64_t n) {
   PString text("");
-  text.Format(format, n);
+  text.Format(format, int32_t(n));
   return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cells
+// ---------------------------------------------------------------------------------------------
+
+/// What a cell is made from besides its record: the list, its statistics (the images), the
+/// application (the date format) and the language block of layout 3.
+struct CellContext {
+  T_FileView& list;
+  const T_ProjectStatistics& s;
+  T_Application* app;
+  int32_t block;
+};
+
+/// Fills column `column` of the row being added; param is the column's own (a language block or
+/// a condition).
+using FillFn = void (*)(const CellContext& c, const FileStatistics& record, int32_t column, int32_t param);
+
+void FillName(const CellContext& c, const FileStatistics& record, int32_t, int32_t) {
+  c.list.AddRow(NameOf(record), IDC_KeyPair{record.fileIndex, nullptr}, c.s.ImageOf(record));
+}
+
+void FillFolder(const CellContext& c, const FileStatistics& record, int32_t column, int32_t) {
+  c.list.SetCellText(FolderOf(record).text(), column);
+}
+
+void FillDate(const CellContext& c, double time, int32_t column) {
+  char when[kDateBuffer] = "";
+  if (time > 0.0) FormatDateTime(c.app, time, when, int32_t(sizeof when));
+  c.list.SetCellText(when, column);
+}
+
+void FillOverallState(const CellContext& c, const FileStatistics& record, int32_t column, int32_t) {
+  if (record.state == 0 || record.state == 1) {
+    c.list.SetCellTextImage(VEXA_TEXT("vollständig"), column, c.s.complete);
+  } else {
+    c.list.SetCellTextImage(VEXA_TEXT("lückenhaft"), column, c.s.incomplete);
+  }
+}
+
+void FillOverallHide(const CellContext& c, const FileStatistics& record, int32_t column, int32_t) {
+  if (record.HasFlag(0, LanguageCounts::kHide)) {
+    c.list.SetCellTextImage("verbergen ", column, c.s.hidden);
+  } else {
+    c.list.SetCellTextImage("bearbeitbar ", column, c.s.editable);
+  }
+}
+
+void FillParts(const CellContext& c, const FileStatistics& record, int32_t column, int32_t) {
+  c.list.SetCellText(Counted("%D Textteile", record.TextParts()).text(), column);
+}
+
+/// The state of destination language `block` in layout 1: "fertig", or the counts of the other
+/// conditions with the image of the first one counted.
+void FillLanguageStatus(const CellContext& c, const FileStatistics& record, int32_t column, int32_t block) {
+  const int32_t parts = record.TextParts();
+  if (parts == 0) return;
+  const LanguageCounts& counts = record.blocks[block];
+  if (counts.count[1] == parts) {
+    c.list.SetCellTextImage("fertig", column, c.s.complete);
+    return;
+  }
+  struct Piece {
+    int32_t condition;
+    const char* format;
+    const IDC_ImageRef* image;
+  };
+  const Piece pieces[] = {{2, "%D in Arbeit", c.s.inWork},
+                          {3, "%D spekulativ", c.s.speculative},
+                          {4, "%D importiert", c.s.imported},
+                          {1, "%D fertig", nullptr}};
+  PString text("");
+  const IDC_ImageRef* image = nullptr;
+  for (const Piece& piece : pieces) {
+    const int32_t n = counts.count[piece.condition];
+    if (n == 0) continue;
+    if (!text.IsEmpty()) text.AppendChars(", ");
+    text.Printf(piece.format, n);
+    if (image == nullptr) image = piece.image;
+  }
+  if (text.IsEmpty()) {
+    c.list.SetCellTextImage("wurde noch nicht bearbeitet", column, c.s.incomplete);
+  } else if (image != nullptr) {
+    c.list.SetCellTextImage(text.text(), column, image);
+  } else {
+    c.list.SetCellText(text.text(), column);
+  }
+}
+
+void FillCaptured(const CellContext& c, const FileStatistics& record, int32_t column, int32_t) {
+  FillDate(c, record.blocks[0].time, column);
+}
+
+void FillPartCount(const CellContext& c, const FileStatistics& record, int32_t column, int32_t) {
+  c.list.SetCellText(Counted("%D", record.TextParts()).text(), column);
+}
+
+void FillCharacters(const CellContext& c, const FileStatistics& record, int32_t column, int32_t) {
+  c.list.SetCellText(Counted("%D", record.characters).text(), column);
+}
+
+void FillWords(const CellContext& c, const FileStatistics& record, int32_t column, int32_t) {
+  c.list.SetCellText(Counted("%D", record.words).text(), column);
+}
+
+void FillButtons(const CellContext& c, const FileStatistics& record, int32_t column, int32_t) {
+  c.list.SetCellText(Counted("%D", record.buttons).text(), column);
+}
+
+void FillLanguageState(const CellContext& c, const FileStatistics& record, int32_t column, int32_t) {
+  const LanguageCounts& counts = record.blocks[c.block];
+  const int32_t parts = record.TextParts();
+  if (counts.count[1] == parts) {
+    c.list.SetCellTextImage(VEXA_TEXT("vollständig"), column, c.s.complete);
+  } else {
+    c.list.SetCellTextImage(VEXA_TEXT("lückenhaft"), column, counts.count[0] == parts ? c.s.incomplete : c.s.inWork);
+  }
+}
+
+void FillLanguageFlags(const CellContext& c, const FileStatistics& record, int32_t column, int32_t) {
+  const LanguageCounts& counts = record.blocks[c.block];
+  c.list.SetCellTextImage((counts.flags & LanguageCounts::kPublish) != 0 ? "publizieren " : "privat ", column,
+                          record.HasFlag(0, LanguageCounts::kHide) ? c.s.hidden : c.s.editable);
+}
+
+void FillChanged(const CellContext& c, const FileStatistics& record, int32_t column, int32_t) {
+  FillDate(c, record.blocks[c.block].time, column);
+}
+
+void FillConditionCount(const CellContext& c, const FileStatistics& record, int32_t column, int32_t condition) {
+  c.list.SetCellText(Counted("%D", record.blocks[c.block].count[condition]).text(), column);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Comparisons
+// ---------------------------------------------------------------------------------------------
+
+/// Orders two records in a column; block is the language of layout 3, param the column's own.
+using CompareFn = int32_t (*)(const FileStatistics& a, const FileStatistics& b, int32_t block, int32_t param);
+
+int32_t CompareNames(const FileStatistics& a, const FileStatistics& b, int32_t, int32_t) {
+  return Str_CompareNoCase(NameOf(a), NameOf(b));
+}
+int32_t ComparePaths(const FileStatistics& a, const FileStatistics& b, int32_t, int32_t) {
+  return Str_CompareNoCase(PathOf(a), PathOf(b));
+}
+int32_t CompareStates(const FileStatistics& a, const FileStatistics& b, int32_t, int32_t) {
+  return Order(a.state, b.state);
+}
+int32_t CompareHidden(const FileStatistics& a, const FileStatistics& b, int32_t, int32_t) {
+  return Order(a.HasFlag(0, LanguageCounts::kHide), b.HasFlag(0, LanguageCounts::kHide));
+}
+int32_t CompareParts(const FileStatistics& a, const FileStatistics& b, int32_t, int32_t) {
+  return Order(a.TextParts(), b.TextParts());
+}
+/// Layout 1's language column: by the parts in work, then speculative, imported and done.
+int32_t CompareLanguageStatus(const FileStatistics& a, const FileStatistics& b, int32_t, int32_t block) {
+  for (int32_t condition : {2, 3, 4, 1}) {
+    const int32_t result = Order(a.blocks[block].count[condition], b.blocks[block].count[condition]);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+int32_t CompareCaptured(const FileStatistics& a, const FileStatistics& b, int32_t, int32_t) {
+  return OrderTimes(a.blocks[0].time, b.blocks[0].time);
+}
+int32_t CompareCharacters(const FileStatistics& a, const FileStatistics& b, int32_t, int32_t) {
+  return Order(a.characters, b.characters);
+}
+int32_t CompareWords(const FileStatistics& a, const FileStatistics& b, int32_t, int32_t) {
+  return Order(a.words, b.words);
+}
+int32_t CompareButtons(const FileStatistics& a, const FileStatistics& b, int32_t, int32_t) {
+  return Order(a.buttons, b.buttons);
+}
+int32_t CompareComplete(const FileStatistics& a, const FileStatistics& b, int32_t block, int32_t) {
+  return Order(a.CompleteIn(block), b.CompleteIn(block));
+}
+int32_t CompareFlags(const FileStatistics& a, const FileStatistics& b, int32_t block, int32_t) {
+  return Order(a.blocks[block].flags & 3, b.blocks[block].flags & 3);
+}
+int32_t CompareChanged(const FileStatistics& a, const FileStatistics& b, int32_t block, int32_t) {
+  return OrderTimes(a.blocks[block].time, b.blocks[block].time);
+}
+int32_t CompareConditionCounts(const FileStatistics& a, const FileStatistics& b, int32_t block, int32_t condition) {
+  return Order(a.blocks[block].count[condition], b.blocks[block].count[condition]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The column tables
+// ---------------------------------------------------------------------------------------------
+
+/// Where a column's heading comes from: its own text, the original language ("<name> (Original)"),
+/// the name of the column's destination language, or the column's condition.
+enum class HeadingFrom { kText, kOriginal, kLanguage, kCondition };
+
+/// One column of a layout. A row `perLanguage` stands for one column per destination language,
+/// each with its language's block as param.
+struct Column {
+  HeadingFrom headingFrom;
+  const char* heading;
+  FillFn fill;
+  CompareFn compare;
+  int32_t alignment;
+  int32_t param;
+  bool perLanguage;
+};
+
+constexpr Column kNameColumn{HeadingFrom::kText, "Datei", &FillName, &CompareNames, kAlignLeft, 0, false};
+constexpr Column kFolderColumn{HeadingFrom::kText, "Path", &FillFolder, &ComparePaths, kAlignLeft, 0, false};
+
+constexpr Column kOverallColumns[] = {
+    kNameColumn,
+    kFolderColumn,
+    {HeadingFrom::kText, "Status", &FillOverallState, &CompareStates, kAlignLeft, 0, false},
+    {HeadingFrom::kText, "Eigenschaft", &FillOverallHide, &CompareHidden, kAlignLeft, 0, false},
+    {HeadingFrom::kOriginal, nullptr, &FillParts, &CompareParts, kAlignRight, 0, false},
+    {HeadingFrom::kLanguage, nullptr, &FillLanguageStatus, &CompareLanguageStatus, kAlignLeft, 0, true},
+};
+
+constexpr Column kWordStatisticsColumns[] = {
+    kNameColumn,
+    kFolderColumn,
+    {HeadingFrom::kText, "Erfasst am", &FillCaptured, &CompareCaptured, kAlignLeft, 0, false},
+    {HeadingFrom::kText, "Textteile", &FillPartCount, &CompareParts, kAlignRight, 0, false},
+    {HeadingFrom::kText, "Zeichen", &FillCharacters, &CompareCharacters, kAlignRight, 0, false},
+    {HeadingFrom::kText, VEXA_TEXT("Wörter"), &FillWords, &CompareWords, kAlignRight, 0, false},
+    {HeadingFrom::kText, VEXA_TEXT("Knöpfe"), &FillButtons, &CompareButtons, kAlignRight, 0, false},
+};
+
+constexpr Column kLanguageColumns[] = {
+    kNameColumn,
+    kFolderColumn,
+    {HeadingFrom::kText, "Status", &FillLanguageState, &CompareComplete, kAlignLeft, 0, false},
+    {HeadingFrom::kText, "Eigenschaft", &FillLanguageFlags, &CompareFlags, kAlignLeft, 0, false},
+    {HeadingFrom::kText, VEXA_TEXT("Geändert am"), &FillChanged, &CompareChanged, kAlignLeft, 0, false},
+    {HeadingFrom::kOriginal, nullptr, &FillParts, &CompareParts, kAlignRight, 0, false},
+    // The counts of the conditions: done, untouched, in work, speculative, imported.
+    {HeadingFrom::kCondition, nullptr, &FillConditionCount, &CompareConditionCounts, kAlignRight, 1, false},
+    {HeadingFrom::kCondition, nullptr, &FillConditionCount, &CompareConditionCounts, kAlignRight, 0, false},
+    {HeadingFrom::kCondition, nullptr, &FillConditionCount, &CompareConditionCounts, kAlignRight, 2, false},
+    {HeadingFrom::kCondition, nullptr, &FillConditionCount, &CompareConditionCounts, kAlignRight, 3, false},
+    {HeadingFrom::kCondition, nullptr, &FillConditionCount, &CompareConditionCounts, kAlignRight, 4, false},
+};
+
+std::span<const Column> ColumnsOf(int32_t layout) {
+  switch (layout) {
+    case T_FileView::kOverall:
+      return kOverallColumns;
+    case T_FileView::kWordStatistics:
+      return kWordStatisticsColumns;
+    case T_FileView::kLanguage:
+      return kLanguageColumns;
+    default:
+      return {};
+  }
+}
+
+/// Column `index` of a layout with `languages` destination language columns, its param set;
+/// false past the last column.
+bool ColumnAt(int32_t layout, int32_t index, int32_t languages, Column& column) {
+  if (index < 0) return false;
+  int32_t first = 0;
+  for (const Column& row : ColumnsOf(layout)) {
+    const int32_t width = row.perLanguage ? languages : 1;
+    if (index < first + width) {
+      column = row;
+      if (row.perLanguage) column.param = index - first + 1;
+      return true;
+    }
+    first += width;
+  }
+  return false;
 }
 
 }  // namespace
@@ -111,43 +385,24 @@ void T_FileView::AddColumns() {
   const char* original = languages_.Count() > 0 && languages_[0].name.text() != nullptr ? languages_[0].name.text() : "";
   PString originalHeading("");
   originalHeading.Format("%s (Original)", original);
-  switch (layout_) {
-    case kOverall:
-      AddColumn("Datei", IDC_KeyPair{});
-      AddColumn("Path", IDC_KeyPair{});
-      AddColumn("Status", IDC_KeyPair{});
-      AddColumn("Eigenschaft", IDC_KeyPair{});
-      AddColumn(originalHeading.text(), IDC_KeyPair{});
-      SetColumnAlignment(4, kAlignRight);
-      for (int32_t j = 1; j <= LanguageColumns(); ++j) {
-        const char* name = languages_[j].name.text();
-        AddColumn(name != nullptr ? name : "", IDC_KeyPair{});
-      }
-      break;
-    case kWordStatistics:
-      AddColumn("Datei", IDC_KeyPair{});
-      AddColumn("Path", IDC_KeyPair{});
-      AddColumn("Erfasst am", IDC_KeyPair{});
-      for (const char* heading : {"Textteile", "Zeichen", VEXA_TEXT("Wörter"), VEXA_TEXT("Knöpfe")}) {
-        AddColumn(heading, IDC_KeyPair{});
-        SetColumnAlignment(GetColumnCount() - 1, kAlignRight);
-      }
-      break;
-    case kLanguage:
-      AddColumn("Datei", IDC_KeyPair{});
-      AddColumn("Path", IDC_KeyPair{});
-      AddColumn("Status", IDC_KeyPair{});
-      AddColumn("Eigenschaft", IDC_KeyPair{});
-      AddColumn(VEXA_TEXT("Geändert am"), IDC_KeyPair{});
-      AddColumn(originalHeading.text(), IDC_KeyPair{});
-      SetColumnAlignment(5, kAlignRight);
-      for (int32_t condition : kLanguageColumnConditions) {
-        AddColumn(Heading(condition), IDC_KeyPair{});
-        SetColumnAlignment(GetColumnCount() - 1, kAlignRight);
-      }
-      break;
-    default:
-      break;
+  Column column{};
+  for (int32_t index = 0; ColumnAt(layout_, index, LanguageColumns(), column); ++index) {
+    const char* heading = column.heading;
+    switch (column.headingFrom) {
+      case HeadingFrom::kText:
+        break;
+      case HeadingFrom::kOriginal:
+        heading = originalHeading.text();
+        break;
+      case HeadingFrom::kLanguage:
+        heading = languages_[column.param].name.text();
+        break;
+      case HeadingFrom::kCondition:
+        heading = Heading(column.param);
+        break;
+    }
+    AddColumn(heading != nullptr ? heading : "", IDC_KeyPair{});
+    if (column.alignment != kAlignLeft) SetColumnAlignment(GetColumnCount() - 1, column.alignment);
   }
 }
 
@@ -173,100 +428,11 @@ void T_FileView::Fill() {
 }
 
 void T_FileView::AddRowCells(const FileStatistics& record) {
-  AddRow(NameOf(record), IDC_KeyPair{record.fileIndex, nullptr}, statistics_->ImageOf(record));
-  SetCellText(FolderOf(record).text(), 1);
-  switch (layout_) {
-    case kOverall:
-      OverallCells(record);
-      break;
-    case kWordStatistics:
-      WordStatisticsCells(record);
-      break;
-    case kLanguage:
-      LanguageCells(record);
-      break;
-    default:
-      break;
+  const CellContext context{*this, *statistics_, app_, language_};
+  Column column{};
+  for (int32_t index = 0; ColumnAt(layout_, index, LanguageColumns(), column); ++index) {
+    column.fill(context, record, index, column.param);
   }
-}
-
-void T_FileView::OverallCells(const FileStatistics& record) {
-  const T_ProjectStatistics& s = *statistics_;
-  if (record.state == 0 || record.state == 1) {
-    SetCellTextImage(VEXA_TEXT("vollständig"), 2, s.complete);
-  } else {
-    SetCellTextImage(VEXA_TEXT("lückenhaft"), 2, s.incomplete);
-  }
-  if (record.HasFlag(0, LanguageCounts::kHide)) {
-    SetCellTextImage("verbergen ", 3, s.hidden);
-  } else {
-    SetCellTextImage("bearbeitbar ", 3, s.editable);
-  }
-  const int32_t parts = record.TextParts();
-  SetCellText(Counted("%D Textteile", parts).text(), 4);
-  if (parts == 0) return;
-  for (int32_t j = 1; j <= LanguageColumns(); ++j) {
-    const LanguageCounts& block = record.blocks[j];
-    const int32_t column = 4 + j;
-    if (block.count[1] == parts) {
-      SetCellTextImage("fertig", column, s.complete);
-      continue;
-    }
-    struct Piece {
-      int32_t condition;
-      const char* format;
-      const IDC_ImageRef* image;
-    };
-    const Piece pieces[] = {{2, "%D in Arbeit", s.inWork},
-                            {3, "%D spekulativ", s.speculative},
-                            {4, "%D importiert", s.imported},
-                            {1, "%D fertig", nullptr}};
-    PString text("");
-    const IDC_ImageRef* image = nullptr;
-    for (const Piece& piece : pieces) {
-      const int32_t n = block.count[piece.condition];
-      if (n == 0) continue;
-      if (!text.IsEmpty()) text.AppendChars(", ");
-      text.Printf(piece.format, n);
-      if (image == nullptr) image = piece.image;
-    }
-    if (text.IsEmpty()) {
-      SetCellTextImage("wurde noch nicht bearbeitet", column, s.incomplete);
-    } else if (image != nullptr) {
-      SetCellTextImage(text.text(), column, image);
-    } else {
-      SetCellText(text.text(), column);
-    }
-  }
-}
-
-void T_FileView::WordStatisticsCells(const FileStatistics& record) {
-  char when[kDateBuffer] = "";
-  if (record.blocks[0].time > 0.0) FormatDateTime(app_, record.blocks[0].time, when, int32_t(sizeof when));
-  SetCellText(when, 2);
-  SetCellText(Counted("%D", record.TextParts()).text(), 3);
-  SetCellText(Counted("%D", int32_t(record.characters)).text(), 4);
-  SetCellText(Counted("%D", int32_t(record.words)).text(), 5);
-  SetCellText(Counted("%D", int32_t(record.buttons)).text(), 6);
-}
-
-void T_FileView::LanguageCells(const FileStatistics& record) {
-  const T_ProjectStatistics& s = *statistics_;
-  const LanguageCounts& block = record.blocks[language_];
-  const int32_t parts = record.TextParts();
-  if (block.count[1] == parts) {
-    SetCellTextImage(VEXA_TEXT("vollständig"), 2, s.complete);
-  } else {
-    SetCellTextImage(VEXA_TEXT("lückenhaft"), 2, block.count[0] == parts ? s.incomplete : s.inWork);
-  }
-  SetCellTextImage((block.flags & LanguageCounts::kPublish) != 0 ? "publizieren " : "privat ", 3,
-                   record.HasFlag(0, LanguageCounts::kHide) ? s.hidden : s.editable);
-  char when[kDateBuffer] = "";
-  if (block.time > 0.0) FormatDateTime(app_, block.time, when, int32_t(sizeof when));
-  SetCellText(when, 4);
-  SetCellText(Counted("%D Textteile", parts).text(), 5);
-  int32_t column = 6;
-  for (int32_t condition : kLanguageColumnConditions) SetCellText(Counted("%D", block.count[condition]).text(), column++);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -320,93 +486,17 @@ int32_t T_FileView::Compare(IDC_Win32ListViewGuiInterface* view, const IDC_KeyPa
 }
 
 int32_t T_FileView::CompareRows(int32_t a, int32_t b, int32_t column) {
-  if (statistics_ == nullptr) return 0;
+  if (statistics_ == nullptr || ColumnsOf(layout_).empty()) return 0;
   const FileStatistics* first = statistics_->FindFile(a);
   const FileStatistics* second = statistics_->FindFile(b);
   if (first == nullptr || second == nullptr) return 0;
   int32_t result = 0;
-  switch (layout_) {
-    case kOverall:
-      result = CompareOverall(*first, *second, column);
-      break;
-    case kWordStatistics:
-      result = CompareWordStatistics(*first, *second, column);
-      break;
-    case kLanguage:
-      result = CompareLanguage(*first, *second, column);
-      break;
-    default:
-      return 0;
+  Column entry{};
+  // Layout 3 of a language block outside the records compares nothing but the names.
+  const bool blockShown = layout_ != kLanguage || (language_ >= 0 && language_ < FileStatistics::kBlocks);
+  if (blockShown && ColumnAt(layout_, column, LanguageColumns(), entry)) {
+    result = entry.compare(*first, *second, language_, entry.param);
   }
   if (result == 0 && column != 0) result = Str_CompareNoCase(NameOf(*first), NameOf(*second));
   return result;
-}
-
-int32_t T_FileView::CompareOverall(const FileStatistics& a, const FileStatistics& b, int32_t column) const {
-  switch (column) {
-    case 0:
-      return Str_CompareNoCase(NameOf(a), NameOf(b));
-    case 1:
-      return Str_CompareNoCase(PathOf(a), PathOf(b));
-    case 2:
-      return Order(a.state, b.state);
-    case 3:
-      return Order(a.HasFlag(0, LanguageCounts::kHide), b.HasFlag(0, LanguageCounts::kHide));
-    case 4:
-      return Order(a.TextParts(), b.TextParts());
-    default:
-      break;
-  }
-  const int32_t j = column - 4;
-  if (j < 1 || j > LanguageColumns()) return 0;
-  for (int32_t condition : {2, 3, 4, 1}) {
-    const int32_t result = Order(a.blocks[j].count[condition], b.blocks[j].count[condition]);
-    if (result != 0) return result;
-  }
-  return 0;
-}
-
-int32_t T_FileView::CompareWordStatistics(const FileStatistics& a, const FileStatistics& b, int32_t column) const {
-  switch (column) {
-    case 0:
-      return Str_CompareNoCase(NameOf(a), NameOf(b));
-    case 1:
-      return Str_CompareNoCase(PathOf(a), PathOf(b));
-    case 2:
-      return OrderTimes(a.blocks[0].time, b.blocks[0].time);
-    case 3:
-      return Order(a.TextParts(), b.TextParts());
-    case 4:
-      return Order(a.characters, b.characters);
-    case 5:
-      return Order(a.words, b.words);
-    case 6:
-      return Order(a.buttons, b.buttons);
-    default:
-      return 0;
-  }
-}
-
-int32_t T_FileView::CompareLanguage(const FileStatistics& a, const FileStatistics& b, int32_t column) const {
-  const int32_t k = language_;
-  if (k < 0 || k >= FileStatistics::kBlocks) return 0;
-  switch (column) {
-    case 0:
-      return Str_CompareNoCase(NameOf(a), NameOf(b));
-    case 1:
-      return Str_CompareNoCase(PathOf(a), PathOf(b));
-    case 2:
-      return Order(a.CompleteIn(k), b.CompleteIn(k));
-    case 3:
-      return Order(a.blocks[k].flags & 3, b.blocks[k].flags & 3);
-    case 4:
-      return OrderTimes(a.blocks[k].time, b.blocks[k].time);
-    case 5:
-      return Order(a.TextParts(), b.TextParts());
-    default:
-      break;
-  }
-  if (column < 6 || column > 10) return 0;
-  const int32_t condition = kLanguageColumnConditions[column - 6];
-  return Order(a.blocks[k].count[condition], b.blocks[k].count[condition]);
 }

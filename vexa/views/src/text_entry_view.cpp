@@ -196,6 +196,19 @@ T_TextEntryView::T_TextEntryView(T_Application* app)
       nextPartButton_(&navigation_, "", ViewCallback(&T_TextEntryView::ViewCommand, this), IDC_KeyPair{2, nullptr}),
       nextFileButton_(&navigation_, "", ViewCallback(&T_TextEntryView::ViewCommand, this), IDC_KeyPair{6, nullptr}),
       lastButton_(&navigation_, "", ViewCallback(&T_TextEntryView::ViewCommand, this), IDC_KeyPair{4, nullptr}) {
+  AttachProject();
+  SetupFonts();
+  ArrangeRows();
+  ConnectCallbacks();
+  SetupButtonLooks();
+  ShowSourcePanel(false);
+  ShowTargetPanel(false);
+  const bool row = ReadLayoutSetting();
+  SetLayout(row);
+  layoutBox_.SetChecked(row);
+}
+
+void T_TextEntryView::AttachProject() {
   activeEditor = 0;
   searchEditor = 0;
   if (app_->NumLanguages() <= 1) {
@@ -208,9 +221,9 @@ T_TextEntryView::T_TextEntryView(T_Application* app)
   cursor_.SetOpenMode(T_Texter::kModify);
   HideHiddenFiles(cursor_.files());
   HideHiddenFiles(search_.files());
+}
 
-  group_.layout().spacing = 2;
-  group_.layout().margins = IDC_Margins{4, 4, 4, 4};
+void T_TextEntryView::SetupFonts() {
   font_.Create();
   group_.SetTextAttribute(&font_);
   messageFont_.style = IDC_FONT_HEAVY;
@@ -220,7 +233,11 @@ T_TextEntryView::T_TextEntryView(T_Application* app)
   message_.flags |= IDC_STATIC_CENTER;
   message_.hints().flags |= IDC_HINT_MAX_WIDTH_UNBOUNDED;
   typeLabel_.flags |= IDC_STATIC_RIGHT;
+}
 
+void T_TextEntryView::ArrangeRows() {
+  group_.layout().spacing = 2;
+  group_.layout().margins = IDC_Margins{4, 4, 4, 4};
   // The main column: only the editors take the extra room.
   for (IDC_GuiInterface* child : {static_cast<IDC_GuiInterface*>(&title_), static_cast<IDC_GuiInterface*>(&fileRow_),
                                   static_cast<IDC_GuiInterface*>(&partRow_),
@@ -269,15 +286,19 @@ T_TextEntryView::T_TextEntryView(T_Application* app)
   for (IDC_LayoutEntry* e = navigation_.layout().First(); e != nullptr; e = navigation_.layout().Next(e)) {
     e->weight = 0.0f;
   }
+}
 
-  // Callbacks: the file list, the boxes' language choosers and context menus.
+void T_TextEntryView::ConnectCallbacks() {
+  // The file list, the boxes' language choosers and context menus.
   fileList_.select = IDC_Callback{&T_TextEntryView::FileChosen, this};
   sourceBox_.languageCallback = T_BoxCallback{IDC_Callback{&T_TextEntryView::LanguageChosen, this}, 1};
   sourceBox_.contextMenuCallback = T_BoxCallback{IDC_Callback{&T_TextEntryView::ContextMenuAsked, this}, 1};
   targetBox_.languageCallback = T_BoxCallback{IDC_Callback{&T_TextEntryView::LanguageChosen, this}, 2};
   targetBox_.contextMenuCallback = T_BoxCallback{IDC_Callback{&T_TextEntryView::ContextMenuAsked, this}, 2};
-
   sourceBox_.editor().SetReadOnly(true);
+}
+
+void T_TextEntryView::SetupButtonLooks() {
   T_UiResources* images = GetUiResources();
   layoutBox_.SetToolTip("Darstellung horizontal/vertikal");
   SetButtonImage(layoutBox_, images->Small(kImageLayout));
@@ -292,12 +313,6 @@ T_TextEntryView::T_TextEntryView(T_Application* app)
   lastButton_.SetToolTip("ans Ende");
   SetButtonImage(lastButton_, images->Small(kImageLast));
   SetupCommandButtons();
-
-  ShowSourcePanel(false);
-  ShowTargetPanel(false);
-  const bool row = ReadLayoutSetting();
-  SetLayout(row);
-  layoutBox_.SetChecked(row);
 }
 
 T_TextEntryView::~T_TextEntryView() {

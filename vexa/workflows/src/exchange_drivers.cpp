@@ -16,6 +16,8 @@
 namespace {
 
 constexpr char kTrace[] = "main";
+/// The import's steps between two refreshes of its progress window's text and bar.
+constexpr uint32_t kRefreshSteps = 32;
 
 const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
@@ -40,9 +42,13 @@ bool RunImportModule(T_Application* app, T_View* ownerView, const char* path, in
   T_Progress progress(app, ownerView, title.text(), false);
   bool successful = true;
   bool ok = module->AttachProject();
-  while (ok) {
-    progress.SetText("%s", module->ResultText());
-    progress.Update(module->Progress());
+  for (uint32_t step = 0; ok; ++step) {
+    // A step reads one line: the counts and the bar change little from one to the next, and
+    // writing them out each time would cost the import a good part of its time.
+    if (step % kRefreshSteps == 0) {
+      progress.SetText("%s", module->ResultText());
+      progress.Update(module->Progress());
+    }
     if (progress.window()->Wait()) {
       Trace_Warn(kTrace, "User break\n");
       successful = false;

@@ -3,6 +3,8 @@
 #include "workflows/exchange_export.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "app/application.h"
 #include "app/text.h"
@@ -10,22 +12,38 @@
 #include "base/str.h"
 #include "symstream/sym_block.h"
 #include "workflows/exchange_pages.h"
+#include "exchange_words.h"
 
 using parser_sym_ns::T_SymBlock;
 using parser_sym_ns::T_SymBlockBase;
 using parser_sym_ns::T_SymBlockPtr;
 
+namespace words = exchange_words;
+
 namespace {
 
+constexpr int32_t kMinStars = int32_t(words::kMinStars);
+
 /// The stars on each side of a text of n characters: the line is 80 wide (78 for a coded one)
-/// while the text allows, and never fewer than 5 on a side.
+/// while the text allows, and never fewer than the format's least on a side.
 int32_t LeftStars(size_t n) {
   const int64_t left = 39 - int64_t(n / 2);
-  return left < 5 ? 5 : int32_t(left);
+  return left < kMinStars ? kMinStars : int32_t(left);
 }
 int32_t RightStars(size_t n) {
   const int64_t right = 39 - int64_t((n + 1) / 2);
-  return right < 5 ? 5 : int32_t(right);
+  return right < kMinStars ? kMinStars : int32_t(right);
+}
+
+/// A command or comment "key=value".
+std::string KeyValue(const char* key, std::string_view value) {
+  std::string line(key);
+  line.push_back(words::kKeyValue);
+  line.append(value);
+  return line;
+}
+std::string KeyValue(const char* key, const char* value) {
+  return KeyValue(key, std::string_view(value != nullptr ? value : ""));
 }
 
 /// Reads a text of the project with a buffer that grows until the text fits, up to `largest`
@@ -56,11 +74,11 @@ constexpr int32_t kMaxNameBuffer = 1024 * 1024;
 std::string Exchange_MarkedLine(const char* text, size_t length, char mark) {
   std::string line;
   line.reserve(length + 84);
-  line.append(size_t(LeftStars(length)), '*');
+  line.append(size_t(LeftStars(length)), words::kStar);
   line.push_back(mark);
   line.append(text, length);
   line.push_back(mark);
-  line.append(size_t(RightStars(length)), '*');
+  line.append(size_t(RightStars(length)), words::kStar);
   return line;
 }
 
@@ -69,10 +87,10 @@ std::string Exchange_EncodeCommand(const char* text, size_t length) {
   coded.reserve(length * 2);
   for (size_t i = 0; i < length; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '*') {
-      coded.push_back('*');
-    } else if (c >= 0x20 && c <= 0x7E) {
-      const int32_t value = c - 0x20;
+    if (c == words::kStar) {
+      coded.push_back(words::kStar);
+    } else if (c >= words::kCodedBase && c <= 0x7E) {
+      const int32_t value = c - words::kCodedBase;
       coded.push_back(char('0' + value / 10));
       coded.push_back(char('0' + value % 10));
     }
@@ -83,9 +101,9 @@ std::string Exchange_EncodeCommand(const char* text, size_t length) {
 std::string Exchange_CodedLine(const std::string& coded) {
   std::string line;
   line.reserve(coded.size() + 80);
-  line.append(size_t(LeftStars(coded.size())), '*');
+  line.append(size_t(LeftStars(coded.size())), words::kStar);
   line.append(coded);
-  line.append(size_t(RightStars(coded.size())), '*');
+  line.append(size_t(RightStars(coded.size())), words::kStar);
   return line;
 }
 
@@ -103,7 +121,7 @@ bool T_AsciiWriter::WriteLine(const std::string& line) {
 bool T_AsciiWriter::WriteCommand(const char* text) {
   if (mode_ == 1) return WriteCodedCommand(text);
   if (!markers_) return true;
-  return WriteLine(Exchange_MarkedLine(text, std::strlen(text), '$'));
+  return WriteLine(Exchange_MarkedLine(text, std::strlen(text), words::kCommandMark));
 }
 
 bool T_AsciiWriter::WriteCodedCommand(const char* text) {
@@ -112,7 +130,7 @@ bool T_AsciiWriter::WriteCodedCommand(const char* text) {
 
 bool T_AsciiWriter::WriteComment(const char* text) {
   if (mode_ != 0 || !markers_) return true;
-  return WriteLine(Exchange_MarkedLine(text, std::strlen(text), '#'));
+  return WriteLine(Exchange_MarkedLine(text, std::strlen(text), words::kCommentMark));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -155,7 +173,10 @@ bool T_TextExport::Begin() {
   if (!cursor_.IsAttached()) return false;
   failed_ = false;
   // The byte-order mark tells editors and the reader that the file is UTF-8.
-  if (charset_ == ExchangeCharset::kUtf8 && !stream_->Write("\xEF\xBB\xBF", 3)) return false;
+  if (charset_ == ExchangeCharset::kUtf8 &&
+      !stream_->Write(words::kByteOrderMark, int32_t(words::kByteOrderMarkLength))) {
+    return false;
+  }
   return WriteProjectHeader();
 }
 
@@ -221,17 +242,14 @@ bool T_TextExport::WriteProjectHeader() {
   const char* language = cursor_.texter().Language();
   char languageName[256] = {};
   const char* printName = app_->ID2Language(language, languageName, int32_t(sizeof languageName));
-  PString line;
-  if (!WriteCommand("Vexa") || !WriteCommand("VERSION=2")) return false;
-  line.Format("OrginalLanguage=%s", originalName != nullptr ? originalName : "");
-  if (!WriteComment(line.text())) return false;
-  line.Format("OrginalLanguage=%s", originalId != nullptr ? originalId : "");
-  if (!WriteCommand(line.text())) return false;
-  line.Format("PrintLanguage=%s", printName != nullptr ? printName : "");
-  if (!WriteComment(line.text())) return false;
-  line.Format("PrintLanguage=%s", language);
-  if (!WriteCommand(line.text())) return false;
-  if (!WriteCommand("filelist")) return false;
+  if (!WriteCommand(words::kHead) ||
+      !WriteCommand(KeyValue(words::kVersion, std::to_string(words::kVersionWritten)).c_str()) ||
+      !WriteComment(KeyValue(words::kOriginalLanguageWritten, originalName).c_str()) ||
+      !WriteCommand(KeyValue(words::kOriginalLanguageWritten, originalId).c_str()) ||
+      !WriteComment(KeyValue(words::kPrintLanguage, printName).c_str()) ||
+      !WriteCommand(KeyValue(words::kPrintLanguage, language).c_str()) || !WriteCommand(words::kFileList)) {
+    return false;
+  }
   return stream_->NewLines(2);
 }
 
@@ -241,14 +259,12 @@ bool T_TextExport::WriteFileHeader() {
   std::vector<char> id;
   ReadGrowing(path, kNameBuffer, kMaxNameBuffer, [&](char* b, int32_t n) { return files.ReadString(b, n); });
   ReadGrowing(id, kNameBuffer, kMaxNameBuffer, [&](char* b, int32_t n) { return files.ReadID(b, n); });
-  PString line;
-  if (!WriteCommand("file")) return false;
-  line.Format("FileID=%s", id.data());
-  if (!WriteCommand(line.text())) return false;
-  if (!WriteComment(path.data())) return false;
-  line.Format("Textparts=%d", cursor_.NumOfTextParts());
-  if (!WriteComment(line.text())) return false;
-  if (!WriteCommand("textparts")) return false;
+  if (!WriteCommand(words::kFile) || !WriteCommand(KeyValue(words::kFileId, id.data()).c_str()) ||
+      !WriteComment(path.data()) ||
+      !WriteComment(KeyValue(words::kTextPartCount, std::to_string(cursor_.NumOfTextParts())).c_str()) ||
+      !WriteCommand(words::kTextParts)) {
+    return false;
+  }
   return stream_->NewLines(2);
 }
 
@@ -291,16 +307,14 @@ bool T_TextExport::WriteTextPart() {
   numbering_.Build(*text);
   const std::string line = Exchange_EncodeText(*text, numbering_, charset_);
   ++parts_;
-  PString command;
-  command.Format("ID=%s", id.data());
-  if (!WriteCommand(command.text())) return false;
+  if (!WriteCommand(KeyValue(words::kPartId, id.data()).c_str())) return false;
   if (!WriteComment(cursor_.TypeName())) return false;
   if (!stream_->NewLines(1)) return false;
   if (line.size() > size_t(INT32_MAX) || !stream_->Write(line.data(), int32_t(line.size()))) return false;
   return stream_->NewLines(4);
 }
 
-bool T_TextExport::WriteEnd() { return WriteCommand("END"); }
+bool T_TextExport::WriteEnd() { return WriteCommand(words::kEnd); }
 
 bool T_TextExport::IsDuplicate() {
   T_SymBlockPtr block = Original().Clone();

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "app/application.h"
 #include "app/text.h"
@@ -17,10 +18,13 @@
 #include "symstream/symbol.h"
 #include "trace/trace.h"
 #include "workflows/exchange_pages.h"
+#include "exchange_words.h"
 
 using parser_sym_ns::T_SymBlock;
 using parser_sym_ns::T_SymBlockBase;
 using parser_sym_ns::T_SymBlockPtr;
+
+namespace words = exchange_words;
 
 namespace {
 
@@ -28,7 +32,7 @@ constexpr char kTrace[] = "main";
 /// The piece of a physical line read at once; a longer line is read in several pieces and joined.
 constexpr int32_t kChunk = 2048;
 /// A marker line begins with at least this many stars.
-constexpr size_t kMarkerStars = 5;
+constexpr size_t kMarkerStars = words::kMinStars;
 /// Ids are eight digits; a longer one matches no file or part of the project.
 constexpr int32_t kIdBuffer = 64;
 
@@ -37,7 +41,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 size_t LeadingStars(std::string_view s) {
   size_t n = 0;
-  while (n < s.size() && s[n] == '*') ++n;
+  while (n < s.size() && s[n] == words::kStar) ++n;
   return n;
 }
 
@@ -46,7 +50,7 @@ bool IsMarkerLine(std::string_view s) { return LeadingStars(s) >= kMarkerStars; 
 /// The first character after the leading run of stars, blanks and tabs; 0 when there is none.
 char FirstMark(std::string_view s) {
   size_t i = 0;
-  while (i < s.size() && (s[i] == '*' || IsBlank(s[i]))) ++i;
+  while (i < s.size() && (s[i] == words::kStar || IsBlank(s[i]))) ++i;
   return i < s.size() ? s[i] : '\0';
 }
 
@@ -62,17 +66,38 @@ std::string Named(std::string_view text) {
   return text.size() <= kNamedBytes ? std::string(text) : std::string(text.substr(0, kNamedBytes)) + "...";
 }
 
-/// The UTF-8 byte-order mark.
-constexpr char kBom[] = "\xEF\xBB\xBF";
-
 /// The value of a head command "key=value" (key without regard to case), or nothing.
 bool CommandValue(const std::string& command, const char* key, std::string& value) {
   const size_t n = std::strlen(key);
-  if (command.size() <= n || command[n] != '=' || Str_CompareNoCaseN(command.c_str(), key, int32_t(n)) != 0) {
+  if (command.size() <= n || command[n] != words::kKeyValue ||
+      Str_CompareNoCaseN(command.c_str(), key, int32_t(n)) != 0) {
     return false;
   }
   value.assign(command, n + 1, std::string::npos);
   return true;
+}
+
+/// Whether a body command is "key=..." (the key's letters without regard to case).
+bool HasKey(const std::string& command, const char* key) {
+  const size_t n = std::strlen(key);
+  if (command.size() <= n || command[n] != words::kKeyValue) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (Chr_ToUpper(static_cast<unsigned char>(command[i])) != Chr_ToUpper(static_cast<unsigned char>(key[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+/// An argument template "KEY/K, ..., REST/M" of the head's keys.
+std::string HeadTemplate(std::initializer_list<std::string_view> keys) {
+  std::string line;
+  for (const std::string_view key : keys) {
+    line.append(key);
+    line.append(", ");
+  }
+  line.append("REST/M");
+  return line;
 }
 
 }  // namespace
@@ -248,8 +273,8 @@ bool T_TextImport::ReadPhysical(std::string& line) {
     if (!bomChecked_) {
       // The file's first line: a byte-order mark makes the file UTF-8.
       bomChecked_ = true;
-      if (line.compare(0, 3, kBom) == 0) {
-        line.erase(0, 3);
+      if (line.compare(0, words::kByteOrderMarkLength, words::kByteOrderMark) == 0) {
+        line.erase(0, words::kByteOrderMarkLength);
         charset_ = ExchangeCharset::kUtf8;
       }
     }
@@ -290,15 +315,15 @@ std::string T_TextImport::ReadLogicalLine() {
     bool comment = false;
     for (size_t i = kMarkerStars; i < s.size(); ++i) {
       const char c = s[i];
-      if (c == '#') {
+      if (c == words::kCommentMark) {
         comment = !comment;
       } else if (comment) {
-        if (c == '*') comment = false;
+        if (c == words::kStar) comment = false;
       } else if (IsBlank(c)) {
         size_t j = i;
         while (j < s.size() && IsBlank(s[j])) ++j;
         size_t k = j;
-        while (k < s.size() && s[k] == '*') ++k;
+        while (k < s.size() && s[k] == words::kStar) ++k;
         if (k - j >= kMarkerStars) {
           pending_.assign(s, j, std::string::npos);
           s.resize(j);
@@ -321,18 +346,18 @@ void T_TextImport::DecodeCommand(std::string& s, size_t first) {
   std::string command;
   size_t j = first;
   while (j + 1 < s.size() && IsDigit(s[j]) && IsDigit(s[j + 1])) {
-    command.push_back(char((10 * (s[j] - '0') + (s[j + 1] - '0') + 32) & 0xFF));
+    command.push_back(char((10 * (s[j] - '0') + (s[j + 1] - '0') + words::kCodedBase) & 0xFF));
     j += 2;
   }
   size_t k = j;
   while (k < s.size() && IsBlank(s[k])) ++k;
-  while (k < s.size() && s[k] == '*') ++k;
+  while (k < s.size() && s[k] == words::kStar) ++k;
   if (k < s.size()) pending_.assign(s, k, std::string::npos);
   s.resize(first);
   if (!command.empty()) {
-    s.push_back('$');
+    s.push_back(words::kCommandMark);
     s += command;
-    s.push_back('$');
+    s.push_back(words::kCommandMark);
   }
 }
 
@@ -385,9 +410,9 @@ std::string T_TextImport::ReadVariantLine() {
 std::string T_TextImport::RecogniseVariant() {
   std::string line;
   if (!ReadPhysical(line)) return std::string();
-  size_t i = line.find('*');
+  size_t i = line.find(words::kStar);
   if (i == std::string::npos) return std::string();
-  while (i < line.size() && line[i] == '*') ++i;
+  while (i < line.size() && line[i] == words::kStar) ++i;
   while (i < line.size() && !Chr_IsAlpha(static_cast<unsigned char>(line[i])) &&
          !Chr_IsDigit(static_cast<unsigned char>(line[i]))) {
     ++i;
@@ -405,7 +430,7 @@ std::string T_TextImport::RecogniseVariant() {
 bool T_TextImport::ExtractMarked(std::string_view line, char mark, std::string& command) {
   command.clear();
   size_t i = 0;
-  while (i < line.size() && (line[i] == '*' || IsBlank(line[i]))) ++i;
+  while (i < line.size() && (line[i] == words::kStar || IsBlank(line[i]))) ++i;
   if (i >= line.size() || line[i] != mark || line.size() - i < 3) return false;
   const std::string_view rest = line.substr(i + 1);
   const size_t last = rest.rfind(mark);
@@ -413,7 +438,7 @@ bool T_TextImport::ExtractMarked(std::string_view line, char mark, std::string& 
     command.assign(rest.substr(0, last));
     return true;
   }
-  const size_t star = rest.find('*');
+  const size_t star = rest.find(words::kStar);
   if (star != std::string_view::npos) {
     command.assign(rest.substr(0, star));
     Problem(physicalLine_, "Befehl ohne Endzeichen");
@@ -429,9 +454,9 @@ bool T_TextImport::ExtractMarked(std::string_view line, char mark, std::string& 
 
 bool T_TextImport::Begin() {
   const std::string line = variant_ == 0 ? RecogniseVariant() : ReadVariantLine();
-  if (!IsMarkerLine(line) || FirstMark(line) != '$') return false;
+  if (!IsMarkerLine(line) || FirstMark(line) != words::kCommandMark) return false;
   std::string command;
-  if (!ExtractMarked(line, '$', command) || !EqualsNoCase(command, "Vexa")) return false;
+  if (!ExtractMarked(line, words::kCommandMark, command) || !EqualsNoCase(command, words::kHead)) return false;
   return ReadProjectHeader();
 }
 
@@ -443,8 +468,8 @@ bool T_TextImport::ReadHeader(const char* endCommand, std::string& arguments, co
     const std::string line = ReadVariantLine();
     if (failed_) return false;
     if (ended_ && line.empty()) break;
-    if (!IsMarkerLine(line) || FirstMark(line) != '$') continue;
-    ExtractMarked(line, '$', command);
+    if (!IsMarkerLine(line) || FirstMark(line) != words::kCommandMark) continue;
+    ExtractMarked(line, words::kCommandMark, command);
     if (EqualsNoCase(command, endCommand)) return true;
     arguments.push_back(' ');
     arguments += command;
@@ -456,10 +481,12 @@ bool T_TextImport::ReadHeader(const char* endCommand, std::string& arguments, co
 
 bool T_TextImport::ReadProjectHeader() {
   std::string arguments;
-  if (!ReadHeader("filelist", arguments, "Ende des Prj-Headers nicht gefunden.")) return false;
+  if (!ReadHeader(words::kFileList, arguments, "Ende des Prj-Headers nicht gefunden.")) return false;
+  static const std::string kTemplate =
+      HeadTemplate({std::string(words::kOriginalLanguageRead) + "/K", std::string(words::kPrintLanguage) + "/K",
+                    std::string(words::kVersion) + "/K/N"});
   intptr_t slots[4] = {};
-  ArgsResult* parsed =
-      Args_ReadString(arguments.c_str(), "OriginalLanguage/K, PrintLanguage/K, VERSION/K/N, REST/M", slots, sizeof slots);
+  ArgsResult* parsed = Args_ReadString(arguments.c_str(), kTemplate.c_str(), slots, sizeof slots);
   if (parsed != nullptr) {
     if (slots[0] != 0) originalLanguage_ = std::bit_cast<const char*>(slots[0]);
     if (slots[1] != 0) printLanguage_ = std::bit_cast<const char*>(slots[1]);
@@ -469,9 +496,9 @@ bool T_TextImport::ReadProjectHeader() {
   version_ = 1;
   std::string value;
   for (const std::string& command : headCommands_) {
-    if (CommandValue(command, "VERSION", value)) {
+    if (CommandValue(command, words::kVersion, value)) {
       version_ = std::atoi(value.c_str());
-    } else if (CommandValue(command, "PrintLanguage", value)) {
+    } else if (CommandValue(command, words::kPrintLanguage, value)) {
       printLanguage_ = Exchange_StoredText(value, charset_);
     }
   }
@@ -482,9 +509,10 @@ bool T_TextImport::ReadFileHeader() {
   std::string arguments;
   fileIdFound_ = false;
   fileId_.clear();
-  if (!ReadHeader("textparts", arguments, "Ende des File-Headers nicht gefunden.")) return false;
+  if (!ReadHeader(words::kTextParts, arguments, "Ende des File-Headers nicht gefunden.")) return false;
+  static const std::string kTemplate = HeadTemplate({std::string(words::kFileId) + "/K"});
   intptr_t slots[2] = {};
-  ArgsResult* parsed = Args_ReadString(arguments.c_str(), "FileID/K, REST/M", slots, sizeof slots);
+  ArgsResult* parsed = Args_ReadString(arguments.c_str(), kTemplate.c_str(), slots, sizeof slots);
   if (parsed != nullptr) {
     if (slots[0] != 0) {
       fileId_ = std::bit_cast<const char*>(slots[0]);
@@ -554,46 +582,45 @@ bool T_TextImport::ReadBody() {
     return true;
   }
   const char mark = FirstMark(line);
-  if (mark == '$') {
+  if (mark == words::kCommandMark) {
     std::string command;
-    ExtractMarked(line, '$', command);
-    if (EqualsNoCase(command, "file")) {
+    ExtractMarked(line, words::kCommandMark, command);
+    if (EqualsNoCase(command, words::kFile)) {
       if (inFile_) {
         EndText();
         inFile_ = false;
         fileId_.clear();
       }
       BeginFile();
-    } else if (command.size() >= 3 && Chr_ToUpper(static_cast<unsigned char>(command[0])) == 'I' &&
-               Chr_ToUpper(static_cast<unsigned char>(command[1])) == 'D' && command[2] == '=') {
+    } else if (HasKey(command, words::kPartId)) {
       if (partOpen_) EndText();
       if (inFile_) {
         collected_.clear();
         partOpen_ = true;
-        partId_.assign(command, 3, std::string::npos);
+        partId_.assign(command, std::strlen(words::kPartId) + 1, std::string::npos);
         partLine_ = physicalLine_;
       }
-    } else if (EqualsNoCase(command, "end")) {
+    } else if (EqualsNoCase(command, words::kEnd)) {
       ended_ = true;
       if (inFile_) {
         EndText();
         inFile_ = false;
       }
-    } else if (EqualsNoCase(command, "on")) {
+    } else if (EqualsNoCase(command, words::kOn)) {
       // A part opened while the import was off stays unstored: its text was collected while off.
       if (off_ && partOpen_) {
         partOpen_ = false;
         partId_.clear();
       }
       off_ = false;
-    } else if (EqualsNoCase(command, "off")) {
+    } else if (EqualsNoCase(command, words::kOff)) {
       if (partOpen_) EndText();
       off_ = true;
     } else {
       Problem(physicalLine_, "unbekannter Befehl " + Named(Exchange_StoredText(command, charset_)));
       Trace_Warn(kTrace, "Unexpected command [%d]: %#s\n", Line(), Traced(command).c_str());
     }
-  } else if (mark != '#') {
+  } else if (mark != words::kCommentMark) {
     if (!ended_ && !line.empty() && !off_) {
       Problem(physicalLine_, "unbekannte Strukturzeile");
       Trace_Warn(kTrace, "Unexpected [%d]: %#s\n", Line(), Traced(line).c_str());

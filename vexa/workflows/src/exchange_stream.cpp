@@ -49,6 +49,9 @@ const char* T_FileTextStream::ErrorText() { return error_ != 0 ? "unknown error"
 
 int32_t T_FileTextStream::Tell() {
   if (file_ == nullptr) return -1;
+  // A read stream is where its bytes taken bring it; asking the file would be a system call each
+  // time the import shows its progress.
+  if (kind_ == Kind::kRead && Stream_Error(file_) == 0) return static_cast<int32_t>(static_cast<uint32_t>(taken_));
   const int64_t position = Stream_Tell(file_);
   if (position < 0) {
     RecordError();
@@ -69,6 +72,7 @@ int32_t T_FileTextStream::NextChar() {
     if (Stream_Error(file_) != 0) RecordError();
     return -1;
   }
+  ++taken_;
   ++column_;
   if (c == 13 || c == 10) {
     column_ = 0;

@@ -12,6 +12,7 @@
 #include "symstream/sym_block.h"
 #include "symstream/sym_text.h"
 #include "symstream/symbol.h"
+#include "exchange_words.h"
 
 using parser_sym_ns::T_SymBlock;
 using parser_sym_ns::T_SymBlockBase;
@@ -19,12 +20,14 @@ using parser_sym_ns::T_SymBlockPtr;
 using parser_sym_ns::T_Symbol;
 using parser_sym_ns::T_SymbolPtr;
 
+namespace words = exchange_words;
+
 namespace {
 
 /// The longest reference body the reader looks at ("#x10FFFF", "thetasym", a piece's body).
 constexpr size_t kMaxReferenceBody = 16;
-/// A run of this many '*' at the start of a line makes it a structure line.
-constexpr size_t kStarRun = 5;
+/// A run of this many stars at the start of a line makes it a structure line.
+constexpr size_t kStarRun = words::kMinStars;
 /// The reasons a refused text names at most.
 constexpr size_t kMaxReasons = 4;
 
@@ -46,9 +49,18 @@ bool NeedsReference(uint32_t cp) {
 }
 
 void AppendReference(std::string& out, uint32_t cp) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "&#%u;", unsigned(cp));
-  out += buffer;
+  out.push_back(words::kReferenceOpen);
+  out.push_back(words::kNumericReference);
+  out += std::to_string(cp);
+  out.push_back(words::kReferenceClose);
+}
+
+/// A reference by its body ("amp", "#261").
+std::string Reference(std::string_view body) {
+  std::string out(1, words::kReferenceOpen);
+  out.append(body);
+  out.push_back(words::kReferenceClose);
+  return out;
 }
 
 void AppendInCharset(std::string& out, uint32_t cp, ExchangeCharset charset) {
@@ -87,14 +99,14 @@ struct Unit {
   uint32_t fixed = 0;
 };
 
-/// Whether the '&' at units[i] would be read as the start of a reference ("&#...;", "&name;").
+/// Whether the reference mark at units[i] would be read as the start of a reference ("&#...;", "&name;").
 bool FollowsReference(const std::vector<Unit>& units, size_t i) {
   size_t n = 0;
   for (size_t j = i + 1; j < units.size() && n <= kMaxReferenceBody; ++j, ++n) {
     const Unit& u = units[j];
     if (u.fixed != 0) return false;
-    if (u.cp == ';') return n > 0;
-    if (u.cp >= 0x80 || !(IsAsciiAlnum(char(u.cp)) || u.cp == '#')) return false;
+    if (u.cp == uint32_t(words::kReferenceClose)) return n > 0;
+    if (u.cp >= 0x80 || !(IsAsciiAlnum(char(u.cp)) || u.cp == uint32_t(words::kNumericReference))) return false;
   }
   return false;
 }
@@ -199,15 +211,12 @@ T_SymbolPtr T_ExchangeMarkers::NewSymbol(const Token& token) const {
 }
 
 std::string T_ExchangeMarkers::Written(const Token& token) {
-  const std::string n = std::to_string(token.number);
-  switch (token.form) {
-    case kOpen:
-      return "{" + n + "}";
-    case kClose:
-      return "{/" + n + "}";
-    default:
-      return "{" + n + "/}";
-  }
+  std::string written(1, words::kMarkerOpen);
+  if (token.form == kClose) written.push_back(words::kMarkerSlash);
+  written += std::to_string(token.number);
+  if (token.form != kOpen && token.form != kClose) written.push_back(words::kMarkerSlash);
+  written.push_back(words::kMarkerClose);
+  return written;
 }
 
 bool T_ExchangeMarkers::Nests(const std::vector<Token>& sequence) {
@@ -323,7 +332,7 @@ std::string Exchange_EncodeText(const T_SymBlockBase& block, const T_ExchangeMar
           if (form.codePoint >= 0) {
             units.push_back(Unit{uint32_t(form.codePoint), 0});
           } else {
-            putFixed("&" + form.body + ";");
+            putFixed(Reference(form.body));
           }
           j += piece;
           continue;
@@ -346,16 +355,17 @@ std::string Exchange_EncodeText(const T_SymBlockBase& block, const T_ExchangeMar
       continue;
     }
     const uint32_t cp = unit.cp;
-    bool reference = NeedsReference(cp) || cp == '{' || cp == '}';
+    bool reference = NeedsReference(cp) || cp == uint32_t(words::kMarkerOpen) || cp == uint32_t(words::kMarkerClose);
     // Blanks at either end would be lost to editors and to the reader's line start.
     if (IsBlankChar(cp) && (i == 0 || i + 1 == units.size())) reference = true;
-    if (cp == '*' && (i == 0 || units[i - 1].fixed != 0 || units[i - 1].cp != '*')) {
+    constexpr auto kStar = uint32_t(words::kStar);
+    if (cp == kStar && (i == 0 || units[i - 1].fixed != 0 || units[i - 1].cp != kStar)) {
       size_t run = 0;
-      while (i + run < units.size() && units[i + run].fixed == 0 && units[i + run].cp == '*') ++run;
+      while (i + run < units.size() && units[i + run].fixed == 0 && units[i + run].cp == kStar) ++run;
       if (run >= kStarRun) reference = true;
     }
-    if (cp == '&' && FollowsReference(units, i)) {
-      out += "&amp;";
+    if (cp == uint32_t(words::kReferenceOpen) && FollowsReference(units, i)) {
+      out += Reference(words::kAmpersandName);
       continue;
     }
     if (reference) {
@@ -416,7 +426,7 @@ size_t ParseToken(std::string_view s, size_t at, T_ExchangeMarkers::Token& token
   };
   blanks();
   bool closing = false;
-  if (i < s.size() && s[i] == '/') {
+  if (i < s.size() && s[i] == words::kMarkerSlash) {
     closing = true;
     ++i;
     blanks();
@@ -431,12 +441,12 @@ size_t ParseToken(std::string_view s, size_t at, T_ExchangeMarkers::Token& token
   if (digits == 0 || number == 0) return 0;
   blanks();
   bool alone = false;
-  if (i < s.size() && s[i] == '/') {
+  if (i < s.size() && s[i] == words::kMarkerSlash) {
     alone = true;
     ++i;
     blanks();
   }
-  if (i >= s.size() || s[i] != '}' || (closing && alone)) return 0;
+  if (i >= s.size() || s[i] != words::kMarkerClose || (closing && alone)) return 0;
   token.number = int32_t(number);
   token.form = closing ? T_ExchangeMarkers::kClose : alone ? T_ExchangeMarkers::kAlone : T_ExchangeMarkers::kOpen;
   return i + 1 - at;
@@ -444,14 +454,14 @@ size_t ParseToken(std::string_view s, size_t at, T_ExchangeMarkers::Token& token
 
 /// What an unknown marker shows in a problem: from its '{' up to its '}' or a few characters.
 std::string RawMarker(std::string_view s, size_t at, ExchangeCharset charset) {
-  const size_t close = s.find('}', at);
+  const size_t close = s.find(words::kMarkerClose, at);
   size_t end = close != std::string_view::npos && close - at < 24 ? close + 1 : std::min(s.size(), at + 12);
   return Exchange_StoredText(s.substr(at, end - at), charset);
 }
 
 /// The number of a numeric reference body ("#261", "#x105"); 0 when it is none.
 uint32_t NumericReference(std::string_view body) {
-  if (body.size() < 2 || body[0] != '#') return 0;
+  if (body.size() < 2 || body[0] != words::kNumericReference) return 0;
   const bool hex = body[1] == 'x' || body[1] == 'X';
   const std::string_view digits = body.substr(hex ? 2 : 1);
   if (digits.empty() || digits.size() > (hex ? 6u : 7u)) return 0;
@@ -478,16 +488,9 @@ struct Item {
   std::string text;  // stored bytes of a text run
 };
 
-}  // namespace
-
-bool Exchange_DecodeText(std::string_view text, ExchangeCharset charset, const T_ExchangeMarkers& markers,
-                         T_ExchangePieces& pieces, T_SymBlockPtr& block, std::string& problem) {
-  block = T_SymBlockPtr();
-  problem.clear();
-  pieces.Restart();
-
-  // The physical lines, each without the blanks a program may have left at its end, joined by a
-  // blank.
+/// The physical lines of a text, each without the blanks a program may have left at its end,
+/// joined by a blank.
+std::string JoinLines(std::string_view text) {
   std::string joined;
   joined.reserve(text.size());
   for (size_t start = 0; start <= text.size();) {
@@ -501,18 +504,45 @@ bool Exchange_DecodeText(std::string_view text, ExchangeCharset charset, const T
     }
     start = end + 1;
   }
+  return joined;
+}
 
+/// The stored bytes of the reference at s[at] ('&'): a piece of the exchanged text, "&amp;", a
+/// numeric or named reference; with the characters it takes, 0 when none is there.
+size_t ReadReference(std::string_view s, size_t at, T_ExchangePieces& pieces, std::string& bytes) {
+  size_t close = at + 1;
+  while (close < s.size() && close - at - 1 < kMaxReferenceBody &&
+         (IsAsciiAlnum(s[close]) || s[close] == words::kNumericReference)) {
+    ++close;
+  }
+  if (close >= s.size() || s[close] != words::kReferenceClose || close == at + 1) return 0;
+  const std::string_view body = s.substr(at + 1, close - at - 1);
+  bytes = pieces.Reference(body);
+  if (bytes.empty() && body == words::kAmpersandName) bytes = std::string(1, words::kReferenceOpen);
+  if (bytes.empty()) {
+    uint32_t cp = NumericReference(body);
+    if (cp == 0 && body[0] != words::kNumericReference) {
+      const int32_t named = EntityCodePoint(body);
+      if (named > 0) cp = uint32_t(named);
+    }
+    if (cp != 0) bytes = pieces.Character(cp);
+  }
+  return bytes.empty() ? 0 : close + 1 - at;
+}
+
+/// The joined text as items: runs of stored bytes and markers. An unknown marker is a reason and
+/// its '{' is dropped; an '&' that begins no reference stands for itself.
+std::vector<Item> ReadItems(std::string_view s, ExchangeCharset charset, T_ExchangePieces& pieces,
+                            std::string& problem, size_t& reasons) {
   std::vector<Item> items;
   items.emplace_back();
-  size_t reasons = 0;
-  auto put = [&](const std::string& bytes) {
+  auto put = [&](std::string_view bytes) {
     if (items.back().token) items.emplace_back();
     items.back().text += bytes;
   };
-  const std::string_view s(joined);
   for (size_t i = 0; i < s.size();) {
     const char c = s[i];
-    if (c == '{') {
+    if (c == words::kMarkerOpen) {
       T_ExchangeMarkers::Token token;
       const size_t n = ParseToken(s, i, token);
       if (n == 0) {
@@ -527,35 +557,23 @@ bool Exchange_DecodeText(std::string_view text, ExchangeCharset charset, const T
       i += n;
       continue;
     }
-    if (c == '&') {
-      size_t semi = i + 1;
-      while (semi < s.size() && semi - i - 1 < kMaxReferenceBody && (IsAsciiAlnum(s[semi]) || s[semi] == '#')) ++semi;
-      if (semi < s.size() && s[semi] == ';' && semi > i + 1) {
-        const std::string_view body = s.substr(i + 1, semi - i - 1);
-        std::string bytes = pieces.Reference(body);
-        if (bytes.empty() && body == "amp") bytes = "&";
-        if (bytes.empty()) {
-          uint32_t cp = NumericReference(body);
-          if (cp == 0 && body[0] != '#') {
-            const int32_t named = EntityCodePoint(body);
-            if (named > 0) cp = uint32_t(named);
-          }
-          if (cp != 0) bytes = pieces.Character(cp);
-        }
-        if (!bytes.empty()) {
-          put(bytes);
-          i = semi + 1;
-          continue;
-        }
-      }
-      put("&");
-      ++i;
+    if (c == words::kReferenceOpen) {
+      std::string bytes;
+      const size_t n = ReadReference(s, i, pieces, bytes);
+      put(n > 0 ? bytes : std::string(1, words::kReferenceOpen));
+      i += n > 0 ? n : 1;
       continue;
     }
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80) {
-      put(std::string(1, c));
-      ++i;
+      // A run of ASCII characters is its own bytes up to the next marker or reference.
+      size_t end = i + 1;
+      while (end < s.size() && static_cast<unsigned char>(s[end]) < 0x80 && s[end] != words::kMarkerOpen &&
+             s[end] != words::kReferenceOpen) {
+        ++end;
+      }
+      put(s.substr(i, end - i));
+      i = end;
       continue;
     }
     uint32_t cp = 0;
@@ -569,59 +587,76 @@ bool Exchange_DecodeText(std::string_view text, ExchangeCharset charset, const T
     put(cp == 0xFEFF ? std::string() : pieces.Character(cp));
     i += n;
   }
+  return items;
+}
 
-  // The markers against the exchanged text's.
-  std::vector<T_ExchangeMarkers::Token> sequence;
-  for (const Item& item : items) {
-    if (item.token) sequence.push_back(item.marker);
-  }
-  const std::vector<T_ExchangeMarkers::Token>& wanted = markers.tokens();
-  auto countOf = [](const std::vector<T_ExchangeMarkers::Token>& list, const T_ExchangeMarkers::Token& t) {
-    return size_t(std::count(list.begin(), list.end(), t));
-  };
-  std::vector<T_ExchangeMarkers::Token> seen;
+using TokenList = std::vector<T_ExchangeMarkers::Token>;
+
+size_t CountOf(const TokenList& list, const T_ExchangeMarkers::Token& token) {
+  return size_t(std::count(list.begin(), list.end(), token));
+}
+
+/// Each marker read as often as the exchanged text has it: unknown and doubled ones, then
+/// missing ones, each named once.
+void CheckMarkerCounts(const TokenList& sequence, const TokenList& wanted, std::string& problem, size_t& reasons) {
+  TokenList seen;
   for (const T_ExchangeMarkers::Token& token : sequence) {
     if (std::find(seen.begin(), seen.end(), token) != seen.end()) continue;
     seen.push_back(token);
-    const size_t want = countOf(wanted, token);
-    const size_t have = countOf(sequence, token);
+    const size_t want = CountOf(wanted, token);
+    const size_t have = CountOf(sequence, token);
     if (want == 0) {
       Reason(problem, reasons, "unbekannte Markierung " + T_ExchangeMarkers::Written(token));
     } else if (have > want) {
       Reason(problem, reasons, "Markierung " + T_ExchangeMarkers::Written(token) + " doppelt");
     }
   }
-  std::vector<T_ExchangeMarkers::Token> checked;
+  TokenList checked;
   for (const T_ExchangeMarkers::Token& token : wanted) {
     if (std::find(checked.begin(), checked.end(), token) != checked.end()) continue;
     checked.push_back(token);
-    if (countOf(sequence, token) < countOf(wanted, token)) {
+    if (CountOf(sequence, token) < CountOf(wanted, token)) {
       Reason(problem, reasons, "Markierung " + T_ExchangeMarkers::Written(token) + " fehlt");
     }
   }
-  if (reasons == 0) {
-    // A pair keeps the order of its two markers.
-    for (const T_ExchangeMarkers::Token& token : wanted) {
-      if (token.form != T_ExchangeMarkers::kOpen) continue;
-      const T_ExchangeMarkers::Token closing{token.number, T_ExchangeMarkers::kClose};
-      const auto position = [](const std::vector<T_ExchangeMarkers::Token>& list, const T_ExchangeMarkers::Token& t) {
-        return std::find(list.begin(), list.end(), t) - list.begin();
-      };
-      if (countOf(wanted, closing) == 0) continue;
-      const bool openFirst = position(wanted, token) < position(wanted, closing);
-      if (openFirst != (position(sequence, token) < position(sequence, closing))) {
-        const T_ExchangeMarkers::Token& first = openFirst ? closing : token;
-        const T_ExchangeMarkers::Token& second = openFirst ? token : closing;
-        Reason(problem, reasons,
-               "Markierung " + T_ExchangeMarkers::Written(first) + " steht vor " + T_ExchangeMarkers::Written(second));
-      }
-    }
-    if (reasons == 0 && T_ExchangeMarkers::Nests(wanted) && !T_ExchangeMarkers::Nests(sequence)) {
-      Reason(problem, reasons, VEXA_TEXT("Markierungen überkreuzen sich"));
+}
+
+/// With every marker there: a pair keeps the order of its two markers, and pairs that nested in
+/// the exchanged text still nest.
+void CheckMarkerOrder(const TokenList& sequence, const TokenList& wanted, std::string& problem, size_t& reasons) {
+  const auto position = [](const TokenList& list, const T_ExchangeMarkers::Token& t) {
+    return std::find(list.begin(), list.end(), t) - list.begin();
+  };
+  for (const T_ExchangeMarkers::Token& token : wanted) {
+    if (token.form != T_ExchangeMarkers::kOpen) continue;
+    const T_ExchangeMarkers::Token closing{token.number, T_ExchangeMarkers::kClose};
+    if (CountOf(wanted, closing) == 0) continue;
+    const bool openFirst = position(wanted, token) < position(wanted, closing);
+    if (openFirst != (position(sequence, token) < position(sequence, closing))) {
+      const T_ExchangeMarkers::Token& first = openFirst ? closing : token;
+      const T_ExchangeMarkers::Token& second = openFirst ? token : closing;
+      Reason(problem, reasons,
+             "Markierung " + T_ExchangeMarkers::Written(first) + " steht vor " + T_ExchangeMarkers::Written(second));
     }
   }
-  if (reasons > 0) return false;
+  if (reasons == 0 && T_ExchangeMarkers::Nests(wanted) && !T_ExchangeMarkers::Nests(sequence)) {
+    Reason(problem, reasons, VEXA_TEXT("Markierungen überkreuzen sich"));
+  }
+}
 
+/// The markers read against the exchanged text's.
+void CheckMarkers(const std::vector<Item>& items, const TokenList& wanted, std::string& problem, size_t& reasons) {
+  TokenList sequence;
+  for (const Item& item : items) {
+    if (item.token) sequence.push_back(item.marker);
+  }
+  CheckMarkerCounts(sequence, wanted, problem, reasons);
+  if (reasons == 0) CheckMarkerOrder(sequence, wanted, problem, reasons);
+}
+
+/// The block of the items: each marker as the element it stands for, each run as text symbols.
+bool BuildBlock(const std::vector<Item>& items, const T_ExchangeMarkers& markers, T_SymBlockPtr& block,
+                std::string& problem) {
   T_SymBlockPtr made = T_SymBlock::Create();
   for (const Item& item : items) {
     if (item.token) {
@@ -640,6 +675,21 @@ bool Exchange_DecodeText(std::string_view text, ExchangeCharset charset, const T
   }
   block = std::move(made);
   return true;
+}
+
+}  // namespace
+
+bool Exchange_DecodeText(std::string_view text, ExchangeCharset charset, const T_ExchangeMarkers& markers,
+                         T_ExchangePieces& pieces, T_SymBlockPtr& block, std::string& problem) {
+  block = T_SymBlockPtr();
+  problem.clear();
+  pieces.Restart();
+  const std::string joined = JoinLines(text);
+  size_t reasons = 0;
+  const std::vector<Item> items = ReadItems(joined, charset, pieces, problem, reasons);
+  CheckMarkers(items, markers.tokens(), problem, reasons);
+  if (reasons > 0) return false;
+  return BuildBlock(items, markers, block, problem);
 }
 
 // ---------------------------------------------------------------------------------------------

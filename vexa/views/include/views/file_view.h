@@ -69,15 +69,10 @@ class T_FileView : public IDC_ListView {
   void Switch(int32_t layout, int32_t k, T_ProjectStatistics* statistics);
   void AddColumns();
   void Fill();
+  /// A row of the record, its cells filled column by column from the layout's column table.
   void AddRowCells(const FileStatistics& record);
-  void OverallCells(const FileStatistics& record);
-  void WordStatisticsCells(const FileStatistics& record);
-  void LanguageCells(const FileStatistics& record);
   /// The destination languages that get a column in layout 1 (stopping at block 23).
   int32_t LanguageColumns() const;
-  int32_t CompareOverall(const FileStatistics& a, const FileStatistics& b, int32_t column) const;
-  int32_t CompareWordStatistics(const FileStatistics& a, const FileStatistics& b, int32_t column) const;
-  int32_t CompareLanguage(const FileStatistics& a, const FileStatistics& b, int32_t column) const;
 
   T_Application* app_;
   T_ProjectStatistics* statistics_ = nullptr;

@@ -245,6 +245,17 @@ class T_TextEntryView : public T_View, protected T_ShowListener {
   static bool LanguageChosen(void* context, const IDC_Event* event);
   static bool ContextMenuAsked(void* context, const IDC_Event* event);
   static bool ViewCommand(void* context, const IDC_Event* event);
+  // The phases of the construction, in their order.
+  /// The cursor and the search on the project (hidden files left out), the boxes' first states.
+  void AttachProject();
+  /// The view's font and the message line's heavy one.
+  void SetupFonts();
+  /// Spacing, margins and weights of the rows: only the editors and the long fields grow.
+  void ArrangeRows();
+  /// The file list's and the boxes' callbacks; the source editor read-only.
+  void ConnectCallbacks();
+  /// Tool tips and images of the buttons.
+  void SetupButtonLooks();
   void SetupCommandButtons();
   /// The editor of the coding (1 source, 2 target); null for 0.
   IDC_TextEditor* EditorOf(int32_t box);

@@ -77,6 +77,7 @@ class T_FileTextStream final : public T_TextStream {
   bool owns_;
   Kind kind_;
   int32_t error_ = 0;
+  int64_t taken_ = 0;  // the bytes read from the file
   int32_t column_ = 0;
   int32_t lines_ = 0;
   int32_t previousBreak_ = -1;
