@@ -265,11 +265,25 @@ bool T_OverviewView::ComputeWordStatistics() {
   if (!files_.IsOpen() || files_.NumOf() < 1) return false;
   T_Progress progress(app_, this, "Daten ermitteln ...", false);
   progress.SetText("Berechne Statistik");
+  // The pass walks a list of its own, step by step: a positioning by index walks from the first
+  // file, which made the pass grow with the square of the project, and the view's list moves
+  // with the user's selection while the progress window lets messages through.
+  T_ProjectFiles walk;
+  walk.Open(app_, T_ProjectFiles::kRead);
+  if (!walk.IsOpen()) return false;
   const int32_t total = statistics_->Count();
   bool broken = false;
+  bool on = false;
+  int32_t at = -1;
   for (int32_t n = 0; n < total; ++n) {
     FileStatistics& record = *statistics_->Record(n);
-    if (files_.BeginAt(record.fileIndex)) CountFileWords(record);
+    // The records follow the walk's order; one that does not is looked up by its index.
+    if (at < 0 || record.fileIndex < at) {
+      on = walk.BeginAt(record.fileIndex);
+      at = record.fileIndex;
+    }
+    for (; on && at < record.fileIndex; ++at) on = walk.Next();
+    if (on) CountFileWords(record, walk);
     progress.UpdateCount(n, total);
     if (progress.window()->Wait()) {
       Trace_Warn(kTrace, "User break\n");
@@ -281,11 +295,11 @@ bool T_OverviewView::ComputeWordStatistics() {
   return wordStatisticsDone_;
 }
 
-void T_OverviewView::CountFileWords(FileStatistics& record) {
+void T_OverviewView::CountFileWords(FileStatistics& record, T_ProjectFiles& files) {
   // A record of texts without any character (only markup) would otherwise be counted again.
   if (record.wordsCounted || record.characters != 0) return;
   T_Texter texter;
-  texter.OpenFile(files_, T_Texter::kRead);
+  texter.OpenFile(files, T_Texter::kRead);
   if (!texter.IsOpen()) return;
   for (bool on = texter.Begin(); on; on = texter.Next()) {
     parser_sym_ns::T_SymBlockPtr block = texter.NewOrgSymBlock();

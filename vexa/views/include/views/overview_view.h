@@ -92,7 +92,8 @@ class T_OverviewView : public T_View, protected T_ShowListener {
   /// The second pass (at most once per view, unless broken off): words, characters and buttons
   /// of the original texts. True when it has run to its end.
   bool ComputeWordStatistics();
-  void CountFileWords(FileStatistics& record);
+  /// Counts the words of the file on which files stands into record.
+  void CountFileWords(FileStatistics& record, T_ProjectFiles& files);
   /// Adds the characters and words of the block's texts and its markup elements to the record
   /// (FileStatistics::CountOriginalText).
   static void CountBlockWords(FileStatistics& record, const parser_sym_ns::T_SymBlockBase& block);
