@@ -6,6 +6,12 @@
 // no character of the code page shows as the replacement character. In the fixed-width metrics
 // mode every character is a 7 x 13 cell, drawn in DejaVu Sans Mono inside its cell. Wide text
 // (UTF-16, for characters the code page lacks) takes the same road as a run of UTF-8 characters.
+//
+// Shaping a line is the dear part of text (a view draws a thousand one-letter lines per repaint),
+// so each font keeps the lines it shaped, with their extents, and a line is measured and drawn
+// again from the same layout. Every cache goes with the text engine, so no layout outlives the
+// context it was made in. A draw is clipped to where its glyphs can reach: cairo clips a single
+// box cheaply and a many-box region dearly.
 #include "gdi_text.h"
 
 #include "gdi_raster.h"
@@ -17,6 +23,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/charset.h"
 
@@ -72,20 +80,78 @@ PangoLayout* MakeLayout(PangoFontDescription* description, const std::string& ut
   return layout;
 }
 
-int LayoutWidth(PangoLayout* layout) {
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(layout, nullptr, &logical);
-  return logical.width;
+}  // namespace
+
+// A line shaped in a font: its layout, and the extents drawing and measuring need.
+struct Shaped {
+  PangoLayout* layout = nullptr;
+  PangoRectangle ink{};
+  PangoRectangle logical{};
+  int baseline = 0;
+};
+
+namespace {
+
+Shaped Shape(PangoLayout* layout) {
+  Shaped shaped;
+  shaped.layout = layout;
+  pango_layout_get_pixel_extents(layout, &shaped.ink, &shaped.logical);
+  shaped.baseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
+  return shaped;
 }
+
+// The caches of all live fonts, so that the text engine's release can empty them.
+std::unordered_set<ShapeCache*>& LiveCaches() {
+  static auto* caches = new std::unordered_set<ShapeCache*>();
+  return *caches;
+}
+
+}  // namespace
+
+class ShapeCache {
+ public:
+  ShapeCache() { LiveCaches().insert(this); }
+  ~ShapeCache() {
+    Clear();
+    LiveCaches().erase(this);
+  }
+  ShapeCache(const ShapeCache&) = delete;
+  ShapeCache& operator=(const ShapeCache&) = delete;
+
+  // The shaped line, or nullptr when the line is too long to keep (the caller shapes it itself).
+  const Shaped* Find(PangoFontDescription* description, const std::string& utf8) {
+    if (utf8.size() > kLongestKept) return nullptr;
+    auto found = lines_.find(utf8);
+    if (found != lines_.end()) return &found->second;
+    // A bound on what one font holds: a view's letters and labels fit many times over.
+    if (lines_.size() >= kMostKept) Clear();
+    return &lines_.emplace(utf8, Shape(MakeLayout(description, utf8))).first->second;
+  }
+
+  void Clear() {
+    for (auto& line : lines_) g_object_unref(line.second.layout);
+    lines_.clear();
+  }
+
+ private:
+  static constexpr size_t kLongestKept = 256;
+  static constexpr size_t kMostKept = 2048;
+  std::unordered_map<std::string, Shaped> lines_;
+};
+
+namespace {
 
 // The width of UTF-8 text of `count` characters in the current mode.
 int Utf8Width(Font& font, const std::string& utf8, size_t count) {
   if (WinLibrary().fixedMetrics) return int(count) * kFixedCharWidth;
   if (utf8.empty()) return 0;
+  if (const Shaped* shaped = font.Shapes().Find(font.Description(), utf8))
+    return shaped->logical.width;
   PangoLayout* layout = MakeLayout(font.Description(), utf8);
-  const int width = LayoutWidth(layout);
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(layout, nullptr, &logical);
   g_object_unref(layout);
-  return width;
+  return logical.width;
 }
 
 // Ascent and descent in whole pixels of a description.
@@ -115,6 +181,7 @@ PangoFontDescription* Describe(const LOGFONTA& lf, const char* face, int pixelSi
 void ReleaseTextEngine() {
   PangoContext*& context = WinLibrary().textContext;
   if (context == nullptr) return;
+  for (ShapeCache* cache : LiveCaches()) cache->Clear();
   // Only our own context goes. Cairo's and fontconfig's static caches stay for the process: pango
   // may still be finishing a font on a worker thread of its own, and resetting another library's
   // static data under it aborts the process at exit.
@@ -132,6 +199,11 @@ Font::Font(const LOGFONTA& font) : GdiObject(Kind::Font), lf(font) {
 
 Font::~Font() {
   if (description_ != nullptr) pango_font_description_free(description_);
+}
+
+ShapeCache& Font::Shapes() {
+  if (shapes_ == nullptr) shapes_ = std::make_unique<ShapeCache>();
+  return *shapes_;
 }
 
 PangoFontDescription* Font::Description() {
@@ -227,32 +299,54 @@ bool DrawTextLine(Dc& dc, const std::vector<Box>& clip, int x, int y, std::strin
   return DrawTextRun(dc, clip, x, y, RunOf1252(text), underline, colour);
 }
 
-bool DrawTextRun(Dc& dc, const std::vector<Box>& clip, int x, int y, const TextRun& run,
-                 int underline, uint32_t colour) {
-  const size_t count = run.Count();
-  if (count == 0 || clip.empty()) return true;
-  Surface& surface = *dc.surface;
+namespace {
+
+// Draws with `paint` on dc's surface within the clipping boxes, limited to `touched` (surface
+// coordinates), where the drawing can reach: the pixels are fixed up there afterwards.
+template <typename Paint>
+bool PaintText(Surface& surface, const std::vector<Box>& clip, const Box& touched, uint32_t colour,
+               Paint paint) {
+  std::vector<Box> boxes;
+  for (const Box& c : clip) {
+    const Box b = Intersect(c, touched);
+    if (!b.Empty()) boxes.push_back(b);
+  }
+  if (boxes.empty()) return true;
   cairo_surface_t* target = surface.Cairo();
   if (target == nullptr) return false;
-  Font& font = *dc.font;
-  const FontMetrics metrics = MetricsOf(font);
-  const int sx = x + dc.origin.x, sy = y + dc.origin.y;
   cairo_surface_mark_dirty(target);
   cairo_t* cr = cairo_create(target);
-  for (const Box& b : clip) cairo_rectangle(cr, b.left, b.top, b.right - b.left, b.bottom - b.top);
+  for (const Box& b : boxes) cairo_rectangle(cr, b.left, b.top, b.right - b.left, b.bottom - b.top);
   cairo_clip(cr);
   cairo_set_source_rgb(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
                        (colour & 0xFF) / 255.0);
   bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-  // Where cairo may have written (surface coordinates): the pixels below are fixed up there only.
-  Box touched{sx, sy, sx + int(count) * kFixedCharWidth, sy + kFixedCharHeight};
-  if (ok && WinLibrary().fixedMetrics) {
-    // Each character alone in its cell, so drawing can never leave the measured extent.
-    cairo_rectangle(cr, sx, sy, double(count) * kFixedCharWidth, kFixedCharHeight);
-    cairo_clip(cr);
-    PangoFontDescription* glyphs = Describe(font.lf, kFixedFace, kFixedGlyphSize);
+  if (ok) paint(cr);
+  ok = ok && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(cr);
+  cairo_surface_flush(target);
+  // cairo may set the unused top byte; keep it zero, and snap anti-aliased edges on a
+  // monochrome surface to black or white.
+  for (const Box& b : boxes)
+    for (int py = b.top; py < b.bottom; ++py)
+      for (int px = b.left; px < b.right; ++px) {
+        uint32_t& p = surface.At(px, py);
+        p &= 0xFFFFFF;
+        if (surface.Mono() && p != 0 && p != 0xFFFFFF) p = IsLight(p) ? 0xFFFFFF : 0x000000;
+      }
+  return ok;
+}
+
+// The fixed-width mode: each character alone in its cell, so drawing never leaves the cells.
+bool DrawCells(Dc& dc, const std::vector<Box>& clip, int sx, int sy, const TextRun& run,
+               int underline, uint32_t colour) {
+  const size_t count = run.Count();
+  const Box cells{sx, sy, sx + int(count) * kFixedCharWidth, sy + kFixedCharHeight};
+  return PaintText(*dc.surface, clip, cells, colour, [&](cairo_t* cr) {
+    PangoFontDescription* glyphs = Describe(dc.font->lf, kFixedFace, kFixedGlyphSize);
     for (size_t i = 0; i < count; ++i) {
-      const std::string one = run.utf8.substr(size_t(run.starts[i]), size_t(run.starts[i + 1] - run.starts[i]));
+      const std::string one =
+          run.utf8.substr(size_t(run.starts[i]), size_t(run.starts[i + 1] - run.starts[i]));
       PangoLayout* layout = MakeLayout(glyphs, one);
       const int baseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
       cairo_move_to(cr, sx + int(i) * kFixedCharWidth, sy + kFixedAscent - baseline);
@@ -265,43 +359,53 @@ bool DrawTextRun(Dc& dc, const std::vector<Box>& clip, int x, int y, const TextR
                       kFixedCharWidth, 1);
       cairo_fill(cr);
     }
-  } else if (ok) {
-    PangoLayout* layout = MakeLayout(font.Description(), run.utf8);
-    if (underline >= 0 && size_t(underline) < count) {
-      PangoAttrList* attrs = pango_attr_list_new();
-      PangoAttribute* attr = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
-      attr->start_index = guint(run.starts[size_t(underline)]);
-      attr->end_index = guint(run.starts[size_t(underline) + 1]);
-      pango_attr_list_insert(attrs, attr);
-      pango_layout_set_attributes(layout, attrs);
-      pango_attr_list_unref(attrs);
-    }
-    const int baseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
-    const int oy = sy + metrics.ascent - baseline;
-    PangoRectangle ink, logical;
-    pango_layout_get_pixel_extents(layout, &ink, &logical);
-    // Ink and logical extents together, a pixel wider for the anti-aliased edges.
-    touched = Box{sx + std::min(ink.x, logical.x) - 1, oy + std::min(ink.y, logical.y) - 1,
-                  sx + std::max(ink.x + ink.width, logical.x + logical.width) + 1,
-                  oy + std::max(ink.y + ink.height, logical.y + logical.height) + 1};
+  });
+}
+
+// A run with one character underlined, shaped for this one draw.
+PangoLayout* UnderlinedLayout(Font& font, const TextRun& run, int underline) {
+  PangoLayout* layout = MakeLayout(font.Description(), run.utf8);
+  PangoAttrList* attrs = pango_attr_list_new();
+  PangoAttribute* attr = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+  attr->start_index = guint(run.starts[size_t(underline)]);
+  attr->end_index = guint(run.starts[size_t(underline) + 1]);
+  pango_attr_list_insert(attrs, attr);
+  pango_layout_set_attributes(layout, attrs);
+  pango_attr_list_unref(attrs);
+  return layout;
+}
+
+}  // namespace
+
+bool DrawTextRun(Dc& dc, const std::vector<Box>& clip, int x, int y, const TextRun& run,
+                 int underline, uint32_t colour) {
+  const size_t count = run.Count();
+  if (count == 0 || clip.empty()) return true;
+  if (dc.surface->Cairo() == nullptr) return false;
+  const int sx = x + dc.origin.x, sy = y + dc.origin.y;
+  if (WinLibrary().fixedMetrics) return DrawCells(dc, clip, sx, sy, run, underline, colour);
+  Font& font = *dc.font;
+  const FontMetrics metrics = MetricsOf(font);
+  const bool underlined = underline >= 0 && size_t(underline) < count;
+  Shaped own;
+  const Shaped* shaped = underlined ? nullptr : font.Shapes().Find(font.Description(), run.utf8);
+  if (shaped == nullptr) {
+    own = Shape(underlined ? UnderlinedLayout(font, run, underline)
+                           : MakeLayout(font.Description(), run.utf8));
+    shaped = &own;
+  }
+  const int oy = sy + metrics.ascent - shaped->baseline;
+  const PangoRectangle& ink = shaped->ink;
+  const PangoRectangle& logical = shaped->logical;
+  // Ink and logical extents together, a pixel wider for the anti-aliased edges.
+  const Box touched{sx + std::min(ink.x, logical.x) - 1, oy + std::min(ink.y, logical.y) - 1,
+                    sx + std::max(ink.x + ink.width, logical.x + logical.width) + 1,
+                    oy + std::max(ink.y + ink.height, logical.y + logical.height) + 1};
+  const bool ok = PaintText(*dc.surface, clip, touched, colour, [&](cairo_t* cr) {
     cairo_move_to(cr, sx, oy);
-    pango_cairo_show_layout(cr, layout);
-    g_object_unref(layout);
-  }
-  ok = ok && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(cr);
-  cairo_surface_flush(target);
-  // cairo may set the unused top byte; keep it zero, and snap anti-aliased edges on a
-  // monochrome surface to black or white.
-  for (const Box& c : clip) {
-    const Box b = Intersect(c, touched);
-    for (int py = b.top; py < b.bottom; ++py)
-      for (int px = b.left; px < b.right; ++px) {
-        uint32_t& p = surface.At(px, py);
-        p &= 0xFFFFFF;
-        if (surface.Mono() && p != 0 && p != 0xFFFFFF) p = IsLight(p) ? 0xFFFFFF : 0x000000;
-      }
-  }
+    pango_cairo_show_layout(cr, shaped->layout);
+  });
+  if (own.layout != nullptr) g_object_unref(own.layout);
   return ok;
 }
 

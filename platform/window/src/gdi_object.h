@@ -20,6 +20,8 @@ typedef struct _PangoFontDescription PangoFontDescription;
 
 namespace gdi_ns {
 
+class ShapeCache;
+
 enum class Kind { Pen, Brush, Font, Bitmap, Region, Dc };
 
 class GdiObject {
@@ -72,9 +74,12 @@ class Font : public GdiObject {
   PangoFontDescription* Description();
   /// Metrics of the proportional (pango) mode, computed once.
   const FontMetrics& PangoMetrics();
+  /// Lines of text shaped in this font (proportional mode), kept for measuring and drawing again.
+  ShapeCache& Shapes();
 
  private:
   PangoFontDescription* description_ = nullptr;
+  std::unique_ptr<ShapeCache> shapes_;
   bool haveMetrics_ = false;
   FontMetrics metrics_;
 };

@@ -192,9 +192,11 @@ int DrawTextA(HDC handle, LPCSTR text, int length, RECT* rect, UINT format) {
   Raster raster(*dc, (format & DT_NOCLIP) ? nullptr : &limit);
   const uint32_t textPixel = raster.Convert(ToPixel(dc->textColor));
   const uint32_t bkPixel = raster.Convert(ToPixel(dc->bkColor));
+  // A left-aligned line on a transparent background is placed without its width.
+  const bool measure = (format & (DT_RIGHT | DT_CENTER)) != 0 || dc->bkMode == OPAQUE;
   int y = top;
   for (const Line& line : lines) {
-    const int width = TextWidth(*dc->font, line.text);
+    const int width = measure ? TextWidth(*dc->font, line.text) : 0;
     int x = rect->left;
     if (format & DT_RIGHT)
       x = rect->right - width;
