@@ -1,4 +1,5 @@
-// pool_bench.cpp — many small allocations and frees in mixed order: pool, small-object allocator, malloc.
+// pool_bench.cpp — many small allocations and frees in mixed order: pool, small-object allocator, malloc;
+// and frees spread over many puddles of one pool.
 //
 // Every run replays the same pseudo-random script of allocations and frees with a bounded number of
 // live blocks, so the three allocators see identical work and the numbers compare directly.
@@ -79,6 +80,26 @@ void BM_PoolAllocSized(benchmark::State& state) {
   Pool_Delete(pool);
 }
 
+// Frees one block in each of n puddles and then the other one, oldest puddle first, so that every
+// free goes to the least recently used puddle; the time per free should not grow with n.
+void BM_PoolFreeAcrossPuddles(benchmark::State& state) {
+  const auto puddles = static_cast<size_t>(state.range(0));
+  std::vector<void*> blocks(2 * puddles);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Pool* pool = Pool_Create(nullptr, 1024, 0);
+    // Two blocks of 400 bytes fill a puddle of 1024 so far that a third takes a new one.
+    for (void*& b : blocks) b = Pool_Alloc(pool, 400, 0);
+    state.ResumeTiming();
+    for (size_t half = 0; half < 2; ++half)
+      for (size_t i = 0; i < puddles; ++i) Pool_Free(pool, blocks[2 * i + half], 400);
+    state.PauseTiming();
+    Pool_Delete(pool);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(blocks.size()));
+}
+
 void BM_SmallAlloc(benchmark::State& state) {
   SmallAlloc* sa = SmallAlloc_Create(SMALLALLOC_GLOBAL_BLOCK_BYTES);
   Replay(state, [&](size_t n) { return SmallAlloc_Alloc(sa, n, 0); },
@@ -94,6 +115,7 @@ void BM_Malloc(benchmark::State& state) {
 
 BENCHMARK(BM_PoolAlloc);
 BENCHMARK(BM_PoolAllocSized);
+BENCHMARK(BM_PoolFreeAcrossPuddles)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SmallAlloc);
 BENCHMARK(BM_Malloc);
 

@@ -3,10 +3,13 @@
 // The search is bounded on purpose: at most POOL_MAX_PUDDLE_VISITS puddles are looked at before a
 // new puddle is taken, and a puddle's chunk walk stops once it has a fit within POOL_FIT_SLACK
 // bytes. Puddles are kept in most-recently-used order, so the puddle that last served or received
-// memory is looked at first. One empty ordinary puddle is kept back instead of being returned.
+// memory is looked at first. One empty ordinary puddle is kept back instead of being returned. A
+// free finds its block's puddle through an address tree over the listed puddles, so its cost does
+// not grow with the number of puddles.
 #include "base/pool.h"
 
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -69,6 +72,84 @@ void ResetPuddle(Puddle* puddle) {
   puddle->freeBytes = chunk->size;
 }
 
+uintptr_t AddressOf(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+// Treap priority: a mix of the puddle's address, so that the tree's shape does not depend on the
+// order in which puddles come and go and its depth stays logarithmic in expectation.
+uint64_t Priority(const Puddle* p) {
+  uint64_t x = AddressOf(p);
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdULL;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ULL;
+  x ^= x >> 33;
+  return x;
+}
+
+// Puts a puddle that was just linked into the list into the address tree: it goes down as far as
+// its priority allows, and the subtree it displaces is split around its address.
+void TreeInsert(Pool* pool, Puddle* puddle) {
+  const uintptr_t key = AddressOf(puddle->dataStart);
+  const uint64_t priority = Priority(puddle);
+  Puddle** link = &pool->tree;
+  while (*link != nullptr && Priority(*link) > priority)
+    link = key < AddressOf((*link)->dataStart) ? &(*link)->lower : &(*link)->higher;
+  Puddle* rest = *link;
+  Puddle** lowerLink = &puddle->lower;
+  Puddle** higherLink = &puddle->higher;
+  while (rest != nullptr) {
+    if (AddressOf(rest->dataStart) < key) {
+      *lowerLink = rest;
+      lowerLink = &rest->higher;
+      rest = rest->higher;
+    } else {
+      *higherLink = rest;
+      higherLink = &rest->lower;
+      rest = rest->lower;
+    }
+  }
+  *lowerLink = nullptr;
+  *higherLink = nullptr;
+  *link = puddle;
+}
+
+// Takes a puddle that leaves the list out of the address tree: its two subtrees are merged in its
+// place.
+void TreeRemove(Pool* pool, Puddle* puddle) {
+  const uintptr_t key = AddressOf(puddle->dataStart);
+  Puddle** link = &pool->tree;
+  while (*link != puddle) link = key < AddressOf((*link)->dataStart) ? &(*link)->lower : &(*link)->higher;
+  Puddle* low = puddle->lower;
+  Puddle* high = puddle->higher;
+  while (low != nullptr && high != nullptr) {
+    if (Priority(low) > Priority(high)) {
+      *link = low;
+      link = &low->higher;
+      low = low->higher;
+    } else {
+      *link = high;
+      link = &high->lower;
+      high = high->lower;
+    }
+  }
+  *link = low != nullptr ? low : high;
+  puddle->lower = nullptr;
+  puddle->higher = nullptr;
+}
+
+// The listed puddle whose data range holds the address, or null. Data ranges never overlap, so
+// the search needs no more than the range of each puddle it passes.
+Puddle* TreeFind(const Pool* pool, const unsigned char* address) {
+  const uintptr_t a = AddressOf(address);
+  Puddle* p = pool->tree;
+  while (p != nullptr) {
+    if (a < AddressOf(p->dataStart)) p = p->lower;
+    else if (a >= AddressOf(p->dataEnd)) p = p->higher;
+    else return p;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Puddle* Puddle_Create(Pool* pool, size_t dataBytes) {
@@ -80,6 +161,8 @@ Puddle* Puddle_Create(Pool* pool, size_t dataBytes) {
   auto* puddle = static_cast<Puddle*>(raw);
   puddle->node.succ = nullptr;
   puddle->node.pred = nullptr;
+  puddle->lower = nullptr;
+  puddle->higher = nullptr;
   puddle->dataStart = static_cast<unsigned char*>(raw) + sizeof(Puddle);
   puddle->dataEnd = puddle->dataStart + dataBytes;
   ResetPuddle(puddle);
@@ -104,6 +187,7 @@ Pool* Pool_Create(Pool* parent, uint32_t puddleSize, uint32_t flags) {
   pool->parent = parent;
   pool->source = Puddle_Create;
   pool->sink = Puddle_Free;
+  pool->tree = nullptr;
   return pool;
 }
 
@@ -115,6 +199,7 @@ void Pool_Delete(Pool* pool) {
     List_Remove(NodeOf(puddle));
     pool->sink(pool, puddle);
   }
+  pool->tree = nullptr;
   if (pool->cached != nullptr) {
     pool->sink(pool, pool->cached);
     pool->cached = nullptr;
@@ -156,6 +241,7 @@ namespace {
     }
     if (puddle == nullptr) return nullptr;
     List_AddHead(&pool->puddles, NodeOf(puddle));
+    TreeInsert(pool, puddle);
     PoolFreeChunk* prev = nullptr;
     PoolFreeChunk* chunk = FindChunk(puddle, need, &prev);
     assert(chunk != nullptr && "a new puddle always holds the request");
@@ -188,14 +274,14 @@ void* Pool_Alloc(Pool* pool, size_t size, uint32_t flags) {
 
 void Pool_Free(Pool* pool, void* block, size_t size) {
   auto* b = static_cast<unsigned char*>(block);
+  // The puddle at the list's front is the one that last served or received memory, and most frees
+  // go there; any other is looked up in the address tree.
   Puddle* puddle = nullptr;
-  for (ListNode* n = pool->puddles.head; !IsTailSentinel(n); n = n->succ) {
-    Puddle* p = PuddleOf(n);
-    if (b >= p->dataStart && b < p->dataEnd) {
-      puddle = p;
-      break;
-    }
-  }
+  ListNode* front = pool->puddles.head;
+  if (!IsTailSentinel(front) && b >= PuddleOf(front)->dataStart && b < PuddleOf(front)->dataEnd)
+    puddle = PuddleOf(front);
+  else
+    puddle = TreeFind(pool, b);
   assert(puddle != nullptr && "block freed into a pool it does not belong to");
   if (puddle == nullptr) return;
 
@@ -234,6 +320,7 @@ void Pool_Free(Pool* pool, void* block, size_t size) {
     return;
   }
   List_Remove(NodeOf(puddle));
+  TreeRemove(pool, puddle);
   if (pool->cached == nullptr && puddle->freeBytes <= pool->puddleSize) {
     pool->cached = puddle;
   } else {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -697,4 +699,118 @@ TEST(PoolResizeSized, FailureLeavesTheOldBlockUnchanged) {
   EXPECT_EQ(PuddleList(s.pool), (std::vector<Puddle*>{p}));
   EXPECT_TRUE(CheckPool(s.pool));
   Pool_FreeSized(s.pool, a);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finding a block's puddle among many
+
+namespace {
+
+// Walks the address tree of the listed puddles: ascending disjoint ranges in order, every listed
+// puddle in it exactly once.
+testing::AssertionResult CheckTree(Pool* pool) {
+  std::vector<const Puddle*> inOrder;
+  std::vector<const Puddle*> stack;
+  const Puddle* p = pool->tree;
+  while (p != nullptr || !stack.empty()) {
+    for (; p != nullptr; p = p->lower) stack.push_back(p);
+    p = stack.back();
+    stack.pop_back();
+    if (!inOrder.empty() && Addr(inOrder.back()->dataEnd) > Addr(p->dataStart))
+      return testing::AssertionFailure() << "tree out of address order";
+    inOrder.push_back(p);
+    p = p->higher;
+  }
+  std::vector<Puddle*> listed = PuddleList(pool);
+  if (inOrder.size() != listed.size())
+    return testing::AssertionFailure() << inOrder.size() << " puddles in the tree, " << listed.size() << " listed";
+  for (const Puddle* l : listed)
+    if (!std::binary_search(inOrder.begin(), inOrder.end(), l, [](const Puddle* a, const Puddle* b) {
+          return Addr(a->dataStart) < Addr(b->dataStart);
+        }))
+      return testing::AssertionFailure() << "a listed puddle is missing from the tree";
+  return testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(PoolFree, FindsTheHoldingPuddleAmongManyInAnyOrder) {
+  ScopedPool sp(1024);
+  std::mt19937 rng(777);
+  struct Live {
+    void* block;
+    size_t size;
+  };
+  std::vector<Live> live;
+  // Sizes up to the puddle size and beyond, so that ordinary puddles and puddles of one block mix.
+  for (int i = 0; i < 1500; ++i) {
+    size_t size = rng() % 8 == 0 ? 1024 + rng() % 2000 : 1 + rng() % 700;
+    void* b = Pool_Alloc(sp.pool, size, 0);
+    ASSERT_NE(b, nullptr);
+    live.push_back({b, size});
+  }
+  ASSERT_GT(PuddleList(sp.pool).size(), 500u);
+  ASSERT_TRUE(CheckTree(sp.pool));
+  std::shuffle(live.begin(), live.end(), rng);
+  for (size_t i = 0; i < live.size(); ++i) {
+    Puddle* holder = PuddleHolding(sp.pool, live[i].block);
+    ASSERT_NE(holder, nullptr);
+    size_t before = holder->freeBytes;
+    bool last = before + ((live[i].size + 15) & ~size_t{15}) == static_cast<size_t>(holder->dataEnd - holder->dataStart);
+    Pool_Free(sp.pool, live[i].block, live[i].size);
+    if (last) {
+      std::vector<Puddle*> listed = PuddleList(sp.pool);
+      EXPECT_EQ(std::find(listed.begin(), listed.end(), holder), listed.end()) << "free " << i;
+    } else {
+      EXPECT_EQ(holder->freeBytes, before + ((live[i].size + 15) & ~size_t{15})) << "free " << i;
+      EXPECT_EQ(PuddleList(sp.pool).front(), holder) << "free " << i;
+    }
+    if (i % 101 == 0) {
+      ASSERT_TRUE(CheckPool(sp.pool)) << "after free " << i;
+      ASSERT_TRUE(CheckTree(sp.pool)) << "after free " << i;
+    }
+  }
+  EXPECT_TRUE(PuddleList(sp.pool).empty());
+  EXPECT_EQ(sp.pool->tree, nullptr);
+  EXPECT_TRUE(CheckPool(sp.pool));
+}
+
+namespace {
+
+// Seconds to free every block of `pools` pools of `puddles` puddles each, every puddle holding two
+// blocks, oldest puddle first: each free goes to the puddle of its pool that has been least
+// recently used, the far end of the list. Puddles of 64 bytes keep the memory small, so that the
+// figure is more the lookup's than the caches'.
+double SecondsToFreeAcross(int pools, int puddles) {
+  std::vector<std::unique_ptr<ScopedPool>> sp;
+  std::vector<std::vector<void*>> blocks(static_cast<size_t>(pools));
+  for (int k = 0; k < pools; ++k) {
+    sp.push_back(std::make_unique<ScopedPool>(64));
+    for (int i = 0; i < 2 * puddles; ++i) blocks[k].push_back(Pool_Alloc(sp[k]->pool, 32, 0));
+    EXPECT_EQ(PuddleList(sp[k]->pool).size(), static_cast<size_t>(puddles));
+  }
+  auto start = std::chrono::steady_clock::now();
+  for (int k = 0; k < pools; ++k)
+    for (int half = 0; half < 2; ++half)
+      for (int i = 0; i < puddles; ++i) Pool_Free(sp[k]->pool, blocks[k][2 * i + half], 32);
+  std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  for (int k = 0; k < pools; ++k) EXPECT_TRUE(PuddleList(sp[k]->pool).empty());
+  return took.count();
+}
+
+}  // namespace
+
+// The same number of frees, once over 128 pools of 125 puddles and once over one pool of 16,000
+// puddles: with a lookup that grows with the logarithm of the puddles the second may take several
+// times as long (and more where the caches of a busy machine no longer hold its puddles), far from
+// the 128 times of a walk over the puddle list for every free. The two alternate for a few rounds
+// and the fastest of each counts, so that both meet the same load.
+TEST(PoolFree, TimeGrowsLinearlyWithThePuddleCount) {
+  double small = 1e9;
+  double large = 1e9;
+  for (int round = 0; round < 5; ++round) {
+    small = std::min(small, SecondsToFreeAcross(128, 125));
+    large = std::min(large, SecondsToFreeAcross(1, 16000));
+  }
+  EXPECT_LT(large, 32 * small) << "128 pools of 125 puddles: " << small << " s, one of 16,000: " << large << " s";
 }

@@ -103,11 +103,18 @@ struct Puddle {
   unsigned char* dataStart;   ///< first data byte
   unsigned char* dataEnd;     ///< one past the last data byte
   size_t freeBytes;           ///< sum of the free chunks' sizes
+  // A free has to find the puddle that holds its block among all the pool's puddles, and a pool
+  // may have tens of thousands of them. So the listed puddles also form a search tree ordered by
+  // data address (a treap whose priorities are a hash of the puddle's address), which finds it in
+  // logarithmic time while the list keeps the most-recently-used order the allocation search needs.
+  Puddle* lower;              ///< subtree of puddles at lower addresses, or null
+  Puddle* higher;             ///< subtree of puddles at higher addresses, or null
 };
-static_assert(sizeof(Puddle) % 16 == 0 && sizeof(Puddle) == 48);
+static_assert(sizeof(Puddle) % 16 == 0 && sizeof(Puddle) == 64);
 
-/// Pool header record; zero-filled from the parent pool or the heap.
-struct Pool {
+/// Pool header record; zero-filled from the parent pool or the heap. Its size is a whole number
+/// of granules, so that a header from a parent pool takes exactly sizeof(Pool) bytes of it.
+struct alignas(16) Pool {
   Puddle* cached;         ///< one wholly free puddle kept for reuse, or null
   ListHeader puddles;     ///< puddles, most recently used first
   uint32_t puddleSize;    ///< data bytes of an ordinary puddle
@@ -115,7 +122,9 @@ struct Pool {
   Pool* parent;           ///< where puddles and this header come from; null: the heap
   PuddleSource source;    ///< Puddle_Create
   PuddleSink sink;        ///< Puddle_Free
+  Puddle* tree;           ///< root of the address tree over the listed puddles, or null
 };
+static_assert(sizeof(Pool) % 16 == 0);
 
 /// Creates a pool whose ordinary puddles hold puddleSize data bytes. The header comes zero-filled
 /// from the parent pool, or from the heap with a null parent; no puddle is created yet. Returns null
