@@ -173,25 +173,19 @@ int64_t ReadySite(benchmark::State& state, std::vector<Page>& pages, const char*
 
 // Reads one page into the bench node, writes it in "german" and removes the node again.
 bool RoundTrip(const Page& page, const std::string& out) {
-  ReaderDescription* r = Library_SlotAs<ReaderMakerFn>(page.reader, ReaderSlot_Maker)();
+  const ReaderApi reader{page.reader};
+  ReaderDescription* r = reader.Maker();
   if (r == nullptr) return false;
-  bool ok = Library_SlotAs<decltype(&Reader_SetFileName_ds)>(page.reader, ReaderSlot_Reader_SetFileName_ds)(
-                r, page.file.c_str()) == 1 &&
-            Library_SlotAs<decltype(&Reader_MakeObject_dtps)>(page.reader, ReaderSlot_Reader_MakeObject_dtps)(
-                r, nullptr, nullptr, kNode) == 1;
-  Library_SlotAs<decltype(&Reader_Free_d)>(page.reader, ReaderSlot_Reader_Free_d)(r);
+  bool ok = reader.Reader_SetFileName_ds(r, page.file.c_str()) == 1 &&
+            reader.Reader_MakeObject_dtps(r, nullptr, nullptr, kNode) == 1;
+  reader.Reader_Free_d(r);
   if (ok) {
-    const LibraryBase* writer = BaseOf(Moruna_OpenEngine_tpsys(nullptr, nullptr, kNode, nullptr, "writer"));
-    WriterDescription* w = writer != nullptr
-                               ? Library_SlotAs<decltype(&Writer_AllocDescription)>(
-                                     writer, WriterSlot_Writer_AllocDescription)()
-                               : nullptr;
-    ok = w != nullptr &&
-         Library_SlotAs<decltype(&Writer_SetFileName_ds)>(writer, WriterSlot_Writer_SetFileName_ds)(w, out.c_str()) ==
-             1 &&
-         Library_SlotAs<decltype(&Writer_WriteObject_dtps)>(writer, WriterSlot_Writer_WriteObject_dtps)(
-             w, nullptr, nullptr, kNode) == 1;
-    if (w != nullptr) Library_SlotAs<decltype(&Writer_Free_d)>(writer, WriterSlot_Writer_Free_d)(w);
+    const LibraryBase* base = BaseOf(Moruna_OpenEngine_tpsys(nullptr, nullptr, kNode, nullptr, "writer"));
+    const WriterApi writer{base};
+    WriterDescription* w = base != nullptr ? writer.Writer_AllocDescription() : nullptr;
+    ok = w != nullptr && writer.Writer_SetFileName_ds(w, out.c_str()) == 1 &&
+         writer.Writer_WriteObject_dtps(w, nullptr, nullptr, kNode) == 1;
+    if (w != nullptr) writer.Writer_Free_d(w);
   }
   Moruna_Remove_tpsi(nullptr, nullptr, kNode, 1);
   return ok;
@@ -446,14 +440,11 @@ void BM_MemoryOfReadCopies(benchmark::State& state) {
           const std::string folder = "memorybench/f" + std::to_string(n / 16);
           if (n % 16 == 0) Moruna_MakeDirTree_tps(nullptr, nullptr, folder.c_str());
           const std::string at = folder + "/p" + std::to_string(n % 16);
-          ReaderDescription* d = Library_SlotAs<ReaderMakerFn>(page.reader, ReaderSlot_Maker)();
-          const bool ok =
-              d != nullptr &&
-              Library_SlotAs<decltype(&Reader_SetFileName_ds)>(page.reader, ReaderSlot_Reader_SetFileName_ds)(
-                  d, page.file.c_str()) == 1 &&
-              Library_SlotAs<decltype(&Reader_MakeObject_dtps)>(page.reader, ReaderSlot_Reader_MakeObject_dtps)(
-                  d, nullptr, nullptr, at.c_str()) == 1;
-          if (d != nullptr) Library_SlotAs<decltype(&Reader_Free_d)>(page.reader, ReaderSlot_Reader_Free_d)(d);
+          const ReaderApi reader{page.reader};
+          ReaderDescription* d = reader.Maker();
+          const bool ok = d != nullptr && reader.Reader_SetFileName_ds(d, page.file.c_str()) == 1 &&
+                          reader.Reader_MakeObject_dtps(d, nullptr, nullptr, at.c_str()) == 1;
+          if (d != nullptr) reader.Reader_Free_d(d);
           if (!ok) {
             state.SkipWithError(("failed on " + page.file).c_str());
             return;

@@ -52,7 +52,8 @@ namespace fs = std::filesystem;
 
 const LibraryBase* g_base = nullptr;
 
-#define HTML(name) Library_SlotAs<decltype(&name)>(g_base, HtmlSlot_##name)
+/// The library's operations through its base block.
+HtmlApi Html() { return {g_base}; }
 
 struct Page {
   std::string file;
@@ -99,15 +100,15 @@ bool BindPlugin() {
 // Reads one page into a fresh node and writes it back; false when a step fails.
 bool RoundTrip(const Page& page, const std::string& out) {
   Moruna_Remove_tpsi(nullptr, nullptr, "bench", 1);
-  if (HTML(Html_MakeHtml_tps)(nullptr, nullptr, "bench") == 0) return false;
-  HtmlHandle* h = HTML(Html_AllocHandle_tps)(nullptr, nullptr, "bench");
-  HtmlDescription* d = HTML(Html_AllocDescription)();
-  bool ok = h != nullptr && d != nullptr && HTML(Html_SetFileName_ds)(d, page.file.c_str()) != 0 &&
-            HTML(Html_SetLanguage_ds)(d, "german") != 0 && HTML(Html_SetDatabase_di)(d, page.kind) != 0 &&
-            HTML(Html_ReadFrom_hd)(h, d) != 0 && HTML(Html_MakeLanguage_hd)(h, d) != 0 &&
-            HTML(Html_SetFileName_ds)(d, out.c_str()) != 0 && HTML(Html_PlainWrite_hd)(h, d) != 0;
-  if (d != nullptr) HTML(Html_Free_d)(d);
-  if (h != nullptr) HTML(Html_Free_h)(h);
+  if (Html().Html_MakeHtml_tps(nullptr, nullptr, "bench") == 0) return false;
+  HtmlHandle* h = Html().Html_AllocHandle_tps(nullptr, nullptr, "bench");
+  HtmlDescription* d = Html().Html_AllocDescription();
+  bool ok = h != nullptr && d != nullptr && Html().Html_SetFileName_ds(d, page.file.c_str()) != 0 &&
+            Html().Html_SetLanguage_ds(d, "german") != 0 && Html().Html_SetDatabase_di(d, page.kind) != 0 &&
+            Html().Html_ReadFrom_hd(h, d) != 0 && Html().Html_MakeLanguage_hd(h, d) != 0 &&
+            Html().Html_SetFileName_ds(d, out.c_str()) != 0 && Html().Html_PlainWrite_hd(h, d) != 0;
+  if (d != nullptr) Html().Html_Free_d(d);
+  if (h != nullptr) Html().Html_Free_h(h);
   return ok;
 }
 
@@ -181,14 +182,14 @@ BENCHMARK(BM_ReadStoreWriteSamplePages)->Unit(benchmark::kMillisecond)->MinTime(
 // Reads one page file into a fresh node as the reader engine does; false when a step fails.
 bool ReadPage(const std::string& file, int32_t kind) {
   Moruna_Remove_tpsi(nullptr, nullptr, "bench", 1);
-  if (HTML(Html_MakeHtml_tps)(nullptr, nullptr, "bench") == 0) return false;
-  HtmlHandle* h = HTML(Html_AllocHandle_tps)(nullptr, nullptr, "bench");
-  HtmlDescription* d = HTML(Html_AllocDescription)();
-  bool ok = h != nullptr && d != nullptr && HTML(Html_SetFileName_ds)(d, file.c_str()) != 0 &&
-            HTML(Html_SetLanguage_ds)(d, "german") != 0 && HTML(Html_SetDatabase_di)(d, kind) != 0 &&
-            HTML(Html_ReadFrom_hd)(h, d) != 0 && HTML(Html_MakeLanguage_hd)(h, d) != 0;
-  if (d != nullptr) HTML(Html_Free_d)(d);
-  if (h != nullptr) HTML(Html_Free_h)(h);
+  if (Html().Html_MakeHtml_tps(nullptr, nullptr, "bench") == 0) return false;
+  HtmlHandle* h = Html().Html_AllocHandle_tps(nullptr, nullptr, "bench");
+  HtmlDescription* d = Html().Html_AllocDescription();
+  bool ok = h != nullptr && d != nullptr && Html().Html_SetFileName_ds(d, file.c_str()) != 0 &&
+            Html().Html_SetLanguage_ds(d, "german") != 0 && Html().Html_SetDatabase_di(d, kind) != 0 &&
+            Html().Html_ReadFrom_hd(h, d) != 0 && Html().Html_MakeLanguage_hd(h, d) != 0;
+  if (d != nullptr) Html().Html_Free_d(d);
+  if (h != nullptr) Html().Html_Free_h(h);
   return ok;
 }
 
@@ -357,28 +358,28 @@ double Median(std::vector<double> values) {
 // each language; false when a step fails.
 bool ReadUnclosedSize(UnclosedSize& size) {
   Moruna_Remove_tpsi(nullptr, nullptr, size.node.c_str(), 1);
-  if (HTML(Html_MakeHtml_tps)(nullptr, nullptr, size.node.c_str()) == 0) return false;
-  size.handle = HTML(Html_AllocHandle_tps)(nullptr, nullptr, size.node.c_str());
-  HtmlDescription* d = HTML(Html_AllocDescription)();
-  bool ok = size.handle != nullptr && d != nullptr && HTML(Html_SetFileName_ds)(d, size.file.c_str()) != 0 &&
-            HTML(Html_SetLanguage_ds)(d, "german") != 0 && HTML(Html_SetDatabase_di)(d, 0) != 0 &&
-            HTML(Html_ReadFrom_hd)(size.handle, d) != 0 && HTML(Html_MakeLanguage_hd)(size.handle, d) != 0 &&
-            HTML(Html_SetLanguage_ds)(d, "english") != 0 && HTML(Html_MakeLanguage_hd)(size.handle, d) != 0;
-  if (d != nullptr) HTML(Html_Free_d)(d);
+  if (Html().Html_MakeHtml_tps(nullptr, nullptr, size.node.c_str()) == 0) return false;
+  size.handle = Html().Html_AllocHandle_tps(nullptr, nullptr, size.node.c_str());
+  HtmlDescription* d = Html().Html_AllocDescription();
+  bool ok = size.handle != nullptr && d != nullptr && Html().Html_SetFileName_ds(d, size.file.c_str()) != 0 &&
+            Html().Html_SetLanguage_ds(d, "german") != 0 && Html().Html_SetDatabase_di(d, 0) != 0 &&
+            Html().Html_ReadFrom_hd(size.handle, d) != 0 && Html().Html_MakeLanguage_hd(size.handle, d) != 0 &&
+            Html().Html_SetLanguage_ds(d, "english") != 0 && Html().Html_MakeLanguage_hd(size.handle, d) != 0;
+  if (d != nullptr) Html().Html_Free_d(d);
   if (ok) {
-    size.original = HTML(Html_AllocPlainSequencer_h)(size.handle);
-    size.translation = HTML(Html_AllocPlainSequencer_h)(size.handle);
+    size.original = Html().Html_AllocPlainSequencer_h(size.handle);
+    size.translation = Html().Html_AllocPlainSequencer_h(size.handle);
     ok = size.original != nullptr && size.translation != nullptr &&
-         HTML(Html_SetLanguage_zs)(size.original, "german") != 0 &&
-         HTML(Html_SetLanguage_zs)(size.translation, "english") != 0;
+         Html().Html_SetLanguage_zs(size.original, "german") != 0 &&
+         Html().Html_SetLanguage_zs(size.translation, "english") != 0;
   }
   return ok;
 }
 
 void FreeUnclosedSize(UnclosedSize& size) {
-  if (size.translation != nullptr) HTML(Html_Free_z)(size.translation);
-  if (size.original != nullptr) HTML(Html_Free_z)(size.original);
-  if (size.handle != nullptr) HTML(Html_Free_h)(size.handle);
+  if (size.translation != nullptr) Html().Html_Free_z(size.translation);
+  if (size.original != nullptr) Html().Html_Free_z(size.original);
+  if (size.handle != nullptr) Html().Html_Free_h(size.handle);
   size.translation = nullptr;
   size.original = nullptr;
   size.handle = nullptr;
@@ -389,14 +390,14 @@ void FreeUnclosedSize(UnclosedSize& size) {
 // adding the processor time of each step when timed; false when a step fails.
 bool OpenUnclosedParts(UnclosedSize& size, bool timed) {
   bool ok = true;
-  for (int32_t more = HTML(Html_Begin_z)(size.original); ok && more != 0; more = HTML(Html_Next_z)(size.original)) {
+  for (int32_t more = Html().Html_Begin_z(size.original); ok && more != 0; more = Html().Html_Next_z(size.original)) {
     const double start = bench_path::ThreadCpuSeconds();
-    HtmlLine* line = HTML(Html_AllocLine_z)(size.original);
+    HtmlLine* line = Html().Html_AllocLine_z(size.original);
     const double opened = bench_path::ThreadCpuSeconds();
-    ok = line != nullptr && HTML(Html_Begin_zi)(size.translation, HTML(Html_Position_z)(size.original)) != 0 &&
-         HTML(Html_Write_zl)(size.translation, line) != 0;
+    ok = line != nullptr && Html().Html_Begin_zi(size.translation, Html().Html_Position_z(size.original)) != 0 &&
+         Html().Html_Write_zl(size.translation, line) != 0;
     const double written = bench_path::ThreadCpuSeconds();
-    if (line != nullptr) HTML(Html_Free_l)(line);
+    if (line != nullptr) Html().Html_Free_l(line);
     if (timed) {
       size.openSeconds += opened - start;
       size.writeSeconds += written - opened;

@@ -34,7 +34,8 @@ constexpr const char* kNode = "projectscanbench";
 
 const LibraryBase* g_project = nullptr;
 
-#define PRJ(name) Library_SlotAs<decltype(&name)>(g_project, ProjectSlot_##name)
+/// The library's operations through its base block.
+ProjectApi Project() { return {g_project}; }
 
 // Configures the plug-ins once for the whole run; false when the setup fails.
 bool Configure() {
@@ -95,27 +96,27 @@ class GeneratedSite {
 
 // One whole scan into a new project node; the number of pages entered, or -1 on failure.
 int64_t ScanOnce(const std::string& site) {
-  if (PRJ(Project_Make_tps)(nullptr, nullptr, kNode) != 1) return -1;
+  if (Project().Project_Make_tps(nullptr, nullptr, kNode) != 1) return -1;
   int64_t entered = -1;
-  if (ProjectHandle* h = PRJ(Project_AllocHandle_tps)(nullptr, nullptr, kNode)) {
-    PRJ(Project_SetScanPath_hs)(h, site.c_str());
-    PRJ(Project_SetSourceLanguage_hs)(h, "german");
-    ProjectEntry* scanner = PRJ(Project_AllocScanner_h)(h);
-    PRJ(Project_Free_h)(h);
+  if (ProjectHandle* h = Project().Project_AllocHandle_tps(nullptr, nullptr, kNode)) {
+    Project().Project_SetScanPath_hs(h, site.c_str());
+    Project().Project_SetSourceLanguage_hs(h, "german");
+    ProjectEntry* scanner = Project().Project_AllocScanner_h(h);
+    Project().Project_Free_h(h);
     if (scanner != nullptr) {
-      if (PRJ(Project_Begin_e)(scanner) == 1) {
-        while (PRJ(Project_Next_e)(scanner) == 1) {
+      if (Project().Project_Begin_e(scanner) == 1) {
+        while (Project().Project_Next_e(scanner) == 1) {
         }
         entered = 0;
-        for (bool more = PRJ(Project_Begin_e)(scanner) == 1; more; more = PRJ(Project_Next_e)(scanner) == 1) {
-          if (PRJ(Project_Append_ess)(scanner, nullptr, nullptr) != 1) {
+        for (bool more = Project().Project_Begin_e(scanner) == 1; more; more = Project().Project_Next_e(scanner) == 1) {
+          if (Project().Project_Append_ess(scanner, nullptr, nullptr) != 1) {
             entered = -1;
             break;
           }
           ++entered;
         }
       }
-      PRJ(Project_Free_e)(scanner);
+      Project().Project_Free_e(scanner);
     }
   }
   Moruna_Remove_tpsi(nullptr, nullptr, kNode, 1);

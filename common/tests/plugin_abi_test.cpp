@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr size_t kTestSlots = TestSlot_Count;
 
 int32_t Test_Add_ii(int32_t a, int32_t b) { return a + b; }
 int32_t Test_Neg_i(int32_t a) { return -a; }
+int32_t Test_Length_s(const char* text) { return text == nullptr ? -1 : static_cast<int32_t>(std::strlen(text)); }
 void Test_Debug() {}
 int32_t Test_LastError() { return 42; }
 
@@ -49,6 +51,84 @@ TEST(LibraryBlock, SlotsAnsweredByIndex) {
   EXPECT_EQ(Library_SlotAs<AddFn>(base, TestSlot_Test_Add_ii)(2, 3), 5);
   EXPECT_EQ(Library_SlotAs<NegFn>(base, TestSlot_Test_Neg_i)(7), -7);
 }
+
+// What the recording slots of a client test saw.
+struct Seen {
+  int32_t slot = -1;
+  int32_t a = 0;
+  int32_t b = 0;
+  const char* text = nullptr;
+};
+Seen g_seen;
+
+// A block whose operations record which slot was called with which arguments, each answering
+// something no other slot answers.
+LibraryBlock<kTestSlots> RecordingBlock() {
+  LibraryBlock<kTestSlots> block = kBase;
+  block.slots[TestSlot_Test_Debug] = Library_SlotOf(+[] { g_seen.slot = TestSlot_Test_Debug; });
+  block.slots[TestSlot_Test_Add_ii] = Library_SlotOf(+[](int32_t a, int32_t b) {
+    g_seen = {TestSlot_Test_Add_ii, a, b, nullptr};
+    return int32_t{101};
+  });
+  block.slots[TestSlot_Test_Neg_i] = Library_SlotOf(+[](int32_t a) {
+    g_seen = {TestSlot_Test_Neg_i, a, 0, nullptr};
+    return int32_t{102};
+  });
+  block.slots[TestSlot_Test_Length_s] = Library_SlotOf(+[](const char* text) {
+    g_seen = {TestSlot_Test_Length_s, 0, 0, text};
+    return int32_t{103};
+  });
+  return block;
+}
+
+TEST(SlotClient, CallsTheNamedSlotOfItsBlockWithTheArguments) {
+  const LibraryBlock<kTestSlots> block = RecordingBlock();
+  const TestApi api{&block};
+  g_seen = {};
+  EXPECT_EQ(api.Test_Add_ii(2, -9), 101);
+  EXPECT_EQ(g_seen.slot, TestSlot_Test_Add_ii);
+  EXPECT_EQ(g_seen.a, 2);
+  EXPECT_EQ(g_seen.b, -9);
+  const int16_t small = -300;
+  EXPECT_EQ(api.Test_Neg_i(small), 102);  // converted as a direct call converts it
+  EXPECT_EQ(g_seen.slot, TestSlot_Test_Neg_i);
+  EXPECT_EQ(g_seen.a, -300);
+  const char text[] = "abc";
+  EXPECT_EQ(api.Test_Length_s(text), 103);
+  EXPECT_EQ(g_seen.slot, TestSlot_Test_Length_s);
+  EXPECT_EQ(g_seen.text, text);
+  EXPECT_EQ(api.Test_Length_s(nullptr), 103);
+  EXPECT_EQ(g_seen.text, nullptr);
+  g_seen = {};
+  api.Test_Debug();
+  EXPECT_EQ(g_seen.slot, TestSlot_Test_Debug);
+
+  // The same client over the library's own block reaches its operations.
+  const TestApi own{LibraryBase_Of(&kBase)};
+  EXPECT_EQ(own.Test_Add_ii(2, 3), 5);
+  EXPECT_EQ(own.Test_Neg_i(7), -7);
+  EXPECT_EQ(own.Test_Length_s("abcd"), 4);
+  EXPECT_EQ(own.Test_LastError(), 42);
+}
+
+// Whether the client's Test_Neg_i / Test_Length_s accept these arguments.
+template <class... A>
+concept NegTakes = requires(TestApi api, A... a) { api.Test_Neg_i(a...); };
+template <class... A>
+concept LengthTakes = requires(TestApi api, A... a) { api.Test_Length_s(a...); };
+template <class... A>
+concept DebugTakes = requires(TestApi api, A... a) { api.Test_Debug(a...); };
+
+static_assert(NegTakes<int32_t> && NegTakes<int16_t> && NegTakes<char>, "what converts to the parameter");
+static_assert(!NegTakes<const char*> && !NegTakes<int32_t*>, "a pointer for an int32 does not compile");
+static_assert(!NegTakes<> && !NegTakes<int32_t, int32_t>, "too few or too many arguments do not compile");
+static_assert(LengthTakes<const char*> && LengthTakes<char*> && LengthTakes<std::nullptr_t>, "a text");
+static_assert(!LengthTakes<int32_t> && !LengthTakes<const int32_t*> && !LengthTakes<std::string>,
+              "no other type stands for a text");
+static_assert(DebugTakes<> && !DebugTakes<int32_t>, "no argument for an operation without parameters");
+static_assert(std::is_same_v<decltype(TestApi{nullptr}.Test_Neg_i(1)), int32_t> &&
+                  std::is_same_v<decltype(TestApi{nullptr}.Test_Debug()), void>,
+              "each member returns its listed type");
 
 TEST(LibraryBlock, StandardInfoBlock) {
   const LibraryInfo* info = Library_StandardInfo();

@@ -62,7 +62,8 @@ __attribute__((visibility("default"))) int32_t Application_Info_i(int32_t kind);
 
 /// Slot indexes of the base block: ApplicationSlot_<function name>; ApplicationSlot_Reserved<k>
 /// for the reserved slots that return 0. Slot k is the documented byte offset 0x40 + 4k. The
-/// function type of each slot: ApplicationFn_<function name>, for calls through the base block.
+/// function type of each slot: ApplicationFn_<function name>. Calls go through the client:
+/// ApplicationApi{base}.Application_Free_h(handle).
 #define SLOT_LIST_FILE "appkit_slots.def"
 #define SLOT_LIST_PREFIX Application
 #define SLOT_LIST_MODE SLOT_LIST_NAMES

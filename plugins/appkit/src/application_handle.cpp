@@ -102,10 +102,9 @@ void T_ApplicationHandle::NewProject() {
     Fail(APPLICATION_ERR_FAILED);
   }
 
-  auto make = Library_SlotAs<ProjectFn_Project_Make_tps>(base, ProjectSlot_Project_Make_tps);
-  if (make(container.get(), nullptr, "prj") == 0) {
-    auto lastError = Library_SlotAs<ProjectFn_Project_LastError>(base, ProjectSlot_Project_LastError);
-    Trace_Error(APPKIT_TRACE_ID, "Cannot make project-object [prj-err %d]\n", lastError());
+  const ProjectApi project{base};
+  if (project.Project_Make_tps(container.get(), nullptr, "prj") == 0) {
+    Trace_Error(APPKIT_TRACE_ID, "Cannot make project-object [prj-err %d]\n", project.Project_LastError());
     // A container without its project node is no project: it goes again, so that the handle
     // reports "no project" rather than stamping and saving an empty container.
     container.Reset();

@@ -60,16 +60,16 @@ void AppHostTest::SetUp() {
 }
 
 ApplicationHandle* AppHostTest::MakeApplication(const char* name) {
-  EXPECT_EQ(Application_Make_tps()(nullptr, nullptr, name), 1) << name;
+  EXPECT_EQ(api().Application_Make_tps(nullptr, nullptr, name), 1) << name;
   nodes_.push_back(name);
-  ApplicationHandle* h = Application_AllocHandle_tps()(nullptr, nullptr, name);
+  ApplicationHandle* h = api().Application_AllocHandle_tps(nullptr, nullptr, name);
   if (h != nullptr) handles_.push_back(h);
   return h;
 }
 
 void AppHostTest::TearDown() {
   // Handles and nodes go while the libraries that own them are still loaded.
-  for (ApplicationHandle* h : handles_) Application_Free_h()(h);
+  for (ApplicationHandle* h : handles_) api().Application_Free_h(h);
   for (const std::string& node : nodes_) Moruna_Remove_tpsi(nullptr, nullptr, node.c_str(), 1);
   Moruna_InitPlugins();
   Moruna_CleanupPlugins();

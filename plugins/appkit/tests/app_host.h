@@ -42,17 +42,8 @@ class AppHostTest : public ::testing::Test {
   /// plugins/<type> with "category", "type" and the bare file name as "path".
   static void Configure(const char* type, const char* file);
 
-  /// Calls slot k of the application plug-in's base block as function type F.
-  template <class F>
-  F Slot(int32_t k) const {
-    return Library_SlotAs<F>(base_, k);
-  }
-#define SLOT(name, ret, params) \
-  ApplicationFn_##name name() const { return Slot<ApplicationFn_##name>(ApplicationSlot_##name); }
-#define RESERVED(k)
-#include "appkit_slots.def"
-#undef SLOT
-#undef RESERVED
+  /// The application plug-in's operations through its base block.
+  ApplicationApi api() const { return {base_}; }
 
   /// An export of the loaded application plug-in by name (through its module), or null.
   void* Export(const char* name) const;

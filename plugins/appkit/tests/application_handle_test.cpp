@@ -24,25 +24,25 @@ class ApplicationHandleTest : public AppHostTest {
 
   // Makes a new project on h, stamped with the version and its text.
   void NewStampedProject(ApplicationHandle* h, int32_t version, const char* text) {
-    ASSERT_EQ(Application_NewProject_h()(h), 1);
-    ASSERT_EQ(Application_SetProjectVersion_his()(h, version, text), 1);
+    ASSERT_EQ(api().Application_NewProject_h(h), 1);
+    ASSERT_EQ(api().Application_SetProjectVersion_his(h, version, text), 1);
   }
 
   int32_t Version(ApplicationHandle* h) {
     int32_t version = -1;
-    EXPECT_EQ(Application_GetProjectVersion_hi()(h, &version), 1);
+    EXPECT_EQ(api().Application_GetProjectVersion_hi(h, &version), 1);
     return version;
   }
 
   std::string VersionTxt(ApplicationHandle* h) {
     char text[64];
-    EXPECT_EQ(Application_GetProjectVersionTxt_hsi()(h, text, sizeof text), 1);
+    EXPECT_EQ(api().Application_GetProjectVersionTxt_hsi(h, text, sizeof text), 1);
     return text;
   }
 
   // True when the node's current project is an "object.project" node.
   bool HasProject(ApplicationHandle* h) {
-    MorunaIterator* project = Application_CurrentProject_h()(h);
+    MorunaIterator* project = api().Application_CurrentProject_h(h);
     const bool is = project != nullptr && Moruna_IsEqual_tpsiys(project, nullptr, nullptr, 0, nullptr, "object.project");
     Moruna_Free_t(project);
     return is;
@@ -57,14 +57,14 @@ class ApplicationHandleTest : public AppHostTest {
 TEST_F(ApplicationHandleTest, AFreshNodeHasAnEmptyProjectListAndNoProject) {
   EXPECT_NE(Moruna_IsAnonymous_tps(nullptr, nullptr, "app/prj"), 0);
   EXPECT_EQ(ListMembers("app"), 0);
-  EXPECT_EQ(Application_CurrentProject_h()(app_), nullptr);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_OK);
+  EXPECT_EQ(api().Application_CurrentProject_h(app_), nullptr);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_OK);
   EXPECT_TRUE(Lines().empty());
 }
 
 TEST_F(ApplicationHandleTest, NewProjectMakesAProjectNodeInANewContainer) {
-  ASSERT_EQ(Application_NewProject_h()(app_), 1);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_OK);
+  ASSERT_EQ(api().Application_NewProject_h(app_), 1);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_OK);
   EXPECT_TRUE(HasProject(app_));
   EXPECT_EQ(ListMembers("app"), 1);
   EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, "app/prj/#<"), 1);  // only "prj" until stamped
@@ -72,8 +72,8 @@ TEST_F(ApplicationHandleTest, NewProjectMakesAProjectNodeInANewContainer) {
   EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, "app/prj/#</prj"), 0);
 
   // A second new project replaces the first: still one container.
-  ASSERT_EQ(Application_SetProjectVersion_his()(app_, 3, nullptr), 1);
-  ASSERT_EQ(Application_NewProject_h()(app_), 1);
+  ASSERT_EQ(api().Application_SetProjectVersion_his(app_, 3, nullptr), 1);
+  ASSERT_EQ(api().Application_NewProject_h(app_), 1);
   EXPECT_EQ(ListMembers("app"), 1);
   EXPECT_EQ(Moruna_IsExists_tps(nullptr, nullptr, "app/prj/#</version"), 0);
   EXPECT_TRUE(Lines().empty());
@@ -81,31 +81,31 @@ TEST_F(ApplicationHandleTest, NewProjectMakesAProjectNodeInANewContainer) {
 
 TEST_F(ApplicationHandleTest, NewProjectWithoutTheProjectLibraryFailsAndLeavesNoProject) {
   Moruna_Remove_tpsi(nullptr, nullptr, "plugins/object.project", 1);
-  EXPECT_EQ(Application_NewProject_h()(app_), 0);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_ERR_FAILED);
+  EXPECT_EQ(api().Application_NewProject_h(app_), 0);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_ERR_FAILED);
   EXPECT_EQ(Lines(), std::vector<std::string>{"error<application>: Cannot open project-object\n"});
   EXPECT_EQ(ListMembers("app"), 0);
-  EXPECT_EQ(Application_CurrentProject_h()(app_), nullptr);
+  EXPECT_EQ(api().Application_CurrentProject_h(app_), nullptr);
 }
 
 TEST_F(ApplicationHandleTest, AFailedProjectMakeIsReportedAndLeavesNoContainer) {
   std::string path;
   ASSERT_TRUE(Plat_FromHostPath(std::string(APPKIT_TESTPLUGIN_DIR) + "/appfailprjexp.so", path));
   ASSERT_EQ(Moruna_WriteString_tpssi(nullptr, nullptr, "plugins/object.project/path", path.c_str(), -1), 1);
-  ASSERT_EQ(Application_NewProject_h()(app_), 0);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_ERR_FAILED);
+  ASSERT_EQ(api().Application_NewProject_h(app_), 0);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_ERR_FAILED);
   EXPECT_EQ(Lines(), std::vector<std::string>{"error<application>: Cannot make project-object [prj-err 42]\n"});
   EXPECT_EQ(ListMembers("app"), 0);
-  EXPECT_EQ(Application_CurrentProject_h()(app_), nullptr);
+  EXPECT_EQ(api().Application_CurrentProject_h(app_), nullptr);
 }
 
 TEST_F(ApplicationHandleTest, RemProjectRemovesTheContainerAndToleratesNoProject) {
-  ASSERT_EQ(Application_NewProject_h()(app_), 1);
-  EXPECT_EQ(Application_RemProject_h()(app_), 1);
+  ASSERT_EQ(api().Application_NewProject_h(app_), 1);
+  EXPECT_EQ(api().Application_RemProject_h(app_), 1);
   EXPECT_EQ(ListMembers("app"), 0);
   EXPECT_NE(Moruna_IsAnonymous_tps(nullptr, nullptr, "app/prj"), 0);  // the list itself stays
-  EXPECT_EQ(Application_RemProject_h()(app_), 1);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_OK);
+  EXPECT_EQ(api().Application_RemProject_h(app_), 1);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_OK);
 }
 
 TEST_F(ApplicationHandleTest, VersionStampIsWrittenAndRewritten) {
@@ -113,52 +113,52 @@ TEST_F(ApplicationHandleTest, VersionStampIsWrittenAndRewritten) {
   EXPECT_EQ(Version(app_), 1100);
   EXPECT_EQ(VersionTxt(app_), "Vexa 1.1");
   // Existing stamps are overwritten, not duplicated.
-  ASSERT_EQ(Application_SetProjectVersion_his()(app_, 1200, "Vexa 1.2"), 1);
+  ASSERT_EQ(api().Application_SetProjectVersion_his(app_, 1200, "Vexa 1.2"), 1);
   EXPECT_EQ(Version(app_), 1200);
   EXPECT_EQ(VersionTxt(app_), "Vexa 1.2");
   EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, "app/prj/#<"), 3);
   // Number 0 and a null text write nothing.
-  ASSERT_EQ(Application_SetProjectVersion_his()(app_, 0, nullptr), 1);
+  ASSERT_EQ(api().Application_SetProjectVersion_his(app_, 0, nullptr), 1);
   EXPECT_EQ(Version(app_), 1200);
-  ASSERT_EQ(Application_SetProjectVersion_his()(app_, 0, ""), 1);
+  ASSERT_EQ(api().Application_SetProjectVersion_his(app_, 0, ""), 1);
   EXPECT_EQ(Version(app_), 1200);
   EXPECT_EQ(VersionTxt(app_), "");
 }
 
 TEST_F(ApplicationHandleTest, VersionStampOfAnUnstampedProject) {
-  ASSERT_EQ(Application_NewProject_h()(app_), 1);
-  ASSERT_EQ(Application_SetProjectVersion_his()(app_, 0, nullptr), 1);
+  ASSERT_EQ(api().Application_NewProject_h(app_), 1);
+  ASSERT_EQ(api().Application_SetProjectVersion_his(app_, 0, nullptr), 1);
   EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, "app/prj/#<"), 1);
   EXPECT_EQ(Version(app_), 0);
   EXPECT_EQ(VersionTxt(app_), "");
   // A text that does not fit the caller's buffer is an error, not a cut stamp.
-  ASSERT_EQ(Application_SetProjectVersion_his()(app_, 0, "Vexa 1.1.1"), 1);
+  ASSERT_EQ(api().Application_SetProjectVersion_his(app_, 0, "Vexa 1.1.1"), 1);
   char small[4] = "xyz";
-  EXPECT_EQ(Application_GetProjectVersionTxt_hsi()(app_, small, sizeof small), 0);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_ERR_FAILED);
+  EXPECT_EQ(api().Application_GetProjectVersionTxt_hsi(app_, small, sizeof small), 0);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_ERR_FAILED);
 }
 
 TEST_F(ApplicationHandleTest, StampsWithoutAProjectFailWithError5) {
   const std::string line = "error<application>: Cannot alloc iterator on current project\n";
-  EXPECT_EQ(Application_SetProjectVersion_his()(app_, 5, nullptr), 0);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_ERR_NO_PROJECT);
-  EXPECT_EQ(Application_SetProjectVersion_his()(app_, 0, "text"), 0);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_ERR_NO_PROJECT);
+  EXPECT_EQ(api().Application_SetProjectVersion_his(app_, 5, nullptr), 0);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_ERR_NO_PROJECT);
+  EXPECT_EQ(api().Application_SetProjectVersion_his(app_, 0, "text"), 0);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_ERR_NO_PROJECT);
   int32_t version = 99;
-  EXPECT_EQ(Application_GetProjectVersion_hi()(app_, &version), 0);
+  EXPECT_EQ(api().Application_GetProjectVersion_hi(app_, &version), 0);
   EXPECT_EQ(version, 0);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_ERR_NO_PROJECT);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_ERR_NO_PROJECT);
   char text[16];
-  EXPECT_EQ(Application_GetProjectVersionTxt_hsi()(app_, text, sizeof text), 0);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_ERR_NO_PROJECT);
+  EXPECT_EQ(api().Application_GetProjectVersionTxt_hsi(app_, text, sizeof text), 0);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_ERR_NO_PROJECT);
   EXPECT_EQ(Lines(), std::vector<std::string>(4, line));
   // Nothing of the failed stamps was made.
   EXPECT_EQ(ListMembers("app"), 0);
 }
 
 TEST_F(ApplicationHandleTest, SaveWithoutAProjectFailsWithError5AndWritesNoFile) {
-  EXPECT_EQ(Application_SaveProject_hs()(app_, FilePath("site.prj").c_str()), 0);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_ERR_NO_PROJECT);
+  EXPECT_EQ(api().Application_SaveProject_hs(app_, FilePath("site.prj").c_str()), 0);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_ERR_NO_PROJECT);
   EXPECT_EQ(Lines(), std::vector<std::string>{"error<application>: Cannot alloc iterator on current project\n"});
   EXPECT_FALSE(std::filesystem::exists(HostPath("site.prj")));
 }
@@ -166,14 +166,14 @@ TEST_F(ApplicationHandleTest, SaveWithoutAProjectFailsWithError5AndWritesNoFile)
 TEST_F(ApplicationHandleTest, SavedProjectLoadsIntoAFreshApplicationNode) {
   NewStampedProject(app_, 1101, "Vexa 1.1.1 (test)");
   const std::string file = FilePath("site.prj");
-  ASSERT_EQ(Application_SaveProject_hs()(app_, file.c_str()), 1);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_OK);
+  ASSERT_EQ(api().Application_SaveProject_hs(app_, file.c_str()), 1);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_OK);
   ASSERT_TRUE(std::filesystem::exists(HostPath("site.prj")));
 
   ApplicationHandle* other = MakeApplication("app.loaded");
   ASSERT_NE(other, nullptr);
-  ASSERT_EQ(Application_LoadProject_hs()(other, file.c_str()), 1);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_OK);
+  ASSERT_EQ(api().Application_LoadProject_hs(other, file.c_str()), 1);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_OK);
   EXPECT_EQ(ListMembers("app.loaded"), 1);
   EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, "app.loaded/prj/#<"), 3);
   EXPECT_EQ(Version(other), 1101);
@@ -181,7 +181,7 @@ TEST_F(ApplicationHandleTest, SavedProjectLoadsIntoAFreshApplicationNode) {
   EXPECT_TRUE(HasProject(other));
 
   // Loading again replaces the container rather than adding a second one.
-  ASSERT_EQ(Application_LoadProject_hs()(other, file.c_str()), 1);
+  ASSERT_EQ(api().Application_LoadProject_hs(other, file.c_str()), 1);
   EXPECT_EQ(ListMembers("app.loaded"), 1);
   EXPECT_TRUE(Lines().empty());
 }
@@ -189,7 +189,7 @@ TEST_F(ApplicationHandleTest, SavedProjectLoadsIntoAFreshApplicationNode) {
 TEST_F(ApplicationHandleTest, ProjectFileCarriesTheProjectTag) {
   NewStampedProject(app_, 1, "v");
   const std::string file = FilePath("tagged.prj");
-  ASSERT_EQ(Application_SaveProject_hs()(app_, file.c_str()), 1);
+  ASSERT_EQ(api().Application_SaveProject_hs(app_, file.c_str()), 1);
   // The framework loads it under the tag "taliom-prj" and under no other.
   ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, "app.probe"), 1);
   EXPECT_EQ(Moruna_Load_tpsss(nullptr, nullptr, "app.probe/a", file.c_str(), "other-tag"), 0);
@@ -205,19 +205,19 @@ TEST_F(ApplicationHandleTest, LoadingAFileWithAnotherTagFailsWithError4AndLeaves
   ASSERT_EQ(Moruna_Save_tpsss(nullptr, nullptr, "app.foreign", file.c_str(), "taliom-other"), 1);
   Moruna_Remove_tpsi(nullptr, nullptr, "app.foreign", 1);
 
-  ASSERT_EQ(Application_NewProject_h()(app_), 1);  // the failed load removes it
-  EXPECT_EQ(Application_LoadProject_hs()(app_, file.c_str()), 0);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_ERR_WRONG);
+  ASSERT_EQ(api().Application_NewProject_h(app_), 1);  // the failed load removes it
+  EXPECT_EQ(api().Application_LoadProject_hs(app_, file.c_str()), 0);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_ERR_WRONG);
   EXPECT_EQ(ListMembers("app"), 0);
-  EXPECT_EQ(Application_CurrentProject_h()(app_), nullptr);
+  EXPECT_EQ(api().Application_CurrentProject_h(app_), nullptr);
   EXPECT_EQ(Lines(),
             std::vector<std::string>{"error<application>: Cannot load project-object file=\"" + file + "\" MorunaErr=4\n"});
 }
 
 TEST_F(ApplicationHandleTest, LoadingAMissingFileFailsWithError3) {
   const std::string file = FilePath("missing.prj");
-  EXPECT_EQ(Application_LoadProject_hs()(app_, file.c_str()), 0);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_ERR_NOT_FOUND);
+  EXPECT_EQ(api().Application_LoadProject_hs(app_, file.c_str()), 0);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_ERR_NOT_FOUND);
   EXPECT_EQ(Lines(),
             std::vector<std::string>{"error<application>: Cannot load project-object file=\"" + file + "\" MorunaErr=3\n"});
 }
@@ -225,8 +225,8 @@ TEST_F(ApplicationHandleTest, LoadingAMissingFileFailsWithError3) {
 TEST_F(ApplicationHandleTest, SavingIntoAMissingFolderFailsWithError3AndKeepsTheProject) {
   NewStampedProject(app_, 2, "two");
   const std::string file = FilePath("no-such-folder/site.prj");
-  EXPECT_EQ(Application_SaveProject_hs()(app_, file.c_str()), 0);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_ERR_NOT_FOUND);
+  EXPECT_EQ(api().Application_SaveProject_hs(app_, file.c_str()), 0);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_ERR_NOT_FOUND);
   EXPECT_EQ(Lines(),
             std::vector<std::string>{"error<application>: Cannot save project-object file=\"" + file + "\" MorunaErr=3\n"});
   EXPECT_EQ(Version(app_), 2);
@@ -260,8 +260,8 @@ TEST_F(ApplicationHandleTest, Language2IDFoldsOnlyAsciiCapitals) {
   };
   for (const Row& row : rows) {
     char id[256];
-    ASSERT_EQ(Application_Language2ID_hssi()(app_, row.name, id, sizeof id), 1) << row.name;
-    EXPECT_EQ(Application_LastError()(), APPLICATION_OK);
+    ASSERT_EQ(api().Application_Language2ID_hssi(app_, row.name, id, sizeof id), 1) << row.name;
+    EXPECT_EQ(api().Application_LastError(), APPLICATION_OK);
     EXPECT_EQ(std::string(id), Encoded(row.folded)) << row.name;
   }
   EXPECT_TRUE(Lines().empty());
@@ -287,7 +287,7 @@ TEST_F(ApplicationHandleTest, ID2LanguageCapitalisesTheFirstByteByTheLatin1Rule)
   for (const Row& row : rows) {
     char name[256];
     const std::string id = Encoded(row.text);
-    ASSERT_EQ(Application_ID2Language_hssi()(app_, id.c_str(), name, sizeof name), 1) << id;
+    ASSERT_EQ(api().Application_ID2Language_hssi(app_, id.c_str(), name, sizeof name), 1) << id;
     EXPECT_EQ(std::string(name), row.language) << id;
   }
 }
@@ -296,8 +296,8 @@ TEST_F(ApplicationHandleTest, LanguageNamesRoundTrip) {
   for (const char* name : {"Deutsch", "Fran\xe7" "ais", "Portugu\xeas do brasil", "Espa\xf1ol"}) {
     char id[256];
     char back[256];
-    ASSERT_EQ(Application_Language2ID_hssi()(app_, name, id, sizeof id), 1) << name;
-    ASSERT_EQ(Application_ID2Language_hssi()(app_, id, back, sizeof back), 1) << id;
+    ASSERT_EQ(api().Application_Language2ID_hssi(app_, name, id, sizeof id), 1) << name;
+    ASSERT_EQ(api().Application_ID2Language_hssi(app_, id, back, sizeof back), 1) << id;
     EXPECT_STREQ(back, name);
   }
 }
@@ -305,7 +305,7 @@ TEST_F(ApplicationHandleTest, LanguageNamesRoundTrip) {
 TEST_F(ApplicationHandleTest, Language2IDTakesNamesUpTo127Bytes) {
   const std::string longest(127, 'A');
   char id[256];
-  ASSERT_EQ(Application_Language2ID_hssi()(app_, longest.c_str(), id, sizeof id), 1);
+  ASSERT_EQ(api().Application_Language2ID_hssi(app_, longest.c_str(), id, sizeof id), 1);
   EXPECT_EQ(std::string(id), std::string(127, 'a'));
 
   // 128 bytes and more fail whole: never cut to an id of another language.
@@ -313,8 +313,8 @@ TEST_F(ApplicationHandleTest, Language2IDTakesNamesUpTo127Bytes) {
     ProtocolLines::Clear();
     const std::string name(length, 'B');
     std::memset(id, '#', sizeof id);
-    EXPECT_EQ(Application_Language2ID_hssi()(app_, name.c_str(), id, sizeof id), 0) << length;
-    EXPECT_EQ(Application_LastError()(), APPLICATION_ERR_LANGUAGE);
+    EXPECT_EQ(api().Application_Language2ID_hssi(app_, name.c_str(), id, sizeof id), 0) << length;
+    EXPECT_EQ(api().Application_LastError(), APPLICATION_ERR_LANGUAGE);
     EXPECT_EQ(id[0], '#') << length;
     EXPECT_EQ(Lines(), std::vector<std::string>{"error<application>: Cannot convert language to id name=\"" + name +
                                                 "\" MorunaErr=0\n"});
@@ -323,13 +323,13 @@ TEST_F(ApplicationHandleTest, Language2IDTakesNamesUpTo127Bytes) {
 
 TEST_F(ApplicationHandleTest, ConversionFailuresGiveError6WithTheFrameworkError) {
   char small[4];
-  EXPECT_EQ(Application_Language2ID_hssi()(app_, "Deutsch", small, sizeof small), 0);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_ERR_LANGUAGE);
-  EXPECT_EQ(Application_ID2Language_hssi()(app_, "deutsch", small, sizeof small), 0);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_ERR_LANGUAGE);
+  EXPECT_EQ(api().Application_Language2ID_hssi(app_, "Deutsch", small, sizeof small), 0);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_ERR_LANGUAGE);
+  EXPECT_EQ(api().Application_ID2Language_hssi(app_, "deutsch", small, sizeof small), 0);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_ERR_LANGUAGE);
   char name[64];
-  EXPECT_EQ(Application_ID2Language_hssi()(app_, "bad%zz", name, sizeof name), 0);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_ERR_LANGUAGE);
+  EXPECT_EQ(api().Application_ID2Language_hssi(app_, "bad%zz", name, sizeof name), 0);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_ERR_LANGUAGE);
   const std::vector<std::string> expected = {
       "error<application>: Cannot convert language to id name=\"Deutsch\" MorunaErr=10\n",
       "error<application>: Cannot convert id to language name=\"deutsch\" MorunaErr=10\n",

@@ -46,7 +46,7 @@ TEST_F(LibraryTest, BaseBlockHoldsTheDocumentedFunctionsAtTheirOffsets) {
   }
   // 0x4c to 0x7c: thirteen slots that answer 0; the table ends after 0xb4.
   for (int32_t offset = 0x4c; offset <= 0x7c; offset += 4) {
-    EXPECT_EQ(Slot<LibraryZeroFn>((offset - 0x40) / 4)(), 0) << offset;
+    EXPECT_EQ(Library_SlotAs<LibraryZeroFn>(base_, (offset - 0x40) / 4)(), 0) << offset;
   }
   EXPECT_EQ(ApplicationSlot_Count, (0xb4 - 0x40) / 4 + 1);
 }
@@ -134,8 +134,8 @@ TEST_F(LibraryTest, AutoconfigAnswersFromItsOneEntry) {
 
 TEST_F(LibraryTest, MakeRefusesATakenName) {
   ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, "app.taken", "x"), 1);
-  EXPECT_EQ(Application_Make_tps()(nullptr, nullptr, "app.taken"), 0);
-  EXPECT_EQ(Application_Make_tps()(nullptr, nullptr, "app"), 0);
+  EXPECT_EQ(api().Application_Make_tps(nullptr, nullptr, "app.taken"), 0);
+  EXPECT_EQ(api().Application_Make_tps(nullptr, nullptr, "app"), 0);
   Moruna_Remove_tpsi(nullptr, nullptr, "app.taken", 1);
 }
 
@@ -169,28 +169,27 @@ TEST_F(LibraryTest, GetAnswersTheSamePayloadUntilReadFromItrReplacesIt) {
 }
 
 TEST_F(LibraryTest, MakeFromMakesAFreshNodeOrLeavesTheDestinationAlone) {
-  auto makeFrom = Application_MakeFrom_tpstps();
-  auto makeFrom3 = Application_MakeFrom_tpstpstps();
-
   // No source: nothing happens, also not at an existing destination.
-  EXPECT_EQ(makeFrom(nullptr, nullptr, "app.copy", nullptr, nullptr, "no.such.node"), 0);
+  EXPECT_EQ(api().Application_MakeFrom_tpstps(nullptr, nullptr, "app.copy", nullptr, nullptr, "no.such.node"), 0);
   EXPECT_EQ(Moruna_IsExists_tps(nullptr, nullptr, "app.copy"), 0);
 
   // A free destination: a new node of the type with a payload of its own, no members copied.
   ASSERT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, "app"), 1);  // the handle's project list
-  EXPECT_EQ(makeFrom(nullptr, nullptr, "app.copy", nullptr, nullptr, "app"), 1);
+  EXPECT_EQ(api().Application_MakeFrom_tpstps(nullptr, nullptr, "app.copy", nullptr, nullptr, "app"), 1);
   EXPECT_NE(Moruna_IsEqual_tpsiys(nullptr, nullptr, "app.copy", 0, nullptr, APPLICATION_TYPE_NAME), 0);
   EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, "app.copy"), 0);
   void* before = PayloadOf("app.copy");
   EXPECT_NE(before, nullptr);
 
   // A destination of the type: refilled in place (the three-node form ignores its third node).
-  EXPECT_EQ(makeFrom3(nullptr, nullptr, "app.copy", nullptr, nullptr, "app", nullptr, nullptr, "no.such.node"), 1);
+  EXPECT_EQ(api().Application_MakeFrom_tpstpstps(nullptr, nullptr, "app.copy", nullptr, nullptr, "app", nullptr,
+                                                 nullptr, "no.such.node"),
+            1);
   EXPECT_NE(PayloadOf("app.copy"), nullptr);
 
   // A destination of another type: the call fails and the node stays as it was.
   ASSERT_EQ(Moruna_MakeString_tpss(nullptr, nullptr, "app.text", "kept"), 1);
-  EXPECT_EQ(makeFrom(nullptr, nullptr, "app.text", nullptr, nullptr, "app"), 0);
+  EXPECT_EQ(api().Application_MakeFrom_tpstps(nullptr, nullptr, "app.text", nullptr, nullptr, "app"), 0);
   char text[16];
   EXPECT_EQ(Moruna_ReadString_tpssi(nullptr, nullptr, "app.text", text, sizeof text), 1);
   EXPECT_STREQ(text, "kept");
@@ -200,24 +199,24 @@ TEST_F(LibraryTest, MakeFromMakesAFreshNodeOrLeavesTheDestinationAlone) {
 }
 
 TEST_F(LibraryTest, MakeAndMakeFromLeaveTheLastErrorAlone) {
-  ASSERT_EQ(Application_SaveProject_hs()(app_, FilePath("none.prj").c_str()), 0);
-  ASSERT_EQ(Application_LastError()(), APPLICATION_ERR_NO_PROJECT);
-  EXPECT_EQ(Application_Make_tps()(nullptr, nullptr, "app.other"), 1);
-  EXPECT_EQ(Application_MakeFrom_tpstps()(nullptr, nullptr, "app.other2", nullptr, nullptr, "app"), 1);
-  EXPECT_EQ(Application_MakeFrom_tpstps()(nullptr, nullptr, "app.other3", nullptr, nullptr, "nothing"), 0);
-  ApplicationHandle* h = Application_AllocHandle_tps()(nullptr, nullptr, "app.other");
+  ASSERT_EQ(api().Application_SaveProject_hs(app_, FilePath("none.prj").c_str()), 0);
+  ASSERT_EQ(api().Application_LastError(), APPLICATION_ERR_NO_PROJECT);
+  EXPECT_EQ(api().Application_Make_tps(nullptr, nullptr, "app.other"), 1);
+  EXPECT_EQ(api().Application_MakeFrom_tpstps(nullptr, nullptr, "app.other2", nullptr, nullptr, "app"), 1);
+  EXPECT_EQ(api().Application_MakeFrom_tpstps(nullptr, nullptr, "app.other3", nullptr, nullptr, "nothing"), 0);
+  ApplicationHandle* h = api().Application_AllocHandle_tps(nullptr, nullptr, "app.other");
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_ERR_NO_PROJECT);
-  Application_Free_h()(h);
-  EXPECT_EQ(Application_LastError()(), APPLICATION_OK);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_ERR_NO_PROJECT);
+  api().Application_Free_h(h);
+  EXPECT_EQ(api().Application_LastError(), APPLICATION_OK);
   Moruna_Remove_tpsi(nullptr, nullptr, "app.other", 1);
   Moruna_Remove_tpsi(nullptr, nullptr, "app.other2", 1);
 }
 
 TEST_F(LibraryTest, AllocHandleFailsOnAForeignOrMissingNode) {
   ASSERT_EQ(Moruna_MakeDir_tps(nullptr, nullptr, "app.dir"), 1);
-  EXPECT_EQ(Application_AllocHandle_tps()(nullptr, nullptr, "app.dir"), nullptr);
-  EXPECT_EQ(Application_AllocHandle_tps()(nullptr, nullptr, "no.such.node"), nullptr);
+  EXPECT_EQ(api().Application_AllocHandle_tps(nullptr, nullptr, "app.dir"), nullptr);
+  EXPECT_EQ(api().Application_AllocHandle_tps(nullptr, nullptr, "no.such.node"), nullptr);
   Moruna_Remove_tpsi(nullptr, nullptr, "app.dir", 1);
 }
 

@@ -65,8 +65,8 @@ MARKUPREADER_API int32_t Reader_Info_i(int32_t query);
 
 /// Slot indexes of a reader base block: ReaderSlot_<function name> (enum ReaderSlot),
 /// ReaderSlot_Maker, ReaderSlot_Reserved<k> for the object slots and ReaderSlot_Count;
-/// ReaderFn_<function name> is each slot's function type. Call through
-/// Library_SlotAs<ReaderFn_Reader_Clone_d>(base, ReaderSlot_Reader_Clone_d).
+/// ReaderFn_<function name> is each slot's function type. Call through the client:
+/// ReaderApi{base}.Reader_Clone_d(d), ReaderApi{base}.Maker().
 #define SLOT_LIST_FILE "markupreader.def"
 #define SLOT_LIST_PREFIX Reader
 #define SLOT_LIST_MODE SLOT_LIST_NAMES

@@ -12,9 +12,6 @@
 #include "morunatandem.h"
 #include "reader_library.h"
 
-/// An operation of the markup store, called through its base block by slot index.
-#define HTML(name) Library_SlotAs<decltype(&name)>(base, HtmlSlot_##name)
-
 namespace parser_reader_ns {
 
 namespace {
@@ -82,37 +79,38 @@ bool T_ReaderDescription::MakeObject(MorunaIterator* t, const MorunaPath* p, con
   LibraryShare library(Moruna_OpenLibrary_ys(nullptr, HTML_TYPE_NAME));
   const void* base = library.get() != nullptr ? Moruna_LibraryBase_j(library.get()) : nullptr;
   if (base == nullptr) return false;  // nothing stands at the address: nothing to remove
+  const HtmlApi html{base};
 
-  HtmlDescription* d = HTML(Html_AllocDescription)();
+  HtmlDescription* d = html.Html_AllocDescription();
   if (d == nullptr) return false;
 
-  if (HTML(Html_MakeHtml_tps)(t, p, s) == 0) {
-    HTML(Html_Free_d)(d);
+  if (html.Html_MakeHtml_tps(t, p, s) == 0) {
+    html.Html_Free_d(d);
     RemoveNode(t, p, s);
     return false;
   }
-  HtmlHandle* h = HTML(Html_AllocHandle_tps)(t, p, s);
+  HtmlHandle* h = html.Html_AllocHandle_tps(t, p, s);
   if (h == nullptr) {
-    HTML(Html_Free_d)(d);
+    html.Html_Free_d(d);
     RemoveNode(t, p, s);
     return false;
   }
 
   bool ok = true;
-  if (HTML(Html_SetFileName_ds)(d, FileName()) == 0) ok = false;
-  if (HTML(Html_SetLanguage_ds)(d, Language()) == 0) ok = false;
-  if (HTML(Html_SetDatabase_di)(d, database_) == 0) ok = false;
+  if (html.Html_SetFileName_ds(d, FileName()) == 0) ok = false;
+  if (html.Html_SetLanguage_ds(d, Language()) == 0) ok = false;
+  if (html.Html_SetDatabase_di(d, database_) == 0) ok = false;
   if (ok) {
-    if (HTML(Html_ReadFrom_hd)(h, d) == 0) {
+    if (html.Html_ReadFrom_hd(h, d) == 0) {
       ok = false;
-    } else if (HTML(Html_MakeLanguage_hd)(h, d) == 0) {
+    } else if (html.Html_MakeLanguage_hd(h, d) == 0) {
       ok = false;
     }
   }
-  if (!ok) frame.PrintError(EngineRole_Reader, READER_TRACE_ID, HTML(Html_LastError)(), FileName());
+  if (!ok) frame.PrintError(EngineRole_Reader, READER_TRACE_ID, html.Html_LastError(), FileName());
 
-  HTML(Html_Free_h)(h);
-  HTML(Html_Free_d)(d);
+  html.Html_Free_h(h);
+  html.Html_Free_d(d);
   if (!ok) RemoveNode(t, p, s);
   return ok;
 }

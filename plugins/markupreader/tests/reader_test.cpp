@@ -25,11 +25,6 @@
 #include "testsupport/scratch_folder.h"
 #include "tracekit.h"
 
-/// A reader operation through the base block of the test's reader type.
-#define READER(base, name) Library_SlotAs<decltype(&name)>(base, ReaderSlot_##name)
-/// A markup-store operation through its base block.
-#define HTML(name) Library_SlotAs<decltype(&name)>(ReaderTest::Store(), HtmlSlot_##name)
-
 namespace {
 
 constexpr const char* kScratch = "readertest";
@@ -63,6 +58,8 @@ std::string DataFile(const std::string& name) { return std::string(MARKUPREADER_
 class ReaderTest : public ::testing::Test {
  public:
   static const LibraryBase* Store() { return store_; }
+  /// The markup store's operations.
+  static HtmlApi Html() { return {store_}; }
 
  protected:
   static void SetUpTestSuite() {
@@ -129,24 +126,24 @@ class ReaderTest : public ::testing::Test {
   /// The text parts of the page node in the given language, joined by '|'; "<no language>" when
   /// the page does not have it, "<no page>" when the node gives no handle.
   std::string PartsOf(const char* name, const char* language) const {
-    HtmlHandle* h = HTML(Html_AllocHandle_tps)(dir_, nullptr, name);
+    HtmlHandle* h = Html().Html_AllocHandle_tps(dir_, nullptr, name);
     if (h == nullptr) return "<no page>";
-    HtmlSequencer* z = HTML(Html_AllocPlainSequencer_h)(h);
+    HtmlSequencer* z = Html().Html_AllocPlainSequencer_h(h);
     std::string parts;
     if (z == nullptr) {
       parts = "<no sequencer>";
-    } else if (HTML(Html_SetLanguage_zs)(z, language) == 0) {
+    } else if (Html().Html_SetLanguage_zs(z, language) == 0) {
       parts = "<no language>";
     } else {
-      for (int32_t more = HTML(Html_Begin_z)(z); more != 0; more = HTML(Html_Next_z)(z)) {
+      for (int32_t more = Html().Html_Begin_z(z); more != 0; more = Html().Html_Next_z(z)) {
         char buffer[256];
-        EXPECT_EQ(HTML(Html_ReadString_zsi)(z, buffer, sizeof buffer), 1);
+        EXPECT_EQ(Html().Html_ReadString_zsi(z, buffer, sizeof buffer), 1);
         if (!parts.empty()) parts += "|";
         parts += buffer;
       }
     }
-    if (z != nullptr) HTML(Html_Free_z)(z);
-    HTML(Html_Free_h)(h);
+    if (z != nullptr) Html().Html_Free_z(z);
+    Html().Html_Free_h(h);
     return parts;
   }
 
@@ -154,16 +151,16 @@ class ReaderTest : public ::testing::Test {
   std::string WrittenBack(const char* name, const char* language) const {
     const vexa_testing::ScratchFolder scratch("vexa-reader");
     const std::string out = scratch.HostString("written.txt");
-    HtmlHandle* h = HTML(Html_AllocHandle_tps)(dir_, nullptr, name);
+    HtmlHandle* h = Html().Html_AllocHandle_tps(dir_, nullptr, name);
     if (h == nullptr) return "<no page>";
-    HtmlDescription* d = HTML(Html_AllocDescription)();
+    HtmlDescription* d = Html().Html_AllocDescription();
     std::string text = "<no write>";
-    if (d != nullptr && HTML(Html_SetFileName_ds)(d, out.c_str()) == 1 &&
-        HTML(Html_SetLanguage_ds)(d, language) == 1 && HTML(Html_PlainWrite_hd)(h, d) == 1) {
+    if (d != nullptr && Html().Html_SetFileName_ds(d, out.c_str()) == 1 &&
+        Html().Html_SetLanguage_ds(d, language) == 1 && Html().Html_PlainWrite_hd(h, d) == 1) {
       text = FileText(out);
     }
-    if (d != nullptr) HTML(Html_Free_d)(d);
-    HTML(Html_Free_h)(h);
+    if (d != nullptr) Html().Html_Free_d(d);
+    Html().Html_Free_h(h);
     std::filesystem::remove(out);
     return text;
   }
@@ -203,14 +200,14 @@ TEST_F(ReaderTest, ReadsAPageOfEachKindBySuffix) {
   for (const KindRow& row : rows) {
     const LibraryBase* base = ReaderFor(row.suffix);
     ASSERT_NE(base, nullptr) << row.suffix;
-    ReaderDescription* d = Library_SlotAs<ReaderMakerFn>(base, ReaderSlot_Maker)();
+    ReaderDescription* d = ReaderApi{base}.Maker();
     ASSERT_NE(d, nullptr) << row.suffix;
     const std::string file = DataFile(row.file);
-    EXPECT_EQ(READER(base, Reader_SetFileName_ds)(d, file.c_str()), 1);
-    EXPECT_EQ(READER(base, Reader_SetLanguage_ds)(d, "english"), 1);
-    EXPECT_EQ(READER(base, Reader_MakeObject_dtps)(d, dir_, nullptr, row.suffix), 1) << row.suffix;
-    EXPECT_EQ(READER(base, Reader_LastError)(), 0) << row.suffix;
-    READER(base, Reader_Free_d)(d);
+    EXPECT_EQ(ReaderApi{base}.Reader_SetFileName_ds(d, file.c_str()), 1);
+    EXPECT_EQ(ReaderApi{base}.Reader_SetLanguage_ds(d, "english"), 1);
+    EXPECT_EQ(ReaderApi{base}.Reader_MakeObject_dtps(d, dir_, nullptr, row.suffix), 1) << row.suffix;
+    EXPECT_EQ(ReaderApi{base}.Reader_LastError(), 0) << row.suffix;
+    ReaderApi{base}.Reader_Free_d(d);
     EXPECT_EQ(PartsOf(row.suffix, nullptr), row.parts) << row.suffix;
     EXPECT_EQ(PartsOf(row.suffix, "english"), row.parts) << row.suffix << ": the read language is the page's";
     EXPECT_EQ(PartsOf(row.suffix, "german"), "<no language>") << row.suffix;
@@ -225,13 +222,13 @@ TEST_F(ReaderTest, ReadsAPageOfEachKindBySuffix) {
 TEST_F(ReaderTest, OneDescriptionReadsSeveralFiles) {
   const LibraryBase* base = ReaderFor("htm");
   ASSERT_NE(base, nullptr);
-  ReaderDescription* d = Library_SlotAs<ReaderMakerFn>(base, ReaderSlot_Maker)();
+  ReaderDescription* d = ReaderApi{base}.Maker();
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(READER(base, Reader_SetFileName_ds)(d, DataFile("page.html").c_str()), 1);
-  EXPECT_EQ(READER(base, Reader_MakeObject_dtps)(d, dir_, nullptr, "a"), 1);
-  EXPECT_EQ(READER(base, Reader_SetFileName_ds)(d, DataFile("page.asp").c_str()), 1);
-  EXPECT_EQ(READER(base, Reader_MakeObject_dtps)(d, dir_, nullptr, "b"), 1);
-  READER(base, Reader_Free_d)(d);
+  EXPECT_EQ(ReaderApi{base}.Reader_SetFileName_ds(d, DataFile("page.html").c_str()), 1);
+  EXPECT_EQ(ReaderApi{base}.Reader_MakeObject_dtps(d, dir_, nullptr, "a"), 1);
+  EXPECT_EQ(ReaderApi{base}.Reader_SetFileName_ds(d, DataFile("page.asp").c_str()), 1);
+  EXPECT_EQ(ReaderApi{base}.Reader_MakeObject_dtps(d, dir_, nullptr, "b"), 1);
+  ReaderApi{base}.Reader_Free_d(d);
   // Without a language set, the page's language is "german".
   EXPECT_EQ(PartsOf("a", "german"), "Hallo Welt");
   EXPECT_EQ(PartsOf("b", "german"), "Hallo Welt");
@@ -261,17 +258,17 @@ TEST_F(ReaderTest, FileNamesAndLanguagesOfEveryLengthReachTheStore) {
     ASSERT_EQ(file.size(), row.fileLength);
     std::ofstream(file, std::ios::binary) << page;
     const std::string language(row.languageLength, 'l');
-    ReaderDescription* d = Library_SlotAs<ReaderMakerFn>(base, ReaderSlot_Maker)();
+    ReaderDescription* d = ReaderApi{base}.Maker();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(READER(base, Reader_SetFileName_ds)(d, file.c_str()), 1);
-    EXPECT_EQ(READER(base, Reader_SetLanguage_ds)(d, language.c_str()), 1);
-    ReaderDescription* copy = READER(base, Reader_Clone_d)(d);
+    EXPECT_EQ(ReaderApi{base}.Reader_SetFileName_ds(d, file.c_str()), 1);
+    EXPECT_EQ(ReaderApi{base}.Reader_SetLanguage_ds(d, language.c_str()), 1);
+    ReaderDescription* copy = ReaderApi{base}.Reader_Clone_d(d);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(READER(base, Reader_SetFileName_ds)(copy, file.c_str()), 1);
-    EXPECT_EQ(READER(base, Reader_MakeObject_dtps)(d, dir_, nullptr, "page"), 1) << Protocol::lines;
-    EXPECT_EQ(READER(base, Reader_MakeObject_dtps)(copy, dir_, nullptr, "copy"), 1) << Protocol::lines;
-    READER(base, Reader_Free_d)(copy);
-    READER(base, Reader_Free_d)(d);
+    EXPECT_EQ(ReaderApi{base}.Reader_SetFileName_ds(copy, file.c_str()), 1);
+    EXPECT_EQ(ReaderApi{base}.Reader_MakeObject_dtps(d, dir_, nullptr, "page"), 1) << Protocol::lines;
+    EXPECT_EQ(ReaderApi{base}.Reader_MakeObject_dtps(copy, dir_, nullptr, "copy"), 1) << Protocol::lines;
+    ReaderApi{base}.Reader_Free_d(copy);
+    ReaderApi{base}.Reader_Free_d(d);
     for (const char* node : {"page", "copy"}) {
       EXPECT_EQ(PartsOf(node, language.c_str()), "Hallo Welt") << node;
       EXPECT_EQ(PartsOf(node, (language + "l").c_str()), "<no language>") << node;
@@ -303,77 +300,77 @@ TEST_F(ReaderTest, FailedReadsReportAndRemoveTheNode) {
   ASSERT_NE(base, nullptr);
   for (const FailureRow& row : rows) {
     Protocol::lines.clear();
-    ReaderDescription* d = Library_SlotAs<ReaderMakerFn>(base, ReaderSlot_Maker)();
+    ReaderDescription* d = ReaderApi{base}.Maker();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(READER(base, Reader_SetFileName_ds)(d, row.file.c_str()), 1);
-    EXPECT_EQ(READER(base, Reader_SetLanguage_ds)(d, row.language), 1);
-    EXPECT_EQ(READER(base, Reader_MakeObject_dtps)(d, dir_, nullptr, "page"), 0) << row.what;
-    EXPECT_EQ(READER(base, Reader_LastError)(), row.lastError) << row.what;
+    EXPECT_EQ(ReaderApi{base}.Reader_SetFileName_ds(d, row.file.c_str()), 1);
+    EXPECT_EQ(ReaderApi{base}.Reader_SetLanguage_ds(d, row.language), 1);
+    EXPECT_EQ(ReaderApi{base}.Reader_MakeObject_dtps(d, dir_, nullptr, "page"), 0) << row.what;
+    EXPECT_EQ(ReaderApi{base}.Reader_LastError(), row.lastError) << row.what;
     EXPECT_EQ(Protocol::lines, row.protocol) << row.what;
     EXPECT_FALSE(NodeExists("page")) << row.what;
-    READER(base, Reader_Free_d)(d);
-    EXPECT_EQ(READER(base, Reader_LastError)(), 0) << row.what;
+    ReaderApi{base}.Reader_Free_d(d);
+    EXPECT_EQ(ReaderApi{base}.Reader_LastError(), 0) << row.what;
   }
 }
 
 TEST_F(ReaderTest, NoFileNameReportsTheStoresNumber) {
   const LibraryBase* base = ReaderFor("php");
   ASSERT_NE(base, nullptr);
-  ReaderDescription* d = Library_SlotAs<ReaderMakerFn>(base, ReaderSlot_Maker)();
+  ReaderDescription* d = ReaderApi{base}.Maker();
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(READER(base, Reader_MakeObject_dtps)(d, dir_, nullptr, "page"), 0);
+  EXPECT_EQ(ReaderApi{base}.Reader_MakeObject_dtps(d, dir_, nullptr, "page"), 0);
   // The store opens no page without a name; the line shows an empty name.
-  EXPECT_EQ(READER(base, Reader_LastError)(), 4);
+  EXPECT_EQ(ReaderApi{base}.Reader_LastError(), 4);
   EXPECT_EQ(Protocol::lines, "[error|markupreader]File not found: \n");
   EXPECT_FALSE(NodeExists("page"));
-  READER(base, Reader_Free_d)(d);
+  ReaderApi{base}.Reader_Free_d(d);
 }
 
 TEST_F(ReaderTest, AnExistingNodeIsRefusedUntouched) {
   const LibraryBase* base = ReaderFor("html");
   ASSERT_NE(base, nullptr);
   ASSERT_EQ(Moruna_MakeString_tpss(dir_, nullptr, "taken", "keep me"), 1);
-  ReaderDescription* d = Library_SlotAs<ReaderMakerFn>(base, ReaderSlot_Maker)();
+  ReaderDescription* d = ReaderApi{base}.Maker();
   ASSERT_NE(d, nullptr);
   const std::string file = DataFile("page.html");
-  EXPECT_EQ(READER(base, Reader_SetFileName_ds)(d, file.c_str()), 1);
-  EXPECT_EQ(READER(base, Reader_MakeObject_dtps)(d, dir_, nullptr, "taken"), 0);
-  EXPECT_EQ(READER(base, Reader_LastError)(), 1);
+  EXPECT_EQ(ReaderApi{base}.Reader_SetFileName_ds(d, file.c_str()), 1);
+  EXPECT_EQ(ReaderApi{base}.Reader_MakeObject_dtps(d, dir_, nullptr, "taken"), 0);
+  EXPECT_EQ(ReaderApi{base}.Reader_LastError(), 1);
   EXPECT_EQ(Protocol::lines, "[error|markupreader]already exists: " + file + "\n");
   char text[32] = {};
   EXPECT_EQ(Moruna_ReadString_tpssi(dir_, nullptr, "taken", text, sizeof text), 1);
   EXPECT_STREQ(text, "keep me");
 
   // A page read once is not read over either.
-  EXPECT_EQ(READER(base, Reader_MakeObject_dtps)(d, dir_, nullptr, "page"), 1);
-  EXPECT_EQ(READER(base, Reader_LastError)(), 0) << "a read clears the number of the last failure";
-  EXPECT_EQ(READER(base, Reader_SetLanguage_ds)(d, "english"), 1);
-  EXPECT_EQ(READER(base, Reader_MakeObject_dtps)(d, dir_, nullptr, "page"), 0);
+  EXPECT_EQ(ReaderApi{base}.Reader_MakeObject_dtps(d, dir_, nullptr, "page"), 1);
+  EXPECT_EQ(ReaderApi{base}.Reader_LastError(), 0) << "a read clears the number of the last failure";
+  EXPECT_EQ(ReaderApi{base}.Reader_SetLanguage_ds(d, "english"), 1);
+  EXPECT_EQ(ReaderApi{base}.Reader_MakeObject_dtps(d, dir_, nullptr, "page"), 0);
   EXPECT_EQ(PartsOf("page", "german"), "Hallo Welt");
   EXPECT_EQ(PartsOf("page", "english"), "<no language>");
-  READER(base, Reader_Free_d)(d);
+  ReaderApi{base}.Reader_Free_d(d);
 }
 
 TEST_F(ReaderTest, CloneKeepsLanguageAndKindButNotTheFileName) {
   const LibraryBase* base = ReaderFor("php");
   ASSERT_NE(base, nullptr);
-  ReaderDescription* d = Library_SlotAs<ReaderMakerFn>(base, ReaderSlot_Maker)();
+  ReaderDescription* d = ReaderApi{base}.Maker();
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(READER(base, Reader_SetFileName_ds)(d, DataFile("page.php").c_str()), 1);
-  EXPECT_EQ(READER(base, Reader_SetLanguage_ds)(d, "english"), 1);
-  ReaderDescription* copy = READER(base, Reader_Clone_d)(d);
+  EXPECT_EQ(ReaderApi{base}.Reader_SetFileName_ds(d, DataFile("page.php").c_str()), 1);
+  EXPECT_EQ(ReaderApi{base}.Reader_SetLanguage_ds(d, "english"), 1);
+  ReaderDescription* copy = ReaderApi{base}.Reader_Clone_d(d);
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(READER(base, Reader_LastError)(), 0);
-  READER(base, Reader_Free_d)(d);
+  EXPECT_EQ(ReaderApi{base}.Reader_LastError(), 0);
+  ReaderApi{base}.Reader_Free_d(d);
   // The copy has no file name: its read fails; with one it reads a php page in "english".
-  EXPECT_EQ(READER(base, Reader_MakeObject_dtps)(copy, dir_, nullptr, "page"), 0);
+  EXPECT_EQ(ReaderApi{base}.Reader_MakeObject_dtps(copy, dir_, nullptr, "page"), 0);
   EXPECT_FALSE(NodeExists("page"));
-  EXPECT_EQ(READER(base, Reader_LastError)(), 4);
-  EXPECT_EQ(READER(base, Reader_SetFileName_ds)(copy, DataFile("page.php").c_str()), 1);
-  EXPECT_EQ(READER(base, Reader_LastError)(), 0) << "a setter clears the number";
-  EXPECT_EQ(READER(base, Reader_MakeObject_dtps)(copy, dir_, nullptr, "page"), 1);
+  EXPECT_EQ(ReaderApi{base}.Reader_LastError(), 4);
+  EXPECT_EQ(ReaderApi{base}.Reader_SetFileName_ds(copy, DataFile("page.php").c_str()), 1);
+  EXPECT_EQ(ReaderApi{base}.Reader_LastError(), 0) << "a setter clears the number";
+  EXPECT_EQ(ReaderApi{base}.Reader_MakeObject_dtps(copy, dir_, nullptr, "page"), 1);
   EXPECT_EQ(PartsOf("page", "english"), "Hallo Welt");
-  READER(base, Reader_Free_d)(copy);
+  ReaderApi{base}.Reader_Free_d(copy);
 }
 
 TEST_F(ReaderTest, EachBlockMakesDescriptionsOfItsKind) {
@@ -384,20 +381,20 @@ TEST_F(ReaderTest, EachBlockMakesDescriptionsOfItsKind) {
   ASSERT_NE(html, nullptr);
   ASSERT_NE(perl, nullptr);
   EXPECT_NE(html, perl);
-  ReaderDescription* asHtml = Library_SlotAs<ReaderMakerFn>(html, ReaderSlot_Maker)();
-  ReaderDescription* asPerl = Library_SlotAs<ReaderMakerFn>(perl, ReaderSlot_Maker)();
+  ReaderDescription* asHtml = ReaderApi{html}.Maker();
+  ReaderDescription* asPerl = ReaderApi{perl}.Maker();
   ASSERT_NE(asHtml, nullptr);
   ASSERT_NE(asPerl, nullptr);
   const std::string file = DataFile("page.html");
-  EXPECT_EQ(READER(html, Reader_SetFileName_ds)(asHtml, file.c_str()), 1);
-  EXPECT_EQ(READER(perl, Reader_SetFileName_ds)(asPerl, file.c_str()), 1);
-  EXPECT_EQ(READER(html, Reader_MakeObject_dtps)(asHtml, dir_, nullptr, "markup"), 1);
-  EXPECT_EQ(READER(perl, Reader_MakeObject_dtps)(asPerl, dir_, nullptr, "script"), 1);
+  EXPECT_EQ(ReaderApi{html}.Reader_SetFileName_ds(asHtml, file.c_str()), 1);
+  EXPECT_EQ(ReaderApi{perl}.Reader_SetFileName_ds(asPerl, file.c_str()), 1);
+  EXPECT_EQ(ReaderApi{html}.Reader_MakeObject_dtps(asHtml, dir_, nullptr, "markup"), 1);
+  EXPECT_EQ(ReaderApi{perl}.Reader_MakeObject_dtps(asPerl, dir_, nullptr, "script"), 1);
   EXPECT_EQ(PartsOf("markup", nullptr), "Hallo Welt");
   EXPECT_EQ(PartsOf("script", nullptr), "") << "read as a perl script, the markup is one script text";
   EXPECT_EQ(WrittenBack("script", "german").rfind(FileText(file), 0), 0u);
-  READER(html, Reader_Free_d)(asHtml);
-  READER(perl, Reader_Free_d)(asPerl);
+  ReaderApi{html}.Reader_Free_d(asHtml);
+  ReaderApi{perl}.Reader_Free_d(asPerl);
 }
 
 // The library's own exports, resolved by name from the file in the installation folder.
@@ -516,6 +513,105 @@ TEST_F(ReaderLibraryTest, AutoConfigAnswersTheRegistrationTable) {
   MCFCMD cmd{MCFCMD_Category, 10, {small}, sizeof small};
   EXPECT_EQ(autoconfig(&cmd), -1);
   EXPECT_EQ(small[0], 'x');
+}
+
+// The registration table row by row, as hosts and the automatic setup have always read it: every
+// kind's plug-in entry, then its data-type group (head, read method, suffixes, icon).
+TEST_F(ReaderLibraryTest, AutoConfigKeepsEveryRegistrationRow) {
+  auto autoconfig = Symbol<AutoConfigFn>(LIBRARY_AUTOCONFIG_NAME);
+  ASSERT_NE(autoconfig, nullptr);
+  struct Entry {
+    int32_t kind;
+    const char* fields[5];  // category, name, type, path, value; null: the entry has none
+  };
+  const Entry entries[] = {
+      {2, {"object", "reader.html", "reader", nullptr, nullptr}},
+      {2, {"object", "reader.php", "reader", nullptr, nullptr}},
+      {2, {"object", "reader.wap", "reader", nullptr, nullptr}},
+      {2, {"object", "reader.perl", "reader", nullptr, nullptr}},
+      {2, {"object", "reader.javascript", "reader", nullptr, nullptr}},
+      {2, {"object", "reader.wmlscript", "reader", nullptr, nullptr}},
+      {2, {"object", "reader.jsp", "reader", nullptr, nullptr}},
+      {2, {"object", "reader.lasso", "reader", nullptr, nullptr}},
+      {2, {"object", "reader.java", "reader", nullptr, nullptr}},
+      {2, {"object", "reader.asp", "reader", nullptr, nullptr}},
+      {5, {"HyperText Markup Language", nullptr, "html", nullptr, nullptr}},
+      {5, {nullptr, "object", "html", "method/read", "object.reader.html"}},
+      {5, {nullptr, nullptr, "html", "suffix", "html"}},
+      {5, {nullptr, nullptr, "html", "suffix", "htm"}},
+      {5, {nullptr, nullptr, "html", "suffix", "shtml"}},
+      {5, {nullptr, "win.id", "html", "resource/icon", "300"}},
+      {5, {nullptr, "object", "html", "resource/icon", "object.reader.html"}},
+      {5, {"Hypertext Preprocessor", nullptr, "php", nullptr, nullptr}},
+      {5, {nullptr, "object", "php", "method/read", "object.reader.php"}},
+      {5, {nullptr, nullptr, "php", "suffix", "php"}},
+      {5, {nullptr, nullptr, "php", "suffix", "php3"}},
+      {5, {nullptr, nullptr, "php", "suffix", "php4"}},
+      {5, {nullptr, nullptr, "php", "suffix", "phtml"}},
+      {5, {nullptr, "win.id", "php", "resource/icon", "300"}},
+      {5, {nullptr, "object", "php", "resource/icon", "object.reader.php"}},
+      {5, {"Wireless Markup Language", nullptr, "wap", nullptr, nullptr}},
+      {5, {nullptr, "object", "wap", "method/read", "object.reader.wap"}},
+      {5, {nullptr, nullptr, "wap", "suffix", "wml"}},
+      {5, {nullptr, "win.id", "wap", "resource/icon", "300"}},
+      {5, {nullptr, "object", "wap", "resource/icon", "object.reader.wap"}},
+      {5, {"Perl Language", nullptr, "perl", nullptr, nullptr}},
+      {5, {nullptr, "object", "perl", "method/read", "object.reader.perl"}},
+      {5, {nullptr, nullptr, "perl", "suffix", "pl"}},
+      {5, {nullptr, "win.id", "perl", "resource/icon", "301"}},
+      {5, {nullptr, "object", "perl", "resource/icon", "object.reader.perl"}},
+      {5, {"JavaScript", nullptr, "javascript", nullptr, nullptr}},
+      {5, {nullptr, "object", "javascript", "method/read", "object.reader.javascript"}},
+      {5, {nullptr, nullptr, "javascript", "suffix", "js"}},
+      {5, {nullptr, "win.id", "javascript", "resource/icon", "302"}},
+      {5, {nullptr, "object", "javascript", "resource/icon", "object.reader.javascript"}},
+      {5, {"Wireless Markup Script", nullptr, "wmlscript", nullptr, nullptr}},
+      {5, {nullptr, "object", "wmlscript", "method/read", "object.reader.wmlscript"}},
+      {5, {nullptr, nullptr, "wmlscript", "suffix", "wmls"}},
+      {5, {nullptr, "win.id", "wmlscript", "resource/icon", "302"}},
+      {5, {nullptr, "object", "wmlscript", "resource/icon", "object.reader.wmlscript"}},
+      {5, {"Java Server Page", nullptr, "jsp", nullptr, nullptr}},
+      {5, {nullptr, "object", "jsp", "method/read", "object.reader.jsp"}},
+      {5, {nullptr, nullptr, "jsp", "suffix", "jsp"}},
+      {5, {nullptr, "win.id", "jsp", "resource/icon", "303"}},
+      {5, {nullptr, "object", "jsp", "resource/icon", "object.reader.jsp"}},
+      {5, {"Lasso Web Data Engine", nullptr, "lasso", nullptr, nullptr}},
+      {5, {nullptr, "object", "lasso", "method/read", "object.reader.lasso"}},
+      {5, {nullptr, nullptr, "lasso", "suffix", "las"}},
+      {5, {nullptr, nullptr, "lasso", "suffix", "lasso"}},
+      {5, {nullptr, "win.id", "lasso", "resource/icon", "304"}},
+      {5, {nullptr, "object", "lasso", "resource/icon", "object.reader.lasso"}},
+      {5, {"Java", nullptr, "java", nullptr, nullptr}},
+      {5, {nullptr, "object", "java", "method/read", "object.reader.java"}},
+      {5, {nullptr, nullptr, "java", "suffix", "java"}},
+      {5, {nullptr, "win.id", "java", "resource/icon", "303"}},
+      {5, {nullptr, "object", "java", "resource/icon", "object.reader.java"}},
+      {5, {"Active Server Page", nullptr, "asp", nullptr, nullptr}},
+      {5, {nullptr, "object", "asp", "method/read", "object.reader.asp"}},
+      {5, {nullptr, nullptr, "asp", "suffix", "asp"}},
+      {5, {nullptr, "win.id", "asp", "resource/icon", "300"}},
+      {5, {nullptr, "object", "asp", "resource/icon", "object.reader.asp"}},
+  };
+  ASSERT_EQ(std::size(entries), 66u);
+  const int32_t queries[5] = {MCFCMD_Category, MCFCMD_Name, MCFCMD_Type, MCFCMD_Path, MCFCMD_Value};
+  for (int32_t index = 0; index < static_cast<int32_t>(std::size(entries)); ++index) {
+    const Entry& entry = entries[index];
+    MCFCMD kind{MCFCMD_CType, index, {nullptr}, 0};
+    ASSERT_EQ(autoconfig(&kind), 0) << index;
+    EXPECT_EQ(kind.buffer.value, entry.kind) << index;
+    for (int32_t f = 0; f < 5; ++f) {
+      char buffer[64] = {};
+      MCFCMD cmd{queries[f], index, {buffer}, sizeof buffer};
+      if (entry.fields[f] == nullptr) {
+        EXPECT_EQ(autoconfig(&cmd), -1) << index << "/" << queries[f];
+      } else {
+        EXPECT_EQ(autoconfig(&cmd), 0) << index << "/" << queries[f];
+        EXPECT_STREQ(buffer, entry.fields[f]) << index << "/" << queries[f];
+      }
+    }
+  }
+  MCFCMD past{MCFCMD_CType, static_cast<int32_t>(std::size(entries)), {nullptr}, 0};
+  EXPECT_EQ(autoconfig(&past), -1);
 }
 
 TEST_F(ReaderLibraryTest, IconsComeFromTheReader) {

@@ -92,8 +92,7 @@ MARKUPSTORE_API int32_t Html_Info_i(int32_t query);
 
 /// Slot indexes of the base block, from html_slots.def: HtmlSlot_<function name> (enum HtmlSlot),
 /// HtmlSlot_Reserved<k> for the object slots and HtmlSlot_Count; HtmlFn_<function name> is each
-/// slot's function type. Call through
-/// Library_SlotAs<HtmlFn_Html_NumOf_z>(base, HtmlSlot_Html_NumOf_z) (common/plugin_abi.h).
+/// slot's function type. Call through the client: HtmlApi{base}.Html_NumOf_z(z).
 #define SLOT_LIST_FILE "../plugin/html_slots.def"
 #define SLOT_LIST_PREFIX Html
 #define SLOT_LIST_MODE SLOT_LIST_NAMES

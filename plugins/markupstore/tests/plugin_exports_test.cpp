@@ -2,7 +2,7 @@
 //
 // The library is configured under plugins/object.html.store with its bare file name, which
 // resolves against the installation folder where this binary runs, and bound through the registry.
-// Every call goes through the base block by slot index (HTML(name)), as a host makes it; the
+// Every call goes through the base block by slot index (Html().name), as a host makes it; the
 // entry points and the exports outside the block are resolved by name from the same file. Each
 // test works in a scratch folder "htmltest" of the tree.
 //
@@ -27,9 +27,6 @@
 #include "morunatandem.h"
 #include "testsupport/scratch_folder.h"
 #include "tracekit.h"
-
-/// The slot of an operation of the store, typed as its export: HTML(Html_NumOf_z)(z).
-#define HTML(name) Library_SlotAs<decltype(&name)>(HtmlPluginTest::Base(), HtmlSlot_##name)
 
 namespace {
 
@@ -63,6 +60,8 @@ class LibraryFile {
 class HtmlPluginTest : public ::testing::Test {
  public:
   static const LibraryBase* Base() { return base_; }
+  /// The store's operations through its base block.
+  static HtmlApi Html() { return {base_}; }
 
  protected:
   static void SetUpTestSuite() {
@@ -119,18 +118,18 @@ class HtmlPluginTest : public ::testing::Test {
   /// Makes a store node `name` in the scratch folder and reads the page file into it in the
   /// original language "german"; fails the test when any step fails. The handle stays open.
   HtmlHandle* ReadPage(const char* name, const std::string& file, int32_t kind = 0) {
-    EXPECT_EQ(HTML(Html_MakeHtml_tps)(dir_, nullptr, name), 1);
-    HtmlHandle* h = HTML(Html_AllocHandle_tps)(dir_, nullptr, name);
+    EXPECT_EQ(Html().Html_MakeHtml_tps(dir_, nullptr, name), 1);
+    HtmlHandle* h = Html().Html_AllocHandle_tps(dir_, nullptr, name);
     EXPECT_NE(h, nullptr);
     if (h == nullptr) return nullptr;
-    HtmlDescription* d = HTML(Html_AllocDescription)();
+    HtmlDescription* d = Html().Html_AllocDescription();
     EXPECT_NE(d, nullptr);
-    EXPECT_EQ(HTML(Html_SetFileName_ds)(d, file.c_str()), 1);
-    EXPECT_EQ(HTML(Html_SetLanguage_ds)(d, "german"), 1);
-    EXPECT_EQ(HTML(Html_SetDatabase_di)(d, kind), 1);
-    EXPECT_EQ(HTML(Html_ReadFrom_hd)(h, d), 1) << file << " error " << HTML(Html_LastError)();
-    EXPECT_EQ(HTML(Html_MakeLanguage_hd)(h, d), 1) << file << " error " << HTML(Html_LastError)();
-    HTML(Html_Free_d)(d);
+    EXPECT_EQ(Html().Html_SetFileName_ds(d, file.c_str()), 1);
+    EXPECT_EQ(Html().Html_SetLanguage_ds(d, "german"), 1);
+    EXPECT_EQ(Html().Html_SetDatabase_di(d, kind), 1);
+    EXPECT_EQ(Html().Html_ReadFrom_hd(h, d), 1) << file << " error " << Html().Html_LastError();
+    EXPECT_EQ(Html().Html_MakeLanguage_hd(h, d), 1) << file << " error " << Html().Html_LastError();
+    Html().Html_Free_d(d);
     return h;
   }
 
@@ -138,19 +137,19 @@ class HtmlPluginTest : public ::testing::Test {
   /// piece index past its end: 2), so a test sees whether an export set or kept it. The line is
   /// freed at the end of the test, since a free would set the last error to 0.
   static void PrimeLastError(int32_t unlike) {
-    HtmlLine* l = HTML(Html_AllocLine)();
+    HtmlLine* l = Html().Html_AllocLine();
     ASSERT_NE(l, nullptr);
     primed_.push_back(l);
     if (unlike == 0) {
-      EXPECT_EQ(HTML(Html_GetIntID_li)(l, 0), -1);
-      EXPECT_EQ(HTML(Html_LastError)(), 2);
+      EXPECT_EQ(Html().Html_GetIntID_li(l, 0), -1);
+      EXPECT_EQ(Html().Html_LastError(), 2);
     } else {
-      EXPECT_EQ(HTML(Html_LastError)(), 0);
+      EXPECT_EQ(Html().Html_LastError(), 0);
     }
   }
 
   static void ReleasePrimed() {
-    for (HtmlLine* l : primed_) HTML(Html_Free_l)(l);
+    for (HtmlLine* l : primed_) Html().Html_Free_l(l);
     primed_.clear();
   }
 
@@ -334,7 +333,7 @@ TEST_F(HtmlFrameTest, EntryPointsAnswerOnlyForTheStoreType) {
   close(store.get());
   // The extra use is given back; the library keeps serving the registry's.
   EXPECT_EQ(base(store.get()), Base());
-  EXPECT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, "after"), 1);
+  EXPECT_EQ(Html().Html_MakeHtml_tps(Dir(), nullptr, "after"), 1);
 }
 
 TEST_F(HtmlFrameTest, AutoconfigAnswersItsOneEntry) {
@@ -382,9 +381,9 @@ TEST_F(HtmlFrameTest, InfoQueriesDebugAndVersionTexts) {
   for (const auto& row : rows) EXPECT_EQ(htmlInfo(row.query), row.answer) << row.query;
 
   PrimeLastError(0);
-  const int32_t before = HTML(Html_LastError)();
-  HTML(Html_Debug)();
-  EXPECT_EQ(HTML(Html_LastError)(), before);
+  const int32_t before = Html().Html_LastError();
+  Html().Html_Debug();
+  EXPECT_EQ(Html().Html_LastError(), before);
   ReleasePrimed();
 
   // The longer text stands first in the file: that is the one the registry's loader logs.
@@ -426,13 +425,13 @@ TEST_F(HtmlFrameTest, UseCountTearsDownAtZeroAndInitBuildsAgain) {
   EXPECT_EQ(base(store.get()), Base()) << "one use is left";
   cleanup();
   EXPECT_EQ(base(store.get()), nullptr);
-  EXPECT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, "without"), 0);
+  EXPECT_EQ(Html().Html_MakeHtml_tps(Dir(), nullptr, "without"), 0);
   // A further end does not take the count below 0: one Html_Init builds the state again.
   cleanup();
   EXPECT_EQ(init(), 1);
   EXPECT_EQ(base(store.get()), Base());
   EXPECT_EQ(init(), 1);
-  EXPECT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, "again"), 1);
+  EXPECT_EQ(Html().Html_MakeHtml_tps(Dir(), nullptr, "again"), 1);
   int32_t ok = 0;
   PayloadOf(Dir(), "again", &ok);
   EXPECT_EQ(ok, 1) << "the driver is registered again";
@@ -443,18 +442,18 @@ TEST_F(HtmlFrameTest, UseCountTearsDownAtZeroAndInitBuildsAgain) {
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(HtmlFrameTest, MadeNodeHasNoPayloadUntilReadFromItr) {
-  ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, "page"), 1);
-  EXPECT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, "page"), 0) << "the name is taken";
+  ASSERT_EQ(Html().Html_MakeHtml_tps(Dir(), nullptr, "page"), 1);
+  EXPECT_EQ(Html().Html_MakeHtml_tps(Dir(), nullptr, "page"), 0) << "the name is taken";
   int32_t ok = 0;
   EXPECT_EQ(PayloadOf(Dir(), "page", &ok), nullptr);
   EXPECT_EQ(ok, 1);
 
   ASSERT_EQ(Moruna_MakeString_tpss(Dir(), nullptr, "source", "x"), 1);
-  EXPECT_EQ(HTML(Html_MakeHtmlFrom_tpstps)(Dir(), nullptr, "page", Dir(), nullptr, "source"), 1);
+  EXPECT_EQ(Html().Html_MakeHtmlFrom_tpstps(Dir(), nullptr, "page", Dir(), nullptr, "source"), 1);
   void* first = PayloadOf(Dir(), "page", &ok);
   EXPECT_NE(first, nullptr);
   // The node's payload is replaced, not kept.
-  EXPECT_EQ(HTML(Html_MakeHtmlFrom_tpstpstps)(Dir(), nullptr, "page", Dir(), nullptr, "source", nullptr, nullptr,
+  EXPECT_EQ(Html().Html_MakeHtmlFrom_tpstpstps(Dir(), nullptr, "page", Dir(), nullptr, "source", nullptr, nullptr,
                                               "not/used"),
             1);
   void* second = PayloadOf(Dir(), "page", &ok);
@@ -465,7 +464,7 @@ TEST_F(HtmlFrameTest, MadeNodeHasNoPayloadUntilReadFromItr) {
 TEST_F(HtmlFrameTest, MakeHtmlFromCases) {
   ASSERT_EQ(Moruna_MakeString_tpss(Dir(), nullptr, "source", "x"), 1);
   ASSERT_EQ(Moruna_MakeString_tpss(Dir(), nullptr, "text", "keep me"), 1);
-  ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, "existing"), 1);
+  ASSERT_EQ(Html().Html_MakeHtml_tps(Dir(), nullptr, "existing"), 1);
   ASSERT_EQ(Moruna_MakeString_tpss(Dir(), nullptr, "existing/below", "page data"), 1);
 
   struct Row {
@@ -482,10 +481,10 @@ TEST_F(HtmlFrameTest, MakeHtmlFromCases) {
   };
   for (const Row& row : rows) {
     PrimeLastError(0);
-    const int32_t before = HTML(Html_LastError)();
-    EXPECT_EQ(HTML(Html_MakeHtmlFrom_tpstps)(Dir(), nullptr, row.target, Dir(), nullptr, row.source), row.result)
+    const int32_t before = Html().Html_LastError();
+    EXPECT_EQ(Html().Html_MakeHtmlFrom_tpstps(Dir(), nullptr, row.target, Dir(), nullptr, row.source), row.result)
         << row.target;
-    EXPECT_EQ(HTML(Html_LastError)(), before) << row.target << ": the make exports never touch the last error";
+    EXPECT_EQ(Html().Html_LastError(), before) << row.target << ": the make exports never touch the last error";
     int32_t ok = 0;
     void* payload = PayloadOf(Dir(), row.target, &ok);
     if (row.storeAfter) {
@@ -505,13 +504,13 @@ TEST_F(HtmlFrameTest, MakeHtmlFromCases) {
 }
 
 TEST_F(HtmlFrameTest, StoreNodesRefuseTypedWritesAndUnknownRequests) {
-  ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, "page"), 1);
+  ASSERT_EQ(Html().Html_MakeHtml_tps(Dir(), nullptr, "page"), 1);
   void* value = nullptr;
   EXPECT_EQ(Moruna_Write_tpsyssi(Dir(), nullptr, "page", nullptr, HTML_REQUEST_GET_NAME, &value, sizeof value), 0);
   EXPECT_EQ(Moruna_Read_tpsyssi(Dir(), nullptr, "page", nullptr, "object.project", &value, sizeof value), 0);
-  HtmlHandle* h = HTML(Html_AllocHandle_tps)(Dir(), nullptr, "page");
+  HtmlHandle* h = Html().Html_AllocHandle_tps(Dir(), nullptr, "page");
   EXPECT_NE(h, nullptr);
-  if (h != nullptr) HTML(Html_Free_h)(h);
+  if (h != nullptr) Html().Html_Free_h(h);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -520,13 +519,13 @@ TEST_F(HtmlFrameTest, StoreNodesRefuseTypedWritesAndUnknownRequests) {
 
 TEST_F(HtmlDescriptionTest, NewDescriptionReadsGermanAndKeepsTheLastError) {
   PrimeLastError(0);
-  const int32_t before = HTML(Html_LastError)();
-  HtmlDescription* d = HTML(Html_AllocDescription)();
-  EXPECT_EQ(HTML(Html_LastError)(), before);
+  const int32_t before = Html().Html_LastError();
+  HtmlDescription* d = Html().Html_AllocDescription();
+  EXPECT_EQ(Html().Html_LastError(), before);
   ExpectDescription(d, {nullptr, "german", nullptr, 0});
   ReleasePrimed();
-  HTML(Html_Free_d)(d);
-  EXPECT_EQ(HTML(Html_LastError)(), 0);
+  Html().Html_Free_d(d);
+  EXPECT_EQ(Html().Html_LastError(), 0);
 }
 
 TEST_F(HtmlDescriptionTest, SettersStoreWhatTheyAreGiven) {
@@ -536,90 +535,90 @@ TEST_F(HtmlDescriptionTest, SettersStoreWhatTheyAreGiven) {
     DescriptionFields after;  // starting from a new description
   };
   const Row rows[] = {
-      {"file name", [](HtmlDescription* d) { return HTML(Html_SetFileName_ds)(d, "c:\\site\\index.html"); },
+      {"file name", [](HtmlDescription* d) { return Html().Html_SetFileName_ds(d, "c:\\site\\index.html"); },
        {"c:\\site\\index.html", "german", nullptr, 0}},
-      {"language", [](HtmlDescription* d) { return HTML(Html_SetLanguage_ds)(d, "english"); },
+      {"language", [](HtmlDescription* d) { return Html().Html_SetLanguage_ds(d, "english"); },
        {nullptr, "english", nullptr, 0}},
-      {"no language", [](HtmlDescription* d) { return HTML(Html_SetLanguage_ds)(d, nullptr); },
+      {"no language", [](HtmlDescription* d) { return Html().Html_SetLanguage_ds(d, nullptr); },
        {nullptr, nullptr, nullptr, 0}},
-      {"empty language", [](HtmlDescription* d) { return HTML(Html_SetLanguage_ds)(d, ""); },
+      {"empty language", [](HtmlDescription* d) { return Html().Html_SetLanguage_ds(d, ""); },
        {nullptr, "", nullptr, 0}},
-      {"fallback", [](HtmlDescription* d) { return HTML(Html_SetFallbackLanguage_ds)(d, "german"); },
+      {"fallback", [](HtmlDescription* d) { return Html().Html_SetFallbackLanguage_ds(d, "german"); },
        {nullptr, "german", "german", 0}},
-      {"empty file name", [](HtmlDescription* d) { return HTML(Html_SetFileName_ds)(d, ""); },
+      {"empty file name", [](HtmlDescription* d) { return Html().Html_SetFileName_ds(d, ""); },
        {"", "german", nullptr, 0}},
-      {"kind", [](HtmlDescription* d) { return HTML(Html_SetDatabase_di)(d, 7); }, {nullptr, "german", nullptr, 7}},
-      {"kind unchecked", [](HtmlDescription* d) { return HTML(Html_SetDatabase_di)(d, 12); },
+      {"kind", [](HtmlDescription* d) { return Html().Html_SetDatabase_di(d, 7); }, {nullptr, "german", nullptr, 7}},
+      {"kind unchecked", [](HtmlDescription* d) { return Html().Html_SetDatabase_di(d, 12); },
        {nullptr, "german", nullptr, 12}},
-      {"negative kind", [](HtmlDescription* d) { return HTML(Html_SetDatabase_di)(d, -1); },
+      {"negative kind", [](HtmlDescription* d) { return Html().Html_SetDatabase_di(d, -1); },
        {nullptr, "german", nullptr, -1}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    HtmlDescription* d = HTML(Html_AllocDescription)();
+    HtmlDescription* d = Html().Html_AllocDescription();
     ASSERT_NE(d, nullptr);
     PrimeLastError(0);
     EXPECT_EQ(row.call(d), 1);
-    EXPECT_EQ(HTML(Html_LastError)(), 0);
+    EXPECT_EQ(Html().Html_LastError(), 0);
     ExpectDescription(d, row.after);
     ReleasePrimed();
-    HTML(Html_Free_d)(d);
+    Html().Html_Free_d(d);
   }
 }
 
 TEST_F(HtmlDescriptionTest, SettingAgainReplacesAndNullClears) {
-  HtmlDescription* d = HTML(Html_AllocDescription)();
-  ASSERT_EQ(HTML(Html_SetFileName_ds)(d, "a.html"), 1);
-  ASSERT_EQ(HTML(Html_SetFileName_ds)(d, "longer-name.html"), 1);
-  ASSERT_EQ(HTML(Html_SetFallbackLanguage_ds)(d, "german"), 1);
-  ASSERT_EQ(HTML(Html_SetFallbackLanguage_ds)(d, nullptr), 1);
+  HtmlDescription* d = Html().Html_AllocDescription();
+  ASSERT_EQ(Html().Html_SetFileName_ds(d, "a.html"), 1);
+  ASSERT_EQ(Html().Html_SetFileName_ds(d, "longer-name.html"), 1);
+  ASSERT_EQ(Html().Html_SetFallbackLanguage_ds(d, "german"), 1);
+  ASSERT_EQ(Html().Html_SetFallbackLanguage_ds(d, nullptr), 1);
   ExpectDescription(d, {"longer-name.html", "german", nullptr, 0});
   // The text is copied: the caller's buffer may change afterwards.
   char language[] = "english";
-  ASSERT_EQ(HTML(Html_SetLanguage_ds)(d, language), 1);
+  ASSERT_EQ(Html().Html_SetLanguage_ds(d, language), 1);
   language[0] = 'X';
   ExpectDescription(d, {"longer-name.html", "english", nullptr, 0});
-  HTML(Html_Free_d)(d);
+  Html().Html_Free_d(d);
 }
 
 TEST_F(HtmlDescriptionTest, CloneKeepsLanguageAndKindOnly) {
-  HtmlDescription* d = HTML(Html_AllocDescription)();
-  ASSERT_EQ(HTML(Html_SetFileName_ds)(d, "page.php"), 1);
-  ASSERT_EQ(HTML(Html_SetLanguage_ds)(d, "english"), 1);
-  ASSERT_EQ(HTML(Html_SetFallbackLanguage_ds)(d, "german"), 1);
-  ASSERT_EQ(HTML(Html_SetDatabase_di)(d, 3), 1);
+  HtmlDescription* d = Html().Html_AllocDescription();
+  ASSERT_EQ(Html().Html_SetFileName_ds(d, "page.php"), 1);
+  ASSERT_EQ(Html().Html_SetLanguage_ds(d, "english"), 1);
+  ASSERT_EQ(Html().Html_SetFallbackLanguage_ds(d, "german"), 1);
+  ASSERT_EQ(Html().Html_SetDatabase_di(d, 3), 1);
   PrimeLastError(0);
-  HtmlDescription* copy = HTML(Html_Clone_d)(d);
-  EXPECT_EQ(HTML(Html_LastError)(), 0);
+  HtmlDescription* copy = Html().Html_Clone_d(d);
+  EXPECT_EQ(Html().Html_LastError(), 0);
   ExpectDescription(copy, {nullptr, "english", nullptr, 3});
   // The two are independent.
-  HTML(Html_Free_d)(d);
+  Html().Html_Free_d(d);
   ExpectDescription(copy, {nullptr, "english", nullptr, 3});
 
   // A description without language gives a copy without language.
-  ASSERT_EQ(HTML(Html_SetLanguage_ds)(copy, nullptr), 1);
-  HtmlDescription* bare = HTML(Html_Clone_d)(copy);
+  ASSERT_EQ(Html().Html_SetLanguage_ds(copy, nullptr), 1);
+  HtmlDescription* bare = Html().Html_Clone_d(copy);
   ExpectDescription(bare, {nullptr, nullptr, nullptr, 3});
   ReleasePrimed();
-  HTML(Html_Free_d)(bare);
-  HTML(Html_Free_d)(copy);
+  Html().Html_Free_d(bare);
+  Html().Html_Free_d(copy);
 }
 
 TEST_F(HtmlDescriptionTest, CleanMakesTheTextsNoneAndKeepsTheKind) {
-  HtmlDescription* d = HTML(Html_AllocDescription)();
-  ASSERT_EQ(HTML(Html_SetFileName_ds)(d, "page.asp"), 1);
-  ASSERT_EQ(HTML(Html_SetFallbackLanguage_ds)(d, "german"), 1);
-  ASSERT_EQ(HTML(Html_SetDatabase_di)(d, 9), 1);
+  HtmlDescription* d = Html().Html_AllocDescription();
+  ASSERT_EQ(Html().Html_SetFileName_ds(d, "page.asp"), 1);
+  ASSERT_EQ(Html().Html_SetFallbackLanguage_ds(d, "german"), 1);
+  ASSERT_EQ(Html().Html_SetDatabase_di(d, 9), 1);
   PrimeLastError(0);
-  HTML(Html_Clean_d)(d);
-  EXPECT_EQ(HTML(Html_LastError)(), 0);
+  Html().Html_Clean_d(d);
+  EXPECT_EQ(Html().Html_LastError(), 0);
   ExpectDescription(d, {nullptr, nullptr, nullptr, 9});
   // A cleaned description can be filled again.
-  ASSERT_EQ(HTML(Html_SetLanguage_ds)(d, "english"), 1);
+  ASSERT_EQ(Html().Html_SetLanguage_ds(d, "english"), 1);
   ExpectDescription(d, {nullptr, "english", nullptr, 9});
   PrimeLastError(0);
-  HTML(Html_Free_d)(d);
-  EXPECT_EQ(HTML(Html_LastError)(), 0);
+  Html().Html_Free_d(d);
+  EXPECT_EQ(Html().Html_LastError(), 0);
   ReleasePrimed();
 }
 
@@ -652,11 +651,11 @@ TEST_F(HtmlExportFailures, TableOfFailureValuesAndLastErrors) {
 
   // A description of a file and language for the handle rows.
   auto describe = [](const char* file, const char* language, const char* fallback, int32_t kind) {
-    HtmlDescription* d = HTML(Html_AllocDescription)();
-    EXPECT_EQ(HTML(Html_SetFileName_ds)(d, file), 1);
-    EXPECT_EQ(HTML(Html_SetLanguage_ds)(d, language), 1);
-    EXPECT_EQ(HTML(Html_SetFallbackLanguage_ds)(d, fallback), 1);
-    EXPECT_EQ(HTML(Html_SetDatabase_di)(d, kind), 1);
+    HtmlDescription* d = Html().Html_AllocDescription();
+    EXPECT_EQ(Html().Html_SetFileName_ds(d, file), 1);
+    EXPECT_EQ(Html().Html_SetLanguage_ds(d, language), 1);
+    EXPECT_EQ(Html().Html_SetFallbackLanguage_ds(d, fallback), 1);
+    EXPECT_EQ(Html().Html_SetDatabase_di(d, kind), 1);
     return d;
   };
   // The page is read already: a second read of it fails.
@@ -671,62 +670,62 @@ TEST_F(HtmlExportFailures, TableOfFailureValuesAndLastErrors) {
   };
   const Row rows[] = {
       // Handle and page exports.
-      {"Html_ReadFrom_hd twice", [again](FailureContext& c) { return HTML(Html_ReadFrom_hd)(c.handle, again); }, 0,
+      {"Html_ReadFrom_hd twice", [again](FailureContext& c) { return Html().Html_ReadFrom_hd(c.handle, again); }, 0,
        4, false},
       {"Html_AllocHandle_tps on a string node",
-       [](FailureContext& c) { return HTML(Html_AllocHandle_tps)(c.dir, nullptr, "text") == nullptr ? 0.0 : 1.0; }, 0,
+       [](FailureContext& c) { return Html().Html_AllocHandle_tps(c.dir, nullptr, "text") == nullptr ? 0.0 : 1.0; }, 0,
        kUnchanged, false},
       {"Html_AllocHandle_tps where nothing stands",
-       [](FailureContext& c) { return HTML(Html_AllocHandle_tps)(c.dir, nullptr, "none") == nullptr ? 0.0 : 1.0; }, 0,
+       [](FailureContext& c) { return Html().Html_AllocHandle_tps(c.dir, nullptr, "none") == nullptr ? 0.0 : 1.0; }, 0,
        kUnchanged, false},
       // Line exports.
-      {"Html_GetState_li past the end", [](FailureContext& c) { return HTML(Html_GetState_li)(c.line, 0); }, 0, 2,
+      {"Html_GetState_li past the end", [](FailureContext& c) { return Html().Html_GetState_li(c.line, 0); }, 0, 2,
        false},
-      {"Html_GetIntID_li past the end", [](FailureContext& c) { return HTML(Html_GetIntID_li)(c.line, 0); }, -1, 2,
+      {"Html_GetIntID_li past the end", [](FailureContext& c) { return Html().Html_GetIntID_li(c.line, 0); }, -1, 2,
        false},
-      {"Html_GetState_li negative", [](FailureContext& c) { return HTML(Html_GetState_li)(c.line, -1); }, 0, 2, false},
+      {"Html_GetState_li negative", [](FailureContext& c) { return Html().Html_GetState_li(c.line, -1); }, 0, 2, false},
       {"Html_ReadString_lisi past the end",
-       [](FailureContext& c) { return HTML(Html_ReadString_lisi)(c.line, 0, c.buffer, sizeof c.buffer); }, 0, 2, true},
+       [](FailureContext& c) { return Html().Html_ReadString_lisi(c.line, 0, c.buffer, sizeof c.buffer); }, 0, 2, true},
       {"Html_ReadString_lisi without room for the terminator",
        [](FailureContext& c) {
-         EXPECT_EQ(HTML(Html_AppendText_ls)(c.line, "abc"), 1);
-         return HTML(Html_ReadString_lisi)(c.line, 0, c.buffer, 3);
+         EXPECT_EQ(Html().Html_AppendText_ls(c.line, "abc"), 1);
+         return Html().Html_ReadString_lisi(c.line, 0, c.buffer, 3);
        },
        0, 7, true},
       // Sequencer exports.
-      {"Html_SetTime_zif", [](FailureContext& c) { return HTML(Html_SetTime_zif)(c.z, 1, 12345.0); }, 0, 1, false},
-      {"Html_ReadID_zs without position", [](FailureContext& c) { return HTML(Html_ReadID_zs)(c.z, c.buffer); }, 0, 1,
+      {"Html_SetTime_zif", [](FailureContext& c) { return Html().Html_SetTime_zif(c.z, 1, 12345.0); }, 0, 1, false},
+      {"Html_ReadID_zs without position", [](FailureContext& c) { return Html().Html_ReadID_zs(c.z, c.buffer); }, 0, 1,
        true},
       {"Html_ReadString_zsi into a buffer too small",
        [](FailureContext& c) {
-         EXPECT_EQ(HTML(Html_Begin_z)(c.z), 1);
-         return HTML(Html_ReadString_zsi)(c.z, c.buffer, 1);
+         EXPECT_EQ(Html().Html_Begin_z(c.z), 1);
+         return Html().Html_ReadString_zsi(c.z, c.buffer, 1);
        },
        0, 1, true},
       {"Html_SetLanguage_zs with a language the page lacks",
-       [](FailureContext& c) { return HTML(Html_SetLanguage_zs)(c.z, "french"); }, 0, 2, false},
-      {"Html_Begin_zs with the id 0", [](FailureContext& c) { return HTML(Html_Begin_zs)(c.z, "0"); }, 0, 0, false},
-      {"Html_GetTime_zi with an empty mask", [](FailureContext& c) { return HTML(Html_GetTime_zi)(c.z, 0); }, -1.0, 0,
+       [](FailureContext& c) { return Html().Html_SetLanguage_zs(c.z, "french"); }, 0, 2, false},
+      {"Html_Begin_zs with the id 0", [](FailureContext& c) { return Html().Html_Begin_zs(c.z, "0"); }, 0, 0, false},
+      {"Html_GetTime_zi with an empty mask", [](FailureContext& c) { return Html().Html_GetTime_zi(c.z, 0); }, -1.0, 0,
        false},
-      {"Html_Position_z without position", [](FailureContext& c) { return HTML(Html_Position_z)(c.z); }, -1, 0,
+      {"Html_Position_z without position", [](FailureContext& c) { return Html().Html_Position_z(c.z); }, -1, 0,
        false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    FailureContext c{Dir(), page, HTML(Html_AllocPlainSequencer_h)(page), HTML(Html_AllocLine)(), {}};
+    FailureContext c{Dir(), page, Html().Html_AllocPlainSequencer_h(page), Html().Html_AllocLine(), {}};
     ASSERT_NE(c.z, nullptr);
     ASSERT_NE(c.line, nullptr);
     std::memset(c.buffer, '#', sizeof c.buffer);
     const int32_t expected = row.lastError;
     PrimeLastError(expected == 0 ? 0 : 1);
-    const int32_t primed = HTML(Html_LastError)();
+    const int32_t primed = Html().Html_LastError();
     EXPECT_EQ(row.call(c), row.failure);
-    EXPECT_EQ(HTML(Html_LastError)(), expected == kUnchanged ? primed : expected);
+    EXPECT_EQ(Html().Html_LastError(), expected == kUnchanged ? primed : expected);
     if (row.clearsBuffer) {
       EXPECT_EQ(c.buffer[0], '\0');
     }
-    HTML(Html_Free_z)(c.z);
-    HTML(Html_Free_l)(c.line);
+    Html().Html_Free_z(c.z);
+    Html().Html_Free_l(c.line);
     ReleasePrimed();
   }
 
@@ -746,30 +745,30 @@ TEST_F(HtmlExportFailures, TableOfFailureValuesAndLastErrors) {
   for (const FileRow& row : fileRows) {
     SCOPED_TRACE(row.what);
     const std::string name = "read" + std::to_string(serial++);
-    ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, name.c_str()), 1);
-    HtmlHandle* h = HTML(Html_AllocHandle_tps)(Dir(), nullptr, name.c_str());
+    ASSERT_EQ(Html().Html_MakeHtml_tps(Dir(), nullptr, name.c_str()), 1);
+    HtmlHandle* h = Html().Html_AllocHandle_tps(Dir(), nullptr, name.c_str());
     ASSERT_NE(h, nullptr);
     HtmlDescription* d = describe(row.file.c_str(), "german", nullptr, row.kind);
     PrimeLastError(0);
-    EXPECT_EQ(HTML(Html_ReadFrom_hd)(h, d), 0);
-    EXPECT_EQ(HTML(Html_LastError)(), row.lastError);
+    EXPECT_EQ(Html().Html_ReadFrom_hd(h, d), 0);
+    EXPECT_EQ(Html().Html_LastError(), row.lastError);
     ReleasePrimed();
-    HTML(Html_Free_d)(d);
-    HTML(Html_Free_h)(h);
+    Html().Html_Free_d(d);
+    Html().Html_Free_h(h);
   }
 
   // Writing with a fallback language the page lacks fails before any file is made.
   HtmlDescription* write = describe(output.c_str(), "english", "french", 0);
   PrimeLastError(1);
-  EXPECT_EQ(HTML(Html_PlainWrite_hd)(page, write), 0);
-  EXPECT_EQ(HTML(Html_LastError)(), 1);
+  EXPECT_EQ(Html().Html_PlainWrite_hd(page, write), 0);
+  EXPECT_EQ(Html().Html_LastError(), 1);
   std::FILE* written = std::fopen(output.c_str(), "rb");
   EXPECT_EQ(written, nullptr) << output;
   if (written != nullptr) std::fclose(written);
-  HTML(Html_Free_d)(write);
-  HTML(Html_Free_d)(again);
-  HTML(Html_Free_h)(page);
-  EXPECT_EQ(HTML(Html_LastError)(), 0) << "a free sets 0";
+  Html().Html_Free_d(write);
+  Html().Html_Free_d(again);
+  Html().Html_Free_h(page);
+  EXPECT_EQ(Html().Html_LastError(), 0) << "a free sets 0";
 }
 
 }  // namespace
@@ -810,23 +809,23 @@ class HtmlSequencerExports : public HtmlPluginTest {
     HtmlHandle* h = ReadPage(name, file);
     std::remove(file.c_str());
     if (h == nullptr) return nullptr;
-    HtmlDescription* d = HTML(Html_AllocDescription)();
-    EXPECT_EQ(HTML(Html_SetLanguage_ds)(d, "english"), 1);
-    EXPECT_EQ(HTML(Html_MakeLanguage_hd)(h, d), 1);
-    HTML(Html_Free_d)(d);
+    HtmlDescription* d = Html().Html_AllocDescription();
+    EXPECT_EQ(Html().Html_SetLanguage_ds(d, "english"), 1);
+    EXPECT_EQ(Html().Html_MakeLanguage_hd(h, d), 1);
+    Html().Html_Free_d(d);
     return h;
   }
   // Leaves last error 2 behind through a sequencer export, so a test sees that a later call set 0.
   static void FailWithTwo(HtmlSequencer* z) {
-    EXPECT_EQ(HTML(Html_SetLanguage_zs)(z, "klingon"), 0);
-    EXPECT_EQ(HTML(Html_LastError)(), 2);
+    EXPECT_EQ(Html().Html_SetLanguage_zs(z, "klingon"), 0);
+    EXPECT_EQ(Html().Html_LastError(), 2);
   }
 };
 
 TEST_F(HtmlSequencerExports, WalkReadsIDsTypesTextsAndConditions) {
   HtmlHandle* h = ReadSequencerPage("walk");
   ASSERT_NE(h, nullptr);
-  HtmlSequencer* z = HTML(Html_AllocPlainSequencer_h)(h);
+  HtmlSequencer* z = Html().Html_AllocPlainSequencer_h(h);
   ASSERT_NE(z, nullptr);
   struct Part {
     const char* id;
@@ -840,101 +839,101 @@ TEST_F(HtmlSequencerExports, WalkReadsIDsTypesTextsAndConditions) {
       {"00000007", 2, "Last words"},
   };
   FailWithTwo(z);
-  EXPECT_EQ(HTML(Html_NumOf_z)(z), 7);
-  EXPECT_EQ(HTML(Html_LastError)(), 0);
+  EXPECT_EQ(Html().Html_NumOf_z(z), 7);
+  EXPECT_EQ(Html().Html_LastError(), 0);
   size_t i = 0;
-  for (int32_t more = HTML(Html_Begin_z)(z); more == 1; more = HTML(Html_Next_z)(z), ++i) {
+  for (int32_t more = Html().Html_Begin_z(z); more == 1; more = Html().Html_Next_z(z), ++i) {
     ASSERT_LT(i, std::size(parts));
     SCOPED_TRACE(parts[i].text);
     char buffer[64];
     FailWithTwo(z);
-    EXPECT_EQ(HTML(Html_Position_z)(z), static_cast<int32_t>(i));
-    EXPECT_EQ(HTML(Html_LastError)(), 0);
-    EXPECT_EQ(HTML(Html_ReadID_zs)(z, buffer), 1);
+    EXPECT_EQ(Html().Html_Position_z(z), static_cast<int32_t>(i));
+    EXPECT_EQ(Html().Html_LastError(), 0);
+    EXPECT_EQ(Html().Html_ReadID_zs(z, buffer), 1);
     EXPECT_STREQ(buffer, parts[i].id);
-    EXPECT_EQ(HTML(Html_ReadType_z)(z), parts[i].type);
-    EXPECT_EQ(HTML(Html_ReadString_zsi)(z, buffer, sizeof buffer), 1);
+    EXPECT_EQ(Html().Html_ReadType_z(z), parts[i].type);
+    EXPECT_EQ(Html().Html_ReadString_zsi(z, buffer, sizeof buffer), 1);
     EXPECT_STREQ(buffer, parts[i].text);
-    EXPECT_EQ(HTML(Html_ReadCondition_z)(z), 0);
-    EXPECT_EQ(HTML(Html_IsStringExists_z)(z), 0);
-    EXPECT_EQ(HTML(Html_LastError)(), 0);
+    EXPECT_EQ(Html().Html_ReadCondition_z(z), 0);
+    EXPECT_EQ(Html().Html_IsStringExists_z(z), 0);
+    EXPECT_EQ(Html().Html_LastError(), 0);
   }
   EXPECT_EQ(i, std::size(parts));
-  EXPECT_EQ(HTML(Html_LastError)(), 0);
-  EXPECT_EQ(HTML(Html_Position_z)(z), -1);
-  EXPECT_EQ(HTML(Html_Begin_zs)(z, "00000004"), 1);
-  EXPECT_EQ(HTML(Html_Position_z)(z), 3);
-  EXPECT_EQ(HTML(Html_Begin_zi)(z, 7), 0);
-  EXPECT_EQ(HTML(Html_LastError)(), 0);
+  EXPECT_EQ(Html().Html_LastError(), 0);
+  EXPECT_EQ(Html().Html_Position_z(z), -1);
+  EXPECT_EQ(Html().Html_Begin_zs(z, "00000004"), 1);
+  EXPECT_EQ(Html().Html_Position_z(z), 3);
+  EXPECT_EQ(Html().Html_Begin_zi(z, 7), 0);
+  EXPECT_EQ(Html().Html_LastError(), 0);
   FailWithTwo(z);
-  HTML(Html_Free_z)(z);
-  EXPECT_EQ(HTML(Html_LastError)(), 0);
-  HTML(Html_Free_h)(h);
+  Html().Html_Free_z(z);
+  EXPECT_EQ(Html().Html_LastError(), 0);
+  Html().Html_Free_h(h);
 }
 
 TEST_F(HtmlSequencerExports, WritesInADestinationLanguage) {
   HtmlHandle* h = ReadSequencerPage("write");
   ASSERT_NE(h, nullptr);
-  HtmlSequencer* z = HTML(Html_AllocPlainSequencer_h)(h);
+  HtmlSequencer* z = Html().Html_AllocPlainSequencer_h(h);
   ASSERT_NE(z, nullptr);
-  ASSERT_EQ(HTML(Html_SetLanguage_zs)(z, "english"), 1);
-  const double made = HTML(Html_GetTime_zi)(z, 0x102);
+  ASSERT_EQ(Html().Html_SetLanguage_zs(z, "english"), 1);
+  const double made = Html().Html_GetTime_zi(z, 0x102);
   EXPECT_GT(made, 0.0);
-  EXPECT_EQ(HTML(Html_Count_zi)(z, 0), 7);
-  EXPECT_EQ(HTML(Html_Count_zi)(z, -1), 0);
+  EXPECT_EQ(Html().Html_Count_zi(z, 0), 7);
+  EXPECT_EQ(Html().Html_Count_zi(z, -1), 0);
 
-  ASSERT_EQ(HTML(Html_Begin_zi)(z, 6), 1);
-  EXPECT_EQ(HTML(Html_WriteString_zs)(z, "Closing words"), 1);
-  EXPECT_EQ(HTML(Html_ReadCondition_z)(z), 1);
-  EXPECT_EQ(HTML(Html_IsStringExists_z)(z), 1);
-  EXPECT_GE(HTML(Html_GetTime_zi)(z, 0x102), made);
-  EXPECT_EQ(HTML(Html_SetCondition_zi)(z, 2), 1);
-  EXPECT_EQ(HTML(Html_Count_zi)(z, 2), 1);
-  EXPECT_EQ(HTML(Html_Count_zi)(z, -1), 0);
+  ASSERT_EQ(Html().Html_Begin_zi(z, 6), 1);
+  EXPECT_EQ(Html().Html_WriteString_zs(z, "Closing words"), 1);
+  EXPECT_EQ(Html().Html_ReadCondition_z(z), 1);
+  EXPECT_EQ(Html().Html_IsStringExists_z(z), 1);
+  EXPECT_GE(Html().Html_GetTime_zi(z, 0x102), made);
+  EXPECT_EQ(Html().Html_SetCondition_zi(z, 2), 1);
+  EXPECT_EQ(Html().Html_Count_zi(z, 2), 1);
+  EXPECT_EQ(Html().Html_Count_zi(z, -1), 0);
 
   // A line read from one part and written into another; the caller frees both lines afterwards.
-  ASSERT_EQ(HTML(Html_Begin_zi)(z, 0), 1);
-  HtmlLine* line = HTML(Html_AllocLine_z)(z);
+  ASSERT_EQ(Html().Html_Begin_zi(z, 0), 1);
+  HtmlLine* line = Html().Html_AllocLine_z(z);
   ASSERT_NE(line, nullptr);
-  EXPECT_EQ(HTML(Html_NumOf_l)(line), 1);
-  HtmlLine* other = HTML(Html_AllocLine)();
-  ASSERT_EQ(HTML(Html_AppendText_ls)(other, "Hello"), 1);
-  EXPECT_EQ(HTML(Html_Write_zl)(z, other), 1);
-  HTML(Html_Free_l)(other);
-  HTML(Html_Free_l)(line);
+  EXPECT_EQ(Html().Html_NumOf_l(line), 1);
+  HtmlLine* other = Html().Html_AllocLine();
+  ASSERT_EQ(Html().Html_AppendText_ls(other, "Hello"), 1);
+  EXPECT_EQ(Html().Html_Write_zl(z, other), 1);
+  Html().Html_Free_l(other);
+  Html().Html_Free_l(line);
   char buffer[64];
-  EXPECT_EQ(HTML(Html_ReadString_zsi)(z, buffer, sizeof buffer), 1);
+  EXPECT_EQ(Html().Html_ReadString_zsi(z, buffer, sizeof buffer), 1);
   EXPECT_STREQ(buffer, "Hello");
-  EXPECT_EQ(HTML(Html_Count_zi)(z, -1), 1);
+  EXPECT_EQ(Html().Html_Count_zi(z, -1), 1);
 
   // IDs: the free ID, a new ID that reaches every language.
-  EXPECT_EQ(HTML(Html_GetFreeID_zs)(z, buffer), 1);
+  EXPECT_EQ(Html().Html_GetFreeID_zs(z, buffer), 1);
   EXPECT_STREQ(buffer, "00000008");
-  EXPECT_EQ(HTML(Html_WriteID_zs)(z, "20"), 1);
-  EXPECT_EQ(HTML(Html_GetFreeID_zs)(z, buffer), 1);
+  EXPECT_EQ(Html().Html_WriteID_zs(z, "20"), 1);
+  EXPECT_EQ(Html().Html_GetFreeID_zs(z, buffer), 1);
   EXPECT_STREQ(buffer, "00000021");
-  ASSERT_EQ(HTML(Html_SetLanguage_zs)(z, nullptr), 1);
-  EXPECT_EQ(HTML(Html_Position_z)(z), 0);
-  EXPECT_EQ(HTML(Html_ReadID_zs)(z, buffer), 1);
+  ASSERT_EQ(Html().Html_SetLanguage_zs(z, nullptr), 1);
+  EXPECT_EQ(Html().Html_Position_z(z), 0);
+  EXPECT_EQ(Html().Html_ReadID_zs(z, buffer), 1);
   EXPECT_STREQ(buffer, "00000020");
-  EXPECT_EQ(HTML(Html_ReadString_zsi)(z, buffer, sizeof buffer), 1);
+  EXPECT_EQ(Html().Html_ReadString_zsi(z, buffer, sizeof buffer), 1);
   EXPECT_STREQ(buffer, "Welcome");
 
   // A clone starts over in the original language.
-  HtmlSequencer* clone = HTML(Html_Clone_z)(z);
+  HtmlSequencer* clone = Html().Html_Clone_z(z);
   ASSERT_NE(clone, nullptr);
-  EXPECT_EQ(HTML(Html_Position_z)(clone), -1);
-  EXPECT_EQ(HTML(Html_Count_zi)(clone, 5), 7);
-  HTML(Html_Free_z)(clone);
-  HTML(Html_Free_z)(z);
-  HTML(Html_Free_h)(h);
+  EXPECT_EQ(Html().Html_Position_z(clone), -1);
+  EXPECT_EQ(Html().Html_Count_zi(clone, 5), 7);
+  Html().Html_Free_z(clone);
+  Html().Html_Free_z(z);
+  Html().Html_Free_h(h);
 }
 
 TEST_F(HtmlSequencerExports, FailureValuesAndLastErrors) {
   HtmlHandle* h = ReadSequencerPage("fail");
   ASSERT_NE(h, nullptr);
-  ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, "unread"), 1);
-  HtmlHandle* unread = HTML(Html_AllocHandle_tps)(Dir(), nullptr, "unread");
+  ASSERT_EQ(Html().Html_MakeHtml_tps(Dir(), nullptr, "unread"), 1);
+  HtmlHandle* unread = Html().Html_AllocHandle_tps(Dir(), nullptr, "unread");
   ASSERT_NE(unread, nullptr);
 
   struct Row {
@@ -946,82 +945,82 @@ TEST_F(HtmlSequencerExports, FailureValuesAndLastErrors) {
     char bufferAfter;  // the buffer's first byte afterwards ('#' untouched)
   };
   const Row rows[] = {
-      {"Html_NumOf_z, page cannot be loaded", true, [](HtmlSequencer* z, char*) { return HTML(Html_NumOf_z)(z); }, -1,
+      {"Html_NumOf_z, page cannot be loaded", true, [](HtmlSequencer* z, char*) { return Html().Html_NumOf_z(z); }, -1,
        2, '#'},
       {"Html_Count_zi, page cannot be loaded", true,
-       [](HtmlSequencer* z, char*) { return HTML(Html_Count_zi)(z, 1); }, -1, 2, '#'},
-      {"Html_Begin_z, page cannot be loaded", true, [](HtmlSequencer* z, char*) { return HTML(Html_Begin_z)(z); }, 0,
+       [](HtmlSequencer* z, char*) { return Html().Html_Count_zi(z, 1); }, -1, 2, '#'},
+      {"Html_Begin_z, page cannot be loaded", true, [](HtmlSequencer* z, char*) { return Html().Html_Begin_z(z); }, 0,
        2, '#'},
-      {"Html_Begin_zs, unknown ID", false, [](HtmlSequencer* z, char*) { return HTML(Html_Begin_zs)(z, "00000099"); },
+      {"Html_Begin_zs, unknown ID", false, [](HtmlSequencer* z, char*) { return Html().Html_Begin_zs(z, "00000099"); },
        0, 1, '#'},
-      {"Html_Begin_zs, ID below 1", false, [](HtmlSequencer* z, char*) { return HTML(Html_Begin_zs)(z, "-4"); }, 0, 0,
+      {"Html_Begin_zs, ID below 1", false, [](HtmlSequencer* z, char*) { return Html().Html_Begin_zs(z, "-4"); }, 0, 0,
        '#'},
       {"Html_ReadString_zsi, size 0", false,
        [](HtmlSequencer* z, char* b) {
-         EXPECT_EQ(HTML(Html_Begin_z)(z), 1);
-         return HTML(Html_ReadString_zsi)(z, b, 0);
+         EXPECT_EQ(Html().Html_Begin_z(z), 1);
+         return Html().Html_ReadString_zsi(z, b, 0);
        },
        0, 1, '#'},
       {"Html_ReadString_zsi, size of the text", false,
        [](HtmlSequencer* z, char* b) {
-         EXPECT_EQ(HTML(Html_Begin_z)(z), 1);
-         return HTML(Html_ReadString_zsi)(z, b, 7);
+         EXPECT_EQ(Html().Html_Begin_z(z), 1);
+         return Html().Html_ReadString_zsi(z, b, 7);
        },
        0, 1, '\0'},
       {"Html_ReadString_zsi, no position", false,
-       [](HtmlSequencer* z, char* b) { return HTML(Html_ReadString_zsi)(z, b, 64); }, 0, 1, '\0'},
+       [](HtmlSequencer* z, char* b) { return Html().Html_ReadString_zsi(z, b, 64); }, 0, 1, '\0'},
       {"Html_GetFreeID_zs, page cannot be loaded", true,
-       [](HtmlSequencer* z, char* b) { return HTML(Html_GetFreeID_zs)(z, b); }, 0, 2, '\0'},
+       [](HtmlSequencer* z, char* b) { return Html().Html_GetFreeID_zs(z, b); }, 0, 2, '\0'},
       {"Html_WriteID_zs, ID 0", false,
        [](HtmlSequencer* z, char*) {
-         EXPECT_EQ(HTML(Html_Begin_z)(z), 1);
-         return HTML(Html_WriteID_zs)(z, "0");
+         EXPECT_EQ(Html().Html_Begin_z(z), 1);
+         return Html().Html_WriteID_zs(z, "0");
        },
        0, 1, '#'},
       {"Html_IsStringExists_z, no position", false,
-       [](HtmlSequencer* z, char*) { return HTML(Html_IsStringExists_z)(z); }, 0, 1, '#'},
-      {"Html_ReadType_z, no position", false, [](HtmlSequencer* z, char*) { return HTML(Html_ReadType_z)(z); }, 0, 1,
+       [](HtmlSequencer* z, char*) { return Html().Html_IsStringExists_z(z); }, 0, 1, '#'},
+      {"Html_ReadType_z, no position", false, [](HtmlSequencer* z, char*) { return Html().Html_ReadType_z(z); }, 0, 1,
        '#'},
       {"Html_ReadCondition_z, no position", false,
-       [](HtmlSequencer* z, char*) { return HTML(Html_ReadCondition_z)(z); }, -1, 1, '#'},
+       [](HtmlSequencer* z, char*) { return Html().Html_ReadCondition_z(z); }, -1, 1, '#'},
       {"Html_AllocLine_z, no position", false,
-       [](HtmlSequencer* z, char*) { return HTML(Html_AllocLine_z)(z) == nullptr ? 0.0 : 1.0; }, 0, 1, '#'},
+       [](HtmlSequencer* z, char*) { return Html().Html_AllocLine_z(z) == nullptr ? 0.0 : 1.0; }, 0, 1, '#'},
       {"Html_SetCondition_zi, 128", false,
        [](HtmlSequencer* z, char*) {
-         EXPECT_EQ(HTML(Html_Begin_z)(z), 1);
-         return HTML(Html_SetCondition_zi)(z, 128);
+         EXPECT_EQ(Html().Html_Begin_z(z), 1);
+         return Html().Html_SetCondition_zi(z, 128);
        },
        0, 1, '#'},
       {"Html_SetCondition_zi, -1 without position", false,
-       [](HtmlSequencer* z, char*) { return HTML(Html_SetCondition_zi)(z, -1); }, 0, 1, '#'},
+       [](HtmlSequencer* z, char*) { return Html().Html_SetCondition_zi(z, -1); }, 0, 1, '#'},
       {"Html_GetTime_zi, page cannot be loaded", true,
-       [](HtmlSequencer* z, char*) { return HTML(Html_GetTime_zi)(z, 0x102); }, -1.0, 2, '#'},
-      {"Html_SetTime_zif", false, [](HtmlSequencer* z, char*) { return HTML(Html_SetTime_zif)(z, 0, 1.0); }, 0, 1,
+       [](HtmlSequencer* z, char*) { return Html().Html_GetTime_zi(z, 0x102); }, -1.0, 2, '#'},
+      {"Html_SetTime_zif", false, [](HtmlSequencer* z, char*) { return Html().Html_SetTime_zif(z, 0, 1.0); }, 0, 1,
        '#'},
       // Silent successes.
       {"Html_WriteString_zs, no position", false,
-       [](HtmlSequencer* z, char*) { return HTML(Html_WriteString_zs)(z, "x"); }, 1, 0, '#'},
+       [](HtmlSequencer* z, char*) { return Html().Html_WriteString_zs(z, "x"); }, 1, 0, '#'},
       {"Html_SetCondition_zi, no position", false,
-       [](HtmlSequencer* z, char*) { return HTML(Html_SetCondition_zi)(z, 3); }, 1, 0, '#'},
+       [](HtmlSequencer* z, char*) { return Html().Html_SetCondition_zi(z, 3); }, 1, 0, '#'},
       {"Html_GetTime_zi, incomplete mask", true,
-       [](HtmlSequencer* z, char*) { return HTML(Html_GetTime_zi)(z, 0x100); }, -1.0, 0, '#'},
+       [](HtmlSequencer* z, char*) { return Html().Html_GetTime_zi(z, 0x100); }, -1.0, 0, '#'},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    HtmlSequencer* z = HTML(Html_AllocPlainSequencer_h)(row.onUnread ? unread : h);
+    HtmlSequencer* z = Html().Html_AllocPlainSequencer_h(row.onUnread ? unread : h);
     ASSERT_NE(z, nullptr);
     char buffer[64];
     std::memset(buffer, '#', sizeof buffer);
     PrimeLastError(row.lastError);
     EXPECT_EQ(row.call(z, buffer), row.failure);
-    EXPECT_EQ(HTML(Html_LastError)(), row.lastError);
+    EXPECT_EQ(Html().Html_LastError(), row.lastError);
     EXPECT_EQ(buffer[0], row.bufferAfter);
-    HTML(Html_Free_z)(z);
-    EXPECT_EQ(HTML(Html_LastError)(), 0);
+    Html().Html_Free_z(z);
+    EXPECT_EQ(Html().Html_LastError(), 0);
     ReleasePrimed();
   }
-  HTML(Html_Free_h)(unread);
-  HTML(Html_Free_h)(h);
+  Html().Html_Free_h(unread);
+  Html().Html_Free_h(h);
 }
 
 }  // namespace
@@ -1035,7 +1034,7 @@ namespace {
 class HtmlHandleExports : public HtmlPluginTest {
  protected:
   void TearDown() override {
-    for (HtmlDescription* d : descriptions_) HTML(Html_Free_d)(d);
+    for (HtmlDescription* d : descriptions_) Html().Html_Free_d(d);
     descriptions_.clear();
     HtmlPluginTest::TearDown();
   }
@@ -1067,14 +1066,14 @@ class HtmlHandleExports : public HtmlPluginTest {
   /// A description freed at the end of the test; a null file or fallback leaves the field none.
   HtmlDescription* Describe(const char* file, const char* language, const char* fallback = nullptr,
                             int32_t kind = 0) {
-    HtmlDescription* d = HTML(Html_AllocDescription)();
+    HtmlDescription* d = Html().Html_AllocDescription();
     EXPECT_NE(d, nullptr);
     descriptions_.push_back(d);
     const std::string path = file != nullptr ? File(file) : std::string();
-    EXPECT_EQ(HTML(Html_SetFileName_ds)(d, file != nullptr ? path.c_str() : nullptr), 1);
-    EXPECT_EQ(HTML(Html_SetLanguage_ds)(d, language), 1);
-    EXPECT_EQ(HTML(Html_SetFallbackLanguage_ds)(d, fallback), 1);
-    EXPECT_EQ(HTML(Html_SetDatabase_di)(d, kind), 1);
+    EXPECT_EQ(Html().Html_SetFileName_ds(d, file != nullptr ? path.c_str() : nullptr), 1);
+    EXPECT_EQ(Html().Html_SetLanguage_ds(d, language), 1);
+    EXPECT_EQ(Html().Html_SetFallbackLanguage_ds(d, fallback), 1);
+    EXPECT_EQ(Html().Html_SetDatabase_di(d, kind), 1);
     return d;
   }
   /// Whether the member exists below the store node `node` of the scratch folder.
@@ -1096,54 +1095,54 @@ constexpr const char* kHandlePage =
 
 TEST_F(HtmlHandleExports, ReadTranslateAndWriteInADestinationLanguage) {
   WriteFile("page.html", kHandlePage);
-  ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, "page"), 1);
-  HtmlHandle* h = HTML(Html_AllocHandle_tps)(Dir(), nullptr, "page");
+  ASSERT_EQ(Html().Html_MakeHtml_tps(Dir(), nullptr, "page"), 1);
+  HtmlHandle* h = Html().Html_AllocHandle_tps(Dir(), nullptr, "page");
   ASSERT_NE(h, nullptr);
   HtmlDescription* german = Describe("page.html", "german");
-  EXPECT_EQ(HTML(Html_ReadFrom_hd)(h, german), 1);
-  EXPECT_EQ(HTML(Html_LastError)(), 0);
-  EXPECT_EQ(HTML(Html_MakeLanguage_hd)(h, german), 1);
-  EXPECT_EQ(HTML(Html_MakeLanguage_hd)(h, Describe(nullptr, "english")), 1);
-  EXPECT_EQ(HTML(Html_MakeLanguage_hd)(h, Describe(nullptr, "english")), 1);  // already there
+  EXPECT_EQ(Html().Html_ReadFrom_hd(h, german), 1);
+  EXPECT_EQ(Html().Html_LastError(), 0);
+  EXPECT_EQ(Html().Html_MakeLanguage_hd(h, german), 1);
+  EXPECT_EQ(Html().Html_MakeLanguage_hd(h, Describe(nullptr, "english")), 1);
+  EXPECT_EQ(Html().Html_MakeLanguage_hd(h, Describe(nullptr, "english")), 1);  // already there
   EXPECT_TRUE(Has("page", "database/m-2"));
   EXPECT_FALSE(Has("page", "database/m-3"));
 
   // The reference: the page as its original language writes it.
-  EXPECT_EQ(HTML(Html_PlainWrite_hd)(h, Describe("german.html", "german")), 1);
+  EXPECT_EQ(Html().Html_PlainWrite_hd(h, Describe("german.html", "german")), 1);
   const std::string original = ReadFile("german.html");
   ASSERT_NE(original.find("Zweiter Absatz"), std::string::npos) << original;
 
-  HtmlSequencer* z = HTML(Html_AllocPlainSequencer_h)(h);
+  HtmlSequencer* z = Html().Html_AllocPlainSequencer_h(h);
   ASSERT_NE(z, nullptr);
-  EXPECT_EQ(HTML(Html_SetLanguage_zs)(z, "english"), 1);
-  EXPECT_EQ(HTML(Html_Begin_zi)(z, 2), 1);
-  EXPECT_EQ(HTML(Html_WriteString_zs)(z, "Second paragraph"), 1);
-  HTML(Html_Free_z)(z);
+  EXPECT_EQ(Html().Html_SetLanguage_zs(z, "english"), 1);
+  EXPECT_EQ(Html().Html_Begin_zi(z, 2), 1);
+  EXPECT_EQ(Html().Html_WriteString_zs(z, "Second paragraph"), 1);
+  Html().Html_Free_z(z);
 
   std::string expected = original;
   expected.replace(expected.find("Zweiter Absatz"), 14, "Second paragraph");
-  EXPECT_EQ(HTML(Html_PlainWrite_hd)(h, Describe("english.html", "english", "german")), 1);
-  EXPECT_EQ(HTML(Html_LastError)(), 0);
+  EXPECT_EQ(Html().Html_PlainWrite_hd(h, Describe("english.html", "english", "german")), 1);
+  EXPECT_EQ(Html().Html_LastError(), 0);
   EXPECT_EQ(ReadFile("english.html"), expected);
 
   // A second handle on the node sees the same page.
-  HtmlHandle* other = HTML(Html_AllocHandle_tps)(Dir(), nullptr, "page");
+  HtmlHandle* other = Html().Html_AllocHandle_tps(Dir(), nullptr, "page");
   ASSERT_NE(other, nullptr);
-  EXPECT_EQ(HTML(Html_PlainWrite_hd)(other, Describe("again.html", "english", "german")), 1);
+  EXPECT_EQ(Html().Html_PlainWrite_hd(other, Describe("again.html", "english", "german")), 1);
   EXPECT_EQ(ReadFile("again.html"), expected);
 
   // Removing the language takes its members; an unknown name changes nothing.
-  EXPECT_EQ(HTML(Html_RemoveLanguage_hd)(other, Describe(nullptr, "klingon")), 1);
-  EXPECT_EQ(HTML(Html_RemoveLanguage_hd)(other, Describe(nullptr, "english")), 1);
+  EXPECT_EQ(Html().Html_RemoveLanguage_hd(other, Describe(nullptr, "klingon")), 1);
+  EXPECT_EQ(Html().Html_RemoveLanguage_hd(other, Describe(nullptr, "english")), 1);
   EXPECT_FALSE(Has("page", "database/m-2"));
-  EXPECT_EQ(HTML(Html_PlainWrite_hd)(other, Describe("gone.html", "english", "german")), 0);
-  EXPECT_EQ(HTML(Html_LastError)(), 1);
+  EXPECT_EQ(Html().Html_PlainWrite_hd(other, Describe("gone.html", "english", "german")), 0);
+  EXPECT_EQ(Html().Html_LastError(), 1);
   EXPECT_FALSE(Exists("gone.html"));
 
   PrimeLastError(0);
-  HTML(Html_Free_h)(other);
-  EXPECT_EQ(HTML(Html_LastError)(), 0);
-  HTML(Html_Free_h)(h);
+  Html().Html_Free_h(other);
+  EXPECT_EQ(Html().Html_LastError(), 0);
+  Html().Html_Free_h(h);
 }
 
 // The protocol lines that reach the trace library's callback, as "[level|id]text".
@@ -1167,13 +1166,13 @@ TEST_F(HtmlHandleExports, APageRefusedForItsEncodingIsNamedInTheProtocol) {
   int32_t n = 0;
   for (const char* file : {"latin.html", "klingon.html"}) {
     const std::string node = "refused" + std::to_string(++n);
-    ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, node.c_str()), 1);
-    HtmlHandle* h = HTML(Html_AllocHandle_tps)(Dir(), nullptr, node.c_str());
+    ASSERT_EQ(Html().Html_MakeHtml_tps(Dir(), nullptr, node.c_str()), 1);
+    HtmlHandle* h = Html().Html_AllocHandle_tps(Dir(), nullptr, node.c_str());
     ASSERT_NE(h, nullptr);
     HtmlDescription* d = Describe(file, "german");
-    EXPECT_EQ(HTML(Html_ReadFrom_hd)(h, d), 0);
-    EXPECT_EQ(HTML(Html_LastError)(), 13);
-    HTML(Html_Free_h)(h);
+    EXPECT_EQ(Html().Html_ReadFrom_hd(h, d), 0);
+    EXPECT_EQ(Html().Html_LastError(), 13);
+    Html().Html_Free_h(h);
   }
   Observer_Func_i(nullptr);
   // The page as the description names it, and its encoding.
@@ -1206,30 +1205,30 @@ TEST_F(HtmlHandleExports, ReadFromFailures) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     const std::string node = "node" + std::to_string(++n);
-    ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, node.c_str()), 1);
-    HtmlHandle* h = HTML(Html_AllocHandle_tps)(Dir(), nullptr, node.c_str());
+    ASSERT_EQ(Html().Html_MakeHtml_tps(Dir(), nullptr, node.c_str()), 1);
+    HtmlHandle* h = Html().Html_AllocHandle_tps(Dir(), nullptr, node.c_str());
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(HTML(Html_ReadFrom_hd)(h, Describe(row.file, "german", nullptr, row.kind)), 0);
-    EXPECT_EQ(HTML(Html_LastError)(), row.lastError);
+    EXPECT_EQ(Html().Html_ReadFrom_hd(h, Describe(row.file, "german", nullptr, row.kind)), 0);
+    EXPECT_EQ(Html().Html_LastError(), row.lastError);
     EXPECT_EQ(Has(node.c_str(), "version"), row.marked);
     EXPECT_EQ(Has(node.c_str(), "database"), row.marked);
-    HTML(Html_Free_h)(h);
+    Html().Html_Free_h(h);
   }
   // A node that was read is not read again.
-  ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, "twice"), 1);
-  HtmlHandle* h = HTML(Html_AllocHandle_tps)(Dir(), nullptr, "twice");
-  EXPECT_EQ(HTML(Html_ReadFrom_hd)(h, Describe("page.html", "german")), 1);
-  EXPECT_EQ(HTML(Html_ReadFrom_hd)(h, Describe("page.html", "german")), 0);
-  EXPECT_EQ(HTML(Html_LastError)(), 4);
+  ASSERT_EQ(Html().Html_MakeHtml_tps(Dir(), nullptr, "twice"), 1);
+  HtmlHandle* h = Html().Html_AllocHandle_tps(Dir(), nullptr, "twice");
+  EXPECT_EQ(Html().Html_ReadFrom_hd(h, Describe("page.html", "german")), 1);
+  EXPECT_EQ(Html().Html_ReadFrom_hd(h, Describe("page.html", "german")), 0);
+  EXPECT_EQ(Html().Html_LastError(), 4);
   // Operations on a node that was never read find no page.
-  ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, "unread"), 1);
-  HtmlHandle* unread = HTML(Html_AllocHandle_tps)(Dir(), nullptr, "unread");
-  EXPECT_EQ(HTML(Html_MakeLanguage_hd)(unread, Describe(nullptr, "german")), 0);
-  EXPECT_EQ(HTML(Html_LastError)(), 2);
-  EXPECT_EQ(HTML(Html_PlainWrite_hd)(unread, Describe("out.html", "german")), 0);
-  EXPECT_EQ(HTML(Html_LastError)(), 2);
-  HTML(Html_Free_h)(unread);
-  HTML(Html_Free_h)(h);
+  ASSERT_EQ(Html().Html_MakeHtml_tps(Dir(), nullptr, "unread"), 1);
+  HtmlHandle* unread = Html().Html_AllocHandle_tps(Dir(), nullptr, "unread");
+  EXPECT_EQ(Html().Html_MakeLanguage_hd(unread, Describe(nullptr, "german")), 0);
+  EXPECT_EQ(Html().Html_LastError(), 2);
+  EXPECT_EQ(Html().Html_PlainWrite_hd(unread, Describe("out.html", "german")), 0);
+  EXPECT_EQ(Html().Html_LastError(), 2);
+  Html().Html_Free_h(unread);
+  Html().Html_Free_h(h);
 }
 
 TEST_F(HtmlHandleExports, PagesComeBackInTheEncodingTheyWereReadIn) {
@@ -1254,17 +1253,17 @@ TEST_F(HtmlHandleExports, PagesComeBackInTheEncodingTheyWereReadIn) {
     SCOPED_TRACE(page.file);
     WriteFile(page.file, page.bytes);
     const std::string node = "page" + std::to_string(++n);
-    ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, node.c_str()), 1);
-    HtmlHandle* h = HTML(Html_AllocHandle_tps)(Dir(), nullptr, node.c_str());
+    ASSERT_EQ(Html().Html_MakeHtml_tps(Dir(), nullptr, node.c_str()), 1);
+    HtmlHandle* h = Html().Html_AllocHandle_tps(Dir(), nullptr, node.c_str());
     ASSERT_NE(h, nullptr);
     const int32_t kind = std::string(page.file).find(".jsp") != std::string::npos ? 6 : 0;
     HtmlDescription* d = Describe(page.file, "german", nullptr, kind);
-    ASSERT_EQ(HTML(Html_ReadFrom_hd)(h, d), 1) << HTML(Html_LastError)();
-    ASSERT_EQ(HTML(Html_MakeLanguage_hd)(h, d), 1);
+    ASSERT_EQ(Html().Html_ReadFrom_hd(h, d), 1) << Html().Html_LastError();
+    ASSERT_EQ(Html().Html_MakeLanguage_hd(h, d), 1);
     const std::string out = std::string("out-") + page.file;
-    ASSERT_EQ(HTML(Html_PlainWrite_hd)(h, Describe(out.c_str(), "german")), 1);
+    ASSERT_EQ(Html().Html_PlainWrite_hd(h, Describe(out.c_str(), "german")), 1);
     EXPECT_EQ(ReadFile(out.c_str()), page.written);
-    HTML(Html_Free_h)(h);
+    Html().Html_Free_h(h);
   }
 }
 
@@ -1288,51 +1287,51 @@ TEST_F(HtmlHandleExports, TranslatedValuesOfServerPagesReadAgainAsText) {
     SCOPED_TRACE(row.file);
     WriteFile(row.file, "<p><a href=\"x\" title=\"Hallo\">y</a></p>");
     const std::string node = "page" + std::to_string(++n);
-    ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, node.c_str()), 1);
-    HtmlHandle* h = HTML(Html_AllocHandle_tps)(Dir(), nullptr, node.c_str());
+    ASSERT_EQ(Html().Html_MakeHtml_tps(Dir(), nullptr, node.c_str()), 1);
+    HtmlHandle* h = Html().Html_AllocHandle_tps(Dir(), nullptr, node.c_str());
     ASSERT_NE(h, nullptr);
     HtmlDescription* german = Describe(row.file, "german", nullptr, row.kind);
-    ASSERT_EQ(HTML(Html_ReadFrom_hd)(h, german), 1);
-    ASSERT_EQ(HTML(Html_MakeLanguage_hd)(h, german), 1);
-    ASSERT_EQ(HTML(Html_MakeLanguage_hd)(h, Describe(nullptr, "english")), 1);
+    ASSERT_EQ(Html().Html_ReadFrom_hd(h, german), 1);
+    ASSERT_EQ(Html().Html_MakeLanguage_hd(h, german), 1);
+    ASSERT_EQ(Html().Html_MakeLanguage_hd(h, Describe(nullptr, "english")), 1);
     // The title's text part, translated.
-    HtmlSequencer* z = HTML(Html_AllocPlainSequencer_h)(h);
+    HtmlSequencer* z = Html().Html_AllocPlainSequencer_h(h);
     ASSERT_NE(z, nullptr);
-    ASSERT_EQ(HTML(Html_SetLanguage_zs)(z, "english"), 1);
+    ASSERT_EQ(Html().Html_SetLanguage_zs(z, "english"), 1);
     bool found = false;
-    for (int32_t more = HTML(Html_Begin_z)(z); more != 0 && !found; more = HTML(Html_Next_z)(z)) {
-      HTML(Html_SetLanguage_zs)(z, nullptr);
+    for (int32_t more = Html().Html_Begin_z(z); more != 0 && !found; more = Html().Html_Next_z(z)) {
+      Html().Html_SetLanguage_zs(z, nullptr);
       char text[64] = {};
-      HTML(Html_ReadString_zsi)(z, text, sizeof text);
-      HTML(Html_SetLanguage_zs)(z, "english");
+      Html().Html_ReadString_zsi(z, text, sizeof text);
+      Html().Html_SetLanguage_zs(z, "english");
       if (std::string(text) != "Hallo") continue;
       found = true;
-      EXPECT_EQ(HTML(Html_WriteString_zs)(z, row.translation), 1);
+      EXPECT_EQ(Html().Html_WriteString_zs(z, row.translation), 1);
     }
-    HTML(Html_Free_z)(z);
+    Html().Html_Free_z(z);
     ASSERT_TRUE(found);
     const std::string out = std::string("english-") + row.file;
-    ASSERT_EQ(HTML(Html_PlainWrite_hd)(h, Describe(out.c_str(), "english", "german")), 1);
-    HTML(Html_Free_h)(h);
+    ASSERT_EQ(Html().Html_PlainWrite_hd(h, Describe(out.c_str(), "english", "german")), 1);
+    Html().Html_Free_h(h);
     EXPECT_NE(ReadFile(out.c_str()).find(row.written), std::string::npos) << ReadFile(out.c_str());
 
     // Read again as a page of its kind, the title is the translation, as text.
     const std::string again = "again" + std::to_string(n);
-    ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, again.c_str()), 1);
-    HtmlHandle* second = HTML(Html_AllocHandle_tps)(Dir(), nullptr, again.c_str());
+    ASSERT_EQ(Html().Html_MakeHtml_tps(Dir(), nullptr, again.c_str()), 1);
+    HtmlHandle* second = Html().Html_AllocHandle_tps(Dir(), nullptr, again.c_str());
     HtmlDescription* reread = Describe(out.c_str(), "english", nullptr, row.kind);
-    ASSERT_EQ(HTML(Html_ReadFrom_hd)(second, reread), 1) << HTML(Html_LastError)();
-    ASSERT_EQ(HTML(Html_MakeLanguage_hd)(second, reread), 1);
-    HtmlSequencer* z2 = HTML(Html_AllocPlainSequencer_h)(second);
+    ASSERT_EQ(Html().Html_ReadFrom_hd(second, reread), 1) << Html().Html_LastError();
+    ASSERT_EQ(Html().Html_MakeLanguage_hd(second, reread), 1);
+    HtmlSequencer* z2 = Html().Html_AllocPlainSequencer_h(second);
     bool readBack = false;
-    for (int32_t more = HTML(Html_Begin_z)(z2); more != 0; more = HTML(Html_Next_z)(z2)) {
+    for (int32_t more = Html().Html_Begin_z(z2); more != 0; more = Html().Html_Next_z(z2)) {
       char text[64] = {};
-      HTML(Html_ReadString_zsi)(z2, text, sizeof text);
+      Html().Html_ReadString_zsi(z2, text, sizeof text);
       readBack = readBack || std::string(text) == row.translation;
     }
     EXPECT_TRUE(readBack);
-    HTML(Html_Free_z)(z2);
-    HTML(Html_Free_h)(second);
+    Html().Html_Free_z(z2);
+    Html().Html_Free_h(second);
   }
 }
 
@@ -1340,10 +1339,10 @@ TEST_F(HtmlHandleExports, AllocHandleNeedsAStoreNodeAndKeepsTheLastError) {
   ASSERT_EQ(Moruna_MakeString_tpss(Dir(), nullptr, "text", "x"), 1);
   for (int32_t unlike : {0, 1}) {
     PrimeLastError(unlike);
-    const int32_t before = HTML(Html_LastError)();
-    EXPECT_EQ(HTML(Html_AllocHandle_tps)(Dir(), nullptr, "text"), nullptr);
-    EXPECT_EQ(HTML(Html_AllocHandle_tps)(Dir(), nullptr, "nothing"), nullptr);
-    EXPECT_EQ(HTML(Html_LastError)(), before);
+    const int32_t before = Html().Html_LastError();
+    EXPECT_EQ(Html().Html_AllocHandle_tps(Dir(), nullptr, "text"), nullptr);
+    EXPECT_EQ(Html().Html_AllocHandle_tps(Dir(), nullptr, "nothing"), nullptr);
+    EXPECT_EQ(Html().Html_LastError(), before);
     ReleasePrimed();
   }
 }
@@ -1359,47 +1358,47 @@ namespace {
 using HtmlLineExports = HtmlPluginTest;
 
 TEST_F(HtmlLineExports, AHostBuildsReadsAndCopiesALine) {
-  HtmlLine* l = HTML(Html_AllocLine)();
+  HtmlLine* l = Html().Html_AllocLine();
   ASSERT_NE(l, nullptr);
-  EXPECT_EQ(HTML(Html_NumOf_l)(l), 0);
-  EXPECT_EQ(HTML(Html_AppendText_ls)(l, "Hello"), 1);
-  EXPECT_EQ(HTML(Html_Append_lii)(l, 1, 17), 1);
-  EXPECT_EQ(HTML(Html_Append_lii)(l, 6, -4), 1);
-  EXPECT_EQ(HTML(Html_LastError)(), 0);
-  EXPECT_EQ(HTML(Html_NumOf_l)(l), 3);
+  EXPECT_EQ(Html().Html_NumOf_l(l), 0);
+  EXPECT_EQ(Html().Html_AppendText_ls(l, "Hello"), 1);
+  EXPECT_EQ(Html().Html_Append_lii(l, 1, 17), 1);
+  EXPECT_EQ(Html().Html_Append_lii(l, 6, -4), 1);
+  EXPECT_EQ(Html().Html_LastError(), 0);
+  EXPECT_EQ(Html().Html_NumOf_l(l), 3);
   const struct {
     int32_t state;
     int32_t id;
   } pieces[] = {{5, -1}, {1, 17}, {6, -4}};
   for (int32_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(HTML(Html_GetState_li)(l, i), pieces[i].state) << i;
-    EXPECT_EQ(HTML(Html_GetIntID_li)(l, i), pieces[i].id) << i;
+    EXPECT_EQ(Html().Html_GetState_li(l, i), pieces[i].state) << i;
+    EXPECT_EQ(Html().Html_GetIntID_li(l, i), pieces[i].id) << i;
   }
   char buffer[16];
   std::strcpy(buffer, "####");
-  EXPECT_EQ(HTML(Html_ReadString_lisi)(l, 0, buffer, 5), 0);
-  EXPECT_EQ(HTML(Html_LastError)(), 7);
+  EXPECT_EQ(Html().Html_ReadString_lisi(l, 0, buffer, 5), 0);
+  EXPECT_EQ(Html().Html_LastError(), 7);
   EXPECT_STREQ(buffer, "");
-  EXPECT_EQ(HTML(Html_ReadString_lisi)(l, 0, buffer, -1), 0);
-  EXPECT_EQ(HTML(Html_LastError)(), 7);
-  EXPECT_EQ(HTML(Html_ReadString_lisi)(l, 0, buffer, 6), 1);
-  EXPECT_EQ(HTML(Html_LastError)(), 0);
+  EXPECT_EQ(Html().Html_ReadString_lisi(l, 0, buffer, -1), 0);
+  EXPECT_EQ(Html().Html_LastError(), 7);
+  EXPECT_EQ(Html().Html_ReadString_lisi(l, 0, buffer, 6), 1);
+  EXPECT_EQ(Html().Html_LastError(), 0);
   EXPECT_STREQ(buffer, "Hello");
-  EXPECT_EQ(HTML(Html_ReadString_lisi)(l, 3, buffer, sizeof buffer), 0);
-  EXPECT_EQ(HTML(Html_LastError)(), 2);
+  EXPECT_EQ(Html().Html_ReadString_lisi(l, 3, buffer, sizeof buffer), 0);
+  EXPECT_EQ(Html().Html_LastError(), 2);
 
-  HtmlLine* copy = HTML(Html_Clone_l)(l);
+  HtmlLine* copy = Html().Html_Clone_l(l);
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(HTML(Html_AppendText_ls)(copy, "more"), 1);
-  EXPECT_EQ(HTML(Html_NumOf_l)(copy), 4);
-  EXPECT_EQ(HTML(Html_NumOf_l)(l), 3);
-  EXPECT_EQ(HTML(Html_GetState_li)(l, 3), 0);
-  EXPECT_EQ(HTML(Html_LastError)(), 2);
-  HTML(Html_Free_l)(l);
-  EXPECT_EQ(HTML(Html_LastError)(), 0);
-  EXPECT_EQ(HTML(Html_ReadString_lisi)(copy, 3, buffer, sizeof buffer), 1);
+  EXPECT_EQ(Html().Html_AppendText_ls(copy, "more"), 1);
+  EXPECT_EQ(Html().Html_NumOf_l(copy), 4);
+  EXPECT_EQ(Html().Html_NumOf_l(l), 3);
+  EXPECT_EQ(Html().Html_GetState_li(l, 3), 0);
+  EXPECT_EQ(Html().Html_LastError(), 2);
+  Html().Html_Free_l(l);
+  EXPECT_EQ(Html().Html_LastError(), 0);
+  EXPECT_EQ(Html().Html_ReadString_lisi(copy, 3, buffer, sizeof buffer), 1);
   EXPECT_STREQ(buffer, "more");
-  HTML(Html_Free_l)(copy);
+  Html().Html_Free_l(copy);
 }
 
 }  // namespace
@@ -1411,31 +1410,32 @@ namespace {
 
 // Every text part of the page in one language: id, text, and the pieces of its line as state:id.
 std::vector<std::string> Answers(HtmlHandle* h, const char* language) {
+  const HtmlApi html = HtmlPluginTest::Html();
   std::vector<std::string> rows;
-  HtmlSequencer* z = HTML(Html_AllocPlainSequencer_h)(h);
+  HtmlSequencer* z = html.Html_AllocPlainSequencer_h(h);
   EXPECT_NE(z, nullptr);
   if (z == nullptr) return rows;
-  EXPECT_EQ(HTML(Html_SetLanguage_zs)(z, language), 1) << language;
-  for (int32_t more = HTML(Html_Begin_z)(z); more != 0; more = HTML(Html_Next_z)(z)) {
+  EXPECT_EQ(html.Html_SetLanguage_zs(z, language), 1) << language;
+  for (int32_t more = html.Html_Begin_z(z); more != 0; more = html.Html_Next_z(z)) {
     char id[16] = {};
     char text[4096] = {};
-    HTML(Html_ReadID_zs)(z, id);
-    HTML(Html_ReadString_zsi)(z, text, sizeof text);
+    html.Html_ReadID_zs(z, id);
+    html.Html_ReadString_zsi(z, text, sizeof text);
     std::string row = std::string(id) + "|" + text + "|";
-    HtmlLine* l = HTML(Html_AllocLine_z)(z);
+    HtmlLine* l = html.Html_AllocLine_z(z);
     EXPECT_NE(l, nullptr);
     if (l != nullptr) {
-      for (int32_t i = 0; i < HTML(Html_NumOf_l)(l); ++i) {
+      for (int32_t i = 0; i < html.Html_NumOf_l(l); ++i) {
         char piece[1024] = {};
-        if (HTML(Html_GetState_li)(l, i) == 5) HTML(Html_ReadString_lisi)(l, i, piece, sizeof piece);
-        row += std::to_string(HTML(Html_GetState_li)(l, i)) + ":" + std::to_string(HTML(Html_GetIntID_li)(l, i)) +
+        if (html.Html_GetState_li(l, i) == 5) html.Html_ReadString_lisi(l, i, piece, sizeof piece);
+        row += std::to_string(html.Html_GetState_li(l, i)) + ":" + std::to_string(html.Html_GetIntID_li(l, i)) +
                "'" + piece + "' ";
       }
-      HTML(Html_Free_l)(l);
+      html.Html_Free_l(l);
     }
     rows.push_back(row);
   }
-  HTML(Html_Free_z)(z);
+  html.Html_Free_z(z);
   return rows;
 }
 
@@ -1446,19 +1446,19 @@ TEST_F(HtmlHandleExports, SavedPageReloadsWithTheSameAnswersAndInlineIds) {
             "<html><head><title>Hallo</title></head><body>\n"
             "<p>Ein <b>fetter</b> Satz mit <a href=\"x.html\">Verweis</a>.</p>\n"
             "<p>Zweiter <i>Absatz</i></p></body></html>\n");
-  ASSERT_EQ(HTML(Html_MakeHtml_tps)(Dir(), nullptr, "page"), 1);
-  HtmlHandle* h = HTML(Html_AllocHandle_tps)(Dir(), nullptr, "page");
+  ASSERT_EQ(Html().Html_MakeHtml_tps(Dir(), nullptr, "page"), 1);
+  HtmlHandle* h = Html().Html_AllocHandle_tps(Dir(), nullptr, "page");
   ASSERT_NE(h, nullptr);
   HtmlDescription* german = Describe("page.html", "german");
-  ASSERT_EQ(HTML(Html_ReadFrom_hd)(h, german), 1);
-  ASSERT_EQ(HTML(Html_MakeLanguage_hd)(h, german), 1);
-  ASSERT_EQ(HTML(Html_MakeLanguage_hd)(h, Describe(nullptr, "english")), 1);
-  HtmlSequencer* z = HTML(Html_AllocPlainSequencer_h)(h);
+  ASSERT_EQ(Html().Html_ReadFrom_hd(h, german), 1);
+  ASSERT_EQ(Html().Html_MakeLanguage_hd(h, german), 1);
+  ASSERT_EQ(Html().Html_MakeLanguage_hd(h, Describe(nullptr, "english")), 1);
+  HtmlSequencer* z = Html().Html_AllocPlainSequencer_h(h);
   ASSERT_NE(z, nullptr);
-  ASSERT_EQ(HTML(Html_SetLanguage_zs)(z, "english"), 1);
-  ASSERT_EQ(HTML(Html_Begin_zi)(z, 1), 1);
-  ASSERT_EQ(HTML(Html_WriteString_zs)(z, "A bold sentence"), 1);
-  HTML(Html_Free_z)(z);
+  ASSERT_EQ(Html().Html_SetLanguage_zs(z, "english"), 1);
+  ASSERT_EQ(Html().Html_Begin_zi(z, 1), 1);
+  ASSERT_EQ(Html().Html_WriteString_zs(z, "A bold sentence"), 1);
+  Html().Html_Free_z(z);
 
   const std::vector<std::string> germanBefore = Answers(h, "german");
   const std::vector<std::string> englishBefore = Answers(h, "english");
@@ -1466,7 +1466,7 @@ TEST_F(HtmlHandleExports, SavedPageReloadsWithTheSameAnswersAndInlineIds) {
   // The inline elements of the original (b, a) are numbered 65537 and 131074 in both languages.
   EXPECT_NE(germanBefore[1].find("2:131074"), std::string::npos) << germanBefore[1];
   EXPECT_NE(englishBefore[1].find("2:65537"), std::string::npos) << englishBefore[1];
-  HTML(Html_Free_h)(h);
+  Html().Html_Free_h(h);
 
   // Saved as a tree file, the node gone, and loaded back under another name.
   const std::string file = File("again.html");
@@ -1475,9 +1475,9 @@ TEST_F(HtmlHandleExports, SavedPageReloadsWithTheSameAnswersAndInlineIds) {
   ASSERT_EQ(Moruna_Load_tpsss(Dir(), nullptr, "loaded", file.c_str(), "vexa-page"), 1);
 
   // English first: its inline ids must still be the ones the original language numbered.
-  HtmlHandle* again = HTML(Html_AllocHandle_tps)(Dir(), nullptr, "loaded");
+  HtmlHandle* again = Html().Html_AllocHandle_tps(Dir(), nullptr, "loaded");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(Answers(again, "english"), englishBefore);
   EXPECT_EQ(Answers(again, "german"), germanBefore);
-  HTML(Html_Free_h)(again);
+  Html().Html_Free_h(again);
 }

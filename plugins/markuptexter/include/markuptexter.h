@@ -59,8 +59,7 @@ MARKUPTEXTER_API int32_t Texter_Info_i(int32_t query);
 
 /// Slot indexes of the base block: TexterSlot_<function name> (enum TexterSlot),
 /// TexterSlot_Reserved<k> for the object slots and TexterSlot_Count; TexterFn_<function name> is
-/// each slot's function type. Call through
-/// Library_SlotAs<TexterFn_Texter_NumOf_z>(base, TexterSlot_Texter_NumOf_z) (common/plugin_abi.h).
+/// each slot's function type. Call through the client: TexterApi{base}.Texter_NumOf_z(z).
 #define SLOT_LIST_FILE "markuptexter_slots.def"
 #define SLOT_LIST_PREFIX Texter
 #define SLOT_LIST_MODE SLOT_LIST_NAMES

@@ -5,8 +5,8 @@
 #include "texter_manage_sequencer.h"
 
 #include "base/allocator.h"
+#include "markupstore.h"
 #include "texter_error.h"
-#include "texter_store.h"
 
 namespace {
 constexpr int32_t kChangeTimeMask = 0x102;
@@ -56,32 +56,32 @@ T_TexterManageSequencer::~T_TexterManageSequencer() {
 
 void T_TexterManageSequencer::Open() {
   const LibraryBase* base = share_.base;
-  description_ = TEXTER_HTML(base, Html_AllocDescription)();
-  storeHandle_ = TEXTER_HTML(base, Html_AllocHandle_tps)(share_.node, nullptr, nullptr);
+  description_ = HtmlApi{base}.Html_AllocDescription();
+  storeHandle_ = HtmlApi{base}.Html_AllocHandle_tps(share_.node, nullptr, nullptr);
   if (description_ != nullptr && storeHandle_ != nullptr) return;
   Close();
-  Texter_RaiseStore(TEXTER_HTML(base, Html_LastError)());
+  Texter_RaiseStore(HtmlApi{base}.Html_LastError());
 }
 
 void T_TexterManageSequencer::Close() {
-  if (description_ != nullptr) TEXTER_HTML(share_.base, Html_Free_d)(description_);
+  if (description_ != nullptr) HtmlApi{share_.base}.Html_Free_d(description_);
   description_ = nullptr;
-  if (storeHandle_ != nullptr) TEXTER_HTML(share_.base, Html_Free_h)(storeHandle_);
+  if (storeHandle_ != nullptr) HtmlApi{share_.base}.Html_Free_h(storeHandle_);
   storeHandle_ = nullptr;
 }
 
 void T_TexterManageSequencer::MakeLanguage(const char* language) {
   const LibraryBase* base = share_.base;
-  if (TEXTER_HTML(base, Html_SetLanguage_ds)(description_, language) == 0) Texter_RaiseFramework(MORUNA_ERR_UNKNOWN);
-  if (TEXTER_HTML(base, Html_MakeLanguage_hd)(storeHandle_, description_) != 0) return;
-  if (TEXTER_HTML(base, Html_LastError)() == kStoreExists) Texter_RaiseFramework(MORUNA_ERR_EXISTS);
+  if (HtmlApi{base}.Html_SetLanguage_ds(description_, language) == 0) Texter_RaiseFramework(MORUNA_ERR_UNKNOWN);
+  if (HtmlApi{base}.Html_MakeLanguage_hd(storeHandle_, description_) != 0) return;
+  if (HtmlApi{base}.Html_LastError() == kStoreExists) Texter_RaiseFramework(MORUNA_ERR_EXISTS);
   Texter_RaiseFramework(MORUNA_ERR_UNKNOWN);
 }
 
 void T_TexterManageSequencer::RemoveLanguage(const char* language) {
   const LibraryBase* base = share_.base;
-  if (TEXTER_HTML(base, Html_SetLanguage_ds)(description_, language) == 0) Texter_RaiseFramework(MORUNA_ERR_UNKNOWN);
-  if (TEXTER_HTML(base, Html_RemoveLanguage_hd)(storeHandle_, description_) == 0) {
+  if (HtmlApi{base}.Html_SetLanguage_ds(description_, language) == 0) Texter_RaiseFramework(MORUNA_ERR_UNKNOWN);
+  if (HtmlApi{base}.Html_RemoveLanguage_hd(storeHandle_, description_) == 0) {
     Texter_RaiseFramework(MORUNA_ERR_UNKNOWN);
   }
 }
@@ -113,25 +113,25 @@ T_TexterStatisticSequencer::~T_TexterStatisticSequencer() {
 
 void T_TexterStatisticSequencer::Open() {
   const LibraryBase* base = share_.base;
-  description_ = TEXTER_HTML(base, Html_AllocDescription)();
-  storeHandle_ = TEXTER_HTML(base, Html_AllocHandle_tps)(share_.node, nullptr, nullptr);
-  if (storeHandle_ != nullptr) storeSequencer_ = TEXTER_HTML(base, Html_AllocPlainSequencer_h)(storeHandle_);
+  description_ = HtmlApi{base}.Html_AllocDescription();
+  storeHandle_ = HtmlApi{base}.Html_AllocHandle_tps(share_.node, nullptr, nullptr);
+  if (storeHandle_ != nullptr) storeSequencer_ = HtmlApi{base}.Html_AllocPlainSequencer_h(storeHandle_);
   if (description_ != nullptr && storeHandle_ != nullptr && storeSequencer_ != nullptr) return;
   Close();
-  Texter_RaiseStore(TEXTER_HTML(base, Html_LastError)());
+  Texter_RaiseStore(HtmlApi{base}.Html_LastError());
 }
 
 void T_TexterStatisticSequencer::Close() {
-  if (storeSequencer_ != nullptr) TEXTER_HTML(share_.base, Html_Free_z)(storeSequencer_);
+  if (storeSequencer_ != nullptr) HtmlApi{share_.base}.Html_Free_z(storeSequencer_);
   storeSequencer_ = nullptr;
-  if (description_ != nullptr) TEXTER_HTML(share_.base, Html_Free_d)(description_);
+  if (description_ != nullptr) HtmlApi{share_.base}.Html_Free_d(description_);
   description_ = nullptr;
-  if (storeHandle_ != nullptr) TEXTER_HTML(share_.base, Html_Free_h)(storeHandle_);
+  if (storeHandle_ != nullptr) HtmlApi{share_.base}.Html_Free_h(storeHandle_);
   storeHandle_ = nullptr;
 }
 
 void T_TexterStatisticSequencer::SetLanguage(const char* language) {
-  if (TEXTER_HTML(share_.base, Html_SetLanguage_zs)(storeSequencer_, language) == 0) {
+  if (HtmlApi{share_.base}.Html_SetLanguage_zs(storeSequencer_, language) == 0) {
     Texter_RaiseFramework(MORUNA_ERR_UNKNOWN);
   }
 }
@@ -139,7 +139,7 @@ void T_TexterStatisticSequencer::SetLanguage(const char* language) {
 int32_t T_TexterStatisticSequencer::NumOf() {
   // Only "all types" (0) and "text" (2) are counted; the store keeps no per-type counts.
   if (typeFilter_ != 0 && typeFilter_ != 2) return 0;
-  return TEXTER_HTML(share_.base, Html_Count_zi)(storeSequencer_, conditionFilter_);
+  return HtmlApi{share_.base}.Html_Count_zi(storeSequencer_, conditionFilter_);
 }
 
 void T_TexterStatisticSequencer::SetType(int32_t type) {
@@ -150,5 +150,5 @@ void T_TexterStatisticSequencer::SetCondition(int32_t condition) { conditionFilt
 
 double T_TexterStatisticSequencer::GetTime(int32_t which) {
   if (which != 1) return -1.0;
-  return TEXTER_HTML(share_.base, Html_GetTime_zi)(storeSequencer_, kChangeTimeMask);
+  return HtmlApi{share_.base}.Html_GetTime_zi(storeSequencer_, kChangeTimeMask);
 }

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "base/allocator.h"
+#include "markupstore.h"
 #include "texter_error.h"
 #include "texter_line.h"
-#include "texter_store.h"
 
 namespace {
 // The change time the store keeps per language is asked for with both of these bits.
@@ -52,22 +52,22 @@ T_TexterPlainSequencer::~T_TexterPlainSequencer() {
 }
 
 void T_TexterPlainSequencer::Open() {
-  description_ = TEXTER_HTML(base_, Html_AllocDescription)();
-  storeHandle_ = TEXTER_HTML(base_, Html_AllocHandle_tps)(node_, nullptr, nullptr);
-  if (storeHandle_ != nullptr) storeSequencer_ = TEXTER_HTML(base_, Html_AllocPlainSequencer_h)(storeHandle_);
+  description_ = HtmlApi{base_}.Html_AllocDescription();
+  storeHandle_ = HtmlApi{base_}.Html_AllocHandle_tps(node_, nullptr, nullptr);
+  if (storeHandle_ != nullptr) storeSequencer_ = HtmlApi{base_}.Html_AllocPlainSequencer_h(storeHandle_);
   if (description_ != nullptr && storeHandle_ != nullptr && storeSequencer_ != nullptr) return;
   Close();
   // The store sets its last error only where a call fails inside it: a node that gives no handle
   // leaves whatever it last reported, possibly 0.
-  Texter_RaiseStore(TEXTER_HTML(base_, Html_LastError)());
+  Texter_RaiseStore(HtmlApi{base_}.Html_LastError());
 }
 
 void T_TexterPlainSequencer::Close() {
-  if (storeSequencer_ != nullptr) TEXTER_HTML(base_, Html_Free_z)(storeSequencer_);
+  if (storeSequencer_ != nullptr) HtmlApi{base_}.Html_Free_z(storeSequencer_);
   storeSequencer_ = nullptr;
-  if (description_ != nullptr) TEXTER_HTML(base_, Html_Free_d)(description_);
+  if (description_ != nullptr) HtmlApi{base_}.Html_Free_d(description_);
   description_ = nullptr;
-  if (storeHandle_ != nullptr) TEXTER_HTML(base_, Html_Free_h)(storeHandle_);
+  if (storeHandle_ != nullptr) HtmlApi{base_}.Html_Free_h(storeHandle_);
   storeHandle_ = nullptr;
 }
 
@@ -77,7 +77,7 @@ HtmlSequencer* T_TexterPlainSequencer::Opened() {
 }
 
 void T_TexterPlainSequencer::Check(int32_t result) const {
-  if (result == 0) Texter_RaiseStore(TEXTER_HTML(base_, Html_LastError)());
+  if (result == 0) Texter_RaiseStore(HtmlApi{base_}.Html_LastError());
 }
 
 T_TexterSequencer* T_TexterPlainSequencer::Clone() {
@@ -99,7 +99,7 @@ void T_TexterPlainSequencer::SetLanguage(const char* language) {
   if (language == nullptr && language_[0] == '\0') return;
   HtmlSequencer* z = Opened();
   if (language != nullptr && std::strcmp(language, language_) == 0) return;
-  if (TEXTER_HTML(base_, Html_SetLanguage_zs)(z, language) == 0) Texter_RaiseFramework(MORUNA_ERR_UNKNOWN);
+  if (HtmlApi{base_}.Html_SetLanguage_zs(z, language) == 0) Texter_RaiseFramework(MORUNA_ERR_UNKNOWN);
   if (language == nullptr) {
     language_[0] = '\0';
     return;
@@ -111,44 +111,44 @@ void T_TexterPlainSequencer::SetLanguage(const char* language) {
   language_[kept] = '\0';
 }
 
-bool T_TexterPlainSequencer::Begin() { return TEXTER_HTML(base_, Html_Begin_z)(Opened()) != 0; }
+bool T_TexterPlainSequencer::Begin() { return HtmlApi{base_}.Html_Begin_z(Opened()) != 0; }
 
-bool T_TexterPlainSequencer::BeginAt(int32_t index) { return TEXTER_HTML(base_, Html_Begin_zi)(Opened(), index) != 0; }
+bool T_TexterPlainSequencer::BeginAt(int32_t index) { return HtmlApi{base_}.Html_Begin_zi(Opened(), index) != 0; }
 
-bool T_TexterPlainSequencer::Next() { return TEXTER_HTML(base_, Html_Next_z)(Opened()) != 0; }
+bool T_TexterPlainSequencer::Next() { return HtmlApi{base_}.Html_Next_z(Opened()) != 0; }
 
-int32_t T_TexterPlainSequencer::NumOf() { return TEXTER_HTML(base_, Html_NumOf_z)(Opened()); }
+int32_t T_TexterPlainSequencer::NumOf() { return HtmlApi{base_}.Html_NumOf_z(Opened()); }
 
-bool T_TexterPlainSequencer::BeginID(const char* id) { return TEXTER_HTML(base_, Html_Begin_zs)(Opened(), id) != 0; }
+bool T_TexterPlainSequencer::BeginID(const char* id) { return HtmlApi{base_}.Html_Begin_zs(Opened(), id) != 0; }
 
 void T_TexterPlainSequencer::ReadString(char* buffer, int32_t size) {
-  Check(TEXTER_HTML(base_, Html_ReadString_zsi)(Opened(), buffer, size));
+  Check(HtmlApi{base_}.Html_ReadString_zsi(Opened(), buffer, size));
 }
 
-void T_TexterPlainSequencer::ReadID(char* buffer) { Check(TEXTER_HTML(base_, Html_ReadID_zs)(Opened(), buffer)); }
+void T_TexterPlainSequencer::ReadID(char* buffer) { Check(HtmlApi{base_}.Html_ReadID_zs(Opened(), buffer)); }
 
-void T_TexterPlainSequencer::WriteID(const char* id) { Check(TEXTER_HTML(base_, Html_WriteID_zs)(Opened(), id)); }
+void T_TexterPlainSequencer::WriteID(const char* id) { Check(HtmlApi{base_}.Html_WriteID_zs(Opened(), id)); }
 
 void T_TexterPlainSequencer::GetFreeID(char* buffer) {
-  Check(TEXTER_HTML(base_, Html_GetFreeID_zs)(Opened(), buffer));
+  Check(HtmlApi{base_}.Html_GetFreeID_zs(Opened(), buffer));
 }
 
 void T_TexterPlainSequencer::WriteString(const char* text) {
-  Check(TEXTER_HTML(base_, Html_WriteString_zs)(Opened(), text));
+  Check(HtmlApi{base_}.Html_WriteString_zs(Opened(), text));
 }
 
 int32_t T_TexterPlainSequencer::ReadType() {
   // Types run from 1 to 8; anything else, the store's failure value 0 included, reads as "unknown".
-  const int32_t type = TEXTER_HTML(base_, Html_ReadType_z)(Opened());
+  const int32_t type = HtmlApi{base_}.Html_ReadType_z(Opened());
   return type >= 1 && type <= 8 ? type : 1;
 }
 
 bool T_TexterPlainSequencer::IsReadStringExists() {
-  return TEXTER_HTML(base_, Html_IsStringExists_z)(Opened()) != 0;
+  return HtmlApi{base_}.Html_IsStringExists_z(Opened()) != 0;
 }
 
 void T_TexterPlainSequencer::Write(T_TexterLineInterface* line) {
-  Check(TEXTER_HTML(base_, Html_Write_zl)(Opened(), line->StoreLine()));
+  Check(HtmlApi{base_}.Html_Write_zl(Opened(), line->StoreLine()));
 }
 
 T_TexterLineInterface* T_TexterPlainSequencer::AllocReadLine() {
@@ -157,14 +157,14 @@ T_TexterLineInterface* T_TexterPlainSequencer::AllocReadLine() {
 
 T_TexterLineInterface* T_TexterPlainSequencer::AllocEmptyLine() { return T_TexterLine::T_TexterLine_Empty(node_); }
 
-int32_t T_TexterPlainSequencer::ReadCondition() { return TEXTER_HTML(base_, Html_ReadCondition_z)(Opened()); }
+int32_t T_TexterPlainSequencer::ReadCondition() { return HtmlApi{base_}.Html_ReadCondition_z(Opened()); }
 
 void T_TexterPlainSequencer::SetCondition(int32_t condition) {
-  Check(TEXTER_HTML(base_, Html_SetCondition_zi)(Opened(), condition));
+  Check(HtmlApi{base_}.Html_SetCondition_zi(Opened(), condition));
 }
 
 double T_TexterPlainSequencer::GetTime(int32_t which) {
   HtmlSequencer* z = Opened();
   if (which != 1) return -1.0;
-  return TEXTER_HTML(base_, Html_GetTime_zi)(z, kChangeTimeMask);
+  return HtmlApi{base_}.Html_GetTime_zi(z, kChangeTimeMask);
 }

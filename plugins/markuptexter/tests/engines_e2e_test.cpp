@@ -34,9 +34,6 @@
 #include "platform/clock.h"
 #include "tracekit.h"
 
-#define READER(base, name) Library_SlotAs<decltype(&name)>(base, ReaderSlot_##name)
-#define TX(base, name) Library_SlotAs<decltype(&name)>(base, TexterSlot_##name)
-#define WRITER(base, name) Library_SlotAs<decltype(&name)>(base, WriterSlot_##name)
 
 namespace {
 
@@ -158,13 +155,14 @@ class EnginesE2eTest : public ::testing::Test {
     const LibraryBase* reader = BaseOf(Moruna_OpenLibraryFromSuffix_ss(suffix.c_str(), "read"));
     EXPECT_NE(reader, nullptr) << suffix;
     if (reader == nullptr) return 0;
-    ReaderDescription* d = Library_SlotAs<ReaderMakerFn>(reader, ReaderSlot_Maker)();
+    const ReaderApi readerApi{reader};
+    ReaderDescription* d = readerApi.Maker();
     EXPECT_NE(d, nullptr);
     if (d == nullptr) return 0;
-    EXPECT_EQ(READER(reader, Reader_SetFileName_ds)(d, file.c_str()), 1);
-    const int32_t result = READER(reader, Reader_MakeObject_dtps)(d, dir_, nullptr, name);
-    lastReaderError_ = READER(reader, Reader_LastError)();
-    READER(reader, Reader_Free_d)(d);
+    EXPECT_EQ(readerApi.Reader_SetFileName_ds(d, file.c_str()), 1);
+    const int32_t result = readerApi.Reader_MakeObject_dtps(d, dir_, nullptr, name);
+    lastReaderError_ = readerApi.Reader_LastError();
+    readerApi.Reader_Free_d(d);
     return result;
   }
 
@@ -215,37 +213,39 @@ TEST_F(EnginesE2eTest, EveryTutorialPageIsTranslatedAndWritten) {
 
     const LibraryBase* texter = Engine(name.c_str(), "texter");
     ASSERT_NE(texter, nullptr);
-    TexterSequencer* manage = TX(texter, Texter_AllocManageSequencer_tps)(dir_, nullptr, name.c_str());
+
+    const TexterApi texterApi{texter};
+    TexterSequencer* manage = texterApi.Texter_AllocManageSequencer_tps(dir_, nullptr, name.c_str());
     ASSERT_NE(manage, nullptr);
-    ASSERT_EQ(TX(texter, Texter_MakeLanguage_zs)(manage, "english"), 1) << TX(texter, Texter_LastError)();
-    TX(texter, Texter_Free_z)(manage);
+    ASSERT_EQ(texterApi.Texter_MakeLanguage_zs(manage, "english"), 1) << texterApi.Texter_LastError();
+    texterApi.Texter_Free_z(manage);
 
     // Every part gets a translation; every second one is then marked speculative (3).
-    TexterSequencer* z = TX(texter, Texter_AllocPlainModifySequencer_tps)(dir_, nullptr, name.c_str());
+    TexterSequencer* z = texterApi.Texter_AllocPlainModifySequencer_tps(dir_, nullptr, name.c_str());
     ASSERT_NE(z, nullptr);
-    ASSERT_EQ(TX(texter, Texter_SetLanguage_zs)(z, "english"), 1);
-    const int32_t parts = TX(texter, Texter_NumOf_z)(z);
+    ASSERT_EQ(texterApi.Texter_SetLanguage_zs(z, "english"), 1);
+    const int32_t parts = texterApi.Texter_NumOf_z(z);
     std::vector<std::string> translations;
     std::map<int32_t, int32_t> conditions;
     const double before = Now1601();
-    for (int32_t more = TX(texter, Texter_Begin_z)(z); more != 0; more = TX(texter, Texter_Next_z)(z)) {
+    for (int32_t more = texterApi.Texter_Begin_z(z); more != 0; more = texterApi.Texter_Next_z(z)) {
       const int32_t part = static_cast<int32_t>(translations.size());
-      EXPECT_EQ(TX(texter, Texter_ReadCondition_z)(z), 0) << "part " << part << ": not translated yet";
+      EXPECT_EQ(texterApi.Texter_ReadCondition_z(z), 0) << "part " << part << ": not translated yet";
       translations.push_back("Translated " + std::to_string(index) + " part " + std::to_string(part));
-      ASSERT_EQ(TX(texter, Texter_WriteString_zs)(z, translations.back().c_str()), 1) << part;
+      ASSERT_EQ(texterApi.Texter_WriteString_zs(z, translations.back().c_str()), 1) << part;
       if (part % 2 == 1) {
-        ASSERT_EQ(TX(texter, Texter_SetCondition_zi)(z, 3), 1);
+        ASSERT_EQ(texterApi.Texter_SetCondition_zi(z, 3), 1);
       }
       char text[4096];
-      ASSERT_EQ(TX(texter, Texter_ReadString_zsi)(z, text, sizeof text), 1);
+      ASSERT_EQ(texterApi.Texter_ReadString_zsi(z, text, sizeof text), 1);
       // The store keeps the blanks that stood around the original text.
       EXPECT_EQ(Trimmed(text), translations.back());
-      ++conditions[TX(texter, Texter_ReadCondition_z)(z)];
-      const double changed = TX(texter, Texter_GetTime_zi)(z, 1);
+      ++conditions[texterApi.Texter_ReadCondition_z(z)];
+      const double changed = texterApi.Texter_GetTime_zi(z, 1);
       EXPECT_GE(changed, before - 0.001) << part;
       EXPECT_LE(changed, Now1601() + 0.001) << part;
     }
-    TX(texter, Texter_Free_z)(z);
+    texterApi.Texter_Free_z(z);
     EXPECT_EQ(static_cast<int32_t>(translations.size()), parts);
     const int32_t done = parts - parts / 2;
     EXPECT_EQ(conditions[1], done);
@@ -257,29 +257,30 @@ TEST_F(EnginesE2eTest, EveryTutorialPageIsTranslatedAndWritten) {
     }
 
     // The statistic sequencer counts the same per condition.
-    TexterSequencer* s = TX(texter, Texter_AllocPlainStatisticSequencer_tps)(dir_, nullptr, name.c_str());
+    TexterSequencer* s = texterApi.Texter_AllocPlainStatisticSequencer_tps(dir_, nullptr, name.c_str());
     ASSERT_NE(s, nullptr);
-    ASSERT_EQ(TX(texter, Texter_SetLanguage_zs)(s, "english"), 1);
+    ASSERT_EQ(texterApi.Texter_SetLanguage_zs(s, "english"), 1);
     const int32_t rows[][2] = {{0, 0}, {1, done}, {2, 0}, {3, parts / 2}};
     for (const auto& row : rows) {
-      ASSERT_EQ(TX(texter, Texter_SetCondition_zi)(s, row[0]), 1);
-      EXPECT_EQ(TX(texter, Texter_NumOf_z)(s), row[1]) << "condition " << row[0];
+      ASSERT_EQ(texterApi.Texter_SetCondition_zi(s, row[0]), 1);
+      EXPECT_EQ(texterApi.Texter_NumOf_z(s), row[1]) << "condition " << row[0];
     }
-    TX(texter, Texter_Free_z)(s);
+    texterApi.Texter_Free_z(s);
 
     // Written in "english" with the fallback "german", the page holds every translation.
     const LibraryBase* writer = Engine(name.c_str(), "writer");
     ASSERT_NE(writer, nullptr);
-    WriterDescription* d = WRITER(writer, Writer_AllocDescription)();
+    const WriterApi writerApi{writer};
+    WriterDescription* d = writerApi.Writer_AllocDescription();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(WRITER(writer, Writer_SetLanguage_dsi)(d, "english", 0), 1);
-    EXPECT_EQ(WRITER(writer, Writer_SetLanguage_dsi)(d, "german", 1), 1);
-    EXPECT_EQ(WRITER(writer, Writer_SetFileName_ds)(d, out_.c_str()), 1);
+    EXPECT_EQ(writerApi.Writer_SetLanguage_dsi(d, "english", 0), 1);
+    EXPECT_EQ(writerApi.Writer_SetLanguage_dsi(d, "german", 1), 1);
+    EXPECT_EQ(writerApi.Writer_SetFileName_ds(d, out_.c_str()), 1);
     fs::remove(out_);
-    ASSERT_EQ(WRITER(writer, Writer_WriteObject_dtps)(d, dir_, nullptr, name.c_str()), 1)
-        << WRITER(writer, Writer_LastError)();
-    EXPECT_EQ(WRITER(writer, Writer_LastError)(), 0);
-    WRITER(writer, Writer_Free_d)(d);
+    ASSERT_EQ(writerApi.Writer_WriteObject_dtps(d, dir_, nullptr, name.c_str()), 1)
+        << writerApi.Writer_LastError();
+    EXPECT_EQ(writerApi.Writer_LastError(), 0);
+    writerApi.Writer_Free_d(d);
     const std::string written = FileText(out_);
     for (const std::string& translation : translations) {
       EXPECT_NE(written.find(translation), std::string::npos) << translation;
@@ -299,39 +300,41 @@ TEST_F(EnginesE2eTest, ALanguageIsAddedAndRemovedOnce) {
   ASSERT_EQ(Read("html", std::string(VEXA_TUTORIAL_SITE) + "/produkte.html", "page"), 1);
   const LibraryBase* texter = Engine("page", "texter");
   ASSERT_NE(texter, nullptr);
+  const TexterApi texterApi{texter};
   // A sequencer sees the languages the page had when it was made: each check takes a fresh one.
   auto selects = [&](const char* language) {
-    TexterSequencer* z = TX(texter, Texter_AllocPlainReadSequencer_tps)(dir_, nullptr, "page");
+    TexterSequencer* z = texterApi.Texter_AllocPlainReadSequencer_tps(dir_, nullptr, "page");
     EXPECT_NE(z, nullptr);
     if (z == nullptr) return -1;
-    const int32_t result = TX(texter, Texter_SetLanguage_zs)(z, language);
+    const int32_t result = texterApi.Texter_SetLanguage_zs(z, language);
     if (result == 0) {
-      EXPECT_EQ(TX(texter, Texter_LastError)(), 1) << "a refused language";
+      EXPECT_EQ(texterApi.Texter_LastError(), 1) << "a refused language";
     }
-    TX(texter, Texter_Free_z)(z);
+    texterApi.Texter_Free_z(z);
     return result;
   };
-  TexterSequencer* m = TX(texter, Texter_AllocManageSequencer_tps)(dir_, nullptr, "page");
+  TexterSequencer* m = texterApi.Texter_AllocManageSequencer_tps(dir_, nullptr, "page");
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(selects("french"), 0) << "not there before it is added";
-  ASSERT_EQ(TX(texter, Texter_MakeLanguage_zs)(m, "french"), 1);
+  ASSERT_EQ(texterApi.Texter_MakeLanguage_zs(m, "french"), 1);
   EXPECT_EQ(selects("french"), 1);
-  ASSERT_EQ(TX(texter, Texter_RemoveLanguage_zs)(m, "french"), 1);
+  ASSERT_EQ(texterApi.Texter_RemoveLanguage_zs(m, "french"), 1);
   EXPECT_EQ(selects("french"), 0) << "gone after it is removed";
   // The original language stays.
   EXPECT_EQ(selects("german"), 1);
-  TX(texter, Texter_Free_z)(m);
+  texterApi.Texter_Free_z(m);
 
   // A refused language fails the write instead of writing another one.
   const LibraryBase* writer = Engine("page", "writer");
   ASSERT_NE(writer, nullptr);
-  WriterDescription* d = WRITER(writer, Writer_AllocDescription)();
+  const WriterApi writerApi{writer};
+  WriterDescription* d = writerApi.Writer_AllocDescription();
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(WRITER(writer, Writer_SetLanguage_dsi)(d, "french", 0), 1);
-  EXPECT_EQ(WRITER(writer, Writer_SetFileName_ds)(d, out_.c_str()), 1);
-  EXPECT_EQ(WRITER(writer, Writer_WriteObject_dtps)(d, dir_, nullptr, "page"), 0);
-  EXPECT_NE(WRITER(writer, Writer_LastError)(), 0);
-  WRITER(writer, Writer_Free_d)(d);
+  EXPECT_EQ(writerApi.Writer_SetLanguage_dsi(d, "french", 0), 1);
+  EXPECT_EQ(writerApi.Writer_SetFileName_ds(d, out_.c_str()), 1);
+  EXPECT_EQ(writerApi.Writer_WriteObject_dtps(d, dir_, nullptr, "page"), 0);
+  EXPECT_NE(writerApi.Writer_LastError(), 0);
+  writerApi.Writer_Free_d(d);
 }
 
 TEST_F(EnginesE2eTest, AMissingFileGivesTheReadersProtocolLine) {

@@ -26,9 +26,6 @@
 #include "support/texter_host.h"
 #include "tracekit.h"
 
-#define TX(name) Library_SlotAs<decltype(&name)>(TexterStoreRefusalTest::Texter(), TexterSlot_##name)
-#define HTML(name) Library_SlotAs<decltype(&name)>(TexterStoreRefusalTest::Store(), HtmlSlot_##name)
-
 namespace {
 
 constexpr const char* kScratch = "refusaltest";
@@ -63,6 +60,9 @@ class TexterStoreRefusalTest : public ::testing::Test {
  public:
   static const LibraryBase* Texter() { return texter_; }
   static const LibraryBase* Store() { return store_; }
+  /// The operations of the texter and of the markup store.
+  static TexterApi Engine() { return {texter_}; }
+  static HtmlApi Html() { return {store_}; }
 
  protected:
   static void SetUpTestSuite() {
@@ -117,8 +117,8 @@ class TexterStoreRefusalTest : public ::testing::Test {
   void TearDown() override {
     Observer_Func_i(nullptr);
     if (refuse_ != nullptr) refuse_(0, 0);
-    for (TexterLine* l : lines_) TX(Texter_Free_l)(l);
-    for (TexterSequencer* z : sequencers_) TX(Texter_Free_z)(z);
+    for (TexterLine* l : lines_) Engine().Texter_Free_l(l);
+    for (TexterSequencer* z : sequencers_) Engine().Texter_Free_z(z);
     Moruna_Free_t(dir_);
     Moruna_Remove_tpsi(nullptr, nullptr, kScratch, 1);
   }
@@ -126,17 +126,17 @@ class TexterStoreRefusalTest : public ::testing::Test {
   // Reads the sample page into the store node kPage through the store's block (the refusing
   // store's, handing every call on), in the original language "german".
   void ReadPage() {
-    ASSERT_EQ(HTML(Html_MakeHtml_tps)(dir_, nullptr, kPage), 1);
-    HtmlHandle* h = HTML(Html_AllocHandle_tps)(dir_, nullptr, kPage);
+    ASSERT_EQ(Html().Html_MakeHtml_tps(dir_, nullptr, kPage), 1);
+    HtmlHandle* h = Html().Html_AllocHandle_tps(dir_, nullptr, kPage);
     ASSERT_NE(h, nullptr);
-    HtmlDescription* d = HTML(Html_AllocDescription)();
+    HtmlDescription* d = Html().Html_AllocDescription();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(HTML(Html_SetFileName_ds)(d, DataFile("shop.html").c_str()), 1);
-    EXPECT_EQ(HTML(Html_SetLanguage_ds)(d, "german"), 1);
-    EXPECT_EQ(HTML(Html_ReadFrom_hd)(h, d), 1) << HTML(Html_LastError)();
-    EXPECT_EQ(HTML(Html_MakeLanguage_hd)(h, d), 1) << HTML(Html_LastError)();
-    HTML(Html_Free_d)(d);
-    HTML(Html_Free_h)(h);
+    EXPECT_EQ(Html().Html_SetFileName_ds(d, DataFile("shop.html").c_str()), 1);
+    EXPECT_EQ(Html().Html_SetLanguage_ds(d, "german"), 1);
+    EXPECT_EQ(Html().Html_ReadFrom_hd(h, d), 1) << Html().Html_LastError();
+    EXPECT_EQ(Html().Html_MakeLanguage_hd(h, d), 1) << Html().Html_LastError();
+    Html().Html_Free_d(d);
+    Html().Html_Free_h(h);
   }
 
   TexterSequencer* Keep(TexterSequencer* z) {
@@ -153,14 +153,14 @@ class TexterStoreRefusalTest : public ::testing::Test {
   // The line's pieces as the texter reads them.
   static std::vector<Piece> Pieces(TexterLine* l) {
     std::vector<Piece> pieces;
-    const int32_t count = TX(Texter_NumOf_l)(l);
+    const int32_t count = Engine().Texter_NumOf_l(l);
     for (int32_t i = 0; i < count; ++i) {
-      const int32_t state = TX(Texter_GetState_li)(l, i);
+      const int32_t state = Engine().Texter_GetState_li(l, i);
       char text[128] = {};
       if (state == 5) {
-        EXPECT_EQ(TX(Texter_ReadString_lisi)(l, i, text, sizeof text), 1) << i;
+        EXPECT_EQ(Engine().Texter_ReadString_lisi(l, i, text, sizeof text), 1) << i;
       }
-      pieces.emplace_back(state, TX(Texter_GetIntID_li)(l, i), text);
+      pieces.emplace_back(state, Engine().Texter_GetIntID_li(l, i), text);
     }
     return pieces;
   }
@@ -180,11 +180,11 @@ class TexterStoreRefusalTest : public ::testing::Test {
 namespace {
 
 TEST_F(TexterStoreRefusalTest, ARefusedAppendFailsWithTheStoresNumberAndLeavesTheLine) {
-  TexterSequencer* z = Keep(TX(Texter_AllocPlainModifySequencer_tps)(dir_, nullptr, kPage));
+  TexterSequencer* z = Keep(Engine().Texter_AllocPlainModifySequencer_tps(dir_, nullptr, kPage));
   ASSERT_NE(z, nullptr);
   // "Wir verkaufen <b>frische</b> Brezeln.": texts and the bold element's two markers.
-  ASSERT_EQ(TX(Texter_Begin_zi)(z, 2), 1);
-  TexterLine* l = Keep(TX(Texter_AllocReadLine_z)(z));
+  ASSERT_EQ(Engine().Texter_Begin_zi(z, 2), 1);
+  TexterLine* l = Keep(Engine().Texter_AllocReadLine_z(z));
   ASSERT_NE(l, nullptr);
   const std::vector<Piece> before = Pieces(l);
   ASSERT_EQ(before.size(), 5u);
@@ -197,24 +197,24 @@ TEST_F(TexterStoreRefusalTest, ARefusedAppendFailsWithTheStoresNumberAndLeavesTh
     int32_t expected;    // the texter's last error afterwards
   };
   const Row rows[] = {
-      {"text, store number 3", [&] { return TX(Texter_AppendText_ls)(l, " heute"); }, 3, 3},
-      {"marker, store number 3", [&] { return TX(Texter_Append_lii)(l, 2, boldId); }, 3, 3},
-      {"text, store number 13", [&] { return TX(Texter_AppendText_ls)(l, " heute"); }, 13, 13},
-      {"break, store number 13", [&] { return TX(Texter_Append_lii)(l, 4, -1); }, 13, 13},
+      {"text, store number 3", [&] { return Engine().Texter_AppendText_ls(l, " heute"); }, 3, 3},
+      {"marker, store number 3", [&] { return Engine().Texter_Append_lii(l, 2, boldId); }, 3, 3},
+      {"text, store number 13", [&] { return Engine().Texter_AppendText_ls(l, " heute"); }, 13, 13},
+      {"break, store number 13", [&] { return Engine().Texter_Append_lii(l, 4, -1); }, 13, 13},
       // A refusal that leaves no number is still a failure: the store's "unknown".
-      {"text, no store number", [&] { return TX(Texter_AppendText_ls)(l, " heute"); }, 0, 1},
-      {"marker, no store number", [&] { return TX(Texter_Append_lii)(l, 3, boldId); }, 0, 1},
+      {"text, no store number", [&] { return Engine().Texter_AppendText_ls(l, " heute"); }, 0, 1},
+      {"marker, no store number", [&] { return Engine().Texter_Append_lii(l, 3, boldId); }, 0, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     TexterProtocol::lines.clear();
-    ASSERT_EQ(TX(Texter_NumOf_l)(l), 5);
-    ASSERT_EQ(TX(Texter_LastError)(), 0) << "a read that succeeds clears the number";
+    ASSERT_EQ(Engine().Texter_NumOf_l(l), 5);
+    ASSERT_EQ(Engine().Texter_LastError(), 0) << "a read that succeeds clears the number";
     Refuse(true, row.storeError);
     EXPECT_EQ(row.append(), 0);
-    EXPECT_EQ(TX(Texter_LastError)(), row.expected);
+    EXPECT_EQ(Engine().Texter_LastError(), row.expected);
     if (row.storeError != 0) {
-      EXPECT_EQ(TX(Texter_LastError)(), HTML(Html_LastError)()) << "the store's number, unchanged";
+      EXPECT_EQ(Engine().Texter_LastError(), Html().Html_LastError()) << "the store's number, unchanged";
     }
     ASSERT_EQ(TexterProtocol::lines.size(), 1u) << "one protocol line per refusal";
     EXPECT_NE(TexterProtocol::lines[0].find("(error " + std::to_string(row.storeError) + ")"), std::string::npos)
@@ -225,10 +225,10 @@ TEST_F(TexterStoreRefusalTest, ARefusedAppendFailsWithTheStoresNumberAndLeavesTh
 
   // Without the refusal both appends work on the same line again.
   TexterProtocol::lines.clear();
-  ASSERT_EQ(TX(Texter_AppendText_ls)(l, " heute"), 1);
-  EXPECT_EQ(TX(Texter_LastError)(), 0);
-  ASSERT_EQ(TX(Texter_Append_lii)(l, 4, -1), 1);
-  EXPECT_EQ(TX(Texter_LastError)(), 0);
+  ASSERT_EQ(Engine().Texter_AppendText_ls(l, " heute"), 1);
+  EXPECT_EQ(Engine().Texter_LastError(), 0);
+  ASSERT_EQ(Engine().Texter_Append_lii(l, 4, -1), 1);
+  EXPECT_EQ(Engine().Texter_LastError(), 0);
   std::vector<Piece> after = before;
   after.emplace_back(5, -1, " heute");
   after.emplace_back(4, -1, "");

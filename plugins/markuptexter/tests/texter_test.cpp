@@ -2,7 +2,7 @@
 //
 // Both libraries are configured under plugins/ with their bare file names, which resolve against
 // the installation folder where this binary runs. The markup store reads the sample page through
-// its own exports; everything else goes through the texter's base block by slot index (TX(name)).
+// its own exports; everything else goes through the texter's base block by slot index (Engine().name).
 // Each test works on a fresh copy of the page in the scratch folder "textertest".
 #include <gtest/gtest.h>
 
@@ -24,9 +24,6 @@
 #include "support/texter_host.h"
 #include "platform/clock.h"
 #include "tracekit.h"
-
-#define TX(name) Library_SlotAs<decltype(&name)>(TexterTest::Texter(), TexterSlot_##name)
-#define HTML(name) Library_SlotAs<decltype(&name)>(TexterTest::Store(), HtmlSlot_##name)
 
 namespace {
 
@@ -59,6 +56,9 @@ class TexterTest : public ::testing::Test {
  public:
   static const LibraryBase* Texter() { return texter_; }
   static const LibraryBase* Store() { return store_; }
+  /// The operations of the texter and of the markup store.
+  static TexterApi Engine() { return {texter_}; }
+  static HtmlApi Html() { return {store_}; }
 
  protected:
   static void SetUpTestSuite() {
@@ -102,8 +102,8 @@ class TexterTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (TexterSequencer* z : sequencers_) TX(Texter_Free_z)(z);
-    for (TexterLine* l : lines_) TX(Texter_Free_l)(l);
+    for (TexterSequencer* z : sequencers_) Engine().Texter_Free_z(z);
+    for (TexterLine* l : lines_) Engine().Texter_Free_l(l);
     Moruna_Free_t(dir_);
     Moruna_Remove_tpsi(nullptr, nullptr, kScratch, 1);
   }
@@ -111,17 +111,17 @@ class TexterTest : public ::testing::Test {
   // Reads a page file into a new store node `name` through the store's own exports, in the
   // original language "german".
   void ReadPage(const char* name, const std::string& file) {
-    ASSERT_EQ(HTML(Html_MakeHtml_tps)(dir_, nullptr, name), 1);
-    HtmlHandle* h = HTML(Html_AllocHandle_tps)(dir_, nullptr, name);
+    ASSERT_EQ(Html().Html_MakeHtml_tps(dir_, nullptr, name), 1);
+    HtmlHandle* h = Html().Html_AllocHandle_tps(dir_, nullptr, name);
     ASSERT_NE(h, nullptr);
-    HtmlDescription* d = HTML(Html_AllocDescription)();
+    HtmlDescription* d = Html().Html_AllocDescription();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(HTML(Html_SetFileName_ds)(d, file.c_str()), 1);
-    EXPECT_EQ(HTML(Html_SetLanguage_ds)(d, "german"), 1);
-    EXPECT_EQ(HTML(Html_ReadFrom_hd)(h, d), 1) << HTML(Html_LastError)();
-    EXPECT_EQ(HTML(Html_MakeLanguage_hd)(h, d), 1) << HTML(Html_LastError)();
-    HTML(Html_Free_d)(d);
-    HTML(Html_Free_h)(h);
+    EXPECT_EQ(Html().Html_SetFileName_ds(d, file.c_str()), 1);
+    EXPECT_EQ(Html().Html_SetLanguage_ds(d, "german"), 1);
+    EXPECT_EQ(Html().Html_ReadFrom_hd(h, d), 1) << Html().Html_LastError();
+    EXPECT_EQ(Html().Html_MakeLanguage_hd(h, d), 1) << Html().Html_LastError();
+    Html().Html_Free_d(d);
+    Html().Html_Free_h(h);
   }
 
   // Sequencers and lines made through these are freed after the test.
@@ -133,29 +133,31 @@ class TexterTest : public ::testing::Test {
     if (l != nullptr) lines_.push_back(l);
     return l;
   }
-  TexterSequencer* Modify() { return Keep(TX(Texter_AllocPlainModifySequencer_tps)(dir_, nullptr, kPage)); }
-  TexterSequencer* Read() { return Keep(TX(Texter_AllocPlainReadSequencer_tps)(dir_, nullptr, kPage)); }
-  TexterSequencer* Manage() { return Keep(TX(Texter_AllocManageSequencer_tps)(dir_, nullptr, kPage)); }
-  TexterSequencer* Statistic() { return Keep(TX(Texter_AllocPlainStatisticSequencer_tps)(dir_, nullptr, kPage)); }
+  TexterSequencer* Modify() { return Keep(Engine().Texter_AllocPlainModifySequencer_tps(dir_, nullptr, kPage)); }
+  TexterSequencer* Read() { return Keep(Engine().Texter_AllocPlainReadSequencer_tps(dir_, nullptr, kPage)); }
+  TexterSequencer* Manage() { return Keep(Engine().Texter_AllocManageSequencer_tps(dir_, nullptr, kPage)); }
+  TexterSequencer* Statistic() { return Keep(Engine().Texter_AllocPlainStatisticSequencer_tps(dir_, nullptr, kPage)); }
 
   // Adds a destination language through a manage sequencer.
   void AddLanguage(const char* language) {
     TexterSequencer* m = Manage();
     ASSERT_NE(m, nullptr);
-    ASSERT_EQ(TX(Texter_MakeLanguage_zs)(m, language), 1) << TX(Texter_LastError)();
+    ASSERT_EQ(Engine().Texter_MakeLanguage_zs(m, language), 1) << Engine().Texter_LastError();
   }
 
   // The current part's text in the selected language ("" when the read fails).
   static std::string Text(TexterSequencer* z) {
     char buffer[512];
-    if (TX(Texter_ReadString_zsi)(z, buffer, sizeof buffer) != 1) return "";
+    if (Engine().Texter_ReadString_zsi(z, buffer, sizeof buffer) != 1) return "";
     return buffer;
   }
 
   // The texts of all parts in the selected language, walked with Begin and Next.
   static std::vector<std::string> Walk(TexterSequencer* z) {
     std::vector<std::string> texts;
-    for (int32_t more = TX(Texter_Begin_z)(z); more == 1; more = TX(Texter_Next_z)(z)) texts.push_back(Text(z));
+    for (int32_t more = Engine().Texter_Begin_z(z); more == 1; more = Engine().Texter_Next_z(z)) {
+      texts.push_back(Text(z));
+    }
     return texts;
   }
 
@@ -304,60 +306,72 @@ TEST_F(TexterFrameTest, OperationsAKindDoesNotOfferFailWithEight) {
     double failure;
   };
   const Row rows[] = {
-      {"manage ReadType", [&] { return TX(Texter_ReadType_z)(manage); }, -1},
-      {"manage NumOf", [&] { return TX(Texter_NumOf_z)(manage); }, -1},
-      {"manage GetTime", [&] { return TX(Texter_GetTime_zi)(manage, 1); }, -1.0},
-      {"manage Clone", [&] { return TX(Texter_Clone_z)(manage) == nullptr ? 0.0 : 1.0; }, 0},
-      {"manage AllocReadLine", [&] { return TX(Texter_AllocReadLine_z)(manage) == nullptr ? 0.0 : 1.0; }, 0},
-      {"manage SetLanguage", [&] { return TX(Texter_SetLanguage_zs)(manage, "german"); }, 0},
-      {"manage SetCondition", [&] { return TX(Texter_SetCondition_zi)(manage, 1); }, 0},
-      {"manage ReadCondition", [&] { return TX(Texter_ReadCondition_z)(manage); }, -1},
-      {"statistic ReadType", [&] { return TX(Texter_ReadType_z)(statistic); }, -1},
-      {"statistic Next", [&] { return TX(Texter_Next_z)(statistic); }, 0},
-      {"statistic Clone", [&] { return TX(Texter_Clone_z)(statistic) == nullptr ? 0.0 : 1.0; }, 0},
-      {"statistic MakeLanguage", [&] { return TX(Texter_MakeLanguage_zs)(statistic, "english"); }, 0},
-      {"statistic Begin_zi", [&] { return TX(Texter_Begin_zi)(statistic, 0); }, 0},
-      {"statistic GetState of no line", [&] { return TX(Texter_IsReadStringExists_z)(statistic); }, 0},
+      {"manage ReadType", [&] { return Engine().Texter_ReadType_z(manage); }, -1},
+      {"manage NumOf", [&] { return Engine().Texter_NumOf_z(manage); }, -1},
+      {"manage GetTime", [&] { return Engine().Texter_GetTime_zi(manage, 1); }, -1.0},
+      {"manage Clone", [&] { return Engine().Texter_Clone_z(manage) == nullptr ? 0.0 : 1.0; }, 0},
+      {"manage AllocReadLine", [&] { return Engine().Texter_AllocReadLine_z(manage) == nullptr ? 0.0 : 1.0; }, 0},
+      {"manage SetLanguage", [&] { return Engine().Texter_SetLanguage_zs(manage, "german"); }, 0},
+      {"manage SetCondition", [&] { return Engine().Texter_SetCondition_zi(manage, 1); }, 0},
+      {"manage ReadCondition", [&] { return Engine().Texter_ReadCondition_z(manage); }, -1},
+      {"statistic ReadType", [&] { return Engine().Texter_ReadType_z(statistic); }, -1},
+      {"statistic Next", [&] { return Engine().Texter_Next_z(statistic); }, 0},
+      {"statistic Clone", [&] { return Engine().Texter_Clone_z(statistic) == nullptr ? 0.0 : 1.0; }, 0},
+      {"statistic MakeLanguage", [&] { return Engine().Texter_MakeLanguage_zs(statistic, "english"); }, 0},
+      {"statistic Begin_zi", [&] { return Engine().Texter_Begin_zi(statistic, 0); }, 0},
+      {"statistic GetState of no line", [&] { return Engine().Texter_IsReadStringExists_z(statistic); }, 0},
       {"statistic ReadID", [&] {
          std::strcpy(buffer, "junk");
-         const int32_t r = TX(Texter_ReadID_zs)(statistic, buffer);
+         const int32_t r = Engine().Texter_ReadID_zs(statistic, buffer);
          EXPECT_STREQ(buffer, "") << "the failed read leaves an empty buffer";
          return r;
        }, 0},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(row.call(), row.failure) << row.what;
-    EXPECT_EQ(TX(Texter_LastError)(), 8) << row.what;
+    EXPECT_EQ(Engine().Texter_LastError(), 8) << row.what;
   }
   // Begin is offered by both, does nothing and clears the last error.
-  EXPECT_EQ(TX(Texter_Begin_z)(manage), 1);
-  EXPECT_EQ(TX(Texter_LastError)(), 0);
-  EXPECT_EQ(TX(Texter_ReadType_z)(statistic), -1);
-  EXPECT_EQ(TX(Texter_Begin_z)(statistic), 1);
-  EXPECT_EQ(TX(Texter_LastError)(), 0);
+  EXPECT_EQ(Engine().Texter_Begin_z(manage), 1);
+  EXPECT_EQ(Engine().Texter_LastError(), 0);
+  EXPECT_EQ(Engine().Texter_ReadType_z(statistic), -1);
+  EXPECT_EQ(Engine().Texter_Begin_z(statistic), 1);
+  EXPECT_EQ(Engine().Texter_LastError(), 0);
 }
 
 TEST_F(TexterFrameTest, MakersKeepTheLastErrorAndFreesClearIt) {
   TexterSequencer* manage = Manage();
   ASSERT_NE(manage, nullptr);
-  EXPECT_EQ(TX(Texter_NumOf_z)(manage), -1);
-  ASSERT_EQ(TX(Texter_LastError)(), 8);
-  TexterSequencer* z = TX(Texter_AllocPlainReadSequencer_tps)(dir_, nullptr, kPage);
+  EXPECT_EQ(Engine().Texter_NumOf_z(manage), -1);
+  ASSERT_EQ(Engine().Texter_LastError(), 8);
+  TexterSequencer* z = Engine().Texter_AllocPlainReadSequencer_tps(dir_, nullptr, kPage);
   ASSERT_NE(z, nullptr);
-  EXPECT_EQ(TX(Texter_LastError)(), 8) << "a successful maker leaves the failed call's number";
-  TX(Texter_Free_z)(z);
-  EXPECT_EQ(TX(Texter_LastError)(), 0);
+  EXPECT_EQ(Engine().Texter_LastError(), 8) << "a successful maker leaves the failed call's number";
+  Engine().Texter_Free_z(z);
+  EXPECT_EQ(Engine().Texter_LastError(), 0);
 }
 
 TEST_F(TexterFrameTest, MakersForANodeNoLibraryServesGiveNull) {
   ASSERT_EQ(Moruna_MakeDir_tps(dir_, nullptr, "plain"), 1);
   using Maker = TexterSequencer* (*)(MorunaIterator*, const MorunaPath*, const char*);
-  const Maker makers[] = {TX(Texter_AllocPlainReadSequencer_tps), TX(Texter_AllocPlainModifySequencer_tps),
-                          TX(Texter_AllocPlainStatisticSequencer_tps), TX(Texter_AllocManageSequencer_tps)};
+  const Maker makers[] = {
+      [](MorunaIterator* t, const MorunaPath* p, const char* s) {
+        return Engine().Texter_AllocPlainReadSequencer_tps(t, p, s);
+      },
+      [](MorunaIterator* t, const MorunaPath* p, const char* s) {
+        return Engine().Texter_AllocPlainModifySequencer_tps(t, p, s);
+      },
+      [](MorunaIterator* t, const MorunaPath* p, const char* s) {
+        return Engine().Texter_AllocPlainStatisticSequencer_tps(t, p, s);
+      },
+      [](MorunaIterator* t, const MorunaPath* p, const char* s) {
+        return Engine().Texter_AllocManageSequencer_tps(t, p, s);
+      },
+  };
   for (Maker make : makers) {
     EXPECT_EQ(make(dir_, nullptr, "plain"), nullptr);
     EXPECT_EQ(make(dir_, nullptr, "missing"), nullptr);
-    EXPECT_EQ(TX(Texter_LastError)(), 0);
+    EXPECT_EQ(Engine().Texter_LastError(), 0);
   }
 }
 
@@ -368,60 +382,60 @@ TEST_F(TexterFrameTest, MakersForANodeNoLibraryServesGiveNull) {
 TEST_F(TexterPlainTest, WalksTheTextPartsOfThePageInOrder) {
   TexterSequencer* z = Read();
   ASSERT_NE(z, nullptr);
-  EXPECT_EQ(TX(Texter_NumOf_z)(z), static_cast<int32_t>(kOriginal.size()));
+  EXPECT_EQ(Engine().Texter_NumOf_z(z), static_cast<int32_t>(kOriginal.size()));
   EXPECT_EQ(Walk(z), kOriginal);
   // Past the last part there is no position; Next without one stays false.
-  EXPECT_EQ(TX(Texter_Next_z)(z), 0);
-  EXPECT_EQ(TX(Texter_IsReadStringExists_z)(z), 0);
-  EXPECT_EQ(TX(Texter_LastError)(), 0);
+  EXPECT_EQ(Engine().Texter_Next_z(z), 0);
+  EXPECT_EQ(Engine().Texter_IsReadStringExists_z(z), 0);
+  EXPECT_EQ(Engine().Texter_LastError(), 0);
   for (size_t i = 0; i < kOriginal.size(); ++i) {
-    ASSERT_EQ(TX(Texter_Begin_zi)(z, static_cast<int32_t>(i)), 1);
+    ASSERT_EQ(Engine().Texter_Begin_zi(z, static_cast<int32_t>(i)), 1);
     EXPECT_EQ(Text(z), kOriginal[i]);
   }
-  EXPECT_EQ(TX(Texter_Begin_zi)(z, static_cast<int32_t>(kOriginal.size())), 0);
-  EXPECT_EQ(TX(Texter_Begin_zi)(z, -1), 0);
+  EXPECT_EQ(Engine().Texter_Begin_zi(z, static_cast<int32_t>(kOriginal.size())), 0);
+  EXPECT_EQ(Engine().Texter_Begin_zi(z, -1), 0);
 }
 
 TEST_F(TexterPlainTest, IdsPositionAndReadBackAsEightDigits) {
   TexterSequencer* z = Modify();
   ASSERT_NE(z, nullptr);
   std::vector<std::string> ids;
-  for (int32_t more = TX(Texter_Begin_z)(z); more == 1; more = TX(Texter_Next_z)(z)) {
+  for (int32_t more = Engine().Texter_Begin_z(z); more == 1; more = Engine().Texter_Next_z(z)) {
     char id[16];
-    ASSERT_EQ(TX(Texter_ReadID_zs)(z, id), 1);
+    ASSERT_EQ(Engine().Texter_ReadID_zs(z, id), 1);
     EXPECT_EQ(std::strlen(id), 8u) << id;
     ids.push_back(id);
   }
   ASSERT_EQ(ids.size(), kOriginal.size());
   for (size_t i = 0; i < ids.size(); ++i) {
-    ASSERT_EQ(TX(Texter_Begin_zs)(z, ids[i].c_str()), 1) << ids[i];
+    ASSERT_EQ(Engine().Texter_Begin_zs(z, ids[i].c_str()), 1) << ids[i];
     EXPECT_EQ(Text(z), kOriginal[i]);
   }
   // A number below 1 positions nowhere; the position stays where it was.
-  EXPECT_EQ(TX(Texter_Begin_zs)(z, "0"), 0);
-  EXPECT_EQ(TX(Texter_Begin_zs)(z, "-5"), 0);
+  EXPECT_EQ(Engine().Texter_Begin_zs(z, "0"), 0);
+  EXPECT_EQ(Engine().Texter_Begin_zs(z, "-5"), 0);
   // The free ID is one above the largest; a part given it is found by it.
   char free[16];
-  ASSERT_EQ(TX(Texter_GetFreeID_zs)(z, free), 1);
+  ASSERT_EQ(Engine().Texter_GetFreeID_zs(z, free), 1);
   const long largest = std::strtol(ids.back().c_str(), nullptr, 10);
   for (const std::string& id : ids) EXPECT_LE(std::strtol(id.c_str(), nullptr, 10), largest);
   EXPECT_EQ(std::strtol(free, nullptr, 10), largest + 1);
-  ASSERT_EQ(TX(Texter_Begin_zi)(z, 0), 1);
-  ASSERT_EQ(TX(Texter_WriteID_zs)(z, free), 1);
-  ASSERT_EQ(TX(Texter_Begin_zi)(z, 2), 1);
-  ASSERT_EQ(TX(Texter_Begin_zs)(z, free), 1);
+  ASSERT_EQ(Engine().Texter_Begin_zi(z, 0), 1);
+  ASSERT_EQ(Engine().Texter_WriteID_zs(z, free), 1);
+  ASSERT_EQ(Engine().Texter_Begin_zi(z, 2), 1);
+  ASSERT_EQ(Engine().Texter_Begin_zs(z, free), 1);
   EXPECT_EQ(Text(z), kOriginal[0]);
   // An ID below 1 is refused with the store's number 1.
-  EXPECT_EQ(TX(Texter_WriteID_zs)(z, "0"), 0);
-  EXPECT_EQ(TX(Texter_LastError)(), 1);
+  EXPECT_EQ(Engine().Texter_WriteID_zs(z, "0"), 0);
+  EXPECT_EQ(Engine().Texter_LastError(), 1);
 }
 
 TEST_F(TexterPlainTest, ReadTypeGivesTheKindOfEachPart) {
   TexterSequencer* z = Read();
   ASSERT_NE(z, nullptr);
   std::vector<int32_t> types;
-  for (int32_t more = TX(Texter_Begin_z)(z); more == 1; more = TX(Texter_Next_z)(z)) {
-    types.push_back(TX(Texter_ReadType_z)(z));
+  for (int32_t more = Engine().Texter_Begin_z(z); more == 1; more = Engine().Texter_Next_z(z)) {
+    types.push_back(Engine().Texter_ReadType_z(z));
   }
   // title, heading, text, alternative text, text
   EXPECT_EQ(types, (std::vector<int32_t>{3, 4, 2, 6, 2}));
@@ -431,60 +445,60 @@ TEST_F(TexterPlainTest, WritingATranslationSetsConditionAndChangeTime) {
   AddLanguage("english");
   TexterSequencer* z = Modify();
   ASSERT_NE(z, nullptr);
-  ASSERT_EQ(TX(Texter_SetLanguage_zs)(z, "english"), 1);
-  ASSERT_EQ(TX(Texter_Begin_z)(z), 1);
-  EXPECT_EQ(TX(Texter_ReadCondition_z)(z), 0);
+  ASSERT_EQ(Engine().Texter_SetLanguage_zs(z, "english"), 1);
+  ASSERT_EQ(Engine().Texter_Begin_z(z), 1);
+  EXPECT_EQ(Engine().Texter_ReadCondition_z(z), 0);
   const double before = Now1601();
-  ASSERT_EQ(TX(Texter_WriteString_zs)(z, "The little shop"), 1);
-  EXPECT_EQ(TX(Texter_LastError)(), 0);
-  EXPECT_EQ(TX(Texter_ReadCondition_z)(z), 1);
-  EXPECT_EQ(TX(Texter_IsReadStringExists_z)(z), 1);
+  ASSERT_EQ(Engine().Texter_WriteString_zs(z, "The little shop"), 1);
+  EXPECT_EQ(Engine().Texter_LastError(), 0);
+  EXPECT_EQ(Engine().Texter_ReadCondition_z(z), 1);
+  EXPECT_EQ(Engine().Texter_IsReadStringExists_z(z), 1);
   EXPECT_EQ(Text(z), "The little shop");
-  const double changed = TX(Texter_GetTime_zi)(z, 1);
+  const double changed = Engine().Texter_GetTime_zi(z, 1);
   EXPECT_GE(changed, before - 0.001);
   EXPECT_LE(changed, Now1601() + 0.001);
-  EXPECT_EQ(TX(Texter_GetTime_zi)(z, 0), -1.0);
-  EXPECT_EQ(TX(Texter_GetTime_zi)(z, 2), -1.0);
+  EXPECT_EQ(Engine().Texter_GetTime_zi(z, 0), -1.0);
+  EXPECT_EQ(Engine().Texter_GetTime_zi(z, 2), -1.0);
   // The condition is set apart from the text and leaves the change time alone.
-  ASSERT_EQ(TX(Texter_SetCondition_zi)(z, 3), 1);
-  EXPECT_EQ(TX(Texter_ReadCondition_z)(z), 3);
-  EXPECT_EQ(TX(Texter_GetTime_zi)(z, 1), changed);
+  ASSERT_EQ(Engine().Texter_SetCondition_zi(z, 3), 1);
+  EXPECT_EQ(Engine().Texter_ReadCondition_z(z), 3);
+  EXPECT_EQ(Engine().Texter_GetTime_zi(z, 1), changed);
   // With the original language selected a write stores nothing and still succeeds.
-  ASSERT_EQ(TX(Texter_SetLanguage_zs)(z, nullptr), 1);
-  EXPECT_EQ(TX(Texter_WriteString_zs)(z, "Überschrieben"), 1);
+  ASSERT_EQ(Engine().Texter_SetLanguage_zs(z, nullptr), 1);
+  EXPECT_EQ(Engine().Texter_WriteString_zs(z, "Überschrieben"), 1);
   EXPECT_EQ(Text(z), kOriginal[0]);
-  ASSERT_EQ(TX(Texter_SetLanguage_zs)(z, "english"), 1);
+  ASSERT_EQ(Engine().Texter_SetLanguage_zs(z, "english"), 1);
   EXPECT_EQ(Text(z), "The little shop");
   // A second sequencer sees the stored translation.
   TexterSequencer* other = Read();
-  ASSERT_EQ(TX(Texter_SetLanguage_zs)(other, "english"), 1);
-  ASSERT_EQ(TX(Texter_Begin_z)(other), 1);
+  ASSERT_EQ(Engine().Texter_SetLanguage_zs(other, "english"), 1);
+  ASSERT_EQ(Engine().Texter_Begin_z(other), 1);
   EXPECT_EQ(Text(other), "The little shop");
 }
 
 TEST_F(TexterPlainTest, ReadVariantWritesAsTheModifyVariantDoes) {
   AddLanguage("english");
   TexterSequencer* z = Read();
-  ASSERT_EQ(TX(Texter_SetLanguage_zs)(z, "english"), 1);
-  ASSERT_EQ(TX(Texter_Begin_zi)(z, 1), 1);
-  ASSERT_EQ(TX(Texter_WriteString_zs)(z, "Welcome"), 1);
-  ASSERT_EQ(TX(Texter_SetCondition_zi)(z, 2), 1);
+  ASSERT_EQ(Engine().Texter_SetLanguage_zs(z, "english"), 1);
+  ASSERT_EQ(Engine().Texter_Begin_zi(z, 1), 1);
+  ASSERT_EQ(Engine().Texter_WriteString_zs(z, "Welcome"), 1);
+  ASSERT_EQ(Engine().Texter_SetCondition_zi(z, 2), 1);
   EXPECT_EQ(Text(z), "Welcome");
-  EXPECT_EQ(TX(Texter_ReadCondition_z)(z), 2);
+  EXPECT_EQ(Engine().Texter_ReadCondition_z(z), 2);
 }
 
 TEST_F(TexterPlainTest, UnknownLanguageFailsAndKeepsTheSelection) {
   AddLanguage("english");
   TexterSequencer* z = Modify();
-  ASSERT_EQ(TX(Texter_SetLanguage_zs)(z, "english"), 1);
-  ASSERT_EQ(TX(Texter_Begin_z)(z), 1);
-  ASSERT_EQ(TX(Texter_WriteString_zs)(z, "The little shop"), 1);
-  EXPECT_EQ(TX(Texter_SetLanguage_zs)(z, "klingon"), 0);
-  EXPECT_EQ(TX(Texter_LastError)(), 1);
+  ASSERT_EQ(Engine().Texter_SetLanguage_zs(z, "english"), 1);
+  ASSERT_EQ(Engine().Texter_Begin_z(z), 1);
+  ASSERT_EQ(Engine().Texter_WriteString_zs(z, "The little shop"), 1);
+  EXPECT_EQ(Engine().Texter_SetLanguage_zs(z, "klingon"), 0);
+  EXPECT_EQ(Engine().Texter_LastError(), 1);
   EXPECT_EQ(Text(z), "The little shop");
   // Selecting the remembered name again is a success without a store call.
-  EXPECT_EQ(TX(Texter_SetLanguage_zs)(z, "english"), 1);
-  EXPECT_EQ(TX(Texter_LastError)(), 0);
+  EXPECT_EQ(Engine().Texter_SetLanguage_zs(z, "english"), 1);
+  EXPECT_EQ(Engine().Texter_LastError(), 0);
 }
 
 // Whether SetLanguage reached the store shows in the store's last error: a store export that
@@ -492,16 +506,16 @@ TEST_F(TexterPlainTest, UnknownLanguageFailsAndKeepsTheSelection) {
 // The priming line is freed afterwards, since its free clears the number too.
 class StoreCallProbe {
  public:
-  StoreCallProbe() : line_(HTML(Html_AllocLine)()) {}
-  ~StoreCallProbe() { HTML(Html_Free_l)(line_); }
+  StoreCallProbe() : line_(TexterTest::Html().Html_AllocLine()) {}
+  ~StoreCallProbe() { TexterTest::Html().Html_Free_l(line_); }
   StoreCallProbe(const StoreCallProbe&) = delete;
   StoreCallProbe& operator=(const StoreCallProbe&) = delete;
   /// Leaves the store's number 2 behind (a piece index past the end of an empty line).
   void Prime() {
-    EXPECT_EQ(HTML(Html_GetIntID_li)(line_, 0), -1);
-    EXPECT_EQ(HTML(Html_LastError)(), 2);
+    EXPECT_EQ(TexterTest::Html().Html_GetIntID_li(line_, 0), -1);
+    EXPECT_EQ(TexterTest::Html().Html_LastError(), 2);
   }
-  bool StoreWasCalled() const { return HTML(Html_LastError)() == 0; }
+  bool StoreWasCalled() const { return TexterTest::Html().Html_LastError() == 0; }
 
  private:
   HtmlLine* line_;
@@ -512,14 +526,14 @@ TEST_F(TexterPlainTest, SelectingTheSameLanguageAgainCallsTheStoreOnce) {
   TexterSequencer* z = Modify();
   StoreCallProbe probe;
   probe.Prime();
-  ASSERT_EQ(TX(Texter_SetLanguage_zs)(z, nullptr), 1);
+  ASSERT_EQ(Engine().Texter_SetLanguage_zs(z, nullptr), 1);
   EXPECT_FALSE(probe.StoreWasCalled()) << "null on a new sequencer neither opens it nor calls the store";
-  ASSERT_EQ(TX(Texter_SetLanguage_zs)(z, "english"), 1);
+  ASSERT_EQ(Engine().Texter_SetLanguage_zs(z, "english"), 1);
   EXPECT_TRUE(probe.StoreWasCalled());
   probe.Prime();
-  ASSERT_EQ(TX(Texter_SetLanguage_zs)(z, "english"), 1);
+  ASSERT_EQ(Engine().Texter_SetLanguage_zs(z, "english"), 1);
   EXPECT_FALSE(probe.StoreWasCalled());
-  ASSERT_EQ(TX(Texter_SetLanguage_zs)(z, nullptr), 1);
+  ASSERT_EQ(Engine().Texter_SetLanguage_zs(z, nullptr), 1);
   EXPECT_TRUE(probe.StoreWasCalled());
 }
 
@@ -530,54 +544,54 @@ TEST_F(TexterPlainTest, LongLanguageNamesAreSelectedEveryTime) {
   StoreCallProbe probe;
   for (int round = 0; round < 2; ++round) {
     probe.Prime();
-    ASSERT_EQ(TX(Texter_SetLanguage_zs)(z, longName.c_str()), 1) << round;
+    ASSERT_EQ(Engine().Texter_SetLanguage_zs(z, longName.c_str()), 1) << round;
     EXPECT_TRUE(probe.StoreWasCalled()) << "the name is kept cut and so never matches: round " << round;
   }
-  ASSERT_EQ(TX(Texter_Begin_z)(z), 1);
-  ASSERT_EQ(TX(Texter_WriteString_zs)(z, "long"), 1);
+  ASSERT_EQ(Engine().Texter_Begin_z(z), 1);
+  ASSERT_EQ(Engine().Texter_WriteString_zs(z, "long"), 1);
   EXPECT_EQ(Text(z), "long");
-  ASSERT_EQ(TX(Texter_SetLanguage_zs)(z, nullptr), 1);
+  ASSERT_EQ(Engine().Texter_SetLanguage_zs(z, nullptr), 1);
   EXPECT_EQ(Text(z), kOriginal[0]);
 }
 
 TEST_F(TexterPlainTest, CloneStartsUnpositionedInTheOriginalLanguage) {
   AddLanguage("english");
   TexterSequencer* z = Modify();
-  ASSERT_EQ(TX(Texter_SetLanguage_zs)(z, "english"), 1);
-  ASSERT_EQ(TX(Texter_Begin_zi)(z, 2), 1);
-  ASSERT_EQ(TX(Texter_WriteString_zs)(z, "We sell fresh pretzels."), 1);
-  TexterSequencer* clone = Keep(TX(Texter_Clone_z)(z));
+  ASSERT_EQ(Engine().Texter_SetLanguage_zs(z, "english"), 1);
+  ASSERT_EQ(Engine().Texter_Begin_zi(z, 2), 1);
+  ASSERT_EQ(Engine().Texter_WriteString_zs(z, "We sell fresh pretzels."), 1);
+  TexterSequencer* clone = Keep(Engine().Texter_Clone_z(z));
   ASSERT_NE(clone, nullptr);
-  EXPECT_EQ(TX(Texter_IsReadStringExists_z)(clone), 0) << "no position";
-  ASSERT_EQ(TX(Texter_Begin_z)(clone), 1);
+  EXPECT_EQ(Engine().Texter_IsReadStringExists_z(clone), 0) << "no position";
+  ASSERT_EQ(Engine().Texter_Begin_z(clone), 1);
   EXPECT_EQ(Text(clone), kOriginal[0]);
   // The source keeps its position and language.
   EXPECT_EQ(Text(z), "We sell fresh pretzels.");
 }
 
 TEST_F(TexterPlainTest, NodeWithoutAPageAnswersAtTheFirstUse) {
-  ASSERT_EQ(HTML(Html_MakeHtml_tps)(dir_, nullptr, "empty"), 1);
-  TexterSequencer* z = Keep(TX(Texter_AllocPlainModifySequencer_tps)(dir_, nullptr, "empty"));
+  ASSERT_EQ(Html().Html_MakeHtml_tps(dir_, nullptr, "empty"), 1);
+  TexterSequencer* z = Keep(Engine().Texter_AllocPlainModifySequencer_tps(dir_, nullptr, "empty"));
   ASSERT_NE(z, nullptr) << "the maker does not touch the store";
-  EXPECT_EQ(TX(Texter_SetLanguage_zs)(z, nullptr), 1);
-  EXPECT_EQ(TX(Texter_Begin_z)(z), 0);
-  EXPECT_EQ(TX(Texter_LastError)(), 0);
-  EXPECT_EQ(TX(Texter_NumOf_z)(z), -1);
-  EXPECT_EQ(TX(Texter_SetLanguage_zs)(z, "german"), 0);
-  EXPECT_EQ(TX(Texter_LastError)(), 1);
-  EXPECT_EQ(TX(Texter_ReadType_z)(z), 1) << "no part: the unknown type";
-  EXPECT_EQ(TX(Texter_ReadCondition_z)(z), -1);
-  EXPECT_EQ(TX(Texter_GetTime_zi)(z, 3), -1.0);
+  EXPECT_EQ(Engine().Texter_SetLanguage_zs(z, nullptr), 1);
+  EXPECT_EQ(Engine().Texter_Begin_z(z), 0);
+  EXPECT_EQ(Engine().Texter_LastError(), 0);
+  EXPECT_EQ(Engine().Texter_NumOf_z(z), -1);
+  EXPECT_EQ(Engine().Texter_SetLanguage_zs(z, "german"), 0);
+  EXPECT_EQ(Engine().Texter_LastError(), 1);
+  EXPECT_EQ(Engine().Texter_ReadType_z(z), 1) << "no part: the unknown type";
+  EXPECT_EQ(Engine().Texter_ReadCondition_z(z), -1);
+  EXPECT_EQ(Engine().Texter_GetTime_zi(z, 3), -1.0);
 }
 
 TEST_F(TexterPlainTest, ReadStringIntoASmallBufferFailsEmpty) {
   TexterSequencer* z = Read();
-  ASSERT_EQ(TX(Texter_Begin_zi)(z, 1), 1);
+  ASSERT_EQ(Engine().Texter_Begin_zi(z, 1), 1);
   char buffer[8] = "junk";
-  EXPECT_EQ(TX(Texter_ReadString_zsi)(z, buffer, 4), 0);
+  EXPECT_EQ(Engine().Texter_ReadString_zsi(z, buffer, 4), 0);
   EXPECT_STREQ(buffer, "");
-  EXPECT_NE(TX(Texter_LastError)(), 0);
-  EXPECT_EQ(TX(Texter_LastError)(), HTML(Html_LastError)()) << "the store's number, unchanged";
+  EXPECT_NE(Engine().Texter_LastError(), 0);
+  EXPECT_EQ(Engine().Texter_LastError(), Html().Html_LastError()) << "the store's number, unchanged";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -586,97 +600,99 @@ TEST_F(TexterPlainTest, ReadStringIntoASmallBufferFailsEmpty) {
 
 TEST_F(TexterLineTest, EmptyLineTakesPiecesAndReadsThemBack) {
   TexterSequencer* z = Modify();
-  TexterLine* l = Keep(TX(Texter_AllocEmptyLine_z)(z));
+  TexterLine* l = Keep(Engine().Texter_AllocEmptyLine_z(z));
   ASSERT_NE(l, nullptr);
-  EXPECT_EQ(TX(Texter_NumOf_l)(l), 0);
-  ASSERT_EQ(TX(Texter_AppendText_ls)(l, "Hallo"), 1);
-  ASSERT_EQ(TX(Texter_Append_lii)(l, 4, -1), 1);
-  ASSERT_EQ(TX(Texter_Append_lii)(l, 2, 17), 1);
-  EXPECT_EQ(TX(Texter_NumOf_l)(l), 3);
+  EXPECT_EQ(Engine().Texter_NumOf_l(l), 0);
+  ASSERT_EQ(Engine().Texter_AppendText_ls(l, "Hallo"), 1);
+  ASSERT_EQ(Engine().Texter_Append_lii(l, 4, -1), 1);
+  ASSERT_EQ(Engine().Texter_Append_lii(l, 2, 17), 1);
+  EXPECT_EQ(Engine().Texter_NumOf_l(l), 3);
   struct Piece {
     int32_t state;
     int32_t id;
   };
   const Piece expected[] = {{5, -1}, {4, -1}, {2, 17}};
   for (int32_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(TX(Texter_GetState_li)(l, i), expected[i].state) << i;
-    EXPECT_EQ(TX(Texter_GetIntID_li)(l, i), expected[i].id) << i;
+    EXPECT_EQ(Engine().Texter_GetState_li(l, i), expected[i].state) << i;
+    EXPECT_EQ(Engine().Texter_GetIntID_li(l, i), expected[i].id) << i;
   }
   // A text is never cut: a buffer of its length fails, one more byte takes it whole.
   char buffer[16] = "junk";
-  EXPECT_EQ(TX(Texter_ReadString_lisi)(l, 0, buffer, 5), 0);
+  EXPECT_EQ(Engine().Texter_ReadString_lisi(l, 0, buffer, 5), 0);
   EXPECT_STREQ(buffer, "");
-  EXPECT_EQ(TX(Texter_LastError)(), 7);
-  EXPECT_EQ(TX(Texter_ReadString_lisi)(l, 0, buffer, 6), 1);
+  EXPECT_EQ(Engine().Texter_LastError(), 7);
+  EXPECT_EQ(Engine().Texter_ReadString_lisi(l, 0, buffer, 6), 1);
   EXPECT_STREQ(buffer, "Hallo");
-  EXPECT_EQ(TX(Texter_LastError)(), 0);
+  EXPECT_EQ(Engine().Texter_LastError(), 0);
   std::strcpy(buffer, "junk");
-  EXPECT_EQ(TX(Texter_ReadString_lisi)(l, 3, buffer, sizeof buffer), 0);
+  EXPECT_EQ(Engine().Texter_ReadString_lisi(l, 3, buffer, sizeof buffer), 0);
   EXPECT_STREQ(buffer, "");
-  EXPECT_EQ(TX(Texter_LastError)(), 7);
+  EXPECT_EQ(Engine().Texter_LastError(), 7);
   // Past the last piece the store's failure values come back as ordinary results.
-  EXPECT_EQ(TX(Texter_GetState_li)(l, 3), 0);
-  EXPECT_EQ(TX(Texter_LastError)(), 0);
-  EXPECT_EQ(TX(Texter_GetIntID_li)(l, 3), -1);
-  EXPECT_EQ(TX(Texter_LastError)(), 0);
+  EXPECT_EQ(Engine().Texter_GetState_li(l, 3), 0);
+  EXPECT_EQ(Engine().Texter_LastError(), 0);
+  EXPECT_EQ(Engine().Texter_GetIntID_li(l, 3), -1);
+  EXPECT_EQ(Engine().Texter_LastError(), 0);
 }
 
 TEST_F(TexterLineTest, CloneIsIndependentOfItsSourceAndOfTheSequencer) {
-  TexterSequencer* z = TX(Texter_AllocPlainReadSequencer_tps)(dir_, nullptr, kPage);
+  TexterSequencer* z = Engine().Texter_AllocPlainReadSequencer_tps(dir_, nullptr, kPage);
   ASSERT_NE(z, nullptr);
-  ASSERT_EQ(TX(Texter_Begin_zi)(z, 2), 1);
-  TexterLine* source = TX(Texter_AllocReadLine_z)(z);
+  ASSERT_EQ(Engine().Texter_Begin_zi(z, 2), 1);
+  TexterLine* source = Engine().Texter_AllocReadLine_z(z);
   ASSERT_NE(source, nullptr);
-  TX(Texter_Free_z)(z);  // the line outlives its sequencer
-  const int32_t pieces = TX(Texter_NumOf_l)(source);
+  Engine().Texter_Free_z(z);  // the line outlives its sequencer
+  const int32_t pieces = Engine().Texter_NumOf_l(source);
   EXPECT_GE(pieces, 3) << "text, bold markup, text";
-  TexterLine* clone = Keep(TX(Texter_Clone_l)(source));
+  TexterLine* clone = Keep(Engine().Texter_Clone_l(source));
   ASSERT_NE(clone, nullptr);
-  ASSERT_EQ(TX(Texter_AppendText_ls)(clone, " Extra"), 1);
-  EXPECT_EQ(TX(Texter_NumOf_l)(clone), pieces + 1);
-  EXPECT_EQ(TX(Texter_NumOf_l)(source), pieces);
-  TX(Texter_Free_l)(source);
-  EXPECT_EQ(TX(Texter_LastError)(), 0);
+  ASSERT_EQ(Engine().Texter_AppendText_ls(clone, " Extra"), 1);
+  EXPECT_EQ(Engine().Texter_NumOf_l(clone), pieces + 1);
+  EXPECT_EQ(Engine().Texter_NumOf_l(source), pieces);
+  Engine().Texter_Free_l(source);
+  EXPECT_EQ(Engine().Texter_LastError(), 0);
   char buffer[32];
-  EXPECT_EQ(TX(Texter_ReadString_lisi)(clone, pieces, buffer, sizeof buffer), 1);
+  EXPECT_EQ(Engine().Texter_ReadString_lisi(clone, pieces, buffer, sizeof buffer), 1);
   EXPECT_STREQ(buffer, " Extra");
 }
 
 TEST_F(TexterLineTest, ReadLineHoldsInlineMarkupAndWritesBackAsATranslation) {
   AddLanguage("english");
   TexterSequencer* z = Modify();
-  ASSERT_EQ(TX(Texter_Begin_zi)(z, 2), 1);
-  TexterLine* original = Keep(TX(Texter_AllocReadLine_z)(z));
+  ASSERT_EQ(Engine().Texter_Begin_zi(z, 2), 1);
+  TexterLine* original = Keep(Engine().Texter_AllocReadLine_z(z));
   ASSERT_NE(original, nullptr);
   // "Wir verkaufen <b>frische</b> Brezeln.": the bold element opens and closes around a text.
   std::vector<int32_t> states;
-  for (int32_t i = 0; i < TX(Texter_NumOf_l)(original); ++i) states.push_back(TX(Texter_GetState_li)(original, i));
+  for (int32_t i = 0; i < Engine().Texter_NumOf_l(original); ++i) {
+    states.push_back(Engine().Texter_GetState_li(original, i));
+  }
   EXPECT_EQ(states, (std::vector<int32_t>{5, 2, 5, 3, 5}));
-  const int32_t boldId = TX(Texter_GetIntID_li)(original, 1);
-  EXPECT_EQ(TX(Texter_GetIntID_li)(original, 3), boldId);
+  const int32_t boldId = Engine().Texter_GetIntID_li(original, 1);
+  EXPECT_EQ(Engine().Texter_GetIntID_li(original, 3), boldId);
 
-  TexterLine* translation = Keep(TX(Texter_AllocEmptyLine_z)(z));
+  TexterLine* translation = Keep(Engine().Texter_AllocEmptyLine_z(z));
   ASSERT_NE(translation, nullptr);
-  ASSERT_EQ(TX(Texter_AppendText_ls)(translation, "We sell "), 1);
-  ASSERT_EQ(TX(Texter_Append_lii)(translation, 2, boldId), 1);
-  ASSERT_EQ(TX(Texter_AppendText_ls)(translation, "fresh"), 1);
-  ASSERT_EQ(TX(Texter_Append_lii)(translation, 3, boldId), 1);
-  ASSERT_EQ(TX(Texter_AppendText_ls)(translation, " pretzels."), 1);
-  ASSERT_EQ(TX(Texter_SetLanguage_zs)(z, "english"), 1);
-  EXPECT_EQ(TX(Texter_ReadCondition_z)(z), 0);
-  ASSERT_EQ(TX(Texter_Write_zl)(z, translation), 1);
-  EXPECT_EQ(TX(Texter_ReadCondition_z)(z), 1);
-  EXPECT_EQ(TX(Texter_NumOf_l)(translation), 5) << "the line stays the host's, unchanged";
-  TexterLine* back = Keep(TX(Texter_AllocReadLine_z)(z));
+  ASSERT_EQ(Engine().Texter_AppendText_ls(translation, "We sell "), 1);
+  ASSERT_EQ(Engine().Texter_Append_lii(translation, 2, boldId), 1);
+  ASSERT_EQ(Engine().Texter_AppendText_ls(translation, "fresh"), 1);
+  ASSERT_EQ(Engine().Texter_Append_lii(translation, 3, boldId), 1);
+  ASSERT_EQ(Engine().Texter_AppendText_ls(translation, " pretzels."), 1);
+  ASSERT_EQ(Engine().Texter_SetLanguage_zs(z, "english"), 1);
+  EXPECT_EQ(Engine().Texter_ReadCondition_z(z), 0);
+  ASSERT_EQ(Engine().Texter_Write_zl(z, translation), 1);
+  EXPECT_EQ(Engine().Texter_ReadCondition_z(z), 1);
+  EXPECT_EQ(Engine().Texter_NumOf_l(translation), 5) << "the line stays the host's, unchanged";
+  TexterLine* back = Keep(Engine().Texter_AllocReadLine_z(z));
   ASSERT_NE(back, nullptr);
-  ASSERT_EQ(TX(Texter_NumOf_l)(back), 5);
+  ASSERT_EQ(Engine().Texter_NumOf_l(back), 5);
   const char* texts[] = {"We sell ", nullptr, "fresh", nullptr, " pretzels."};
   for (int32_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(TX(Texter_GetState_li)(back, i), TX(Texter_GetState_li)(translation, i)) << i;
-    EXPECT_EQ(TX(Texter_GetIntID_li)(back, i), TX(Texter_GetIntID_li)(translation, i)) << i;
+    EXPECT_EQ(Engine().Texter_GetState_li(back, i), Engine().Texter_GetState_li(translation, i)) << i;
+    EXPECT_EQ(Engine().Texter_GetIntID_li(back, i), Engine().Texter_GetIntID_li(translation, i)) << i;
     if (texts[i] == nullptr) continue;
     char buffer[32];
-    ASSERT_EQ(TX(Texter_ReadString_lisi)(back, i, buffer, sizeof buffer), 1) << i;
+    ASSERT_EQ(Engine().Texter_ReadString_lisi(back, i, buffer, sizeof buffer), 1) << i;
     EXPECT_STREQ(buffer, texts[i]);
   }
 }
@@ -689,23 +705,23 @@ TEST_F(TexterManageTest, AddsAndRemovesALanguage) {
   TexterSequencer* m = Manage();
   ASSERT_NE(m, nullptr);
   TexterSequencer* before = Modify();
-  EXPECT_EQ(TX(Texter_SetLanguage_zs)(before, "french"), 0);
-  EXPECT_EQ(TX(Texter_LastError)(), 1);
-  ASSERT_EQ(TX(Texter_MakeLanguage_zs)(m, "french"), 1);
-  EXPECT_EQ(TX(Texter_LastError)(), 0);
+  EXPECT_EQ(Engine().Texter_SetLanguage_zs(before, "french"), 0);
+  EXPECT_EQ(Engine().Texter_LastError(), 1);
+  ASSERT_EQ(Engine().Texter_MakeLanguage_zs(m, "french"), 1);
+  EXPECT_EQ(Engine().Texter_LastError(), 0);
   // A language the page has already is left as it is.
-  EXPECT_EQ(TX(Texter_MakeLanguage_zs)(m, "french"), 1);
-  EXPECT_EQ(TX(Texter_LastError)(), 0);
+  EXPECT_EQ(Engine().Texter_MakeLanguage_zs(m, "french"), 1);
+  EXPECT_EQ(Engine().Texter_LastError(), 0);
   TexterSequencer* z = Modify();
-  ASSERT_EQ(TX(Texter_SetLanguage_zs)(z, "french"), 1);
-  ASSERT_EQ(TX(Texter_Begin_z)(z), 1);
-  ASSERT_EQ(TX(Texter_WriteString_zs)(z, "La petite boutique"), 1);
-  EXPECT_EQ(TX(Texter_NumOf_z)(z), static_cast<int32_t>(kOriginal.size()));
+  ASSERT_EQ(Engine().Texter_SetLanguage_zs(z, "french"), 1);
+  ASSERT_EQ(Engine().Texter_Begin_z(z), 1);
+  ASSERT_EQ(Engine().Texter_WriteString_zs(z, "La petite boutique"), 1);
+  EXPECT_EQ(Engine().Texter_NumOf_z(z), static_cast<int32_t>(kOriginal.size()));
 
-  ASSERT_EQ(TX(Texter_RemoveLanguage_zs)(m, "french"), 1);
+  ASSERT_EQ(Engine().Texter_RemoveLanguage_zs(m, "french"), 1);
   TexterSequencer* after = Modify();
-  EXPECT_EQ(TX(Texter_SetLanguage_zs)(after, "french"), 0);
-  EXPECT_EQ(TX(Texter_LastError)(), 1);
+  EXPECT_EQ(Engine().Texter_SetLanguage_zs(after, "french"), 0);
+  EXPECT_EQ(Engine().Texter_LastError(), 1);
   // The original texts are untouched.
   EXPECT_EQ(Walk(after), kOriginal);
 }
@@ -713,52 +729,52 @@ TEST_F(TexterManageTest, AddsAndRemovesALanguage) {
 TEST_F(TexterStatisticTest, CountsPartsPerCondition) {
   AddLanguage("english");
   TexterSequencer* z = Modify();
-  ASSERT_EQ(TX(Texter_SetLanguage_zs)(z, "english"), 1);
-  ASSERT_EQ(TX(Texter_Begin_zi)(z, 0), 1);
-  ASSERT_EQ(TX(Texter_WriteString_zs)(z, "The little shop"), 1);  // condition 1
-  ASSERT_EQ(TX(Texter_Begin_zi)(z, 1), 1);
-  ASSERT_EQ(TX(Texter_WriteString_zs)(z, "Welcome"), 1);
-  ASSERT_EQ(TX(Texter_SetCondition_zi)(z, 3), 1);  // speculative
-  ASSERT_EQ(TX(Texter_Begin_zi)(z, 2), 1);
-  ASSERT_EQ(TX(Texter_SetCondition_zi)(z, 3), 1);
-  const double written = TX(Texter_GetTime_zi)(z, 1);
+  ASSERT_EQ(Engine().Texter_SetLanguage_zs(z, "english"), 1);
+  ASSERT_EQ(Engine().Texter_Begin_zi(z, 0), 1);
+  ASSERT_EQ(Engine().Texter_WriteString_zs(z, "The little shop"), 1);  // condition 1
+  ASSERT_EQ(Engine().Texter_Begin_zi(z, 1), 1);
+  ASSERT_EQ(Engine().Texter_WriteString_zs(z, "Welcome"), 1);
+  ASSERT_EQ(Engine().Texter_SetCondition_zi(z, 3), 1);  // speculative
+  ASSERT_EQ(Engine().Texter_Begin_zi(z, 2), 1);
+  ASSERT_EQ(Engine().Texter_SetCondition_zi(z, 3), 1);
+  const double written = Engine().Texter_GetTime_zi(z, 1);
 
   TexterSequencer* s = Statistic();
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(TX(Texter_Begin_z)(s), 1);
+  EXPECT_EQ(Engine().Texter_Begin_z(s), 1);
   const int32_t all = static_cast<int32_t>(kOriginal.size());
-  EXPECT_EQ(TX(Texter_NumOf_z)(s), all) << "the original language counts every part";
-  ASSERT_EQ(TX(Texter_SetLanguage_zs)(s, "english"), 1);
-  EXPECT_EQ(TX(Texter_GetTime_zi)(s, 1), written);
-  EXPECT_EQ(TX(Texter_GetTime_zi)(s, 5), -1.0);
-  EXPECT_EQ(TX(Texter_NumOf_z)(s), 1) << "no condition set: the parts that are done";
+  EXPECT_EQ(Engine().Texter_NumOf_z(s), all) << "the original language counts every part";
+  ASSERT_EQ(Engine().Texter_SetLanguage_zs(s, "english"), 1);
+  EXPECT_EQ(Engine().Texter_GetTime_zi(s, 1), written);
+  EXPECT_EQ(Engine().Texter_GetTime_zi(s, 5), -1.0);
+  EXPECT_EQ(Engine().Texter_NumOf_z(s), 1) << "no condition set: the parts that are done";
   struct Row {
     int32_t condition;
     int32_t count;
   };
   const Row rows[] = {{0, all - 3}, {1, 1}, {2, 0}, {3, 2}, {4, 0}, {9, 0}};
   for (const Row& row : rows) {
-    ASSERT_EQ(TX(Texter_SetCondition_zi)(s, row.condition), 1);
-    EXPECT_EQ(TX(Texter_NumOf_z)(s), row.count) << "condition " << row.condition;
+    ASSERT_EQ(Engine().Texter_SetCondition_zi(s, row.condition), 1);
+    EXPECT_EQ(Engine().Texter_NumOf_z(s), row.count) << "condition " << row.condition;
   }
   // Types: only 0 and 2 count; values above 8 or below 0 leave the filter alone.
-  ASSERT_EQ(TX(Texter_SetCondition_zi)(s, 3), 1);
+  ASSERT_EQ(Engine().Texter_SetCondition_zi(s, 3), 1);
   struct TypeRow {
     int32_t type;
     int32_t count;
   };
   const TypeRow types[] = {{3, 0}, {9, 0}, {2, 2}, {-1, 2}, {9, 2}, {0, 2}, {8, 0}};
   for (const TypeRow& row : types) {
-    ASSERT_EQ(TX(Texter_SetType_zi)(s, row.type), 1);
-    EXPECT_EQ(TX(Texter_NumOf_z)(s), row.count) << "type " << row.type;
+    ASSERT_EQ(Engine().Texter_SetType_zi(s, row.type), 1);
+    EXPECT_EQ(Engine().Texter_NumOf_z(s), row.count) << "type " << row.type;
   }
   // Back in the original language every part counts again; an unknown language keeps it.
-  ASSERT_EQ(TX(Texter_SetType_zi)(s, 0), 1);
-  ASSERT_EQ(TX(Texter_SetLanguage_zs)(s, nullptr), 1);
-  EXPECT_EQ(TX(Texter_NumOf_z)(s), all);
-  EXPECT_EQ(TX(Texter_SetLanguage_zs)(s, "klingon"), 0);
-  EXPECT_EQ(TX(Texter_LastError)(), 1);
-  EXPECT_EQ(TX(Texter_NumOf_z)(s), all);
+  ASSERT_EQ(Engine().Texter_SetType_zi(s, 0), 1);
+  ASSERT_EQ(Engine().Texter_SetLanguage_zs(s, nullptr), 1);
+  EXPECT_EQ(Engine().Texter_NumOf_z(s), all);
+  EXPECT_EQ(Engine().Texter_SetLanguage_zs(s, "klingon"), 0);
+  EXPECT_EQ(Engine().Texter_LastError(), 1);
+  EXPECT_EQ(Engine().Texter_NumOf_z(s), all);
 }
 
 }  // namespace

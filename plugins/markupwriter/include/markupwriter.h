@@ -72,7 +72,7 @@ MARKUPWRITER_API int32_t Writer_Info_i(int32_t query);
 
 /// Slot indexes of the base block: WriterSlot_<function name> (enum WriterSlot),
 /// WriterSlot_Reserved<k> for the object slots and WriterSlot_Count; WriterFn_<function name> is
-/// each slot's function type.
+/// each slot's function type. Call through the client: WriterApi{base}.Writer_Free_d(d).
 #define SLOT_LIST_FILE "markupwriter.def"
 #define SLOT_LIST_PREFIX Writer
 #define SLOT_LIST_MODE SLOT_LIST_NAMES

@@ -9,21 +9,15 @@
 #include "common/plugin_abi.h"
 #include "markupstore.h"
 
-namespace {
-
-/// The slot of an operation of the markup store, typed as its export.
-#define STORE(name) Library_SlotAs<decltype(&name)>(store, HtmlSlot_##name)
-
-}  // namespace
-
 WriterPageOutcome Writer_WritePage(const LibraryBase* store, const WriterPageRequest& request, MorunaIterator* t,
                                    const MorunaPath* p, const char* s) {
+  const HtmlApi html{store};
   WriterPageOutcome outcome{false, false, 0};
-  HtmlDescription* d = STORE(Html_AllocDescription)();
+  HtmlDescription* d = html.Html_AllocDescription();
   if (d == nullptr) return outcome;
-  HtmlHandle* h = STORE(Html_AllocHandle_tps)(t, p, s);
+  HtmlHandle* h = html.Html_AllocHandle_tps(t, p, s);
   if (h == nullptr) {
-    STORE(Html_Free_d)(d);
+    html.Html_Free_d(d);
     return outcome;
   }
 
@@ -32,21 +26,21 @@ WriterPageOutcome Writer_WritePage(const LibraryBase* store, const WriterPageReq
   const auto refused = [&](int32_t result) {
     if (result != 0 || !ok) return;
     ok = false;
-    outcome.storeNumber = STORE(Html_LastError)();
+    outcome.storeNumber = html.Html_LastError();
   };
-  refused(STORE(Html_SetFileName_ds)(d, request.fileName));
+  refused(html.Html_SetFileName_ds(d, request.fileName));
   if (request.language != nullptr) {
-    refused(STORE(Html_SetLanguage_ds)(d, request.language));
-    if (request.fallback != nullptr) refused(STORE(Html_SetFallbackLanguage_ds)(d, request.fallback));
+    refused(html.Html_SetLanguage_ds(d, request.language));
+    if (request.fallback != nullptr) refused(html.Html_SetFallbackLanguage_ds(d, request.fallback));
   }
   if (ok) {
-    ok = STORE(Html_PlainWrite_hd)(h, d) != 0;
-    if (!ok) outcome.storeNumber = STORE(Html_LastError)();
+    ok = html.Html_PlainWrite_hd(h, d) != 0;
+    if (!ok) outcome.storeNumber = html.Html_LastError();
   }
   outcome.written = ok;
   outcome.report = !ok;
 
-  STORE(Html_Free_h)(h);
-  STORE(Html_Free_d)(d);
+  html.Html_Free_h(h);
+  html.Html_Free_d(d);
   return outcome;
 }

@@ -24,9 +24,6 @@
 #include "morunatandem.h"
 #include "tracekit.h"
 
-#define HTML(name) Library_SlotAs<decltype(&name)>(WriterEngineTest::Store(), HtmlSlot_##name)
-#define WRITER(name) Library_SlotAs<decltype(&name)>(WriterEngineTest::Writer(), WriterSlot_##name)
-
 namespace {
 
 constexpr const char* kScratch = "writertest";
@@ -72,6 +69,9 @@ class WriterEngineTest : public ::testing::Test {
  public:
   static const LibraryBase* Store() { return store_; }
   static const LibraryBase* Writer() { return writer_; }
+  /// The operations of the markup store and of the writer.
+  static HtmlApi Html() { return {store_}; }
+  static WriterApi Engine() { return {writer_}; }
 
  protected:
   static void SetUpTestSuite() {
@@ -137,34 +137,34 @@ class WriterEngineTest : public ::testing::Test {
   void ReadTranslatedPage(const char* translation, std::string* original,
                           const std::string& file = DataFile("roesterei.html"), int32_t kind = 0,
                           int32_t parts = 3) {
-    ASSERT_EQ(HTML(Html_MakeHtml_tps)(dir_, nullptr, "page"), 1);
-    HtmlHandle* h = HTML(Html_AllocHandle_tps)(dir_, nullptr, "page");
+    ASSERT_EQ(Html().Html_MakeHtml_tps(dir_, nullptr, "page"), 1);
+    HtmlHandle* h = Html().Html_AllocHandle_tps(dir_, nullptr, "page");
     ASSERT_NE(h, nullptr);
-    HtmlDescription* d = HTML(Html_AllocDescription)();
+    HtmlDescription* d = Html().Html_AllocDescription();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(HTML(Html_SetFileName_ds)(d, file.c_str()), 1);
-    EXPECT_EQ(HTML(Html_SetDatabase_di)(d, kind), 1);
-    EXPECT_EQ(HTML(Html_SetLanguage_ds)(d, "german"), 1);
-    EXPECT_EQ(HTML(Html_ReadFrom_hd)(h, d), 1) << HTML(Html_LastError)();
-    EXPECT_EQ(HTML(Html_MakeLanguage_hd)(h, d), 1);
-    EXPECT_EQ(HTML(Html_SetLanguage_ds)(d, "english"), 1);
-    EXPECT_EQ(HTML(Html_MakeLanguage_hd)(h, d), 1);
-    HtmlSequencer* z = HTML(Html_AllocPlainSequencer_h)(h);
+    EXPECT_EQ(Html().Html_SetFileName_ds(d, file.c_str()), 1);
+    EXPECT_EQ(Html().Html_SetDatabase_di(d, kind), 1);
+    EXPECT_EQ(Html().Html_SetLanguage_ds(d, "german"), 1);
+    EXPECT_EQ(Html().Html_ReadFrom_hd(h, d), 1) << Html().Html_LastError();
+    EXPECT_EQ(Html().Html_MakeLanguage_hd(h, d), 1);
+    EXPECT_EQ(Html().Html_SetLanguage_ds(d, "english"), 1);
+    EXPECT_EQ(Html().Html_MakeLanguage_hd(h, d), 1);
+    HtmlSequencer* z = Html().Html_AllocPlainSequencer_h(h);
     ASSERT_NE(z, nullptr);
     if (parts > 0) {
-      EXPECT_EQ(HTML(Html_NumOf_z)(z), parts);
+      EXPECT_EQ(Html().Html_NumOf_z(z), parts);
     } else {
-      EXPECT_GT(HTML(Html_NumOf_z)(z), 0);
+      EXPECT_GT(Html().Html_NumOf_z(z), 0);
     }
-    EXPECT_EQ(HTML(Html_Begin_z)(z), 1);
+    EXPECT_EQ(Html().Html_Begin_z(z), 1);
     char buffer[256] = {};
-    EXPECT_EQ(HTML(Html_ReadString_zsi)(z, buffer, sizeof buffer), 1);
+    EXPECT_EQ(Html().Html_ReadString_zsi(z, buffer, sizeof buffer), 1);
     *original = buffer;
-    EXPECT_EQ(HTML(Html_SetLanguage_zs)(z, "english"), 1);
-    EXPECT_EQ(HTML(Html_WriteString_zs)(z, translation), 1);
-    HTML(Html_Free_z)(z);
-    HTML(Html_Free_d)(d);
-    HTML(Html_Free_h)(h);
+    EXPECT_EQ(Html().Html_SetLanguage_zs(z, "english"), 1);
+    EXPECT_EQ(Html().Html_WriteString_zs(z, translation), 1);
+    Html().Html_Free_z(z);
+    Html().Html_Free_d(d);
+    Html().Html_Free_h(h);
   }
 
   /// The markup store's own output for the node "page" in the language with the fallback (null:
@@ -172,19 +172,19 @@ class WriterEngineTest : public ::testing::Test {
   std::string StoreWrite(const char* language, const char* fallback) {
     const std::string out =
         OutFile(("store-" + std::string(language) + "-" + (fallback != nullptr ? fallback : "") + ".html").c_str());
-    HtmlHandle* h = HTML(Html_AllocHandle_tps)(dir_, nullptr, "page");
-    HtmlDescription* d = HTML(Html_AllocDescription)();
+    HtmlHandle* h = Html().Html_AllocHandle_tps(dir_, nullptr, "page");
+    HtmlDescription* d = Html().Html_AllocDescription();
     EXPECT_NE(h, nullptr);
     EXPECT_NE(d, nullptr);
     if (h == nullptr || d == nullptr) return "";
-    EXPECT_EQ(HTML(Html_SetFileName_ds)(d, out.c_str()), 1);
-    EXPECT_EQ(HTML(Html_SetLanguage_ds)(d, language), 1);
+    EXPECT_EQ(Html().Html_SetFileName_ds(d, out.c_str()), 1);
+    EXPECT_EQ(Html().Html_SetLanguage_ds(d, language), 1);
     if (fallback != nullptr) {
-      EXPECT_EQ(HTML(Html_SetFallbackLanguage_ds)(d, fallback), 1);
+      EXPECT_EQ(Html().Html_SetFallbackLanguage_ds(d, fallback), 1);
     }
-    EXPECT_EQ(HTML(Html_PlainWrite_hd)(h, d), 1);
-    HTML(Html_Free_d)(d);
-    HTML(Html_Free_h)(h);
+    EXPECT_EQ(Html().Html_PlainWrite_hd(h, d), 1);
+    Html().Html_Free_d(d);
+    Html().Html_Free_h(h);
     return ReadFile(out);
   }
 
@@ -242,17 +242,17 @@ TEST_F(WriterLanguageTest, WritesTheFirstSetSlotWithTheNextSetSlotAsFallback) {
   int n = 0;
   for (const LanguageRow& row : rows) {
     SCOPED_TRACE(row.what);
-    WriterDescription* d = WRITER(Writer_AllocDescription)();
+    WriterDescription* d = Engine().Writer_AllocDescription();
     ASSERT_NE(d, nullptr);
     for (const SlotSet& slot : row.slots) {
-      EXPECT_EQ(WRITER(Writer_SetLanguage_dsi)(d, slot.text, slot.index), 1);
-      EXPECT_EQ(WRITER(Writer_LastError)(), 0);
+      EXPECT_EQ(Engine().Writer_SetLanguage_dsi(d, slot.text, slot.index), 1);
+      EXPECT_EQ(Engine().Writer_LastError(), 0);
     }
     const std::string out = OutFile(("out" + std::to_string(n++) + ".html").c_str());
-    EXPECT_EQ(WRITER(Writer_SetFileName_ds)(d, out.c_str()), 1);
-    EXPECT_EQ(WRITER(Writer_WriteObject_dtps)(d, dir_, nullptr, "page"), 1) << WRITER(Writer_LastError)();
-    EXPECT_EQ(WRITER(Writer_LastError)(), 0);
-    WRITER(Writer_Free_d)(d);
+    EXPECT_EQ(Engine().Writer_SetFileName_ds(d, out.c_str()), 1);
+    EXPECT_EQ(Engine().Writer_WriteObject_dtps(d, dir_, nullptr, "page"), 1) << Engine().Writer_LastError();
+    EXPECT_EQ(Engine().Writer_LastError(), 0);
+    Engine().Writer_Free_d(d);
 
     const std::string written = ReadFile(out);
     EXPECT_EQ(written, StoreWrite(row.language, row.fallback));
@@ -276,42 +276,42 @@ TEST_F(WriterLanguageTest, FileNamesAndLanguagesOfEveryLengthReachTheStore) {
     // The page gets the language with a text of its own in part 0.
     const std::string language(row.languageLength, 'l');
     const std::string text = "Text " + std::to_string(row.languageLength);
-    HtmlHandle* h = HTML(Html_AllocHandle_tps)(dir_, nullptr, "page");
+    HtmlHandle* h = Html().Html_AllocHandle_tps(dir_, nullptr, "page");
     ASSERT_NE(h, nullptr);
-    HtmlDescription* hd = HTML(Html_AllocDescription)();
+    HtmlDescription* hd = Html().Html_AllocDescription();
     ASSERT_NE(hd, nullptr);
-    EXPECT_EQ(HTML(Html_SetLanguage_ds)(hd, language.c_str()), 1);
-    EXPECT_EQ(HTML(Html_MakeLanguage_hd)(h, hd), 1);
-    HtmlSequencer* z = HTML(Html_AllocPlainSequencer_h)(h);
+    EXPECT_EQ(Html().Html_SetLanguage_ds(hd, language.c_str()), 1);
+    EXPECT_EQ(Html().Html_MakeLanguage_hd(h, hd), 1);
+    HtmlSequencer* z = Html().Html_AllocPlainSequencer_h(h);
     ASSERT_NE(z, nullptr);
-    EXPECT_EQ(HTML(Html_SetLanguage_zs)(z, language.c_str()), 1);
-    EXPECT_EQ(HTML(Html_Begin_z)(z), 1);
-    EXPECT_EQ(HTML(Html_WriteString_zs)(z, text.c_str()), 1);
-    HTML(Html_Free_z)(z);
-    HTML(Html_Free_d)(hd);
-    HTML(Html_Free_h)(h);
+    EXPECT_EQ(Html().Html_SetLanguage_zs(z, language.c_str()), 1);
+    EXPECT_EQ(Html().Html_Begin_z(z), 1);
+    EXPECT_EQ(Html().Html_WriteString_zs(z, text.c_str()), 1);
+    Html().Html_Free_z(z);
+    Html().Html_Free_d(hd);
+    Html().Html_Free_h(h);
 
     ASSERT_GE(row.fileLength, folder_.size() + 7);
     const std::string name = std::string(row.fileLength - folder_.size() - 6, 'w') + ".html";
     const std::string out = OutFile(name.c_str());
     ASSERT_EQ(out.size(), row.fileLength);
-    WriterDescription* d = WRITER(Writer_AllocDescription)();
+    WriterDescription* d = Engine().Writer_AllocDescription();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(WRITER(Writer_SetLanguage_dsi)(d, language.c_str(), 2), 1);
-    EXPECT_EQ(WRITER(Writer_SetLanguage_dsi)(d, "english", 3), 1);
-    EXPECT_EQ(WRITER(Writer_SetLanguage_dsi)(d, nullptr, 0), 1);
-    EXPECT_EQ(WRITER(Writer_SetFileName_ds)(d, out.c_str()), 1);
-    WriterDescription* copy = WRITER(Writer_Clone_d)(d);
+    EXPECT_EQ(Engine().Writer_SetLanguage_dsi(d, language.c_str(), 2), 1);
+    EXPECT_EQ(Engine().Writer_SetLanguage_dsi(d, "english", 3), 1);
+    EXPECT_EQ(Engine().Writer_SetLanguage_dsi(d, nullptr, 0), 1);
+    EXPECT_EQ(Engine().Writer_SetFileName_ds(d, out.c_str()), 1);
+    WriterDescription* copy = Engine().Writer_Clone_d(d);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(WRITER(Writer_WriteObject_dtps)(d, dir_, nullptr, "page"), 1) << WRITER(Writer_LastError)();
-    WRITER(Writer_Free_d)(d);
+    EXPECT_EQ(Engine().Writer_WriteObject_dtps(d, dir_, nullptr, "page"), 1) << Engine().Writer_LastError();
+    Engine().Writer_Free_d(d);
     const std::string written = ReadFile(out);
     EXPECT_NE(written.find(text), std::string::npos);
     EXPECT_EQ(written, StoreWrite(language.c_str(), "english"));
     std::remove(out.c_str());
-    EXPECT_EQ(WRITER(Writer_SetFileName_ds)(copy, out.c_str()), 1);
-    EXPECT_EQ(WRITER(Writer_WriteObject_dtps)(copy, dir_, nullptr, "page"), 1) << WRITER(Writer_LastError)();
-    WRITER(Writer_Free_d)(copy);
+    EXPECT_EQ(Engine().Writer_SetFileName_ds(copy, out.c_str()), 1);
+    EXPECT_EQ(Engine().Writer_WriteObject_dtps(copy, dir_, nullptr, "page"), 1) << Engine().Writer_LastError();
+    Engine().Writer_Free_d(copy);
     EXPECT_EQ(ReadFile(out), written);
   }
   EXPECT_EQ(g_protocol, "");
@@ -320,22 +320,22 @@ TEST_F(WriterLanguageTest, FileNamesAndLanguagesOfEveryLengthReachTheStore) {
 TEST_F(WriterLanguageTest, CloneCopiesTheSlotsButNotTheFileName) {
   std::string original;
   ReadTranslatedPage(kTranslation, &original);
-  WriterDescription* d = WRITER(Writer_AllocDescription)();
+  WriterDescription* d = Engine().Writer_AllocDescription();
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(WRITER(Writer_SetLanguage_dsi)(d, nullptr, 0), 1);
-  EXPECT_EQ(WRITER(Writer_SetLanguage_dsi)(d, "english", 5), 1);
-  EXPECT_EQ(WRITER(Writer_SetLanguage_dsi)(d, "german", 7), 1);
+  EXPECT_EQ(Engine().Writer_SetLanguage_dsi(d, nullptr, 0), 1);
+  EXPECT_EQ(Engine().Writer_SetLanguage_dsi(d, "english", 5), 1);
+  EXPECT_EQ(Engine().Writer_SetLanguage_dsi(d, "german", 7), 1);
   const std::string first = OutFile("first.html");
-  EXPECT_EQ(WRITER(Writer_SetFileName_ds)(d, first.c_str()), 1);
-  WriterDescription* copy = WRITER(Writer_Clone_d)(d);
+  EXPECT_EQ(Engine().Writer_SetFileName_ds(d, first.c_str()), 1);
+  WriterDescription* copy = Engine().Writer_Clone_d(d);
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(WRITER(Writer_LastError)(), 0);
-  WRITER(Writer_Free_d)(d);  // the copy owns its own texts
+  EXPECT_EQ(Engine().Writer_LastError(), 0);
+  Engine().Writer_Free_d(d);  // the copy owns its own texts
 
   const std::string second = OutFile("second.html");
-  EXPECT_EQ(WRITER(Writer_SetFileName_ds)(copy, second.c_str()), 1);
-  EXPECT_EQ(WRITER(Writer_WriteObject_dtps)(copy, dir_, nullptr, "page"), 1);
-  WRITER(Writer_Free_d)(copy);
+  EXPECT_EQ(Engine().Writer_SetFileName_ds(copy, second.c_str()), 1);
+  EXPECT_EQ(Engine().Writer_WriteObject_dtps(copy, dir_, nullptr, "page"), 1);
+  Engine().Writer_Free_d(copy);
   const std::string written = ReadFile(second);
   EXPECT_NE(written.find(kTranslation), std::string::npos);
   EXPECT_EQ(written.find(original), std::string::npos);
@@ -345,17 +345,17 @@ TEST_F(WriterLanguageTest, CloneCopiesTheSlotsButNotTheFileName) {
 TEST_F(WriterLanguageTest, OneDescriptionWritesSeveralPages) {
   std::string original;
   ReadTranslatedPage(kTranslation, &original);
-  WriterDescription* d = WRITER(Writer_AllocDescription)();
+  WriterDescription* d = Engine().Writer_AllocDescription();
   ASSERT_NE(d, nullptr);
-  EXPECT_EQ(WRITER(Writer_SetLanguage_dsi)(d, "english", 0), 1);
-  EXPECT_EQ(WRITER(Writer_SetLanguage_dsi)(d, "german", 1), 1);
+  EXPECT_EQ(Engine().Writer_SetLanguage_dsi(d, "english", 0), 1);
+  EXPECT_EQ(Engine().Writer_SetLanguage_dsi(d, "german", 1), 1);
   for (const char* name : {"a.html", "b.html"}) {
     const std::string out = OutFile(name);
-    EXPECT_EQ(WRITER(Writer_SetFileName_ds)(d, out.c_str()), 1);
-    EXPECT_EQ(WRITER(Writer_WriteObject_dtps)(d, dir_, nullptr, "page"), 1);
+    EXPECT_EQ(Engine().Writer_SetFileName_ds(d, out.c_str()), 1);
+    EXPECT_EQ(Engine().Writer_WriteObject_dtps(d, dir_, nullptr, "page"), 1);
     EXPECT_NE(ReadFile(out).find(kTranslation), std::string::npos) << name;
   }
-  WRITER(Writer_Free_d)(d);
+  Engine().Writer_Free_d(d);
 }
 
 // Pages of the tutorial site in both encodings and in the server-page kinds: each is read, its
@@ -374,14 +374,14 @@ TEST_F(WriterLanguageTest, WritesTutorialPagesWithFallback) {
     std::string original;
     ReadTranslatedPage(kTranslation, &original, std::string(TUTORIAL_SITE) + "/" + row.file, row.kind, 0);
     ASSERT_FALSE(original.empty());
-    WriterDescription* d = WRITER(Writer_AllocDescription)();
+    WriterDescription* d = Engine().Writer_AllocDescription();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(WRITER(Writer_SetLanguage_dsi)(d, "english", 0), 1);
-    EXPECT_EQ(WRITER(Writer_SetLanguage_dsi)(d, "german", 1), 1);
+    EXPECT_EQ(Engine().Writer_SetLanguage_dsi(d, "english", 0), 1);
+    EXPECT_EQ(Engine().Writer_SetLanguage_dsi(d, "german", 1), 1);
     const std::string out = OutFile((std::string("tutorial-") + row.file).c_str());
-    EXPECT_EQ(WRITER(Writer_SetFileName_ds)(d, out.c_str()), 1);
-    EXPECT_EQ(WRITER(Writer_WriteObject_dtps)(d, dir_, nullptr, "page"), 1) << WRITER(Writer_LastError)();
-    WRITER(Writer_Free_d)(d);
+    EXPECT_EQ(Engine().Writer_SetFileName_ds(d, out.c_str()), 1);
+    EXPECT_EQ(Engine().Writer_WriteObject_dtps(d, dir_, nullptr, "page"), 1) << Engine().Writer_LastError();
+    Engine().Writer_Free_d(d);
     const std::string written = ReadFile(out);
     EXPECT_EQ(written, StoreWrite("english", "german"));
     EXPECT_NE(written.find(kTranslation), std::string::npos);
@@ -395,15 +395,15 @@ using WriterErrorTest = WriterEngineTest;
 
 TEST_F(WriterErrorTest, NodeThatNoLibraryServesFailsWithoutReport) {
   ASSERT_EQ(Moruna_MakeString_tpss(dir_, nullptr, "plain", "text"), 1);
-  WriterDescription* d = WRITER(Writer_AllocDescription)();
+  WriterDescription* d = Engine().Writer_AllocDescription();
   ASSERT_NE(d, nullptr);
   const std::string out = OutFile("never.html");
-  EXPECT_EQ(WRITER(Writer_SetFileName_ds)(d, out.c_str()), 1);
-  EXPECT_EQ(WRITER(Writer_WriteObject_dtps)(d, dir_, nullptr, "plain"), 0);
-  EXPECT_EQ(WRITER(Writer_LastError)(), 0);
-  EXPECT_EQ(WRITER(Writer_WriteObject_dtps)(d, dir_, nullptr, "missing"), 0);
-  EXPECT_EQ(WRITER(Writer_LastError)(), 0);
-  WRITER(Writer_Free_d)(d);
+  EXPECT_EQ(Engine().Writer_SetFileName_ds(d, out.c_str()), 1);
+  EXPECT_EQ(Engine().Writer_WriteObject_dtps(d, dir_, nullptr, "plain"), 0);
+  EXPECT_EQ(Engine().Writer_LastError(), 0);
+  EXPECT_EQ(Engine().Writer_WriteObject_dtps(d, dir_, nullptr, "missing"), 0);
+  EXPECT_EQ(Engine().Writer_LastError(), 0);
+  Engine().Writer_Free_d(d);
   EXPECT_EQ(g_protocol, "");
   EXPECT_EQ(ReadFile(out), "");
 }
@@ -411,22 +411,22 @@ TEST_F(WriterErrorTest, NodeThatNoLibraryServesFailsWithoutReport) {
 TEST_F(WriterErrorTest, FileThatCannotBeCreatedIsReportedWithItsName) {
   std::string original;
   ReadTranslatedPage(kTranslation, &original);
-  WriterDescription* d = WRITER(Writer_AllocDescription)();
+  WriterDescription* d = Engine().Writer_AllocDescription();
   ASSERT_NE(d, nullptr);
   const std::string out = folder_ + "/no/such/folder/page.html";
-  EXPECT_EQ(WRITER(Writer_SetFileName_ds)(d, out.c_str()), 1);
-  EXPECT_EQ(WRITER(Writer_WriteObject_dtps)(d, dir_, nullptr, "page"), 0);
-  EXPECT_EQ(WRITER(Writer_LastError)(), 4);
+  EXPECT_EQ(Engine().Writer_SetFileName_ds(d, out.c_str()), 1);
+  EXPECT_EQ(Engine().Writer_WriteObject_dtps(d, dir_, nullptr, "page"), 0);
+  EXPECT_EQ(Engine().Writer_LastError(), 4);
   EXPECT_EQ(g_protocol, "[error|markupwriter]File not found: " + out + "\n");
 
   // The next success clears the number again.
   g_protocol.clear();
   const std::string good = OutFile("good.html");
-  EXPECT_EQ(WRITER(Writer_SetFileName_ds)(d, good.c_str()), 1);
-  EXPECT_EQ(WRITER(Writer_WriteObject_dtps)(d, dir_, nullptr, "page"), 1);
-  EXPECT_EQ(WRITER(Writer_LastError)(), 0);
+  EXPECT_EQ(Engine().Writer_SetFileName_ds(d, good.c_str()), 1);
+  EXPECT_EQ(Engine().Writer_WriteObject_dtps(d, dir_, nullptr, "page"), 1);
+  EXPECT_EQ(Engine().Writer_LastError(), 0);
   EXPECT_EQ(g_protocol, "");
-  WRITER(Writer_Free_d)(d);
+  Engine().Writer_Free_d(d);
 }
 
 // A store that refuses the language: the writer must not write the page in another language and
@@ -462,16 +462,16 @@ TEST_F(WriterErrorTest, RefusedLanguageFailsWithTheStoreErrorText) {
     SCOPED_TRACE(row.what);
     g_protocol.clear();
     const int32_t before = writes();
-    WriterDescription* d = WRITER(Writer_AllocDescription)();
+    WriterDescription* d = Engine().Writer_AllocDescription();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(WRITER(Writer_SetLanguage_dsi)(d, row.language, 0), 1);
-    EXPECT_EQ(WRITER(Writer_SetLanguage_dsi)(d, row.fallback, 1), 1);
-    EXPECT_EQ(WRITER(Writer_SetFileName_ds)(d, "out.html"), 1);
-    EXPECT_EQ(WRITER(Writer_WriteObject_dtps)(d, dir_, nullptr, "refusing"), row.result);
+    EXPECT_EQ(Engine().Writer_SetLanguage_dsi(d, row.language, 0), 1);
+    EXPECT_EQ(Engine().Writer_SetLanguage_dsi(d, row.fallback, 1), 1);
+    EXPECT_EQ(Engine().Writer_SetFileName_ds(d, "out.html"), 1);
+    EXPECT_EQ(Engine().Writer_WriteObject_dtps(d, dir_, nullptr, "refusing"), row.result);
     EXPECT_EQ(writes() - before, row.result) << "a refused language must not be written";
-    EXPECT_EQ(WRITER(Writer_LastError)(), row.result == 1 ? 0 : 1) << "store number 2 is the writer's 1";
+    EXPECT_EQ(Engine().Writer_LastError(), row.result == 1 ? 0 : 1) << "store number 2 is the writer's 1";
     EXPECT_EQ(g_protocol, row.protocol == nullptr ? "" : "[error|markupwriter]" + std::string(row.protocol) + "out.html\n");
-    WRITER(Writer_Free_d)(d);
+    Engine().Writer_Free_d(d);
   }
   ASSERT_EQ(Moruna_Remove_tpsi(dir_, nullptr, "refusing", 1), 1);
   Moruna_Free_d(driver);

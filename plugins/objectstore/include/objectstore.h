@@ -149,8 +149,7 @@ OBJECTSTORE_API int32_t Store_CloneArgs_zss(StoreSequencer* z, const char* sourc
 
 /// Slot indexes of the base block, from objectstore.def: StoreSlot_<function name> (enum
 /// StoreSlot), StoreSlot_Reserved<k> for the object slots and StoreSlot_Count; StoreFn_<function
-/// name> is each slot's function type. Call through
-/// Library_SlotAs<StoreFn_Store_NumOf_z>(base, StoreSlot_Store_NumOf_z) (common/plugin_abi.h).
+/// name> is each slot's function type. Call through the client: StoreApi{base}.Store_NumOf_z(z).
 #define SLOT_LIST_FILE "objectstore.def"
 #define SLOT_LIST_PREFIX Store
 #define SLOT_LIST_MODE SLOT_LIST_NAMES

@@ -50,24 +50,24 @@ void StoreTest::TearDown() {
   Moruna_Remove_tpsi(nullptr, nullptr, "storetest", 1);
 }
 
-void StoreTest::MakeStore(const char* name) { ASSERT_EQ(STORE(Store_MakeHtml_tps)(dir_, nullptr, name), 1) << name; }
+void StoreTest::MakeStore(const char* name) { ASSERT_EQ(Store().Store_MakeHtml_tps(dir_, nullptr, name), 1) << name; }
 
 void StoreTest::AppendABCD(const char* name) {
-  StoreSequencer* z = STORE(Store_AllocAppendSequencer_tps)(dir_, nullptr, name);
+  StoreSequencer* z = Store().Store_AllocAppendSequencer_tps(dir_, nullptr, name);
   ASSERT_NE(z, nullptr);
-  EXPECT_EQ(STORE(Store_Begin_z)(z), 1);
-  EXPECT_EQ(STORE(Store_WriteTag_zs)(z, "a"), 1);
-  EXPECT_EQ(STORE(Store_Next_z)(z), 1);
-  EXPECT_EQ(STORE(Store_WriteTag_zs)(z, "b"), 1);
-  EXPECT_EQ(STORE(Store_EnterLevel_z)(z), 1);
-  EXPECT_EQ(STORE(Store_LevelDepth_z)(z), 1);
-  EXPECT_EQ(STORE(Store_WriteTag_zs)(z, "c"), 1);
-  EXPECT_EQ(STORE(Store_LeaveLevel_z)(z), 1);
-  EXPECT_EQ(STORE(Store_LevelDepth_z)(z), 0);
-  EXPECT_EQ(STORE(Store_Next_z)(z), 1);
-  EXPECT_EQ(STORE(Store_WriteTag_zs)(z, "d"), 1);
-  EXPECT_EQ(STORE(Store_LastError)(), 0);
-  STORE(Store_Free_z)(z);
+  EXPECT_EQ(Store().Store_Begin_z(z), 1);
+  EXPECT_EQ(Store().Store_WriteTag_zs(z, "a"), 1);
+  EXPECT_EQ(Store().Store_Next_z(z), 1);
+  EXPECT_EQ(Store().Store_WriteTag_zs(z, "b"), 1);
+  EXPECT_EQ(Store().Store_EnterLevel_z(z), 1);
+  EXPECT_EQ(Store().Store_LevelDepth_z(z), 1);
+  EXPECT_EQ(Store().Store_WriteTag_zs(z, "c"), 1);
+  EXPECT_EQ(Store().Store_LeaveLevel_z(z), 1);
+  EXPECT_EQ(Store().Store_LevelDepth_z(z), 0);
+  EXPECT_EQ(Store().Store_Next_z(z), 1);
+  EXPECT_EQ(Store().Store_WriteTag_zs(z, "d"), 1);
+  EXPECT_EQ(Store().Store_LastError(), 0);
+  Store().Store_Free_z(z);
 }
 
 std::string StoreTest::ReadText(MorunaIterator* t, const char* s) {

@@ -16,13 +16,12 @@
 #include "morunatandem.h"
 #include "objectstore.h"
 
-/// The slot of an operation of the store, typed as its export: STORE(Store_NumOf_z)(z).
-#define STORE(name) Library_SlotAs<decltype(&name)>(StoreTest::Base(), StoreSlot_##name)
-
 class StoreTest : public ::testing::Test {
  public:
   /// The bound library's base block.
   static const LibraryBase* Base() { return base_; }
+  /// The bound library's operations: Store().Store_NumOf_z(z).
+  static StoreApi Store() { return {base_}; }
 
  protected:
   static void SetUpTestSuite();

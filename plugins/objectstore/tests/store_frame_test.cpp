@@ -98,7 +98,7 @@ TEST_F(StoreFrame, EntryPointsAnswerOnlyForTheStoreType) {
   ASSERT_NE(info(store.get()), nullptr);
   // The extra use is given back; the library keeps serving the registry's.
   close(store.get());
-  EXPECT_EQ(STORE(Store_MakeHtml_tps)(Dir(), nullptr, "after"), 1);
+  EXPECT_EQ(Store().Store_MakeHtml_tps(Dir(), nullptr, "after"), 1);
 
   auto storeInfo = file.Symbol<int32_t (*)(int32_t)>("Store_Info_i");
   ASSERT_NE(storeInfo, nullptr);
@@ -174,7 +174,7 @@ TEST_F(StoreFrame, MakeHtmlMakesAnEmptyStoreWithoutPayload) {
   EXPECT_EQ(PayloadOf(Dir(), "s", &ok), nullptr);
   EXPECT_EQ(ok, 1);
   // The name is taken now.
-  EXPECT_EQ(STORE(Store_MakeHtml_tps)(Dir(), nullptr, "s"), 0);
+  EXPECT_EQ(Store().Store_MakeHtml_tps(Dir(), nullptr, "s"), 0);
   // Requests the type does not answer.
   void* out = nullptr;
   EXPECT_EQ(Moruna_Read_tpsyssi(Dir(), nullptr, "s", nullptr, STORE_TYPE_NAME, &out, sizeof out), 0);
@@ -192,14 +192,14 @@ TEST_F(StoreFrame, MakeFromGivesAFreshPayloadAndCopiesNoMember) {
   ASSERT_EQ(Moruna_MakeString_tpss(Dir(), nullptr, "text", "x"), 1);
 
   // A new node: made, with a payload, without the source's records.
-  EXPECT_EQ(STORE(Store_MakeHtmlFrom_tpstps)(Dir(), nullptr, "new", Dir(), nullptr, "src"), 1);
+  EXPECT_EQ(Store().Store_MakeHtmlFrom_tpstps(Dir(), nullptr, "new", Dir(), nullptr, "src"), 1);
   EXPECT_NE(Moruna_IsEqual_tpsiys(Dir(), nullptr, "new", 0, nullptr, STORE_TYPE_NAME), 0);
   EXPECT_EQ(Moruna_GetMembers_tps(Dir(), nullptr, "new"), 0);
   int32_t ok = 0;
   EXPECT_NE(PayloadOf(Dir(), "new", &ok), nullptr);
 
   // The source may be of any type.
-  EXPECT_EQ(STORE(Store_MakeHtmlFrom_tpstpstps)(Dir(), nullptr, "fromtext", Dir(), nullptr, "text", nullptr, nullptr,
+  EXPECT_EQ(Store().Store_MakeHtmlFrom_tpstpstps(Dir(), nullptr, "fromtext", Dir(), nullptr, "text", nullptr, nullptr,
                                                  "unused"),
             1);
   EXPECT_NE(PayloadOf(Dir(), "fromtext", &ok), nullptr);
@@ -208,26 +208,26 @@ TEST_F(StoreFrame, MakeFromGivesAFreshPayloadAndCopiesNoMember) {
   MakeStore("kept");
   AppendABCD("kept");
   EXPECT_EQ(PayloadOf(Dir(), "kept", &ok), nullptr);
-  EXPECT_EQ(STORE(Store_MakeHtmlFrom_tpstps)(Dir(), nullptr, "kept", Dir(), nullptr, "text"), 1);
+  EXPECT_EQ(Store().Store_MakeHtmlFrom_tpstps(Dir(), nullptr, "kept", Dir(), nullptr, "text"), 1);
   EXPECT_NE(PayloadOf(Dir(), "kept", &ok), nullptr);
   EXPECT_EQ(Moruna_GetMembers_tps(Dir(), nullptr, "kept/list"), 3);
 }
 
 TEST_F(StoreFrame, MakeFromFailuresLeaveOtherNodesAlone) {
   // A missing source: nothing is made.
-  EXPECT_EQ(STORE(Store_MakeHtmlFrom_tpstps)(Dir(), nullptr, "t", Dir(), nullptr, "missing"), 0);
+  EXPECT_EQ(Store().Store_MakeHtmlFrom_tpstps(Dir(), nullptr, "t", Dir(), nullptr, "missing"), 0);
   EXPECT_EQ(Moruna_IsExists_tps(Dir(), nullptr, "t"), 0);
   // A node of another type at the target: the call fails and the node stays as it was.
   ASSERT_EQ(Moruna_MakeString_tpss(Dir(), nullptr, "text", "keep me"), 1);
   MakeStore("src");
-  EXPECT_EQ(STORE(Store_MakeHtmlFrom_tpstps)(Dir(), nullptr, "text", Dir(), nullptr, "src"), 0);
+  EXPECT_EQ(Store().Store_MakeHtmlFrom_tpstps(Dir(), nullptr, "text", Dir(), nullptr, "src"), 0);
   EXPECT_EQ(ReadText(Dir(), "text"), "keep me");
   ASSERT_EQ(Moruna_MakeDir_tps(Dir(), nullptr, "folder"), 1);
   ASSERT_EQ(Moruna_Make32Bit_tpsi(Dir(), nullptr, "folder/n", 7), 1);
-  EXPECT_EQ(STORE(Store_MakeHtmlFrom_tpstps)(Dir(), nullptr, "folder", Dir(), nullptr, "src"), 0);
+  EXPECT_EQ(Store().Store_MakeHtmlFrom_tpstps(Dir(), nullptr, "folder", Dir(), nullptr, "src"), 0);
   EXPECT_EQ(Moruna_GetMembers_tps(Dir(), nullptr, "folder"), 1);
   // No place to make the node: nothing is left behind.
-  EXPECT_EQ(STORE(Store_MakeHtmlFrom_tpstps)(Dir(), nullptr, "no/such/place", Dir(), nullptr, "src"), 0);
+  EXPECT_EQ(Store().Store_MakeHtmlFrom_tpstps(Dir(), nullptr, "no/such/place", Dir(), nullptr, "src"), 0);
   EXPECT_EQ(Moruna_IsExists_tps(Dir(), nullptr, "no"), 0);
 }
 
@@ -241,7 +241,7 @@ TEST_F(StoreFrame, CopyingANodeClonesItsPayload) {
   EXPECT_EQ(Moruna_GetMembers_tps(Dir(), nullptr, "bare2/list"), 3);
 
   MakeStore("full");
-  ASSERT_EQ(STORE(Store_MakeHtmlFrom_tpstps)(Dir(), nullptr, "full", Dir(), nullptr, "bare"), 1);
+  ASSERT_EQ(Store().Store_MakeHtmlFrom_tpstps(Dir(), nullptr, "full", Dir(), nullptr, "bare"), 1);
   void* original = PayloadOf(Dir(), "full", &ok);
   ASSERT_NE(original, nullptr);
   ASSERT_EQ(Moruna_Copy_tpstpsiii(Dir(), nullptr, "full", Dir(), nullptr, "full2", 0, 0, 1), 1);
@@ -255,12 +255,12 @@ TEST_F(StoreFrame, CopyingANodeClonesItsPayload) {
 
 TEST_F(StoreFrame, FactoriesRefuseWhatIsNoStore) {
   ASSERT_EQ(Moruna_MakeDir_tps(Dir(), nullptr, "folder"), 1);
-  STORE(Store_Debug)();
+  Store().Store_Debug();
   for (const char* name : {"folder", "missing"}) {
-    EXPECT_EQ(STORE(Store_AllocAppendSequencer_tps)(Dir(), nullptr, name), nullptr) << name;
-    EXPECT_EQ(STORE(Store_AllocReadSequencer_tps)(Dir(), nullptr, name), nullptr) << name;
-    EXPECT_EQ(STORE(Store_AllocModifySequencer_tps)(Dir(), nullptr, name), nullptr) << name;
-    EXPECT_EQ(STORE(Store_AllocLineReadSequencer_tps)(Dir(), nullptr, name), nullptr) << name;
+    EXPECT_EQ(Store().Store_AllocAppendSequencer_tps(Dir(), nullptr, name), nullptr) << name;
+    EXPECT_EQ(Store().Store_AllocReadSequencer_tps(Dir(), nullptr, name), nullptr) << name;
+    EXPECT_EQ(Store().Store_AllocModifySequencer_tps(Dir(), nullptr, name), nullptr) << name;
+    EXPECT_EQ(Store().Store_AllocLineReadSequencer_tps(Dir(), nullptr, name), nullptr) << name;
   }
 }
 
@@ -274,10 +274,10 @@ TEST_F(StoreFrame, StoresSurviveATreeFile) {
   ASSERT_EQ(Moruna_Load_tpsss(Dir(), nullptr, "loaded", path.c_str(), "store-test"), 1);
   std::remove(path.c_str());
   EXPECT_NE(Moruna_IsEqual_tpsiys(Dir(), nullptr, "loaded/s", 0, nullptr, STORE_TYPE_NAME), 0);
-  StoreSequencer* z = STORE(Store_AllocLineReadSequencer_tps)(Dir(), nullptr, "loaded/s");
+  StoreSequencer* z = Store().Store_AllocLineReadSequencer_tps(Dir(), nullptr, "loaded/s");
   ASSERT_NE(z, nullptr);
-  EXPECT_EQ(STORE(Store_NumOf_z)(z), 4);
-  STORE(Store_Free_z)(z);
+  EXPECT_EQ(Store().Store_NumOf_z(z), 4);
+  Store().Store_Free_z(z);
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ __attribute__((visibility("default"))) int32_t Project_Info_i(int32_t kind);
 
 /// Slot indexes of the base block: ProjectSlot_<function name>; ProjectSlot_Reserved<k> for the
 /// reserved slots that return 0. Slot k is the documented byte offset 0x40 + 4k. The function
-/// type of each slot: ProjectFn_<function name>, for calls through the base block.
+/// type of each slot: ProjectFn_<function name>. Calls go through the client:
+/// ProjectApi{base}.Project_Free_h(handle).
 #define SLOT_LIST_FILE "projectkit_slots.def"
 #define SLOT_LIST_PREFIX Project
 #define SLOT_LIST_MODE SLOT_LIST_NAMES

@@ -52,7 +52,7 @@ T_FileList::T_FileList(const T_StoreLibrary& library, StoreSequencer* sequencer,
 T_FileList::~T_FileList() { library_.FreeSequencer(sequencer_); }
 
 T_ProjectObject* T_FileList::Clone() {
-  StoreSequencer* copy = STORE_FN(library_.base(), Store_Clone_z)(sequencer_);
+  StoreSequencer* copy = library_.api().Store_Clone_z(sequencer_);
   if (copy == nullptr) throw PROJECT_ERR_MISSING;
   try {
     return EntryObject_New<T_FileList>(library_, copy, member_);
@@ -66,19 +66,19 @@ int32_t T_FileList::NumOf() {
   // A read or modify sequencer counts the level it stands in, and a new one stands nowhere: the
   // count would be 0 however many entries there are. Before the first positioning the position is
   // unknown anyway, so stand on the first entry (an index never makes an appender append).
-  if (position_ < 0 && STORE_FN(library_.base(), Store_Begin_zi)(sequencer_, 0) != 0) position_ = 0;
-  return STORE_FN(library_.base(), Store_NumOf_z)(sequencer_);
+  if (position_ < 0 && library_.api().Store_Begin_zi(sequencer_, 0) != 0) position_ = 0;
+  return library_.api().Store_NumOf_z(sequencer_);
 }
 
 bool T_FileList::Begin() {
   position_ = 0;
-  return STORE_FN(library_.base(), Store_Begin_z)(sequencer_) != 0;
+  return library_.api().Store_Begin_z(sequencer_) != 0;
 }
 
 bool T_FileList::BeginIndex(int32_t index) {
   // The store puts an index below 0 on the first entry; the position index follows it there.
   position_ = index > 0 ? index : 0;
-  return STORE_FN(library_.base(), Store_Begin_zi)(sequencer_, index) != 0;
+  return library_.api().Store_Begin_zi(sequencer_, index) != 0;
 }
 
 bool T_FileList::BeginName(const char* id) {
@@ -97,19 +97,19 @@ bool T_FileList::Next() {
   // Next and Append, and an append sequencer has no list to extend before its first Begin.
   if (position_ < 0) return T_FileList::Begin();
   ++position_;
-  return STORE_FN(library_.base(), Store_Next_z)(sequencer_) != 0;
+  return library_.api().Store_Next_z(sequencer_) != 0;
 }
 
 bool T_FileList::ReadName(char* buffer, int32_t size) {
-  return STORE_FN(library_.base(), Store_ReadTag_zsi)(sequencer_, buffer, size) != 0;
+  return library_.api().Store_ReadTag_zsi(sequencer_, buffer, size) != 0;
 }
 
 bool T_FileList::ReadString(char* buffer, int32_t size) {
-  return STORE_FN(library_.base(), Store_ReadString_zssi)(sequencer_, "", buffer, size) != 0;
+  return library_.api().Store_ReadString_zssi(sequencer_, "", buffer, size) != 0;
 }
 
 bool T_FileList::ReadID(char* buffer, int32_t size) {
-  IteratorHolder id(STORE_FN(library_.base(), Store_AllocObjectIterator_zs)(sequencer_, RECORD_MEMBER_ID));
+  IteratorHolder id(library_.api().Store_AllocObjectIterator_zs(sequencer_, RECORD_MEMBER_ID));
   if (id.get() == nullptr) throw PROJECT_ERR_MISSING;
   int32_t value = 0;
   // An "id" that holds no value is as good as none.
@@ -120,52 +120,52 @@ bool T_FileList::ReadID(char* buffer, int32_t size) {
 }
 
 double T_FileList::ReadTime() {
-  IteratorHolder time(STORE_FN(library_.base(), Store_AllocObjectIterator_zs)(sequencer_, RECORD_MEMBER_TIME));
+  IteratorHolder time(library_.api().Store_AllocObjectIterator_zs(sequencer_, RECORD_MEMBER_TIME));
   if (time.get() == nullptr) throw PROJECT_ERR_MISSING;
   double value = 0.0;
   if (Moruna_ReadFloat_tpsf(time.get(), nullptr, nullptr, &value) == 0) throw PROJECT_ERR_MISSING;
   return value;
 }
 
-bool T_FileList::EnterLevel() { return STORE_FN(library_.base(), Store_EnterLevel_z)(sequencer_) != 0; }
+bool T_FileList::EnterLevel() { return library_.api().Store_EnterLevel_z(sequencer_) != 0; }
 
 void T_FileList::LeaveLevel() {
-  if (STORE_FN(library_.base(), Store_LeaveLevel_z)(sequencer_) == 0) throw PROJECT_ERR_UNKNOWN;
+  if (library_.api().Store_LeaveLevel_z(sequencer_) == 0) throw PROJECT_ERR_UNKNOWN;
 }
 
 MorunaIterator* T_FileList::AllocStoreIterator() {
-  return STORE_FN(library_.base(), Store_AllocObjectIterator_zs)(sequencer_, member_);
+  return library_.api().Store_AllocObjectIterator_zs(sequencer_, member_);
 }
 
 MorunaIterator* T_FileList::AllocEntryIterator() {
-  return STORE_FN(library_.base(), Store_AllocObjectIterator_zs)(sequencer_, nullptr);
+  return library_.api().Store_AllocObjectIterator_zs(sequencer_, nullptr);
 }
 
 void T_FileList::Append(const char* name, const char* value) {
   // An appender's fresh entry takes both; a refusal leaves the entry as it was, and the host sees
   // the result by reading it back. The refusal itself goes to the protocol.
-  if (name != nullptr && STORE_FN(library_.base(), Store_WriteTag_zs)(sequencer_, name) == 0) {
+  if (name != nullptr && library_.api().Store_WriteTag_zs(sequencer_, name) == 0) {
     Trace_Error(PROJECT_TRACE_ID, "Cannot write entry name %#s\n", name);
   }
-  if (value != nullptr && STORE_FN(library_.base(), Store_WriteString_zss)(sequencer_, "", value) == 0) {
+  if (value != nullptr && library_.api().Store_WriteString_zss(sequencer_, "", value) == 0) {
     Trace_Error(PROJECT_TRACE_ID, "Cannot write entry value %#s\n", value);
   }
 }
 
 void T_FileList::Remove() {
-  if (STORE_FN(library_.base(), Store_Remove_z)(sequencer_) == 0) throw PROJECT_ERR_MISSING;
+  if (library_.api().Store_Remove_z(sequencer_) == 0) throw PROJECT_ERR_MISSING;
 }
 
 void T_FileList::WriteName(const char* name) {
-  if (STORE_FN(library_.base(), Store_WriteTag_zs)(sequencer_, name) == 0) throw PROJECT_ERR_MISSING;
+  if (library_.api().Store_WriteTag_zs(sequencer_, name) == 0) throw PROJECT_ERR_MISSING;
 }
 
 void T_FileList::WriteString(const char* value) {
-  if (STORE_FN(library_.base(), Store_WriteString_zss)(sequencer_, "", value) == 0) throw PROJECT_ERR_MISSING;
+  if (library_.api().Store_WriteString_zss(sequencer_, "", value) == 0) throw PROJECT_ERR_MISSING;
 }
 
 void T_FileList::WriteID(const char* id) {
-  IteratorHolder member(STORE_FN(library_.base(), Store_AllocObjectIterator_zs)(sequencer_, RECORD_MEMBER_ID));
+  IteratorHolder member(library_.api().Store_AllocObjectIterator_zs(sequencer_, RECORD_MEMBER_ID));
   if (member.get() == nullptr) throw PROJECT_ERR_MISSING;
   const uint32_t value = id != nullptr ? Str_ToULongCore(id, nullptr, 10) : 0;
   if (value == 0) throw PROJECT_ERR_UNKNOWN;
@@ -182,11 +182,11 @@ void T_FileList::WriteID(const char* id) {
 void T_FileList::WriteInt(const char* member, int32_t value) {
   // A null name would address the record itself, which holds no value.
   if (member == nullptr) throw PROJECT_ERR_MISSING;
-  const LibraryBase* base = library_.base();
-  IteratorHolder node(STORE_FN(base, Store_AllocObjectIterator_zs)(sequencer_, member));
+  const StoreApi api = library_.api();
+  IteratorHolder node(api.Store_AllocObjectIterator_zs(sequencer_, member));
   if (node.get() == nullptr) {
-    static_cast<void>(STORE_FN(base, Store_MakeObject_zssy)(sequencer_, member, kTypeInt, nullptr));
-    node.Reset(STORE_FN(base, Store_AllocObjectIterator_zs)(sequencer_, member));
+    static_cast<void>(api.Store_MakeObject_zssy(sequencer_, member, kTypeInt, nullptr));
+    node.Reset(api.Store_AllocObjectIterator_zs(sequencer_, member));
     if (node.get() == nullptr) throw PROJECT_ERR_MISSING;
   }
   if (Moruna_Write32Bit_tpsi(node.get(), nullptr, nullptr, value) == 0) throw PROJECT_ERR_MISSING;
@@ -194,7 +194,7 @@ void T_FileList::WriteInt(const char* member, int32_t value) {
 
 int32_t T_FileList::ReadInt(const char* member) {
   if (member == nullptr) throw PROJECT_ERR_MISSING;
-  IteratorHolder node(STORE_FN(library_.base(), Store_AllocObjectIterator_zs)(sequencer_, member));
+  IteratorHolder node(library_.api().Store_AllocObjectIterator_zs(sequencer_, member));
   if (node.get() == nullptr) throw PROJECT_ERR_MISSING;
   int32_t value = 0;
   if (Moruna_Read32Bit_tpsi(node.get(), nullptr, nullptr, &value) == 0) throw PROJECT_ERR_MISSING;
@@ -211,7 +211,7 @@ T_AttrFileList::T_AttrFileList(const T_StoreLibrary& library, StoreSequencer* se
 T_AttrFileList::~T_AttrFileList() { DropMask(); }
 
 T_ProjectObject* T_AttrFileList::Clone() {
-  StoreSequencer* copy = STORE_FN(library().base(), Store_Clone_z)(sequencer());
+  StoreSequencer* copy = library().api().Store_Clone_z(sequencer());
   if (copy == nullptr) throw PROJECT_ERR_MISSING;
   T_AttrFileList* list = nullptr;
   try {
@@ -249,7 +249,7 @@ void T_AttrFileList::DropMask() {
 }
 
 bool T_AttrFileList::CurrentIsHidden() {
-  IteratorHolder attr(STORE_FN(library().base(), Store_AllocObjectIterator_zs)(sequencer(), RECORD_MEMBER_ATTR));
+  IteratorHolder attr(library().api().Store_AllocObjectIterator_zs(sequencer(), RECORD_MEMBER_ATTR));
   if (attr.get() == nullptr) return false;
   char path[sizeof RECORD_LANGUAGE_ORIGINAL + sizeof RECORD_FLAG_HIDE];
   Str_Printf(path, "%s/%s", RECORD_LANGUAGE_ORIGINAL, RECORD_FLAG_HIDE);
@@ -345,11 +345,11 @@ void T_AttrFileList::SetLanguage(const char* language) {
 }
 
 void T_AttrFileList::WriteFlag(const char* flag, bool value) {
-  const LibraryBase* base = library().base();
-  IteratorHolder attr(STORE_FN(base, Store_AllocObjectIterator_zs)(sequencer(), RECORD_MEMBER_ATTR));
+  const StoreApi api = library().api();
+  IteratorHolder attr(api.Store_AllocObjectIterator_zs(sequencer(), RECORD_MEMBER_ATTR));
   if (attr.get() == nullptr) {
-    static_cast<void>(STORE_FN(base, Store_MakeObject_zssy)(sequencer(), RECORD_MEMBER_ATTR, kTypeDir, nullptr));
-    attr.Reset(STORE_FN(base, Store_AllocObjectIterator_zs)(sequencer(), RECORD_MEMBER_ATTR));
+    static_cast<void>(api.Store_MakeObject_zssy(sequencer(), RECORD_MEMBER_ATTR, kTypeDir, nullptr));
+    attr.Reset(api.Store_AllocObjectIterator_zs(sequencer(), RECORD_MEMBER_ATTR));
     if (attr.get() == nullptr) throw PROJECT_ERR_CREATE;
   }
   IteratorHolder level(Moruna_AllocMakeDir_tpsi(attr.get(), nullptr, LanguageKey(), 0));
@@ -360,7 +360,7 @@ void T_AttrFileList::WriteFlag(const char* flag, bool value) {
 }
 
 bool T_AttrFileList::ReadFlag(const char* flag, bool fallback) {
-  IteratorHolder attr(STORE_FN(library().base(), Store_AllocObjectIterator_zs)(sequencer(), RECORD_MEMBER_ATTR));
+  IteratorHolder attr(library().api().Store_AllocObjectIterator_zs(sequencer(), RECORD_MEMBER_ATTR));
   if (attr.get() == nullptr) return fallback;
   IteratorHolder level(Moruna_AllocIterator_tps(attr.get(), nullptr, LanguageKey()));
   if (level.get() == nullptr) return fallback;

@@ -42,7 +42,7 @@ bool T_ProjectNode::HasLanguages() const {
 bool T_ProjectNode::MakeLanguages() const {
   T_StoreLibrary store = T_StoreLibrary::OpenByType();
   if (!store) return false;
-  return STORE_FN(store.base(), Store_MakeHtml_tps)(iterator(), nullptr, PROJECT_MEMBER_LANGUAGES) != 0;
+  return store.api().Store_MakeHtml_tps(iterator(), nullptr, PROJECT_MEMBER_LANGUAGES) != 0;
 }
 
 PString T_ProjectNode::ReadScanPath() const { return ReadStringMember(iterator(), PROJECT_MEMBER_SCANPATH); }

@@ -43,20 +43,20 @@ bool DropForeignEntries(MorunaIterator* node, const char* member) {
   if (!store) return false;
   StoreSequencer* z = store.AllocSequencer(StoreSequencerKind::Modify, node, nullptr, member);
   if (z == nullptr) return true;  // an empty store has no list yet
-  const LibraryBase* base = store.base();
+  const StoreApi api = store.api();
   bool ok = true;
   int32_t index = 0;
-  for (bool on = STORE_FN(base, Store_Begin_z)(z) != 0; on && ok;) {
-    IteratorHolder entry(STORE_FN(base, Store_AllocObjectIterator_zs)(z, nullptr));
+  for (bool on = api.Store_Begin_z(z) != 0; on && ok;) {
+    IteratorHolder entry(api.Store_AllocObjectIterator_zs(z, nullptr));
     if (entry.get() != nullptr && Moruna_IsDir_tps(entry.get(), nullptr, nullptr) != 0) {
       ++index;
-      on = STORE_FN(base, Store_Next_z)(z) != 0;
+      on = api.Store_Next_z(z) != 0;
       continue;
     }
     Trace_Warn(PROJECT_TRACE_ID, "Skip entry %d of %#s: no record\n", index, member);
-    ok = STORE_FN(base, Store_Remove_z)(z) != 0;
+    ok = api.Store_Remove_z(z) != 0;
     // The removal leaves the list's iterator on the entry behind; the sequencer is put there again.
-    on = ok && STORE_FN(base, Store_Begin_zi)(z, index) != 0;
+    on = ok && api.Store_Begin_zi(z, index) != 0;
   }
   store.FreeSequencer(z);
   return ok;

@@ -87,16 +87,16 @@ using LibraryHolder = HandleHolder<MorunaLibrary, &Moruna_Free_j>;
 /// A reader description with the reader block that frees it.
 class DescriptionHolder {
  public:
-  DescriptionHolder(const LibraryBase* base, ReaderDescription* d) : base_(base), d_(d) {}
+  DescriptionHolder(ReaderApi reader, ReaderDescription* d) : reader_(reader), d_(d) {}
   ~DescriptionHolder() {
-    if (d_ != nullptr) Library_SlotAs<decltype(&Reader_Free_d)>(base_, ReaderSlot_Reader_Free_d)(d_);
+    if (d_ != nullptr) reader_.Reader_Free_d(d_);
   }
   DescriptionHolder(const DescriptionHolder&) = delete;
   DescriptionHolder& operator=(const DescriptionHolder&) = delete;
   ReaderDescription* get() const { return d_; }
 
  private:
-  const LibraryBase* base_;
+  ReaderApi reader_;
   ReaderDescription* d_;
 };
 
@@ -226,7 +226,7 @@ bool T_Scanner::ScanRoot() {
   if (makeFileTree_) {
     if (!store_) return false;
     // The tree may exist already (a scan that failed before); the sequencer decides.
-    STORE_FN(store_.base(), Store_MakeHtml_tps)(project_, nullptr, PROJECT_MEMBER_FILETREE);
+    store_.api().Store_MakeHtml_tps(project_, nullptr, PROJECT_MEMBER_FILETREE);
     append_ = store_.AllocSequencer(StoreSequencerKind::Append, project_, nullptr, PROJECT_MEMBER_FILETREE);
     if (append_ == nullptr) return false;
     appendMadeHere_ = true;
@@ -415,12 +415,12 @@ double T_Scanner::ReadTime() {
 
 MorunaIterator* T_Scanner::AllocStoreIterator() {
   if (append_ == nullptr || !store_) return nullptr;
-  return STORE_FN(store_.base(), Store_AllocObjectIterator_zs)(append_, RECORD_MEMBER_FILE);
+  return store_.api().Store_AllocObjectIterator_zs(append_, RECORD_MEMBER_FILE);
 }
 
 MorunaIterator* T_Scanner::AllocEntryIterator() {
   if (append_ == nullptr || !store_) return nullptr;
-  return STORE_FN(store_.base(), Store_AllocObjectIterator_zs)(append_, nullptr);
+  return store_.api().Store_AllocObjectIterator_zs(append_, nullptr);
 }
 
 void T_Scanner::Append(const char* /*name*/, const char* /*value*/) {
@@ -440,8 +440,8 @@ void T_Scanner::Append(const char* /*name*/, const char* /*value*/) {
 
   const bool first = firstAppend_;
   firstAppend_ = false;
-  const int32_t appended = first ? STORE_FN(store_.base(), Store_Begin_z)(append_)
-                                 : STORE_FN(store_.base(), Store_Next_z)(append_);
+  const int32_t appended = first ? store_.api().Store_Begin_z(append_)
+                                 : store_.api().Store_Next_z(append_);
   if (appended == 0) {
     state_ = kFinished;
     throw PROJECT_ERR_UNKNOWN;
@@ -461,7 +461,7 @@ void T_Scanner::Append(const char* /*name*/, const char* /*value*/) {
 }
 
 bool T_Scanner::EnterFile(const ScanFile& file) {
-  const LibraryBase* store = store_.base();
+  const StoreApi store = store_.api();
   char* work = walk_->workPath;
   const char* scanPath = scanPath_.text() != nullptr ? scanPath_.text() : "";
   const char* name = file.name.text() != nullptr ? file.name.text() : "";
@@ -478,14 +478,14 @@ bool T_Scanner::EnterFile(const ScanFile& file) {
     return false;
   }
 
-  if (STORE_FN(store, Store_WriteString_zss)(append_, "", name) == 0) {
+  if (store.Store_WriteString_zss(append_, "", name) == 0) {
     Trace_Error(PROJECT_TRACE_ID, "Cannot write file-name %#s\n", name);
     return false;
   }
 
-  STORE_FN(store, Store_MakeObject_zssy)(append_, RECORD_MEMBER_TIME, "float", nullptr);
+  store.Store_MakeObject_zssy(append_, RECORD_MEMBER_TIME, "float", nullptr);
   {
-    IteratorHolder time(STORE_FN(store, Store_AllocObjectIterator_zs)(append_, RECORD_MEMBER_TIME));
+    IteratorHolder time(store.Store_AllocObjectIterator_zs(append_, RECORD_MEMBER_TIME));
     if (time.get() == nullptr) {
       Trace_Error(PROJECT_TRACE_ID, "Cannot make time-variable\n");
       return false;
@@ -494,9 +494,9 @@ bool T_Scanner::EnterFile(const ScanFile& file) {
   }
 
   const int32_t id = file.id != 0 ? static_cast<int32_t>(file.id) : ProjectLayout_NextId(project_);
-  STORE_FN(store, Store_MakeObject_zssy)(append_, RECORD_MEMBER_ID, "int", nullptr);
+  store.Store_MakeObject_zssy(append_, RECORD_MEMBER_ID, "int", nullptr);
   {
-    IteratorHolder idMember(STORE_FN(store, Store_AllocObjectIterator_zs)(append_, RECORD_MEMBER_ID));
+    IteratorHolder idMember(store.Store_AllocObjectIterator_zs(append_, RECORD_MEMBER_ID));
     if (idMember.get() == nullptr) {
       Trace_Error(PROJECT_TRACE_ID, "Cannot make id-variable\n");
       return false;
@@ -517,23 +517,21 @@ bool T_Scanner::EnterFile(const ScanFile& file) {
     return false;
   }
 
-  IteratorHolder record(STORE_FN(store, Store_AllocObjectIterator_zs)(append_, nullptr));
+  IteratorHolder record(store.Store_AllocObjectIterator_zs(append_, nullptr));
   if (record.get() == nullptr) {
     // Without the record the page would be made somewhere else in the tree.
     Trace_Error(PROJECT_TRACE_ID, "Cannot get file-record of %#s\n", work);
     return false;
   }
-  DescriptionHolder description(readerBase, Library_SlotAs<ReaderMakerFn>(readerBase, ReaderSlot_Maker)());
+  const ReaderApi readerApi{readerBase};
+  DescriptionHolder description(readerApi, readerApi.Maker());
   if (description.get() == nullptr) return false;
-  Library_SlotAs<decltype(&Reader_SetFileName_ds)>(readerBase, ReaderSlot_Reader_SetFileName_ds)(description.get(),
-                                                                                               work);
-  Library_SlotAs<decltype(&Reader_SetLanguage_ds)>(readerBase, ReaderSlot_Reader_SetLanguage_ds)(
-      description.get(), sourceLanguage_.text());
-  const int32_t made = Library_SlotAs<decltype(&Reader_MakeObject_dtps)>(readerBase, ReaderSlot_Reader_MakeObject_dtps)(
-      description.get(), record.get(), nullptr, RECORD_MEMBER_FILE);
+  readerApi.Reader_SetFileName_ds(description.get(), work);
+  readerApi.Reader_SetLanguage_ds(description.get(), sourceLanguage_.text());
+  const int32_t made =
+      readerApi.Reader_MakeObject_dtps(description.get(), record.get(), nullptr, RECORD_MEMBER_FILE);
   if (made == 0) {
-    const Project_Error_Enum error =
-        MapReaderError(Library_SlotAs<decltype(&Reader_LastError)>(readerBase, ReaderSlot_Reader_LastError)());
+    const Project_Error_Enum error = MapReaderError(readerApi.Reader_LastError());
     Trace_Error(PROJECT_TRACE_ID, "reader::MakeObject_dtps fail: %#s\n", work);
     throw error;
   }
@@ -550,18 +548,18 @@ void T_Scanner::RemoveAppendedRecord(const ScanFile& file) {
     Trace_Error(PROJECT_TRACE_ID, "Cannot remove file-record of %#s\n", file.name.text());
     return;
   }
-  const LibraryBase* store = store_.base();
+  const StoreApi store = store_.api();
   // Appends go to the end of the tree's top level, so the record appended last is the last one.
   // The sequencer counts a level only once it stands on it.
   bool removed = false;
-  const int32_t count = STORE_FN(store, Store_Begin_z)(modify) != 0 ? STORE_FN(store, Store_NumOf_z)(modify) : 0;
-  if (count > 0 && STORE_FN(store, Store_Begin_zi)(modify, count - 1) != 0) {
+  const int32_t count = store.Store_Begin_z(modify) != 0 ? store.Store_NumOf_z(modify) : 0;
+  if (count > 0 && store.Store_Begin_zi(modify, count - 1) != 0) {
     char name[kPathSize];
     const char* expected = file.name.text() != nullptr ? file.name.text() : "";
     // The name is the first thing written; a record without it is the one just appended too.
-    if (STORE_FN(store, Store_ReadString_zssi)(modify, "", name, static_cast<int32_t>(sizeof name)) == 0 ||
+    if (store.Store_ReadString_zssi(modify, "", name, static_cast<int32_t>(sizeof name)) == 0 ||
         std::strcmp(name, expected) == 0) {
-      removed = STORE_FN(store, Store_Remove_z)(modify) != 0;
+      removed = store.Store_Remove_z(modify) != 0;
     }
   }
   store_.FreeSequencer(modify);

@@ -42,17 +42,17 @@ StoreSequencer* T_StoreLibrary::AllocSequencer(StoreSequencerKind kind, MorunaIt
   if (base_ == nullptr) return nullptr;
   switch (kind) {
     case StoreSequencerKind::Append:
-      return STORE_FN(base_, Store_AllocAppendSequencer_tps)(t, p, s);
+      return api().Store_AllocAppendSequencer_tps(t, p, s);
     case StoreSequencerKind::Read:
-      return STORE_FN(base_, Store_AllocReadSequencer_tps)(t, p, s);
+      return api().Store_AllocReadSequencer_tps(t, p, s);
     case StoreSequencerKind::Modify:
-      return STORE_FN(base_, Store_AllocModifySequencer_tps)(t, p, s);
+      return api().Store_AllocModifySequencer_tps(t, p, s);
     case StoreSequencerKind::LineRead:
-      return STORE_FN(base_, Store_AllocLineReadSequencer_tps)(t, p, s);
+      return api().Store_AllocLineReadSequencer_tps(t, p, s);
   }
   return nullptr;
 }
 
 void T_StoreLibrary::FreeSequencer(StoreSequencer* z) const {
-  if (z != nullptr && base_ != nullptr) STORE_FN(base_, Store_Free_z)(z);
+  if (z != nullptr && base_ != nullptr) api().Store_Free_z(z);
 }

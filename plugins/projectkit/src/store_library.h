@@ -3,7 +3,7 @@
 // The project reaches the store nodes "ft" and "lg" only through the plug-in registry: it opens the
 // library that serves the type "object.store.html" (or the library of a given store node) and calls
 // its base block by slot. A T_StoreLibrary owns one open-library record and caches its base block;
-// STORE_FN gives a slot as a typed function pointer.
+// api() calls the block's operations: library.api().Store_NumOf_z(z).
 #ifndef PLUGINS_PROJECTKIT_SRC_STORE_LIBRARY_H
 #define PLUGINS_PROJECTKIT_SRC_STORE_LIBRARY_H
 
@@ -11,9 +11,6 @@
 #include "moruna.h"
 #include "morunatandem.h"
 #include "objectstore.h"
-
-/// The store operation `name` of the base block `base`, e.g. STORE_FN(base, Store_NumOf_z)(z).
-#define STORE_FN(base, name) Library_SlotAs<decltype(&name)>(base, StoreSlot_##name)
 
 /// The four kinds of store sequencer.
 enum class StoreSequencerKind { Append, Read, Modify, LineRead };
@@ -43,6 +40,8 @@ class T_StoreLibrary {
   /// True when a record with a base block is held.
   explicit operator bool() const { return base_ != nullptr; }
   const LibraryBase* base() const { return base_; }
+  /// The block's operations (not to be called on an empty reference).
+  StoreApi api() const { return {base_}; }
   MorunaLibrary* record() const { return record_; }
 
   /// A new sequencer of that kind on the store node at (t, p, s); null when there is none (or no

@@ -43,14 +43,14 @@ class ProjectFileTest : public ProjectSiteTest {
     EXPECT_TRUE(MakeProject("c/prj"));
     EXPECT_GT(ScanProject("c/prj", SitePath()), 0);
     ProjectHandle* h = NewHandle("c/prj");
-    ProjectEntry* languages = PRJ(Project_AllocDestinationLanguagesAppend_h)(h);
+    ProjectEntry* languages = Project().Project_AllocDestinationLanguagesAppend_h(h);
     EXPECT_NE(languages, nullptr);
     if (languages != nullptr) {
-      EXPECT_EQ(PRJ(Project_Next_e)(languages), 1);
-      EXPECT_EQ(PRJ(Project_Append_ess)(languages, "english", "English"), 1);
-      PRJ(Project_Free_e)(languages);
+      EXPECT_EQ(Project().Project_Next_e(languages), 1);
+      EXPECT_EQ(Project().Project_Append_ess(languages, "english", "English"), 1);
+      Project().Project_Free_e(languages);
     }
-    PRJ(Project_Free_h)(h);
+    Project().Project_Free_h(h);
     const std::string file = folder_.HostString("good.prj");
     EXPECT_EQ(Moruna_Save_tpsss(scratch(), nullptr, "c", file.c_str(), kTag), 1);
     return file;
@@ -62,25 +62,25 @@ class ProjectFileTest : public ProjectSiteTest {
     int32_t used = 0;
     ProjectHandle* h = NewHandle("loaded/prj");
     if (h == nullptr) return used;
-    for (ProjectEntry* list : {PRJ(Project_AllocFileListReader_h)(h), PRJ(Project_AllocFileTreeReader_h)(h),
-                               PRJ(Project_AllocDestinationLanguagesReader_h)(h)}) {
+    for (ProjectEntry* list : {Project().Project_AllocFileListReader_h(h), Project().Project_AllocFileTreeReader_h(h),
+                               Project().Project_AllocDestinationLanguagesReader_h(h)}) {
       if (list == nullptr) continue;
-      PRJ(Project_NumOf_e)(list);
-      for (bool more = PRJ(Project_Begin_e)(list) == 1; more; more = PRJ(Project_Next_e)(list) == 1) {
+      Project().Project_NumOf_e(list);
+      for (bool more = Project().Project_Begin_e(list) == 1; more; more = Project().Project_Next_e(list) == 1) {
         char text[256];
         double time = 0;
-        used += PRJ(Project_ReadName_esi)(list, text, sizeof text);
-        used += PRJ(Project_ReadString_esi)(list, text, sizeof text);
-        used += PRJ(Project_ReadID_esi)(list, text, sizeof text);
-        used += PRJ(Project_ReadTime_ef)(list, &time);
-        if (MorunaIterator* page = PRJ(Project_AllocStoreIterator_e)(list)) {
+        used += Project().Project_ReadName_esi(list, text, sizeof text);
+        used += Project().Project_ReadString_esi(list, text, sizeof text);
+        used += Project().Project_ReadID_esi(list, text, sizeof text);
+        used += Project().Project_ReadTime_ef(list, &time);
+        if (MorunaIterator* page = Project().Project_AllocStoreIterator_e(list)) {
           ++used;
           Moruna_Free_t(page);
         }
       }
-      PRJ(Project_Free_e)(list);
+      Project().Project_Free_e(list);
     }
-    PRJ(Project_Free_h)(h);
+    Project().Project_Free_h(h);
     Moruna_Remove_tpsi(scratch(), nullptr, "loaded", 1);
     return used;
   }
@@ -95,10 +95,10 @@ TEST_F(ProjectFileTest, ListEntriesThatAreNoRecordsAreLeftOut) {
   int32_t files = 0;
   {
     ProjectHandle* h = NewHandle("c/prj");
-    ProjectEntry* list = PRJ(Project_AllocFileListReader_h)(h);
-    files = PRJ(Project_NumOf_e)(list);
-    PRJ(Project_Free_e)(list);
-    PRJ(Project_Free_h)(h);
+    ProjectEntry* list = Project().Project_AllocFileListReader_h(h);
+    files = Project().Project_NumOf_e(list);
+    Project().Project_Free_e(list);
+    Project().Project_Free_h(h);
   }
   ASSERT_GT(files, 0);
   for (const char* extra : {"c/prj/ft/list/text", "c/prj/lg/list/text", "c/prj/unknown"}) {
@@ -110,27 +110,27 @@ TEST_F(ProjectFileTest, ListEntriesThatAreNoRecordsAreLeftOut) {
   ASSERT_EQ(Moruna_Load_tpsss(scratch(), nullptr, "loaded", file.c_str(), kTag), 1) << Moruna_LastError();
   ProjectHandle* h = NewHandle("loaded/prj");
   ASSERT_NE(h, nullptr);
-  ProjectEntry* list = PRJ(Project_AllocFileListReader_h)(h);
+  ProjectEntry* list = Project().Project_AllocFileListReader_h(h);
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(PRJ(Project_NumOf_e)(list), files);
+  EXPECT_EQ(Project().Project_NumOf_e(list), files);
   int32_t pages = 0;
-  for (bool more = PRJ(Project_Begin_e)(list) == 1; more; more = PRJ(Project_Next_e)(list) == 1) {
-    MorunaIterator* page = PRJ(Project_AllocStoreIterator_e)(list);
+  for (bool more = Project().Project_Begin_e(list) == 1; more; more = Project().Project_Next_e(list) == 1) {
+    MorunaIterator* page = Project().Project_AllocStoreIterator_e(list);
     EXPECT_NE(page, nullptr) << pages;
     if (page != nullptr) Moruna_Free_t(page);
     ++pages;
   }
   EXPECT_EQ(pages, files);
-  PRJ(Project_Free_e)(list);
-  ProjectEntry* languages = PRJ(Project_AllocDestinationLanguagesReader_h)(h);
+  Project().Project_Free_e(list);
+  ProjectEntry* languages = Project().Project_AllocDestinationLanguagesReader_h(h);
   ASSERT_NE(languages, nullptr);
-  EXPECT_EQ(PRJ(Project_NumOf_e)(languages), 1);
+  EXPECT_EQ(Project().Project_NumOf_e(languages), 1);
   char id[64];
-  ASSERT_EQ(PRJ(Project_Begin_e)(languages), 1);
-  EXPECT_EQ(PRJ(Project_ReadName_esi)(languages, id, sizeof id), 1);
+  ASSERT_EQ(Project().Project_Begin_e(languages), 1);
+  EXPECT_EQ(Project().Project_ReadName_esi(languages, id, sizeof id), 1);
   EXPECT_STREQ(id, "english");
-  PRJ(Project_Free_e)(languages);
-  PRJ(Project_Free_h)(h);
+  Project().Project_Free_e(languages);
+  Project().Project_Free_h(h);
   // A member the project does not use stays as it was.
   EXPECT_EQ(Moruna_IsExists_tps(scratch(), nullptr, "loaded/prj/unknown"), 1);
   EXPECT_NE(Protocol().find("Skip entry"), std::string::npos) << Protocol();

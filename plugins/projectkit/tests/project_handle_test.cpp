@@ -12,7 +12,7 @@ class ProjectHandleTest : public ProjectSiteTest {
  protected:
   void TearDown() override {
     for (ProjectHandle*& h : handles_) {
-      if (h != nullptr) PRJ(Project_Free_h)(h);
+      if (h != nullptr) Project().Project_Free_h(h);
       h = nullptr;
     }
     ProjectSiteTest::TearDown();
@@ -42,7 +42,7 @@ class ProjectHandleTest : public ProjectSiteTest {
     for (ProjectHandle*& kept : handles_) {
       if (kept == h) kept = nullptr;
     }
-    PRJ(Project_Free_h)(h);
+    Project().Project_Free_h(h);
   }
 
   bool Has(const char* member) const {
@@ -59,15 +59,15 @@ class ProjectHandleTest : public ProjectSiteTest {
 
   /// Walks the update scanner's folder pass; true when the walk could begin.
   static bool WalkFolders(ProjectEntry* scanner) {
-    if (PRJ(Project_Begin_e)(scanner) != 1) return false;
-    while (PRJ(Project_Next_e)(scanner) == 1) {
+    if (Project().Project_Begin_e(scanner) != 1) return false;
+    while (Project().Project_Next_e(scanner) == 1) {
     }
     return true;
   }
   /// The number of results of the update scanner in a mode.
   static int32_t Results(ProjectEntry* updater, int32_t mode) {
-    EXPECT_EQ(PRJ(Project_SetMode_ei)(updater, mode), 1) << mode;
-    return PRJ(Project_NumOf_e)(updater);
+    EXPECT_EQ(Project().Project_SetMode_ei(updater, mode), 1) << mode;
+    return Project().Project_NumOf_e(updater);
   }
 
   /// Leaves a last error that is not 0: a scanner asked for without any setting.
@@ -75,9 +75,9 @@ class ProjectHandleTest : public ProjectSiteTest {
     ASSERT_TRUE(MakeProject("spoil"));
     ProjectHandle* h = NewHandle("spoil");
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(PRJ(Project_AllocScanner_h)(h), nullptr);
-    PRJ(Project_Free_h)(h);  // sets 0, so the refusal comes last
-    EXPECT_EQ(PRJ(Project_AllocScanner_h)(nullptr), nullptr);
+    EXPECT_EQ(Project().Project_AllocScanner_h(h), nullptr);
+    Project().Project_Free_h(h);  // sets 0, so the refusal comes last
+    EXPECT_EQ(Project().Project_AllocScanner_h(nullptr), nullptr);
     ASSERT_NE(LastError(), 0);
     ASSERT_EQ(Moruna_Remove_tpsi(scratch(), nullptr, "spoil", 1), 1);
   }
@@ -96,11 +96,14 @@ TEST_F(ProjectHandleTest, SettersKeepTheTextAndClearTheLastError) {
     Setter set;
   };
   const Row rows[] = {
-      {"SetScanPath", PRJ(Project_SetScanPath_hs)},
-      {"SetSourceLanguage", PRJ(Project_SetSourceLanguage_hs)},
-      {"SetDestinationLanguage", PRJ(Project_SetDestinationLanguage_hs)},
-      {"SetDescription", PRJ(Project_SetDescription_hs)},
-      {"SetDestinationPath", PRJ(Project_SetDestinationPath_hs)},
+      {"SetScanPath", [](ProjectHandle* h, const char* t) { return Project().Project_SetScanPath_hs(h, t); }},
+      {"SetSourceLanguage",
+       [](ProjectHandle* h, const char* t) { return Project().Project_SetSourceLanguage_hs(h, t); }},
+      {"SetDestinationLanguage",
+       [](ProjectHandle* h, const char* t) { return Project().Project_SetDestinationLanguage_hs(h, t); }},
+      {"SetDescription", [](ProjectHandle* h, const char* t) { return Project().Project_SetDescription_hs(h, t); }},
+      {"SetDestinationPath",
+       [](ProjectHandle* h, const char* t) { return Project().Project_SetDestinationPath_hs(h, t); }},
   };
   for (const Row& row : rows) {
     for (const char* text : {"c:\\site", "", static_cast<const char*>(nullptr)}) {
@@ -131,23 +134,23 @@ TEST_F(ProjectHandleTest, ScannerNeedsScanPathAndSourceLanguage) {
     ProjectHandle* h = NewProjectHandle();
     ASSERT_NE(h, nullptr);
     if (row.scanPath != nullptr) {
-      ASSERT_EQ(PRJ(Project_SetScanPath_hs)(h, row.scanPath), 1);
+      ASSERT_EQ(Project().Project_SetScanPath_hs(h, row.scanPath), 1);
     }
     if (row.language != nullptr) {
-      ASSERT_EQ(PRJ(Project_SetSourceLanguage_hs)(h, row.language), 1);
+      ASSERT_EQ(Project().Project_SetSourceLanguage_hs(h, row.language), 1);
     }
     if (row.unsetScanPath) {
-      ASSERT_EQ(PRJ(Project_SetScanPath_hs)(h, nullptr), 1);
+      ASSERT_EQ(Project().Project_SetScanPath_hs(h, nullptr), 1);
     }
     if (row.unsetLanguage) {
-      ASSERT_EQ(PRJ(Project_SetSourceLanguage_hs)(h, nullptr), 1);
+      ASSERT_EQ(Project().Project_SetSourceLanguage_hs(h, nullptr), 1);
     }
     const std::string what = std::string(row.scanPath ? "path " : "") + (row.language ? "language " : "") +
                              (row.unsetScanPath ? "path unset " : "") + (row.unsetLanguage ? "language unset" : "");
-    ProjectEntry* scanner = PRJ(Project_AllocScanner_h)(h);
+    ProjectEntry* scanner = Project().Project_AllocScanner_h(h);
     EXPECT_EQ(scanner, nullptr) << what;
     EXPECT_EQ(LastError(), PROJECT_ERR_NOT_SUPPORTED) << what;
-    if (scanner != nullptr) PRJ(Project_Free_e)(scanner);
+    if (scanner != nullptr) Project().Project_Free_e(scanner);
     // A refused scanner leaves the project as new.
     for (const char* member : {"scanpath", "language", "lg"}) EXPECT_FALSE(Has(member)) << what << member;
     Release(h);
@@ -159,14 +162,14 @@ TEST_F(ProjectHandleTest, ScannerWritesTheSettingsAndMakesTheLanguages) {
   ASSERT_NE(h, nullptr);
   // An old "language" is written over; "scanpath" is made.
   ASSERT_EQ(Moruna_MakeString_tpss(scratch(), nullptr, "p/language", "old"), 1);
-  ASSERT_EQ(PRJ(Project_SetScanPath_hs)(h, SitePath().c_str()), 1);
-  ASSERT_EQ(PRJ(Project_SetSourceLanguage_hs)(h, "german"), 1);
+  ASSERT_EQ(Project().Project_SetScanPath_hs(h, SitePath().c_str()), 1);
+  ASSERT_EQ(Project().Project_SetSourceLanguage_hs(h, "german"), 1);
   // Texts the scan does not use are only kept.
-  ASSERT_EQ(PRJ(Project_SetDestinationLanguage_hs)(h, "english"), 1);
-  ASSERT_EQ(PRJ(Project_SetDescription_hs)(h, "the tutorial"), 1);
-  ASSERT_EQ(PRJ(Project_SetDestinationPath_hs)(h, "\\out"), 1);
+  ASSERT_EQ(Project().Project_SetDestinationLanguage_hs(h, "english"), 1);
+  ASSERT_EQ(Project().Project_SetDescription_hs(h, "the tutorial"), 1);
+  ASSERT_EQ(Project().Project_SetDestinationPath_hs(h, "\\out"), 1);
 
-  ProjectEntry* scanner = PRJ(Project_AllocScanner_h)(h);
+  ProjectEntry* scanner = Project().Project_AllocScanner_h(h);
   ASSERT_NE(scanner, nullptr);
   EXPECT_EQ(LastError(), 0);
   EXPECT_EQ(Member("scanpath"), SitePath());
@@ -176,16 +179,16 @@ TEST_F(ProjectHandleTest, ScannerWritesTheSettingsAndMakesTheLanguages) {
   for (const char* member : {"english", "the tutorial", "\\out"}) {
     EXPECT_EQ(Moruna_IsExists_tps(scratch(), nullptr, member), 0) << member;
   }
-  PRJ(Project_Free_e)(scanner);
+  Project().Project_Free_e(scanner);
 
   // "lg" exists now: the second scanner is refused, by this handle and by a new one.
-  EXPECT_EQ(PRJ(Project_AllocScanner_h)(h), nullptr);
+  EXPECT_EQ(Project().Project_AllocScanner_h(h), nullptr);
   EXPECT_EQ(LastError(), PROJECT_ERR_NOT_SUPPORTED);
   ProjectHandle* other = Keep(NewHandle("p"));
   ASSERT_NE(other, nullptr);
-  ASSERT_EQ(PRJ(Project_SetScanPath_hs)(other, SitePath().c_str()), 1);
-  ASSERT_EQ(PRJ(Project_SetSourceLanguage_hs)(other, "french"), 1);
-  EXPECT_EQ(PRJ(Project_AllocScanner_h)(other), nullptr);
+  ASSERT_EQ(Project().Project_SetScanPath_hs(other, SitePath().c_str()), 1);
+  ASSERT_EQ(Project().Project_SetSourceLanguage_hs(other, "french"), 1);
+  EXPECT_EQ(Project().Project_AllocScanner_h(other), nullptr);
   EXPECT_EQ(LastError(), PROJECT_ERR_NOT_SUPPORTED);
   EXPECT_EQ(Member("language"), "german");
 }
@@ -193,15 +196,15 @@ TEST_F(ProjectHandleTest, ScannerWritesTheSettingsAndMakesTheLanguages) {
 TEST_F(ProjectHandleTest, EmptyScanPathCountsAsSet) {
   ProjectHandle* h = NewProjectHandle();
   ASSERT_NE(h, nullptr);
-  ASSERT_EQ(PRJ(Project_SetScanPath_hs)(h, ""), 1);
-  ASSERT_EQ(PRJ(Project_SetSourceLanguage_hs)(h, ""), 1);
-  ProjectEntry* scanner = PRJ(Project_AllocScanner_h)(h);
+  ASSERT_EQ(Project().Project_SetScanPath_hs(h, ""), 1);
+  ASSERT_EQ(Project().Project_SetSourceLanguage_hs(h, ""), 1);
+  ProjectEntry* scanner = Project().Project_AllocScanner_h(h);
   ASSERT_NE(scanner, nullptr);
   EXPECT_EQ(LastError(), 0);
   EXPECT_EQ(Member("scanpath"), "");
   EXPECT_EQ(Member("language"), "");
   EXPECT_TRUE(Has("lg"));
-  PRJ(Project_Free_e)(scanner);
+  Project().Project_Free_e(scanner);
 }
 
 TEST_F(ProjectHandleTest, SettingThatCannotBeStoredFails) {
@@ -209,9 +212,9 @@ TEST_F(ProjectHandleTest, SettingThatCannotBeStoredFails) {
   ASSERT_NE(h, nullptr);
   // A folder under the setting's name can be neither written nor replaced.
   ASSERT_EQ(Moruna_MakeDir_tps(scratch(), nullptr, "p/scanpath"), 1);
-  ASSERT_EQ(PRJ(Project_SetScanPath_hs)(h, SitePath().c_str()), 1);
-  ASSERT_EQ(PRJ(Project_SetSourceLanguage_hs)(h, "german"), 1);
-  EXPECT_EQ(PRJ(Project_AllocScanner_h)(h), nullptr);
+  ASSERT_EQ(Project().Project_SetScanPath_hs(h, SitePath().c_str()), 1);
+  ASSERT_EQ(Project().Project_SetSourceLanguage_hs(h, "german"), 1);
+  EXPECT_EQ(Project().Project_AllocScanner_h(h), nullptr);
   EXPECT_EQ(LastError(), PROJECT_ERR_CREATE);
   EXPECT_EQ(Member("scanpath"), "<missing>");
 }
@@ -219,10 +222,10 @@ TEST_F(ProjectHandleTest, SettingThatCannotBeStoredFails) {
 TEST_F(ProjectHandleTest, UpdateScannerOnlyAfterTheScanner) {
   ProjectHandle* h = NewProjectHandle();
   ASSERT_NE(h, nullptr);
-  ASSERT_EQ(PRJ(Project_SetScanPath_hs)(h, SitePath().c_str()), 1);
-  ASSERT_EQ(PRJ(Project_SetSourceLanguage_hs)(h, "german"), 1);
+  ASSERT_EQ(Project().Project_SetScanPath_hs(h, SitePath().c_str()), 1);
+  ASSERT_EQ(Project().Project_SetSourceLanguage_hs(h, "german"), 1);
   SpoilLastError();
-  EXPECT_EQ(PRJ(Project_AllocUpdateScanner_h)(h), nullptr);
+  EXPECT_EQ(Project().Project_AllocUpdateScanner_h(h), nullptr);
   EXPECT_EQ(LastError(), 0);
   EXPECT_FALSE(Has("lg"));
 }
@@ -235,16 +238,16 @@ TEST_F(ProjectHandleTest, UpdateScannerUsesTheStoredSettings) {
   // The handle's own scan path names a folder that does not exist; the stored one is used.
   ProjectHandle* h = Keep(NewHandle("p"));
   ASSERT_NE(h, nullptr);
-  ASSERT_EQ(PRJ(Project_SetScanPath_hs)(h, SitePath("no such folder").c_str()), 1);
-  ASSERT_EQ(PRJ(Project_SetSourceLanguage_hs)(h, "english"), 1);
-  ProjectEntry* updater = PRJ(Project_AllocUpdateScanner_h)(h);
+  ASSERT_EQ(Project().Project_SetScanPath_hs(h, SitePath("no such folder").c_str()), 1);
+  ASSERT_EQ(Project().Project_SetSourceLanguage_hs(h, "english"), 1);
+  ProjectEntry* updater = Project().Project_AllocUpdateScanner_h(h);
   ASSERT_NE(updater, nullptr);
   EXPECT_EQ(LastError(), 0);
   EXPECT_TRUE(WalkFolders(updater));
   EXPECT_EQ(Results(updater, 1), 0);        // nothing new
   EXPECT_EQ(Results(updater, 2), 0);        // nothing removed
   EXPECT_EQ(Results(updater, 4), entered);  // every file as it was
-  PRJ(Project_Free_e)(updater);
+  Project().Project_Free_e(updater);
   EXPECT_EQ(Member("scanpath"), SitePath());
   EXPECT_EQ(Member("language"), "german");
 }
@@ -258,12 +261,15 @@ TEST_F(ProjectHandleTest, ListsBeforeTheFirstScan) {
     Factory make;
   };
   const Row rows[] = {
-      {"FileTreeReader", PRJ(Project_AllocFileTreeReader_h)},
-      {"FileListReader", PRJ(Project_AllocFileListReader_h)},
-      {"FileListModifier", PRJ(Project_AllocFileListModifier_h)},
-      {"DestinationLanguagesReader", PRJ(Project_AllocDestinationLanguagesReader_h)},
-      {"DestinationLanguagesModifier", PRJ(Project_AllocDestinationLanguagesModifier_h)},
-      {"DestinationLanguagesAppend", PRJ(Project_AllocDestinationLanguagesAppend_h)},
+      {"FileTreeReader", [](ProjectHandle* h) { return Project().Project_AllocFileTreeReader_h(h); }},
+      {"FileListReader", [](ProjectHandle* h) { return Project().Project_AllocFileListReader_h(h); }},
+      {"FileListModifier", [](ProjectHandle* h) { return Project().Project_AllocFileListModifier_h(h); }},
+      {"DestinationLanguagesReader",
+       [](ProjectHandle* h) { return Project().Project_AllocDestinationLanguagesReader_h(h); }},
+      {"DestinationLanguagesModifier",
+       [](ProjectHandle* h) { return Project().Project_AllocDestinationLanguagesModifier_h(h); }},
+      {"DestinationLanguagesAppend",
+       [](ProjectHandle* h) { return Project().Project_AllocDestinationLanguagesAppend_h(h); }},
   };
   // No "ft" and no "lg": nothing to walk, and no error either.
   for (const Row& row : rows) {
@@ -273,11 +279,11 @@ TEST_F(ProjectHandleTest, ListsBeforeTheFirstScan) {
   }
 
   // After the scanner is made, "lg" exists but "ft" only comes with the first file entered.
-  ASSERT_EQ(PRJ(Project_SetScanPath_hs)(h, SitePath().c_str()), 1);
-  ASSERT_EQ(PRJ(Project_SetSourceLanguage_hs)(h, "german"), 1);
-  ProjectEntry* scanner = PRJ(Project_AllocScanner_h)(h);
+  ASSERT_EQ(Project().Project_SetScanPath_hs(h, SitePath().c_str()), 1);
+  ASSERT_EQ(Project().Project_SetSourceLanguage_hs(h, "german"), 1);
+  ProjectEntry* scanner = Project().Project_AllocScanner_h(h);
   ASSERT_NE(scanner, nullptr);
-  PRJ(Project_Free_e)(scanner);
+  Project().Project_Free_e(scanner);
   for (const Row& row : rows) {
     ProjectEntry* e = row.make(h);
     const bool overLanguages = std::string(row.name).find("Languages") != std::string::npos;
@@ -285,10 +291,10 @@ TEST_F(ProjectHandleTest, ListsBeforeTheFirstScan) {
     EXPECT_EQ(LastError(), 0) << row.name;
     if (e == nullptr) continue;
     // The languages are still empty (Begin on the appender would add one).
-    if (row.make != PRJ(Project_AllocDestinationLanguagesAppend_h)) {
-      EXPECT_EQ(PRJ(Project_Begin_e)(e), 0) << row.name << " has no first entry";
+    if (std::string(row.name) != "DestinationLanguagesAppend") {
+      EXPECT_EQ(Project().Project_Begin_e(e), 0) << row.name << " has no first entry";
     }
-    PRJ(Project_Free_e)(e);
+    Project().Project_Free_e(e);
   }
 }
 
@@ -299,12 +305,12 @@ TEST_F(ProjectHandleTest, ListsOfAScannedProject) {
   ProjectHandle* h = Keep(NewHandle("p"));
   ASSERT_NE(h, nullptr);
 
-  ProjectEntry* append = PRJ(Project_AllocDestinationLanguagesAppend_h)(h);
+  ProjectEntry* append = Project().Project_AllocDestinationLanguagesAppend_h(h);
   ASSERT_NE(append, nullptr);
   // A language is added as an empty entry (Begin on a new appender), then named (Append).
-  EXPECT_EQ(PRJ(Project_Begin_e)(append), 1);
-  EXPECT_EQ(PRJ(Project_Append_ess)(append, "044", "english"), 1);
-  PRJ(Project_Free_e)(append);
+  EXPECT_EQ(Project().Project_Begin_e(append), 1);
+  EXPECT_EQ(Project().Project_Append_ess(append, "044", "english"), 1);
+  Project().Project_Free_e(append);
 
   using Factory = ProjectEntry* (*)(ProjectHandle*);
   struct Row {
@@ -313,29 +319,31 @@ TEST_F(ProjectHandleTest, ListsOfAScannedProject) {
     int32_t entries;
   };
   const Row rows[] = {
-      {"FileTreeReader", PRJ(Project_AllocFileTreeReader_h), entered},
-      {"FileListReader", PRJ(Project_AllocFileListReader_h), entered},
-      {"FileListModifier", PRJ(Project_AllocFileListModifier_h), entered},
-      {"DestinationLanguagesReader", PRJ(Project_AllocDestinationLanguagesReader_h), 1},
-      {"DestinationLanguagesModifier", PRJ(Project_AllocDestinationLanguagesModifier_h), 1},
+      {"FileTreeReader", [](ProjectHandle* h) { return Project().Project_AllocFileTreeReader_h(h); }, entered},
+      {"FileListReader", [](ProjectHandle* h) { return Project().Project_AllocFileListReader_h(h); }, entered},
+      {"FileListModifier", [](ProjectHandle* h) { return Project().Project_AllocFileListModifier_h(h); }, entered},
+      {"DestinationLanguagesReader",
+       [](ProjectHandle* h) { return Project().Project_AllocDestinationLanguagesReader_h(h); }, 1},
+      {"DestinationLanguagesModifier",
+       [](ProjectHandle* h) { return Project().Project_AllocDestinationLanguagesModifier_h(h); }, 1},
   };
   for (const Row& row : rows) {
     ProjectEntry* e = row.make(h);
     ASSERT_NE(e, nullptr) << row.name;
     EXPECT_EQ(LastError(), 0) << row.name;
     // A store list counts the level its cursor stands in.
-    EXPECT_EQ(PRJ(Project_Begin_e)(e), 1) << row.name;
-    EXPECT_EQ(PRJ(Project_NumOf_e)(e), row.entries) << row.name;
-    PRJ(Project_Free_e)(e);
+    EXPECT_EQ(Project().Project_Begin_e(e), 1) << row.name;
+    EXPECT_EQ(Project().Project_NumOf_e(e), row.entries) << row.name;
+    Project().Project_Free_e(e);
   }
   // The lists belong to the project, not to the handle: one made before the handle goes keeps
   // working after it.
-  ProjectEntry* reader = PRJ(Project_AllocFileListReader_h)(h);
+  ProjectEntry* reader = Project().Project_AllocFileListReader_h(h);
   ASSERT_NE(reader, nullptr);
   Release(h);
-  EXPECT_EQ(PRJ(Project_Begin_e)(reader), 1);
-  EXPECT_EQ(PRJ(Project_NumOf_e)(reader), entered);
-  PRJ(Project_Free_e)(reader);
+  EXPECT_EQ(Project().Project_Begin_e(reader), 1);
+  EXPECT_EQ(Project().Project_NumOf_e(reader), entered);
+  Project().Project_Free_e(reader);
 }
 
 TEST_F(ProjectHandleTest, TwoHandlesOnOneNodeBothWork) {
@@ -344,30 +352,30 @@ TEST_F(ProjectHandleTest, TwoHandlesOnOneNodeBothWork) {
   // The second handle brings the node a new iterator; the first goes on through it.
   ProjectHandle* second = Keep(NewHandle("p"));
   ASSERT_NE(second, nullptr);
-  ASSERT_EQ(PRJ(Project_SetScanPath_hs)(first, SitePath().c_str()), 1);
-  ASSERT_EQ(PRJ(Project_SetSourceLanguage_hs)(first, "german"), 1);
-  ProjectEntry* scanner = PRJ(Project_AllocScanner_h)(first);
+  ASSERT_EQ(Project().Project_SetScanPath_hs(first, SitePath().c_str()), 1);
+  ASSERT_EQ(Project().Project_SetSourceLanguage_hs(first, "german"), 1);
+  ProjectEntry* scanner = Project().Project_AllocScanner_h(first);
   ASSERT_NE(scanner, nullptr);
-  PRJ(Project_Free_e)(scanner);
+  Project().Project_Free_e(scanner);
   EXPECT_EQ(Member("scanpath"), SitePath());
 
   // The second sees what the first did, without any setting of its own.
-  EXPECT_EQ(PRJ(Project_AllocScanner_h)(second), nullptr);
+  EXPECT_EQ(Project().Project_AllocScanner_h(second), nullptr);
   EXPECT_EQ(LastError(), PROJECT_ERR_NOT_SUPPORTED);
-  ProjectEntry* updater = PRJ(Project_AllocUpdateScanner_h)(second);
+  ProjectEntry* updater = Project().Project_AllocUpdateScanner_h(second);
   EXPECT_NE(updater, nullptr);
   EXPECT_EQ(LastError(), 0);
-  PRJ(Project_Free_e)(updater);
+  Project().Project_Free_e(updater);
 
   // A third handle, freed at once, leaves both working.
   ProjectHandle* third = NewHandle("p");
   ASSERT_NE(third, nullptr);
-  PRJ(Project_Free_h)(third);
+  Project().Project_Free_h(third);
   for (ProjectHandle* h : {first, second}) {
-    ProjectEntry* languages = PRJ(Project_AllocDestinationLanguagesReader_h)(h);
+    ProjectEntry* languages = Project().Project_AllocDestinationLanguagesReader_h(h);
     EXPECT_NE(languages, nullptr);
     EXPECT_EQ(LastError(), 0);
-    if (languages != nullptr) PRJ(Project_Free_e)(languages);
+    if (languages != nullptr) Project().Project_Free_e(languages);
   }
 }
 
@@ -377,15 +385,15 @@ TEST_F(ProjectHandleTest, HandleOnACopiedProjectWorksOnTheCopy) {
   ASSERT_EQ(Moruna_Copy_tpstpsiii(scratch(), nullptr, "p", scratch(), nullptr, "copy", 0, 0, 1), 1);
   ProjectHandle* copy = Keep(NewHandle("copy"));
   ASSERT_NE(copy, nullptr);
-  ASSERT_EQ(PRJ(Project_SetScanPath_hs)(copy, "\\copy"), 1);
-  ASSERT_EQ(PRJ(Project_SetSourceLanguage_hs)(copy, "german"), 1);
-  ProjectEntry* scanner = PRJ(Project_AllocScanner_h)(copy);
+  ASSERT_EQ(Project().Project_SetScanPath_hs(copy, "\\copy"), 1);
+  ASSERT_EQ(Project().Project_SetSourceLanguage_hs(copy, "german"), 1);
+  ProjectEntry* scanner = Project().Project_AllocScanner_h(copy);
   ASSERT_NE(scanner, nullptr);
-  PRJ(Project_Free_e)(scanner);
+  Project().Project_Free_e(scanner);
   EXPECT_TRUE(Moruna_IsExists_tps(scratch(), nullptr, "copy/lg"));
   EXPECT_EQ(Member("scanpath"), "<missing>");  // the original is untouched
   EXPECT_FALSE(Has("lg"));
-  EXPECT_EQ(PRJ(Project_AllocUpdateScanner_h)(h), nullptr);
+  EXPECT_EQ(Project().Project_AllocUpdateScanner_h(h), nullptr);
 }
 
 }  // namespace

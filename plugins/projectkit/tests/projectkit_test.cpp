@@ -53,23 +53,17 @@ class ProjectPluginTest : public ::testing::Test {
   F Export(const char* name) {
     return reinterpret_cast<F>(Plat_GetProcAddress(module_, name));
   }
-  template <class F>
-  F Slot(int32_t k) {
-    return Library_SlotAs<F>(base_, k);
-  }
-  int32_t LastError() { return Slot<ProjectFn_Project_LastError>(ProjectSlot_Project_LastError)(); }
+  ProjectApi api() const { return {base_}; }
+  int32_t LastError() { return api().Project_LastError(); }
   // Leaves a last error that is not 0 (kSpoiled): a setting refused for want of a handle.
   static constexpr int32_t kSpoiled = PROJECT_ERR_UNKNOWN;
   void SpoilLastError() {
-    EXPECT_EQ(Slot<ProjectFn_Project_SetScanPath_hs>(ProjectSlot_Project_SetScanPath_hs)(nullptr, "x"), 0);
+    EXPECT_EQ(api().Project_SetScanPath_hs(nullptr, "x"), 0);
     ASSERT_EQ(LastError(), kSpoiled);
   }
-  int32_t Make(const char* name) {
-    return Slot<ProjectFn_Project_Make_tps>(ProjectSlot_Project_Make_tps)(scratch_, nullptr, name);
-  }
+  int32_t Make(const char* name) { return api().Project_Make_tps(scratch_, nullptr, name); }
   int32_t MakeFrom(const char* to, const char* from) {
-    return Slot<ProjectFn_Project_MakeFrom_tpstps>(ProjectSlot_Project_MakeFrom_tpstps)(scratch_, nullptr, to,
-                                                                                         scratch_, nullptr, from);
+    return api().Project_MakeFrom_tpstps(scratch_, nullptr, to, scratch_, nullptr, from);
   }
   // The payload pointer that the ".get" request gives, null when the request fails.
   void* Payload(const char* name) {
@@ -127,7 +121,7 @@ TEST_F(ProjectPluginTest, BaseBlockMatchesTheExports) {
             Plat_GetProcAddress(module_, "Project_LastError"));
   EXPECT_EQ(reinterpret_cast<void*>(Library_Slot(base_, (0x138 - 0x40) / 4)),
             Plat_GetProcAddress(module_, "Project_HIcon_e"));
-  for (int32_t k = 3; k <= 15; ++k) EXPECT_EQ(Slot<LibraryZeroFn>(k)(), 0) << k;
+  for (int32_t k = 3; k <= 15; ++k) EXPECT_EQ(Library_SlotAs<LibraryZeroFn>(base_, k)(), 0) << k;
   for (const char* name : {"Project_Init", "Project_Cleanup", "Project_Info_i", "Library_Open_y", "Library_Close_y",
                            "Library_Base_y", "Library_Info_y", "autoconfig"}) {
     EXPECT_NE(Plat_GetProcAddress(module_, name), nullptr) << name;
@@ -301,10 +295,13 @@ TEST_F(ProjectPluginTest, MakeFromRefillsOrMakesTheDestination) {
   EXPECT_EQ(Moruna_ReadString_tpssi(scratch_, nullptr, "text", text, sizeof text), 1);
   EXPECT_STREQ(text, "keep me");
   // The three-node form ignores its third node.
-  auto makeFrom3 = Slot<ProjectFn_Project_MakeFrom_tpstpstps>(ProjectSlot_Project_MakeFrom_tpstpstps);
-  EXPECT_NE(makeFrom3(scratch_, nullptr, "third", scratch_, nullptr, "src", nullptr, nullptr, "nowhere"), 0);
+  EXPECT_NE(api().Project_MakeFrom_tpstpstps(scratch_, nullptr, "third", scratch_, nullptr, "src", nullptr, nullptr,
+                                             "nowhere"),
+            0);
   EXPECT_TRUE(IsProject("third"));
-  EXPECT_EQ(makeFrom3(scratch_, nullptr, "fourth", scratch_, nullptr, "missing", scratch_, nullptr, "src"), 0);
+  EXPECT_EQ(api().Project_MakeFrom_tpstpstps(scratch_, nullptr, "fourth", scratch_, nullptr, "missing", scratch_,
+                                             nullptr, "src"),
+            0);
   EXPECT_EQ(Moruna_IsExists_tps(scratch_, nullptr, "fourth"), 0);
 
   EXPECT_EQ(LastError(), kSpoiled);  // MakeFrom leaves the last error alone
@@ -314,14 +311,13 @@ TEST_F(ProjectPluginTest, NewHandleRequestMakesAHandle) {
   ASSERT_EQ(Make("p"), 1);
   ASSERT_EQ(Moruna_MakeString_tpss(scratch_, nullptr, "text", "not a project"), 1);
   SpoilLastError();
-  auto allocHandle = Slot<ProjectFn_Project_AllocHandle_tps>(ProjectSlot_Project_AllocHandle_tps);
-  ProjectHandle* first = allocHandle(scratch_, nullptr, "p");
-  ProjectHandle* second = allocHandle(scratch_, nullptr, "p");
+  ProjectHandle* first = api().Project_AllocHandle_tps(scratch_, nullptr, "p");
+  ProjectHandle* second = api().Project_AllocHandle_tps(scratch_, nullptr, "p");
   EXPECT_NE(first, nullptr);
   EXPECT_NE(second, nullptr);
   EXPECT_NE(first, second);
-  EXPECT_EQ(allocHandle(scratch_, nullptr, "missing"), nullptr);
-  EXPECT_EQ(allocHandle(scratch_, nullptr, "text"), nullptr);
+  EXPECT_EQ(api().Project_AllocHandle_tps(scratch_, nullptr, "missing"), nullptr);
+  EXPECT_EQ(api().Project_AllocHandle_tps(scratch_, nullptr, "text"), nullptr);
   EXPECT_EQ(LastError(), kSpoiled);  // AllocHandle leaves the last error alone
 
   // The request's result is one pointer word: a smaller buffer is refused.
@@ -331,10 +327,9 @@ TEST_F(ProjectPluginTest, NewHandleRequestMakesAHandle) {
   ASSERT_EQ(Moruna_Read_tpsyssi(scratch_, nullptr, "p", nullptr, PROJECT_REQUEST_NEWHANDLE, &raw, sizeof raw), 1);
   ASSERT_NE(raw, nullptr);
 
-  auto freeHandle = Slot<ProjectFn_Project_Free_h>(ProjectSlot_Project_Free_h);
   for (ProjectHandle* h : {first, second, static_cast<ProjectHandle*>(raw)}) {
     SpoilLastError();
-    freeHandle(h);
+    api().Project_Free_h(h);
     EXPECT_EQ(LastError(), 0);
   }
 }
@@ -345,9 +340,9 @@ TEST_F(ProjectPluginTest, HandleOperationsRefuseANullHandle) {
     int32_t (*call)(const LibraryBase*);
   };
 #define SET_ROW(op) \
-  {#op, [](const LibraryBase* b) { return Library_SlotAs<ProjectFn_##op>(b, ProjectSlot_##op)(nullptr, "x"); }}
+  {#op, [](const LibraryBase* b) { return ProjectApi{b}.op(nullptr, "x"); }}
 #define ALLOC_ROW(op) \
-  {#op, [](const LibraryBase* b) { return Library_SlotAs<ProjectFn_##op>(b, ProjectSlot_##op)(nullptr) ? 1 : 0; }}
+  {#op, [](const LibraryBase* b) { return ProjectApi{b}.op(nullptr) ? 1 : 0; }}
   const Row rows[] = {
       SET_ROW(Project_SetScanPath_hs),
       SET_ROW(Project_SetSourceLanguage_hs),
@@ -366,21 +361,19 @@ TEST_F(ProjectPluginTest, HandleOperationsRefuseANullHandle) {
 #undef SET_ROW
 #undef ALLOC_ROW
   ASSERT_EQ(Make("p"), 1);
-  ProjectHandle* h =
-      Slot<ProjectFn_Project_AllocHandle_tps>(ProjectSlot_Project_AllocHandle_tps)(scratch_, nullptr, "p");
+  ProjectHandle* h = api().Project_AllocHandle_tps(scratch_, nullptr, "p");
   ASSERT_NE(h, nullptr);
-  auto setDescription = Slot<ProjectFn_Project_SetDescription_hs>(ProjectSlot_Project_SetDescription_hs);
   for (const Row& row : rows) {
     // A last error of 0 first, so that the refusal is seen to set it.
-    ASSERT_EQ(setDescription(h, "d"), 1);
+    ASSERT_EQ(api().Project_SetDescription_hs(h, "d"), 1);
     ASSERT_EQ(LastError(), 0) << row.name;
     EXPECT_EQ(row.call(base_), 0) << row.name;
     EXPECT_EQ(LastError(), PROJECT_ERR_UNKNOWN) << row.name;
   }
-  Slot<ProjectFn_Project_Free_h>(ProjectSlot_Project_Free_h)(h);
+  api().Project_Free_h(h);
   // Freeing no handle does nothing.
   SpoilLastError();
-  Slot<ProjectFn_Project_Free_h>(ProjectSlot_Project_Free_h)(nullptr);
+  api().Project_Free_h(nullptr);
   EXPECT_EQ(LastError(), 0);
 }
 
@@ -391,26 +384,15 @@ TEST_F(ProjectPluginTest, EntryOperationsRefuseANullEntry) {
     int32_t (*call)(const LibraryBase*);
   };
   const Row rows[] = {
-      {"NumOf_e",
-       [](const LibraryBase* b) {
-         return Library_SlotAs<ProjectFn_Project_NumOf_e>(b, ProjectSlot_Project_NumOf_e)(nullptr);
-       }},
+      {"NumOf_e", [](const LibraryBase* b) { return ProjectApi{b}.Project_NumOf_e(nullptr); }},
       {"ReadInt_esi",
        [](const LibraryBase* b) {
          int32_t value = 77;
-         const int32_t r =
-             Library_SlotAs<ProjectFn_Project_ReadInt_esi>(b, ProjectSlot_Project_ReadInt_esi)(nullptr, "x", &value);
+         const int32_t r = ProjectApi{b}.Project_ReadInt_esi(nullptr, "x", &value);
          return value == 77 ? r : 99;  // the out-value is not written
        }},
-      {"SetHideFilter_ei",
-       [](const LibraryBase* b) {
-         return Library_SlotAs<ProjectFn_Project_SetHideFilter_ei>(b, ProjectSlot_Project_SetHideFilter_ei)(nullptr,
-                                                                                                             1);
-       }},
-      {"HIcon_e",
-       [](const LibraryBase* b) {
-         return Library_SlotAs<ProjectFn_Project_HIcon_e>(b, ProjectSlot_Project_HIcon_e)(nullptr) != nullptr ? 1 : 0;
-       }},
+      {"SetHideFilter_ei", [](const LibraryBase* b) { return ProjectApi{b}.Project_SetHideFilter_ei(nullptr, 1); }},
+      {"HIcon_e", [](const LibraryBase* b) { return ProjectApi{b}.Project_HIcon_e(nullptr) != nullptr ? 1 : 0; }},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(row.call(base_), 0) << row.name;

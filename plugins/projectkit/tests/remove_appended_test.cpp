@@ -25,7 +25,7 @@ struct Record {
 class RemoveAppendedTest : public ProjectSiteTest {
  protected:
   void TearDown() override {
-    if (scanner_ != nullptr) PRJ(Project_Free_e)(scanner_);
+    if (scanner_ != nullptr) Project().Project_Free_e(scanner_);
     scanner_ = nullptr;
     ProjectSiteTest::TearDown();
   }
@@ -41,12 +41,12 @@ class RemoveAppendedTest : public ProjectSiteTest {
   ProjectEntry* WalkedScanner() {
     ProjectHandle* h = NewHandle("prj");
     if (h == nullptr) return nullptr;
-    if (scanner_ != nullptr) PRJ(Project_Free_e)(scanner_);
-    scanner_ = PRJ(Project_AllocUpdateScanner_h)(h);
-    PRJ(Project_Free_h)(h);
+    if (scanner_ != nullptr) Project().Project_Free_e(scanner_);
+    scanner_ = Project().Project_AllocUpdateScanner_h(h);
+    Project().Project_Free_h(h);
     if (scanner_ == nullptr) return nullptr;
-    EXPECT_EQ(PRJ(Project_Begin_e)(scanner_), 1);
-    while (PRJ(Project_Next_e)(scanner_) == 1) {
+    EXPECT_EQ(Project().Project_Begin_e(scanner_), 1);
+    while (Project().Project_Next_e(scanner_) == 1) {
     }
     return scanner_;
   }
@@ -55,12 +55,12 @@ class RemoveAppendedTest : public ProjectSiteTest {
     std::vector<Record> records;
     MorunaIterator* node = Moruna_AllocIterator_tps(scratch(), nullptr, "prj");
     EXPECT_NE(node, nullptr);
-    StoreSequencer* z = STORE(Store_AllocReadSequencer_tps)(node, nullptr, "ft");
+    StoreSequencer* z = Store().Store_AllocReadSequencer_tps(node, nullptr, "ft");
     EXPECT_NE(z, nullptr);
-    for (bool more = STORE(Store_Begin_z)(z) == 1; more; more = STORE(Store_Next_z)(z) == 1) {
-      MorunaIterator* it = STORE(Store_AllocObjectIterator_zs)(z, nullptr);
+    for (bool more = Store().Store_Begin_z(z) == 1; more; more = Store().Store_Next_z(z) == 1) {
+      MorunaIterator* it = Store().Store_AllocObjectIterator_zs(z, nullptr);
       char name[2048] = {};
-      STORE(Store_ReadString_zssi)(z, "", name, sizeof name);
+      Store().Store_ReadString_zssi(z, "", name, sizeof name);
       Record r;
       r.name = name;
       Moruna_Read32Bit_tpsi(it, nullptr, "id", &r.id);
@@ -69,7 +69,7 @@ class RemoveAppendedTest : public ProjectSiteTest {
       records.push_back(r);
       Moruna_Free_t(it);
     }
-    STORE(Store_Free_z)(z);
+    Store().Store_Free_z(z);
     Moruna_Free_t(node);
     return records;
   }
@@ -77,20 +77,20 @@ class RemoveAppendedTest : public ProjectSiteTest {
   /// Sets attr/nolag/hide of the first record named name.
   void HideRecord(const std::string& name) {
     MorunaIterator* node = Moruna_AllocIterator_tps(scratch(), nullptr, "prj");
-    StoreSequencer* z = STORE(Store_AllocReadSequencer_tps)(node, nullptr, "ft");
+    StoreSequencer* z = Store().Store_AllocReadSequencer_tps(node, nullptr, "ft");
     bool done = false;
-    for (bool more = STORE(Store_Begin_z)(z) == 1; more && !done; more = STORE(Store_Next_z)(z) == 1) {
+    for (bool more = Store().Store_Begin_z(z) == 1; more && !done; more = Store().Store_Next_z(z) == 1) {
       char recordName[2048] = {};
-      STORE(Store_ReadString_zssi)(z, "", recordName, sizeof recordName);
+      Store().Store_ReadString_zssi(z, "", recordName, sizeof recordName);
       if (name != recordName) continue;
-      MorunaIterator* it = STORE(Store_AllocObjectIterator_zs)(z, nullptr);
+      MorunaIterator* it = Store().Store_AllocObjectIterator_zs(z, nullptr);
       EXPECT_EQ(Moruna_MakeDir_tps(it, nullptr, "attr"), 1);
       EXPECT_EQ(Moruna_MakeDir_tps(it, nullptr, "attr/nolag"), 1);
       EXPECT_EQ(Moruna_Make1Bit_tpsi(it, nullptr, "attr/nolag/hide", 1), 1);
       Moruna_Free_t(it);
       done = true;
     }
-    STORE(Store_Free_z)(z);
+    Store().Store_Free_z(z);
     Moruna_Free_t(node);
     ASSERT_TRUE(done) << name;
   }
@@ -122,16 +122,16 @@ TEST_F(RemoveAppendedTest, ChangedPageKeepsExactlyItsOldRecordAndTheNextAppendWo
   }
   ProjectEntry* e = WalkedScanner();
   ASSERT_NE(e, nullptr);
-  ASSERT_EQ(PRJ(Project_SetMode_ei)(e, 3), 1);
-  ASSERT_EQ(PRJ(Project_NumOf_e)(e), 2);
-  ASSERT_EQ(PRJ(Project_Begin_e)(e), 1);
+  ASSERT_EQ(Project().Project_SetMode_ei(e, 3), 1);
+  ASSERT_EQ(Project().Project_NumOf_e(e), 2);
+  ASSERT_EQ(Project().Project_Begin_e(e), 1);
   char name[256] = {};
-  ASSERT_EQ(PRJ(Project_ReadName_esi)(e, name, sizeof name), 1);
+  ASSERT_EQ(Project().Project_ReadName_esi(e, name, sizeof name), 1);
   const std::string first = name;
 
-  ASSERT_EQ(PRJ(Project_Append_ess)(e, nullptr, nullptr), 1) << LastError();
+  ASSERT_EQ(Project().Project_Append_ess(e, nullptr, nullptr), 1) << LastError();
   ASSERT_EQ(Count(Records(), first), 2);
-  ASSERT_EQ(PRJ(Project_RemoveAppended_e)(e), 1) << LastError();
+  ASSERT_EQ(Project().Project_RemoveAppended_e(e), 1) << LastError();
 
   std::vector<Record> after = Records();
   ASSERT_EQ(after.size(), before.size());
@@ -143,17 +143,17 @@ TEST_F(RemoveAppendedTest, ChangedPageKeepsExactlyItsOldRecordAndTheNextAppendWo
   EXPECT_EQ(kept->hide, 1);
   EXPECT_EQ(old->hide, 1);
   // The entry stays in the result; taking it back twice does nothing more.
-  EXPECT_EQ(PRJ(Project_NumOf_e)(e), 2);
-  ASSERT_EQ(PRJ(Project_RemoveAppended_e)(e), 1);
+  EXPECT_EQ(Project().Project_NumOf_e(e), 2);
+  ASSERT_EQ(Project().Project_RemoveAppended_e(e), 1);
   EXPECT_EQ(Records().size(), before.size());
 
   // The next file is entered as usual, and its old record then goes as after a merge.
-  ASSERT_EQ(PRJ(Project_Next_e)(e), 1);
-  ASSERT_EQ(PRJ(Project_ReadName_esi)(e, name, sizeof name), 1);
+  ASSERT_EQ(Project().Project_Next_e(e), 1);
+  ASSERT_EQ(Project().Project_ReadName_esi(e, name, sizeof name), 1);
   const std::string second = name;
   ASSERT_NE(second, first);
-  ASSERT_EQ(PRJ(Project_Append_ess)(e, nullptr, nullptr), 1) << LastError();
-  ASSERT_EQ(PRJ(Project_Remove_e)(e), 1) << LastError();
+  ASSERT_EQ(Project().Project_Append_ess(e, nullptr, nullptr), 1) << LastError();
+  ASSERT_EQ(Project().Project_Remove_e(e), 1) << LastError();
   after = Records();
   ASSERT_EQ(after.size(), before.size());
   EXPECT_NEAR(Find(after, second)->time, kBase1601 + 60, 1e-4);
@@ -163,10 +163,10 @@ TEST_F(RemoveAppendedTest, ChangedPageKeepsExactlyItsOldRecordAndTheNextAppendWo
   // A later update still finds the page whose record was taken back changed.
   ProjectEntry* again = WalkedScanner();
   ASSERT_NE(again, nullptr);
-  ASSERT_EQ(PRJ(Project_SetMode_ei)(again, 3), 1);
-  ASSERT_EQ(PRJ(Project_NumOf_e)(again), 1);
-  ASSERT_EQ(PRJ(Project_Begin_e)(again), 1);
-  ASSERT_EQ(PRJ(Project_ReadName_esi)(again, name, sizeof name), 1);
+  ASSERT_EQ(Project().Project_SetMode_ei(again, 3), 1);
+  ASSERT_EQ(Project().Project_NumOf_e(again), 1);
+  ASSERT_EQ(Project().Project_Begin_e(again), 1);
+  ASSERT_EQ(Project().Project_ReadName_esi(again, name, sizeof name), 1);
   EXPECT_EQ(name, first);
 }
 
@@ -177,13 +177,13 @@ TEST_F(RemoveAppendedTest, DoesNothingBeforeAnAppend) {
   const size_t before = Records().size();
   ProjectEntry* e = WalkedScanner();
   ASSERT_NE(e, nullptr);
-  ASSERT_EQ(PRJ(Project_SetMode_ei)(e, 3), 1);
-  ASSERT_EQ(PRJ(Project_Begin_e)(e), 1);
-  EXPECT_EQ(PRJ(Project_RemoveAppended_e)(e), 1);
+  ASSERT_EQ(Project().Project_SetMode_ei(e, 3), 1);
+  ASSERT_EQ(Project().Project_Begin_e(e), 1);
+  EXPECT_EQ(Project().Project_RemoveAppended_e(e), 1);
   EXPECT_EQ(Records().size(), before);
   // Past the end of the result too.
-  EXPECT_EQ(PRJ(Project_Next_e)(e), 0);
-  EXPECT_EQ(PRJ(Project_RemoveAppended_e)(e), 1);
+  EXPECT_EQ(Project().Project_Next_e(e), 0);
+  EXPECT_EQ(Project().Project_RemoveAppended_e(e), 1);
   EXPECT_EQ(Records().size(), before);
 }
 
@@ -194,15 +194,15 @@ TEST_F(RemoveAppendedTest, NewPageLosesItsRecordButStaysInTheResult) {
   const size_t before = Records().size();
   ProjectEntry* e = WalkedScanner();
   ASSERT_NE(e, nullptr);
-  ASSERT_EQ(PRJ(Project_SetMode_ei)(e, 1), 1);
-  ASSERT_EQ(PRJ(Project_Begin_e)(e), 1);
-  ASSERT_EQ(PRJ(Project_Append_ess)(e, nullptr, nullptr), 1) << LastError();
+  ASSERT_EQ(Project().Project_SetMode_ei(e, 1), 1);
+  ASSERT_EQ(Project().Project_Begin_e(e), 1);
+  ASSERT_EQ(Project().Project_Append_ess(e, nullptr, nullptr), 1) << LastError();
   ASSERT_EQ(Records().size(), before + 1);
-  ASSERT_EQ(PRJ(Project_RemoveAppended_e)(e), 1) << LastError();
+  ASSERT_EQ(Project().Project_RemoveAppended_e(e), 1) << LastError();
   EXPECT_EQ(Records().size(), before);
-  EXPECT_EQ(PRJ(Project_NumOf_e)(e), 2);
-  ASSERT_EQ(PRJ(Project_Next_e)(e), 1);
-  ASSERT_EQ(PRJ(Project_Append_ess)(e, nullptr, nullptr), 1) << LastError();
+  EXPECT_EQ(Project().Project_NumOf_e(e), 2);
+  ASSERT_EQ(Project().Project_Next_e(e), 1);
+  ASSERT_EQ(Project().Project_Append_ess(e, nullptr, nullptr), 1) << LastError();
   const std::vector<Record> after = Records();
   ASSERT_EQ(after.size(), before + 1);
   EXPECT_EQ(after.back().name, "neu2.html");
@@ -212,13 +212,13 @@ TEST_F(RemoveAppendedTest, OtherListsDoNotOfferIt) {
   ScanSite();
   ProjectHandle* h = NewHandle("prj");
   ASSERT_NE(h, nullptr);
-  ProjectEntry* files = PRJ(Project_AllocFileListReader_h)(h);
-  PRJ(Project_Free_h)(h);
+  ProjectEntry* files = Project().Project_AllocFileListReader_h(h);
+  Project().Project_Free_h(h);
   ASSERT_NE(files, nullptr);
-  ASSERT_EQ(PRJ(Project_Begin_e)(files), 1);
-  EXPECT_EQ(PRJ(Project_RemoveAppended_e)(files), 0);
+  ASSERT_EQ(Project().Project_Begin_e(files), 1);
+  EXPECT_EQ(Project().Project_RemoveAppended_e(files), 0);
   EXPECT_EQ(LastError(), PROJECT_ERR_NOT_SUPPORTED);
-  PRJ(Project_Free_e)(files);
+  Project().Project_Free_e(files);
 }
 
 }  // namespace

@@ -43,55 +43,55 @@ class ScannerTest : public ProjectSiteTest {
     if (!MakeProject(name)) return nullptr;
     ProjectHandle* h = NewHandle(name);
     if (h == nullptr) return nullptr;
-    PRJ(Project_SetScanPath_hs)(h, scanPath.c_str());
-    PRJ(Project_SetSourceLanguage_hs)(h, "german");
-    ProjectEntry* scanner = PRJ(Project_AllocScanner_h)(h);
-    PRJ(Project_Free_h)(h);
+    Project().Project_SetScanPath_hs(h, scanPath.c_str());
+    Project().Project_SetSourceLanguage_hs(h, "german");
+    ProjectEntry* scanner = Project().Project_AllocScanner_h(h);
+    Project().Project_Free_h(h);
     return scanner;
   }
 
   /// Runs the folder pass to its end; the number of folders that Next scanned.
   int32_t WalkFolders(ProjectEntry* scanner) {
     int32_t folders = 0;
-    while (PRJ(Project_Next_e)(scanner) == 1) ++folders;
+    while (Project().Project_Next_e(scanner) == 1) ++folders;
     return folders;
   }
 
   /// The scanner's ReadString / ReadName as text ("<false>" when the operation answers false).
   static std::string ReadString(ProjectEntry* e) {
     char buffer[2048];
-    return PRJ(Project_ReadString_esi)(e, buffer, sizeof buffer) == 1 ? std::string(buffer) : "<false>";
+    return Project().Project_ReadString_esi(e, buffer, sizeof buffer) == 1 ? std::string(buffer) : "<false>";
   }
   static std::string ReadName(ProjectEntry* e) {
     char buffer[2048];
-    return PRJ(Project_ReadName_esi)(e, buffer, sizeof buffer) == 1 ? std::string(buffer) : "<false>";
+    return Project().Project_ReadName_esi(e, buffer, sizeof buffer) == 1 ? std::string(buffer) : "<false>";
   }
 
   /// Every record of the project's file tree, in the store's order.
   std::vector<Record> Records(const char* project) {
     std::vector<Record> records;
     const std::string tree = std::string(project) + "/ft";
-    StoreSequencer* z = STORE(Store_AllocReadSequencer_tps)(scratch(), nullptr, tree.c_str());
+    StoreSequencer* z = Store().Store_AllocReadSequencer_tps(scratch(), nullptr, tree.c_str());
     if (z == nullptr) return records;
-    for (bool more = STORE(Store_Begin_z)(z) == 1; more; more = STORE(Store_Next_z)(z) == 1) {
+    for (bool more = Store().Store_Begin_z(z) == 1; more; more = Store().Store_Next_z(z) == 1) {
       Record record;
       char name[2048];
-      if (STORE(Store_ReadString_zssi)(z, "", name, sizeof name) == 1) record.name = name;
-      if (MorunaIterator* time = STORE(Store_AllocObjectIterator_zs)(z, "time")) {
+      if (Store().Store_ReadString_zssi(z, "", name, sizeof name) == 1) record.name = name;
+      if (MorunaIterator* time = Store().Store_AllocObjectIterator_zs(z, "time")) {
         Moruna_ReadFloat_tpsf(time, nullptr, nullptr, &record.time);
         Moruna_Free_t(time);
       }
-      if (MorunaIterator* id = STORE(Store_AllocObjectIterator_zs)(z, "id")) {
+      if (MorunaIterator* id = Store().Store_AllocObjectIterator_zs(z, "id")) {
         Moruna_Read32Bit_tpsi(id, nullptr, nullptr, &record.id);
         Moruna_Free_t(id);
       }
-      if (MorunaIterator* page = STORE(Store_AllocObjectIterator_zs)(z, "file")) {
+      if (MorunaIterator* page = Store().Store_AllocObjectIterator_zs(z, "file")) {
         record.hasPage = true;
         Moruna_Free_t(page);
       }
       records.push_back(record);
     }
-    STORE(Store_Free_z)(z);
+    Store().Store_Free_z(z);
     return records;
   }
 
@@ -152,34 +152,34 @@ TEST_F(ScannerTest, FolderPassReportsEachFolderAndTheFilesFoundSoFar) {
   const Step steps[] = {{"", "", 11}, {"\\bilder", "bilder", 11}, {"\\js", "js", 12}};
   for (size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE(i);
-    const int32_t moved = i == 0 ? PRJ(Project_Begin_e)(scanner) : PRJ(Project_Next_e)(scanner);
+    const int32_t moved = i == 0 ? Project().Project_Begin_e(scanner) : Project().Project_Next_e(scanner);
     ASSERT_EQ(moved, 1) << LastError();
     EXPECT_EQ(ReadString(scanner), steps[i].folderText);
     EXPECT_EQ(ReadName(scanner), steps[i].folderName);
-    EXPECT_EQ(PRJ(Project_NumOf_e)(scanner), steps[i].found);
+    EXPECT_EQ(Project().Project_NumOf_e(scanner), steps[i].found);
   }
-  EXPECT_EQ(PRJ(Project_Next_e)(scanner), 0);
+  EXPECT_EQ(Project().Project_Next_e(scanner), 0);
   EXPECT_EQ(LastError(), 0);
 
   // The second pass: the total, and every file with its name and full path.
-  ASSERT_EQ(PRJ(Project_Begin_e)(scanner), 1);
-  EXPECT_EQ(PRJ(Project_NumOf_e)(scanner), 12);
+  ASSERT_EQ(Project().Project_Begin_e(scanner), 1);
+  EXPECT_EQ(Project().Project_NumOf_e(scanner), 12);
   size_t index = 0;
-  for (bool more = true; more; more = PRJ(Project_Next_e)(scanner) == 1, ++index) {
+  for (bool more = true; more; more = Project().Project_Next_e(scanner) == 1, ++index) {
     ASSERT_LT(index, kTutorialPages.size());
     const std::string& relative = kTutorialPages[index];
     EXPECT_EQ(ReadName(scanner), relative.substr(relative.rfind('\\') + 1));
     EXPECT_EQ(ReadString(scanner), SitePath() + "\\" + relative);
     double time = 0.0;
-    EXPECT_EQ(PRJ(Project_ReadTime_ef)(scanner, &time), 1);
+    EXPECT_EQ(Project().Project_ReadTime_ef(scanner, &time), 1);
     EXPECT_GT(time, Since1601(0.0));
-    EXPECT_EQ(PRJ(Project_Append_ess)(scanner, nullptr, nullptr), 1) << relative << " error " << LastError();
+    EXPECT_EQ(Project().Project_Append_ess(scanner, nullptr, nullptr), 1) << relative << " error " << LastError();
   }
   EXPECT_EQ(index, kTutorialPages.size());
   // After the end the second pass can start again from the first file.
-  ASSERT_EQ(PRJ(Project_Begin_e)(scanner), 1);
+  ASSERT_EQ(Project().Project_Begin_e(scanner), 1);
   EXPECT_EQ(ReadName(scanner), "anfahrt.html");
-  PRJ(Project_Free_e)(scanner);
+  Project().Project_Free_e(scanner);
 }
 
 TEST_F(ScannerTest, RecordsHoldNameTimeIdAndPageInWalkOrder) {
@@ -220,14 +220,14 @@ TEST_F(ScannerTest, FilesComeInNameOrderIgnoringCaseAndFoldersLevelByLevel) {
   }
   ProjectEntry* scanner = NewScanner("p", root);
   ASSERT_NE(scanner, nullptr);
-  ASSERT_EQ(PRJ(Project_Begin_e)(scanner), 1);
+  ASSERT_EQ(Project().Project_Begin_e(scanner), 1);
   std::vector<std::string> folders;
-  while (PRJ(Project_Next_e)(scanner) == 1) folders.push_back(ReadString(scanner));
+  while (Project().Project_Next_e(scanner) == 1) folders.push_back(ReadString(scanner));
   EXPECT_EQ(folders, (std::vector<std::string>{"\\c", "\\D", "\\c\\e"}));
-  for (bool more = PRJ(Project_Begin_e)(scanner) == 1; more; more = PRJ(Project_Next_e)(scanner) == 1) {
-    EXPECT_EQ(PRJ(Project_Append_ess)(scanner, nullptr, nullptr), 1) << LastError();
+  for (bool more = Project().Project_Begin_e(scanner) == 1; more; more = Project().Project_Next_e(scanner) == 1) {
+    EXPECT_EQ(Project().Project_Append_ess(scanner, nullptr, nullptr), 1) << LastError();
   }
-  PRJ(Project_Free_e)(scanner);
+  Project().Project_Free_e(scanner);
   EXPECT_EQ(RecordNames("p"),
             (std::vector<std::string>{"a.htm", "B.htm", "b2.html", "c\\d.htm", "D\\g.htm", "c\\e\\f.htm"}));
 }
@@ -245,15 +245,15 @@ TEST_F(ScannerTest, ScanPathWithTrailingSeparatorGivesTheSameNames) {
 TEST_F(ScannerTest, ScanPathNamingOneFileGivesOneRecordWithTheBareName) {
   ProjectEntry* scanner = NewScanner("p", SitePath("index.html"));
   ASSERT_NE(scanner, nullptr);
-  ASSERT_EQ(PRJ(Project_Begin_e)(scanner), 1);
-  EXPECT_EQ(PRJ(Project_NumOf_e)(scanner), 1);
-  EXPECT_EQ(PRJ(Project_Next_e)(scanner), 0);
-  ASSERT_EQ(PRJ(Project_Begin_e)(scanner), 1);
+  ASSERT_EQ(Project().Project_Begin_e(scanner), 1);
+  EXPECT_EQ(Project().Project_NumOf_e(scanner), 1);
+  EXPECT_EQ(Project().Project_Next_e(scanner), 0);
+  ASSERT_EQ(Project().Project_Begin_e(scanner), 1);
   EXPECT_EQ(ReadName(scanner), "index.html");
   // The full path of a scan path that is a file is the scan path itself.
   EXPECT_EQ(ReadString(scanner), SitePath("index.html"));
-  EXPECT_EQ(PRJ(Project_Append_ess)(scanner, nullptr, nullptr), 1) << LastError();
-  PRJ(Project_Free_e)(scanner);
+  EXPECT_EQ(Project().Project_Append_ess(scanner, nullptr, nullptr), 1) << LastError();
+  Project().Project_Free_e(scanner);
 
   const std::vector<Record> records = Records("p");
   ASSERT_EQ(records.size(), 1u);
@@ -281,14 +281,14 @@ TEST_F(ScannerTest, RefusedScanPathsGiveTheirErrorAndNameThePath) {
     const std::string project = "p" + std::to_string(n++);
     ProjectEntry* scanner = NewScanner(project.c_str(), SitePath(row.relative));
     ASSERT_NE(scanner, nullptr);
-    EXPECT_EQ(PRJ(Project_Begin_e)(scanner), 0);
+    EXPECT_EQ(Project().Project_Begin_e(scanner), 0);
     EXPECT_EQ(LastError(), row.error);
     EXPECT_EQ(ReadString(scanner), SitePath(row.relative));
     // The scanner is finished: nothing moves any more.
-    EXPECT_EQ(PRJ(Project_Begin_e)(scanner), 0);
-    EXPECT_EQ(PRJ(Project_Next_e)(scanner), 0);
-    EXPECT_EQ(PRJ(Project_NumOf_e)(scanner), 0);
-    PRJ(Project_Free_e)(scanner);
+    EXPECT_EQ(Project().Project_Begin_e(scanner), 0);
+    EXPECT_EQ(Project().Project_Next_e(scanner), 0);
+    EXPECT_EQ(Project().Project_NumOf_e(scanner), 0);
+    Project().Project_Free_e(scanner);
     EXPECT_TRUE(RecordNames(project.c_str()).empty());
   }
 }
@@ -296,46 +296,46 @@ TEST_F(ScannerTest, RefusedScanPathsGiveTheirErrorAndNameThePath) {
 TEST_F(ScannerTest, EmptyFolderScansButHasNoSecondPass) {
   ProjectEntry* scanner = NewScanner("p", EmptyFolder("empty"));
   ASSERT_NE(scanner, nullptr);
-  EXPECT_EQ(PRJ(Project_Begin_e)(scanner), 1);
-  EXPECT_EQ(PRJ(Project_Next_e)(scanner), 0);
-  EXPECT_EQ(PRJ(Project_NumOf_e)(scanner), 0);
-  EXPECT_EQ(PRJ(Project_Begin_e)(scanner), 0);
+  EXPECT_EQ(Project().Project_Begin_e(scanner), 1);
+  EXPECT_EQ(Project().Project_Next_e(scanner), 0);
+  EXPECT_EQ(Project().Project_NumOf_e(scanner), 0);
+  EXPECT_EQ(Project().Project_Begin_e(scanner), 0);
   EXPECT_EQ(LastError(), 0);
   // Finished now: a further Begin stays false, and Append enters nothing.
-  EXPECT_EQ(PRJ(Project_Begin_e)(scanner), 0);
-  PRJ(Project_Free_e)(scanner);
+  EXPECT_EQ(Project().Project_Begin_e(scanner), 0);
+  Project().Project_Free_e(scanner);
   EXPECT_TRUE(RecordNames("p").empty());
 }
 
 TEST_F(ScannerTest, NextBeforeBeginFinishesTheScanner) {
   ProjectEntry* scanner = NewScanner("p", SitePath());
   ASSERT_NE(scanner, nullptr);
-  EXPECT_EQ(PRJ(Project_Next_e)(scanner), 0);
-  EXPECT_EQ(PRJ(Project_Begin_e)(scanner), 0);
-  EXPECT_EQ(PRJ(Project_Next_e)(scanner), 0);
-  EXPECT_EQ(PRJ(Project_NumOf_e)(scanner), 0);
+  EXPECT_EQ(Project().Project_Next_e(scanner), 0);
+  EXPECT_EQ(Project().Project_Begin_e(scanner), 0);
+  EXPECT_EQ(Project().Project_Next_e(scanner), 0);
+  EXPECT_EQ(Project().Project_NumOf_e(scanner), 0);
   // Nothing to read in a finished scanner.
   char buffer[64];
-  EXPECT_EQ(PRJ(Project_ReadName_esi)(scanner, buffer, sizeof buffer), 0);
+  EXPECT_EQ(Project().Project_ReadName_esi(scanner, buffer, sizeof buffer), 0);
   EXPECT_EQ(ReadString(scanner), "");
-  PRJ(Project_Free_e)(scanner);
+  Project().Project_Free_e(scanner);
 }
 
 TEST_F(ScannerTest, SmallBuffersGiveErrorThree) {
   ProjectEntry* scanner = NewScanner("p", SitePath());
   ASSERT_NE(scanner, nullptr);
-  ASSERT_EQ(PRJ(Project_Begin_e)(scanner), 1);
-  ASSERT_EQ(PRJ(Project_Next_e)(scanner), 1);  // folder text "\bilder"
+  ASSERT_EQ(Project().Project_Begin_e(scanner), 1);
+  ASSERT_EQ(Project().Project_Next_e(scanner), 1);  // folder text "\bilder"
   char buffer[16];
-  EXPECT_EQ(PRJ(Project_ReadString_esi)(scanner, buffer, 7), 0);  // "\bilder" needs 8 bytes
+  EXPECT_EQ(Project().Project_ReadString_esi(scanner, buffer, 7), 0);  // "\bilder" needs 8 bytes
   EXPECT_EQ(LastError(), 3);
-  EXPECT_EQ(PRJ(Project_ReadString_esi)(scanner, buffer, 8), 1);
+  EXPECT_EQ(Project().Project_ReadString_esi(scanner, buffer, 8), 1);
   EXPECT_STREQ(buffer, "\\bilder");
-  EXPECT_EQ(PRJ(Project_ReadName_esi)(scanner, buffer, 6), 0);  // "bilder" needs 7 bytes
+  EXPECT_EQ(Project().Project_ReadName_esi(scanner, buffer, 6), 0);  // "bilder" needs 7 bytes
   EXPECT_EQ(LastError(), 3);
-  EXPECT_EQ(PRJ(Project_ReadName_esi)(scanner, buffer, 7), 1);
+  EXPECT_EQ(Project().Project_ReadName_esi(scanner, buffer, 7), 1);
   EXPECT_STREQ(buffer, "bilder");
-  PRJ(Project_Free_e)(scanner);
+  Project().Project_Free_e(scanner);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -381,18 +381,18 @@ TEST_F(ScannerTest, FileWhoseSuffixHasNoReaderIsKeptOutOfTheProject) {
   ProjectEntry* scanner = NewScanner("p", SitePath());
   RemoveType("zztestnoreader");
   ASSERT_NE(scanner, nullptr);
-  ASSERT_EQ(PRJ(Project_Begin_e)(scanner), 1);
+  ASSERT_EQ(Project().Project_Begin_e(scanner), 1);
   WalkFolders(scanner);
-  ASSERT_EQ(PRJ(Project_Begin_e)(scanner), 1);
-  EXPECT_EQ(PRJ(Project_NumOf_e)(scanner), 13);
+  ASSERT_EQ(Project().Project_Begin_e(scanner), 1);
+  EXPECT_EQ(Project().Project_NumOf_e(scanner), 13);
   EXPECT_EQ(ReadName(scanner), "aaa.xyz");
-  EXPECT_EQ(PRJ(Project_Append_ess)(scanner, nullptr, nullptr), 0);
+  EXPECT_EQ(Project().Project_Append_ess(scanner, nullptr, nullptr), 0);
   EXPECT_EQ(LastError(), 1);
   // The failed file cost no record and no page, only its id; the next files enter as usual.
-  while (PRJ(Project_Next_e)(scanner) == 1) {
-    EXPECT_EQ(PRJ(Project_Append_ess)(scanner, nullptr, nullptr), 1) << ReadName(scanner) << " " << LastError();
+  while (Project().Project_Next_e(scanner) == 1) {
+    EXPECT_EQ(Project().Project_Append_ess(scanner, nullptr, nullptr), 1) << ReadName(scanner) << " " << LastError();
   }
-  PRJ(Project_Free_e)(scanner);
+  Project().Project_Free_e(scanner);
 
   EXPECT_NE(Protocol().find("[error]Cannot open modul from suffix \"xyz\"\n"), std::string::npos) << Protocol();
   const std::vector<Record> records = Records("p");
@@ -406,19 +406,19 @@ TEST_F(ScannerTest, FileWhoseSuffixHasNoReaderIsKeptOutOfTheProject) {
 TEST_F(ScannerTest, PageThatVanishedBeforeEnteringGivesTheReadersErrorAndNoRecord) {
   ProjectEntry* scanner = NewScanner("p", SitePath());
   ASSERT_NE(scanner, nullptr);
-  ASSERT_EQ(PRJ(Project_Begin_e)(scanner), 1);
+  ASSERT_EQ(Project().Project_Begin_e(scanner), 1);
   WalkFolders(scanner);
-  ASSERT_EQ(PRJ(Project_Begin_e)(scanner), 1);
-  EXPECT_EQ(PRJ(Project_Append_ess)(scanner, nullptr, nullptr), 1) << LastError();  // anfahrt.html
-  ASSERT_EQ(PRJ(Project_Next_e)(scanner), 1);
+  ASSERT_EQ(Project().Project_Begin_e(scanner), 1);
+  EXPECT_EQ(Project().Project_Append_ess(scanner, nullptr, nullptr), 1) << LastError();  // anfahrt.html
+  ASSERT_EQ(Project().Project_Next_e(scanner), 1);
   fs::remove(site() / "angebote.php");
-  EXPECT_EQ(PRJ(Project_Append_ess)(scanner, nullptr, nullptr), 0);
+  EXPECT_EQ(Project().Project_Append_ess(scanner, nullptr, nullptr), 0);
   // The reader cannot open the file (its 4), which the project reports as 5.
   EXPECT_EQ(LastError(), 5);
   // The scanner goes on with the next file.
-  ASSERT_EQ(PRJ(Project_Next_e)(scanner), 1);
-  EXPECT_EQ(PRJ(Project_Append_ess)(scanner, nullptr, nullptr), 1) << LastError();  // impressum.html
-  PRJ(Project_Free_e)(scanner);
+  ASSERT_EQ(Project().Project_Next_e(scanner), 1);
+  EXPECT_EQ(Project().Project_Append_ess(scanner, nullptr, nullptr), 1) << LastError();  // impressum.html
+  Project().Project_Free_e(scanner);
 
   const std::string expected = "[error]reader::MakeObject_dtps fail: \"" + SitePath("angebote.php") + "\"\n";
   EXPECT_NE(Protocol().find(expected), std::string::npos) << Protocol();
@@ -435,15 +435,15 @@ TEST_F(ScannerTest, StoreIteratorsStandOnTheRecordAppendedLast) {
   ProjectEntry* scanner = NewScanner("p", SitePath("index.html"));
   ASSERT_NE(scanner, nullptr);
   // Before the first Begin there is no record to stand on.
-  EXPECT_EQ(PRJ(Project_AllocStoreIterator_e)(scanner), nullptr);
-  ASSERT_EQ(PRJ(Project_Begin_e)(scanner), 1);
-  ASSERT_EQ(PRJ(Project_Begin_e)(scanner), 1);
-  ASSERT_EQ(PRJ(Project_Append_ess)(scanner, nullptr, nullptr), 1) << LastError();
-  MorunaIterator* page = PRJ(Project_AllocStoreIterator_e)(scanner);
+  EXPECT_EQ(Project().Project_AllocStoreIterator_e(scanner), nullptr);
+  ASSERT_EQ(Project().Project_Begin_e(scanner), 1);
+  ASSERT_EQ(Project().Project_Begin_e(scanner), 1);
+  ASSERT_EQ(Project().Project_Append_ess(scanner, nullptr, nullptr), 1) << LastError();
+  MorunaIterator* page = Project().Project_AllocStoreIterator_e(scanner);
   ASSERT_NE(page, nullptr);
   EXPECT_NE(Moruna_IsEqual_tpsiys(page, nullptr, nullptr, 0, nullptr, "object.html.store"), 0);
   Moruna_Free_t(page);
-  PRJ(Project_Free_e)(scanner);
+  Project().Project_Free_e(scanner);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -510,35 +510,35 @@ TEST_F(ScannerTest, FactoryWantsScanPathAndLanguageAndANewProject) {
   ASSERT_TRUE(MakeProject("p"));
   ProjectHandle* h = NewHandle("p");
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(PRJ(Project_AllocScanner_h)(h), nullptr);
+  EXPECT_EQ(Project().Project_AllocScanner_h(h), nullptr);
   EXPECT_EQ(LastError(), 2);
-  PRJ(Project_SetScanPath_hs)(h, SitePath().c_str());
-  EXPECT_EQ(PRJ(Project_AllocScanner_h)(h), nullptr);
+  Project().Project_SetScanPath_hs(h, SitePath().c_str());
+  EXPECT_EQ(Project().Project_AllocScanner_h(h), nullptr);
   EXPECT_EQ(LastError(), 2);
-  PRJ(Project_SetSourceLanguage_hs)(h, "german");
-  ProjectEntry* scanner = PRJ(Project_AllocScanner_h)(h);
+  Project().Project_SetSourceLanguage_hs(h, "german");
+  ProjectEntry* scanner = Project().Project_AllocScanner_h(h);
   ASSERT_NE(scanner, nullptr);
   // The project has its language store now: a second scanner is refused.
-  EXPECT_EQ(PRJ(Project_AllocScanner_h)(h), nullptr);
+  EXPECT_EQ(Project().Project_AllocScanner_h(h), nullptr);
   EXPECT_EQ(LastError(), 2);
   // The scanner keeps its own view of the node: a new handle does not take it away.
-  PRJ(Project_Free_h)(h);
+  Project().Project_Free_h(h);
   ProjectHandle* second = NewHandle("p");
   ASSERT_NE(second, nullptr);
-  PRJ(Project_Free_h)(second);
-  ASSERT_EQ(PRJ(Project_Begin_e)(scanner), 1);
+  Project().Project_Free_h(second);
+  ASSERT_EQ(Project().Project_Begin_e(scanner), 1);
   WalkFolders(scanner);
-  ASSERT_EQ(PRJ(Project_Begin_e)(scanner), 1);
-  EXPECT_EQ(PRJ(Project_Append_ess)(scanner, nullptr, nullptr), 1) << LastError();
-  PRJ(Project_Free_e)(scanner);
+  ASSERT_EQ(Project().Project_Begin_e(scanner), 1);
+  EXPECT_EQ(Project().Project_Append_ess(scanner, nullptr, nullptr), 1) << LastError();
+  Project().Project_Free_e(scanner);
   EXPECT_EQ(RecordNames("p"), std::vector<std::string>{"anfahrt.html"});
 }
 
 TEST_F(ScannerTest, FirstBeginWritesTheScanLineWithThePatterns) {
   ProjectEntry* scanner = NewScanner("p", SitePath());
   ASSERT_NE(scanner, nullptr);
-  ASSERT_EQ(PRJ(Project_Begin_e)(scanner), 1);
-  PRJ(Project_Free_e)(scanner);
+  ASSERT_EQ(Project().Project_Begin_e(scanner), 1);
+  Project().Project_Free_e(scanner);
   const std::string line = "[init]Scan \"" + SitePath() + "\" with \"";
   ASSERT_EQ(Protocol().rfind(line, 0), 0u) << Protocol();
   const std::string rest = Protocol().substr(line.size());
@@ -575,9 +575,9 @@ TEST_F(ScannerTest, PatternListStopsAtTheFirstTypeThatNoLongerFits) {
   ProjectEntry* scanner = NewScanner("p", SitePath());
   for (const std::string& group : groups) RemoveType(group.c_str());
   ASSERT_NE(scanner, nullptr);
-  ASSERT_EQ(PRJ(Project_Begin_e)(scanner), 1);
+  ASSERT_EQ(Project().Project_Begin_e(scanner), 1);
   WalkFolders(scanner);
-  PRJ(Project_Free_e)(scanner);
+  Project().Project_Free_e(scanner);
   const std::string line = Protocol().substr(0, Protocol().find('\n'));
   const size_t with = line.find(" with \"");
   ASSERT_NE(with, std::string::npos);

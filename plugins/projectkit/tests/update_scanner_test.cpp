@@ -62,7 +62,7 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
 class UpdateScannerTest : public ProjectSiteTest {
  protected:
   void TearDown() override {
-    if (scanner_ != nullptr) PRJ(Project_Free_e)(scanner_);
+    if (scanner_ != nullptr) Project().Project_Free_e(scanner_);
     scanner_ = nullptr;
     ProjectSiteTest::TearDown();
   }
@@ -81,9 +81,9 @@ class UpdateScannerTest : public ProjectSiteTest {
   ProjectEntry* NewUpdateScanner() {
     ProjectHandle* h = NewHandle("prj");
     if (h == nullptr) return nullptr;
-    ProjectEntry* e = PRJ(Project_AllocUpdateScanner_h)(h);
-    PRJ(Project_Free_h)(h);
-    if (scanner_ != nullptr) PRJ(Project_Free_e)(scanner_);
+    ProjectEntry* e = Project().Project_AllocUpdateScanner_h(h);
+    Project().Project_Free_h(h);
+    if (scanner_ != nullptr) Project().Project_Free_e(scanner_);
     scanner_ = e;
     return e;
   }
@@ -93,8 +93,8 @@ class UpdateScannerTest : public ProjectSiteTest {
     ProjectEntry* e = NewUpdateScanner();
     EXPECT_NE(e, nullptr);
     if (e == nullptr) return nullptr;
-    EXPECT_EQ(PRJ(Project_Begin_e)(e), 1);
-    while (PRJ(Project_Next_e)(e) == 1) {
+    EXPECT_EQ(Project().Project_Begin_e(e), 1);
+    while (Project().Project_Next_e(e) == 1) {
     }
     return e;
   }
@@ -104,9 +104,9 @@ class UpdateScannerTest : public ProjectSiteTest {
     Row row;
     char name[2048] = {};
     char id[16] = {};
-    EXPECT_EQ(PRJ(Project_ReadName_esi)(e, name, sizeof name), 1);
-    EXPECT_EQ(PRJ(Project_ReadID_esi)(e, id, sizeof id), 1);
-    EXPECT_EQ(PRJ(Project_ReadTime_ef)(e, &row.time), 1);
+    EXPECT_EQ(Project().Project_ReadName_esi(e, name, sizeof name), 1);
+    EXPECT_EQ(Project().Project_ReadID_esi(e, id, sizeof id), 1);
+    EXPECT_EQ(Project().Project_ReadTime_ef(e, &row.time), 1);
     row.name = name;
     row.id = id;
     return row;
@@ -115,11 +115,11 @@ class UpdateScannerTest : public ProjectSiteTest {
   /// Selects the mode and reads its whole result.
   static std::vector<Row> Rows(ProjectEntry* e, int32_t mode) {
     std::vector<Row> rows;
-    EXPECT_EQ(PRJ(Project_SetMode_ei)(e, mode), 1) << "mode " << mode << ", error " << LastError();
-    for (bool more = PRJ(Project_Begin_e)(e) == 1; more; more = PRJ(Project_Next_e)(e) == 1) {
+    EXPECT_EQ(Project().Project_SetMode_ei(e, mode), 1) << "mode " << mode << ", error " << LastError();
+    for (bool more = Project().Project_Begin_e(e) == 1; more; more = Project().Project_Next_e(e) == 1) {
       rows.push_back(Current(e));
     }
-    EXPECT_EQ(PRJ(Project_NumOf_e)(e), static_cast<int32_t>(rows.size()));
+    EXPECT_EQ(Project().Project_NumOf_e(e), static_cast<int32_t>(rows.size()));
     return rows;
   }
 
@@ -128,18 +128,18 @@ class UpdateScannerTest : public ProjectSiteTest {
   void ForEachRecord(Visit visit) {
     MorunaIterator* node = Moruna_AllocIterator_tps(scratch(), nullptr, "prj");
     ASSERT_NE(node, nullptr);
-    StoreSequencer* z = STORE(Store_AllocReadSequencer_tps)(node, nullptr, "ft");
+    StoreSequencer* z = Store().Store_AllocReadSequencer_tps(node, nullptr, "ft");
     ASSERT_NE(z, nullptr);
     int32_t index = 0;
-    for (bool more = STORE(Store_Begin_z)(z) == 1; more; more = STORE(Store_Next_z)(z) == 1) {
-      MorunaIterator* record = STORE(Store_AllocObjectIterator_zs)(z, nullptr);
+    for (bool more = Store().Store_Begin_z(z) == 1; more; more = Store().Store_Next_z(z) == 1) {
+      MorunaIterator* record = Store().Store_AllocObjectIterator_zs(z, nullptr);
       ASSERT_NE(record, nullptr);
       char name[2048] = {};
-      STORE(Store_ReadString_zssi)(z, "", name, sizeof name);
+      Store().Store_ReadString_zssi(z, "", name, sizeof name);
       visit(index++, name, record);
       Moruna_Free_t(record);
     }
-    STORE(Store_Free_z)(z);
+    Store().Store_Free_z(z);
     Moruna_Free_t(node);
   }
 
@@ -169,7 +169,7 @@ class UpdateScannerTest : public ProjectSiteTest {
 
   /// The record whose page the scanner's store iterator gives; -1 for none (or a null iterator).
   int32_t StoreIteratorRecord(ProjectEntry* e) {
-    MorunaIterator* file = PRJ(Project_AllocStoreIterator_e)(e);
+    MorunaIterator* file = Project().Project_AllocStoreIterator_e(e);
     if (file == nullptr) return -1;
     const int32_t index = RecordOfPage(file);
     Moruna_Free_t(file);
@@ -249,7 +249,7 @@ TEST_F(UpdateScannerTest, SortsSiteChangesIntoNewRemovedChangedAndUnchanged) {
 
   ProjectEntry* e = WalkedScanner();
   ASSERT_NE(e, nullptr);
-  const int32_t found = PRJ(Project_NumOf_e)(e);
+  const int32_t found = Project().Project_NumOf_e(e);
 
   // New: the site's order (a folder's files by name, then its folders), id 0, the time on disk.
   const std::vector<Row> added = Rows(e, 1);
@@ -298,10 +298,10 @@ TEST_F(UpdateScannerTest, FindsTheRecordOfAnUnchangedPage) {
   ScanSite({"index.html"});
   ProjectEntry* e = WalkedScanner();
   ASSERT_NE(e, nullptr);
-  ASSERT_EQ(PRJ(Project_SetMode_ei)(e, 4), 1);
-  EXPECT_EQ(PRJ(Project_AllocStoreIterator_e)(e), nullptr);  // before Begin: no entry
+  ASSERT_EQ(Project().Project_SetMode_ei(e, 4), 1);
+  EXPECT_EQ(Project().Project_AllocStoreIterator_e(e), nullptr);  // before Begin: no entry
   int32_t visited = 0;
-  for (bool more = PRJ(Project_Begin_e)(e) == 1; more; more = PRJ(Project_Next_e)(e) == 1) {
+  for (bool more = Project().Project_Begin_e(e) == 1; more; more = Project().Project_Next_e(e) == 1) {
     const Row row = Current(e);
     EXPECT_EQ(StoreIteratorRecord(e), IndexBefore(row.name)) << row.name;
     ++visited;
@@ -321,11 +321,11 @@ TEST_F(UpdateScannerTest, ReentersAChangedPageUnderItsIdWithItsFlags) {
   ProjectEntry* e = WalkedScanner();
   ASSERT_NE(e, nullptr);
   ASSERT_EQ(NamesOf(Rows(e, 3)), std::vector<std::string>{"kontakt.html"});
-  ASSERT_EQ(PRJ(Project_Begin_e)(e), 1);
+  ASSERT_EQ(Project().Project_Begin_e(e), 1);
 
   // Before the page is entered again its only record is the old one.
   EXPECT_EQ(StoreIteratorRecord(e), oldIndex);
-  ASSERT_EQ(PRJ(Project_Append_ess)(e, nullptr, nullptr), 1) << LastError();
+  ASSERT_EQ(Project().Project_Append_ess(e, nullptr, nullptr), 1) << LastError();
   std::vector<Record> after = Records();
   ASSERT_EQ(after.size(), before_.size() + 1);
   const Record& added = after.back();
@@ -337,8 +337,8 @@ TEST_F(UpdateScannerTest, ReentersAChangedPageUnderItsIdWithItsFlags) {
   EXPECT_EQ(StoreIteratorRecord(e), static_cast<int32_t>(before_.size()));
 
   // Remove deletes the first record of the id: the old one.
-  ASSERT_EQ(PRJ(Project_Remove_e)(e), 1) << LastError();
-  EXPECT_EQ(PRJ(Project_NumOf_e)(e), 0);
+  ASSERT_EQ(Project().Project_Remove_e(e), 1) << LastError();
+  EXPECT_EQ(Project().Project_NumOf_e(e), 0);
   after = Records();
   ASSERT_EQ(after.size(), before_.size());
   int32_t copies = 0;
@@ -366,10 +366,10 @@ TEST_F(UpdateScannerTest, ReentersAnUnchangedPageWithoutTouchingItsFlags) {
   ScanSite({"index.html"});
   ProjectEntry* e = WalkedScanner();
   ASSERT_NE(e, nullptr);
-  ASSERT_EQ(PRJ(Project_SetMode_ei)(e, 4), 1);
-  ASSERT_EQ(PRJ(Project_Begin_e)(e), 1);
+  ASSERT_EQ(Project().Project_SetMode_ei(e, 4), 1);
+  ASSERT_EQ(Project().Project_Begin_e(e), 1);
   const Row first = Current(e);
-  ASSERT_EQ(PRJ(Project_Append_ess)(e, nullptr, nullptr), 1) << LastError();
+  ASSERT_EQ(Project().Project_Append_ess(e, nullptr, nullptr), 1) << LastError();
   const std::vector<Record> after = Records();
   ASSERT_EQ(after.size(), before_.size() + 1);
   EXPECT_EQ(IdText(after.back().id), first.id);
@@ -384,15 +384,15 @@ TEST_F(UpdateScannerTest, EntersNewPagesUnderNewIdsAndRemovesEachByItsOwnId) {
 
   ProjectEntry* e = WalkedScanner();
   ASSERT_NE(e, nullptr);
-  ASSERT_EQ(PRJ(Project_SetMode_ei)(e, 1), 1);
-  ASSERT_EQ(PRJ(Project_NumOf_e)(e), 2);
-  ASSERT_EQ(PRJ(Project_Begin_e)(e), 1);
+  ASSERT_EQ(Project().Project_SetMode_ei(e, 1), 1);
+  ASSERT_EQ(Project().Project_NumOf_e(e), 2);
+  ASSERT_EQ(Project().Project_Begin_e(e), 1);
   EXPECT_EQ(Current(e).id, "00000000");
-  ASSERT_EQ(PRJ(Project_Append_ess)(e, nullptr, nullptr), 1) << LastError();
+  ASSERT_EQ(Project().Project_Append_ess(e, nullptr, nullptr), 1) << LastError();
   EXPECT_EQ(Current(e).id, IdText(next));
-  ASSERT_EQ(PRJ(Project_Next_e)(e), 1);
+  ASSERT_EQ(Project().Project_Next_e(e), 1);
   EXPECT_EQ(Current(e).name, "old[1]\\alt.html");
-  ASSERT_EQ(PRJ(Project_Append_ess)(e, nullptr, nullptr), 1) << LastError();
+  ASSERT_EQ(Project().Project_Append_ess(e, nullptr, nullptr), 1) << LastError();
   EXPECT_EQ(Current(e).id, IdText(next + 1));
   // Modes 1 and 2 give the page of the record appended last.
   EXPECT_EQ(StoreIteratorRecord(e), static_cast<int32_t>(before_.size() + 1));
@@ -406,8 +406,8 @@ TEST_F(UpdateScannerTest, EntersNewPagesUnderNewIdsAndRemovesEachByItsOwnId) {
   EXPECT_TRUE(after.back().hasFile);
 
   // Removing the first new page deletes its own record, not the one appended last.
-  ASSERT_EQ(PRJ(Project_Begin_e)(e), 1);
-  ASSERT_EQ(PRJ(Project_Remove_e)(e), 1) << LastError();
+  ASSERT_EQ(Project().Project_Begin_e(e), 1);
+  ASSERT_EQ(Project().Project_Remove_e(e), 1) << LastError();
   after = Records();
   ASSERT_EQ(after.size(), before_.size() + 1);
   for (size_t k = 0; k < before_.size(); ++k) {
@@ -419,9 +419,9 @@ TEST_F(UpdateScannerTest, EntersNewPagesUnderNewIdsAndRemovesEachByItsOwnId) {
 
   // The position already stands on the following entry; Next stays there once.
   EXPECT_EQ(Current(e).name, "old[1]\\alt.html");
-  EXPECT_EQ(PRJ(Project_Next_e)(e), 1);
+  EXPECT_EQ(Project().Project_Next_e(e), 1);
   EXPECT_EQ(Current(e).name, "old[1]\\alt.html");
-  EXPECT_EQ(PRJ(Project_Next_e)(e), 0);
+  EXPECT_EQ(Project().Project_Next_e(e), 0);
 }
 
 TEST_F(UpdateScannerTest, LeavesANewPageThatWasNotEnteredAlone) {
@@ -429,10 +429,10 @@ TEST_F(UpdateScannerTest, LeavesANewPageThatWasNotEnteredAlone) {
   WriteSiteFile("neu.html", kPage);
   ProjectEntry* e = WalkedScanner();
   ASSERT_NE(e, nullptr);
-  ASSERT_EQ(PRJ(Project_SetMode_ei)(e, 1), 1);
-  ASSERT_EQ(PRJ(Project_Begin_e)(e), 1);
-  EXPECT_EQ(PRJ(Project_Remove_e)(e), 1);
-  EXPECT_EQ(PRJ(Project_NumOf_e)(e), 1);
+  ASSERT_EQ(Project().Project_SetMode_ei(e, 1), 1);
+  ASSERT_EQ(Project().Project_Begin_e(e), 1);
+  EXPECT_EQ(Project().Project_Remove_e(e), 1);
+  EXPECT_EQ(Project().Project_NumOf_e(e), 1);
   EXPECT_EQ(Records().size(), before_.size());
 }
 
@@ -441,21 +441,21 @@ TEST_F(UpdateScannerTest, RemovesEveryGoneRecordInOneLoop) {
   for (const char* page : {"impressum.html", "team.html", "werkstatt.html"}) fs::remove(site() / page);
   ProjectEntry* e = WalkedScanner();
   ASSERT_NE(e, nullptr);
-  ASSERT_EQ(PRJ(Project_SetMode_ei)(e, 2), 1);
-  ASSERT_EQ(PRJ(Project_NumOf_e)(e), 3);
+  ASSERT_EQ(Project().Project_SetMode_ei(e, 2), 1);
+  ASSERT_EQ(Project().Project_NumOf_e(e), 3);
 
   // Append on a page that is gone enters nothing.
-  ASSERT_EQ(PRJ(Project_Begin_e)(e), 1);
-  EXPECT_EQ(PRJ(Project_Append_ess)(e, nullptr, nullptr), 1);
+  ASSERT_EQ(Project().Project_Begin_e(e), 1);
+  EXPECT_EQ(Project().Project_Append_ess(e, nullptr, nullptr), 1);
   EXPECT_EQ(Records().size(), before_.size());
 
   std::vector<std::string> visited;
-  for (bool more = PRJ(Project_Begin_e)(e) == 1; more; more = PRJ(Project_Next_e)(e) == 1) {
+  for (bool more = Project().Project_Begin_e(e) == 1; more; more = Project().Project_Next_e(e) == 1) {
     visited.push_back(Current(e).name);
-    ASSERT_EQ(PRJ(Project_Remove_e)(e), 1) << LastError();
+    ASSERT_EQ(Project().Project_Remove_e(e), 1) << LastError();
   }
   EXPECT_EQ(visited, (std::vector<std::string>{"impressum.html", "team.html", "werkstatt.html"}));
-  EXPECT_EQ(PRJ(Project_NumOf_e)(e), 0);
+  EXPECT_EQ(Project().Project_NumOf_e(e), 0);
 
   const std::vector<Record> after = Records();
   ASSERT_EQ(after.size(), before_.size() - 3);
@@ -476,18 +476,18 @@ TEST_F(UpdateScannerTest, RebuildsOnlyOnAModeChangeAndFromTheRecordsFirstLoaded)
   ASSERT_NE(e, nullptr);
 
   ASSERT_EQ(NamesOf(Rows(e, 2)), std::vector<std::string>{"impressum.html"});
-  ASSERT_EQ(PRJ(Project_Begin_e)(e), 1);
-  ASSERT_EQ(PRJ(Project_Remove_e)(e), 1);
+  ASSERT_EQ(Project().Project_Begin_e(e), 1);
+  ASSERT_EQ(Project().Project_Remove_e(e), 1);
 
   ASSERT_EQ(NamesOf(Rows(e, 1)), std::vector<std::string>{"neu.html"});
-  ASSERT_EQ(PRJ(Project_Begin_e)(e), 1);
-  ASSERT_EQ(PRJ(Project_Append_ess)(e, nullptr, nullptr), 1) << LastError();
+  ASSERT_EQ(Project().Project_Begin_e(e), 1);
+  ASSERT_EQ(Project().Project_Append_ess(e, nullptr, nullptr), 1) << LastError();
 
   // The same mode again keeps the list; the position goes to its end.
-  ASSERT_EQ(PRJ(Project_SetMode_ei)(e, 1), 1);
+  ASSERT_EQ(Project().Project_SetMode_ei(e, 1), 1);
   char name[64];
-  EXPECT_EQ(PRJ(Project_ReadName_esi)(e, name, sizeof name), 0);
-  EXPECT_EQ(PRJ(Project_NumOf_e)(e), 1);
+  EXPECT_EQ(Project().Project_ReadName_esi(e, name, sizeof name), 0);
+  EXPECT_EQ(Project().Project_NumOf_e(e), 1);
 
   // 1, 3, 1: rebuilt from the records as first loaded, so the page just entered is still new,
   // and the record removed stays out of the removed list.
@@ -496,7 +496,7 @@ TEST_F(UpdateScannerTest, RebuildsOnlyOnAModeChangeAndFromTheRecordsFirstLoaded)
   EXPECT_EQ(NamesOf(Rows(e, 1)), std::vector<std::string>{"neu.html"});
   EXPECT_TRUE(Rows(e, 2).empty());
   // A mode outside 1 to 4 changes nothing.
-  ASSERT_EQ(PRJ(Project_SetMode_ei)(e, 7), 1);
+  ASSERT_EQ(Project().Project_SetMode_ei(e, 7), 1);
   EXPECT_EQ(NamesOf(Rows(e, 1)), std::vector<std::string>{"neu.html"});
 }
 
@@ -524,11 +524,11 @@ TEST_F(UpdateScannerTest, SkipsRecordsWithoutIdOrTime) {
   ScanSite({});
   MorunaIterator* node = Moruna_AllocIterator_tps(scratch(), nullptr, "prj");
   ASSERT_NE(node, nullptr);
-  StoreSequencer* z = STORE(Store_AllocAppendSequencer_tps)(node, nullptr, "ft");
+  StoreSequencer* z = Store().Store_AllocAppendSequencer_tps(node, nullptr, "ft");
   ASSERT_NE(z, nullptr);
-  ASSERT_EQ(STORE(Store_Begin_z)(z), 1);
-  EXPECT_EQ(STORE(Store_WriteString_zss)(z, "", "kaputt.html"), 1);
-  STORE(Store_Free_z)(z);
+  ASSERT_EQ(Store().Store_Begin_z(z), 1);
+  EXPECT_EQ(Store().Store_WriteString_zss(z, "", "kaputt.html"), 1);
+  Store().Store_Free_z(z);
   Moruna_Free_t(node);
 
   ProjectEntry* e = WalkedScanner();
@@ -545,16 +545,16 @@ TEST_F(UpdateScannerTest, RefusesModesUntilTheWalkIsComplete) {
   ProjectEntry* e = NewUpdateScanner();
   ASSERT_NE(e, nullptr);
   char id[16];
-  EXPECT_EQ(PRJ(Project_ReadID_esi)(e, id, sizeof id), 0);  // mode 0
-  EXPECT_EQ(PRJ(Project_SetMode_ei)(e, 2), 0);
+  EXPECT_EQ(Project().Project_ReadID_esi(e, id, sizeof id), 0);  // mode 0
+  EXPECT_EQ(Project().Project_SetMode_ei(e, 2), 0);
   EXPECT_EQ(LastError(), PROJECT_ERR_NOT_SUPPORTED);
-  ASSERT_EQ(PRJ(Project_Begin_e)(e), 1);  // the root only; its folders are still queued
-  EXPECT_EQ(PRJ(Project_SetMode_ei)(e, 2), 0);
+  ASSERT_EQ(Project().Project_Begin_e(e), 1);  // the root only; its folders are still queued
+  EXPECT_EQ(Project().Project_SetMode_ei(e, 2), 0);
   EXPECT_EQ(LastError(), PROJECT_ERR_NOT_SUPPORTED);
   // Remove has nothing to work on in mode 0.
-  EXPECT_EQ(PRJ(Project_Remove_e)(e), 1);
+  EXPECT_EQ(Project().Project_Remove_e(e), 1);
   EXPECT_EQ(Records().size(), before_.size());
-  while (PRJ(Project_Next_e)(e) == 1) {
+  while (Project().Project_Next_e(e) == 1) {
   }
   EXPECT_EQ(NamesOf(Rows(e, 2)), std::vector<std::string>{"impressum.html"});
 }
@@ -564,8 +564,8 @@ TEST_F(UpdateScannerTest, ChecksTheCallersBuffers) {
   fs::remove(site() / "impressum.html");  // 14 characters
   ProjectEntry* e = WalkedScanner();
   ASSERT_NE(e, nullptr);
-  ASSERT_EQ(PRJ(Project_SetMode_ei)(e, 2), 1);
-  ASSERT_EQ(PRJ(Project_Begin_e)(e), 1);
+  ASSERT_EQ(Project().Project_SetMode_ei(e, 2), 1);
+  ASSERT_EQ(Project().Project_Begin_e(e), 1);
   struct BufferRow {
     bool id;
     int32_t size;
@@ -578,31 +578,31 @@ TEST_F(UpdateScannerTest, ChecksTheCallersBuffers) {
   };
   for (const BufferRow& row : rows) {
     char buffer[64] = {};
-    const int32_t result = row.id ? PRJ(Project_ReadID_esi)(e, buffer, row.size)
-                                  : PRJ(Project_ReadName_esi)(e, buffer, row.size);
+    const int32_t result = row.id ? Project().Project_ReadID_esi(e, buffer, row.size)
+                                  : Project().Project_ReadName_esi(e, buffer, row.size);
     EXPECT_EQ(result, row.result) << (row.id ? "id " : "name ") << row.size;
     EXPECT_EQ(LastError(), row.error) << (row.id ? "id " : "name ") << row.size;
   }
   char buffer[64] = {};
-  EXPECT_EQ(PRJ(Project_ReadString_esi)(e, buffer, sizeof buffer), 0);
+  EXPECT_EQ(Project().Project_ReadString_esi(e, buffer, sizeof buffer), 0);
 }
 
 TEST_F(UpdateScannerTest, HandleMakesItOnlyForAScannedProjectWithTheStoredPath) {
   ASSERT_TRUE(MakeProject("prj"));
   ProjectHandle* h = NewHandle("prj");
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(PRJ(Project_AllocUpdateScanner_h)(h), nullptr);
+  EXPECT_EQ(Project().Project_AllocUpdateScanner_h(h), nullptr);
   EXPECT_EQ(LastError(), PROJECT_OK);
-  PRJ(Project_Free_h)(h);
+  Project().Project_Free_h(h);
 
   ASSERT_GT(ScanProject("prj", SitePath()), 0);
   h = NewHandle("prj");
   ASSERT_NE(h, nullptr);
-  PRJ(Project_SetScanPath_hs)(h, "\\nowhere\\at\\all");
-  scanner_ = PRJ(Project_AllocUpdateScanner_h)(h);
-  PRJ(Project_Free_h)(h);
+  Project().Project_SetScanPath_hs(h, "\\nowhere\\at\\all");
+  scanner_ = Project().Project_AllocUpdateScanner_h(h);
+  Project().Project_Free_h(h);
   ASSERT_NE(scanner_, nullptr);
-  EXPECT_EQ(PRJ(Project_Begin_e)(scanner_), 1) << LastError();
+  EXPECT_EQ(Project().Project_Begin_e(scanner_), 1) << LastError();
 }
 
 }  // namespace

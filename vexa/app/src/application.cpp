@@ -111,8 +111,8 @@ T_Application::T_Application() {
   if (base_ == nullptr) {
     Trace_Error(kTrace, "Cannot open application-library\n");
   } else {
-    Slot<ApplicationFn_Application_Make_tps>(ApplicationSlot_Application_Make_tps)(nullptr, nullptr, kAppNode);
-    handle_ = Slot<ApplicationFn_Application_AllocHandle_tps>(ApplicationSlot_Application_AllocHandle_tps)(
+    api().Application_Make_tps(nullptr, nullptr, kAppNode);
+    handle_ = api().Application_AllocHandle_tps(
         nullptr, nullptr, kAppNode);
     if (handle_ == nullptr) {
       Trace_Error(kTrace, "Cannot create application-instance, Err=%d\n", PluginLastError());
@@ -125,7 +125,7 @@ T_Application::T_Application() {
 T_Application::~T_Application() {
   SaveArchive();
   shuttingDown_ = true;
-  if (handle_ != nullptr) Slot<ApplicationFn_Application_Free_h>(ApplicationSlot_Application_Free_h)(handle_);
+  if (handle_ != nullptr) api().Application_Free_h(handle_);
   handle_ = nullptr;
   Moruna_Remove_tpsi(nullptr, nullptr, kAppNode, 1);
   archive_.Reset();
@@ -140,7 +140,7 @@ T_Application::~T_Application() {
 
 int32_t T_Application::PluginLastError() const {
   if (base_ == nullptr) return 0;
-  return Slot<ApplicationFn_Application_LastError>(ApplicationSlot_Application_LastError)();
+  return api().Application_LastError();
 }
 
 HWND T_Application::GetOwnerWindow() {
@@ -153,7 +153,7 @@ MorunaIterator* T_Application::AllocAppIterator() { return Moruna_AllocIterator_
 
 MorunaIterator* T_Application::CurrentProject() {
   if (handle_ == nullptr) return nullptr;
-  return Slot<ApplicationFn_Application_CurrentProject_h>(ApplicationSlot_Application_CurrentProject_h)(handle_);
+  return api().Application_CurrentProject_h(handle_);
 }
 
 const char* T_Application::GetMessageTitle() { return "Vexa - Meldung"; }
@@ -170,14 +170,12 @@ const char* T_Application::CopyString(const char* text, char* buffer, int32_t si
 
 const char* T_Application::Language2ID(const char* name, char* buffer, int32_t size) {
   if (handle_ == nullptr) return "err";
-  const auto convert = Slot<ApplicationFn_Application_Language2ID_hssi>(ApplicationSlot_Application_Language2ID_hssi);
-  return convert(handle_, name, buffer, size) != 0 ? buffer : "err";
+  return api().Application_Language2ID_hssi(handle_, name, buffer, size) != 0 ? buffer : "err";
 }
 
 const char* T_Application::ID2Language(const char* id, char* buffer, int32_t size) {
   if (handle_ == nullptr) return "err";
-  const auto convert = Slot<ApplicationFn_Application_ID2Language_hssi>(ApplicationSlot_Application_ID2Language_hssi);
-  return convert(handle_, id, buffer, size) != 0 ? buffer : "err";
+  return api().Application_ID2Language_hssi(handle_, id, buffer, size) != 0 ? buffer : "err";
 }
 
 bool T_Application::IsModified() { return modified_; }
@@ -185,7 +183,7 @@ bool T_Application::IsModified() { return modified_; }
 void T_Application::SetModified(bool modified) { modified_ = modified; }
 
 void T_Application::CloseProject() {
-  if (handle_ != nullptr) Slot<ApplicationFn_Application_RemProject_h>(ApplicationSlot_Application_RemProject_h)(handle_);
+  if (handle_ != nullptr) api().Application_RemProject_h(handle_);
   modified_ = false;
 }
 
@@ -208,7 +206,7 @@ void T_Application::GetProjectVersionText(char* buffer, int32_t size) {
   if (buffer == nullptr || size <= 0) return;
   buffer[0] = '\0';
   if (handle_ != nullptr) {
-    Slot<ApplicationFn_Application_GetProjectVersionTxt_hsi>(ApplicationSlot_Application_GetProjectVersionTxt_hsi)(
+    api().Application_GetProjectVersionTxt_hsi(
         handle_, buffer, size);
   }
   if (buffer[0] == '\0') CopyString(VEXA_TEXT("** nicht verfügbar**"), buffer, size);

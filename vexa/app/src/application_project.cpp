@@ -44,11 +44,11 @@ bool T_Application::LoadProject(const char* file) {
     return false;
   }
   const bool loaded =
-      Slot<ApplicationFn_Application_LoadProject_hs>(ApplicationSlot_Application_LoadProject_hs)(handle_, file) != 0;
+      api().Application_LoadProject_hs(handle_, file) != 0;
   LastProjectError = MapPluginError(PluginLastError());
   if (!loaded) return false;
   int32_t version = 0;
-  Slot<ApplicationFn_Application_GetProjectVersion_hi>(ApplicationSlot_Application_GetProjectVersion_hi)(handle_,
+  api().Application_GetProjectVersion_hi(handle_,
                                                                                                           &version);
   if (version > 1) {
     LastProjectError = 8;
@@ -87,7 +87,7 @@ bool T_Application::SaveProject(const char* file) {
   }
   StampProject();
   const bool saved =
-      Slot<ApplicationFn_Application_SaveProject_hs>(ApplicationSlot_Application_SaveProject_hs)(handle_, file) != 0;
+      api().Application_SaveProject_hs(handle_, file) != 0;
   LastProjectError = MapPluginError(PluginLastError());
   if (saved) modified_ = false;
   return saved;

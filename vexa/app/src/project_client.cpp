@@ -25,7 +25,7 @@ T_Project& T_Project::Open(MorunaIterator* key) {
   if (bound_ == nullptr) return *this;
   base_ = Moruna_LibraryBase_j(bound_);
   if (base_ == nullptr) return *this;
-  handle_ = Slot<ProjectFn_Project_AllocHandle_tps>(ProjectSlot_Project_AllocHandle_tps)(key, nullptr, nullptr);
+  handle_ = api().Project_AllocHandle_tps(key, nullptr, nullptr);
   return *this;
 }
 
@@ -35,13 +35,13 @@ T_Project& T_Project::OpenFrom(T_Application* owner) {
 }
 
 void T_Project::Close() {
-  if (handle_ != nullptr) Slot<ProjectFn_Project_Free_h>(ProjectSlot_Project_Free_h)(handle_);
+  if (handle_ != nullptr) api().Project_Free_h(handle_);
   handle_ = nullptr;
 }
 
 int32_t T_Project::LastError() const {
   if (base_ == nullptr) return 0;
-  return Slot<ProjectFn_Project_LastError>(ProjectSlot_Project_LastError)();
+  return api().Project_LastError();
 }
 
 const char* T_Project::ErrorText(int32_t code) {
@@ -75,7 +75,7 @@ T_ProjectFiles::~T_ProjectFiles() { Close(); }
 
 void T_ProjectFiles::Release() {
   if (entry_ == nullptr) return;
-  Slot<ProjectFn_Project_Free_e>(ProjectSlot_Project_Free_e)(entry_);
+  api().Project_Free_e(entry_);
   entry_ = nullptr;
   T_Project::Close();
 }
@@ -85,9 +85,9 @@ void T_ProjectFiles::Close() { Release(); }
 T_ProjectFiles& T_ProjectFiles::MakeSequencer(int32_t mode) {
   if (handle() != nullptr) {
     if (mode == kRead) {
-      entry_ = Slot<ProjectFn_Project_AllocFileListReader_h>(ProjectSlot_Project_AllocFileListReader_h)(handle());
+      entry_ = api().Project_AllocFileListReader_h(handle());
     } else if (mode == kModify) {
-      entry_ = Slot<ProjectFn_Project_AllocFileListModifier_h>(ProjectSlot_Project_AllocFileListModifier_h)(handle());
+      entry_ = api().Project_AllocFileListModifier_h(handle());
     }
   }
   // A project without its sequencer is no open client.
@@ -107,53 +107,53 @@ T_ProjectFiles& T_ProjectFiles::OpenByKey(MorunaIterator* key, int32_t mode) {
   return MakeSequencer(mode);
 }
 
-int32_t T_ProjectFiles::NumOf() { return Slot<ProjectFn_Project_NumOf_e>(ProjectSlot_Project_NumOf_e)(entry_); }
+int32_t T_ProjectFiles::NumOf() { return api().Project_NumOf_e(entry_); }
 
-bool T_ProjectFiles::Begin() { return Slot<ProjectFn_Project_Begin_e>(ProjectSlot_Project_Begin_e)(entry_) != 0; }
+bool T_ProjectFiles::Begin() { return api().Project_Begin_e(entry_) != 0; }
 
 bool T_ProjectFiles::BeginAt(int32_t n) {
-  return Slot<ProjectFn_Project_Begin_ei>(ProjectSlot_Project_Begin_ei)(entry_, n) != 0;
+  return api().Project_Begin_ei(entry_, n) != 0;
 }
 
 bool T_ProjectFiles::BeginName(const char* name) {
-  return Slot<ProjectFn_Project_Begin_es>(ProjectSlot_Project_Begin_es)(entry_, name) != 0;
+  return api().Project_Begin_es(entry_, name) != 0;
 }
 
-bool T_ProjectFiles::Next() { return Slot<ProjectFn_Project_Next_e>(ProjectSlot_Project_Next_e)(entry_) != 0; }
+bool T_ProjectFiles::Next() { return api().Project_Next_e(entry_) != 0; }
 
 IteratorHolder T_ProjectFiles::AllocStoreIterator() {
-  return IteratorHolder(Slot<ProjectFn_Project_AllocStoreIterator_e>(ProjectSlot_Project_AllocStoreIterator_e)(entry_));
+  return IteratorHolder(api().Project_AllocStoreIterator_e(entry_));
 }
 
 bool T_ProjectFiles::ReadString(char* buffer, int32_t size) {
-  return Slot<ProjectFn_Project_ReadString_esi>(ProjectSlot_Project_ReadString_esi)(entry_, buffer, size) != 0;
+  return api().Project_ReadString_esi(entry_, buffer, size) != 0;
 }
 
 bool T_ProjectFiles::ReadID(char* buffer, int32_t size) {
-  return Slot<ProjectFn_Project_ReadID_esi>(ProjectSlot_Project_ReadID_esi)(entry_, buffer, size) != 0;
+  return api().Project_ReadID_esi(entry_, buffer, size) != 0;
 }
 
 double T_ProjectFiles::ReadTime() {
   double time = 0.0;
-  if (Slot<ProjectFn_Project_ReadTime_ef>(ProjectSlot_Project_ReadTime_ef)(entry_, &time) == 0) return -1.0;
+  if (api().Project_ReadTime_ef(entry_, &time) == 0) return -1.0;
   return time;
 }
 
 bool T_ProjectFiles::SetLanguage(const char* id) {
-  return Slot<ProjectFn_Project_SetLanguage_es>(ProjectSlot_Project_SetLanguage_es)(entry_, id) != 0;
+  return api().Project_SetLanguage_es(entry_, id) != 0;
 }
 
 bool T_ProjectFiles::SetPublishState(bool flag) {
-  return Slot<ProjectFn_Project_SetPublishState_ei>(ProjectSlot_Project_SetPublishState_ei)(entry_, flag ? 1 : 0) != 0;
+  return api().Project_SetPublishState_ei(entry_, flag ? 1 : 0) != 0;
 }
 
 bool T_ProjectFiles::SetHideState(bool flag) {
-  return Slot<ProjectFn_Project_SetHideState_ei>(ProjectSlot_Project_SetHideState_ei)(entry_, flag ? 1 : 0) != 0;
+  return api().Project_SetHideState_ei(entry_, flag ? 1 : 0) != 0;
 }
 
 bool T_ProjectFiles::GetPublishState() {
   int32_t value = 0;
-  if (Slot<ProjectFn_Project_GetPublishState_ei>(ProjectSlot_Project_GetPublishState_ei)(entry_, &value) == 0) {
+  if (api().Project_GetPublishState_ei(entry_, &value) == 0) {
     return false;
   }
   return value != 0;
@@ -161,7 +161,7 @@ bool T_ProjectFiles::GetPublishState() {
 
 bool T_ProjectFiles::GetHideState() {
   int32_t value = 0;
-  if (Slot<ProjectFn_Project_GetHideState_ei>(ProjectSlot_Project_GetHideState_ei)(entry_, &value) == 0) return false;
+  if (api().Project_GetHideState_ei(entry_, &value) == 0) return false;
   return value != 0;
 }
 
@@ -180,9 +180,9 @@ bool T_ProjectFiles::IsHiddenIn(const char* language) {
 }
 
 int32_t T_ProjectFiles::IconIndex() {
-  return Slot<ProjectFn_Project_IconIndex_e>(ProjectSlot_Project_IconIndex_e)(entry_);
+  return api().Project_IconIndex_e(entry_);
 }
 
 const PlatResourceEntry* T_ProjectFiles::HIcon() {
-  return Slot<ProjectFn_Project_HIcon_e>(ProjectSlot_Project_HIcon_e)(entry_);
+  return api().Project_HIcon_e(entry_);
 }

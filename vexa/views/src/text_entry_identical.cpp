@@ -51,8 +51,7 @@ bool Receives(int32_t state, bool word, int32_t otherState) {
 
 void SetHideFilter(T_ProjectFiles& files) {
   if (!files.IsOpen() || files.base() == nullptr) return;
-  Library_SlotAs<ProjectFn_Project_SetHideFilter_ei>(files.base(), ProjectSlot_Project_SetHideFilter_ei)(files.entry(),
-                                                                                                         1);
+  files.api().Project_SetHideFilter_ei(files.entry(), 1);
 }
 
 }  // namespace

@@ -65,8 +65,7 @@ void SetButtonImage(IDC_Win32ButtonGuiInterface& button, const IDC_ImageRef* ima
 // The project's hidden files never reach the text entry.
 void HideHiddenFiles(T_ProjectFiles& files) {
   if (!files.IsOpen() || files.base() == nullptr) return;
-  Library_SlotAs<ProjectFn_Project_SetHideFilter_ei>(files.base(), ProjectSlot_Project_SetHideFilter_ei)(files.entry(),
-                                                                                                         1);
+  files.api().Project_SetHideFilter_ei(files.entry(), 1);
 }
 
 void FixWeight(IDC_GroupGuiInterface& group, IDC_GuiInterface* child, float weight) {
@@ -109,8 +108,7 @@ T_FileCombo::T_FileCombo(T_Application* app, IDC_GuiInterface* parent, bool hide
 void T_FileCombo::Fill() {
   if (!files_.IsOpen()) files_.Open(app_, T_ProjectFiles::kRead);
   if (files_.IsOpen() && files_.base() != nullptr) {
-    Library_SlotAs<ProjectFn_Project_SetHideFilter_ei>(files_.base(), ProjectSlot_Project_SetHideFilter_ei)(
-        files_.entry(), hideFilter_ ? 1 : 0);
+    files_.api().Project_SetHideFilter_ei(files_.entry(), hideFilter_ ? 1 : 0);
   }
   Clear();
   int32_t count = 0;

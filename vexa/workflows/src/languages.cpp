@@ -7,8 +7,6 @@
 #include "app/application.h"
 #include "workflows/texter.h"
 
-#define PROJECT(name) Slot<ProjectFn_##name>(ProjectSlot_##name)
-
 // ---------------------------------------------------------------------------------------------
 // T_LanguageIterator
 // ---------------------------------------------------------------------------------------------
@@ -22,13 +20,13 @@ T_LanguageIterator& T_LanguageIterator::Open(T_Application* owner, int32_t kind)
   if (project_.IsOpen()) {
     switch (kind) {
       case kReader:
-        entry_ = PROJECT(Project_AllocDestinationLanguagesReader_h)(project_.handle());
+        entry_ = api().Project_AllocDestinationLanguagesReader_h(project_.handle());
         break;
       case kModifier:
-        entry_ = PROJECT(Project_AllocDestinationLanguagesModifier_h)(project_.handle());
+        entry_ = api().Project_AllocDestinationLanguagesModifier_h(project_.handle());
         break;
       case kAppend:
-        entry_ = PROJECT(Project_AllocDestinationLanguagesAppend_h)(project_.handle());
+        entry_ = api().Project_AllocDestinationLanguagesAppend_h(project_.handle());
         break;
       default:
         break;
@@ -40,26 +38,26 @@ T_LanguageIterator& T_LanguageIterator::Open(T_Application* owner, int32_t kind)
 
 void T_LanguageIterator::Close() {
   if (entry_ == nullptr) return;
-  PROJECT(Project_Free_e)(entry_);
+  api().Project_Free_e(entry_);
   entry_ = nullptr;
   project_.Close();
 }
 
-int32_t T_LanguageIterator::NumOf() { return entry_ != nullptr ? PROJECT(Project_NumOf_e)(entry_) : -1; }
+int32_t T_LanguageIterator::NumOf() { return entry_ != nullptr ? api().Project_NumOf_e(entry_) : -1; }
 
 bool T_LanguageIterator::First() {
   firstEntry_ = true;
-  return entry_ != nullptr && PROJECT(Project_Begin_e)(entry_) != 0;
+  return entry_ != nullptr && api().Project_Begin_e(entry_) != 0;
 }
 
 bool T_LanguageIterator::SelectIndex(int32_t n) {
   firstEntry_ = true;
-  return entry_ != nullptr && PROJECT(Project_Begin_ei)(entry_, n) != 0;
+  return entry_ != nullptr && api().Project_Begin_ei(entry_, n) != 0;
 }
 
 bool T_LanguageIterator::Next() {
   firstEntry_ = false;
-  return entry_ != nullptr && PROJECT(Project_Next_e)(entry_) != 0;
+  return entry_ != nullptr && api().Project_Next_e(entry_) != 0;
 }
 
 bool T_LanguageIterator::FindId(const char* id) {
@@ -72,7 +70,7 @@ bool T_LanguageIterator::FindId(const char* id) {
 }
 
 bool T_LanguageIterator::ReadId(char* buffer, int32_t size) {
-  return entry_ != nullptr && PROJECT(Project_ReadName_esi)(entry_, buffer, size) != 0;
+  return entry_ != nullptr && api().Project_ReadName_esi(entry_, buffer, size) != 0;
 }
 
 PString T_LanguageIterator::Id() {
@@ -83,7 +81,7 @@ PString T_LanguageIterator::Id() {
 
 bool T_LanguageIterator::ReadLanguageName(char* buffer, int32_t size, bool derive) {
   if (entry_ == nullptr || buffer == nullptr || size < 1) return false;
-  if (PROJECT(Project_ReadString_esi)(entry_, buffer, size) != 0) return true;
+  if (api().Project_ReadString_esi(entry_, buffer, size) != 0) return true;
   if (!derive) return false;
   char id[kLanguageBufferSize];
   if (!ReadId(id, sizeof id)) return false;
@@ -104,16 +102,16 @@ PString T_LanguageIterator::LanguageName(bool derive) {
 }
 
 bool T_LanguageIterator::WriteLanguageName(const char* name) {
-  return entry_ != nullptr && PROJECT(Project_WriteString_es)(entry_, name) != 0;
+  return entry_ != nullptr && api().Project_WriteString_es(entry_, name) != 0;
 }
 
 bool T_LanguageIterator::WriteLanguageCode(int32_t code) {
-  return entry_ != nullptr && PROJECT(Project_WriteInt_esi)(entry_, "language-code", code) != 0;
+  return entry_ != nullptr && api().Project_WriteInt_esi(entry_, "language-code", code) != 0;
 }
 
 int32_t T_LanguageIterator::ReadLanguageCode() {
   int32_t code = 0;
-  if (entry_ == nullptr || PROJECT(Project_ReadInt_esi)(entry_, "language-code", &code) == 0) return 0;
+  if (entry_ == nullptr || api().Project_ReadInt_esi(entry_, "language-code", &code) == 0) return 0;
   return code;
 }
 
@@ -152,7 +150,7 @@ void T_LanguageIterator::DropBlankEntry() {
   char id[kLanguageBufferSize];
   if (count < 1 || !modifier.SelectIndex(count - 1)) return;
   if (modifier.ReadId(id, sizeof id) && id[0] != '\0') return;
-  modifier.Slot<ProjectFn_Project_Remove_e>(ProjectSlot_Project_Remove_e)(modifier.entry_);
+  modifier.api().Project_Remove_e(modifier.entry_);
 }
 
 bool T_LanguageIterator::LastIdIs(const char* id) {
@@ -179,7 +177,7 @@ bool T_LanguageIterator::Append(const char* id, const char* name) {
       return false;
     }
   }
-  if (!firstEntry_) PROJECT(Project_Next_e)(entry_);
+  if (!firstEntry_) api().Project_Next_e(entry_);
   firstEntry_ = false;
   int32_t made = 0;
   if (!ForEveryPage(id, true, &made)) {
@@ -189,7 +187,7 @@ bool T_LanguageIterator::Append(const char* id, const char* name) {
     return false;
   }
   // The plug-in answers success even when the entry refused the id; reading it back tells.
-  if (PROJECT(Project_Append_ess)(entry_, id, name) == 0 || !LastIdIs(id)) {
+  if (api().Project_Append_ess(entry_, id, name) == 0 || !LastIdIs(id)) {
     ForEveryPage(id, false, nullptr);
     DropBlankEntry();
     return false;
@@ -208,7 +206,7 @@ bool T_LanguageIterator::RemoveCurrent() {
     if (!reader.Open(owner_, kReader).First() || !reader.ReadId(first, sizeof first)) return false;
     if (std::strcmp(first, id) == 0) return false;
   }
-  if (PROJECT(Project_Remove_e)(entry_) == 0) return false;
+  if (api().Project_Remove_e(entry_) == 0) return false;
   ForEveryPage(id, false, nullptr);
   return true;
 }

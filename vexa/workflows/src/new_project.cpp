@@ -24,9 +24,6 @@ namespace {
 constexpr char kTrace[] = "main";
 using LibraryHolder = HandleHolder<MorunaLibrary, &Moruna_Free_j>;
 
-#define APP(fn) Library_SlotAs<ApplicationFn_##fn>(appBase, ApplicationSlot_##fn)
-#define PRJ(fn) Library_SlotAs<ProjectFn_##fn>(base, ProjectSlot_##fn)
-
 }  // namespace
 
 bool CreateProjectFromFiles(T_View* view, MorunaIterator* project, const char* site, const char* language,
@@ -40,48 +37,49 @@ bool CreateProjectFromFiles(T_View* view, MorunaIterator* project, const char* s
   LibraryHolder library(project != nullptr ? Moruna_OpenLibrary_tps(project, nullptr, nullptr) : nullptr);
   const LibraryBase* base = library.get() != nullptr ? Moruna_LibraryBase_j(library.get()) : nullptr;
   if (base == nullptr) return false;
+  const ProjectApi projectApi{base};
 
-  ProjectHandle* handle = PRJ(Project_AllocHandle_tps)(project, nullptr, nullptr);
+  ProjectHandle* handle = projectApi.Project_AllocHandle_tps(project, nullptr, nullptr);
   if (handle == nullptr) {
-    error = PRJ(Project_LastError)();
+    error = projectApi.Project_LastError();
     Trace_Error(kTrace, "Cannot create 'project_handle'\n");
   } else {
-    PRJ(Project_SetSourceLanguage_hs)(handle, language);
-    PRJ(Project_SetScanPath_hs)(handle, site);
-    PRJ(Project_SetDescription_hs)(handle, description);
-    ProjectEntry* scanner = PRJ(Project_AllocScanner_h)(handle);
+    projectApi.Project_SetSourceLanguage_hs(handle, language);
+    projectApi.Project_SetScanPath_hs(handle, site);
+    projectApi.Project_SetDescription_hs(handle, description);
+    ProjectEntry* scanner = projectApi.Project_AllocScanner_h(handle);
     if (scanner == nullptr) {
-      error = PRJ(Project_LastError)();
+      error = projectApi.Project_LastError();
       Trace_Error(kTrace, "Cannot create 'project_iterator'\n");
     } else {
       Trace_Info(kTrace, "Scanning... %#s\n", site);
       // First pass: the scanner walks the site and counts what it finds.
       bool counted = false;
-      if (PRJ(Project_Begin_e)(scanner) == 1) {
+      if (projectApi.Project_Begin_e(scanner) == 1) {
         counted = true;
         do {
-          if (PRJ(Project_ReadString_esi)(scanner, current, int32_t(sizeof current)) == 0) current[0] = '\0';
-          progress.SetText("Untersuche\n%#s\n%d Datein gefunden.", current, PRJ(Project_NumOf_e)(scanner));
+          if (projectApi.Project_ReadString_esi(scanner, current, int32_t(sizeof current)) == 0) current[0] = '\0';
+          progress.SetText("Untersuche\n%#s\n%d Datein gefunden.", current, projectApi.Project_NumOf_e(scanner));
           if (progress.window()->Wait()) {
             Trace_Warn(kTrace, "User break\n");
             counted = false;
             break;
           }
-        } while (PRJ(Project_Next_e)(scanner) == 1);
+        } while (projectApi.Project_Next_e(scanner) == 1);
       }
-      if (!counted) error = PRJ(Project_LastError)();
+      if (!counted) error = projectApi.Project_LastError();
       progress.Update(0.0);
       progress.Refresh();
       // Second pass: every file is entered and its page read.
-      if (counted && PRJ(Project_Begin_e)(scanner) == 1) {
-        const int32_t total = PRJ(Project_NumOf_e)(scanner);
+      if (counted && projectApi.Project_Begin_e(scanner) == 1) {
+        const int32_t total = projectApi.Project_NumOf_e(scanner);
         int32_t done = 0;
         for (;;) {
-          if (PRJ(Project_ReadString_esi)(scanner, current, int32_t(sizeof current)) == 0) current[0] = '\0';
+          if (projectApi.Project_ReadString_esi(scanner, current, int32_t(sizeof current)) == 0) current[0] = '\0';
           ++done;
           progress.UpdateCount(done, total);
           progress.SetText("Lese\n%#s\n%d von %d fertig", current, done, total);
-          if (PRJ(Project_Append_ess)(scanner, nullptr, nullptr) != 1) {
+          if (projectApi.Project_Append_ess(scanner, nullptr, nullptr) != 1) {
             result = false;
             break;
           }
@@ -90,24 +88,24 @@ bool CreateProjectFromFiles(T_View* view, MorunaIterator* project, const char* s
             result = false;
             break;
           }
-          if (PRJ(Project_Next_e)(scanner) != 1) {
+          if (projectApi.Project_Next_e(scanner) != 1) {
             result = true;
             break;
           }
         }
-        if (!result) error = PRJ(Project_LastError)();
+        if (!result) error = projectApi.Project_LastError();
       }
-      PRJ(Project_Free_e)(scanner);
+      projectApi.Project_Free_e(scanner);
       // A project never exists without its original language: failing to enter it fails the
       // creation like a refused file.
       if (result && !app->AppendLanguage(language)) {
         result = false;
-        error = PRJ(Project_LastError)();
+        error = projectApi.Project_LastError();
         if (error == 0) error = 1;
         Trace_Error(kTrace, "Cannot enter the original language %#s\n", language);
       }
     }
-    PRJ(Project_Free_h)(handle);
+    projectApi.Project_Free_h(handle);
   }
   if (error != 0) ShowErrorMessage(app.get(), "%s:\n\n%#s", T_Project::ErrorText(error), current);
   return result;
@@ -150,14 +148,15 @@ bool ScanFiles(T_View* view, const char* site, const char* language, const char*
   LibraryHolder appLibrary(Moruna_OpenLibrary_tps(appNode.get(), nullptr, nullptr));
   const LibraryBase* appBase = appLibrary.get() != nullptr ? Moruna_LibraryBase_j(appLibrary.get()) : nullptr;
   if (appBase == nullptr) return false;
+  const ApplicationApi appApi{appBase};
 
   bool result = false;
-  ApplicationHandle* handle = APP(Application_AllocHandle_tps)(appNode.get(), nullptr, nullptr);
+  ApplicationHandle* handle = appApi.Application_AllocHandle_tps(appNode.get(), nullptr, nullptr);
   if (handle != nullptr) {
-    if (APP(Application_NewProject_h)(handle) != 0) {
-      IteratorHolder project(APP(Application_CurrentProject_h)(handle));
+    if (appApi.Application_NewProject_h(handle) != 0) {
+      IteratorHolder project(appApi.Application_CurrentProject_h(handle));
       if (project.get() != nullptr) {
-        APP(Application_SetProjectVersion_his)(handle, 1, Version_Long() + 6);
+        appApi.Application_SetProjectVersion_his(handle, 1, Version_Long() + 6);
         result = CreateProjectFromFiles(view, project.get(), site, language, description);
       }
     }
@@ -172,8 +171,8 @@ bool ScanFiles(T_View* view, const char* site, const char* language, const char*
         ShowErrorMessage(app.get(), "In %#s\nkonnten keine Dateien gefunden werden.", site);
       }
     }
-    if (!result) APP(Application_RemProject_h)(handle);
-    APP(Application_Free_h)(handle);
+    if (!result) appApi.Application_RemProject_h(handle);
+    appApi.Application_Free_h(handle);
   }
   if (result) {
     T_LanguageIterator languages;

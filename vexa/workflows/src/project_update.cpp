@@ -14,8 +14,6 @@
 #include "workflows/languages.h"
 #include "workflows/texter.h"
 
-#define PROJECT(name) Slot<ProjectFn_##name>(ProjectSlot_##name)
-
 namespace {
 
 constexpr char kTrace[] = "main";
@@ -47,9 +45,9 @@ class StepScope {
 T_ProjectUpdate::T_ProjectUpdate(T_Application* owner) : owner_(owner), phase_(DefaultAllocator, "") {}
 
 T_ProjectUpdate::~T_ProjectUpdate() {
-  if (scanner_ != nullptr) PROJECT(Project_Free_e)(scanner_);
+  if (scanner_ != nullptr) api().Project_Free_e(scanner_);
   scanner_ = nullptr;
-  if (handle_ != nullptr) PROJECT(Project_Free_h)(handle_);
+  if (handle_ != nullptr) api().Project_Free_h(handle_);
   handle_ = nullptr;
 }
 
@@ -63,10 +61,10 @@ bool T_ProjectUpdate::Open() {
     base_ = record != nullptr ? Moruna_LibraryBase_j(record) : nullptr;
   }
   if (base_ == nullptr) return false;
-  if (scanner_ != nullptr) PROJECT(Project_Free_e)(scanner_);
+  if (scanner_ != nullptr) api().Project_Free_e(scanner_);
   scanner_ = nullptr;
-  if (handle_ != nullptr) PROJECT(Project_Free_h)(handle_);
-  handle_ = PROJECT(Project_AllocHandle_tps)(key.get(), nullptr, nullptr);
+  if (handle_ != nullptr) api().Project_Free_h(handle_);
+  handle_ = api().Project_AllocHandle_tps(key.get(), nullptr, nullptr);
   return handle_ != nullptr;
 }
 
@@ -79,31 +77,31 @@ bool T_ProjectUpdate::Scan() {
   char name[kScanNameSize] = "";
   bool scanned = false;
   if (handle_ != nullptr) {
-    if (scanner_ != nullptr) PROJECT(Project_Free_e)(scanner_);
-    scanner_ = PROJECT(Project_AllocUpdateScanner_h)(handle_);
+    if (scanner_ != nullptr) api().Project_Free_e(scanner_);
+    scanner_ = api().Project_AllocUpdateScanner_h(handle_);
   }
   if (scanner_ == nullptr) {
-    error = base_ != nullptr ? PROJECT(Project_LastError)() : 0;
+    error = base_ != nullptr ? api().Project_LastError() : 0;
   } else {
     T_Progress progress(owner_, nullptr, "Projekt-Daten untersuchen ...", false);
     Trace_Printf(kTrace, "Scanning...\n");
-    if (PROJECT(Project_Begin_e)(scanner_) != 0) {
+    if (api().Project_Begin_e(scanner_) != 0) {
       for (;;) {
-        if (PROJECT(Project_ReadString_esi)(scanner_, name, sizeof name) == 0) name[0] = '\0';
-        progress.SetText("Untersuche\n%#s\n%d Datein gefunden.", name, PROJECT(Project_NumOf_e)(scanner_));
+        if (api().Project_ReadString_esi(scanner_, name, sizeof name) == 0) name[0] = '\0';
+        progress.SetText("Untersuche\n%#s\n%d Datein gefunden.", name, api().Project_NumOf_e(scanner_));
         if (progress.window()->Wait()) {
           Trace_Warn(kTrace, "User break\n");
           break;
         }
-        if (PROJECT(Project_Next_e)(scanner_) == 0) {
-          error = PROJECT(Project_LastError)();
+        if (api().Project_Next_e(scanner_) == 0) {
+          error = api().Project_LastError();
           scanned = error == 0;
           break;
         }
       }
     } else {
-      error = PROJECT(Project_LastError)();
-      if (PROJECT(Project_ReadString_esi)(scanner_, name, sizeof name) == 0) name[0] = '\0';
+      error = api().Project_LastError();
+      if (api().Project_ReadString_esi(scanner_, name, sizeof name) == 0) name[0] = '\0';
     }
   }
   if (!scanned) {
@@ -115,8 +113,8 @@ bool T_ProjectUpdate::Scan() {
 
 bool T_ProjectUpdate::BeginMode(int32_t mode) {
   if (scanner_ == nullptr) return false;
-  if (PROJECT(Project_SetMode_ei)(scanner_, mode) == 0 || PROJECT(Project_Begin_e)(scanner_) == 0) return false;
-  const int32_t found = PROJECT(Project_NumOf_e)(scanner_);
+  if (api().Project_SetMode_ei(scanner_, mode) == 0 || api().Project_Begin_e(scanner_) == 0) return false;
+  const int32_t found = api().Project_NumOf_e(scanner_);
   switch (mode) {
     case 1:
       newFound_ = found;
@@ -144,11 +142,11 @@ bool T_ProjectUpdate::HasChanges() {
   return changeState_ == 1;
 }
 
-bool T_ProjectUpdate::Next() { return scanner_ != nullptr && PROJECT(Project_Next_e)(scanner_) != 0; }
+bool T_ProjectUpdate::Next() { return scanner_ != nullptr && api().Project_Next_e(scanner_) != 0; }
 
 PString T_ProjectUpdate::Name() {
   char name[kNameSize];
-  if (scanner_ == nullptr || PROJECT(Project_ReadName_esi)(scanner_, name, sizeof name) == 0) name[0] = '\0';
+  if (scanner_ == nullptr || api().Project_ReadName_esi(scanner_, name, sizeof name) == 0) name[0] = '\0';
   return PString(DefaultAllocator, name);
 }
 
@@ -160,7 +158,7 @@ PString T_ProjectUpdate::Folder() {
 
 double T_ProjectUpdate::ReadTime() {
   double time = -1.0;
-  if (scanner_ == nullptr || PROJECT(Project_ReadTime_ef)(scanner_, &time) == 0) return -1.0;
+  if (scanner_ == nullptr || api().Project_ReadTime_ef(scanner_, &time) == 0) return -1.0;
   return time;
 }
 
@@ -243,7 +241,7 @@ bool T_ProjectUpdate::Run() {
 }
 
 bool T_ProjectUpdate::RemoveFile() {
-  if (PROJECT(Project_Remove_e)(scanner_) == 0) {
+  if (api().Project_Remove_e(scanner_) == 0) {
     Trace_Error(kTrace, "Cannot Remove\n");
     return false;
   }
@@ -254,7 +252,7 @@ bool T_ProjectUpdate::RemoveFile() {
 bool T_ProjectUpdate::AppendFile() {
   if (!MakeLanguageData(true)) {
     // The half-made record of the new file goes again (mode 1 removes the record it appended).
-    if (PROJECT(Project_Remove_e)(scanner_) == 0) {
+    if (api().Project_Remove_e(scanner_) == 0) {
       Trace_Error(kTrace, "Cannot Remove\n");
     }
     return false;
@@ -267,11 +265,11 @@ bool T_ProjectUpdate::MakeLanguageData(bool allowBreak) {
   T_LanguageIterator languages;
   languages.Open(owner_, T_LanguageIterator::kReader);
   if (!languages.IsOpen()) return false;
-  if (PROJECT(Project_Append_ess)(scanner_, nullptr, nullptr) == 0) {
+  if (api().Project_Append_ess(scanner_, nullptr, nullptr) == 0) {
     Trace_Error(kTrace, "Cannot Append\n");
     return false;
   }
-  IteratorHolder store(PROJECT(Project_AllocStoreIterator_e)(scanner_));
+  IteratorHolder store(api().Project_AllocStoreIterator_e(scanner_));
   // A fresh manage sequencer: it reads the page as the append just made it.
   T_Texter texter;
   texter.Open(store.get(), T_Texter::kManage);
@@ -303,19 +301,19 @@ bool T_ProjectUpdate::MakeLanguageData(bool allowBreak) {
 void T_ProjectUpdate::DropNewRecord(const char* why) {
   const PString name = Name();
   Trace_Error(kTrace, "%s, new version of %#s dropped, old data kept\n", why, name.text());
-  if (PROJECT(Project_RemoveAppended_e)(scanner_) == 0) Trace_Error(kTrace, "Cannot Remove %#s\n", name.text());
+  if (api().Project_RemoveAppended_e(scanner_) == 0) Trace_Error(kTrace, "Cannot Remove %#s\n", name.text());
 }
 
 bool T_ProjectUpdate::MergeFile() {
   StepScope keep(position_, step_);
   step_ /= 3.0;
-  IteratorHolder oldStore(PROJECT(Project_AllocStoreIterator_e)(scanner_));
+  IteratorHolder oldStore(api().Project_AllocStoreIterator_e(scanner_));
   if (oldStore.get() == nullptr) return false;
   if (!MakeLanguageData(false)) {
     DropNewRecord("Cannot make language data");
     return false;
   }
-  IteratorHolder newStore(PROJECT(Project_AllocStoreIterator_e)(scanner_));
+  IteratorHolder newStore(api().Project_AllocStoreIterator_e(scanner_));
   position_ += step_;
   if (newStore.get() == nullptr || !Merge(oldStore.get(), newStore.get())) {
     // The old record keeps what the new page did not get; the run goes on.
@@ -324,7 +322,7 @@ bool T_ProjectUpdate::MergeFile() {
   }
   oldStore.Reset();
   newStore.Reset();
-  if (PROJECT(Project_Remove_e)(scanner_) == 0) {
+  if (api().Project_Remove_e(scanner_) == 0) {
     Trace_Error(kTrace, "Cannot Remove\n");
     return false;
   }

@@ -7,8 +7,6 @@
 #include "app/text.h"
 #include "trace/trace.h"
 
-#define TEXTER(name) Slot<decltype(&name)>(TexterSlot_##name)
-
 namespace {
 
 constexpr char kTrace[] = "main";
@@ -49,16 +47,16 @@ T_Texter& T_Texter::Open(MorunaIterator* key, int32_t mode) {
   if (engine_ == nullptr || base_ == nullptr) return *this;
   switch (mode) {
     case kRead:
-      sequencer_ = TEXTER(Texter_AllocPlainReadSequencer_tps)(key, nullptr, nullptr);
+      sequencer_ = api().Texter_AllocPlainReadSequencer_tps(key, nullptr, nullptr);
       break;
     case kModify:
-      sequencer_ = TEXTER(Texter_AllocPlainModifySequencer_tps)(key, nullptr, nullptr);
+      sequencer_ = api().Texter_AllocPlainModifySequencer_tps(key, nullptr, nullptr);
       break;
     case kStatistic:
-      sequencer_ = TEXTER(Texter_AllocPlainStatisticSequencer_tps)(key, nullptr, nullptr);
+      sequencer_ = api().Texter_AllocPlainStatisticSequencer_tps(key, nullptr, nullptr);
       break;
     case kManage:
-      sequencer_ = TEXTER(Texter_AllocManageSequencer_tps)(key, nullptr, nullptr);
+      sequencer_ = api().Texter_AllocManageSequencer_tps(key, nullptr, nullptr);
       break;
     default:
       break;
@@ -77,7 +75,7 @@ T_Texter& T_Texter::OpenFile(T_ProjectFiles& files, int32_t mode) {
 }
 
 void T_Texter::Close() {
-  if (sequencer_ != nullptr) TEXTER(Texter_Free_z)(sequencer_);
+  if (sequencer_ != nullptr) api().Texter_Free_z(sequencer_);
   sequencer_ = nullptr;
 }
 
@@ -85,12 +83,12 @@ void T_Texter::SetLanguage(const char* id) { language_.Assign(id != nullptr ? id
 
 const char* T_Texter::Language() const { return language_.text() != nullptr ? language_.text() : ""; }
 
-int32_t T_Texter::LastError() const { return base_ != nullptr ? TEXTER(Texter_LastError)() : 0; }
+int32_t T_Texter::LastError() const { return base_ != nullptr ? api().Texter_LastError() : 0; }
 
 bool T_Texter::SelectHeld() {
   if (sequencer_ == nullptr) return false;
   const char* id = Language();
-  const int32_t answer = TEXTER(Texter_SetLanguage_zs)(sequencer_, id);
+  const int32_t answer = api().Texter_SetLanguage_zs(sequencer_, id);
   if (id[0] == '\0') return true;
   if (answer == 0) {
     Trace_Error(kTrace, "T_Texter: language %#s refused, Error=%d\n", id, LastError());
@@ -102,26 +100,26 @@ bool T_Texter::SelectHeld() {
 bool T_Texter::SelectLanguage() { return SelectHeld(); }
 
 void T_Texter::SelectOriginal() {
-  if (sequencer_ != nullptr) TEXTER(Texter_SetLanguage_zs)(sequencer_, nullptr);
+  if (sequencer_ != nullptr) api().Texter_SetLanguage_zs(sequencer_, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Positioning and the part's data
 // ---------------------------------------------------------------------------------------------
 
-bool T_Texter::Begin() { return sequencer_ != nullptr && TEXTER(Texter_Begin_z)(sequencer_) != 0; }
+bool T_Texter::Begin() { return sequencer_ != nullptr && api().Texter_Begin_z(sequencer_) != 0; }
 
-bool T_Texter::BeginAt(int32_t n) { return sequencer_ != nullptr && TEXTER(Texter_Begin_zi)(sequencer_, n) != 0; }
+bool T_Texter::BeginAt(int32_t n) { return sequencer_ != nullptr && api().Texter_Begin_zi(sequencer_, n) != 0; }
 
 bool T_Texter::BeginID(const char* id) {
-  return sequencer_ != nullptr && id != nullptr && TEXTER(Texter_Begin_zs)(sequencer_, id) != 0;
+  return sequencer_ != nullptr && id != nullptr && api().Texter_Begin_zs(sequencer_, id) != 0;
 }
 
-bool T_Texter::Next() { return sequencer_ != nullptr && TEXTER(Texter_Next_z)(sequencer_) != 0; }
+bool T_Texter::Next() { return sequencer_ != nullptr && api().Texter_Next_z(sequencer_) != 0; }
 
-int32_t T_Texter::NumOf() { return sequencer_ != nullptr ? TEXTER(Texter_NumOf_z)(sequencer_) : -1; }
+int32_t T_Texter::NumOf() { return sequencer_ != nullptr ? api().Texter_NumOf_z(sequencer_) : -1; }
 
-int32_t T_Texter::ReadType() { return sequencer_ != nullptr ? TEXTER(Texter_ReadType_z)(sequencer_) : -1; }
+int32_t T_Texter::ReadType() { return sequencer_ != nullptr ? api().Texter_ReadType_z(sequencer_) : -1; }
 
 const char* T_Texter::TypeName(int32_t type) {
   switch (type) {
@@ -148,7 +146,7 @@ const char* T_Texter::TypeName(int32_t type) {
 
 bool T_Texter::ReadID(char* buffer, int32_t size) {
   char id[kIdBuffer] = {};
-  if (sequencer_ == nullptr || TEXTER(Texter_ReadID_zs)(sequencer_, id) == 0) {
+  if (sequencer_ == nullptr || api().Texter_ReadID_zs(sequencer_, id) == 0) {
     if (buffer != nullptr && size > 0) buffer[0] = '\0';
     return false;
   }
@@ -156,12 +154,12 @@ bool T_Texter::ReadID(char* buffer, int32_t size) {
 }
 
 bool T_Texter::WriteID(const char* id) {
-  return sequencer_ != nullptr && id != nullptr && TEXTER(Texter_WriteID_zs)(sequencer_, id) != 0;
+  return sequencer_ != nullptr && id != nullptr && api().Texter_WriteID_zs(sequencer_, id) != 0;
 }
 
 bool T_Texter::GetFreeID(char* buffer, int32_t size) {
   char id[kIdBuffer] = {};
-  if (sequencer_ == nullptr || TEXTER(Texter_GetFreeID_zs)(sequencer_, id) == 0) {
+  if (sequencer_ == nullptr || api().Texter_GetFreeID_zs(sequencer_, id) == 0) {
     if (buffer != nullptr && size > 0) buffer[0] = '\0';
     return false;
   }
@@ -175,7 +173,7 @@ bool T_Texter::GetFreeID(char* buffer, int32_t size) {
 bool T_Texter::ReadOriginalString(char* buffer, int32_t size) {
   if (sequencer_ == nullptr) return false;
   SelectOriginal();
-  return TEXTER(Texter_ReadString_zsi)(sequencer_, buffer, size) != 0;
+  return api().Texter_ReadString_zsi(sequencer_, buffer, size) != 0;
 }
 
 bool T_Texter::ReadString(char* buffer, int32_t size) {
@@ -183,27 +181,27 @@ bool T_Texter::ReadString(char* buffer, int32_t size) {
     if (buffer != nullptr && size > 0) buffer[0] = '\0';
     return false;
   }
-  return TEXTER(Texter_ReadString_zsi)(sequencer_, buffer, size) != 0;
+  return api().Texter_ReadString_zsi(sequencer_, buffer, size) != 0;
 }
 
 bool T_Texter::WriteString(const char* text) {
-  return SelectHeld() && TEXTER(Texter_WriteString_zs)(sequencer_, text) != 0;
+  return SelectHeld() && api().Texter_WriteString_zs(sequencer_, text) != 0;
 }
 
-bool T_Texter::IsStringExists() { return SelectHeld() && TEXTER(Texter_IsReadStringExists_z)(sequencer_) != 0; }
+bool T_Texter::IsStringExists() { return SelectHeld() && api().Texter_IsReadStringExists_z(sequencer_) != 0; }
 
-int32_t T_Texter::ReadCondition() { return SelectHeld() ? TEXTER(Texter_ReadCondition_z)(sequencer_) : -1; }
+int32_t T_Texter::ReadCondition() { return SelectHeld() ? api().Texter_ReadCondition_z(sequencer_) : -1; }
 
 bool T_Texter::SetCondition(int32_t condition) {
-  return SelectHeld() && TEXTER(Texter_SetCondition_zi)(sequencer_, condition) != 0;
+  return SelectHeld() && api().Texter_SetCondition_zi(sequencer_, condition) != 0;
 }
 
-double T_Texter::GetTime(int32_t kind) { return SelectHeld() ? TEXTER(Texter_GetTime_zi)(sequencer_, kind) : -1.0; }
+double T_Texter::GetTime(int32_t kind) { return SelectHeld() ? api().Texter_GetTime_zi(sequencer_, kind) : -1.0; }
 
 bool T_Texter::MakeLanguage(const char* id) {
-  return sequencer_ != nullptr && id != nullptr && TEXTER(Texter_MakeLanguage_zs)(sequencer_, id) != 0;
+  return sequencer_ != nullptr && id != nullptr && api().Texter_MakeLanguage_zs(sequencer_, id) != 0;
 }
 
 bool T_Texter::RemoveLanguage(const char* id) {
-  return sequencer_ != nullptr && id != nullptr && TEXTER(Texter_RemoveLanguage_zs)(sequencer_, id) != 0;
+  return sequencer_ != nullptr && id != nullptr && api().Texter_RemoveLanguage_zs(sequencer_, id) != 0;
 }

@@ -15,8 +15,6 @@
 #include "symstream/symbol.h"
 #include "workflows/texter.h"
 
-#define TEXTER(name) Slot<decltype(&name)>(TexterSlot_##name)
-
 using parser_sym_ns::T_SymBlock;
 using parser_sym_ns::T_SymBlockBase;
 using parser_sym_ns::T_SymBlockPtr;
@@ -51,11 +49,11 @@ std::vector<char>& PieceRoom() {
 T_SymBlockPtr T_Texter::LineToSymBlock(TexterLine* line) {
   T_SymBlockPtr block = T_SymBlock::Create();
   if (line == nullptr || base_ == nullptr) return block;
-  const int32_t count = TEXTER(Texter_NumOf_l)(line);
+  const int32_t count = api().Texter_NumOf_l(line);
   std::vector<char>& text = PieceRoom();
   for (int32_t i = 0; i < count; ++i) {
-    const int32_t state = TEXTER(Texter_GetState_li)(line, i);
-    const int32_t id = TEXTER(Texter_GetIntID_li)(line, i);
+    const int32_t state = api().Texter_GetState_li(line, i);
+    const int32_t id = api().Texter_GetIntID_li(line, i);
     T_SymbolPtr symbol;
     if (state >= kPieceTagFirst && state <= kPieceTagLast) {
       symbol = parser_sym_ns::NewTagSymbol(state - kPieceTagFirst, id);
@@ -67,7 +65,7 @@ T_SymBlockPtr T_Texter::LineToSymBlock(TexterLine* line) {
       bool read = false;
       for (;;) {
         if (text.size() < static_cast<size_t>(size)) text.resize(static_cast<size_t>(size));
-        if (TEXTER(Texter_ReadString_lisi)(line, i, text.data(), size) != 0) {
+        if (api().Texter_ReadString_lisi(line, i, text.data(), size) != 0) {
           read = true;
           break;
         }
@@ -90,12 +88,12 @@ T_SymBlockPtr T_Texter::LineToSymBlock(TexterLine* line) {
 }
 
 void T_Texter::FreeLine(TexterLine* line) {
-  if (line != nullptr && base_ != nullptr) TEXTER(Texter_Free_l)(line);
+  if (line != nullptr && base_ != nullptr) api().Texter_Free_l(line);
 }
 
 TexterLine* T_Texter::SymBlockToLine(const T_SymBlockBase& block) {
   if (sequencer_ == nullptr) return nullptr;
-  TexterLine* line = TEXTER(Texter_AllocEmptyLine_z)(sequencer_);
+  TexterLine* line = api().Texter_AllocEmptyLine_z(sequencer_);
   if (line == nullptr) return nullptr;
   const int32_t count = block.Count();
   for (int32_t i = 0; i < count; ++i) {
@@ -104,7 +102,7 @@ TexterLine* T_Texter::SymBlockToLine(const T_SymBlockBase& block) {
     switch (symbol->Type()) {
       case parser_sym_ns::SYM_TYPE_TEXT:
       case parser_sym_ns::SYM_TYPE_PROTECTED:
-        appended = TEXTER(Texter_AppendText_ls)(line, symbol->CStr() != nullptr ? symbol->CStr() : "");
+        appended = api().Texter_AppendText_ls(line, symbol->CStr() != nullptr ? symbol->CStr() : "");
         break;
       case parser_sym_ns::SYM_TYPE_MARKUP: {
         // Only the page's tag markers travel; bold and italic markers have no piece.
@@ -112,11 +110,11 @@ TexterLine* T_Texter::SymBlockToLine(const T_SymBlockBase& block) {
         int32_t id = 0;
         if (symbol->Style() != parser_sym_ns::SYM_STYLE_TAG || kind < 0 || kind > 2) break;
         symbol->GetID(0, &id);
-        appended = TEXTER(Texter_Append_lii)(line, kPieceTagFirst + kind, id);
+        appended = api().Texter_Append_lii(line, kPieceTagFirst + kind, id);
         break;
       }
       case parser_sym_ns::SYM_TYPE_BREAK:
-        appended = TEXTER(Texter_Append_lii)(line, kPieceBreak, -1);
+        appended = api().Texter_Append_lii(line, kPieceBreak, -1);
         break;
       default:
         break;
@@ -125,7 +123,7 @@ TexterLine* T_Texter::SymBlockToLine(const T_SymBlockBase& block) {
       // A line that lacks a piece would be stored as the translator's whole text: no line at all.
       Trace_Error(kTrace, "T_Texter::SymBlockToLine, symbol %d not appended: %#s Error=%d\n", i, Language(),
                   LastError());
-      TEXTER(Texter_Free_l)(line);
+      api().Texter_Free_l(line);
       return nullptr;
     }
   }
@@ -134,7 +132,7 @@ TexterLine* T_Texter::SymBlockToLine(const T_SymBlockBase& block) {
 
 T_SymBlockPtr T_Texter::ReadBlock(const char* failure) {
   if (sequencer_ == nullptr) return T_SymBlock::Create();
-  TexterLine* line = TEXTER(Texter_AllocReadLine_z)(sequencer_);
+  TexterLine* line = api().Texter_AllocReadLine_z(sequencer_);
   if (line == nullptr) {
     if (failure == nullptr) {
       Trace_Error(kTrace, "T_Texter::NewOrgSymBlock, AllocReadLine_z fail: Error=%d\n", LastError());
@@ -144,7 +142,7 @@ T_SymBlockPtr T_Texter::ReadBlock(const char* failure) {
     return T_SymBlock::Create();
   }
   T_SymBlockPtr block = LineToSymBlock(line);
-  TEXTER(Texter_Free_l)(line);
+  api().Texter_Free_l(line);
   return block;
 }
 
@@ -164,10 +162,10 @@ bool T_Texter::Write(const T_SymBlockBase& block) {
   if (line == nullptr) return false;
   bool stored = false;
   if (SelectHeld()) {
-    stored = TEXTER(Texter_Write_zl)(sequencer_, line) != 0;
+    stored = api().Texter_Write_zl(sequencer_, line) != 0;
     if (!stored) Trace_Error(kTrace, "T_Texter::Write, Write_zl fail: %#s Error=%d\n", Language(), LastError());
   }
-  TEXTER(Texter_Free_l)(line);
+  api().Texter_Free_l(line);
   return stored;
 }
 

@@ -15,8 +15,6 @@
 #include "trace/trace.h"
 #include "workflows/texter.h"
 
-#define WRITER(name) Slot<decltype(&name)>(WriterSlot_##name)
-
 namespace {
 
 constexpr char kTrace[] = "main";
@@ -47,7 +45,7 @@ T_Writer::~T_Writer() {
   key_.Reset();
 }
 
-void T_Writer::ReadLastError() { lastError_ = base_ != nullptr ? WRITER(Writer_LastError)() : 1; }
+void T_Writer::ReadLastError() { lastError_ = base_ != nullptr ? api().Writer_LastError() : 1; }
 
 T_Writer& T_Writer::Open(MorunaIterator* key) {
   Close();
@@ -58,17 +56,17 @@ T_Writer& T_Writer::Open(MorunaIterator* key) {
     opened_ = library_.get();
     base_ = opened_ != nullptr ? Moruna_LibraryBase_j(opened_) : nullptr;
     if (base_ != nullptr) {
-      description_ = WRITER(Writer_AllocDescription)();
+      description_ = api().Writer_AllocDescription();
       if (description_ == nullptr) ReadLastError();
     }
     if (description_ != nullptr) {
-      if (!language_.empty() && WRITER(Writer_SetLanguage_dsi)(description_, language_.c_str(), 0) == 0) {
+      if (!language_.empty() && api().Writer_SetLanguage_dsi(description_, language_.c_str(), 0) == 0) {
         ReadLastError();
       }
-      if (!fallback_.empty() && WRITER(Writer_SetLanguage_dsi)(description_, fallback_.c_str(), 1) == 0) {
+      if (!fallback_.empty() && api().Writer_SetLanguage_dsi(description_, fallback_.c_str(), 1) == 0) {
         ReadLastError();
       }
-      if (!fileName_.empty() && WRITER(Writer_SetFileName_ds)(description_, fileName_.c_str()) == 0) {
+      if (!fileName_.empty() && api().Writer_SetFileName_ds(description_, fileName_.c_str()) == 0) {
         ReadLastError();
       }
     }
@@ -78,7 +76,7 @@ T_Writer& T_Writer::Open(MorunaIterator* key) {
 }
 
 void T_Writer::Close() {
-  if (description_ != nullptr && base_ != nullptr) WRITER(Writer_Free_d)(description_);
+  if (description_ != nullptr && base_ != nullptr) api().Writer_Free_d(description_);
   description_ = nullptr;
   library_.Reset();
   opened_ = nullptr;
@@ -87,14 +85,14 @@ void T_Writer::Close() {
 
 void T_Writer::SetLanguage(const char* id) {
   language_.assign(id != nullptr ? id : "");
-  if (description_ != nullptr && WRITER(Writer_SetLanguage_dsi)(description_, language_.c_str(), 0) == 0) {
+  if (description_ != nullptr && api().Writer_SetLanguage_dsi(description_, language_.c_str(), 0) == 0) {
     ReadLastError();
   }
 }
 
 void T_Writer::SetFallbackLanguage(const char* id) {
   fallback_.assign(id != nullptr ? id : "");
-  if (description_ != nullptr && WRITER(Writer_SetLanguage_dsi)(description_, fallback_.c_str(), 1) == 0) {
+  if (description_ != nullptr && api().Writer_SetLanguage_dsi(description_, fallback_.c_str(), 1) == 0) {
     ReadLastError();
   }
 }
@@ -107,14 +105,14 @@ void T_Writer::SetFallbackFromOwner() {
 void T_Writer::SetFileName(const char* name) {
   fileName_.assign(name != nullptr ? name : "");
   if (fileName_.size() > size_t(kNameChars)) fileName_.resize(size_t(kNameChars));
-  if (description_ != nullptr && WRITER(Writer_SetFileName_ds)(description_, fileName_.c_str()) == 0) {
+  if (description_ != nullptr && api().Writer_SetFileName_ds(description_, fileName_.c_str()) == 0) {
     ReadLastError();
   }
 }
 
 bool T_Writer::Begin() {
   const bool written =
-      description_ != nullptr && WRITER(Writer_WriteObject_dtps)(description_, key_.get(), nullptr, nullptr) != 0;
+      description_ != nullptr && api().Writer_WriteObject_dtps(description_, key_.get(), nullptr, nullptr) != 0;
   if (written) {
     failed_ = false;
     return true;

@@ -316,14 +316,11 @@ TEST_F(ProjectUpdateTest, FailingLanguageDataKeepTheOldRecord) {
     T_Project project;
     ASSERT_TRUE(project.OpenFrom(app_.get()).IsOpen());
     const LibraryBase* base = project.base();
-    ProjectEntry* appender = Library_SlotAs<ProjectFn_Project_AllocDestinationLanguagesAppend_h>(
-        base, ProjectSlot_Project_AllocDestinationLanguagesAppend_h)(project.handle());
+    ProjectEntry* appender = ProjectApi{base}.Project_AllocDestinationLanguagesAppend_h(project.handle());
     ASSERT_NE(appender, nullptr);
-    ASSERT_EQ(Library_SlotAs<ProjectFn_Project_Next_e>(base, ProjectSlot_Project_Next_e)(appender), 1);
-    ASSERT_EQ(Library_SlotAs<ProjectFn_Project_Append_ess>(base, ProjectSlot_Project_Append_ess)(
-                  appender, longId.c_str(), "Lang"),
-              1);
-    Library_SlotAs<ProjectFn_Project_Free_e>(base, ProjectSlot_Project_Free_e)(appender);
+    ASSERT_EQ(ProjectApi{base}.Project_Next_e(appender), 1);
+    ASSERT_EQ(ProjectApi{base}.Project_Append_ess(appender, longId.c_str(), "Lang"), 1);
+    ProjectApi{base}.Project_Free_e(appender);
   }
   ASSERT_EQ(app_->NumLanguages(), 3);
   const std::vector<std::string> before = FileIds();

@@ -15,9 +15,6 @@
 #include "symstream/sym_block.h"
 #include "workflows/texter.h"
 
-/// An engine operation through the base block of the engine bound in the scope (`base`).
-#define ENGINE(name) Library_SlotAs<decltype(&name)>(base, TexterSlot_##name)
-
 namespace {
 
 using parser_sym_ns::T_SymBlockPtr;
@@ -52,23 +49,23 @@ class TexterTest : public WorkflowTest {
     IteratorHolder store = Store(file);
     MorunaLibrary* engine = Moruna_OpenEngine_tpsys(store.get(), nullptr, nullptr, nullptr, "texter");
     const LibraryBase* base = Moruna_LibraryBase_j(engine);
-    TexterSequencer* z = ENGINE(Texter_AllocPlainModifySequencer_tps)(
+    TexterSequencer* z = TexterApi{base}.Texter_AllocPlainModifySequencer_tps(
         store.get(), nullptr, nullptr);
     ASSERT_NE(z, nullptr);
-    ASSERT_NE(ENGINE(Texter_Begin_zi)(z, part), 0);
-    ASSERT_NE(ENGINE(Texter_SetLanguage_zs)(z, language), 0);
-    TexterLine* line = ENGINE(Texter_AllocEmptyLine_z)(z);
+    ASSERT_NE(TexterApi{base}.Texter_Begin_zi(z, part), 0);
+    ASSERT_NE(TexterApi{base}.Texter_SetLanguage_zs(z, language), 0);
+    TexterLine* line = TexterApi{base}.Texter_AllocEmptyLine_z(z);
     ASSERT_NE(line, nullptr);
     for (const auto& [state, text] : pieces) {
       if (state == 5) {
-        ENGINE(Texter_AppendText_ls)(line, text.c_str());
+        TexterApi{base}.Texter_AppendText_ls(line, text.c_str());
       } else {
-        ENGINE(Texter_Append_lii)(line, state, std::atoi(text.c_str()));
+        TexterApi{base}.Texter_Append_lii(line, state, std::atoi(text.c_str()));
       }
     }
-    EXPECT_NE(ENGINE(Texter_Write_zl)(z, line), 0);
-    ENGINE(Texter_Free_l)(line);
-    ENGINE(Texter_Free_z)(z);
+    EXPECT_NE(TexterApi{base}.Texter_Write_zl(z, line), 0);
+    TexterApi{base}.Texter_Free_l(line);
+    TexterApi{base}.Texter_Free_z(z);
   }
 
   std::string ReadBack(int32_t file, int32_t part, const char* language) {
@@ -91,17 +88,17 @@ class TexterTest : public WorkflowTest {
 /// A line's pieces: "state:text" for text pieces, "state:id" for the others, joined by '|'.
 std::string Describe(const LibraryBase* base, TexterLine* line) {
   std::string out;
-  const int32_t n = line != nullptr ? ENGINE(Texter_NumOf_l)(line) : 0;
+  const int32_t n = line != nullptr ? TexterApi{base}.Texter_NumOf_l(line) : 0;
   for (int32_t i = 0; i < n; ++i) {
     if (!out.empty()) out += "|";
-    const int32_t state = ENGINE(Texter_GetState_li)(line, i);
+    const int32_t state = TexterApi{base}.Texter_GetState_li(line, i);
     out += std::to_string(state) + ":";
     if (state == 5) {
       char text[256] = {};
-      ENGINE(Texter_ReadString_lisi)(line, i, text, sizeof text);
+      TexterApi{base}.Texter_ReadString_lisi(line, i, text, sizeof text);
       out += text;
     } else {
-      out += std::to_string(ENGINE(Texter_GetIntID_li)(line, i));
+      out += std::to_string(TexterApi{base}.Texter_GetIntID_li(line, i));
     }
   }
   return out;
@@ -153,9 +150,9 @@ TEST_F(TexterTest, BlocksAndLinesConvertAsATable) {
     ASSERT_NE(line, nullptr);
     for (const auto& [state, text] : c.pieces) {
       if (state == 5) {
-        ENGINE(Texter_AppendText_ls)(line, text.c_str());
+        TexterApi{base}.Texter_AppendText_ls(line, text.c_str());
       } else {
-        ENGINE(Texter_Append_lii)(line, state, std::atoi(text.c_str()));
+        TexterApi{base}.Texter_Append_lii(line, state, std::atoi(text.c_str()));
       }
     }
     EXPECT_EQ(Describe(*texter.LineToSymBlock(line)), c.block);

@@ -134,9 +134,7 @@ TEST_F(WriteFilesTest, AProjectWithoutFilesWritesNoReport) {
 TEST_F(WriteFilesTest, ARecordPathThatLeavesTheFolderStopsTheRun) {
   MakeSite();
   T_ProjectFiles& b = Modifier(1);
-  ASSERT_EQ(Library_SlotAs<ProjectFn_Project_WriteString_es>(b.base(), ProjectSlot_Project_WriteString_es)(
-                b.entry(), "..\\escaped.html"),
-            1);
+  ASSERT_EQ(b.api().Project_WriteString_es(b.entry(), "..\\escaped.html"), 1);
   modifier_.Close();
   PString report;
   ClearLines();

@@ -50,9 +50,7 @@ class WriteJobTest : public WorkflowTest {
     list.Open(app_.get(), T_ProjectFiles::kModify);
     ASSERT_TRUE(list.IsOpen());
     ASSERT_TRUE(list.BeginAt(n));
-    ASSERT_EQ(Library_SlotAs<ProjectFn_Project_WriteString_es>(list.base(), ProjectSlot_Project_WriteString_es)(
-                  list.entry(), path),
-              1);
+    ASSERT_EQ(list.api().Project_WriteString_es(list.entry(), path), 1);
   }
   void SetPublished(int32_t n, const char* language, bool on) {
     T_ProjectFiles list;

@@ -89,17 +89,17 @@ int32_t Refused() {
 
 int32_t LastError() {
   if (g_refused) return g_refusalError;
-  return Library_SlotAs<decltype(&Html_LastError)>(g_real.block, HtmlSlot_Html_LastError)();
+  return HtmlApi{g_real.block}.Html_LastError();
 }
 
 int32_t AppendText(HtmlLine* l, const char* text) {
   if (g_refuse) return Refused();
-  return Forward<HtmlSlot_Html_AppendText_ls, decltype(&Html_AppendText_ls)>::Call(l, text);
+  return Forward<HtmlSlot_Html_AppendText_ls, HtmlFn_Html_AppendText_ls>::Call(l, text);
 }
 
 int32_t Append(HtmlLine* l, int32_t state, int32_t id) {
   if (g_refuse) return Refused();
-  return Forward<HtmlSlot_Html_Append_lii, decltype(&Html_Append_lii)>::Call(l, state, id);
+  return Forward<HtmlSlot_Html_Append_lii, HtmlFn_Html_Append_lii>::Call(l, state, id);
 }
 
 struct Block {
@@ -107,7 +107,7 @@ struct Block {
   Block() {
     block.kind = LIBRARY_KIND_BASE;
 #define SLOT(name, ret, params) \
-  block.slots[HtmlSlot_##name] = Library_SlotOf(&Forward<HtmlSlot_##name, decltype(&name)>::Call);
+  block.slots[HtmlSlot_##name] = Library_SlotOf(&Forward<HtmlSlot_##name, HtmlFn_##name>::Call);
 #define HIDDEN_SLOT(name, ret, params) SLOT(name, ret, params)
 #define RESERVED(k) block.slots[k] = Library_SlotOf(&Library_ReturnZero);
 #include "../plugin/html_slots.def"

@@ -110,13 +110,13 @@ void ProjectSiteTest::TearDown() {
   if (!temp_.empty()) fs::remove_all(temp_, ignored);
 }
 
-bool ProjectSiteTest::MakeProject(const char* name) { return PRJ(Project_Make_tps)(scratch_, nullptr, name) == 1; }
+bool ProjectSiteTest::MakeProject(const char* name) { return Project().Project_Make_tps(scratch_, nullptr, name) == 1; }
 
 ProjectHandle* ProjectSiteTest::NewHandle(const char* name) {
-  return PRJ(Project_AllocHandle_tps)(scratch_, nullptr, name);
+  return Project().Project_AllocHandle_tps(scratch_, nullptr, name);
 }
 
-int32_t ProjectSiteTest::LastError() { return PRJ(Project_LastError)(); }
+int32_t ProjectSiteTest::LastError() { return Project().Project_LastError(); }
 
 std::string ProjectSiteTest::SitePath() const { return SystemForm(site_); }
 
@@ -144,26 +144,26 @@ int32_t ProjectSiteTest::ScanProject(const char* name, const std::string& scanPa
                                      int32_t* failed) {
   ProjectHandle* h = NewHandle(name);
   if (h == nullptr) return -1;
-  PRJ(Project_SetScanPath_hs)(h, scanPath.c_str());
-  PRJ(Project_SetSourceLanguage_hs)(h, language);
-  ProjectEntry* scanner = PRJ(Project_AllocScanner_h)(h);
-  PRJ(Project_Free_h)(h);
+  Project().Project_SetScanPath_hs(h, scanPath.c_str());
+  Project().Project_SetSourceLanguage_hs(h, language);
+  ProjectEntry* scanner = Project().Project_AllocScanner_h(h);
+  Project().Project_Free_h(h);
   if (scanner == nullptr) return -1;
   int32_t entered = -1;
   int32_t failures = 0;
-  if (PRJ(Project_Begin_e)(scanner) == 1) {
-    while (PRJ(Project_Next_e)(scanner) == 1) {
+  if (Project().Project_Begin_e(scanner) == 1) {
+    while (Project().Project_Next_e(scanner) == 1) {
     }
     entered = 0;
-    for (bool more = PRJ(Project_Begin_e)(scanner) == 1; more; more = PRJ(Project_Next_e)(scanner) == 1) {
-      if (PRJ(Project_Append_ess)(scanner, nullptr, nullptr) == 1) {
+    for (bool more = Project().Project_Begin_e(scanner) == 1; more; more = Project().Project_Next_e(scanner) == 1) {
+      if (Project().Project_Append_ess(scanner, nullptr, nullptr) == 1) {
         ++entered;
       } else {
         ++failures;
       }
     }
   }
-  PRJ(Project_Free_e)(scanner);
+  Project().Project_Free_e(scanner);
   if (failed != nullptr) *failed = failures;
   return entered;
 }

@@ -19,11 +19,6 @@
 #include "objectstore.h"
 #include "projectkit.h"
 
-/// A project operation through the project library's base block, e.g. PRJ(Project_NumOf_e)(e).
-#define PRJ(name) Library_SlotAs<decltype(&name)>(ProjectSiteTest::ProjectBase(), ProjectSlot_##name)
-/// An object-store operation through the store library's base block.
-#define STORE(name) Library_SlotAs<decltype(&name)>(ProjectSiteTest::StoreBase(), StoreSlot_##name)
-
 class ProjectSiteTest : public ::testing::Test {
  public:
   static const LibraryBase* ProjectBase() { return projectBase_; }
@@ -75,5 +70,10 @@ class ProjectSiteTest : public ::testing::Test {
   std::filesystem::path temp_;
   std::filesystem::path site_;
 };
+
+/// The project library's operations, e.g. Project().Project_NumOf_e(e).
+inline ProjectApi Project() { return {ProjectSiteTest::ProjectBase()}; }
+/// The object-store library's operations.
+inline StoreApi Store() { return {ProjectSiteTest::StoreBase()}; }
 
 #endif  // PLUGINS_PROJECTKIT_TESTS_SUPPORT_PROJECT_SITE_FIXTURE_H

@@ -289,10 +289,7 @@ class T_Application final : public T_ApplicationInterface {
  private:
   using LibraryHolder = HandleHolder<MorunaLibrary, &Moruna_Free_j>;
 
-  template <class F>
-  F Slot(int32_t k) const {
-    return Library_SlotAs<F>(base_, k);
-  }
+  ApplicationApi api() const { return {base_}; }
   void LoadArchive();
   void SaveArchive();
   // A settings file that exists but cannot be loaded gets a name of its own beside it, so that the

@@ -42,17 +42,13 @@ class T_Project {
   ProjectHandle* handle() const { return handle_; }
   /// The plug-in's function table (null while no library is bound).
   const LibraryBase* base() const { return base_; }
+  /// The plug-in's operations (not to be called while no library is bound).
+  ProjectApi api() const { return {base_}; }
   /// The plug-in's last error; 0 while no library is bound.
   int32_t LastError() const;
 
   /// The German text of a project plug-in error number (0: the empty text).
   static const char* ErrorText(int32_t code);
-
- protected:
-  template <class F>
-  F Slot(int32_t k) const {
-    return Library_SlotAs<F>(base_, k);
-  }
 
  private:
   MorunaLibrary* bound_ = nullptr;  // the marker that a library is bound

@@ -55,11 +55,6 @@ void Record(const char* level, const char* id, const char* text, int32_t length)
 
 using LibraryHolder = HandleHolder<MorunaLibrary, &Moruna_Free_j>;
 
-template <class F>
-F At(const LibraryBase* base, int32_t k) {
-  return Library_SlotAs<F>(base, k);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -164,43 +159,38 @@ int32_t AppTest::ScanTutorial(T_Application* app, int32_t version) {
   LibraryHolder appLibrary(Moruna_OpenLibrary_tps(appNode.get(), nullptr, nullptr));
   const LibraryBase* appBase = appLibrary.get() != nullptr ? Moruna_LibraryBase_j(appLibrary.get()) : nullptr;
   if (appBase == nullptr) return -1;
-  ApplicationHandle* handle =
-      At<ApplicationFn_Application_AllocHandle_tps>(appBase, ApplicationSlot_Application_AllocHandle_tps)(
-          appNode.get(), nullptr, nullptr);
+  const ApplicationApi appApi{appBase};
+  ApplicationHandle* handle = appApi.Application_AllocHandle_tps(appNode.get(), nullptr, nullptr);
   if (handle == nullptr) return -1;
   int32_t entered = -1;
-  if (At<ApplicationFn_Application_NewProject_h>(appBase, ApplicationSlot_Application_NewProject_h)(handle) != 0) {
-    IteratorHolder project(
-        At<ApplicationFn_Application_CurrentProject_h>(appBase, ApplicationSlot_Application_CurrentProject_h)(handle));
-    At<ApplicationFn_Application_SetProjectVersion_his>(appBase, ApplicationSlot_Application_SetProjectVersion_his)(
-        handle, version, Version_Long() + 6);
+  if (appApi.Application_NewProject_h(handle) != 0) {
+    IteratorHolder project(appApi.Application_CurrentProject_h(handle));
+    appApi.Application_SetProjectVersion_his(handle, version, Version_Long() + 6);
     LibraryHolder projectLibrary(Moruna_OpenLibrary_tps(project.get(), nullptr, nullptr));
     const LibraryBase* base = projectLibrary.get() != nullptr ? Moruna_LibraryBase_j(projectLibrary.get()) : nullptr;
-    ProjectHandle* h = base != nullptr ? At<ProjectFn_Project_AllocHandle_tps>(base, ProjectSlot_Project_AllocHandle_tps)(
-                                             project.get(), nullptr, nullptr)
-                                       : nullptr;
+    const ProjectApi projectApi{base};
+    ProjectHandle* h =
+        base != nullptr ? projectApi.Project_AllocHandle_tps(project.get(), nullptr, nullptr) : nullptr;
     if (h != nullptr) {
-      At<ProjectFn_Project_SetScanPath_hs>(base, ProjectSlot_Project_SetScanPath_hs)(h, SitePath().c_str());
-      At<ProjectFn_Project_SetSourceLanguage_hs>(base, ProjectSlot_Project_SetSourceLanguage_hs)(h, "Deutsch");
-      ProjectEntry* scanner = At<ProjectFn_Project_AllocScanner_h>(base, ProjectSlot_Project_AllocScanner_h)(h);
-      At<ProjectFn_Project_Free_h>(base, ProjectSlot_Project_Free_h)(h);
+      projectApi.Project_SetScanPath_hs(h, SitePath().c_str());
+      projectApi.Project_SetSourceLanguage_hs(h, "Deutsch");
+      ProjectEntry* scanner = projectApi.Project_AllocScanner_h(h);
+      projectApi.Project_Free_h(h);
       if (scanner != nullptr) {
-        auto begin = At<ProjectFn_Project_Begin_e>(base, ProjectSlot_Project_Begin_e);
-        auto next = At<ProjectFn_Project_Next_e>(base, ProjectSlot_Project_Next_e);
-        auto append = At<ProjectFn_Project_Append_ess>(base, ProjectSlot_Project_Append_ess);
-        if (begin(scanner) == 1) {
-          while (next(scanner) == 1) {
+        if (projectApi.Project_Begin_e(scanner) == 1) {
+          while (projectApi.Project_Next_e(scanner) == 1) {
           }
           entered = 0;
-          for (bool more = begin(scanner) == 1; more; more = next(scanner) == 1) {
-            if (append(scanner, nullptr, nullptr) == 1) ++entered;
+          for (bool more = projectApi.Project_Begin_e(scanner) == 1; more;
+               more = projectApi.Project_Next_e(scanner) == 1) {
+            if (projectApi.Project_Append_ess(scanner, nullptr, nullptr) == 1) ++entered;
           }
         }
-        At<ProjectFn_Project_Free_e>(base, ProjectSlot_Project_Free_e)(scanner);
+        projectApi.Project_Free_e(scanner);
       }
     }
   }
-  At<ApplicationFn_Application_Free_h>(appBase, ApplicationSlot_Application_Free_h)(handle);
+  appApi.Application_Free_h(handle);
   return entered;
 }
 

@@ -78,10 +78,7 @@ class T_LanguageIterator {
   bool RemoveCurrent();
 
  private:
-  template <class F>
-  F Slot(int32_t k) const {
-    return Library_SlotAs<F>(project_.base(), k);
-  }
+  ProjectApi api() const { return project_.api(); }
   /// Creates (make) or removes the language in every page of the project. Creation stops at the
   /// first page that refuses and reports in *made how many pages received it.
   bool ForEveryPage(const char* id, bool make, int32_t* made);

@@ -110,10 +110,7 @@ class T_ProjectUpdate {
   const std::vector<T_PartRecord>& Index() const { return index_; }
 
  private:
-  template <class F>
-  F Slot(int32_t k) const {
-    return Library_SlotAs<F>(base_, k);
-  }
+  ProjectApi api() const { return {base_}; }
   void ShowPhase(const char* text);
   void Report(const char* format, ...);
   void AdvanceProgress();

@@ -162,10 +162,7 @@ class T_Texter {
   int32_t LastError() const;
 
  private:
-  template <class F>
-  F Slot(int32_t k) const {
-    return Library_SlotAs<F>(base_, k);
-  }
+  TexterApi api() const { return {base_}; }
   /// Selects the held language; false when the engine refuses a language other than the original.
   bool SelectHeld();
   /// Selects the original language.

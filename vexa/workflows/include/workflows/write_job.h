@@ -69,10 +69,7 @@ class T_Writer {
   static const char* ErrorText(int32_t code);
 
  private:
-  template <class F>
-  F Slot(int32_t k) const {
-    return Library_SlotAs<F>(base_, k);
-  }
+  WriterApi api() const { return {base_}; }
   void ReadLastError();
 
   T_Application* owner_ = nullptr;

@@ -40,17 +40,17 @@ struct Forward<K, R (*)(A...)> {
 
 int32_t Write(TexterSequencer* z, TexterLine* l) {
   if (g_refuse != 0) return 0;
-  return Forward<TexterSlot_Texter_Write_zl, decltype(&Texter_Write_zl)>::Call(z, l);
+  return TexterApi{Real()}.Texter_Write_zl(z, l);
 }
 
 int32_t AppendText(TexterLine* l, const char* text) {
   if ((g_refuseAppends & kRefuseTextAppends) != 0) return 0;
-  return Forward<TexterSlot_Texter_AppendText_ls, decltype(&Texter_AppendText_ls)>::Call(l, text);
+  return TexterApi{Real()}.Texter_AppendText_ls(l, text);
 }
 
 int32_t Append(TexterLine* l, int32_t state, int32_t id) {
   if ((g_refuseAppends & kRefusePieceAppends) != 0) return 0;
-  return Forward<TexterSlot_Texter_Append_lii, decltype(&Texter_Append_lii)>::Call(l, state, id);
+  return TexterApi{Real()}.Texter_Append_lii(l, state, id);
 }
 
 struct Block {
@@ -58,7 +58,7 @@ struct Block {
   Block() {
     block.kind = LIBRARY_KIND_BASE;
 #define SLOT(name, ret, params) \
-  block.slots[TexterSlot_##name] = Library_SlotOf(&Forward<TexterSlot_##name, decltype(&name)>::Call);
+  block.slots[TexterSlot_##name] = Library_SlotOf(&Forward<TexterSlot_##name, TexterFn_##name>::Call);
 #define HIDDEN_SLOT(name, ret, params) SLOT(name, ret, params)
 #define RESERVED(k) block.slots[k] = Library_SlotOf(&Library_ReturnZero);
 #include "markuptexter_slots.def"
