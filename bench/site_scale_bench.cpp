@@ -140,9 +140,9 @@ SizeState& EnsureSite(int64_t pages) {
     size.siteFolder = size.root / "site";
     size.projectFile = size.root / "project" / "site.prj";
     fs::create_directories(size.projectFile.parent_path());
-    site_generator::SiteSpec spec;
-    spec.pages = int32_t(pages);
-    size.site = site_generator::GenerateSite(size.siteFolder, spec);
+    site_generator::SiteShape shape;
+    shape.pages = int32_t(pages);
+    size.site = site_generator::GenerateSite(size.siteFolder, shape);
   }
   return size;
 }

@@ -36,7 +36,7 @@ constexpr std::string_view kFooter = "© 2026 Radhaus Sitorama – alle Rechte v
 constexpr std::string_view kOpening = "Montag bis Freitag 9 bis 18 Uhr, Samstag 10 bis 14 Uhr";
 constexpr std::string_view kUniqueWord = "Xylofonkurbelwelle";
 
-// A small, fully specified generator (splitmix64), so that a seed gives the same site everywhere.
+// A small, fully defined generator (splitmix64), so that a seed gives the same site everywhere.
 class Rng {
  public:
   explicit Rng(uint64_t seed) : state_(seed) {}
@@ -351,15 +351,15 @@ void WriteAll(const fs::path& file, const std::string& bytes) {
 
 }  // namespace
 
-std::string MakePage(const SiteSpec& spec, int32_t n, bool last, std::string* name) {
+std::string MakePage(const SiteShape& shape, int32_t n, bool last, std::string* name) {
   // Every page draws from its own stream, so a page does not depend on the pages before it.
-  Rng rng(spec.seed * 0x100000001B3ull + static_cast<uint64_t>(n));
+  Rng rng(shape.seed * 0x100000001B3ull + static_cast<uint64_t>(n));
   const double kindDraw = rng.Unit();
   const Kind kind = kindDraw < 0.80 ? Kind::kHtml : kindDraw < 0.92 ? Kind::kPhp : Kind::kAsp;
   const bool cp1252 = kind == Kind::kHtml && rng.Below(4) == 0;
-  const size_t target = DrawSize(rng, spec.sizeScale);
-  const int32_t perFolder = std::max<int32_t>(1, spec.pagesPerFolder);
-  const int32_t folders = (spec.pages + perFolder - 1) / perFolder;
+  const size_t target = DrawSize(rng, shape.sizeScale);
+  const int32_t perFolder = std::max<int32_t>(1, shape.pagesPerFolder);
+  const int32_t folders = (shape.pages + perFolder - 1) / perFolder;
   const int32_t folder = n / perFolder;
   const int32_t index = n % perFolder;
   if (name != nullptr) {
@@ -372,13 +372,13 @@ std::string MakePage(const SiteSpec& spec, int32_t n, bool last, std::string* na
   return page.Build(target, last);
 }
 
-GeneratedSite GenerateSite(const fs::path& root, const SiteSpec& spec) {
+GeneratedSite GenerateSite(const fs::path& root, const SiteShape& shape) {
   GeneratedSite site;
   site.uniqueWord = std::string(kUniqueWord);
   fs::create_directories(root);
   std::string name;
-  for (int32_t n = 0; n < spec.pages; ++n) {
-    const std::string bytes = MakePage(spec, n, n + 1 == spec.pages, &name);
+  for (int32_t n = 0; n < shape.pages; ++n) {
+    const std::string bytes = MakePage(shape, n, n + 1 == shape.pages, &name);
     const fs::path relative(name);
     fs::create_directories(root / relative.parent_path());
     WriteAll(root / relative, bytes);

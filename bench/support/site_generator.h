@@ -7,7 +7,7 @@
 // repeat on every page of a folder and over the site (texts the speculation can spread). Most are
 // .html, some are PHP (.php) or ASP (.asp) pages with server code between the markup; most are
 // UTF-8, some are Windows-1252. Page sizes follow a fixed mix from 1 KB to 200 KB (mostly small
-// pages, a few large ones). Everything comes from one seed: the same spec gives the same bytes.
+// pages, a few large ones). Everything comes from one seed: the same shape gives the same bytes.
 #ifndef BENCH_SUPPORT_SITE_GENERATOR_H
 #define BENCH_SUPPORT_SITE_GENERATOR_H
 
@@ -21,7 +21,7 @@ namespace site_generator {
 namespace fs = std::filesystem;
 
 /// What to generate.
-struct SiteSpec {
+struct SiteShape {
   int32_t pages = 1000;
   int32_t pagesPerFolder = 100;
   uint32_t seed = 69;
@@ -41,10 +41,10 @@ struct GeneratedSite {
 
 /// Writes the site into root (made when missing); throws std::filesystem::filesystem_error or
 /// std::runtime_error when a page cannot be written.
-GeneratedSite GenerateSite(const fs::path& root, const SiteSpec& spec);
+GeneratedSite GenerateSite(const fs::path& root, const SiteShape& shape);
 
-/// The page text of page n of the spec, as GenerateSite writes it (its relative path in *name).
-std::string MakePage(const SiteSpec& spec, int32_t n, bool last, std::string* name);
+/// The page text of page n of the shape, as GenerateSite writes it (its relative path in *name).
+std::string MakePage(const SiteShape& shape, int32_t n, bool last, std::string* name);
 
 /// Changes one page in every hundred (round decides which: pages n with n % 100 == round % 100):
 /// one paragraph gets a new sentence and a new paragraph is added, and the file's time moves

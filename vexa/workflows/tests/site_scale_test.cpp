@@ -2,9 +2,9 @@
 // from it as the new-project page makes it, translations stored in many pages, the site written,
 // the project saved, closed and loaded again, and the site written once more. Every page the
 // loaded project writes equals, byte for byte, what the project wrote before it was saved, and
-// every translation (text and state) is there after the load. It is the suite's slowest test (about
-// 20 s in Release, a minute with the sanitizers) because its size is what it checks: a fault that
-// only a project of thousands of pages meets.
+// every translation (text and state) is there after the load. It is one of the suite's slowest tests
+// (a few seconds in Release, about 25 s with the sanitizers) because its size is what it checks: a
+// fault that only a project of thousands of pages meets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,12 +120,12 @@ class SiteScaleTest : public WorkflowTest {
 };
 
 TEST_F(SiteScaleTest, SaveAndLoadKeepEveryPageAndEveryTranslationOfTwoThousandPages) {
-  site_generator::SiteSpec spec;
-  spec.pages = kPages;
+  site_generator::SiteShape shape;
+  shape.pages = kPages;
   // Smaller pages than the benchmark's (1 KB to 20 KB), so that the round stays short under the
   // sanitizers; the mix of kinds, encodings and elements is the same.
-  spec.sizeScale = 0.1;
-  const site_generator::GeneratedSite site = site_generator::GenerateSite(Host("site"), spec);
+  shape.sizeScale = 0.1;
+  const site_generator::GeneratedSite site = site_generator::GenerateSite(Host("site"), shape);
   ASSERT_EQ(site.pages.size(), size_t(kPages));
 
   ASSERT_TRUE(ScanFiles(nullptr, SystemPath("site").c_str(), "Deutsch", "Messung", "49", "", ""));
