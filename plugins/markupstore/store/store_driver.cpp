@@ -209,7 +209,18 @@ int32_t StoreDriver_Read(MorunaHandlerContext* h, MorunaType* type, void* data, 
   }
 }
 
-int32_t StoreDriver_Load(MorunaHandlerContext* /*h*/) { return 1; }
+int32_t StoreDriver_Load(MorunaHandlerContext* h) {
+  // A page loaded from a project file rests packed like a page just read: nobody has it open yet,
+  // and a project of many pages would otherwise keep every one of them unpacked until it closes.
+  // The framework packs a node only after many others asked the same and while no handle stands in
+  // it, so this iterator, freed again at once, holds nothing back.
+  MorunaIterator* self = Moruna_AllocIterator_h(h);
+  if (self != nullptr) {
+    Moruna_AllowCompact_tps(self, nullptr, nullptr);
+    Moruna_Free_t(self);
+  }
+  return 1;
+}
 
 int32_t StoreDriver_Save(MorunaHandlerContext* /*h*/) { return 1; }
 

@@ -9,6 +9,7 @@
 // The frame's tests come first; the tests of the handle, line and sequencer exports follow in
 // their own sections at the end.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstring>
@@ -1479,5 +1480,68 @@ TEST_F(HtmlHandleExports, SavedPageReloadsWithTheSameAnswersAndInlineIds) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(Answers(again, "english"), englishBefore);
   EXPECT_EQ(Answers(again, "german"), germanBefore);
+  Html().Html_Free_h(again);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pages loaded from a project file rest packed as freshly read ones do.
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's allocator answers for malloc; its runtime has no header in every compiler.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// The bytes the process's allocator has handed out and not taken back.
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+}  // namespace
+
+TEST_F(HtmlHandleExports, PagesLoadedFromAFileTakeNoMoreMemoryThanPagesJustRead) {
+  // Many pages of one site: far more than the framework keeps unpacked while they wait.
+  std::string page = "<html><head><title>Werkstatt</title></head><body>\n";
+  for (int i = 0; i < 40; ++i) {
+    page += "<p>Absatz " + std::to_string(i) + " mit <a href=\"seite" + std::to_string(i) +
+            ".html\">einem Verweis</a> und <b>fetten</b> Worten.</p>\n";
+  }
+  page += "</body></html>\n";
+  WriteFile("page.html", page);
+  constexpr int kPages = 400;
+  ASSERT_EQ(Moruna_MakeDirTree_tps(Dir(), nullptr, "site"), 1);
+  HtmlDescription* german = Describe("page.html", "german");
+  std::vector<std::string> firstAnswers;
+  const size_t beforeRead = HeapInUse();
+  for (int i = 0; i < kPages; ++i) {
+    const std::string name = "site/p" + std::to_string(i);
+    ASSERT_EQ(Html().Html_MakeHtml_tps(Dir(), nullptr, name.c_str()), 1);
+    HtmlHandle* h = Html().Html_AllocHandle_tps(Dir(), nullptr, name.c_str());
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(Html().Html_ReadFrom_hd(h, german), 1);
+    ASSERT_EQ(Html().Html_MakeLanguage_hd(h, german), 1);
+    if (i == 0) firstAnswers = Answers(h, "german");
+    Html().Html_Free_h(h);
+  }
+  const size_t read = HeapInUse() - beforeRead;
+
+  const std::string file = File("site.tree");
+  ASSERT_EQ(Moruna_Save_tpsss(Dir(), nullptr, "site", file.c_str(), "vexa-site"), 1);
+  const size_t beforeLoad = HeapInUse();
+  ASSERT_EQ(Moruna_Load_tpsss(Dir(), nullptr, "loaded", file.c_str(), "vexa-site"), 1);
+  const size_t loaded = HeapInUse() - beforeLoad;
+  // Unpacked, the loaded pages took about three times what the read ones keep.
+  EXPECT_LT(static_cast<double>(loaded), 1.5 * static_cast<double>(read)) << "read " << read << ", loaded " << loaded;
+
+  // A packed page answers as it did when it was read.
+  HtmlHandle* again = Html().Html_AllocHandle_tps(Dir(), nullptr, "loaded/p0");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Answers(again, "german"), firstAnswers);
   Html().Html_Free_h(again);
 }
