@@ -12,10 +12,10 @@
 #include <utility>
 
 #include "base/allocator.h"
-#include "database.h"
 #include "error.h"
 #include "iterator_handle.h"
 #include "lookup.h"
+#include "memory_state.h"
 #include "path.h"
 
 namespace database {

@@ -5,9 +5,11 @@
 // one, and nothing inside can climb out into the global tree.
 #include "base_object.h"
 
+#include "database_object.h"
 #include "dir.h"
 #include "error.h"
 #include "iterator.h"
+#include "memory_state.h"
 
 namespace database {
 

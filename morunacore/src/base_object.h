@@ -7,7 +7,7 @@
 #ifndef MORUNACORE_SRC_BASE_OBJECT_H
 #define MORUNACORE_SRC_BASE_OBJECT_H
 
-#include "database.h"
+#include "database_object.h"
 #include "kind_part.h"
 #include "moruna.h"
 

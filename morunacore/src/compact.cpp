@@ -26,7 +26,8 @@
 
 #include "base/allocator.h"
 #include "base/pool.h"
-#include "database.h"
+#include "change_count.h"
+#include "compact_state.h"
 #include "dir.h"
 #include "driver_object.h"
 #include "kind_anonymous.h"
@@ -643,7 +644,7 @@ bool PackMembers(dir_type* dir) noexcept {
   }
   access::DropMembers(*dir);
   access::State(*dir) |= access::kPacked;
-  ++Framework().compact.packs;
+  ++Compact().packs;
   // The answers stay, but the member nodes are gone: nothing may keep pointing at them.
   NoteTreeChange();
   return true;
@@ -657,7 +658,7 @@ std::vector<unsigned char> PackedForm(dir_type* dir) {
 }
 
 void AllowCompact(dir_type* dir) {
-  compact_state& state = Framework().compact;
+  compact_state& state = Compact();
   if (dir->IsPacked()) return;
   if ((access::State(*dir) & access::kQueued) != 0) Unqueue(state, dir);
   state.queue[state.queued++] = dir;
@@ -670,7 +671,7 @@ void AllowCompact(dir_type* dir) {
 }
 
 void ForgetCompact(dir_type* dir) noexcept {
-  if ((access::State(*dir) & access::kQueued) != 0) Unqueue(Framework().compact, dir);
+  if ((access::State(*dir) & access::kQueued) != 0) Unqueue(Compact(), dir);
   if ((access::State(*dir) & access::kPacked) != 0) {
     unsigned char* bytes = access::Bytes(*dir);
     access::SetBytes(*dir, nullptr);
@@ -700,7 +701,7 @@ void dir_type::Thaw() {
   SetPackedBytes(nullptr);
   Heap_FreeBare(bytes);
   ShedTables();
-  ++Framework().compact.thaws;
+  ++Compact().thaws;
   // Fresh nodes in place of the packed bytes: the same answers, other addresses.
   NoteTreeChange();
 }

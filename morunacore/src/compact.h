@@ -48,14 +48,6 @@ bool PackMembers(dir_type* dir) noexcept;
 /// with the nodes' own layout: this shows it whole.
 std::vector<unsigned char> PackedForm(dir_type* dir);
 
-/// The dir is being destroyed: it leaves the queue and its packed bytes, if any, are freed.
-void ForgetCompact(dir_type* dir) noexcept;
-
-/// Saves the members of a packed dir (dir_type::SaveMembers' body): they are rebuilt for the save
-/// and packed again after it, whether it succeeded or not. OutOfMemoryError when they cannot be
-/// rebuilt (the dir stays packed).
-void SavePacked(dir_type* dir, tree_writer& writer, bool names);
-
 /// True while dir waits in the queue.
 bool IsQueuedForCompact(const dir_type* dir);
 

@@ -1,4 +1,4 @@
-// database.cpp — the database object and the life of the framework's process-wide state.
+// database.cpp — the life of the framework's process-wide state.
 #include "database.h"
 
 #include <cassert>
@@ -14,6 +14,16 @@ namespace database {
 
 constinit framework_state g_framework;
 
+// Each module reaches its own part through one of these.
+constinit error_state& g_errors = g_framework.errors;
+constinit memory_state& g_memory = g_framework.memory;
+constinit kind_state& g_kinds = g_framework.kinds;
+constinit compact_state& g_compact = g_framework.compact;
+constinit resolve_state& g_resolve = g_framework.resolve;
+constinit uint64_t& g_changes = g_framework.changes;
+constinit vector_step_state& g_vectorSteps = g_framework.vectorSteps;
+constinit database_type* const& g_db = g_framework.db;
+
 namespace {
 
 constexpr uint32_t kFrameworkBlockBytes = 32768;
@@ -26,7 +36,6 @@ constexpr int32_t kPageCacheCapacity = 4096;
 // String nodes spread over seven sizes, most of them over the two or three smallest: each size's
 // cache holds a quarter as many.
 constexpr int32_t kRoomCacheCapacity = 1024;
-constexpr uint32_t kTablePuddleSize = 16000;
 constexpr uint32_t kObjectPoolPuddleSize = 4096;
 constexpr uint32_t kObjectPoolFlags = 0x8000;
 
@@ -47,57 +56,16 @@ void HeapDelete(T* object) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------
-
-pool_allocator::pool_allocator(uint32_t puddleSize, uint32_t flags) : Allocator(Pool_Create(nullptr, puddleSize, flags)) {
-  if (pool() == nullptr) Allocator::Fail();
-}
-
-pool_allocator::~pool_allocator() { Pool_Delete(pool()); }
-
-file_store::~file_store() {
-  if (fileType != nullptr) fileType->Release();
-  fileType = nullptr;
-  fileName.Assign(nullptr);
-  SetRoot(nullptr);
-}
-
-void file_store::SetRoot(node_kind* newRoot) {
-  node_kind* old = root;
-  root = newRoot;
-  DeleteNode(old);
-  // A tree mounted, made or taken down as a whole (the database's, a base's, a loaded part's).
-  NoteTreeChange();
-}
-
-database_type::database_type()
-    : names_(&entryAlloc_, &textAlloc_),
-      entryAlloc_(kTablePuddleSize, 0),
-      textAlloc_(kTablePuddleSize, 0),
-      drivers_(&names_),
-      store_(&drivers_, this) {}
-
-database_type::~database_type() = default;
-
-// ---------------------------------------------------------------------------------------------
-
-error_state& Errors() { return g_framework.errors; }
-
-database_type& Db() {
-  assert(Framework().db != nullptr && "the database exists between Moruna_Init and Moruna_Cleanup");
-  return *Framework().db;
-}
-
 bool CreateObjectPool() {
-  if (Framework().objectPool.pool() != nullptr) return true;
+  if (Memory().objectPool.pool() != nullptr) return true;
   Pool* pool = Pool_Create(nullptr, kObjectPoolPuddleSize, kObjectPoolFlags);
-  Framework().objectPool.set_pool(pool);
+  Memory().objectPool.set_pool(pool);
   return pool != nullptr;
 }
 
 void DeleteObjectPool() {
-  Pool* pool = Framework().objectPool.pool();
-  Framework().objectPool.set_pool(nullptr);
+  Pool* pool = Memory().objectPool.pool();
+  Memory().objectPool.set_pool(nullptr);
   if (pool != nullptr) Pool_Delete(pool);
 }
 
@@ -106,24 +74,24 @@ void InitDatabase() {
     SmallAlloc* sa = SmallAlloc_Create(kFrameworkBlockBytes);
     if (sa == nullptr) Allocator::Fail();
     try {
-      Framework().alloc = HeapNew<SmallAllocator>(sa);
+      Memory().alloc = HeapNew<SmallAllocator>(sa);
     } catch (...) {
       SmallAlloc_Delete(sa);
       throw;
     }
-    Framework().nameCache = HeapNew<cell_cache>(Framework().alloc, sizeof(name_type), kCacheCapacity);
-    Framework().cellCache = HeapNew<cell_cache>(Framework().alloc, sizeof(void*), kCacheCapacity);
-    Framework().iteratorCache = HeapNew<cell_cache>(Framework().alloc, kIteratorCellBytes, kCacheCapacity);
-    Framework().memberCache = HeapNew<cell_cache>(Framework().alloc, sizeof(member_list::Node), kPageCacheCapacity);
+    Memory().nameCache = HeapNew<cell_cache>(Memory().alloc, sizeof(name_type), kCacheCapacity);
+    Memory().cellCache = HeapNew<cell_cache>(Memory().alloc, sizeof(void*), kCacheCapacity);
+    Memory().iteratorCache = HeapNew<cell_cache>(Memory().alloc, kIteratorCellBytes, kCacheCapacity);
+    Memory().memberCache = HeapNew<cell_cache>(Memory().alloc, sizeof(member_list::Node), kPageCacheCapacity);
     for (int slot = 0; slot < kNodeCacheCount; ++slot) {
-      Framework().nodeCaches[slot] = HeapNew<cell_cache>(Framework().alloc, kNodeCacheBytes[slot], kPageCacheCapacity);
+      Memory().nodeCaches[slot] = HeapNew<cell_cache>(Memory().alloc, kNodeCacheBytes[slot], kPageCacheCapacity);
     }
     for (int slot = 0; slot < kRoomCacheCount; ++slot) {
-      Framework().roomCaches[slot] =
-          HeapNew<cell_cache>(Framework().alloc, (static_cast<size_t>(slot) + 2) * kRoomElementStep, kRoomCacheCapacity);
+      Memory().roomCaches[slot] =
+          HeapNew<cell_cache>(Memory().alloc, (static_cast<size_t>(slot) + 2) * kRoomElementStep, kRoomCacheCapacity);
     }
-    if (Framework().objectPool.pool() == nullptr) Allocator::Fail();
-    Framework().db = Framework().objectPool.New<database_type>();
+    if (Memory().objectPool.pool() == nullptr) Allocator::Fail();
+    Framework().db = Memory().objectPool.New<database_type>();
     // The dir driver's Create; the dir kind registers itself only after the database exists.
     Framework().db->store().SetRoot(NewNode<dir_type>());
   } catch (...) {
@@ -143,29 +111,29 @@ void CleanupDatabase() {
   if (Framework().db != nullptr) {
     database_type* db = Framework().db;
     Framework().db = nullptr;
-    Framework().objectPool.Delete(db);
+    Memory().objectPool.Delete(db);
   }
-  HeapDelete(Framework().nameCache);
-  Framework().nameCache = nullptr;
-  HeapDelete(Framework().cellCache);
-  Framework().cellCache = nullptr;
-  HeapDelete(Framework().iteratorCache);
-  Framework().iteratorCache = nullptr;
+  HeapDelete(Memory().nameCache);
+  Memory().nameCache = nullptr;
+  HeapDelete(Memory().cellCache);
+  Memory().cellCache = nullptr;
+  HeapDelete(Memory().iteratorCache);
+  Memory().iteratorCache = nullptr;
   // After the database: the tree's members went back to this cache as the tree was destroyed.
-  HeapDelete(Framework().memberCache);
-  Framework().memberCache = nullptr;
-  for (cell_cache*& cache : Framework().nodeCaches) {
+  HeapDelete(Memory().memberCache);
+  Memory().memberCache = nullptr;
+  for (cell_cache*& cache : Memory().nodeCaches) {
     HeapDelete(cache);
     cache = nullptr;
   }
-  for (cell_cache*& cache : Framework().roomCaches) {
+  for (cell_cache*& cache : Memory().roomCaches) {
     HeapDelete(cache);
     cache = nullptr;
   }
-  if (Framework().alloc != nullptr) {
-    SmallAlloc_Delete(Framework().alloc->small_alloc());
-    HeapDelete(Framework().alloc);
-    Framework().alloc = nullptr;
+  if (Memory().alloc != nullptr) {
+    SmallAlloc_Delete(Memory().alloc->small_alloc());
+    HeapDelete(Memory().alloc);
+    Memory().alloc = nullptr;
   }
 }
 

@@ -11,13 +11,17 @@
 #include <vector>
 
 #include "base/plist.h"
+#include "change_count.h"
 #include "error.h"
 #include "iterator.h"
+#include "memory_state.h"
 #include "name.h"
 #include "node.h"
 #include "watch.h"
 
 namespace database {
+
+class database_type;
 
 class name_table;
 
@@ -190,7 +194,8 @@ class dir_type : public node_kind {
   bool MakePositions() noexcept;
   // Destroys every member from first to last and leaves the list empty; for a dir without side
   // tables, or one that is going whose members' watch lists and name index went first (no
-  // watch list to tell, no index or positions to keep).
+  // watch list to tell, no index or positions to keep). In node_cache.cpp, beside the kinds it
+  // tells apart.
   void DestroyMembers() noexcept;
 
   // The packed form (compact.h): the state bits live in what would be padding, the bytes in the
@@ -382,6 +387,15 @@ template <class T, class... Args>
     throw;
   }
 }
+
+// The dir's side of the packing, defined with it (compact.cpp).
+/// The dir is being destroyed: it leaves the queue and its packed bytes, if any, are freed.
+void ForgetCompact(dir_type* dir) noexcept;
+
+/// Saves the members of a packed dir (dir_type::SaveMembers' body): they are rebuilt for the save
+/// and packed again after it, whether it succeeded or not. OutOfMemoryError when they cannot be
+/// rebuilt (the dir stays packed).
+void SavePacked(dir_type* dir, tree_writer& writer, bool names);
 
 /// DeleteIterator's work for an exact tree iterator, the kind nearly every handle holds: inline,
 /// since a handle is freed after nearly every call into the tree. False, doing nothing, for any

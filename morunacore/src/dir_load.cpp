@@ -15,7 +15,7 @@
 #include <typeinfo>
 #include <unordered_set>
 
-#include "tree_file.h"
+#include "tree_record.h"
 
 namespace database {
 

@@ -3,9 +3,10 @@
 
 #include <cassert>
 
-#include "database.h"
+#include "change_count.h"
 #include "error.h"
 #include "handler.h"
+#include "memory_state.h"
 
 namespace database {
 
@@ -184,6 +185,33 @@ MorunaType* NewTypeSlot(name_type* name) {
   name->AddRef();
   *slot = name;
   return WrapType(slot);
+}
+
+// The handlers' registration, here with the list they join.
+
+handler_cell* unknown_handler::Register(driver_list& list, MorunaTypeHandlerFn function, void* argument) {
+  handler_cell* cell = DefaultAllocator->New<handler_cell>(handler_cell{nullptr});
+  unknown_handler* h = nullptr;
+  try {
+    h = DefaultAllocator->New<unknown_handler>(cell, function, argument);
+    cell->handler = h;
+    list.handlers().Insert(list.handlers().End(), static_cast<unknown_handler*>(h));
+  } catch (...) {
+    if (h != nullptr) h->Release();
+    DefaultAllocator->Delete(cell);
+    throw;
+  }
+  return cell;
+}
+
+void unknown_handler::Free(driver_list* list, handler_cell* cell) {
+  if (cell == nullptr) return;
+  unknown_handler* h = cell->handler;
+  if (h != nullptr) {
+    if (list != nullptr) list->handlers().RemoveValue(h);
+    h->Release();
+  }
+  DefaultAllocator->Delete(cell);
 }
 
 }  // namespace database

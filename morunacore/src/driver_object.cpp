@@ -3,8 +3,9 @@
 
 #include <new>
 
-#include "database.h"
+#include "change_count.h"
 #include "error.h"
+#include "memory_state.h"
 #include "request.h"
 
 namespace database {

@@ -56,8 +56,11 @@ struct error_state {
   /// The public error number: set by every export that fails, read by Moruna_LastError.
   int32_t lastError = 0;
 };
-/// The errors' part of the one state of the library (defined with it, in database.cpp).
-error_state& Errors();
+// Bound to the library's state at constant initialisation (database.cpp).
+extern error_state& g_errors;
+
+/// The errors' part of the library's state.
+inline error_state& Errors() { return g_errors; }
 
 /// Throws error_type (internal).
 [[noreturn]] void Throw(int32_t internal);

@@ -7,13 +7,13 @@
 #ifndef MORUNACORE_SRC_EXPORT_FRAME_H
 #define MORUNACORE_SRC_EXPORT_FRAME_H
 
-#include "database.h"
+#include "database_object.h"
 #include "error.h"
 
 namespace database {
 
 // The frame's own stores of the last error: inline, since every export ends in one.
-inline void FrameError(int32_t publicNumber) { Framework().errors.lastError = publicNumber; }
+inline void FrameError(int32_t publicNumber) { Errors().lastError = publicNumber; }
 
 /// Runs op(database) and returns its result with last error 0; on an internal error stores its
 /// public number, on anything else 1, and returns failure. Without a database the call fails with

@@ -4,7 +4,6 @@
 // make is an ordinary iterator handle: every other iterator export works on it.
 #include <cstdint>
 
-#include "database.h"
 #include "export_frame.h"
 #include "iterator_handle.h"
 #include "moruna.h"

@@ -7,6 +7,7 @@
 
 #include "base/allocator.h"
 #include "base_object.h"
+#include "database_object.h"
 #include "error.h"
 #include "export_frame.h"
 #include "iterator_handle.h"

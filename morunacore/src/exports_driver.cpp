@@ -1,11 +1,14 @@
 // exports_driver.cpp — the exports of type objects, callback drivers and handler contexts.
 #include <cstring>
 
+#include "change_count.h"
+#include "database_object.h"
 #include "driver.h"
 #include "driver_object.h"
 #include "export_frame.h"
 #include "iterator.h"
 #include "iterator_handle.h"
+#include "memory_state.h"
 #include "node.h"
 #include "moruna.h"
 

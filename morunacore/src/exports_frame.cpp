@@ -1,7 +1,9 @@
 // exports_frame.cpp — the library-frame exports: use-counted start and end, info, last error.
 #include "moruna.h"
 
+#include "change_count.h"
 #include "database.h"
+#include "database_object.h"
 #include "error.h"
 #include "kinds.h"
 
@@ -39,7 +41,7 @@ extern "C" MORUNA_API int32_t Moruna_Info_i(int32_t query) {
   return 0;
 }
 
-extern "C" MORUNA_API int32_t Moruna_LastError(void) { return Framework().errors.lastError; }
+extern "C" MORUNA_API int32_t Moruna_LastError(void) { return Errors().lastError; }
 
 extern "C" MORUNA_API void Moruna_Debug(int32_t flag) { Framework().debug = flag; }
 

@@ -5,7 +5,6 @@
 // nothing they call raises an error. A null handle there answers false.
 #include <cstdint>
 
-#include "database.h"
 #include "driver.h"
 #include "error.h"
 #include "export_frame.h"

@@ -7,7 +7,7 @@
 // without disturbing the error of the operation that is delivering to it.
 #include <cstdint>
 
-#include "database.h"
+#include "database_object.h"
 #include "error.h"
 #include "export_frame.h"
 #include "iterator_handle.h"

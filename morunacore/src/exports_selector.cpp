@@ -4,11 +4,12 @@
 // into the name table; only appending does, so that the name can later be turned back into a type.
 #include <cstring>
 
-#include "database.h"
+#include "database_object.h"
 #include "driver.h"
 #include "error.h"
 #include "export_frame.h"
 #include "handler.h"
+#include "memory_state.h"
 #include "moruna.h"
 #include "selector.h"
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/str.h"
+#include "database_object.h"
 #include "driver.h"
 #include "export_frame.h"
 #include "iterator_handle.h"

@@ -5,6 +5,7 @@
 // caller that forgets to test the result still never reads a stale offset as a hit.
 #include "moruna_counted.h"
 
+#include "database_object.h"
 #include "export_frame.h"
 #include "iterator_handle.h"
 #include "kind_vector.h"

@@ -41,7 +41,7 @@ class unknown_handler {
   virtual bool TryHandle(const name_type& name);
 
   /// Makes a handler with a new registration cell, appends it to the list's handlers and returns
-  /// the cell.
+  /// the cell. (This and Free are defined with the driver list, driver.cpp.)
   static handler_cell* Register(driver_list& list, MorunaTypeHandlerFn function, void* argument);
   /// Removes and destroys the cell's handler (when it still has one) and frees the cell.
   static void Free(driver_list* list, handler_cell* cell);

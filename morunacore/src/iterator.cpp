@@ -6,11 +6,6 @@
 // shown to have none standing in it (compact.h).
 #include "iterator.h"
 
-#include <typeinfo>
-
-#include "database.h"
-#include "iterator_handle.h"
-
 namespace database {
 
 watcher_record* iterator_type::WatchDir(watch_subscriber*) { return nullptr; }
@@ -30,21 +25,5 @@ bool iterator_type::CanRename(name_type*) { return false; }
 void iterator_type::Rename(name_type*) {}
 watcher_record* iterator_type::WatchMember(watch_subscriber*) { return nullptr; }
 node_kind* iterator_type::Replace(node_kind*) { return nullptr; }
-
-void DestroyIterator(iterator_type* iterator) {
-  // The dirs' own kinds live in cells of the iterator cache (NewCachedIterator); a kind derived
-  // from one of them may not, so only the exact kinds go back there.
-  // The commonest kind, destroyed without the call through the table: a tree iterator only
-  // leaves the live list.
-  if (DeleteExactTreeIterator(iterator)) return;
-  const std::type_info& kind = typeid(*iterator);
-  if (IsExactly(kind, typeid(anonymous_itr)) || IsExactly(kind, typeid(multiname_itr))) {
-    void* cell = dynamic_cast<void*>(iterator);
-    iterator->~iterator_type();
-    IteratorCache()->Put(cell);
-    return;
-  }
-  FrameworkAllocator().Delete(iterator);
-}
 
 }  // namespace database

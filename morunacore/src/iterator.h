@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "database.h"
+#include "compact_state.h"
 #include "name.h"
 
 namespace database {
@@ -109,7 +109,7 @@ class iterator_type {
 
  private:
   void LinkLive() noexcept {
-    iterator_type*& first = Framework().compact.liveIterators;
+    iterator_type*& first = Compact().liveIterators;
     nextLive_ = first;
     liveSlot_ = &first;
     if (first != nullptr) first->liveSlot_ = &nextLive_;
@@ -123,9 +123,9 @@ class iterator_type {
 };
 
 /// The first live iterator (newest first), or null when none lives.
-inline iterator_type* LiveIterators() { return Framework().compact.liveIterators; }
+inline iterator_type* LiveIterators() { return Compact().liveIterators; }
 
-/// DeleteIterator's work for an iterator that is not null.
+/// DeleteIterator's work for an iterator that is not null (node_cache.cpp, beside the kinds).
 void DestroyIterator(iterator_type* iterator);
 /// Destroys an iterator through its destructor and frees it to the framework allocator; null is
 /// ignored.

@@ -8,10 +8,11 @@
 #include <cstdint>
 
 #include "base/allocator.h"
-#include "database.h"
+#include "database_object.h"
 #include "error.h"
 #include "kind_anonymous.h"
 #include "lookup.h"
+#include "memory_state.h"
 #include "node.h"
 #include "path.h"
 

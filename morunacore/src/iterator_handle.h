@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <typeinfo>
 
-#include "database.h"
+#include "memory_state.h"
 #include "dir.h"
 #include "iterator.h"
 #include "kind_anonymous.h"

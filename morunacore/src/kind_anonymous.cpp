@@ -8,14 +8,15 @@
 #include "base/scan.h"
 #include "error.h"
 #include "kind_driver.h"
-#include "tree_file.h"
+#include "kind_state.h"
+#include "tree_record.h"
 #include "watch.h"
 
 namespace database {
 
 namespace {
 
-kind_words& Words() { return Framework().kinds.anonymousKind; }
+kind_words& Words() { return Kinds().anonymousKind; }
 
 }  // namespace
 

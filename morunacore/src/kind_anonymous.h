@@ -11,6 +11,8 @@
 
 namespace database {
 
+class database_type;
+
 class anonymous_kind : public dir_type {
  public:
   /// Its nodes come from node cache 2 (node.h).

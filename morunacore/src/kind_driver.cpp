@@ -1,7 +1,9 @@
 // kind_driver.cpp — registering the driver of a built-in kind.
 #include "kind_driver.h"
 
-#include "database.h"
+#include "database_object.h"
+#include "kind_state.h"
+
 
 namespace database {
 

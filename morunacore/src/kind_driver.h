@@ -1,23 +1,19 @@
 // kind_driver.h — registering the driver of a built-in kind and keeping its two process-wide words.
 //
 // Every built-in kind has one driver in the database's driver list and two process-wide words: the
-// driver and its type object (the address of the driver's name slot). The words are rewritten each
-// time a database is built, so they always describe the current database's drivers.
+// driver and its type object (the address of the driver's name slot), kept in the kinds' part of the
+// library's state (kind_words, kind_state.h). The words are rewritten each time a database is
+// built, so they always describe the current database's drivers.
 #ifndef MORUNACORE_SRC_KIND_DRIVER_H
 #define MORUNACORE_SRC_KIND_DRIVER_H
 
 #include "driver.h"
+#include "kind_state.h"
 #include "name.h"
 
 namespace database {
 
 class database_type;
-
-/// The two process-wide words of a built-in kind.
-struct kind_words {
-  driver_type* driver = nullptr;
-  type_object type = nullptr;
-};
 
 /// A counted name (count 0) on the entry of text in the database's name table. Throws
 /// OutOfMemoryError when the table or the name cache has no room.

@@ -1,19 +1,19 @@
 // kind_float.cpp — the float kind.
 #include "kind_float.h"
 
+#include "change_count.h"
 #include "error.h"
 #include "kind_driver.h"
-#include "kind_int.h"
-#include "kind_string.h"
+#include "kind_state.h"
 #include "request.h"
-#include "tree_file.h"
+#include "tree_record.h"
 #include "value_request.h"
 
 namespace database {
 
 namespace {
 
-kind_words& Words() { return Framework().kinds.floatKind; }
+kind_words& Words() { return Kinds().floatKind; }
 
 // The size of a float value in bytes, as the size request answers it.
 constexpr intptr_t kFloatSize = 8;
@@ -28,10 +28,10 @@ void float_kind::Read(request_type& request) {
       request.args->a = kFloatSize;
       return;
     case kRequestValue:
-      if (RequestIs(request, string_kind::TypeObject())) {
+      if (RequestIs(request, Kinds().stringKind.type)) {
         PString text = FloatText(value_);
         AnswerText(request, text.text(), text.Length());
-      } else if (RequestIs(request, int_kind::TypeObject())) {
+      } else if (RequestIs(request, Kinds().intKind.type)) {
         request.args->a = FloatToInt(value_);
       } else if (RequestIs(request, TypeObject())) {
         request.SetFloat(value_);
@@ -51,9 +51,9 @@ void float_kind::Read(request_type& request) {
 
 void float_kind::Write(request_type& request) {
   if (request.code() != kRequestValue) Throw(error_type::kNotSupported);
-  if (RequestIs(request, string_kind::TypeObject())) {
+  if (RequestIs(request, Kinds().stringKind.type)) {
     value_ = TextToFloat(RequestText(request));
-  } else if (RequestIs(request, int_kind::TypeObject())) {
+  } else if (RequestIs(request, Kinds().intKind.type)) {
     value_ = static_cast<double>(WordInt(request.args->a));
   } else if (RequestIs(request, TypeObject())) {
     value_ = request.Float();

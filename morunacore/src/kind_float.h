@@ -9,6 +9,8 @@
 
 namespace database {
 
+class database_type;
+
 class float_kind : public node_kind {
  public:
   /// Its nodes come from node cache 0 (node.h).

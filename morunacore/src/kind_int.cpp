@@ -1,19 +1,19 @@
 // kind_int.cpp — the int kind.
 #include "kind_int.h"
 
+#include "change_count.h"
 #include "error.h"
 #include "kind_driver.h"
-#include "kind_float.h"
-#include "kind_string.h"
+#include "kind_state.h"
 #include "request.h"
-#include "tree_file.h"
+#include "tree_record.h"
 #include "value_request.h"
 
 namespace database {
 
 namespace {
 
-kind_words& Words() { return Framework().kinds.intKind; }
+kind_words& Words() { return Kinds().intKind; }
 
 // The size of an int value in bytes, as the size request answers it.
 constexpr intptr_t kIntSize = 4;
@@ -28,12 +28,12 @@ void int_kind::Read(request_type& request) {
       request.args->a = kIntSize;
       return;
     case kRequestValue:
-      if (RequestIs(request, string_kind::TypeObject())) {
+      if (RequestIs(request, Kinds().stringKind.type)) {
         PString text = IntText(value_);
         AnswerText(request, text.text(), text.Length());
       } else if (RequestIs(request, TypeObject())) {
         request.args->a = value_;
-      } else if (RequestIs(request, float_kind::TypeObject())) {
+      } else if (RequestIs(request, Kinds().floatKind.type)) {
         request.SetFloat(static_cast<double>(value_));
       } else {
         Throw(error_type::kTypeNotServed);
@@ -51,11 +51,11 @@ void int_kind::Read(request_type& request) {
 
 void int_kind::Write(request_type& request) {
   if (request.code() != kRequestValue) Throw(error_type::kNotSupported);
-  if (RequestIs(request, string_kind::TypeObject())) {
+  if (RequestIs(request, Kinds().stringKind.type)) {
     value_ = TextToInt(RequestText(request));
   } else if (RequestIs(request, TypeObject())) {
     value_ = WordInt(request.args->a);
-  } else if (RequestIs(request, float_kind::TypeObject())) {
+  } else if (RequestIs(request, Kinds().floatKind.type)) {
     value_ = FloatToInt(request.Float());
   } else {
     Throw(error_type::kTypeNotAccepted);

@@ -11,6 +11,8 @@
 
 namespace database {
 
+class database_type;
+
 class int_kind : public node_kind {
  public:
   /// Its nodes come from node cache 0 (node.h).

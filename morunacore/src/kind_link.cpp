@@ -3,19 +3,20 @@
 
 #include <string>
 
+#include "change_count.h"
 #include "error.h"
 #include "iterator.h"
 #include "kind_driver.h"
-#include "kind_string.h"
+#include "kind_state.h"
 #include "request.h"
-#include "tree_file.h"
+#include "tree_record.h"
 #include "value_request.h"
 
 namespace database {
 
 namespace {
 
-kind_words& Words() { return Framework().kinds.linkKind; }
+kind_words& Words() { return Kinds().linkKind; }
 
 }  // namespace
 
@@ -38,7 +39,7 @@ void link_kind::Read(request_type& request) {
     path_type* out = request.PointerA<path_type>();
     if (out == nullptr) Throw(error_type::kBadArgument);
     out->Assign(target_);
-  } else if (RequestIs(request, string_kind::TypeObject())) {
+  } else if (RequestIs(request, Kinds().stringKind.type)) {
     std::string text = target_.ToString();
     AnswerText(request, text.c_str(), text.size());
   } else {

@@ -11,6 +11,8 @@
 
 namespace database {
 
+class database_type;
+
 class link_kind : public node_kind {
  public:
   /// A link with an empty path.

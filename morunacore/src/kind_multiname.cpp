@@ -1,17 +1,19 @@
 // kind_multiname.cpp — the multiname kind and its iterator.
 #include "kind_multiname.h"
 
-#include "database.h"
+#include "change_count.h"
+#include "database_object.h"
 #include "kind_driver.h"
+#include "kind_state.h"
 #include "watch.h"
 
 namespace database {
 
 namespace {
 
-kind_words& Words() { return Framework().kinds.multinameKind; }
+kind_words& Words() { return Kinds().multinameKind; }
 // The database whose name table member names are interned into.
-database_type*& NamesDb() { return Framework().kinds.multinameDb; }
+database_type*& NamesDb() { return Kinds().multinameDb; }
 
 void InternName(name_type* name) {
   if (NamesDb() != nullptr) name->Intern(NamesDb()->names());

@@ -10,6 +10,8 @@
 
 namespace database {
 
+class database_type;
+
 class multiname_kind : public dir_type {
  public:
   multiname_kind() = default;

@@ -1,14 +1,16 @@
 // kind_part.cpp — the part kind.
 #include "kind_part.h"
 
+#include "database_object.h"
 #include "error.h"
 #include "kind_driver.h"
+#include "kind_state.h"
 
 namespace database {
 
 namespace {
 
-kind_words& Words() { return Framework().kinds.partKind; }
+kind_words& Words() { return Kinds().partKind; }
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #ifndef MORUNACORE_SRC_KIND_PART_H
 #define MORUNACORE_SRC_KIND_PART_H
 
-#include "database.h"
+#include "database_object.h"
 #include "node.h"
 
 namespace database {

@@ -8,19 +8,19 @@
 #include <new>
 
 #include "base/pstring.h"
+#include "change_count.h"
 #include "error.h"
 #include "kind_driver.h"
-#include "kind_float.h"
-#include "kind_int.h"
+#include "kind_state.h"
 #include "request.h"
-#include "tree_file.h"
+#include "tree_record.h"
 #include "value_request.h"
 
 namespace database {
 
 namespace {
 
-kind_words& Words() { return Framework().kinds.stringKind; }
+kind_words& Words() { return Kinds().stringKind; }
 
 
 // A block of n + 1 bytes of the default allocator holding the n bytes of src and a terminator.
@@ -72,9 +72,9 @@ void string_kind::Read(request_type& request) {
     case kRequestValue:
       if (RequestIs(request, TypeObject())) {
         ReadText(request.PointerA<char>(), request.args->b);
-      } else if (RequestIs(request, int_kind::TypeObject())) {
+      } else if (RequestIs(request, Kinds().intKind.type)) {
         request.args->a = TextToInt(text_);
-      } else if (RequestIs(request, float_kind::TypeObject())) {
+      } else if (RequestIs(request, Kinds().floatKind.type)) {
         request.SetFloat(TextToFloat(text_));
       } else {
         Throw(error_type::kTypeNotServed);
@@ -105,10 +105,10 @@ void string_kind::Write(request_type& request) {
     } else {
       SetText(text, static_cast<uint32_t>(std::strlen(text)));
     }
-  } else if (RequestIs(request, int_kind::TypeObject())) {
+  } else if (RequestIs(request, Kinds().intKind.type)) {
     const PString text = IntText(WordInt(request.args->a));
     SetText(text.text(), text.Length());
-  } else if (RequestIs(request, float_kind::TypeObject())) {
+  } else if (RequestIs(request, Kinds().floatKind.type)) {
     const PString text = FloatText(request.Float());
     SetText(text.text(), text.Length());
   } else {

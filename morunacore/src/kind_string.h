@@ -17,9 +17,13 @@
 #include <cstring>
 
 #include "base/allocator.h"
+#include "kind_state.h"
+#include "memory_state.h"
 #include "node.h"
 
 namespace database {
+
+class database_type;
 
 class string_kind : public node_kind {
  public:
@@ -83,7 +87,7 @@ class string_kind : public node_kind {
   }
   /// The string type object (null before registration).
   // In line: every read of a text as "string" asks for it.
-  static type_object TypeObject() { return Framework().kinds.stringKind.type; }
+  static type_object TypeObject() { return Kinds().stringKind.type; }
   /// Registration of the kind (driver "string").
   static void Register(database_type& db);
 

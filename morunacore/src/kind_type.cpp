@@ -5,12 +5,15 @@
 #include <cstring>
 #include <string>
 
-#include "database.h"
+#include "change_count.h"
+#include "database_object.h"
 #include "driver.h"
 #include "error.h"
 #include "kind_driver.h"
+#include "kind_state.h"
+#include "memory_state.h"
 #include "request.h"
-#include "tree_file.h"
+#include "tree_record.h"
 #include "value_request.h"
 
 namespace database {
@@ -31,9 +34,9 @@ class type_driver : public function_driver {
   type_slot string_;
 };
 
-kind_words& Words() { return Framework().kinds.typeKind; }
+kind_words& Words() { return Kinds().typeKind; }
 // The database whose name table the kind interns into.
-database_type*& NamesDb() { return Framework().kinds.typeDb; }
+database_type*& NamesDb() { return Kinds().typeDb; }
 
 }  // namespace
 
@@ -76,12 +79,12 @@ void type_kind::Write(request_type& request) {
   NoteTreeChange();
 }
 
-void type_kind::Save(tree_writer& writer) { name_->Save(writer); }
+void type_kind::Save(tree_writer& writer) { name_->Save(writer.out()); }
 
 void type_kind::Load(tree_reader& reader) {
   // A fresh name object: a clone may share the old one.
   counted_name fresh(RefAlloc(NameCache()));
-  fresh->Load(reader.database()->names(), reader);
+  fresh->Load(reader.database()->names(), reader.in());
   name_->Release();
   name_ = fresh.Detach();
 }
@@ -110,7 +113,7 @@ type_kind* type_kind::Make(const char* text) { return MakeInLine(text); }
 uint32_t type_kind::SharedSlotOf(const char* text) { return SharedSlot(name_table::Hash(text != nullptr ? text : "")); }
 
 void type_kind::ForgetSharedNames() {
-  for (name_type*& slot : Framework().kinds.typeNames) {
+  for (name_type*& slot : Kinds().typeNames) {
     if (slot != nullptr) slot->Release();
     slot = nullptr;
   }

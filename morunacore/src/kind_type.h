@@ -11,10 +11,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kind_state.h"
+#include "memory_state.h"
 #include "name.h"
 #include "node.h"
 
 namespace database {
+
+class database_type;
 
 class type_kind : public node_kind {
  public:
@@ -63,7 +67,7 @@ class type_kind : public node_kind {
   /// append of its tag and attribute names): the node made from a shared name is a few loads and
   /// stores, less than the call and its saved registers.
   [[gnu::always_inline]] static type_kind* MakeInLine(const char* text) {
-    assert(Framework().kinds.typeDb != nullptr && "the type kind is registered");
+    assert(Kinds().typeDb != nullptr && "the type kind is registered");
     // A store makes its type nodes from a buffer of its own, over and over with the same few tag
     // and attribute names: the text is hashed once and its name found beside the hash, where
     // interning it anew would look the buffer's address up in vain, hash, search the table and
@@ -75,7 +79,7 @@ class type_kind : public node_kind {
     const char* end = text;
     for (; *end != '\0'; ++end) hash = name_table::HashStep(hash, static_cast<unsigned char>(*end));
     const auto length = static_cast<size_t>(end - text);
-    name_type*& slot = Framework().kinds.typeNames[SharedSlot(hash)];
+    name_type*& slot = Kinds().typeNames[SharedSlot(hash)];
     if (!IsSharedName(slot, text, length)) [[unlikely]] {
       ShareNameOf(slot, text, hash);
     }
@@ -84,10 +88,10 @@ class type_kind : public node_kind {
   /// MakeInLine for the n bytes at text (not null, no NUL among them; no terminator needs to
   /// follow them), for a caller that has measured the text already.
   [[gnu::always_inline]] static type_kind* MakeInLine(const char* text, size_t n) {
-    assert(Framework().kinds.typeDb != nullptr && "the type kind is registered");
+    assert(Kinds().typeDb != nullptr && "the type kind is registered");
     uint32_t hash = name_table::kHashStart;
     for (size_t i = 0; i < n; ++i) hash = name_table::HashStep(hash, static_cast<unsigned char>(text[i]));
-    name_type*& slot = Framework().kinds.typeNames[SharedSlot(hash)];
+    name_type*& slot = Kinds().typeNames[SharedSlot(hash)];
     if (!IsSharedName(slot, text, n)) [[unlikely]] {
       ShareNameOfBytes(slot, text, n, hash);
     }

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "change_count.h"
 #include "error.h"
 #include "kind_driver.h"
+#include "kind_state.h"
 #include "request.h"
-#include "tree_file.h"
+#include "tree_record.h"
 #include "value_request.h"
 #include "vector_room.h"
 
@@ -20,8 +22,8 @@ namespace database {
 
 namespace {
 
-kind_words& BinWords() { return Framework().kinds.binKind; }
-kind_words& IntvecWords() { return Framework().kinds.intvecKind; }
+kind_words& BinWords() { return Kinds().binKind; }
+kind_words& IntvecWords() { return Kinds().intvecKind; }
 
 // A range after normalisation; empty means the request succeeds without change.
 struct vector_range {

@@ -18,6 +18,8 @@
 
 namespace database {
 
+class database_type;
+
 /// The elements of a vector kind: a bare block of the process heap (the array knows its room, so
 /// the block carries no size of its own) with spare room behind the count.
 /// Only trivially copyable element types (bytes and ints). An empty vector holds no block (data

@@ -7,13 +7,12 @@
 #include <cstdint>
 #include <typeinfo>
 
-#include "database.h"
+#include "database_object.h"
 #include "error.h"
-#include "iterator_handle.h"
 #include "kind_anonymous.h"
 #include "node.h"
+#include "node_ref.h"
 #include "path.h"
-#include "queries.h"
 #include "watch.h"
 
 namespace database {
@@ -29,6 +28,13 @@ iterator_type* PlaceOfName(database_type& db, iterator_type* start) {
   iterator_type* place = start != nullptr ? start->Clone() : db.root()->AllocIterator(nullptr);
   if (place == nullptr) Throw(error_type::kNoNode);
   return place;
+}
+
+// BeginAt with a 64-bit target: below 0 gives the first member, beyond int32 gives no member.
+bool BeginAtWide(iterator_type* it, int64_t target) {
+  if (target > INT32_MAX) return false;
+  if (target < 0) target = 0;
+  return it->BeginAt(static_cast<int32_t>(target));
 }
 
 }  // namespace
@@ -57,6 +63,43 @@ iterator_type* LookupForWrite(database_type& db, iterator_type* start, const pat
 
 iterator_type* LookupParent(database_type& db, iterator_type* start, const path_type* p, const char* s) {
   return Resolve(db, start, p, s, true);
+}
+
+iterator_type* FreshLookup(database_type& db, iterator_type* start, const path_type* p, const char* s, bool forWrite) {
+  // A handle alone with an empty name means the handle's own place, as with a null name.
+  if (IsHandleAlone(start, p, s)) s = nullptr;
+  iterator_type* it = forWrite ? LookupForWrite(db, start, p, s) : Lookup(db, start, p, s);
+  if (it == nullptr) Throw(error_type::kNoNode);
+  return it;
+}
+
+iterator_type* PositionalAddress(database_type& db, iterator_type* start, const path_type* p, const char* s,
+                                 int32_t offset, int32_t mode, bool forWrite) {
+  iterator_holder it(FreshLookup(db, start, p, s, forWrite));
+  const bool suppressed = !it->IsNotifyEnabled();
+  if (mode == 1 || mode == -1) {
+    it.reset(EnterWhileMember(it.release()));
+    int64_t target = offset;
+    if (mode == -1) target = static_cast<int64_t>(it->Count()) - offset - 1;
+    if (!BeginAtWide(it.get(), target)) return nullptr;
+  } else if (mode == 0 && offset != 0) {
+    // The node is asked about where its links finally lead; that target must be a member, and
+    // the place is counted in the dir that holds it.
+    iterator_holder target;
+    {
+      node_ref ref(it.get());
+      iterator_type* reached = ref.current();
+      if (reached == nullptr) Throw(error_type::kNoNode);
+      if (!reached->IsValid()) return nullptr;
+      target.reset(reached == it.get() ? it.release() : reached->Clone());
+    }
+    if (target.get() == nullptr) Throw(error_type::kNoNode);
+    if (!BeginAtWide(target.get(), static_cast<int64_t>(target->Index()) - offset)) return nullptr;
+    it.reset(target.release());
+  }
+  // Entering makes new iterators; a write through the result keeps the suppression it had.
+  if (forWrite && suppressed && it->IsNotifyEnabled()) it->Suppress(false);
+  return it.release();
 }
 
 iterator_type* TryLookupAt(database_type& db, iterator_type* start, const path_type* p, const char* s,

@@ -37,6 +37,26 @@ class address_iterator {
   bool owned_;
 };
 
+/// Form 2 of the address rules: always a new iterator the caller owns, a copy of the handle's
+/// own one for a handle alone (an empty name then means the handle's own place, as a null name
+/// does). Lookup never answers null, but a copy can fail to be made: internal error 4.
+iterator_type* FreshLookup(database_type& db, iterator_type* start, const path_type* p, const char* s, bool forWrite);
+
+/// The positional address (address, offset, mode): a new iterator the caller owns, or null when
+/// it gives no node. Mode 1: the addressed node is entered (links followed; internal error 5 when
+/// a member on the way is neither dir nor link) and the result stands on member offset of the dir
+/// reached (a negative offset gives the first member). Mode -1: the same with member
+/// Count - offset - 1 (0 is the last member; an offset at or beyond the count gives the first).
+/// Mode 0 with offset 0, and every mode other than 1, -1 and 0: the addressed node itself. Mode 0
+/// with another offset: the addressed node's links are followed to their final target, which must
+/// be a member; the result stands on the member offset places before it in the same dir (after
+/// it for a negative offset; a place before the first member gives the first member).
+/// The address is resolved with a fresh lookup (a handle alone gives a copy of its iterator);
+/// a failing resolution raises its error (internal error 4 for a missing node). With forWrite a
+/// start whose notifications are suppressed gives a suppressed result.
+iterator_type* PositionalAddress(database_type& db, iterator_type* start, const path_type* p, const char* s,
+                                 int32_t offset, int32_t mode, bool forWrite = false);
+
 /// Plain resolution of the address from start (null: the root); internal error 4 when it leads
 /// to no node. The caller owns the result.
 iterator_type* Lookup(database_type& db, iterator_type* start, const path_type* p, const char* s);

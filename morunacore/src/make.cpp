@@ -2,7 +2,7 @@
 #include "make.h"
 
 #include "base/allocator.h"
-#include "database.h"
+#include "database_object.h"
 #include "dir.h"
 #include "error.h"
 #include "kind_anonymous.h"

@@ -8,6 +8,7 @@
 #include "move_copy.h"
 
 #include "base/allocator.h"
+#include "database_object.h"
 #include "dir.h"
 #include "error.h"
 #include "iterator.h"

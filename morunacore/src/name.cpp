@@ -8,9 +8,9 @@
 #include <cstring>
 #include <new>
 
-#include "database.h"
 #include "error.h"
-#include "tree_file.h"
+#include "memory_state.h"
+#include "tree_stream.h"
 
 namespace database {
 
@@ -173,14 +173,14 @@ void name_type::InternPrivateText(name_table& table) {
   text_ = nullptr;
 }
 
-void name_type::Save(tree_writer& writer) const {
+void name_type::Save(record_writer& out) const {
   const char* text = Text();
-  WriteText(text, static_cast<uint32_t>(std::strlen(text)), writer.out());
+  WriteText(text, static_cast<uint32_t>(std::strlen(text)), out);
 }
 
-void name_type::Load(name_table& table, tree_reader& reader) {
+void name_type::Load(name_table& table, record_reader& in) {
   std::vector<char> text;
-  ReadText(text, reader.in());
+  ReadText(text, in);
   SetEntry(table.Intern(text.data()));
 }
 

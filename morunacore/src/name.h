@@ -222,10 +222,11 @@ class name_table {
   known_text known_[kKnown][2] = {};
 };
 
+class record_writer;
+class record_reader;
+
 /// A member's or kind's name. Its text is the private text when there is one, else the entry's.
 /// Embedded names ignore the reference count; counted names come from the name-block cache.
-class tree_writer;
-class tree_reader;
 
 class name_type {
  public:
@@ -282,10 +283,10 @@ class name_type {
   void SetEntry(name_entry* entry);
 
   /// Writes the text as a tree-file string.
-  void Save(tree_writer& writer) const;
+  void Save(record_writer& out) const;
   /// Reads a tree-file string, interns it in table whatever characters it holds, keeps the entry
   /// and frees any private text.
-  void Load(name_table& table, tree_reader& reader);
+  void Load(name_table& table, record_reader& in);
 
   /// Texts compared byte by byte; entry pointers when both are interned.
   // Inline: a search by name compares one name with member after member, nearly all interned.

@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "database.h"
+#include "memory_state.h"
 #include "name.h"
 
 namespace database {
@@ -82,7 +82,7 @@ inline constexpr size_t kRoomElementLimit = 256;
 // node and a pooled text took). The bytes a step leaves over are room for later writes.
 inline constexpr size_t kRoomElementStep = 32;
 inline constexpr int kRoomCacheCount = static_cast<int>(kRoomElementLimit / kRoomElementStep) - 1;
-static_assert(sizeof(Framework().roomCaches) / sizeof(cell_cache*) == kRoomCacheCount, "one room cache a step");
+static_assert(sizeof(memory_state::roomCaches) / sizeof(cell_cache*) == kRoomCacheCount, "one room cache a step");
 /// The room cache of an element of `bytes` (a multiple of the step, two steps to the limit).
 inline int RoomCacheSlot(size_t bytes) { return static_cast<int>(bytes / kRoomElementStep) - 2; }
 
@@ -110,7 +110,7 @@ T* NewNode(Args&&... args) {
   }
 }
 /// Destroys a node through its destructor and frees it to the framework allocator (or its
-/// kind's node cache); null is ignored.
+/// kind's node cache); null is ignored. (Defined in node_cache.cpp, beside the kinds.)
 void DeleteNode(node_kind* node);
 
 }  // namespace database

@@ -1,5 +1,5 @@
 // node_cache.h — giving back the element of a destroyed node: to its kind's node cache or to the
-// framework allocator.
+// framework allocator (DeleteNode and DestroyIterator, node_cache.cpp).
 //
 // Kept apart from node.h: telling the cached kinds apart needs their full declarations.
 #ifndef MORUNACORE_SRC_NODE_CACHE_H
@@ -15,6 +15,7 @@
 #include "kind_string.h"
 #include "kind_type.h"
 #include "kind_vector.h"
+#include "memory_state.h"
 #include "node.h"
 
 namespace database {

@@ -92,7 +92,7 @@ void StoreRun3(unsigned char* dst, const int32_t* src, size_t n) {
 
 void UseProcessorVectorSteps(bool use) {
 #if defined(__x86_64__)
-  vector_step_state& steps = Framework().vectorSteps;
+  vector_step_state& steps = VectorSteps();
   steps.shuffle = use && packed_runs::CpuHasShuffle();
   steps.extend = use && packed_runs::CpuHasExtend();
   steps.wide = use && packed_runs::CpuHasWideSteps();
@@ -103,7 +103,7 @@ void UseProcessorVectorSteps(bool use) {
 
 void UseWideVectorSteps(bool use) {
 #if defined(__x86_64__)
-  vector_step_state& steps = Framework().vectorSteps;
+  vector_step_state& steps = VectorSteps();
   steps.wide = use && steps.extend && packed_runs::CpuHasWideSteps();
 #else
   (void)use;

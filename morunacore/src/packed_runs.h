@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "database.h"
 #include "vector_steps.h"
 
 namespace database::packed_runs {
@@ -30,7 +29,7 @@ namespace database::packed_runs {
 static_assert(std::endian::native == std::endian::little, "elements are the low bytes of an int32");
 
 /// The processor's steps that the runs may take (see vector_step_state).
-[[gnu::always_inline]] inline const vector_step_state& Steps() { return Framework().vectorSteps; }
+[[gnu::always_inline]] inline const vector_step_state& Steps() { return VectorSteps(); }
 
 /// Runs of three-byte elements read and stored (SSSE3 where the processor has it; packed_runs.cpp).
 void LoadRun3(const unsigned char* src, int32_t* dst, size_t n);

@@ -10,10 +10,10 @@
 #include <cstring>
 
 #include "base/path.h"
-#include "database.h"
 #include "error.h"
+#include "memory_state.h"
 #include "node_ref.h"
-#include "tree_file.h"
+#include "tree_record.h"
 
 namespace database {
 

@@ -5,7 +5,7 @@
 // one element at a time: "/" climbs to the root, ".." to the parent, dirs and links are entered on
 // the way, an element holding '|' offers alternatives and '$name$' or '${name}' takes the text of
 // a variable kept in the "env" dir. Each iterator kind performs one step of the walk through its
-// ResolveStep slot; the dir's tree iterator uses the generic step of resolve.h.
+// ResolveStep slot; the dir's tree iterator uses the generic step (ResolveGeneric).
 #ifndef MORUNACORE_SRC_PATH_H
 #define MORUNACORE_SRC_PATH_H
 
@@ -248,6 +248,10 @@ iterator_type* EnterOrClone(iterator_type* it);
 /// node there under name: 4 when the reference reaches nothing, 5 when the place holds no members,
 /// 12 when a dir has a member of that name. On a throw the node stays the caller's.
 void InsertAt(iterator_type* it, name_type* name, node_kind* node, bool notify);
+/// The generic path-walk step that the tree iterator's ResolveStep performs (and every kind that
+/// does not walk in its own way): one step of resolver's walk, starting at it; true when the walk
+/// is done.
+bool ResolveGeneric(iterator_type* it, resolver_type& resolver);
 
 }  // namespace database
 

@@ -1,4 +1,4 @@
-// queries.cpp — the questions asked of one addressed node, and the positional address.
+// queries.cpp — the questions asked of one addressed node.
 //
 // Every query borrows a handle's own iterator where the address is the handle alone, so it must
 // never move it: a query that has to climb or enter first takes a copy. Iterators a query looks
@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-#include "database.h"
 #include "error.h"
 #include "iterator.h"
 #include "iterator_handle.h"
@@ -20,16 +19,6 @@ namespace database {
 
 namespace {
 
-// Form 2 of the address rules: always a new iterator the caller owns, a copy of the handle's
-// own one for a handle alone. Lookup never answers null, but a copy can fail to be made.
-iterator_type* FreshLookup(database_type& db, iterator_type* start, const path_type* p, const char* s, bool forWrite) {
-  // A handle alone with an empty name means the handle's own place, as with a null name.
-  if (IsHandleAlone(start, p, s)) s = nullptr;
-  iterator_type* it = forWrite ? LookupForWrite(db, start, p, s) : Lookup(db, start, p, s);
-  if (it == nullptr) Throw(error_type::kNoNode);
-  return it;
-}
-
 // Replaces the held iterator by its Parent, up times; internal error 8 above a root.
 void Climb(iterator_holder& it, int32_t up) {
   for (int32_t i = 0; i < up; ++i) {
@@ -37,13 +26,6 @@ void Climb(iterator_holder& it, int32_t up) {
     if (parent == nullptr) Throw(error_type::kNoParent);
     it.reset(parent);
   }
-}
-
-// BeginAt with a 64-bit target: below 0 gives the first member, beyond int32 gives no member.
-bool BeginAtWide(iterator_type* it, int64_t target) {
-  if (target > INT32_MAX) return false;
-  if (target < 0) target = 0;
-  return it->BeginAt(static_cast<int32_t>(target));
 }
 
 bool SameTypeName(type_object a, type_object b) {
@@ -55,35 +37,6 @@ bool SameTypeName(type_object a, type_object b) {
 type_object TypeOf(iterator_type* it) { return it->Type(); }
 
 }  // namespace
-
-iterator_type* PositionalAddress(database_type& db, iterator_type* start, const path_type* p, const char* s,
-                                 int32_t offset, int32_t mode, bool forWrite) {
-  iterator_holder it(FreshLookup(db, start, p, s, forWrite));
-  const bool suppressed = !it->IsNotifyEnabled();
-  if (mode == 1 || mode == -1) {
-    it.reset(EnterWhileMember(it.release()));
-    int64_t target = offset;
-    if (mode == -1) target = static_cast<int64_t>(it->Count()) - offset - 1;
-    if (!BeginAtWide(it.get(), target)) return nullptr;
-  } else if (mode == 0 && offset != 0) {
-    // The node is asked about where its links finally lead; that target must be a member, and
-    // the place is counted in the dir that holds it.
-    iterator_holder target;
-    {
-      node_ref ref(it.get());
-      iterator_type* reached = ref.current();
-      if (reached == nullptr) Throw(error_type::kNoNode);
-      if (!reached->IsValid()) return nullptr;
-      target.reset(reached == it.get() ? it.release() : reached->Clone());
-    }
-    if (target.get() == nullptr) Throw(error_type::kNoNode);
-    if (!BeginAtWide(target.get(), static_cast<int64_t>(target->Index()) - offset)) return nullptr;
-    it.reset(target.release());
-  }
-  // Entering makes new iterators; a write through the result keeps the suppression it had.
-  if (forWrite && suppressed && it->IsNotifyEnabled()) it->Suppress(false);
-  return it.release();
-}
 
 bool IsExists(database_type& db, iterator_type* start, const path_type* p, const char* s) {
   try {

@@ -6,18 +6,18 @@
 // and splices) that walk the whole rest of the path, so an alternative is chosen by whether the
 // rest resolves under it. Loops that the data could make endless (a variable expanding into
 // itself, a cycle of links) are bounded and fail with internal error 4.
-#include "resolve.h"
+#include "path.h"
 
 #include <cstring>
 #include <memory>
 
-#include "database.h"
+#include "database_object.h"
 #include "error.h"
 #include "iterator_handle.h"
 #include "node.h"
 #include "node_ref.h"
-#include "path.h"
 #include "request.h"
+#include "resolve_state.h"
 
 namespace database {
 
@@ -32,7 +32,7 @@ constexpr int32_t kMaxLinkChain = 32;
 constexpr size_t kExpansionReserve = 1024;
 
 // Nesting of link-target walks (a link whose target path leads through another link).
-int32_t& ContainerDepth() { return Framework().containerDepth; }
+int32_t& ContainerDepth() { return ResolveState().containerDepth; }
 
 struct depth_guard {
   depth_guard() { ++ContainerDepth(); }

@@ -4,7 +4,6 @@
 // the first matching pair wins.
 #include "selector.h"
 
-#include "database.h"
 #include "driver.h"
 
 namespace database {

@@ -3,7 +3,8 @@
 // A tree file is a fixed header ("Skarov", version 1, binary flag 1), the root's kind name, a
 // file-type tag telling what the file is for, and the root's record body, in which every member is
 // a length-framed record with its kind name and (mostly) its member name. Each node kind writes
-// and reads its own body through its Save and Load slots, using the writer and reader here.
+// and reads its own body through its Save and Load slots, using the writer and reader of
+// tree_record.h.
 //
 // Saving replaces the file safely: the new content goes to a temporary file that is renamed over
 // the old one only when everything was written, so a failed save leaves the old file as it was.
@@ -14,15 +15,12 @@
 #define MORUNACORE_SRC_TREE_FILE_H
 
 #include <cstdint>
-#include <vector>
 
-#include "name.h"
-#include "tree_stream.h"
+#include "tree_record.h"
 
 namespace database {
 
 class database_type;
-class driver_list;
 class file_store;
 class iterator_type;
 class node_kind;
@@ -31,86 +29,6 @@ class path_type;
 /// The magic at the start of every tree file, without terminator.
 inline constexpr char kTreeFileMagic[6] = {'S', 'k', 'a', 'r', 'o', 'v'};
 inline constexpr int32_t kTreeFileVersion = 1;
-
-/// The writer of one save, as the node kinds see it.
-class tree_writer {
- public:
-  /// Writes to out (binary); tag is the file-type tag (null: none).
-  tree_writer(record_writer& out, name_type* tag);
-  tree_writer(const tree_writer&) = delete;
-  tree_writer& operator=(const tree_writer&) = delete;
-
-  /// Opens the member record of the member it stands on: its kind name, the length placeholder
-  /// and, with the name flag set, its name. member is the member's node: a mounted part is
-  /// written as the tree it shows, so that the file loads back with that tree in place.
-  void Begin(iterator_type* it, const node_kind* member);
-  /// Closes the innermost member record.
-  void End();
-  bool IsBinary() const { return true; }
-
-  record_writer& out() { return out_; }
-  name_type* tag() const { return tag_.get(); }
-
-  /// 1: member names are written; a kind that writes nameless members clears it.
-  uint8_t nameFlag;
-
- private:
-  record_writer& out_;
-  counted_name tag_;
-};
-
-/// The reader of one load, as the node kinds see it.
-class tree_reader {
- public:
-  tree_reader(record_reader& in, driver_list* drivers, database_type* db);
-  tree_reader(const tree_reader&) = delete;
-  tree_reader& operator=(const tree_reader&) = delete;
-
-  /// A new empty node of the current record's kind, or null when there is none or no driver
-  /// makes one.
-  node_kind* CreateNode();
-  /// The current member name (a new reference; null when the record had none).
-  counted_name ReadName();
-  /// The current member name's text, terminated ("" when the record had none); valid until the
-  /// next Begin.
-  const char* NameText() const { return nameText_.empty() ? "" : nameText_.data(); }
-  /// Opens the next member record: kind name, record length, member name (with the name flag),
-  /// and asks whether a driver for the kind exists (the unknown-type handlers included).
-  void Begin();
-  /// Closes the innermost record, moving to its end whatever its body read.
-  void End();
-  /// The same as End, for a member whose node could not be made.
-  void Skip();
-  bool IsBinary() const { return true; }
-
-  /// Makes the kind named text the current kind (the root's, read from the header).
-  void SetCurrentKind(const char* text);
-
-  record_reader& in() { return in_; }
-  database_type* database() const { return db_; }
-
-  /// 1: member names are read; a kind that reads nameless members clears it.
-  uint8_t nameFlag;
-
- private:
-  // A file names the same few kinds in record after record: the kinds found in the name table
-  // lately are kept by their text, so that a record's kind costs a compare, not a search of the
-  // table and a new name.
-  struct recent_kind {
-    std::vector<char> text;
-    counted_name kind;
-  };
-  static constexpr size_t kRecentKinds = 8;
-
-  record_reader& in_;
-  driver_list* drivers_;
-  database_type* db_;
-  counted_name kind_;
-  std::vector<char> kindText_;
-  std::vector<char> nameText_;
-  recent_kind recent_[kRecentKinds];
-  size_t nextRecent_ = 0;
-};
 
 /// Writes the tree file fileName for dir with the store's file-type tag, replacing any old file
 /// only when everything was written: 9 when the file cannot be created, 11 when a write, the

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "database.h"
+#include "database_object.h"
 #include "error.h"
 #include "iterator.h"
 #include "lookup.h"

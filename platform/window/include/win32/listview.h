@@ -6,7 +6,7 @@
 // view its sub-items add a text and an image per further column. The control keeps all of this
 // itself. Changes of an item's state are reported to the parent with WM_NOTIFY (LVN_ITEMCHANGING,
 // LVN_ITEMCHANGED) whether the user or the program made them; clicks, header clicks, focus and
-// Return are reported with the NM_* codes of commctrl.h and LVN_COLUMNCLICK.
+// Return are reported with the NM_* codes of common_notify.h and LVN_COLUMNCLICK.
 //
 // Layout (what tests measure): a report row is the font's height + 2 pixels high, at least as
 // high as the small and state images; the header is the font's height + 6 pixels high. Column 0
@@ -20,7 +20,7 @@
 #define WIN32_LISTVIEW_H
 
 #include "platform/module.h"
-#include "win32/commctrl.h"
+#include "win32/common_notify.h"
 #include "win32/imagelist.h"
 #include "win32/types.h"
 

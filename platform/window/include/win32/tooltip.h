@@ -17,7 +17,7 @@
 #ifndef WIN32_TOOLTIP_H
 #define WIN32_TOOLTIP_H
 
-#include "win32/commctrl.h"
+#include "win32/common_notify.h"
 #include "win32/types.h"
 
 /// The class name.

@@ -17,7 +17,7 @@
 #ifndef WIN32_TREEVIEW_H
 #define WIN32_TREEVIEW_H
 
-#include "win32/commctrl.h"
+#include "win32/common_notify.h"
 #include "win32/types.h"
 
 /// An item of a tree view. Opaque; never null for an existing item.
