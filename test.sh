@@ -19,9 +19,11 @@ fi
 
 build=${VEXA_TEST_BUILD:-build-test}
 # The benchmarks are built and run once, in CI's Release build; each test program runs as a few
-# shards rather than a process a case (see cmake/VexaTargets.cmake).
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEXA_SANITIZE=ON -DVEXA_BENCH=OFF \
-  -DVEXA_TEST_EACH_CASE=OFF
+# shards rather than a process a case (see cmake/VexaTargets.cmake). Debugging information is
+# only line tables (-g1): the sanitizers' reports still name function, file and line, and a file
+# compiles a few per cent faster than with -g.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVEXA_SANITIZE=ON \
+  -DVEXA_BENCH=OFF -DVEXA_TEST_EACH_CASE=OFF
 cmake --build "$build" -j "$(nproc)"
 cd "$build"
 # The screen back end's tests need an X server: a virtual one (24-bit colour) serves the whole

@@ -52,9 +52,13 @@ endfunction()
 # loads), which is more than most of its cases take: a run that starts one process a case spends
 # most of its time starting. So a whole run (./test.sh and CI configure VEXA_TEST_EACH_CASE=OFF)
 # registers each program as a few shards of about VEXA_TEST_SHARD_CASES cases, one process each;
-# a developer's build keeps one CTest test a case, to pick single cases with `ctest -R`.
+# a developer's build keeps one CTest test a case, to pick single cases with `ctest -R`. A shard
+# is not free either: besides the start, it runs the set-up of every test suite it has a case of
+# (GoogleTest deals a program's cases out to its shards one by one). Shards of 100 cases rather
+# than 25 took the sanitizer build's tests that may run side by side (all but the on-screen ones)
+# from 698 to 501 s of processor time, and a run of 100 shards still keeps many cores busy.
 option(VEXA_TEST_EACH_CASE "Register every test case with CTest as a test of its own" ON)
-set(VEXA_TEST_SHARD_CASES 25 CACHE STRING "Test cases of one shard of a test program")
+set(VEXA_TEST_SHARD_CASES 100 CACHE STRING "Test cases of one shard of a test program")
 
 # The cases a program's sources declare, counted as written (a parameterised case counts once).
 function(vexa_count_test_cases out)
@@ -70,12 +74,73 @@ function(vexa_count_test_cases out)
   set(${out} ${count} PARENT_SCOPE)
 endfunction()
 
+# Every test file parses GoogleTest's and GoogleMock's headers and the standard library beneath
+# them, a second or more of each file's compile time, some 500 times a build. One precompiled
+# header of them, made once by the object library vexa_test_headers, serves every test program.
+# The header is taken only where it was made with the same options (the compiler rejects it
+# otherwise, and -Winvalid-pch with -Werror makes that an error): test programs are compiled as
+# position-independent executables, -fPIE, so the library that makes it is compiled so too.
+# Optimised builds do without it: there g++ 12 reports, under a precompiled header, warnings from
+# the standard library's inlined code (-Warray-bounds inside std::string) that it keeps quiet
+# without one, and warnings are errors here.
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  set(vexa_test_pch_default OFF)
+else()
+  set(vexa_test_pch_default ON)
+endif()
+option(VEXA_TEST_PCH "Compile the test programs with one precompiled header of GoogleTest"
+  ${vexa_test_pch_default})
+
+function(vexa_test_headers owner)
+  set(source ${CMAKE_BINARY_DIR}/${owner}.cpp)
+  file(CONFIGURE OUTPUT ${source}
+    CONTENT "// The test programs' precompiled header is made with this file's options.\n")
+  add_library(${owner} OBJECT ${source})
+  target_compile_options(${owner} PRIVATE ${VEXA_WARNINGS} -fPIE)
+  target_link_libraries(${owner} PRIVATE GTest::gtest GTest::gmock ${ARGN})
+  set_target_properties(${owner} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_precompile_headers(${owner} PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <cstdint> <cstdlib> <cstring> <filesystem> <fstream> <functional> <map>
+    <memory> <optional> <sstream> <string> <utility> <vector>)
+endfunction()
+
+# A test program that a library gives definitions the shared header was not made with (SDL's
+# compile flags define _REENTRANT, which the C library's headers look at) takes a header of its
+# own kind, made once with those libraries:
+#   vexa_test_headers_with(<kind> LIBS <libraries> TARGETS <test programs>)
+function(vexa_test_headers_with kind)
+  cmake_parse_arguments(H "" "" "LIBS;TARGETS" ${ARGN})
+  if(NOT VEXA_TEST_PCH)
+    return()
+  endif()
+  if(NOT TARGET vexa_test_headers_${kind})
+    vexa_test_headers(vexa_test_headers_${kind} ${H_LIBS})
+  endif()
+  foreach(target IN LISTS H_TARGETS)
+    set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM vexa_test_headers_${kind})
+  endforeach()
+endfunction()
+
 # One GoogleTest binary per folder, registered with CTest under the folder's label.
 function(vexa_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${VEXA_WARNINGS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vexa_test_support GTest::gtest GTest::gmock)
+  if(VEXA_TEST_PCH)
+    if(NOT TARGET vexa_test_headers)
+      vexa_test_headers(vexa_test_headers)
+    endif()
+    target_precompile_headers(${name} REUSE_FROM vexa_test_headers)
+    # The support sources every program compiles (the leak checker's list) use no GoogleTest and
+    # take a tenth of a second; loading the header would cost them more than it saves.
+    get_target_property(support vexa_test_support INTERFACE_SOURCES)
+    if(support)
+      set_source_files_properties(${support} TARGET_DIRECTORY ${name}
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endif()
   if(VEXA_TEST_EACH_CASE)
     gtest_discover_tests(${name}
       PROPERTIES LABELS ${T_LABEL}
