@@ -10,6 +10,9 @@
 // height and gives the rest to the list.
 #include "gui/combobox.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "gui/draw.h"
 #include "gui/label.h"
 #include "gui/window.h"
@@ -60,7 +63,60 @@ IDC_Win32ComboBoxGuiInterface::~IDC_Win32ComboBoxGuiInterface() {
   data = nullptr;
 }
 
+// A layout asks every child for its three sizes and gives it a rectangle, and a box of many entries
+// would measure each entry's text each time: a long file list made every move in a view cost as
+// much as the list is long. So the sizes stay until something they depend on changes: the
+// entries (only through the item layer below), or one of the values compared here.
 IDC_Size IDC_Win32ComboBoxGuiInterface::MeasureEntries(int32_t mode) {
+  EntrySizes& kept = entrySizes_;
+  static_assert(std::has_unique_object_representations_v<IDC_SizeHints>, "hints compare byte for byte");
+  const IDC_SizeHints& now = hints();
+  if (kept.window != window() || kept.font != font || kept.painter != painter || kept.painterGap != painterGap ||
+      kept.kind != kind || kept.rows != rows || std::memcmp(&kept.hints, &now, sizeof now) != 0) {
+    ForgetEntrySizes();
+    kept.window = window();
+    kept.font = font;
+    kept.painter = painter;
+    kept.painterGap = painterGap;
+    kept.kind = kind;
+    kept.rows = rows;
+    kept.hints = now;
+  }
+  if (!kept.known[mode]) {
+    kept.size[mode] = MeasureEntriesNow(mode);
+    kept.known[mode] = true;
+  }
+  return kept.size[mode];
+}
+
+void IDC_Win32ComboBoxGuiInterface::ForgetEntrySizes() {
+  for (bool& known : entrySizes_.known) known = false;
+}
+
+bool IDC_Win32ComboBoxGuiInterface::ItemInsert(const IDC_ItemPosition& position, const IDC_ItemRecord& record) {
+  const bool done = IDC_ItemLayer::ItemInsert(position, record);
+  ForgetEntrySizes();
+  return done;
+}
+
+bool IDC_Win32ComboBoxGuiInterface::ItemSet(const IDC_ItemPosition& position, const IDC_ItemRecord& record) {
+  const bool done = IDC_ItemLayer::ItemSet(position, record);
+  ForgetEntrySizes();
+  return done;
+}
+
+bool IDC_Win32ComboBoxGuiInterface::ItemRemove(const IDC_ItemPosition& position, int32_t count) {
+  const bool done = IDC_ItemLayer::ItemRemove(position, count);
+  ForgetEntrySizes();
+  return done;
+}
+
+void IDC_Win32ComboBoxGuiInterface::ItemClear() {
+  IDC_ItemLayer::ItemClear();
+  ForgetEntrySizes();
+}
+
+IDC_Size IDC_Win32ComboBoxGuiInterface::MeasureEntriesNow(int32_t mode) {
   IDC_ItemList* list = itemList();
   IDC_TextMeasure measure;
   measure.window = window();
@@ -97,7 +153,8 @@ IDC_Size IDC_Win32ComboBoxGuiInterface::MeasureEntries(int32_t mode) {
     measure.SetHints(hints);
   }
   IDC_Size result;
-  if (list->IsEmpty()) {
+  // Without a painter the sizing modes measure every entry as the empty text: once is enough.
+  if (list->IsEmpty() || (painter == nullptr && mode != kModeContent)) {
     measure.text = "";
     result = measure.Measure().size;
   } else {
@@ -142,6 +199,8 @@ bool IDC_Win32ComboBoxGuiInterface::SetRect(const IDC_Rect& rect) {
 
 bool IDC_Win32ComboBoxGuiInterface::SetTextAttribute(const IDC_FontSpec* wish) {
   font = wish != nullptr ? wish->font : nullptr;
+  // A font made anew may come back under the handle of the one it replaces.
+  ForgetEntrySizes();
   return true;
 }
 
@@ -166,6 +225,8 @@ HWND IDC_Win32ComboBoxGuiInterface::CreateNative(HWND parent) {
                               reinterpret_cast<HMENU>(static_cast<uintptr_t>(IDC_NextControlId())),
                               ProgramInstance(), nullptr);
   if (hwnd == nullptr) return nullptr;
+  // A new window may come back under the handle of an earlier one.
+  ForgetEntrySizes();
   // The gadget must be known before the first entry arrives: an owner-drawn box asks for the
   // entry's size while CB_ADDSTRING runs.
   SetWindowLongA(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<IDC_Win32GuiInterface*>(this)));

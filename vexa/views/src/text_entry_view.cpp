@@ -13,6 +13,7 @@
 #include "gui/item_list.h"
 #include "projectkit.h"
 #include "trace/trace.h"
+#include "win32/user.h"
 
 using parser_sym_ns::T_SymBlock;
 using parser_sym_ns::T_SymBlockPtr;
@@ -129,7 +130,17 @@ int32_t T_FileCombo::SelectedIndex() {
   return selection != nullptr ? selection->key : -1;
 }
 
-void T_FileCombo::Select(int32_t index) { SelectKey(IDC_KeyPair{index, nullptr}); }
+void T_FileCombo::Select(int32_t index) {
+  // Nearly every move stays in the file shown: then nothing is looked up in a list as long as the
+  // project (an entry's key is its row).
+  IDC_ItemList* items = itemList();
+  if (!IDC_ItemList::IsEnd(items->current)) {
+    const IDC_ItemNode& current = IDC_ItemList::Node(items->current);
+    const bool shown = GetHwnd() == nullptr || SendMessageA(GetHwnd(), CB_GETCURSEL, 0, 0) == index;
+    if (current.key == index && current.selected && shown) return;
+  }
+  SelectKey(IDC_KeyPair{index, nullptr});
+}
 
 void T_FileCombo::SelectByName(const char* path) {
   int32_t first = -1;

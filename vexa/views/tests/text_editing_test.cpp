@@ -77,8 +77,8 @@ class TextEditingTest : public TutorialPagesTest {
   void OnPart(const char* file, const char* part, PageScript& script) {
     app_->WriteSetting("edittext", "filename", file, kScopeProject);
     app_->WriteSetting("edittext", "textpart", part, kScopeProject);
-    CurrentPage = 1;
-    PageBuilt = 1;
+    Controller_State().CurrentPage = 1;
+    Controller_State().PageBuilt = 1;
     ProgramPages().build[1](window_);
     ASSERT_NE(Entry(), nullptr);
     script.Then([this] { window_->SelectPage(2); });

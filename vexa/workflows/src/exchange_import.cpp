@@ -659,8 +659,10 @@ void T_TextImport::WriteText() {
   // wrote of it.
   const bool translated = texter.IsStringExists();
   T_SymBlockPtr current = texter.NewSymBlock();
-  T_SymBlockPtr exported = ExportedText(*current);
-  if (!exported) {
+  // Exported in the import's own language, the text is the current one: it is only looked at.
+  T_SymBlockPtr other = printLanguage_ == language_ ? T_SymBlockPtr() : ExportedText();
+  const T_SymBlockBase* exported = printLanguage_ == language_ ? current.get() : other.get();
+  if (exported == nullptr) {
     PartProblem("Text des Textteils nicht lesbar");
     return;
   }
@@ -698,10 +700,9 @@ void T_TextImport::WriteText() {
   }
 }
 
-T_SymBlockPtr T_TextImport::ExportedText(const T_SymBlockBase& current) {
+T_SymBlockPtr T_TextImport::ExportedText() {
   const std::string& print = printLanguage_;
   T_Texter& texter = cursor_.texter();
-  if (print == language_) return current.Clone();
   if (print.empty() || print == originalId_) return texter.NewOrgSymBlock();
   texter.SetLanguage(print.c_str());
   T_SymBlockPtr block = texter.IsStringExists() ? texter.NewSymBlock() : T_SymBlockPtr();

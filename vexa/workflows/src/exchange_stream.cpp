@@ -1,6 +1,7 @@
 // exchange_stream.cpp — T_FileTextStream: line breaks, counts and errors over a base-library stream.
 #include "workflows/exchange_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/allocator.h"
@@ -8,6 +9,12 @@
 #include "base/file.h"
 #include "base/safefile.h"
 #include "base/stream.h"
+
+namespace {
+/// The bytes a read stream takes from its file at once: as many as the file's own buffer holds, so
+/// that the file is read in the same pieces as byte by byte.
+constexpr uint32_t kRunBytes = STREAM_BUFFER_SIZE;
+}  // namespace
 
 T_FileTextStream::T_FileTextStream(T_Application* app, Stream* file, int32_t size, bool owns, Kind kind)
     : app_(app), file_(file), size_(size), owns_(owns), kind_(kind) {}
@@ -41,9 +48,21 @@ Owned<T_TextStream> T_FileTextStream::OpenWrite(T_Application* app, const char* 
 
 void T_FileTextStream::Release() { DefaultAllocator->Delete(this); }
 
-bool T_FileTextStream::IsEof() { return file_ == nullptr || Stream_Eof(file_) != 0; }
+void T_FileTextStream::TakePendingError() {
+  if (HasBytes() || pendingError_ == 0) return;
+  error_ = pendingError_;
+  pendingError_ = 0;
+}
 
-bool T_FileTextStream::IsError() { return error_ != 0 || (file_ != nullptr && Stream_Error(file_) != 0); }
+bool T_FileTextStream::IsEof() {
+  TakePendingError();
+  return file_ == nullptr || (!HasBytes() && Stream_Eof(file_) != 0);
+}
+
+bool T_FileTextStream::IsError() {
+  TakePendingError();
+  return error_ != 0 || (file_ != nullptr && !HasBytes() && Stream_Error(file_) != 0);
+}
 
 const char* T_FileTextStream::ErrorText() { return error_ != 0 ? "unknown error" : nullptr; }
 
@@ -51,7 +70,7 @@ int32_t T_FileTextStream::Tell() {
   if (file_ == nullptr) return -1;
   // A read stream is where its bytes taken bring it; asking the file would be a system call each
   // time the import shows its progress.
-  if (kind_ == Kind::kRead && Stream_Error(file_) == 0) return static_cast<int32_t>(static_cast<uint32_t>(taken_));
+  if (kind_ == Kind::kRead && !IsError()) return static_cast<int32_t>(static_cast<uint32_t>(taken_));
   const int64_t position = Stream_Tell(file_);
   if (position < 0) {
     RecordError();
@@ -65,11 +84,41 @@ void T_FileTextStream::RecordError() {
   if (number != 0) error_ = number;
 }
 
+int32_t T_FileTextStream::TakeByte() {
+  if (!HasBytes()) {
+    if (pendingError_ != 0) {
+      TakePendingError();
+      return -1;
+    }
+    if (Stream_Eof(file_) != 0 || Stream_Error(file_) != 0) {
+      // Past the end the file is asked once more, as a read byte by byte asks it: that call sets
+      // the base library's error number to the one of a stream that has ended.
+      static_cast<void>(Stream_GetChar(file_));
+      if (Stream_Error(file_) != 0) RecordError();
+      return -1;
+    }
+    if (!run_) run_ = std::make_unique<char[]>(kRunBytes);
+    next_ = 0;
+    end_ = Stream_Read(run_.get(), 1, kRunBytes, file_);
+    if (Stream_Error(file_) != 0) {
+      // The bytes that came before the failure are handed out first; the error follows them.
+      const int32_t number = Errno_Get();
+      if (end_ == 0) {
+        if (number != 0) error_ = number;
+        return -1;
+      }
+      pendingError_ = number;
+    }
+    if (end_ == 0) return -1;
+  }
+  return static_cast<unsigned char>(run_[next_++]);
+}
+
 int32_t T_FileTextStream::NextChar() {
   if (file_ == nullptr) return -1;
-  const int32_t c = Stream_GetChar(file_);
+  const int32_t c = kind_ == Kind::kRead ? TakeByte() : Stream_GetChar(file_);
   if (c < 0) {
-    if (Stream_Error(file_) != 0) RecordError();
+    if (kind_ != Kind::kRead && Stream_Error(file_) != 0) RecordError();
     return -1;
   }
   ++taken_;
@@ -125,6 +174,23 @@ int32_t T_FileTextStream::ReadLine(char* buffer, int32_t n) {
     if (IsEof()) {
       result = -1;
       break;
+    }
+    if (HasBytes()) {
+      // The bytes up to the next break, or as many as the buffer takes, at once; they are no
+      // breaks, so they only move the counts on.
+      const char* from = run_.get() + next_;
+      const uint32_t most = std::min(end_ - next_, static_cast<uint32_t>(n - count));
+      uint32_t k = 0;
+      while (k < most && from[k] != 13 && from[k] != 10) ++k;
+      if (k > 0) {
+        std::memcpy(buffer + count, from, k);
+        count += static_cast<int32_t>(k);
+        next_ += k;
+        taken_ += k;
+        column_ += static_cast<int32_t>(k);
+        previousBreak_ = -1;
+        continue;
+      }
     }
     const int32_t c = NextChar();
     if (c < 0) {

@@ -44,6 +44,20 @@ std::vector<char>& PieceRoom() {
   return room;
 }
 
+// Reads the text of piece i of a line into the room with read(buffer, size); the engine refuses a
+// buffer that is too small instead of cutting, so the room grows until it fits. False, with a
+// trace line, when the text cannot be read.
+template <class Read, class LastError>
+bool ReadPieceText(std::vector<char>& room, int32_t i, const char* language, Read read, LastError lastError) {
+  for (int32_t size = kFirstPieceBuffer;; size *= 2) {
+    if (room.size() < static_cast<size_t>(size)) room.resize(static_cast<size_t>(size));
+    if (read(room.data(), size)) return true;
+    if (lastError() != kErrorTooSmall || size > INT32_MAX / 2) break;
+  }
+  Trace_Error(kTrace, "T_Texter: text piece %d of %#s cannot be read, Error=%d\n", i, language, lastError());
+  return false;
+}
+
 }  // namespace
 
 T_SymBlockPtr T_Texter::LineToSymBlock(TexterLine* line) {
@@ -60,20 +74,9 @@ T_SymBlockPtr T_Texter::LineToSymBlock(TexterLine* line) {
     } else if (state == kPieceBreak) {
       symbol = parser_sym_ns::NewEmptySymbol();
     } else if (state == kPieceText) {
-      // The engine refuses a buffer that is too small instead of cutting: grow until it fits.
-      int32_t size = kFirstPieceBuffer;
-      bool read = false;
-      for (;;) {
-        if (text.size() < static_cast<size_t>(size)) text.resize(static_cast<size_t>(size));
-        if (api().Texter_ReadString_lisi(line, i, text.data(), size) != 0) {
-          read = true;
-          break;
-        }
-        if (LastError() != kErrorTooSmall || size > INT32_MAX / 2) break;
-        size *= 2;
-      }
-      if (!read) {
-        Trace_Error(kTrace, "T_Texter: text piece %d of %#s cannot be read, Error=%d\n", i, Language(), LastError());
+      if (!ReadPieceText(text, i, Language(), [&](char* buffer, int32_t size) {
+            return api().Texter_ReadString_lisi(line, i, buffer, size) != 0;
+          }, [&] { return LastError(); })) {
         return T_SymBlock::Create();
       }
       if (!T_SymText::AppendSplitText(*block, text.data(), parser_sym_ns::SYM_NO_LIMIT)) return T_SymBlock::Create();
@@ -178,38 +181,46 @@ int32_t T_Texter::CharacterCount(const char* text) {
 }
 
 int32_t T_Texter::Find(bool matchCase, const char* pattern, int32_t start) {
-  T_SymBlockPtr block = NewSymBlock();
-  const int32_t count = block->Count();
-  std::vector<T_FindCharacter> wanted;
-  if (pattern != nullptr) FindCharacters_Append(pattern, wanted);
-  if (wanted.empty()) {
+  // The pattern's characters and the runs' room are kept for the thread: a find over a project
+  // searches every part of every page for the same pattern.
+  thread_local T_FindRuns runs;
+  runs.Begin(pattern, matchCase, start);
+  if (runs.PatternEmpty()) {
+    T_SymBlockPtr block = NewSymBlock();
+    const int32_t count = block->Count();
     const bool empty = count == 0 || (count == 1 && block->At(0)->Length() == 0);
     return start == 0 && empty ? 0 : -1;
   }
-  // The text is compared run by run: a run of text and protected pieces reads as one text on the
-  // screen, while a marker or a line break ends it, since a replacement must not take either away.
-  std::vector<T_FindCharacter> run;
-  int64_t runStart = 0;  // the position of the run's first character
-  for (int32_t i = 0; i <= count; ++i) {
-    const T_Symbol* symbol = i < count ? block->At(i) : nullptr;
-    const int32_t type = symbol != nullptr ? symbol->Type() : -1;
-    if (type == parser_sym_ns::SYM_TYPE_TEXT || type == parser_sym_ns::SYM_TYPE_PROTECTED) {
-      const char* text = symbol->CStr() != nullptr ? symbol->CStr() : "";
-      FindCharacters_Append(std::string_view(text, static_cast<size_t>(symbol->Length())), run);
-      continue;
-    }
-    const int64_t tries = static_cast<int64_t>(run.size()) - static_cast<int64_t>(wanted.size()) + 1;
-    for (int64_t j = std::max<int64_t>(0, start - runStart); j < tries; ++j) {
-      const bool same = std::equal(wanted.begin(), wanted.end(), run.begin() + j,
-                                   [matchCase](const T_FindCharacter& a, const T_FindCharacter& b) {
-                                     return FindCharacters_Equal(a, b, matchCase);
-                                   });
-      if (same) return static_cast<int32_t>(runStart + j);
-    }
-    runStart += static_cast<int64_t>(run.size());
-    run.clear();
+  // The part is read from the engine's line as NewSymBlock reads it, without making its symbols: a
+  // find over a project reads every part of every page. A run of text and protected pieces reads
+  // as one text on the screen, while a marker or a line break ends it, since a replacement must
+  // not take either away.
+  if (!SelectHeld()) return -1;
+  TexterLine* line = api().Texter_AllocReadLine_z(sequencer_);
+  if (line == nullptr) {
+    Trace_Error(kTrace, "T_Texter::NewSymBlock, AllocReadLine_z fail: %#s Error=%d\n", Language(), LastError());
+    return -1;
   }
-  return -1;
+  std::vector<char>& text = PieceRoom();
+  const int32_t count = api().Texter_NumOf_l(line);
+  // The pieces behind a match are still read: a part with a piece that cannot be read has no
+  // text to find anything in.
+  int32_t found = -1;
+  bool read = true;
+  for (int32_t i = 0; i < count && read; ++i) {
+    const int32_t state = api().Texter_GetState_li(line, i);
+    if ((state >= kPieceTagFirst && state <= kPieceTagLast) || state == kPieceBreak) {
+      if (found < 0) found = runs.EndRun();
+    } else if (state == kPieceText) {
+      read = ReadPieceText(text, i, Language(), [&](char* buffer, int32_t size) {
+        return api().Texter_ReadString_lisi(line, i, buffer, size) != 0;
+      }, [&] { return LastError(); });
+      if (read && found < 0) runs.AddText(text.data());
+    }
+  }
+  if (found < 0 && read) found = runs.EndRun();
+  api().Texter_Free_l(line);
+  return read ? found : -1;
 }
 
 int32_t T_Texter::FindNoCase(const char* pattern, int32_t start) { return Find(false, pattern, start); }

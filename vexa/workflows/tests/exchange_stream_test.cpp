@@ -98,6 +98,83 @@ TEST_F(TextStreamTest, CharactersColumnsAndPositions) {
   EXPECT_FALSE(longer->Commit());
 }
 
+// Lines of every length and every kind of break, in a file of several hundred KB: breaks and pairs
+// that straddle the places where the stream takes its next bytes, lines longer than the reader's
+// buffer and NUL bytes come back exactly as a reading byte by byte over GetChar gives them, with
+// the same line numbers, columns and positions.
+TEST_F(TextStreamTest, ALargeFileReadsByLinesAsByCharacters) {
+  std::string bytes;
+  const char* const breaks[] = {"\n", "\r\n", "\r", "\n\r", "\r\r", "\n\n"};
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % range;
+  };
+  while (bytes.size() < 300 * 1024) {
+    const uint32_t length = next(8) == 0 ? 3000 + next(5000) : next(90);
+    for (uint32_t i = 0; i < length; ++i) bytes.push_back(next(50) == 0 ? '\0' : char('a' + next(26)));
+    bytes += breaks[next(6)];
+  }
+  bytes += "last line without a break";
+  // What the line reads must give: the characters one by one, a line ending at each line feed.
+  std::vector<std::string> wanted;
+  std::vector<int32_t> wantedLines;
+  std::vector<int32_t> wantedTells;
+  {
+    Owned<T_TextStream> chars = Open("chars.txt", bytes);
+    ASSERT_TRUE(chars);
+    std::string line;
+    for (;;) {
+      const int32_t c = chars->GetChar();
+      if (c < 0) break;
+      if (c == 10) {
+        wanted.push_back(line);
+        wantedLines.push_back(chars->LineNumber());
+        wantedTells.push_back(chars->Tell());
+        line.clear();
+      } else {
+        line.push_back(char(c));
+      }
+    }
+    wanted.push_back(line + "<end>");
+    wantedLines.push_back(chars->LineNumber());
+    wantedTells.push_back(chars->Tell());
+    EXPECT_EQ(chars->Tell(), int32_t(bytes.size()));
+  }
+  ASSERT_GT(wanted.size(), 300u);
+  Owned<T_TextStream> stream = Open("lines.txt", bytes);
+  ASSERT_TRUE(stream);
+  std::vector<std::string> seen;
+  std::vector<int32_t> seenLines;
+  std::vector<int32_t> seenTells;
+  std::vector<char> buffer(2049);
+  std::string line;
+  for (;;) {
+    const int32_t n = stream->ReadLine(buffer.data(), 2048);
+    if (n < 0) {
+      // The buffer keeps what came before the end; it may hold NUL bytes, so the column says how much.
+      line.append(buffer.data(), size_t(stream->Column()) - line.size());
+      seen.push_back(line + "<end>");
+      seenLines.push_back(stream->LineNumber());
+      seenTells.push_back(stream->Tell());
+      break;
+    }
+    line.append(buffer.data(), size_t(n));
+    if (n == 2048) continue;  // the line goes on
+    seen.push_back(line);
+    seenLines.push_back(stream->LineNumber());
+    seenTells.push_back(stream->Tell());
+    EXPECT_EQ(stream->Column(), 0);
+    line.clear();
+  }
+  EXPECT_EQ(seen, wanted);
+  EXPECT_EQ(seenLines, wantedLines);
+  EXPECT_EQ(seenTells, wantedTells);
+  EXPECT_TRUE(stream->IsEof());
+  EXPECT_FALSE(stream->IsError());
+  EXPECT_EQ(stream->GetChar(), -1);
+}
+
 TEST_F(TextStreamTest, MissingFilesGiveNoStream) {
   EXPECT_FALSE(app_->OpenReadStream(SystemPath("none.txt").c_str()));
   EXPECT_FALSE(app_->OpenReadStream(nullptr));

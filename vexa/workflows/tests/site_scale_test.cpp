@@ -156,9 +156,9 @@ TEST_F(SiteScaleTest, SaveAndLoadKeepEveryPageAndEveryTranslationOfTwoThousandPa
   EXPECT_EQ(Lost(files, stored, unsaved, false), 0);
 
   fs::create_directories(Host("project"));
-  ASSERT_TRUE(app_->SaveProject(SystemPath("project/site.prj").c_str())) << LastProjectError;
+  ASSERT_TRUE(app_->SaveProject(SystemPath("project/site.prj").c_str())) << App_LastProjectError();
   app_->CloseProject();
-  ASSERT_TRUE(app_->LoadProject(SystemPath("project/site.prj").c_str())) << LastProjectError;
+  ASSERT_TRUE(app_->LoadProject(SystemPath("project/site.prj").c_str())) << App_LastProjectError();
   std::vector<std::string> loadedFiles = Files();
   for (std::string& name : loadedFiles) std::replace(name.begin(), name.end(), '\\', '/');
   EXPECT_EQ(loadedFiles, files);

@@ -104,10 +104,34 @@ class IDC_Win32ComboBoxGuiInterface : public IDC_Win32ControlGuiInterface,
   /// selects the current entry.
   void EnsureSelection(bool push);
 
+  // The item layer's changes (they hide the layer's own): each forgets the measured sizes.
+  bool ItemInsert(const IDC_ItemPosition& position, const IDC_ItemRecord& record);
+  bool ItemSet(const IDC_ItemPosition& position, const IDC_ItemRecord& record);
+  bool ItemRemove(const IDC_ItemPosition& position, int32_t count);
+  void ItemClear();
+
  private:
+  /// What the entries measured in each mode, and what that depended on beside the entries.
+  struct EntrySizes {
+    HWND window = nullptr;
+    HFONT font = nullptr;
+    IDC_ItemPainter* painter = nullptr;
+    int32_t painterGap = 0;
+    int32_t kind = 0;
+    int32_t rows = 0;
+    IDC_SizeHints hints;
+    IDC_Size size[4];
+    bool known[4] = {false, false, false, false};
+  };
+
   /// Measuring modes of MeasureSize: 0 minimum, 1 preferred, 2 maximum, 3 the content mode.
   bool MeasureSize(int32_t mode, IDC_Size& out);
+  /// The entries' size in the mode: the one measured last while the entries, font, painter,
+  /// gap, kind, rows, hints and window stay as they were, else measured anew.
   IDC_Size MeasureEntries(int32_t mode);
+  IDC_Size MeasureEntriesNow(int32_t mode);
+  /// Forgets every mode's measured size.
+  void ForgetEntrySizes();
   bool HandleMeasureItem(LPARAM lParam);
   bool HandleDrawItem(LPARAM lParam);
   void PushCurrent();
@@ -116,6 +140,7 @@ class IDC_Win32ComboBoxGuiInterface : public IDC_Win32ControlGuiInterface,
 
   PString toolTip_;
   bool toolTipRegistered_ = false;
+  EntrySizes entrySizes_;
 };
 
 /// The combo box's select callback and item operations (RemoveItems answers whether the current

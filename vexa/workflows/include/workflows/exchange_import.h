@@ -115,10 +115,10 @@ class T_TextImport final : public ImportModule {
   bool ReadBody();
   void EndText();
   void WriteText();
-  /// The text in the file's print language as the export read it: the part's text there, its
-  /// original text when it has none there (or the print language is the original one or unknown);
-  /// current is the part's text in the import language.
-  parser_sym_ns::T_SymBlockPtr ExportedText(const parser_sym_ns::T_SymBlockBase& current);
+  /// The text in the file's print language, when that is not the import language, as the export
+  /// read it: the part's text there, its original text when it has none there (or the print
+  /// language is the original one or unknown).
+  parser_sym_ns::T_SymBlockPtr ExportedText();
   /// The collected text of a version-1 file as a block: lines joined by line breaks.
   parser_sym_ns::T_SymBlockPtr OldText();
 

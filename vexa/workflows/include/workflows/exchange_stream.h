@@ -11,6 +11,7 @@
 #define VEXA_WORKFLOWS_EXCHANGE_STREAM_H
 
 #include <cstdint>
+#include <memory>
 
 #include "app/exchange.h"
 
@@ -70,6 +71,13 @@ class T_FileTextStream final : public T_TextStream {
   void RecordError();
   /// One byte through the line-break rules; -1 at the end or on an error.
   int32_t NextChar();
+  /// The next raw byte of a read stream from its run of bytes, refilled when used up; -1 at the
+  /// end or on an error (recorded then).
+  int32_t TakeByte();
+  /// Once the run is used up, the error of the read that ended it becomes the stream's.
+  void TakePendingError();
+  /// Whether a read stream still holds bytes taken from the file but not yet handed out.
+  bool HasBytes() const { return next_ < end_; }
 
   T_Application* app_;
   Stream* file_;
@@ -81,6 +89,14 @@ class T_FileTextStream final : public T_TextStream {
   int32_t column_ = 0;
   int32_t lines_ = 0;
   int32_t previousBreak_ = -1;
+  // A read stream takes the file's bytes in runs: a line is then found by a scan over memory, not
+  // by a call per byte. The file's own end and error flags count only once the run is used up,
+  // so that they show where the bytes before them have been read, as they would byte by byte.
+  std::unique_ptr<char[]> run_;
+  uint32_t next_ = 0;
+  uint32_t end_ = 0;
+  // The error number of a read that failed behind the bytes still in the run.
+  int32_t pendingError_ = 0;
 };
 
 #endif  // VEXA_WORKFLOWS_EXCHANGE_STREAM_H
