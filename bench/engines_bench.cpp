@@ -21,16 +21,25 @@
 // The memory benchmark reads 1, 2, 4 and 8 copies of a site of about 2 MB (the tutorial site
 // repeated) into nodes that stay in the tree, as a project holds its pages, and states the growth
 // of the resident set per byte of page files read.
+//
+// With VEXA_BENCH_SITE naming a folder of pages (the Apache Ant manual, for instance:
+// VEXA_BENCH_SITE=/usr/share/doc/ant/manual), the whole path over that site is compared with html2po
+// of the translate toolkit over the same folder in the same run (BM_SiteAgainstHtml2po).
 #include <benchmark/benchmark.h>
 #include <cxxabi.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -51,6 +60,7 @@
 #include "markupwriter.h"
 #include "moruna.h"
 #include "morunatandem.h"
+#include "support/page_suffixes.h"
 #include "support/parse_page.h"
 #include "support/path_measure.h"
 #include "testsupport/scratch_folder.h"
@@ -102,20 +112,6 @@ struct Page {
   int32_t kind;  // the database kind the reader of the suffix reads the page as
 };
 
-// The database kind of each suffix, as the reader engine's types group them.
-int32_t KindOfSuffix(const std::string& suffix) {
-  static const struct {
-    const char* suffix;
-    int32_t kind;
-  } kKinds[] = {{"html", 0}, {"htm", 0}, {"shtml", 0}, {"php", 1}, {"php3", 1}, {"php4", 1}, {"phtml", 1},
-                {"wml", 2},  {"pl", 3},  {"js", 4},    {"wmls", 5}, {"jsp", 6},  {"las", 7},  {"lasso", 7},
-                {"java", 8}, {"asp", 9}};
-  for (const auto& k : kKinds) {
-    if (suffix == k.suffix) return k.kind;
-  }
-  return 0;
-}
-
 const LibraryBase* BaseOf(MorunaLibrary* j) {
   if (j == nullptr) return nullptr;
   const LibraryBase* base = Moruna_LibraryBase_j(j);
@@ -152,7 +148,8 @@ std::vector<Page> SitePages(const char* folder) {
     if (reader == nullptr) continue;
     const auto bytes = entry.file_size(error);
     if (error) continue;
-    pages.push_back({entry.path().string(), reader, static_cast<int64_t>(bytes), KindOfSuffix(suffix.substr(1))});
+    pages.push_back({entry.path().string(), reader, static_cast<int64_t>(bytes),
+                     markupstore_testing::ReadKindOfPageFile(entry.path())});
   }
   return pages;
 }
@@ -469,6 +466,98 @@ void BM_MemoryOfReadCopies(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoryOfReadCopies)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A site named by VEXA_BENCH_SITE (for example a software manual of a few hundred pages) through the
+// whole path, beside an extraction tool written in Python, html2po of the translate toolkit, over the
+// same folder in the same run: the tool only extracts the texts into PO files, the path reads every
+// page into the store and writes it again. Each iteration runs both once over the whole site; the
+// tool's processor time is its process's (user and system), the path's the benchmark's own.
+struct ToolRun {
+  bool ran = false;
+  double seconds = 0;
+  double cpu = 0;
+};
+
+ToolRun RunHtml2po(const std::string& site, const std::string& out) {
+  ToolRun run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // The tool's progress and its warnings about pages it cannot read are not the benchmark's output.
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::string tool = "html2po";
+  std::string progress = "--progress=none";
+  std::string in = site;
+  std::string target = out;
+  char* argv[] = {tool.data(), progress.data(), in.data(), target.data(), nullptr};
+  const auto started = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, "html2po", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return run;
+  int status = 0;
+  struct rusage usage = {};
+  if (wait4(child, &status, 0, &usage) != child) return run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  run.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  // The tool ends with 0 also when it skipped pages it could not parse; a tool that is missing or
+  // failed as a whole ends otherwise.
+  run.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+void SiteAgainstHtml2po(benchmark::State& state, const std::string& site) {
+  std::vector<Page> pages;
+  const int64_t siteBytes = ReadySite(state, pages, site.c_str());
+  if (siteBytes == 0) return;
+  const vexa_testing::ScratchFolder scratch("vexa-bench-html2po");
+  const std::string out = scratch.HostString("page.out");
+  double pathSeconds = 0;
+  double pathCpu = 0;
+  double toolSeconds = 0;
+  double toolCpu = 0;
+  int64_t round = 0;
+  for (auto _ : state) {
+    const double startCpu = ProcessCpuSeconds();
+    const auto started = std::chrono::steady_clock::now();
+    for (const Page& page : pages) {
+      if (!RoundTrip(page, out)) return state.SkipWithError(("failed on " + page.file).c_str());
+    }
+    if (SafeWrite_SyncFolder(scratch.HostString().c_str()) != 0) {
+      return state.SkipWithError("the written pages cannot be synced");
+    }
+    pathSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    pathCpu += ProcessCpuSeconds() - startCpu;
+    const ToolRun tool = RunHtml2po(site, scratch.HostString(("po" + std::to_string(round++)).c_str()));
+    if (!tool.ran) return state.SkipWithError("html2po (translate-toolkit) is not installed or failed");
+    toolSeconds += tool.seconds;
+    toolCpu += tool.cpu;
+  }
+  state.SetBytesProcessed(siteBytes * state.iterations());
+  state.counters["pages"] = static_cast<double>(pages.size());
+  state.counters["site_MB"] = static_cast<double>(siteBytes) / 1e6;
+  state.counters["path_s"] = pathSeconds / static_cast<double>(state.iterations());
+  state.counters["html2po_s"] = toolSeconds / static_cast<double>(state.iterations());
+  // The goal: at least 30 (wall time; processor time beside it).
+  state.counters["html2po_vs_path"] = toolSeconds / pathSeconds;
+  state.counters["html2po_vs_path_cpu"] = toolCpu / pathCpu;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The comparison with html2po runs only over a site named by the environment.
+  if (const char* site = std::getenv("VEXA_BENCH_SITE"); site != nullptr && *site != '\0') {
+    benchmark::RegisterBenchmark("BM_SiteAgainstHtml2po",
+                                 [folder = std::string(site)](benchmark::State& state) {
+                                   SiteAgainstHtml2po(state, folder);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

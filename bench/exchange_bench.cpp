@@ -36,16 +36,18 @@
 #include "morunatandem.h"
 #include "projectkit.h"
 #include "tracekit.h"
-#include "workflows/exchange_drivers.h"
 #include "workflows/text_cursor.h"
 #include "workflows/texter.h"
 #include "support/bench_project.h"
+#include "support/exchange_loops.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+using bench_project::ExportOnce;
+using bench_project::ImportOnce;
 using bench_project::kFolders;
 using bench_project::kPagesPerFolder;
 using bench_project::RunFolder;
@@ -119,48 +121,16 @@ bench_project::World& TheWorld() {
 /// Configures the plug-ins, makes the application object and the project once; false with a
 /// problem text.
 bool Setup() {
-  bench_project::World& world = TheWorld();
-  if (world.ready) return true;
-  if (world.started || !bench_project::Start(world, {"appkit*exp.so", "projectkit*exp.so", "objectstorage*exp.so",
-                                                     "markupreader*exp.so", "markupstorage*exp.so",
-                                                     "markuptexter*exp.so"})) {
-    return false;
-  }
-  // Ready once the project is made too.
-  world.ready = false;
-  T_Application* app = world.app.get();
-  const fs::path site = world.folder.root() / "site";
-  world.problem = "the project cannot be made";
-  if (bench_project::CopyTutorialSite(site).empty()) return false;
-  if (ScanFolder(app, site) != kFolders * kPagesPerFolder || !TranslateProject(app)) return false;
-  world.problem.clear();
-  world.ready = true;
-  return true;
-}
-
-/// The export loop into the file: module, stream and list as the export driver sets them up.
-bool ExportOnce(T_Application* app, const std::string& path) {
-  Owned<ExportModule> module = app->MakeExportModule(0);
-  Owned<T_TextStream> stream = app->OpenWriteStream(path.c_str());
-  if (!module || !stream) return false;
-  T_TextStream* output = stream.get();
-  module->SetStream(stream);
-  module->SetLanguage("english");
-  module->SetOptions("dobfilter_off ");
-  T_ProjectFiles files;
-  files.Open(app, T_ProjectFiles::kRead);
-  return ExportAllFiles(app, nullptr, module.get(), &files) == 1 && output->Commit();
-}
-
-/// The import loop from the file, as the import driver runs it.
-bool ImportOnce(T_Application* app, const std::string& path) {
-  Owned<ImportModule> module = app->MakeImportModule(0);
-  Owned<T_TextStream> stream = app->OpenReadStream(path.c_str());
-  if (!module || !stream) return false;
-  module->SetStream(stream);
-  module->SetOption(true);
-  module->SetLanguage("english");
-  return module->Recognise() && RunImportModule(app, nullptr, path.c_str(), 0, module.get());
+  return bench_project::StartWithProject(
+      TheWorld(),
+      {"appkit*exp.so", "projectkit*exp.so", "objectstorage*exp.so", "markupreader*exp.so", "markupstorage*exp.so",
+       "markuptexter*exp.so"},
+      [](bench_project::World& world) {
+        T_Application* app = world.app.get();
+        const fs::path site = world.folder.root() / "site";
+        if (bench_project::CopyTutorialSite(site).empty()) return false;
+        return ScanFolder(app, site) == kFolders * kPagesPerFolder && TranslateProject(app);
+      });
 }
 
 void BM_ExportAgainstAWalk(benchmark::State& state) {

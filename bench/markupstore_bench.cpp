@@ -41,6 +41,7 @@
 #include "moruna.h"
 #include "morunatandem.h"
 #include "support/page_generator.h"
+#include "support/page_suffixes.h"
 #include "support/parse_page.h"
 #include "support/path_measure.h"
 #include "testsupport/scratch_folder.h"
@@ -61,21 +62,12 @@ struct Page {
   int64_t bytes;
 };
 
-int32_t KindOf(const fs::path& file) {
-  const std::string ext = file.extension().string();
-  if (ext == ".php") return 1;
-  if (ext == ".wml") return 2;
-  if (ext == ".jsp") return 6;
-  if (ext == ".lasso") return 7;
-  if (ext == ".asp") return 9;
-  return 0;
-}
-
 std::vector<Page> SamplePages() {
   std::vector<Page> pages;
   for (const auto& entry : fs::directory_iterator(MARKUPSTORE_PAGES)) {
     if (!entry.is_regular_file()) continue;
-    pages.push_back({entry.path().string(), KindOf(entry.path()), static_cast<int64_t>(entry.file_size())});
+    pages.push_back({entry.path().string(), markupstore_testing::ReadKindOfPageFile(entry.path()),
+                     static_cast<int64_t>(entry.file_size())});
   }
   return pages;
 }

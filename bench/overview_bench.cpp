@@ -15,10 +15,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/project_client.h"
 #include "support/bench_project.h"
 #include "views/overview_view.h"
-#include "workflows/texter.h"
 
 namespace {
 
@@ -32,44 +30,21 @@ bench_project::World& TheWorld() {
   return world;
 }
 
-/// Writes "<original> (en)" as the English text of every part of the page of file n, done.
-bool TranslateFile(T_Application* app, int32_t n) {
-  T_ProjectFiles files;
-  files.Open(app, T_ProjectFiles::kRead);
-  if (!files.IsOpen() || !files.BeginAt(n)) return false;
-  T_Texter texter;
-  texter.OpenFile(files, T_Texter::kModify);
-  texter.SetLanguage("english");
-  std::vector<char> buffer(1 << 16);
-  for (bool on = texter.Begin(); on; on = texter.Next()) {
-    if (!texter.ReadOriginalString(buffer.data(), int32_t(buffer.size()))) return false;
-    const std::string text = std::string(buffer.data()) + " (en)";
-    if (!texter.WriteString(text.c_str()) || !texter.SetCondition(kConditionDone)) return false;
-  }
-  return true;
-}
-
 /// The plug-ins, the application object and the project, once; false with a problem text.
 bool Setup() {
-  bench_project::World& world = TheWorld();
-  if (world.ready) return true;
-  if (world.started || !bench_project::Start(world, {"appkit*exp.so", "projectkit*exp.so", "objectstorage*exp.so",
-                                                     "markupreader*exp.so", "markupstorage*exp.so",
-                                                     "markuptexter*exp.so", "markupwriter*exp.so"})) {
-    return false;
-  }
-  // Ready once the project is made too.
-  world.ready = false;
-  world.problem = "the project cannot be made";
-  const fs::path site = world.folder.root() / "site";
-  const std::vector<fs::path> pages = bench_project::CopyTutorialSite(site);
-  if (pages.empty() || bench_project::ScanFolder(world.app.get(), site) != bench_project::kPages) return false;
-  for (size_t n = 0; n < pages.size(); ++n) {
-    if (!TranslateFile(world.app.get(), int32_t(n))) return false;
-  }
-  world.problem.clear();
-  world.ready = true;
-  return true;
+  return bench_project::StartWithProject(
+      TheWorld(),
+      {"appkit*exp.so", "projectkit*exp.so", "objectstorage*exp.so", "markupreader*exp.so", "markupstorage*exp.so",
+       "markuptexter*exp.so", "markupwriter*exp.so"},
+      [](bench_project::World& world) {
+        const fs::path site = world.folder.root() / "site";
+        const std::vector<fs::path> pages = bench_project::CopyTutorialSite(site);
+        if (pages.empty() || bench_project::ScanFolder(world.app.get(), site) != bench_project::kPages) return false;
+        for (size_t n = 0; n < pages.size(); ++n) {
+          if (!bench_project::TranslateFile(world.app.get(), int32_t(n))) return false;
+        }
+        return true;
+      });
 }
 
 void BM_OverviewFirstPass(benchmark::State& state) {

@@ -43,11 +43,11 @@
 #include "app/project_client.h"
 #include "gui/layout.h"
 #include "support/bench_project.h"
+#include "support/exchange_loops.h"
 #include "support/site_generator.h"
 #include "views/overview_view.h"
 #include "views/text_entry_view.h"
 #include "win32/user.h"
-#include "workflows/exchange_drivers.h"
 #include "workflows/new_project.h"
 #include "workflows/project_update.h"
 #include "workflows/speculation.h"
@@ -58,7 +58,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using bench_project::ExportOnce;
+using bench_project::ImportOnce;
 using bench_project::RunFolder;
+using bench_project::TranslateFile;
 
 // Speculation and the overview still grow much faster than linearly (docs/performance.md): until
 // they do not, 10,000 pages would outlast CI's time, so they run, like 50,000, when a filter names
@@ -145,23 +148,6 @@ SizeState& EnsureSite(int64_t pages) {
     size.site = site_generator::GenerateSite(size.siteFolder, shape);
   }
   return size;
-}
-
-/// Writes "<original> (en)" as the English text of every part of the page of file n, done.
-bool TranslateFile(T_Application* app, int32_t n) {
-  T_ProjectFiles files;
-  files.Open(app, T_ProjectFiles::kRead);
-  if (!files.IsOpen() || !files.BeginAt(n)) return false;
-  T_Texter texter;
-  texter.OpenFile(files, T_Texter::kModify);
-  texter.SetLanguage("english");
-  std::vector<char> buffer(1 << 18);
-  for (bool on = texter.Begin(); on; on = texter.Next()) {
-    if (!texter.ReadOriginalString(buffer.data(), int32_t(buffer.size()))) return false;
-    const std::string text = std::string(buffer.data()) + " (en)";
-    if (!texter.WriteString(text.c_str()) || !texter.SetCondition(kConditionDone)) return false;
-  }
-  return true;
 }
 
 /// A new project from the size's site, as the new-project page makes it, with "english".
@@ -504,31 +490,6 @@ void UpdateStep(benchmark::State& state, int64_t pages) {
   size.saved = false;
   meter.Report(state, "update", pages, size.site.bytes);
   state.counters["merged"] = double(merged) / double(state.iterations());
-}
-
-/// The export loop into the file: module, stream and list as the export driver sets them up.
-bool ExportOnce(T_Application* app, const std::string& path) {
-  Owned<ExportModule> module = app->MakeExportModule(0);
-  Owned<T_TextStream> stream = app->OpenWriteStream(path.c_str());
-  if (!module || !stream) return false;
-  T_TextStream* output = stream.get();
-  module->SetStream(stream);
-  module->SetLanguage("english");
-  module->SetOptions("dobfilter_off ");
-  T_ProjectFiles files;
-  files.Open(app, T_ProjectFiles::kRead);
-  return ExportAllFiles(app, nullptr, module.get(), &files) == 1 && output->Commit();
-}
-
-/// The import loop from the file, as the import driver runs it.
-bool ImportOnce(T_Application* app, const std::string& path) {
-  Owned<ImportModule> module = app->MakeImportModule(0);
-  Owned<T_TextStream> stream = app->OpenReadStream(path.c_str());
-  if (!module || !stream) return false;
-  module->SetStream(stream);
-  module->SetOption(true);
-  module->SetLanguage("english");
-  return module->Recognise() && RunImportModule(app, nullptr, path.c_str(), 0, module.get());
 }
 
 void ExchangeStep(benchmark::State& state, int64_t pages, bool import) {

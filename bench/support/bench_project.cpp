@@ -16,6 +16,7 @@
 #include "morunatandem.h"
 #include "support/scan_project.h"
 #include "tracekit.h"
+#include "workflows/texter.h"
 
 namespace bench_project {
 
@@ -60,6 +61,19 @@ bool Start(World& world, std::initializer_list<const char*> patterns) {
   return true;
 }
 
+bool StartWithProject(World& world, std::initializer_list<const char*> patterns,
+                      const std::function<bool(World&)>& makeProject) {
+  if (world.ready) return true;
+  if (world.started || !Start(world, patterns)) return false;
+  // Ready once the project is made too.
+  world.ready = false;
+  world.problem = "the project cannot be made";
+  if (!makeProject(world)) return false;
+  world.problem.clear();
+  world.ready = true;
+  return true;
+}
+
 int Main(int argc, char** argv, World& world) {
   // The display is chosen on the window system's first use: headless, before anything else.
   setenv("VEXA_DISPLAY", "headless", 1);
@@ -87,6 +101,22 @@ int32_t ScanFolder(T_Application* app, const fs::path& folder) {
   const int32_t entered = ScanFolderIntoNewProject(app, RunFolder::SystemForm(folder).c_str());
   if (entered > 0 && (!app->AppendLanguage("Deutsch") || !app->AppendLanguage("english"))) return -1;
   return entered;
+}
+
+bool TranslateFile(T_Application* app, int32_t n) {
+  T_ProjectFiles files;
+  files.Open(app, T_ProjectFiles::kRead);
+  if (!files.IsOpen() || !files.BeginAt(n)) return false;
+  T_Texter texter;
+  texter.OpenFile(files, T_Texter::kModify);
+  texter.SetLanguage("english");
+  std::vector<char> buffer(1 << 18);
+  for (bool on = texter.Begin(); on; on = texter.Next()) {
+    if (!texter.ReadOriginalString(buffer.data(), int32_t(buffer.size()))) return false;
+    const std::string text = std::string(buffer.data()) + " (en)";
+    if (!texter.WriteString(text.c_str()) || !texter.SetCondition(kConditionDone)) return false;
+  }
+  return true;
 }
 
 std::vector<fs::path> CopyTutorialSite(const fs::path& site) {

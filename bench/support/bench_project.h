@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -56,6 +57,11 @@ struct World {
 /// the application object in the run folder, once (a second call answers as the first did);
 /// false with a problem text.
 bool Start(World& world, std::initializer_list<const char*> patterns);
+/// Start, then the benchmark's own project made by makeProject in the run folder, once: ready
+/// only when both succeeded, and a later call answers as the first did; false with a problem text
+/// ("the project cannot be made" when makeProject answers false).
+bool StartWithProject(World& world, std::initializer_list<const char*> patterns,
+                      const std::function<bool(World&)>& makeProject);
 /// Releases the application object and the plug-ins (after the last benchmark).
 void End(World& world);
 /// The benchmarks' main: the headless display chosen, the benchmarks of the program run, then
@@ -66,6 +72,11 @@ int Main(int argc, char** argv, World& world);
 /// "Deutsch" and the destination language "english"; the number of files entered (-1 on
 /// failure).
 int32_t ScanFolder(T_Application* app, const fs::path& folder);
+
+/// Writes "<original> (en)" as the English text of every part of the page of file n of the
+/// application's current project, and marks each part done; false when a part cannot be read or
+/// stored.
+bool TranslateFile(T_Application* app, int32_t n);
 
 /// Copies the tutorial's pages (.html, .php, .jsp, in name order) into site as kFolders folders
 /// "bereich<n>" of kPagesPerFolder pages "seite<m>", repeating them; the tutorial's pages in the

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ctl_label.h"
+#include "ctl_messages.h"
 #include "font_dc.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
@@ -300,18 +301,10 @@ void Paint(HWND hwnd, Button& b) {
   // Push and owner-drawn buttons ask with WM_CTLCOLORBTN, the others with WM_CTLCOLORSTATIC;
   // an unanswered question gets the default procedure's system colours.
   const UINT question = (kind == Kind::Push || kind == Kind::OwnerDraw) ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC;
-  HWND parent = GetParent(hwnd);
-  HBRUSH brush = parent != nullptr ? reinterpret_cast<HBRUSH>(SendMessageA(
-                                         parent, question, reinterpret_cast<WPARAM>(dc),
-                                         reinterpret_cast<LPARAM>(hwnd)))
-                                   : nullptr;
-  if (!IsWindow(hwnd)) {
+  HBRUSH brush = nullptr;
+  if (!Ctl_ParentBrush(hwnd, dc, question, &brush)) {
     EndPaint(hwnd, &ps);
     return;
-  }
-  if (brush == nullptr) {
-    brush = reinterpret_cast<HBRUSH>(DefWindowProcA(hwnd, question, reinterpret_cast<WPARAM>(dc),
-                                                    reinterpret_cast<LPARAM>(hwnd)));
   }
   RECT client;
   GetClientRect(hwnd, &client);
@@ -461,25 +454,13 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Button* b = Find(hwnd);
   if (b == nullptr) return DefWindowProcA(hwnd, msg, wParam, lParam);
   const Kind kind = KindOf(Style(hwnd));
+  if (LRESULT answer = 0; Ctl_TextAndFontMessage(hwnd, b->font, msg, wParam, lParam, &answer)) return answer;
   switch (msg) {
     case WM_PAINT:
       Paint(hwnd, *b);
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the paint covers what it must; a group box leaves its inside to the parent
-    case WM_SETFONT:
-      b->font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(WPARAM(lParam)) != 0) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(b->font);
-    case WM_SETTEXT:
-      DefWindowProcA(hwnd, msg, wParam, lParam);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return TRUE;
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       return OnFocus(hwnd, b, kind, msg == WM_KILLFOCUS);

@@ -8,14 +8,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ctl_messages.h"
+
 namespace wm_ns::listbox_ns {
 
 LRESULT ListBox::Message(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled) {
-  LRESULT r = ItemMessage(msg, wParam, lParam, handled);
-  if (*handled) return r;
-  r = SelectionMessage(msg, wParam, lParam, handled);
-  if (*handled) return r;
-  return GeometryMessage(msg, wParam, lParam, handled);
+  return Ctl_FirstHandlerOf(*this, msg, wParam, lParam, handled, &ListBox::ItemMessage, &ListBox::SelectionMessage,
+                            &ListBox::GeometryMessage);
 }
 
 LRESULT ListBox::ItemMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled) {

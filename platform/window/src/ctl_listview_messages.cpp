@@ -12,6 +12,7 @@
 #include <numeric>
 #include <string>
 
+#include "ctl_messages.h"
 #include "platform/charclass.h"
 #include "win32/imagelist.h"
 
@@ -390,11 +391,8 @@ BOOL MessageHandler::SetImageList(WPARAM which, HIMAGELIST list, LRESULT* previo
 }
 
 LRESULT MessageHandler::Message(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled) {
-  LRESULT r = ItemMessage(msg, wParam, lParam, handled);
-  if (*handled) return r;
-  r = ColumnMessage(msg, wParam, lParam, handled);
-  if (*handled) return r;
-  return ViewMessage(msg, wParam, lParam, handled);
+  return Ctl_FirstHandlerOf(*this, msg, wParam, lParam, handled, &MessageHandler::ItemMessage,
+                            &MessageHandler::ColumnMessage, &MessageHandler::ViewMessage);
 }
 
 LRESULT MessageHandler::ItemMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool* handled) {

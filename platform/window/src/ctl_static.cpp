@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "ctl_label.h"
+#include "ctl_messages.h"
 #include "win32/gdi.h"
 #include "win32/user.h"
 
@@ -43,17 +44,10 @@ void Paint(HWND hwnd, const Static& s) {
   }
   HGDIOBJ oldFont = s.font != nullptr ? SelectObject(dc, s.font) : nullptr;
   HWND parent = GetParent(hwnd);
-  HBRUSH brush = parent != nullptr ? reinterpret_cast<HBRUSH>(SendMessageA(
-                                         parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                         reinterpret_cast<LPARAM>(hwnd)))
-                                   : nullptr;
-  if (!IsWindow(hwnd)) {
+  HBRUSH brush = nullptr;
+  if (!Ctl_ParentBrush(hwnd, dc, WM_CTLCOLORSTATIC, &brush)) {
     EndPaint(hwnd, &ps);
     return;
-  }
-  if (brush == nullptr) {
-    brush = reinterpret_cast<HBRUSH>(DefWindowProcA(
-        hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
   }
   RECT client;
   GetClientRect(hwnd, &client);
@@ -95,25 +89,13 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   Static* s = Find(hwnd);
   if (s == nullptr) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  if (LRESULT answer = 0; Ctl_TextAndFontMessage(hwnd, s->font, msg, wParam, lParam, &answer)) return answer;
   switch (msg) {
     case WM_PAINT:
       Paint(hwnd, *s);
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the paint fills the background with the parent's brush
-    case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(WPARAM(lParam)) != 0) InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
-    case WM_SETTEXT:
-      DefWindowProcA(hwnd, msg, wParam, lParam);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return TRUE;
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }

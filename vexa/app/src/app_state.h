@@ -2,17 +2,20 @@
 //
 // One T_AppState exists per process. It is constant-initialised, so it holds its starting values
 // before any code of the program runs, and it lives until the process ends. Everything runs on
-// the GUI thread. The documented variables of the controller and of the application
-// (CurrentPage, PageBuilt, PathBuffer, PageTable, LastProjectError) stay where their headers
-// declare them. Internal to the application layer.
+// the GUI thread. The documented variables of the controller (CurrentPage, PageBuilt,
+// PathBuffer, PageTable: its part, T_ControllerState in app/controller.h) and of the application
+// (LastProjectError) are fields here under their documented names; the application layer's
+// sources reach them through App_State(), the tests through Controller_State() and
+// App_LastProjectError(). Internal to the application layer.
 #ifndef VEXA_APP_SRC_APP_STATE_H
 #define VEXA_APP_SRC_APP_STATE_H
 
 #include <cstdint>
 
+#include "app/controller.h"
+
 class T_Application;
 class T_UiResources;
-struct PageFunctions;
 
 struct T_AppState {
   // The application object and its use count (application_access.cpp): made by the first
@@ -28,6 +31,14 @@ struct T_AppState {
   // The page functions the controller calls (controller.cpp): set by SetPageFunctions; null
   // stands for the program's own.
   const PageFunctions* pages = nullptr;
+
+  // The page the controller shows, the page built, the path buffer and the page table, shared by
+  // the controller (controller.cpp) and the project commands (project_commands.cpp).
+  T_ControllerState controller;
+
+  // The outcome of the last LoadProject or SaveProject (application_project.cpp), also set by
+  // the project commands' save (project_commands.cpp); its values: app/application.h.
+  int32_t LastProjectError = 0;
 };
 
 /// The application layer's state.

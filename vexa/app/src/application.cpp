@@ -21,8 +21,6 @@
 #include "platform/lasterror.h"
 #include "win32/user.h"
 
-int32_t LastProjectError = 0;
-
 namespace {
 
 constexpr char kTrace[] = "main";

@@ -13,6 +13,8 @@ constinit T_AppState g_state;
 }  // namespace
 
 T_AppState& App_State() { return g_state; }
+T_ControllerState& Controller_State() { return g_state.controller; }
+int32_t& App_LastProjectError() { return g_state.LastProjectError; }
 
 Owned<T_Application> GetApplication() {
   if (g_state.application == nullptr) {

@@ -1,6 +1,7 @@
 // application_project.cpp — loading, stamping and saving the current project.
 #include "app/application.h"
 #include "app/version.h"
+#include "app_state.h"
 #include "base/time.h"
 
 namespace {
@@ -40,18 +41,16 @@ int32_t T_Application::MapPluginError(int32_t error) {
 bool T_Application::LoadProject(const char* file) {
   modified_ = false;
   if (handle_ == nullptr) {
-    LastProjectError = 1;
+    App_State().LastProjectError = 1;
     return false;
   }
-  const bool loaded =
-      api().Application_LoadProject_hs(handle_, file) != 0;
-  LastProjectError = MapPluginError(PluginLastError());
+  const bool loaded = api().Application_LoadProject_hs(handle_, file) != 0;
+  App_State().LastProjectError = MapPluginError(PluginLastError());
   if (!loaded) return false;
   int32_t version = 0;
-  api().Application_GetProjectVersion_hi(handle_,
-                                                                                                          &version);
+  api().Application_GetProjectVersion_hi(handle_, &version);
   if (version > 1) {
-    LastProjectError = 8;
+    App_State().LastProjectError = 8;
     return false;
   }
   return true;
@@ -82,13 +81,12 @@ void T_Application::StampProject() {
 
 bool T_Application::SaveProject(const char* file) {
   if (handle_ == nullptr) {
-    LastProjectError = 1;
+    App_State().LastProjectError = 1;
     return false;
   }
   StampProject();
-  const bool saved =
-      api().Application_SaveProject_hs(handle_, file) != 0;
-  LastProjectError = MapPluginError(PluginLastError());
+  const bool saved = api().Application_SaveProject_hs(handle_, file) != 0;
+  App_State().LastProjectError = MapPluginError(PluginLastError());
   if (saved) modified_ = false;
   return saved;
 }

@@ -35,8 +35,9 @@ bool HasProject(T_Application* app) {
 }
 
 void BuildCurrentPage(T_View* mainWindow) {
-  if (CurrentPage < 0 || CurrentPage >= kPageCount) return;
-  if (auto build = Pages().build[CurrentPage]; build != nullptr) build(mainWindow);
+  T_ControllerState& controller = App_State().controller;
+  if (controller.CurrentPage < 0 || controller.CurrentPage >= kPageCount) return;
+  if (auto build = Pages().build[controller.CurrentPage]; build != nullptr) build(mainWindow);
 }
 
 bool RunPage(int32_t page, T_View* mainWindow) {
@@ -65,17 +66,18 @@ bool IsExistingFile(const char* path) {
 
 // The turns of the page state machine, until the user quits and no question holds the program.
 void Turn(T_Application* app, T_View* mainWindow) {
+  T_ControllerState& controller = App_State().controller;
   for (;;) {
     UpdateProjectCommands(app, mainWindow);
-    app->ReadSetting("prj", "path", PathBuffer, kPathBufferSize, "[Neu]", kScopeProject);
-    mainWindow->SetTitle(PathBuffer);
+    app->ReadSetting("prj", "path", controller.PathBuffer, kPathBufferSize, "[Neu]", kScopeProject);
+    mainWindow->SetTitle(controller.PathBuffer);
     ComputePageEnables(app);
     SyncPageTabs(app, mainWindow);
-    if (PageBuilt == CurrentPage) {
+    if (controller.PageBuilt == controller.CurrentPage) {
       mainWindow->Open();
     } else {
       ResetPageCommands(app, mainWindow);
-      PageBuilt = CurrentPage;
+      controller.PageBuilt = controller.CurrentPage;
       BuildCurrentPage(mainWindow);
     }
     HandlePageAction(app, mainWindow);
@@ -93,34 +95,40 @@ void InitPageTable() {
   static const char* const kNames[kPageCount] = {
       "Einlesen", "Texteingabe", "Schreiben", "Sprachen", VEXA_TEXT("Übersicht"), "Export", "Import", "Aktualisierung",
   };
+  T_ControllerState& controller = App_State().controller;
   T_UiResources* resources = GetUiResources();
   for (int32_t i = 0; i < kPageCount; ++i) {
-    PageTable[i].name = kNames[i];
-    PageTable[i].image = resources->Medium(kPageImages[i]);
-    PageTable[i].enabled = false;
-    PageTable[i].wanted = false;
+    controller.PageTable[i].name = kNames[i];
+    controller.PageTable[i].image = resources->Medium(kPageImages[i]);
+    controller.PageTable[i].enabled = false;
+    controller.PageTable[i].wanted = false;
   }
 }
 
 void ComputePageEnables(T_Application* app) {
+  T_ControllerState& controller = App_State().controller;
   const bool project = HasProject(app);
-  for (int32_t i = 0; i < kPageCount; ++i) PageTable[i].wanted = project || i == 0;
+  for (int32_t i = 0; i < kPageCount; ++i) controller.PageTable[i].wanted = project || i == 0;
 }
 
 void SyncPageTabs(T_Application*, T_View* mainWindow) {
+  T_ControllerState& controller = App_State().controller;
   bool differs = false;
-  for (const PageEntry& entry : PageTable) differs = differs || entry.enabled != entry.wanted;
+  for (const PageEntry& entry : controller.PageTable) differs = differs || entry.enabled != entry.wanted;
   if (differs) {
     mainWindow->ClearTabs(-1);
     for (int32_t i = 0; i < kPageCount; ++i) {
-      PageTable[i].enabled = PageTable[i].wanted;
-      if (!PageTable[i].enabled) continue;
-      mainWindow->SetTabImage(PageTable[i].image, i);
-      mainWindow->SetText(PageTable[i].name, i);
+      controller.PageTable[i].enabled = controller.PageTable[i].wanted;
+      if (!controller.PageTable[i].enabled) continue;
+      mainWindow->SetTabImage(controller.PageTable[i].image, i);
+      mainWindow->SetText(controller.PageTable[i].name, i);
     }
   }
-  if (CurrentPage < 0 || CurrentPage >= kPageCount || !PageTable[CurrentPage].enabled) CurrentPage = 0;
-  mainWindow->SetCurrentPage(CurrentPage);
+  if (controller.CurrentPage < 0 || controller.CurrentPage >= kPageCount ||
+      !controller.PageTable[controller.CurrentPage].enabled) {
+    controller.CurrentPage = 0;
+  }
+  mainWindow->SetCurrentPage(controller.CurrentPage);
 }
 
 void ResetPageCommands(T_Application*, T_View* mainWindow) {
@@ -134,17 +142,18 @@ void UpdateProjectCommands(T_Application* app, T_View* mainWindow) {
 }
 
 void HandlePageAction(T_Application* app, T_View* mainWindow) {
+  T_ControllerState& controller = App_State().controller;
   bool finished = false;
-  switch (CurrentPage) {
+  switch (controller.CurrentPage) {
     case 0: {
       const bool started = RunPage(0, mainWindow);
       const bool goOn = started && SaveFirstQuestion(app);
       if (Pages().storeNewProjectSettings != nullptr) Pages().storeNewProjectSettings(mainWindow);
       if (goOn) {
-        PageBuilt = kNoPageBuilt;
+        controller.PageBuilt = kNoPageBuilt;
         if (Pages().readNewProject != nullptr && Pages().readNewProject(mainWindow)) {
           app->SetModified(true);
-          CurrentPage = 3;
+          controller.CurrentPage = 3;
         } else {
           finished = true;
         }
@@ -155,19 +164,19 @@ void HandlePageAction(T_Application* app, T_View* mainWindow) {
     }
     case 1:
     case 3:
-      RunPage(CurrentPage, mainWindow);
+      RunPage(controller.CurrentPage, mainWindow);
       finished = true;
       break;
     case 2:
     case 5:
     case 6:
     case 7:
-      if (RunPage(CurrentPage, mainWindow)) PageBuilt = kNoPageBuilt;
+      if (RunPage(controller.CurrentPage, mainWindow)) controller.PageBuilt = kNoPageBuilt;
       finished = true;
       break;
     case 4:
       if (RunPage(4, mainWindow)) {
-        CurrentPage = 1;
+        controller.CurrentPage = 1;
       } else {
         finished = true;
       }
@@ -175,11 +184,12 @@ void HandlePageAction(T_Application* app, T_View* mainWindow) {
     default:
       break;
   }
-  if (!HandleMenuCommand(app, mainWindow) && finished) CurrentPage = mainWindow->GetCurrentPage();
+  if (!HandleMenuCommand(app, mainWindow) && finished) controller.CurrentPage = mainWindow->GetCurrentPage();
   mainWindow->OnHide();
 }
 
 bool HandleMenuCommand(T_Application* app, T_View* mainWindow) {
+  T_ControllerState& controller = App_State().controller;
   mainWindow->OnHide();
   mainWindow->Refresh();
   const int32_t command = mainWindow->GetCommand();
@@ -189,7 +199,7 @@ bool HandleMenuCommand(T_Application* app, T_View* mainWindow) {
       if (!SaveFirstQuestion(app)) break;
       Trace_Printf(kTrace, command == 1 ? "New Project\n" : "Close Project\n");
       CloseProjectCommand(app);
-      CurrentPage = 0;
+      controller.CurrentPage = 0;
       break;
     case 2:
       if (OpenProjectCommand(app, true) == 1) mainWindow->OnShow();
@@ -239,6 +249,7 @@ void RunApplication(const char* projectFile) {
   if (!app) return;
   T_View* mainWindow = app->GetMainWindow();
   if (mainWindow == nullptr) return;
+  T_ControllerState& controller = App_State().controller;
   // The whole run sits in the one handler: a settings failure in the first steps ends the program
   // as cleanly as one in a page.
   try {
@@ -249,13 +260,14 @@ void RunApplication(const char* projectFile) {
       Path_ToNative(projectFile, native, sizeof native);
       app->WriteSetting("prj", "path", native, kScopeArchive);
     }
-    CurrentPage = 0;
-    PageBuilt = kNoPageBuilt;
+    controller.CurrentPage = 0;
+    controller.PageBuilt = kNoPageBuilt;
     mainWindow->Open();
     mainWindow->OnShow();
     ResetPageCommands(app.get(), mainWindow);
-    if (!IDC_IsShiftDown() && app->ReadSetting("prj", "path", PathBuffer, kPathBufferSize, nullptr, kScopeArchive) &&
-        IsExistingFile(PathBuffer)) {
+    if (!IDC_IsShiftDown() &&
+        app->ReadSetting("prj", "path", controller.PathBuffer, kPathBufferSize, nullptr, kScopeArchive) &&
+        IsExistingFile(controller.PathBuffer)) {
       OpenProjectCommand(app.get(), false);
     }
     Turn(app.get(), mainWindow);

@@ -11,6 +11,7 @@
 #include "app/controller.h"
 #include "app/requester_functions.h"
 #include "app/text.h"
+#include "app_state.h"
 #include "base/errnum.h"
 #include "base/file.h"
 #include "base/fmt.h"
@@ -122,20 +123,21 @@ int32_t ReasonOfFailedSave(const std::string& reserved, const std::string& name)
 // into place; whatever fails, the rotation is undone and the temporary file removed. The temporary
 // file is made by the program itself first: a folder that takes no new file says why at once.
 bool SaveWithBackups(T_Application* app, const std::string& name) {
+  int32_t& lastError = App_State().LastProjectError;
   std::string temp;
   if (const int32_t reason = ReserveFileBeside(name.c_str(), &temp); reason != 0) {
-    LastProjectError = reason;
+    lastError = reason;
     return false;
   }
   if (!app->SaveProject(temp.c_str())) {
     // Only a failure of the file itself has a system reason; "no project" and the like stay.
-    if (LastProjectError == 1 || LastProjectError == 5) LastProjectError = ReasonOfFailedSave(temp, name);
+    if (lastError == 1 || lastError == 5) lastError = ReasonOfFailedSave(temp, name);
     File_Delete(temp.c_str());
     return false;
   }
   Errno_Clear();
   if (SafeWrite_SyncFile(temp.c_str()) != 0) {
-    LastProjectError = ProjectErrorOfSystemCode(Errno_GetWin32(), 3);
+    lastError = ProjectErrorOfSystemCode(Errno_GetWin32(), 3);
     File_Delete(temp.c_str());
     return false;
   }
@@ -143,7 +145,7 @@ bool SaveWithBackups(T_Application* app, const std::string& name) {
   Rotate(name, &journal);
   Errno_Clear();
   if (SafeWrite_ReplaceWith(temp.c_str(), name.c_str()) != 0) {
-    LastProjectError = ProjectErrorOfSystemCode(Errno_GetWin32(), 3);
+    lastError = ProjectErrorOfSystemCode(Errno_GetWin32(), 3);
     Undo(journal);
     return false;
   }
@@ -191,30 +193,32 @@ bool SaveFirstQuestion(T_Application* app) {
 }
 
 void CloseProjectCommand(T_Application* app) {
+  T_ControllerState& controller = App_State().controller;
   if (T_View* mainWindow = app->GetMainWindow(); mainWindow != nullptr) mainWindow->SetView(Owned<T_View>());
-  PageBuilt = kNoPageBuilt;
+  controller.PageBuilt = kNoPageBuilt;
   app->CloseProject();
 }
 
 int32_t OpenProjectCommand(T_Application* app, bool interactive) {
+  T_ControllerState& controller = App_State().controller;
   if (!SaveFirstQuestion(app)) return 0;
   Trace_Printf(kTrace, "Close Project\n");
   CloseProjectCommand(app);
-  CurrentPage = 0;
+  controller.CurrentPage = 0;
 
   Owned<T_View> requester = app->CreateOpenFileRequester();
   T_View* mainWindow = app->GetMainWindow();
-  if (!app->ReadSetting("prj", "path", PathBuffer, kPathBufferSize, nullptr, kScopeArchive)) {
-    app->ReadSetting("prj", "default.path", PathBuffer, kPathBufferSize, nullptr, kScopeArchive);
+  if (!app->ReadSetting("prj", "path", controller.PathBuffer, kPathBufferSize, nullptr, kScopeArchive)) {
+    app->ReadSetting("prj", "default.path", controller.PathBuffer, kPathBufferSize, nullptr, kScopeArchive);
   }
-  requester->SetText(PathBuffer, 0);
+  requester->SetText(controller.PathBuffer, 0);
   requester->SetText(VEXA_TEXT("Projekt öffnen ..."), 1);
   AddProjectFilters(requester.get());
   if (interactive) {
     requester->Open();
     if (!requester->WaitOk()) return 0;
   }
-  const char* chosen = interactive ? requester->GetText(0) : PathBuffer;
+  const char* chosen = interactive ? requester->GetText(0) : controller.PathBuffer;
   const std::string file = chosen != nullptr ? chosen : "";
   requester.Reset();
   app->WriteSetting("prj", "path", file.c_str(), kScopeArchive);
@@ -228,11 +232,11 @@ int32_t OpenProjectCommand(T_Application* app, bool interactive) {
   }
   if (loaded) {
     app->WriteSetting("prj", "path", file.c_str(), kScopeProject);
-    CurrentPage = 1;
+    controller.CurrentPage = 1;
     return 1;
   }
-  app->WriteSetting("prj", "path", PathBuffer, kScopeArchive);
-  const int32_t error = LastProjectError;
+  app->WriteSetting("prj", "path", controller.PathBuffer, kScopeArchive);
+  const int32_t error = App_State().LastProjectError;
   Trace_Error(kTrace, "Cannot load project Error=%d\n", error);
   switch (error) {
     case 5:
@@ -242,11 +246,11 @@ int32_t OpenProjectCommand(T_Application* app, bool interactive) {
       ShowErrorMessage(app, "Datei oder Objekt vom falschen Typ.\n%s", file.c_str());
       break;
     case 8:
-      app->GetProjectVersionText(PathBuffer, kPathBufferSize);
+      app->GetProjectVersionText(controller.PathBuffer, kPathBufferSize);
       ShowErrorMessage(app,
                        VEXA_TEXT("Datei %s\nwurde von einer anderen Programm-Version erstellt\nund benötigt zur "
                                  "Bearbeitung:\n%s"),
-                       file.c_str(), PathBuffer);
+                       file.c_str(), controller.PathBuffer);
       break;
     default:
       ShowErrorWithCode(app, error, "%s", file.c_str());
@@ -257,16 +261,17 @@ int32_t OpenProjectCommand(T_Application* app, bool interactive) {
 }
 
 bool SaveProjectCommand(T_Application* app, bool withDialog) {
+  T_ControllerState& controller = App_State().controller;
   Owned<T_View> requester = app->CreateSaveFileRequester();
   T_View* mainWindow = app->GetMainWindow();
   // A project that has no file of its own gets one only where the user chooses it: a plain save
   // asks for the name as "Sichern als" does.
-  const bool ownFile =
-      app->ReadSetting("prj", "path", PathBuffer, kPathBufferSize, nullptr, kScopeProject) && PathBuffer[0] != '\0';
-  if (!ownFile) Str_NPrintf(PathBuffer, kPathBufferSize, "%s", kHomeFolder);
-  requester->SetText(PathBuffer, 0);
+  const bool ownFile = app->ReadSetting("prj", "path", controller.PathBuffer, kPathBufferSize, nullptr, kScopeProject) &&
+                       controller.PathBuffer[0] != '\0';
+  if (!ownFile) Str_NPrintf(controller.PathBuffer, kPathBufferSize, "%s", kHomeFolder);
+  requester->SetText(controller.PathBuffer, 0);
   const bool asked = withDialog || !ownFile;
-  std::string chosen = PathBuffer;
+  std::string chosen = controller.PathBuffer;
   if (asked) {
     requester->SetText("Projekt sichern ...", 1);
     AddProjectFilters(requester.get());
@@ -294,7 +299,7 @@ bool SaveProjectCommand(T_Application* app, bool withDialog) {
     return true;
   }
   app->SetModified(wasModified);
-  const int32_t error = LastProjectError;
+  const int32_t error = App_State().LastProjectError;
   Trace_Error(kTrace, "Cannot save project Error=%d\n", error);
   ShowErrorWithCode(app, error, "%s", name.c_str());
   return false;

@@ -111,8 +111,8 @@ class ControllerTest : public HomeAppTest {
     g_steps.clear();
     g_calls.clear();
     g_readSucceeds = true;
-    CurrentPage = 0;
-    PageBuilt = kNoPageBuilt;
+    Controller_State().CurrentPage = 0;
+    Controller_State().PageBuilt = kNoPageBuilt;
     SetPageFunctions(&kTestPages);
     setenv("BROWSER", "testbrowser", 1);
   }
@@ -199,10 +199,10 @@ TEST_F(ControllerTest, EachSituationLeadsToItsNextPage) {
     app->SetModified(s.modified);
     T_View* mainWindow = app->GetMainWindow();
     InitPageTable();
-    CurrentPage = s.page;
+    Controller_State().CurrentPage = s.page;
     ComputePageEnables(app.get());
     SyncPageTabs(app.get(), mainWindow);
-    PageBuilt = s.page;
+    Controller_State().PageBuilt = s.page;
     mainWindow->Open();
     g_steps = {s.step};
     g_calls.clear();
@@ -212,8 +212,8 @@ TEST_F(ControllerTest, EachSituationLeadsToItsNextPage) {
 
     HandlePageAction(app.get(), mainWindow);
 
-    EXPECT_EQ(CurrentPage, s.next);
-    EXPECT_EQ(PageBuilt == kNoPageBuilt, s.rebuilt);
+    EXPECT_EQ(Controller_State().CurrentPage, s.next);
+    EXPECT_EQ(Controller_State().PageBuilt == kNoPageBuilt, s.rebuilt);
     IteratorHolder project(app->CurrentProject());
     EXPECT_EQ(project.get() != nullptr, s.projectAfter);
     EXPECT_EQ(boxes.seen().size(), s.box != 0 ? 1u : 0u);
@@ -234,28 +234,28 @@ TEST_F(ControllerTest, PagesWithoutAProjectHaveNoEntry) {
   Owned<T_Application> app = GetApplication();
   T_MainWindow* window = Window(app->GetMainWindow());
   InitPageTable();
-  CurrentPage = 4;
+  Controller_State().CurrentPage = 4;
   ComputePageEnables(app.get());
   SyncPageTabs(app.get(), window);
-  EXPECT_EQ(CurrentPage, 0);  // the overview has no entry without a project
+  EXPECT_EQ(Controller_State().CurrentPage, 0);  // the overview has no entry without a project
   EXPECT_EQ(window->tabs().KeyAt(0), 0);
   EXPECT_EQ(window->tabs().KeyAt(1), -1);
   EXPECT_EQ(window->GetCurrentPage(), 0);
   ASSERT_TRUE(MakeProject());
-  CurrentPage = 4;
+  Controller_State().CurrentPage = 4;
   ComputePageEnables(app.get());
   SyncPageTabs(app.get(), window);
-  EXPECT_EQ(CurrentPage, 4);
+  EXPECT_EQ(Controller_State().CurrentPage, 4);
   for (int32_t i = 0; i < kPageCount; ++i) {
     EXPECT_EQ(window->tabs().KeyAt(i), i);
   }
-  EXPECT_STREQ(PageTable[4].name, VEXA_TEXT("Übersicht"));
+  EXPECT_STREQ(Controller_State().PageTable[4].name, VEXA_TEXT("Übersicht"));
   EXPECT_EQ(window->GetCurrentPage(), 4);
   // Closing takes the entries of pages 1 to 7 away again.
   CloseProjectCommand(app.get());
   ComputePageEnables(app.get());
   SyncPageTabs(app.get(), window);
-  EXPECT_EQ(CurrentPage, 0);
+  EXPECT_EQ(Controller_State().CurrentPage, 0);
   EXPECT_EQ(window->tabs().KeyAt(1), -1);
 }
 
@@ -422,7 +422,7 @@ bool RunRecordingTheTitle(T_View* mainWindow) {
   char text[512] = {};
   GetWindowTextA(mainWindow->GetHwnd(), text, int(sizeof text));
   g_titles.push_back(text);
-  return Run(CurrentPage, mainWindow);
+  return Run(Controller_State().CurrentPage, mainWindow);
 }
 
 TEST_F(ControllerTest, TheTitleShowsNewThePathAndTheModifiedMark) {
@@ -477,7 +477,7 @@ bool BuildWaitingPage(T_View* mainWindow) {
 }
 
 bool RunWaitingPage(T_View* mainWindow) {
-  if (CurrentPage == 0 && g_readsLeft > 0) {
+  if (Controller_State().CurrentPage == 0 && g_readsLeft > 0) {
     --g_readsLeft;
     return true;
   }

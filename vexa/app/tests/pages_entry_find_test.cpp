@@ -204,8 +204,8 @@ class FindLetterTest : public TutorialPagesTest {
   void OnThePart(PageScript& script) {
     app_->WriteSetting("edittext", "filename", "team.html", kScopeProject);
     app_->WriteSetting("edittext", "textpart", std::to_string(part_).c_str(), kScopeProject);
-    CurrentPage = 1;
-    PageBuilt = 1;
+    Controller_State().CurrentPage = 1;
+    Controller_State().PageBuilt = 1;
     ProgramPages().build[1](window_);
     ASSERT_NE(Entry(), nullptr);
     script.Then([this] { window_->SelectPage(2); });

@@ -49,7 +49,7 @@ bool Build(T_View* mainWindow) {
   return true;
 }
 bool RunAndQuit(T_View* mainWindow) {
-  g_pages.push_back(std::to_string(CurrentPage));
+  g_pages.push_back(std::to_string(Controller_State().CurrentPage));
   if (g_leakAReference) GetApplication().Detach();
   dynamic_cast<T_MainWindow*>(mainWindow)->ExecuteCommand(kCmdQuit);
   return false;

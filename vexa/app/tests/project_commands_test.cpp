@@ -59,8 +59,8 @@ class ProjectCommandsTest : public HomeAppTest {
     HomeAppTest::SetUp();
     app_ = GetApplication();
     ASSERT_TRUE(app_);
-    CurrentPage = 0;
-    PageBuilt = kNoPageBuilt;
+    Controller_State().CurrentPage = 0;
+    Controller_State().PageBuilt = kNoPageBuilt;
   }
   void TearDown() override {
     Plat_FaultReset();
@@ -425,8 +425,8 @@ TEST_F(ProjectCommandsTest, OpenLoadsTheChosenFileAndRemembersIt) {
   Headless_ScriptFileDialog(SystemPath("").c_str(), names, 1);
   ClearLines();
   EXPECT_EQ(OpenProjectCommand(app_.get(), true), 1);
-  EXPECT_EQ(CurrentPage, 1);
-  EXPECT_EQ(PageBuilt, kNoPageBuilt);
+  EXPECT_EQ(Controller_State().CurrentPage, 1);
+  EXPECT_EQ(Controller_State().PageBuilt, kNoPageBuilt);
   IteratorHolder project(app_->CurrentProject());
   EXPECT_NE(project.get(), nullptr);
   EXPECT_EQ(Setting("prj", "path", kScopeArchive), SystemPath("site.prj"));
@@ -445,11 +445,11 @@ TEST_F(ProjectCommandsTest, OpenLoadsTheChosenFileAndRemembersIt) {
 
 TEST_F(ProjectCommandsTest, CancellingTheOpenDialogLeavesNoProject) {
   ProjectAt("site.prj");
-  CurrentPage = 3;
+  Controller_State().CurrentPage = 3;
   Headless_ScriptFileDialog(nullptr, nullptr, 0);
   EXPECT_EQ(OpenProjectCommand(app_.get(), true), 0);
   EXPECT_EQ(app_->CurrentProject(), nullptr);
-  EXPECT_EQ(CurrentPage, 0);
+  EXPECT_EQ(Controller_State().CurrentPage, 0);
 }
 
 struct BadOpen {
@@ -472,10 +472,10 @@ TEST_F(ProjectCommandsTest, AFailedOpenRestoresTheRememberedPathAndClosesTheProj
     Headless_ScriptFileDialog(SystemPath("").c_str(), names, 1);
     BoxAnswerer boxes;
     ClearLines();
-    CurrentPage = 2;
+    Controller_State().CurrentPage = 2;
     EXPECT_EQ(OpenProjectCommand(app_.get(), true), -1);
     EXPECT_EQ(app_->CurrentProject(), nullptr);
-    EXPECT_EQ(CurrentPage, 0);
+    EXPECT_EQ(Controller_State().CurrentPage, 0);
     EXPECT_EQ(Setting("prj", "path", kScopeArchive), "d:\\earlier\\kept.prj");
     ASSERT_EQ(boxes.seen().size(), 1u);
     const std::string text = boxes.seen()[0].text;

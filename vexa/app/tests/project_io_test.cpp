@@ -46,7 +46,7 @@ TEST_F(ProjectIoTest, SaveStampsTheProjectAndKeepsTheFirstStamp) {
   ASSERT_GT(ScanTutorial(app_.get()), 0);
   const std::string file = SystemPath("tutorial.prj");
   ASSERT_TRUE(app_->SaveProject(file.c_str()));
-  EXPECT_EQ(LastProjectError, 0);
+  EXPECT_EQ(App_LastProjectError(), 0);
   EXPECT_TRUE(std::filesystem::exists(Host("tutorial.prj")));
   const std::string date = Stamp("lastsave/date");
   ASSERT_EQ(date.size(), 10u);  // "%Y.%m.%d"
@@ -76,7 +76,7 @@ TEST_F(ProjectIoTest, LoadBringsTheSavedProjectBack) {
   EXPECT_EQ(app_->CurrentProject(), nullptr);
   app_->SetModified(true);
   ASSERT_TRUE(app_->LoadProject(file.c_str()));
-  EXPECT_EQ(LastProjectError, 0);
+  EXPECT_EQ(App_LastProjectError(), 0);
   EXPECT_FALSE(app_->IsModified());
   EXPECT_EQ(Stamp("version.txt"), std::string(Version_Long() + 6));
   char value[32];
@@ -89,8 +89,8 @@ TEST_F(ProjectIoTest, AProjectOfAnotherVersionIsRefused) {
   ASSERT_TRUE(app_->SaveProject(file.c_str()));
   app_->CloseProject();
   EXPECT_FALSE(app_->LoadProject(file.c_str()));
-  EXPECT_EQ(LastProjectError, 8);
-  EXPECT_STREQ(app_->ErrorText(LastProjectError), "Datei wurde von einer anderen Programm-Version erstellt");
+  EXPECT_EQ(App_LastProjectError(), 8);
+  EXPECT_STREQ(app_->ErrorText(App_LastProjectError()), "Datei wurde von einer anderen Programm-Version erstellt");
 }
 
 TEST_F(ProjectIoTest, PluginErrorsAreMapped) {
@@ -111,10 +111,10 @@ TEST_F(ProjectIoTest, PluginErrorsAreMapped) {
       {"save without a project", false, SystemPath("none.prj"), 7},
   };
   for (const Row& r : rows) {
-    LastProjectError = -1;
+    App_LastProjectError() = -1;
     const bool ok = r.load ? app_->LoadProject(r.file.c_str()) : app_->SaveProject(r.file.c_str());
     EXPECT_FALSE(ok) << r.what;
-    EXPECT_EQ(LastProjectError, r.error) << r.what;
+    EXPECT_EQ(App_LastProjectError(), r.error) << r.what;
   }
 }
 
@@ -124,7 +124,7 @@ TEST_F(ProjectIoTest, ModifiedFlagRules) {
   app_->SetModified(true);
   // A save that fails (no such folder) leaves the flag.
   EXPECT_FALSE(app_->SaveProject(SystemPath("no/such/folder/x.prj").c_str()));
-  EXPECT_NE(LastProjectError, 0);
+  EXPECT_NE(App_LastProjectError(), 0);
   EXPECT_TRUE(app_->IsModified());
   ASSERT_TRUE(app_->SaveProject(SystemPath("x.prj").c_str()));
   EXPECT_FALSE(app_->IsModified());
@@ -201,7 +201,7 @@ TEST_F(SaveReasonTest, TheSaveCommandTellsTheSystemsReason) {
     if (r.fault) Plat_FailNth(PlatCall::Open, 1, *r.fault);
     EXPECT_FALSE(SaveProjectCommand(app_.get(), false));
     Plat_FaultReset();
-    EXPECT_EQ(LastProjectError, r.error);
+    EXPECT_EQ(App_LastProjectError(), r.error);
     ASSERT_EQ(boxes.seen().size(), 1u);
     EXPECT_EQ(boxes.seen()[0].text, std::string(app_->ErrorText(r.error)) + "\n\n" + name);
     EXPECT_TRUE(boxes.seen()[0].redIcon);

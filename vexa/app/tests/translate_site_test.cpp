@@ -24,6 +24,7 @@
 #include "app/controller.h"
 #include "app/message_view.h"
 #include "app/pages.h"
+#include "support/page_suffixes.h"
 #include "support/pages_fixture.h"
 #include "support/pseudo_translation.h"
 #include "support/recording_sink.h"
@@ -164,8 +165,8 @@ class TranslateSiteTest : public TutorialPagesTest {
   // Page "Schreiben" as the controller builds and runs it: the folder and the language entered,
   // started, and its result box confirmed. The headline the result box showed.
   std::string WriteSite(const std::string& folder, const char* language) {
-    CurrentPage = 2;
-    PageBuilt = 2;
+    Controller_State().CurrentPage = 2;
+    Controller_State().PageBuilt = 2;
     ProgramPages().build[2](window_);
     T_View* panel = window_->GetView();
     if (panel == nullptr) return "<no page>";
@@ -200,8 +201,8 @@ TEST_F(TranslateSiteTest, EveryPartTypedOnThePageKeepsTheTagsOfEveryWrittenPage)
   app_->SetModified(false);
 
   // Page "Texteingabe", as the controller turns to it; the translator leaves it for page "Schreiben".
-  CurrentPage = 1;
-  PageBuilt = 1;
+  Controller_State().CurrentPage = 1;
+  Controller_State().PageBuilt = 1;
   ProgramPages().build[1](window_);
   ASSERT_NE(Entry(), nullptr);
   ASSERT_STREQ(Entry()->GetText(1), "Englisch");
@@ -214,7 +215,7 @@ TEST_F(TranslateSiteTest, EveryPartTypedOnThePageKeepsTheTagsOfEveryWrittenPage)
     EXPECT_TRUE(script.boxes().empty()) << script.boxes().front();
   }
   EXPECT_FALSE(gaveUp_);
-  EXPECT_EQ(CurrentPage, 2);
+  EXPECT_EQ(Controller_State().CurrentPage, 2);
   EXPECT_EQ(size_t(typedParts_), parts);
   EXPECT_EQ(Headless_BeepCount(), beeps) << "a key was refused";
   EXPECT_TRUE(app_->IsModified());
@@ -229,7 +230,7 @@ TEST_F(TranslateSiteTest, EveryPartTypedOnThePageKeepsTheTagsOfEveryWrittenPage)
 
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
-    const int32_t kind = PageKindOf(file);
+    const int32_t kind = markupstore_testing::KindOfPageFile(file);
     ASSERT_GE(kind, 0) << "a project file of no page kind";
     const fs::path translated = Below(Host("englisch"), file);
     const fs::path untranslated = Below(Host("deutsch"), file);

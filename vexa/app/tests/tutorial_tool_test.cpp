@@ -129,7 +129,7 @@ class TutorialToolTest : public PagesTest {
     std::vector<std::string> lines;
     const fs::path previous = fs::current_path();
     fs::current_path(Host(folder));
-    EXPECT_TRUE(app_->LoadProject("tutorial\\Sitorama.prj")) << LastProjectError;
+    EXPECT_TRUE(app_->LoadProject("tutorial\\Sitorama.prj")) << App_LastProjectError();
     IteratorHolder project(app_->CurrentProject());
     EXPECT_NE(project.get(), nullptr);
     if (project.get() != nullptr) Dump(project.get(), "", 0, lines);

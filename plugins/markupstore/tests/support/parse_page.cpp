@@ -5,36 +5,34 @@
 // the script, style, raw-text, JSP code and server elements come before it.
 #include "support/parse_page.h"
 
-#include <cstring>
 #include <utility>
 
 #include "base/allocator.h"
 #include "base/pstring.h"
 #include "block_handlers.h"
 #include "char_reader.h"
+#include "page_kind.h"
 #include "pattern_scanner.h"
+#include "support/page_suffixes.h"
 #include "tokenizer.h"
 
 namespace parser_html_ns {
 
 namespace {
 
-bool IsScriptKind(int32_t kind) {
-  return kind == PAGE_PERL || kind == PAGE_JAVASCRIPT || kind == PAGE_WMLSCRIPT || kind == PAGE_JAVA;
-}
-
 Owned<T_Tokenizer> TokenizerForKind(int32_t kind, Owned<T_CharInput>&& reader) {
-  switch (kind) {
-    case PAGE_PHP:
+  switch (parser_sym_ns::PageKindOf(kind).tokenizer) {
+    case parser_sym_ns::T_PageTokenizer::Php:
       return NewPhpTokenizer(std::move(reader));
-    case PAGE_JSP:
-    case PAGE_ASP:
+    case parser_sym_ns::T_PageTokenizer::Asp:
       return NewAspTokenizer(std::move(reader));
-    case PAGE_LASSO:
+    case parser_sym_ns::T_PageTokenizer::Lasso:
       return NewLassoTokenizer(std::move(reader));
-    default:
-      return NewPlainTokenizer(std::move(reader));
+    case parser_sym_ns::T_PageTokenizer::Plain:
+    case parser_sym_ns::T_PageTokenizer::Script:
+      break;
   }
+  return NewPlainTokenizer(std::move(reader));
 }
 
 void Add(T_Tokenizer* tokenizer, Owned<T_TagHandler> handler) {
@@ -48,7 +46,7 @@ void ParsePage(int32_t kind, Owned<T_ByteSource> source, T_HtmlSink* sink) {
   Owned<T_CharInput> reader = T_CharReader::Create(std::move(source));
   if (!reader) throw OutOfMemoryError{};
 
-  if (IsScriptKind(kind)) {
+  if (parser_sym_ns::IsScriptPageKind(kind)) {
     reader->SetFlags(CHAR_KEEP_TABS);
     PString text = ScanScriptStrings(reader.get());
     if (text.text() != nullptr) sink->PutText(text.text());
@@ -70,28 +68,21 @@ Owned<T_Tokenizer> StartMarkupPage(int32_t kind, Owned<T_CharInput> reader, T_Ht
   Add(tokenizer.get(), NewScriptElementHandler());
   Add(tokenizer.get(), NewStyleElementHandler());
   Add(tokenizer.get(), NewRawTextElementHandler());
-  if (kind == PAGE_JSP || kind == PAGE_ASP) Add(tokenizer.get(), NewJspCodeElementHandler());
-  if (kind == PAGE_LASSO) {
+  const parser_sym_ns::T_PageTokenizer mode = parser_sym_ns::PageKindOf(kind).tokenizer;
+  if (mode == parser_sym_ns::T_PageTokenizer::Asp) Add(tokenizer.get(), NewJspCodeElementHandler());
+  if (mode == parser_sym_ns::T_PageTokenizer::Lasso) {
     Add(tokenizer.get(), NewBracketBlockHandler());
     Add(tokenizer.get(), NewServerElementHandler());
   }
   Add(tokenizer.get(), NewQuestionBlockHandler());
-  if (kind != PAGE_WAP) Add(tokenizer.get(), NewPercentBlockHandler());
+  if (!parser_sym_ns::IsWmlPageKind(kind)) Add(tokenizer.get(), NewPercentBlockHandler());
   Add(tokenizer.get(), NewElementHandler());
   return tokenizer;
 }
 
 int32_t KindOfFile(const std::string& name) {
-  static const struct {
-    const char* ending;
-    int32_t kind;
-  } kEndings[] = {{".html", PAGE_HTML}, {".php", PAGE_PHP}, {".wml", PAGE_WAP},
-                  {".jsp", PAGE_JSP},   {".lasso", PAGE_LASSO}, {".asp", PAGE_ASP}};
-  for (const auto& e : kEndings) {
-    const size_t n = std::strlen(e.ending);
-    if (name.size() > n && name.compare(name.size() - n, n, e.ending) == 0) return e.kind;
-  }
-  return -1;
+  const int32_t kind = markupstore_testing::KindOfPageFile(name);
+  return parser_sym_ns::IsMarkupPageKind(kind) ? kind : -1;
 }
 
 }  // namespace parser_html_ns

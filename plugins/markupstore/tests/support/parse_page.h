@@ -18,29 +18,22 @@
 
 namespace parser_html_ns {
 
-/// Database kinds of pages (the numbers the store's descriptions carry).
+/// Database kinds of pages (the numbers the store's descriptions carry): PAGE_HTML, PAGE_PHP, ...,
+/// one for each row of the table of page kinds.
 enum : int32_t {
-  PAGE_HTML = 0,
-  PAGE_PHP = 1,
-  PAGE_WAP = 2,
-  PAGE_PERL = 3,
-  PAGE_JAVASCRIPT = 4,
-  PAGE_WMLSCRIPT = 5,
-  PAGE_JSP = 6,
-  PAGE_LASSO = 7,
-  PAGE_JAVA = 8,
-  PAGE_ASP = 9,
+#define PAGE_KIND(number, id, name, description, icon, tokenizer, tags, suffixes) PAGE_##id = number,
+#include "page_kinds.def"
 };
 
-/// The database kind a sample page is read as, by its file name's ending (".html", ".php", ".wml",
-/// ".jsp", ".lasso", ".asp"); -1 for a file that is no markup page.
+/// The database kind a page file is read as, by its file name's suffix as the table of page kinds
+/// lists them; -1 for a file that is no markup page (a script file or an unknown suffix).
 int32_t KindOfFile(const std::string& name);
 
 /// Parses the page read from `source` (taken out of the caller's holder) as a page of database
-/// kind `kind`, reporting it to `sink` (not owned, not released). Markup kinds (0, 1, 2, 6, 7, 9)
-/// run the tokenizer of the kind with its handlers, which ends with one EndOfInput; script kinds
-/// (3, 4, 5, 8) give one PutText with the whole file (none for an empty scan) and EndScriptText.
-/// Any other kind is read as HTML. Throws what the parser throws (html_error_type values,
+/// kind `kind`, reporting it to `sink` (not owned, not released). Markup kinds run the tokenizer
+/// of the kind's row with its handlers, which ends with one EndOfInput; script kinds give one
+/// PutText with the whole file (none for an empty scan) and EndScriptText. Any other kind is read
+/// as HTML. Throws what the parser throws (html_error_type values,
 /// OutOfMemoryError also when a reader, tokenizer or handler cannot be made); everything made is
 /// released on every way out.
 void ParsePage(int32_t kind, Owned<T_ByteSource> source, T_HtmlSink* sink);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "front_end.h"
+#include "support/page_suffixes.h"
 
 namespace markupstore_testing {
 
@@ -32,16 +33,8 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-/// The database kind a sample page is read as, by its file name's ending.
-inline int32_t KindOf(const std::filesystem::path& file) {
-  const std::string ext = file.extension().string();
-  if (ext == ".php") return parser_sym_ns::DATABASE_PHP;
-  if (ext == ".wml") return parser_sym_ns::DATABASE_WAP;
-  if (ext == ".jsp") return parser_sym_ns::DATABASE_JSP;
-  if (ext == ".asp") return parser_sym_ns::DATABASE_ASP;
-  if (ext == ".lasso") return parser_sym_ns::DATABASE_LASSO;
-  return parser_sym_ns::DATABASE_HTML;
-}
+/// The database kind a sample page is read as, by its file name's suffix.
+inline int32_t KindOf(const std::filesystem::path& file) { return ReadKindOfPageFile(file); }
 
 /// The sample pages, in name order.
 inline std::vector<std::filesystem::path> SampleFiles() {

@@ -45,8 +45,9 @@ enum error_type : int32_t {
 /// cannot be converted, 3 a write failed, 4 not supported, 5 file or object not found, 6 wrong
 /// type, 7 no current project, 8 made by another program version. A save that learnt the system's
 /// reason sets 9 no access, 10 a write-protected medium, 11 a full disk, 12 a name too long or
-/// invalid (5 for a missing file or folder).
-extern int32_t LastProjectError;
+/// invalid (5 for a missing file or folder). Kept in the application layer's state
+/// (LastProjectError); this is its access for the tests that read it.
+int32_t& App_LastProjectError();
 
 /// The LastProjectError number of a system (Win32-style) error code: the codes of a missing file
 /// or folder, a refused access, a write-protected medium, a full disk and a bad or too long name

@@ -19,13 +19,6 @@ inline constexpr int32_t kPageCount = 8;
 inline constexpr int32_t kNoPageBuilt = 8;
 inline constexpr int32_t kPathBufferSize = 2048;
 
-/// The page the controller shows next (0 to 7); the project commands set it too.
-extern int32_t CurrentPage;
-/// The page whose view the main window holds, kNoPageBuilt for none.
-extern int32_t PageBuilt;
-/// The buffer of the setting "prj"/"path", shared with the project commands.
-extern char PathBuffer[kPathBufferSize];
-
 /// One page of the page table.
 struct PageEntry {
   const char* name = nullptr;
@@ -33,9 +26,22 @@ struct PageEntry {
   bool enabled = false;  ///< the main window has an entry for the page
   bool wanted = false;   ///< it should have one
 };
-/// The eight pages, by index: "Einlesen", "Texteingabe", "Schreiben", "Sprachen", "Übersicht",
-/// "Export", "Import", "Aktualisierung".
-extern PageEntry PageTable[kPageCount];
+
+/// What the controller shares with the project commands: the controller's part of the
+/// application layer's state, which holds it from the start of the process to its end.
+struct T_ControllerState {
+  /// The page the controller shows next (0 to 7); the project commands set it too.
+  int32_t CurrentPage = 0;
+  /// The page whose view the main window holds, kNoPageBuilt for none.
+  int32_t PageBuilt = kNoPageBuilt;
+  /// The buffer of the setting "prj"/"path", shared with the project commands.
+  char PathBuffer[kPathBufferSize] = {};
+  /// The eight pages, by index: "Einlesen", "Texteingabe", "Schreiben", "Sprachen", "Übersicht",
+  /// "Export", "Import", "Aktualisierung".
+  PageEntry PageTable[kPageCount] = {};
+};
+/// The controller's state, for the tests that set up or read back a turn of the controller.
+T_ControllerState& Controller_State();
 
 /// The builders and actions of the pages as the controller calls them, by page index. The builders of
 /// pages 0 and 2 are called without preset path and language; the action of page 0 is followed by

@@ -78,8 +78,8 @@ T_MainWindow* StartProgram(T_Application* app, const char* project) {
   }
   WriteDefaultSettings(app);
   InitPageTable();
-  CurrentPage = 0;
-  PageBuilt = kNoPageBuilt;
+  Controller_State().CurrentPage = 0;
+  Controller_State().PageBuilt = kNoPageBuilt;
   window->Open();
   window->OnShow();
   ResetPageCommands(app, window);
@@ -91,12 +91,12 @@ T_MainWindow* StartProgram(T_Application* app, const char* project) {
 }
 
 POINT ShowPage(T_Application* app, T_MainWindow* window, int32_t page, int width, int height) {
-  CurrentPage = page;
+  Controller_State().CurrentPage = page;
   UpdateProjectCommands(app, window);
   ComputePageEnables(app);
   SyncPageTabs(app, window);
   ResetPageCommands(app, window);
-  PageBuilt = page;
+  Controller_State().PageBuilt = page;
   ProgramPages().build[page](window);
   const POINT origin = SizeWindow(window, width, height);
   for (int i = 0; i < 3; ++i) Process(window);

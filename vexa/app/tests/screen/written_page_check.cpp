@@ -19,6 +19,7 @@
 
 #include "base/startup.h"
 #include "platform/charset.h"
+#include "support/page_suffixes.h"
 #include "support/pseudo_translation.h"
 #include "support/written_site.h"
 
@@ -30,7 +31,7 @@ fs::path g_untranslated;
 fs::path g_translated;
 fs::path g_typed;
 
-int32_t Kind() { return PageKindOf(g_translated.filename().string()); }
+int32_t Kind() { return markupstore_testing::KindOfPageFile(g_translated.filename()); }
 
 TEST(WrittenPage, HoldsTheTagsOfTheUntranslatedPage) {
   ASSERT_GE(Kind(), 0) << g_translated << " is no kind of page";

@@ -92,7 +92,7 @@ void AppTest::SetUp() {
   // Every test starts without a settings archive in the tree: the application loads its own.
   Moruna_Remove_tpsi(nullptr, nullptr, "envarc", 1);
   Moruna_Remove_tpsi(nullptr, nullptr, "app", 1);
-  LastProjectError = 0;
+  App_LastProjectError() = 0;
   ClearLines();
   Observer_ErrorState_i(1);
   Observer_WarnState_i(1);

@@ -57,8 +57,8 @@ void PagesTest::TearDown() {
   if (window_ != nullptr) window_->SetView(Owned<T_View>());
   window_ = nullptr;
   // The controller's state is process-wide: the next test starts from the first page.
-  CurrentPage = 0;
-  PageBuilt = kNoPageBuilt;
+  Controller_State().CurrentPage = 0;
+  Controller_State().PageBuilt = kNoPageBuilt;
   WorkflowTest::TearDown();
   if (hadDriveC_) {
     setenv("VEXA_DRIVE_C", previousDriveC_.c_str(), 1);

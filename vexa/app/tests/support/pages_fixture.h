@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/controller.h"
 #include "app/main_window.h"
 #include "editor/text_editor.h"
 #include "app/view.h"
