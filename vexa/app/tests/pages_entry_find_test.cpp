@@ -20,6 +20,7 @@
 #include "app/pages.h"
 #include "editor/text_editor.h"
 #include "support/pages_fixture.h"
+#include "support/window_walk.h"
 #include "symstream/sym_text.h"
 #include "views/text_entry_view.h"
 #include "win32/headless.h"
@@ -38,48 +39,13 @@ const std::string kTyped = " Bia" + kL + "e " + kZAcute + "r\xF3" "d" + kL + "o 
 // turn of the loop, in which the view's 0.1 s timer may run.
 constexpr int kPatience = 3000;
 
-std::string TitleOf(HWND window) {
-  char text[256] = {};
-  GetWindowTextA(window, text, int(sizeof text));
-  return text;
-}
-
-std::string ClassOf(HWND window) {
-  char name[32] = {};
-  GetClassNameA(window, name, int(sizeof name));
-  return name;
-}
-
-template <class Visit>
-void EachChild(HWND parent, Visit&& visit) {
-  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    visit(child);
-    EachChild(child, visit);
-  }
-}
-
 // The visible child of the window whose text is `text` (null when there is none).
 HWND ChildWithText(HWND window, const std::string& text) {
   HWND found = nullptr;
   EachChild(window, [&](HWND child) {
-    if (found == nullptr && IsWindowVisible(child) && TitleOf(child) == text) found = child;
+    if (found == nullptr && IsWindowVisible(child) && ::WindowText(child) == text) found = child;
   });
   return found;
-}
-
-// The visible edit fields of the window from top to bottom.
-std::vector<HWND> EditFields(HWND window) {
-  std::vector<HWND> fields;
-  EachChild(window, [&](HWND child) {
-    if (ClassOf(child) == "EDIT" && IsWindowVisible(child)) fields.push_back(child);
-  });
-  std::sort(fields.begin(), fields.end(), [](HWND a, HWND b) {
-    RECT ra{}, rb{};
-    GetWindowRect(a, &ra);
-    GetWindowRect(b, &rb);
-    return ra.top < rb.top;
-  });
-  return fields;
 }
 
 // The text of a visible label of the window that holds `part` ("" when none does).
@@ -87,7 +53,7 @@ std::string LabelHolding(HWND window, const std::string& part) {
   std::string found;
   EachChild(window, [&](HWND child) {
     if (!found.empty() || ClassOf(child) != "STATIC" || !IsWindowVisible(child)) return;
-    const std::string text = TitleOf(child);
+    const std::string text = ::WindowText(child);
     if (text.find(part) != std::string::npos) found = text;
   });
   return found;
@@ -126,12 +92,12 @@ class FindLetterTest : public TutorialPagesTest {
   static HWND Requester(const std::string& title) {
     HWND active = GetActiveWindow();
     HWND focus = GetFocus();
-    if (active == nullptr || focus == nullptr || TitleOf(active).rfind(title, 0) != 0) return nullptr;
+    if (active == nullptr || focus == nullptr || ::WindowText(active).rfind(title, 0) != 0) return nullptr;
     return ClassOf(focus) == "EDIT" ? active : nullptr;
   }
   static std::string FocusText() {
     HWND focus = GetFocus();
-    return focus != nullptr && ClassOf(focus) == "EDIT" ? TitleOf(focus) : "";
+    return focus != nullptr && ClassOf(focus) == "EDIT" ? ::WindowText(focus) : "";
   }
 
   // A step that runs once `shown` holds; when it never does, the test fails naming what it waited
@@ -143,7 +109,7 @@ class FindLetterTest : public TutorialPagesTest {
                   if (gaveUp_) return;
                   if (!shown()) {
                     ADD_FAILURE() << "the screen never showed " << what << " (the translation editor holds \""
-                                  << TargetText() << "\", the active window is \"" << TitleOf(GetActiveWindow())
+                                  << TargetText() << "\", the active window is \"" << ::WindowText(GetActiveWindow())
                                   << "\")";
                     gaveUp_ = true;
                     if (GetActiveWindow() != window_->GetHwnd()) Press(VK_ESCAPE);
@@ -293,7 +259,7 @@ TEST_F(FindLetterTest, ALetterTypedIntoTheReplaceRequesterIsReplacedEverywhereAn
         [] { Type("l"); });
   Await(script, "the replacement typed", [] { return FocusText() == "l"; }, [] { Press(VK_RETURN); });
   Await(script, "the question for the first match",
-        [] { return TitleOf(GetActiveWindow()).rfind("Ersetzen ... (", 0) == 0; },
+        [] { return ::WindowText(GetActiveWindow()).rfind("Ersetzen ... (", 0) == 0; },
         [&] {
           beepsAtQuestion = Headless_BeepCount();
           ClickOn(ChildWithText(GetActiveWindow(), "all ersetzen"));

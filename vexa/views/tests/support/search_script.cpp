@@ -3,47 +3,13 @@
 
 #include <algorithm>
 
+#include "support/window_walk.h"
 #include "win32/buttons.h"
 #include "win32/edit.h"
 #include "win32/headless.h"
 #include "win32/user.h"
 
 namespace {
-
-std::string WindowText(HWND hwnd) {
-  char buffer[1024] = {};
-  GetWindowTextA(hwnd, buffer, int(sizeof buffer));
-  return buffer;
-}
-
-std::string ClassOf(HWND hwnd) {
-  char name[64] = {};
-  GetClassNameA(hwnd, name, int(sizeof name));
-  return name;
-}
-
-template <class Visit>
-void EachChild(HWND parent, Visit&& visit) {
-  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    visit(child);
-    EachChild(child, visit);
-  }
-}
-
-// The visible edit fields of a window from top to bottom.
-std::vector<HWND> EditFields(HWND window) {
-  std::vector<HWND> fields;
-  EachChild(window, [&](HWND child) {
-    if (ClassOf(child) == "EDIT" && IsWindowVisible(child)) fields.push_back(child);
-  });
-  std::sort(fields.begin(), fields.end(), [](HWND a, HWND b) {
-    RECT ra{}, rb{};
-    GetWindowRect(a, &ra);
-    GetWindowRect(b, &rb);
-    return ra.top < rb.top;
-  });
-  return fields;
-}
 
 constexpr const char* kOptionBoxes[] = {"vom Projektanfang beginnen", "in allen Dateien", "nur im aktuellen Text",
                                         "Gro\xdf/Kleinschreibung wird unterschieden"};
