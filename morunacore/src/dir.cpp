@@ -445,7 +445,7 @@ void dir_type::SaveMembers(tree_writer& writer, bool names) {
     SavePacked(this, writer, names);
     return;
   }
-  writer.out().WriteLong(static_cast<int32_t>(count_));
+  writer.out().WriteULong(count_);
   tree_itr it(this);
   for (bool more = it.Begin(); more; more = it.Next()) {
     node_kind* node = it.Member().node;

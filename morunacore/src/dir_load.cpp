@@ -86,11 +86,12 @@ struct node_guard {
 }  // namespace
 
 void dir_type::LoadMembers(tree_reader& reader, bool names) {
-  // The smallest member record: an empty kind name and the record length.
-  constexpr int64_t kMinMemberRecord = 8;
-  int32_t count = 0;
-  reader.in().ReadLong(&count);
-  if (count < 0 || count > reader.in().Available() / kMinMemberRecord) Throw(error_type::kCannotRead);
+  // The smallest member record: an empty (or listed) kind name and the record length.
+  const int64_t kMinMemberRecord = 2 * reader.in().IntBytes();
+  uint32_t read = 0;
+  reader.in().ReadULong(&read);
+  if (read > INT32_MAX || read > reader.in().Available() / kMinMemberRecord) Throw(error_type::kCannotRead);
+  const auto count = static_cast<int32_t>(read);
   if (names && typeid(*this) == typeid(dir_type) && Table() != nullptr && count_ == 0 && tables_ == nullptr &&
       compact_ == 0) {
     LoadPlainMembers(reader, count);

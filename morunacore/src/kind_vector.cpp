@@ -181,7 +181,11 @@ void vector_kind<T>::Save(tree_writer& writer) {
   if constexpr (sizeof(T) == 1) {
     WriteByteVector(elements_, writer.out());
   } else {
-    WriteIntVector(elements_, writer.out());
+    std::vector<int32_t>& values = writer.out().IntScratch();
+    const uint32_t count = elements_.count();
+    values.resize(count);
+    if (count != 0) elements_.CopyOut(0, count, values.data());
+    writer.out().WriteInts(values.data(), count);
   }
 }
 
@@ -190,24 +194,12 @@ void vector_kind<T>::Load(tree_reader& reader) {
   if constexpr (sizeof(T) == 1) {
     ReadByteVector(elements_, reader.in());
   } else {
-    // The stored form of ReadIntVector, read a run at a time into the packed elements.
-    record_reader& in = reader.in();
     elements_.Clear();
-    uint32_t count;
-    in.ReadULong(&count);
-    if (!in.IsGood() || count == 0) return;
-    if (static_cast<int64_t>(count) * 4 > in.Available()) throw file_istream::int_exception{0};
-    elements_.Reserve(count);
-    int32_t run[256];
-    for (uint32_t done = 0; done < count;) {
-      const uint32_t n = std::min<uint32_t>(count - done, 256);
-      for (uint32_t i = 0; i < n; ++i) {
-        run[i] = 0;
-        in.ReadLong(&run[i]);
-      }
-      elements_.Insert(done, run, n);
-      done += n;
-    }
+    std::vector<int32_t>& values = reader.IntScratch();
+    reader.in().ReadInts(values);
+    if (values.empty()) return;
+    elements_.Reserve(static_cast<uint32_t>(values.size()));
+    elements_.Insert(0, values.data(), static_cast<uint32_t>(values.size()));
   }
 }
 

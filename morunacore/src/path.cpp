@@ -199,7 +199,7 @@ void path_type::InternAll(name_table& table) const {
 
 void path_type::WriteTo(tree_writer& writer) const {
   record_writer& out = writer.out();
-  out.WriteLong(static_cast<int32_t>(count_));
+  out.WriteULong(count_);
   for (uint32_t i = 0; i < count_; ++i) {
     const char* text = elements_[i]->Text();
     WriteText(text, static_cast<uint32_t>(std::strlen(text)), out);
@@ -207,15 +207,15 @@ void path_type::WriteTo(tree_writer& writer) const {
 }
 
 void path_type::ReadFrom(tree_reader& reader) {
-  // Every element string takes at least its length field.
-  constexpr int64_t kMinElement = 4;
   record_reader& in = reader.in();
+  // Every element string takes at least its length field.
+  const int64_t kMinElement = in.IntBytes();
   Clear();
-  int32_t count = 0;
-  in.ReadLong(&count);
-  if (count < 0 || count > in.Available() / kMinElement) Throw(error_type::kCannotRead);
+  uint32_t count = 0;
+  in.ReadULong(&count);
+  if (count > in.Available() / kMinElement) Throw(error_type::kCannotRead);
   std::vector<char> text;
-  for (int32_t i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i < count; ++i) {
     ReadText(text, in);
     AddString(text.data());
   }

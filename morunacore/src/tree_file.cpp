@@ -57,6 +57,7 @@ void SaveTree(file_store& store, const char* fileName, node_kind* dir) {
     out.WriteBlock(kTreeFileMagic, sizeof kTreeFileMagic);
     out.WriteLong(kTreeFileVersion);
     out.WriteLong(writer.IsBinary() ? 1 : 0);
+    out.SetVersion(kTreeFileVersion);
     WriteCText(KindText(dir->Type()), out);
     WriteCText(store.fileType != nullptr ? store.fileType->Text() : nullptr, out);
     dir->Save(writer);
@@ -92,9 +93,11 @@ node_kind* OpenTree(file_store& store, const char* fileName) {
     in.ReadBlock(magic, sizeof magic);
     in.ReadLong(&version);
     in.ReadLong(&flag);
-    if (std::memcmp(magic, kTreeFileMagic, sizeof magic) != 0 || version != kTreeFileVersion || flag != 1) {
+    if (std::memcmp(magic, kTreeFileMagic, sizeof magic) != 0 || version < kFirstTreeFileVersion ||
+        version > kTreeFileVersion || flag != 1) {
       Throw(error_type::kBadTreeFile);
     }
+    in.SetVersion(version);
     std::vector<char> text;
     ReadText(text, in);
     reader.SetCurrentKind(text.data());

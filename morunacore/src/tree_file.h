@@ -1,10 +1,11 @@
 // tree_file.h — tree files: one dir of the object tree with everything below it, in a file.
 //
-// A tree file is a fixed header ("Skarov", version 1, binary flag 1), the root's kind name, a
+// A tree file is a fixed header ("Skarov", the version, binary flag 1), the root's kind name, a
 // file-type tag telling what the file is for, and the root's record body, in which every member is
 // a length-framed record with its kind name and (mostly) its member name. Each node kind writes
 // and reads its own body through its Save and Load slots, using the writer and reader of
-// tree_record.h.
+// tree_record.h. Files are written in the second version (narrow numbers, names listed once,
+// 64-bit lengths: tree_codec.h); files of the first are read as before.
 //
 // Saving replaces the file safely: the new content goes to a temporary file that is renamed over
 // the old one only when everything was written, so a failed save leaves the old file as it was.
@@ -28,7 +29,9 @@ class path_type;
 
 /// The magic at the start of every tree file, without terminator.
 inline constexpr char kTreeFileMagic[6] = {'S', 'k', 'a', 'r', 'o', 'v'};
-inline constexpr int32_t kTreeFileVersion = 1;
+/// The version every save writes, and the oldest one read.
+inline constexpr int32_t kTreeFileVersion = 2;
+inline constexpr int32_t kFirstTreeFileVersion = 1;
 
 /// Writes the tree file fileName for dir with the store's file-type tag, replacing any old file
 /// only when everything was written: 9 when the file cannot be created, 11 when a write, the

@@ -30,7 +30,8 @@ void tree_writer::Begin(iterator_type* it, const node_kind* member) {
   out_.BeginRecord(KindText(type));
   if (nameFlag != 0) {
     const name_type* name = it->Name();
-    WriteCText(name != nullptr ? name->Text() : nullptr, out_);
+    const char* text = name != nullptr ? name->Text() : nullptr;
+    out_.WriteMemberName(text, text != nullptr ? static_cast<uint32_t>(std::strlen(text)) : 0);
   }
 }
 
@@ -77,7 +78,7 @@ void tree_reader::Begin() {
   kind_ = counted_name();
   nameText_.clear();
   in_.BeginRecordInto(kindText_);
-  if (nameFlag != 0) ReadText(nameText_, in_);
+  if (nameFlag != 0) in_.ReadMemberName(nameText_);
   SetCurrentKind(kindText_.data());
   // Asking may make the kind known through an unknown-type handler.
   drivers_->HasDriver(*kind_);

@@ -76,6 +76,8 @@ class tree_reader {
 
   record_reader& in() { return in_; }
   database_type* database() const { return db_; }
+  /// Room for an int vector's values while it is read, kept from vector to vector.
+  std::vector<int32_t>& IntScratch() { return ints_; }
 
   /// 1: member names are read; a kind that reads nameless members clears it.
   uint8_t nameFlag;
@@ -96,6 +98,7 @@ class tree_reader {
   counted_name kind_;
   std::vector<char> kindText_;
   std::vector<char> nameText_;
+  std::vector<int32_t> ints_;
   recent_kind recent_[kRecentKinds];
   size_t nextRecent_ = 0;
 };

@@ -56,6 +56,54 @@ void Record(Bytes& b, const std::string& kind, const std::string& name, const By
   Str(b, name);
   b.insert(b.end(), body.begin(), body.end());
 }
+
+// The second version's builders: numbers seven bits a byte, lowest first; kinds and member names
+// in full the first time (after a 0), then by their number in the order listed.
+void Var(Bytes& b, uint64_t v) {
+  while (v >= 0x80) {
+    b.push_back(static_cast<uint8_t>(v | 0x80));
+    v >>= 7;
+  }
+  b.push_back(static_cast<uint8_t>(v));
+}
+void Zig(Bytes& b, int32_t v) { Var(b, (static_cast<uint32_t>(v) << 1) ^ (v < 0 ? 0xFFFFFFFFu : 0u)); }
+void Str2(Bytes& b, const std::string& s) {
+  Var(b, s.size());
+  b.insert(b.end(), s.begin(), s.end());
+}
+class File2 {
+ public:
+  File2(const std::string& rootKind, const std::string& tag) {
+    bytes = Header(rootKind, tag, 2);
+    // The header's strings are the second version's from the flag on.
+    bytes.resize(14);
+    Str2(bytes, rootKind);
+    Str2(bytes, tag);
+  }
+  void Record(const std::string& kind, const std::string& name, const Bytes& body) {
+    Listed(bytes, kinds_, kind);
+    Bytes rest;
+    Listed(rest, names_, name);
+    rest.insert(rest.end(), body.begin(), body.end());
+    Var(bytes, rest.size());
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+  }
+  Bytes bytes;
+
+ private:
+  static void Listed(Bytes& b, std::vector<std::string>& list, const std::string& text) {
+    const auto at = std::find(list.begin(), list.end(), text);
+    if (at != list.end()) {
+      Var(b, static_cast<uint64_t>(at - list.begin()) + 1);
+      return;
+    }
+    Var(b, 0);
+    Str2(b, text);
+    list.push_back(text);
+  }
+  std::vector<std::string> kinds_;
+  std::vector<std::string> names_;
+};
 // The body of a chain of depth nested dirs named "d" (the innermost empty).
 Bytes Chain(int depth) {
   Bytes inner;
@@ -71,6 +119,24 @@ Bytes Chain(int depth) {
 
 // The example of the format: a dir tagged 'cfg' holding string a = 'hi' and int n = 5.
 const Bytes kExample = {
+    0x53, 0x6B, 0x61, 0x72, 0x6F, 0x76,                    // "Skarov"
+    0x00, 0x00, 0x00, 0x02,                                // version
+    0x00, 0x00, 0x00, 0x01,                                // binary
+    0x03, 0x64, 0x69, 0x72,                                // "dir"
+    0x03, 0x63, 0x66, 0x67,                                // "cfg"
+    0x02,                                                  // two members
+    0x00, 0x06, 0x73, 0x74, 0x72, 0x69, 0x6E, 0x67,        // kind "string", listed as 1
+    0x06,                                                  // record length 6
+    0x00, 0x01, 0x61,                                      // name "a", listed as 1
+    0x02, 0x68, 0x69,                                      // "hi"
+    0x00, 0x03, 0x69, 0x6E, 0x74,                          // kind "int", listed as 2
+    0x04,                                                  // record length 4
+    0x00, 0x01, 0x6E,                                      // name "n", listed as 2
+    0x0A,                                                  // 5, zigzagged
+};
+// The same in the first version, which every number takes four bytes big-endian and every name in
+// full.
+const Bytes kFirstVersionExample = {
     0x53, 0x6B, 0x61, 0x72, 0x6F, 0x76,                          // "Skarov"
     0x00, 0x00, 0x00, 0x01,                                      // version
     0x00, 0x00, 0x00, 0x01,                                      // binary
@@ -87,12 +153,11 @@ const Bytes kExample = {
     0x00, 0x00, 0x00, 0x05,                                      // 5
 };
 const Bytes kEmptyDir = {
-    0x53, 0x6B, 0x61, 0x72, 0x6F, 0x76, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01,
-    0x00, 0x00, 0x00, 0x03, 0x64, 0x69, 0x72, 0x00, 0x00, 0x00, 0x03, 0x63, 0x66, 0x67,
-    0x00, 0x00, 0x00, 0x00,
+    0x53, 0x6B, 0x61, 0x72, 0x6F, 0x76, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01,
+    0x03, 0x64, 0x69, 0x72, 0x03, 0x63, 0x66, 0x67, 0x00,
 };
 // Bytes up to the end of the example's tag: mutations there may also read as a bad header (4).
-constexpr size_t kExampleHeaderEnd = 28;
+constexpr size_t kExampleHeaderEnd = 22;
 
 class ExportsTreeTest : public ::testing::Test {
  protected:
@@ -177,16 +242,20 @@ TEST_F(ExportsTreeTest, SavesAnEmptyDirAsHeaderAndCountZero) {
   EXPECT_EQ(vexa_testing::FileBytes(File("x.tree")), kEmptyDir);
 }
 
+// Either version loads; the mount saves back in the second.
 TEST_F(ExportsTreeTest, LoadsTheExampleAsAMountWithItsMembers) {
-  WriteFile(File("x.tree"), kExample);
-  ASSERT_EQ(Load("m", "x.tree"), 1);
-  EXPECT_EQ(Moruna_LastError(), 0);
-  EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, At("m").c_str()), 2);
-  EXPECT_EQ(ReadText("m/a"), "hi");
-  EXPECT_EQ(ReadInt("m/n"), 5);
-  // The mount saves back to the very same bytes.
-  ASSERT_EQ(Save("m", "again.tree"), 1);
-  EXPECT_EQ(vexa_testing::FileBytes(File("again.tree")), kExample);
+  for (const Bytes* example : {&kExample, &kFirstVersionExample}) {
+    SCOPED_TRACE(example == &kExample ? "second version" : "first version");
+    WriteFile(File("x.tree"), *example);
+    ASSERT_EQ(Load("m", "x.tree"), 1);
+    EXPECT_EQ(Moruna_LastError(), 0);
+    EXPECT_EQ(Moruna_GetMembers_tps(nullptr, nullptr, At("m").c_str()), 2);
+    EXPECT_EQ(ReadText("m/a"), "hi");
+    EXPECT_EQ(ReadInt("m/n"), 5);
+    ASSERT_EQ(Save("m", "again.tree"), 1);
+    EXPECT_EQ(vexa_testing::FileBytes(File("again.tree")), kExample);
+    ASSERT_EQ(Moruna_Remove_tpsi(nullptr, nullptr, At("m").c_str(), 1), 1);
+  }
 }
 
 TEST_F(ExportsTreeTest, RefusesAnotherTagAndLeavesTheTreeUnchanged) {
@@ -206,8 +275,10 @@ TEST_F(ExportsTreeTest, RefusesAnotherTagAndLeavesTheTreeUnchanged) {
 }
 
 TEST_F(ExportsTreeTest, ReportsBadFilesAndAddresses) {
-  Bytes version2 = kExample;
-  version2[9] = 2;
+  Bytes version3 = kExample;
+  version3[9] = 3;
+  Bytes version0 = kExample;
+  version0[9] = 0;
   Bytes flag0 = kExample;
   flag0[13] = 0;
   Bytes cut(kExample.begin(), kExample.end() - 3);
@@ -230,17 +301,39 @@ TEST_F(ExportsTreeTest, ReportsBadFilesAndAddresses) {
   Be32(one, 1);
   Record(twice, "int", "a", one);
   Record(twice, "int", "a", one);
+  // The second version's own faults: a name number that names nothing, a number longer than ten
+  // bytes, an int vector copying none before it or coded unknown.
+  auto second = [](int32_t members, const Bytes& body) {
+    File2 f("dir", "cfg");
+    Var(f.bytes, static_cast<uint64_t>(members));
+    f.bytes.insert(f.bytes.end(), body.begin(), body.end());
+    return f.bytes;
+  };
+  const Bytes unlistedKind = second(1, Bytes{0x05, 0x02, 0x00, 0x00});
+  const Bytes endlessNumber = second(1, Bytes(12, 0x80));
+  Bytes copyOfNone = {0x00, 0x06, 'i', 'n', 't', 'v', 'e', 'c', 0x05, 0x00, 0x01, 'v', 0x02, 0x09, 0x01};
+  const Bytes unknownCoding = [&] {
+    Bytes b = copyOfNone;
+    b[13] = 0x0A;
+    return second(1, b);
+  }();
+  copyOfNone = second(1, copyOfNone);
+  const Bytes lengthPastTheFile = second(1, Bytes{0x00, 0x03, 'i', 'n', 't', 0x7F, 0x00, 0x01, 'n', 0x02});
   struct Case {
     const char* what;
     Bytes bytes;
     int32_t error;
   };
   const Case cases[] = {
-      {"version 2", version2, 4},          {"format flag 0", flag0, 4},
+      {"version 3", version3, 4},          {"version 0", version0, 4},
+      {"format flag 0", flag0, 4},
       {"cut inside a record", cut, 1},     {"unknown root kind", unknownRoot, 4},
       {"value as root", valueRoot, 4},     {"string longer than the file", hugeString, 1},
       {"count beyond the file", hugeCount, 1}, {"negative record length", negativeRecord, 1},
       {"one name twice", twice, 1},        {"empty file", Bytes{}, 1},
+      {"kind number naming nothing", unlistedKind, 1}, {"number of twelve bytes", endlessNumber, 1},
+      {"copy of no vector", copyOfNone, 1}, {"unknown vector coding", unknownCoding, 1},
+      {"length past the file", lengthPastTheFile, 1},
   };
   const int32_t before = Moruna_GetMembers_tps(nullptr, nullptr, nullptr);
   for (const Case& c : cases) {
@@ -279,7 +372,7 @@ TEST_F(ExportsTreeTest, ReportsBadFilesAndAddresses) {
 // its order, each found by its name, and saves back to the same bytes.
 TEST_F(ExportsTreeTest, FindsDoubleNamesInLargeDirs) {
   constexpr int kMembers = 300;
-  auto dirOf = [](const std::vector<std::string>& names) {
+  auto firstVersionDirOf = [](const std::vector<std::string>& names) {
     Bytes file = Header("dir", "cfg");
     Be32(file, static_cast<uint32_t>(names.size()));
     for (size_t i = 0; i < names.size(); ++i) {
@@ -288,6 +381,16 @@ TEST_F(ExportsTreeTest, FindsDoubleNamesInLargeDirs) {
       Record(file, "int", names[i], value);
     }
     return file;
+  };
+  auto dirOf = [](const std::vector<std::string>& names) {
+    File2 file("dir", "cfg");
+    Var(file.bytes, names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+      Bytes value;
+      Zig(value, static_cast<int32_t>(i));
+      file.Record("int", names[i], value);
+    }
+    return file.bytes;
   };
   std::vector<std::string> names;
   for (int i = 0; i < kMembers; ++i) names.push_back(i % 10 == 3 ? "p$" + std::to_string(i) : "m" + std::to_string(i));
@@ -307,10 +410,12 @@ TEST_F(ExportsTreeTest, FindsDoubleNamesInLargeDirs) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> doubled = names;
     doubled[c.at] = names[c.original];
-    WriteFile(File("double.tree"), dirOf(doubled));
-    EXPECT_EQ(Load("m", "double.tree"), 0);
-    EXPECT_EQ(Moruna_LastError(), 1);
-    EXPECT_EQ(Moruna_IsExists_tps(nullptr, nullptr, At("m").c_str()), 0);
+    for (const Bytes& file : {dirOf(doubled), firstVersionDirOf(doubled)}) {
+      WriteFile(File("double.tree"), file);
+      EXPECT_EQ(Load("m", "double.tree"), 0);
+      EXPECT_EQ(Moruna_LastError(), 1);
+      EXPECT_EQ(Moruna_IsExists_tps(nullptr, nullptr, At("m").c_str()), 0);
+    }
   }
   WriteFile(File("unique.tree"), dirOf(names));
   ASSERT_EQ(Load("m", "unique.tree"), 1);
@@ -494,10 +599,10 @@ TEST_F(ExportsTreeTest, CarriesRawBytesOfDriverObjects) {
   ASSERT_EQ(Moruna_Make_tpsy(nullptr, nullptr, At("x/o").c_str(), y), 1);
   Moruna_Free_y(y);
   ASSERT_EQ(Moruna_Save_tpsss(nullptr, nullptr, At("x").c_str(), File("raw.tree").c_str(), "cfg"), 1);
-  Bytes expected = Header("dir", "cfg");
-  Be32(expected, 1);
-  Record(expected, "tfile.raw", "o", Bytes{'A', 'B', 'C', 'D'});
-  EXPECT_EQ(vexa_testing::FileBytes(File("raw.tree")), expected);
+  File2 expected("dir", "cfg");
+  Var(expected.bytes, 1);
+  expected.Record("tfile.raw", "o", Bytes{'A', 'B', 'C', 'D'});
+  EXPECT_EQ(vexa_testing::FileBytes(File("raw.tree")), expected.bytes);
 
   g_loadedWord = 0;
   g_readBytes = 4;
@@ -523,20 +628,9 @@ TEST_F(ExportsTreeTest, CarriesRawBytesOfDriverObjects) {
 
 }  // namespace
 
-namespace {
 
-// The stored bytes of an intvec body: the big-endian count, then each big-endian int32.
-Bytes IntvecBody(const std::vector<int32_t>& values) {
-  Bytes b;
-  Be32(b, static_cast<uint32_t>(values.size()));
-  for (int32_t v : values) Be32(b, static_cast<uint32_t>(v));
-  return b;
-}
-
-}  // namespace
-
-// Intvecs are held one, two or four bytes wide in memory; the file keeps four bytes per element
-// whatever the width, and a loaded vector answers every element, widens on a later wide value and
+// Intvecs are held one, two or four bytes wide in memory; the file keeps each element in as few
+// bytes as its coding allows whatever the width, and a loaded vector answers every element, widens on a later wide value and
 // saves to the same bytes. The values sit on each side of every width's bounds.
 TEST_F(ExportsTreeTest, IntvecsOfEveryWidthSaveAndLoadTheirElements) {
   const std::vector<std::vector<int32_t>> vectors = {
@@ -555,11 +649,8 @@ TEST_F(ExportsTreeTest, IntvecsOfEveryWidthSaveAndLoadTheirElements) {
   }
   ASSERT_EQ(Save("x", "x.tree"), 1);
   const Bytes file = vexa_testing::FileBytes(File("x.tree"));
-  for (const auto& values : vectors) {
-    const Bytes body = IntvecBody(values);
-    EXPECT_NE(std::search(file.begin(), file.end(), body.begin(), body.end()), file.end())
-        << "the four-byte elements of a vector of " << values.size();
-  }
+  // The 700 equal values take a byte each (each less the one before: 0), not four.
+  EXPECT_LT(file.size(), 1000u);
   ASSERT_EQ(Load("m", "x.tree"), 1);
   for (size_t i = 0; i < vectors.size(); ++i) {
     const std::string at = At("m/v" + std::to_string(i));

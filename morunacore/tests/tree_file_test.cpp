@@ -114,6 +114,114 @@ TEST_F(TreeStreamTest, FramesNestedRecords) {
   EXPECT_EQ(nested, (Bytes{0, 0, 0, 1, 'o', 0, 0, 0, 9, 0, 0, 0, 1, 'i', 0, 0, 0, 0}));
 }
 
+// The second version: records with their lengths shortened to the number's own bytes, listed
+// kinds and member names, and int vectors each in its smallest coding (or a copy of one of the
+// last sixteen); what is written reads back as it was.
+TEST_F(TreeStreamTest, TheSecondVersionWritesNumbersNamesAndVectorsNarrowly) {
+  std::vector<int32_t> rising(100);
+  for (int32_t i = 0; i < 100; ++i) rising[static_cast<size_t>(i)] = 100 + i;
+  std::vector<int32_t> rows;  // rows of three whose last column counts up
+  for (int32_t i = 0; i < 100; ++i) rows.insert(rows.end(), {0, 1, i});
+  struct Case {
+    const char* what;
+    std::vector<int32_t> values;
+    Bytes start;  // the count and the coding, then the values' first bytes
+  };
+  const std::vector<Case> cases = {
+      {"empty", {}, {0x00}},
+      {"plain, negative and wide", {5, -3, 1000}, {0x03, 0x00, 0x0A, 0x05, 0xD0, 0x0F}},
+      {"counting up: each less the one before", rising, {0x64, 0x01, 0xC8, 0x01, 0x02, 0x02}},
+      {"a column counting up: each less the one a row before", rows, {0xAC, 0x02, 0x03, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02}},
+      {"a vector met before: a copy of the third last", {5, -3, 1000}, {0x03, 0x09, 0x03}},
+  };
+  const Bytes file = Written(true, [&](record_writer& o) {
+    o.SetVersion(2);
+    o.WriteLong(-2);
+    o.WriteULong(300);
+    o.BeginRecord("intvec");
+    o.WriteMemberName("v", 1);
+    o.EndRecord();
+    for (const Case& c : cases) {
+      o.BeginRecord("intvec");
+      o.WriteMemberName("v", 1);
+      o.WriteInts(c.values.data(), static_cast<uint32_t>(c.values.size()));
+      o.EndRecord();
+    }
+  });
+  // -2 zigzagged, 300 in two bytes, then an empty record: its kind and name in full.
+  const Bytes head = {0x03, 0xAC, 0x02, 0x00, 0x06, 'i', 'n', 't', 'v', 'e', 'c', 0x03, 0x00, 0x01, 'v'};
+  ASSERT_GE(file.size(), head.size());
+  EXPECT_EQ(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(head.size())), head);
+  size_t at = head.size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The listed kind and name: numbers 1 and 1; the length; then the vector.
+    ASSERT_LT(at + 3, file.size());
+    EXPECT_EQ(file[at], 0x01);
+    size_t length = file[at + 1];
+    size_t body = at + 2;
+    if (length >= 0x80) length = (length & 0x7F) | (size_t{file[at + 2]} << 7), ++body;
+    EXPECT_EQ(file[body], 0x01);
+    ASSERT_LE(body + length, file.size());
+    const Bytes start(file.begin() + static_cast<std::ptrdiff_t>(body + 1),
+                      file.begin() + static_cast<std::ptrdiff_t>(std::min(body + 1 + c.start.size(), body + length)));
+    EXPECT_EQ(start, c.start);
+    at = body + length;
+  }
+  EXPECT_EQ(at, file.size());
+
+  record_reader in;
+  in.Open(name_.c_str(), true);
+  in.SetVersion(2);
+  int32_t number = 0;
+  uint32_t count = 0;
+  in.ReadLong(&number);
+  in.ReadULong(&count);
+  EXPECT_EQ(number, -2);
+  EXPECT_EQ(count, 300u);
+  std::vector<char> text;
+  in.BeginRecordInto(text);
+  EXPECT_STREQ(text.data(), "intvec");
+  in.ReadMemberName(text);
+  EXPECT_STREQ(text.data(), "v");
+  in.EndRecord();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    in.BeginRecordInto(text);
+    EXPECT_STREQ(text.data(), "intvec");
+    in.ReadMemberName(text);
+    EXPECT_STREQ(text.data(), "v");
+    std::vector<int32_t> values;
+    in.ReadInts(values);
+    EXPECT_EQ(values, c.values);
+    EXPECT_EQ(in.Available(), 0);
+    in.EndRecord();
+  }
+}
+
+// Sixteen vectors later a vector is no longer copied but written again.
+TEST_F(TreeStreamTest, TheSecondVersionCopiesOnlyTheLastSixteenVectors) {
+  for (int others : {15, 16}) {
+    SCOPED_TRACE(others);
+    const std::vector<int32_t> kept = {7, 8, 9};
+    const Bytes file = Written(true, [&](record_writer& o) {
+      o.SetVersion(2);
+      o.WriteInts(kept.data(), 3);
+      for (int32_t i = 0; i < others; ++i) o.WriteInts(&i, 1);
+      o.WriteInts(kept.data(), 3);
+    });
+    const Bytes last(file.end() - (others == 15 ? 3 : 5), file.end());
+    EXPECT_EQ(last, others == 15 ? (Bytes{0x03, 0x09, 0x10}) : (Bytes{0x03, 0x00, 0x0E, 0x10, 0x12}));
+    record_reader in;
+    in.Open(name_.c_str(), true);
+    in.SetVersion(2);
+    std::vector<int32_t> values;
+    for (int i = 0; i <= others; ++i) in.ReadInts(values);
+    in.ReadInts(values);
+    EXPECT_EQ(values, kept);
+  }
+}
+
 TEST_F(TreeStreamTest, ReadsRecordsAndSkipsWhatABodyLeaves) {
   WriteAll(name_, Bytes{0, 0, 0, 1, 't', 0, 0, 0, 4, 9, 9, 9, 9, 0, 0, 0, 3, 'a', 'b', 'c', 0x0A});
   record_reader in;
@@ -291,7 +399,8 @@ TEST_F(TreeStreamTest, FailedSavesKeepTheOldFile) {
   MakeString(db(), nullptr, nullptr, "tfs/a", "hello");
   // A member record far larger than the write buffer: its length is patched through seeks.
   MakeDir(db(), nullptr, nullptr, "tfs/big");
-  for (int i = 0; i < 3000; ++i) {
+  constexpr int kBig = 12000;
+  for (int i = 0; i < kBig; ++i) {
     Make32Bit(db(), nullptr, nullptr, ("tfs/big/n" + std::to_string(i)).c_str(), i);
   }
   const std::string target = (folder_ / "t.tree").string();
@@ -312,9 +421,9 @@ TEST_F(TreeStreamTest, FailedSavesKeepTheOldFile) {
       Plat_FaultReset();
       if (error == 0) {
         succeeded = true;
-        EXPECT_GT(vexa_testing::FileBytes(target).size(), 3000u * 12);
+        EXPECT_GT(vexa_testing::FileBytes(target).size(), 64u * 1024);
         LoadFile(db(), nullptr, nullptr, "tfs_loaded", target.c_str(), "cfg");
-        EXPECT_EQ(GetMembers(db(), nullptr, nullptr, "tfs_loaded/big"), 3000);
+        EXPECT_EQ(GetMembers(db(), nullptr, nullptr, "tfs_loaded/big"), kBig);
         Remove(db(), nullptr, nullptr, "tfs_loaded", true);
       } else {
         EXPECT_EQ(error, error_type::kCannotWrite);

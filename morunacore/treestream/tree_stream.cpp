@@ -15,6 +15,8 @@ namespace database {
 namespace {
 
 constexpr int64_t kMaxPosition = INT32_MAX;
+// The second version's positions: far beyond any file, short of overflowing a sum of two.
+constexpr int64_t kMaxWidePosition = INT64_MAX / 4;
 // The bytes an input stream reads ahead at a time; a block at least half as large is read
 // straight into the caller's memory.
 constexpr int64_t kReadAhead = 64 * 1024;
@@ -63,10 +65,10 @@ void IDC_FIStream<I, T>::Open(const char* name, bool binary) {
   binary_ = binary;
   Stream* s = Stream_Open(name, T::kMode);
   if (s == nullptr) throw str_exception{name, 0};
-  // The size bounds every length read later; a file the positions cannot address is refused.
+  // The size bounds every length read later.
   int64_t size = -1;
   if (Stream_Seek(s, 0, 2) == 0) size = Stream_Tell(s);
-  if (size < 0 || size > kMaxPosition || Stream_Seek(s, 0, 0) != 0) {
+  if (size < 0 || Stream_Seek(s, 0, 0) != 0) {
     Stream_Close(s);
     throw str_exception{name, 0};
   }
@@ -94,21 +96,25 @@ bool IDC_FIStream<I, T>::IsEof() {
 template <class I, class T>
 bool IDC_FIStream<I, T>::Seek(int32_t position, int8_t origin) {
   if (file_ == nullptr) Fail();
-  int64_t target = origin > 0 ? position : origin == 0 ? pos_ + position : size_ + position;
-  if (target < 0) Fail();
+  SeekTo(origin > 0 ? position : origin == 0 ? pos_ + position : size_ + position);
+  return IsGood();
+}
+
+template <class I, class T>
+void IDC_FIStream<I, T>::SeekTo(int64_t target) {
+  if (file_ == nullptr || target < 0) Fail();
   // A target among the bytes read ahead (a record's end nearby, nearly always) is reached
   // without the system.
   const int64_t aheadStart = filePos_ - (end_ - ahead_.get());
   if (target >= aheadStart && target <= filePos_) {
     cur_ = ahead_.get() + (target - aheadStart);
     pos_ = target;
-    return IsGood();
+    return;
   }
   if (Stream_Seek(file_, target, 0) != 0) Fail();
   DropAhead();
   filePos_ = target;
   pos_ = target;
-  return IsGood();
 }
 
 template <class I, class T>
@@ -292,8 +298,8 @@ void IDC_FOStream<I, T>::Close() {
 template <class I, class T>
 void IDC_FOStream<I, T>::PutSlow(const void* buffer, int32_t n) {
   if (n < 0 || file_ == nullptr) Fail();
-  // Positions are 32-bit in the file: a file growing past them could not be read back.
-  if (pos_ + n > kMaxPosition) Fail();
+  // The first version's positions are 32-bit: a file growing past them could not be read back.
+  if (pos_ + n > limit_) Fail();
   if (gathered_ == nullptr) gathered_ = std::make_unique<uint8_t[]>(kGather);
   if (static_cast<size_t>(n) > kGather - used_) Drain();
   if (static_cast<size_t>(n) >= kGather / 2) {
@@ -308,6 +314,14 @@ void IDC_FOStream<I, T>::PutSlow(const void* buffer, int32_t n) {
 template <class I, class T>
 bool IDC_FOStream<I, T>::IsEof() {
   return file_ != nullptr && Stream_Eof(file_) != 0;
+}
+
+template <class I, class T>
+void IDC_FOStream<I, T>::SeekTo(int64_t target) {
+  if (file_ == nullptr || target < 0) Fail();
+  Drain();
+  if (Stream_Seek(file_, target, 0) != 0) Fail();
+  pos_ = target;
 }
 
 template <class I, class T>
@@ -430,55 +444,179 @@ template class IDC_FOStream<ostreaminterface_type, IDC_FileOStream_Traits>;
 // ---------------------------------------------------------------------------------------------
 // record_writer
 
+void record_writer::SetVersion(int32_t version) {
+  narrow_ = version >= 2;
+  limit_ = narrow_ ? kMaxWidePosition : kMaxPosition;
+}
+
+void record_writer::WriteMemberName(const char* text, uint32_t n) {
+  if (narrow_) {
+    // No name reads back as the empty one, and is listed as that.
+    if (text == nullptr) n = 0;
+    const uint32_t number = names_.Find(std::string_view(text != nullptr ? text : "", n));
+    PutVarint(number);
+    if (number != 0) return;
+  }
+  WriteText(text, n, *this);
+}
+
+void record_writer::WriteInts(const int32_t* values, uint32_t count) {
+  WriteULong(count);
+  if (!narrow_) {
+    uint8_t b[4];
+    for (uint32_t i = 0; i < count; ++i) {
+      PutBE32(b, static_cast<uint32_t>(values[i]));
+      Put(b, 4);
+    }
+    return;
+  }
+  if (count == 0) return;
+  coded_.clear();
+  if (const uint32_t r = recent_.Find(values, count); r != 0) {
+    coded_.push_back(codec::kCopy);
+    coded_.push_back(static_cast<uint8_t>(r));
+  } else {
+    const uint8_t stride = codec::ChooseStride(values, count);
+    coded_.push_back(stride);
+    codec::EncodeInts(values, count, stride, coded_);
+    recent_.Remember(values, count);
+  }
+  WriteBlock(coded_.data(), static_cast<int32_t>(coded_.size()));
+}
+
 void record_writer::BeginRecord(const char* tag) {
   if (depth() >= kMaxRecordDepth) Fail();
-  WriteText(tag, tag != nullptr ? static_cast<uint32_t>(std::strlen(tag)) : 0, *this);
-  marks_.push_back(static_cast<int32_t>(pos_));
-  WriteULong(0);
+  const uint32_t n = tag != nullptr ? static_cast<uint32_t>(std::strlen(tag)) : 0;
+  if (!narrow_) {
+    WriteText(tag, n, *this);
+    marks_.push_back(pos_);
+    WriteULong(0);
+    return;
+  }
+  const uint32_t number = kinds_.Find(std::string_view(tag != nullptr ? tag : "", n));
+  PutVarint(number);
+  if (number == 0) WriteText(tag, n, *this);
+  marks_.push_back(pos_);
+  uint8_t field[codec::kLengthField];
+  codec::PutLengthField(field, 0);
+  Put(field, codec::kLengthField);
 }
 
 void record_writer::EndRecord() {
   assert(!marks_.empty() && "every record ended was begun");
   const int64_t mark = marks_.back();
   const int64_t end = pos_;
-  uint8_t length[4];
-  PutBE32(length, static_cast<uint32_t>(end - mark - 4));
-  // While the length field is still among the gathered bytes it is patched there: a seek hands
-  // them over to the stream and costs three system calls.
-  if (uint8_t* field = Gathered(mark, 4)) {
-    std::memcpy(field, length, 4);
+  const int32_t width = narrow_ ? codec::kLengthField : 4;
+  const int64_t body = end - mark - width;
+  uint8_t length[codec::kMaxVarint];
+  // While the length field is still among the gathered bytes it is patched there (in the second
+  // version shortened to the number's own length): a seek hands them over to the stream and
+  // costs three system calls.
+  if (uint8_t* field = Gathered(mark, width)) {
+    if (narrow_) {
+      const int n = codec::PutVarint(length, static_cast<uint64_t>(body));
+      std::memcpy(field, length, static_cast<size_t>(n));
+      DropGathered(mark + n, width - n);
+    } else {
+      PutBE32(field, static_cast<uint32_t>(body));
+    }
     marks_.pop_back();
     return;
   }
-  Seek(static_cast<int32_t>(mark), 1);
-  WriteBlock(length, 4);
-  Seek(static_cast<int32_t>(end), 1);
+  if (narrow_) {
+    codec::PutLengthField(length, static_cast<uint64_t>(body));
+  } else {
+    PutBE32(length, static_cast<uint32_t>(body));
+  }
+  SeekTo(mark);
+  WriteBlock(length, width);
+  SeekTo(end);
   marks_.pop_back();
 }
 
 // ---------------------------------------------------------------------------------------------
 // record_reader
 
-void record_reader::PushEnd(int32_t length) {
+void record_reader::SetVersion(int32_t version) { narrow_ = version >= 2; }
+
+void record_reader::PushEnd(int64_t length) {
   if (length < 0 || length > Available() || depth() >= kMaxRecordDepth) Fail();
   ends_.push_back(pos_ + length);
   lastLength_ = length;
 }
 
 PString record_reader::BeginRecord() {
-  PString tag;
-  ReadString(tag, *this);
-  int32_t length;
-  ReadLong(&length);
-  PushEnd(length);
-  return tag;
+  std::vector<char> text;
+  BeginRecordInto(text);
+  return PString(text.data());
 }
 
+namespace {
+
+// A listed name (as kinds and member names are written in the second version) into text.
+void ReadListed(record_reader& in, uint64_t number, codec::listed_names_in& list, std::vector<char>& text) {
+  if (number == 0) {
+    ReadText(text, in);
+    list.Add(std::string_view(text.data(), text.size() - 1));
+    return;
+  }
+  const std::string* listed = list.Get(number);
+  if (listed == nullptr) throw file_istream::int_exception{0};
+  text.assign(listed->c_str(), listed->c_str() + listed->size() + 1);
+}
+
+}  // namespace
+
 void record_reader::BeginRecordInto(std::vector<char>& text) {
-  ReadText(text, *this);
-  int32_t length;
-  ReadLong(&length);
-  PushEnd(length);
+  if (!narrow_) {
+    ReadText(text, *this);
+    int32_t length;
+    ReadLong(&length);
+    PushEnd(length);
+    return;
+  }
+  ReadListed(*this, ReadVarint(), kinds_, text);
+  const uint64_t length = ReadVarint();
+  if (length > static_cast<uint64_t>(INT64_MAX)) Fail();
+  PushEnd(static_cast<int64_t>(length));
+}
+
+void record_reader::ReadMemberName(std::vector<char>& text) {
+  if (!narrow_) {
+    ReadText(text, *this);
+    return;
+  }
+  ReadListed(*this, ReadVarint(), names_, text);
+}
+
+void record_reader::ReadInts(std::vector<int32_t>& values) {
+  uint32_t count;
+  ReadULong(&count);
+  values.clear();
+  if (count == 0) return;
+  if (!narrow_) {
+    if (static_cast<int64_t>(count) * 4 > Available()) Fail();
+    values.resize(count);
+    for (uint32_t i = 0; i < count; ++i) ReadLong(&values[i]);
+    return;
+  }
+  uint8_t coding;
+  Read(&coding, 1);
+  if (coding == codec::kCopy) {
+    const std::vector<int32_t>* copy = recent_.Get(ReadVarint());
+    if (copy == nullptr || copy->size() != count) Fail();
+    values = *copy;
+    return;
+  }
+  if (coding > codec::kMaxStride || static_cast<int64_t>(count) > Available()) Fail();
+  values.resize(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t z = ReadVarint();
+    if (z > UINT32_MAX) Fail();
+    const uint32_t before = coding != 0 && i >= coding ? static_cast<uint32_t>(values[i - coding]) : 0u;
+    values[i] = static_cast<int32_t>(static_cast<uint32_t>(codec::Unzigzag(static_cast<uint32_t>(z))) + before);
+  }
+  recent_.Remember(values.data(), count);
 }
 
 void record_reader::EndRecord() {
@@ -486,7 +624,7 @@ void record_reader::EndRecord() {
   const int64_t end = ends_.back();
   ends_.pop_back();
   // Reads never pass the record's end, so this only moves forward.
-  Seek(static_cast<int32_t>(end), 1);
+  SeekTo(end);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,6 +15,12 @@
 // A record reader never trusts the file: every read must stay inside the innermost open record
 // (and the file), every record must lie inside the one around it, and records nest at most
 // kMaxRecordDepth deep. Reads that would break one of these rules fail like a short read.
+//
+// The record streams speak both versions of the tree file. The first stores every integer, count
+// and length in four bytes and every kind and member name in full, so that a project file came to
+// six or seven times its pages and could not pass 2 GiB. The second, which every save writes,
+// stores them variable-length (tree_codec.h) with 64-bit positions, names each kind and member
+// name in full only the first time, and stores int vectors by the smallest of a few codings.
 #ifndef MORUNACORE_SRC_TREE_STREAM_H
 #define MORUNACORE_SRC_TREE_STREAM_H
 
@@ -22,6 +28,8 @@
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "tree_codec.h"
 
 #include "base/pstring.h"
 #include "base/pvector.h"
@@ -126,9 +134,11 @@ class IDC_FIStream : public virtual Interface {
   /// Closes the file when the stream owns it.
   ~IDC_FIStream() override { Close(); }
 
-  /// Opens name with the mode "r"; throws str_exception (the stream stays without a file). A file
-  /// of 2 GiB or more cannot be addressed by the 32-bit positions and is refused the same way.
+  /// Opens name with the mode "r"; throws str_exception (the stream stays without a file).
   void Open(const char* name, bool binary);
+  /// Moves to the position target from the start; the read exception when it is outside the file.
+  /// Seek and Tell speak 32-bit positions; this and the record streams reach past 2 GiB.
+  void SeekTo(int64_t target);
   /// Closes an owned file; never throws.
   void Close();
 
@@ -217,6 +227,8 @@ class IDC_FOStream : public virtual Interface {
   void Drain();
   /// Closes an owned file (then forgets any file); never throws.
   void Close();
+  /// Moves to the position target from the start (after handing over the gathered bytes).
+  void SeekTo(int64_t target);
 
   bool IsGood() override { return state_ == 0; }
   bool IsEof() override;
@@ -247,7 +259,7 @@ class IDC_FOStream : public virtual Interface {
   // bytes gathered here.
   void Put(const void* buffer, int32_t n) {
     if (static_cast<size_t>(n) <= kGather - used_ && gathered_ != nullptr) [[likely]] {
-      if (pos_ + n > INT32_MAX) Fail();
+      if (pos_ + n > limit_) Fail();
       std::memcpy(gathered_.get() + used_, buffer, static_cast<size_t>(n));
       used_ += static_cast<size_t>(n);
       pos_ += n;
@@ -262,12 +274,22 @@ class IDC_FOStream : public virtual Interface {
     if (start < first || start + n > pos_) return nullptr;
     return gathered_.get() + (start - first);
   }
+  /// Takes the n gathered bytes at the file position start out, the bytes behind them moving down
+  /// (Gathered(start, n) is not null).
+  void DropGathered(int64_t start, int32_t n) {
+    uint8_t* at = Gathered(start, n);
+    std::memmove(at, at + n, static_cast<size_t>(pos_ - start - n));
+    used_ -= static_cast<size_t>(n);
+    pos_ -= n;
+  }
 
   Stream* file_ = nullptr;
   int32_t state_ = -1;
   bool owns_ = false;
   bool binary_ = false;
   int64_t pos_ = 0;
+  // The file may grow to this position: the first version's lengths count 32 bits.
+  int64_t limit_ = INT32_MAX;
 
  private:
   // Bytes gathered before they go to the underlying stream: a record's length is patched here
@@ -303,25 +325,58 @@ class record_writer final : public file_ostream {
     Put(&value, 1);
     return IsGood();
   }
-  bool WriteLong(int32_t value) override { return WriteULong(static_cast<uint32_t>(value)); }
+  bool WriteLong(int32_t value) override {
+    if (narrow_) {
+      PutVarint(codec::Zigzag(value));
+      return IsGood();
+    }
+    return WriteULong(static_cast<uint32_t>(value));
+  }
   bool WriteULong(uint32_t value) override {
+    if (narrow_) {
+      PutVarint(value);
+      return IsGood();
+    }
     const uint8_t b[4] = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
                           static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
     Put(b, 4);
     return IsGood();
   }
 
-  /// Writes tag (WriteString), marks the position of the length field and writes a 0 there.
-  /// Nesting deeper than kMaxRecordDepth throws the write exception.
+  /// The encodings from here on: 1 (a new writer's) or 2, the tree file's versions.
+  void SetVersion(int32_t version);
+  int32_t version() const { return narrow_ ? 2 : 1; }
+
+  /// Writes tag (a string, in the second version by the kind list), marks the position of the
+  /// length field and writes a placeholder there. Nesting deeper than kMaxRecordDepth throws the
+  /// write exception.
   void BeginRecord(const char* tag);
   /// Patches the innermost record's length (the bytes behind its length field up to here) and
   /// pops it; a failed seek or write throws the write exception.
   void EndRecord();
   int32_t depth() const { return static_cast<int32_t>(marks_.size()); }
+  /// A member's name: a string, in the second version by the member-name list.
+  void WriteMemberName(const char* text, uint32_t n);
+  /// An int vector: the count and the values, each a big-endian int32 in the first version, by
+  /// the smallest coding in the second (tree_codec.h).
+  void WriteInts(const int32_t* values, uint32_t count);
+  /// Room the caller may fill with a vector's values before WriteInts, kept from call to call.
+  std::vector<int32_t>& IntScratch() { return scratch_; }
 
  private:
+  void PutVarint(uint64_t value) {
+    uint8_t b[codec::kMaxVarint];
+    Put(b, codec::PutVarint(b, value));
+  }
+
   // Record nesting is bounded, so the stack reaches its final size after a few growths.
-  std::vector<int32_t> marks_;
+  std::vector<int64_t> marks_;
+  bool narrow_ = false;
+  codec::listed_names_out kinds_;
+  codec::listed_names_out names_;
+  codec::recent_vectors recent_;
+  std::vector<int32_t> scratch_;
+  std::vector<uint8_t> coded_;
 };
 
 /// The input stream with nested records, each skipped to its end when it ends. Final, so that a
@@ -339,8 +394,18 @@ class record_reader final : public file_istream {
   /// Moves to the innermost record's end and pops it.
   void EndRecord();
   /// The length of the record begun last.
-  int32_t last_length() const { return lastLength_; }
+  int64_t last_length() const { return lastLength_; }
   int32_t depth() const { return static_cast<int32_t>(ends_.size()); }
+
+  /// The encodings from here on: 1 (a new reader's) or 2, the tree file's versions.
+  void SetVersion(int32_t version);
+  int32_t version() const { return narrow_ ? 2 : 1; }
+  /// The fewest bytes an integer, count or length takes: bounds a count against what is left.
+  int32_t IntBytes() const { return narrow_ ? 1 : 4; }
+  /// A member's name as WriteMemberName wrote it, terminated.
+  void ReadMemberName(std::vector<char>& text);
+  /// An int vector as WriteInts wrote it.
+  void ReadInts(std::vector<int32_t>& values);
 
   /// A read may not leave the innermost open record: a read that would is the read exception.
   bool ReadBlock(void* buffer, int32_t n) override {
@@ -373,12 +438,24 @@ class record_reader final : public file_istream {
     return IsGood();
   }
   bool ReadLong(int32_t* out) override {
+    if (narrow_) {
+      const uint64_t z = ReadVarint();
+      if (z > UINT32_MAX) Fail();
+      *out = codec::Unzigzag(static_cast<uint32_t>(z));
+      return IsGood();
+    }
     uint32_t v;
     ReadULong(&v);
     *out = static_cast<int32_t>(v);
     return IsGood();
   }
   bool ReadULong(uint32_t* out) override {
+    if (narrow_) {
+      const uint64_t v = ReadVarint();
+      if (v > UINT32_MAX) Fail();
+      *out = static_cast<uint32_t>(v);
+      return IsGood();
+    }
     uint8_t b[4];
     Read(b, 4);
     *out = (static_cast<uint32_t>(b[0]) << 24) | (static_cast<uint32_t>(b[1]) << 16) |
@@ -400,9 +477,25 @@ class record_reader final : public file_istream {
     if (n > Limit() - pos_) Fail();
     Take(buffer, n);
   }
-  void PushEnd(int32_t length);
+  uint64_t ReadVarint() {
+    uint64_t value = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+      uint8_t b;
+      Read(&b, 1);
+      // The tenth byte may carry only the value's top bit.
+      if (shift == 63 && b > 1) Fail();
+      value |= static_cast<uint64_t>(b & 0x7F) << shift;
+      if ((b & 0x80) == 0) return value;
+    }
+    Fail();
+  }
+  void PushEnd(int64_t length);
   std::vector<int64_t> ends_;
-  int32_t lastLength_ = 0;
+  int64_t lastLength_ = 0;
+  bool narrow_ = false;
+  codec::listed_names_in kinds_;
+  codec::listed_names_in names_;
+  codec::recent_vectors recent_;
 };
 
 /// Binary mode: the length as a big-endian uint32 (0 for a null string) and the bytes. Text
