@@ -130,8 +130,12 @@ TEST_F(TreeStreamTest, TheSecondVersionWritesNumbersNamesAndVectorsNarrowly) {
   const std::vector<Case> cases = {
       {"empty", {}, {0x00}},
       {"plain, negative and wide", {5, -3, 1000}, {0x03, 0x00, 0x0A, 0x05, 0xD0, 0x0F}},
-      {"counting up: each less the one before", rising, {0x64, 0x01, 0xC8, 0x01, 0x02, 0x02}},
-      {"a column counting up: each less the one a row before", rows, {0xAC, 0x02, 0x03, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02}},
+      // Two bits a difference, lowest first: the first value (200 zigzagged) does not fit, so its field
+      // is 3 and 197 follows the fields; each later one is 2 (1 zigzagged).
+      {"counting up: each less the one before, packed", rising, {0x64, 0x11, 0x02, 0xAB, 0xAA, 0xAA}},
+      {"a column counting up: each less the one a row before, packed",
+       rows,
+       {0xAC, 0x02, 0x13, 0x02, 0x08, 0x08, 0x82, 0x20}},
       {"a vector met before: a copy of the third last", {5, -3, 1000}, {0x03, 0x09, 0x03}},
   };
   const Bytes file = Written(true, [&](record_writer& o) {
@@ -211,7 +215,8 @@ TEST_F(TreeStreamTest, TheSecondVersionCopiesOnlyTheLastSixteenVectors) {
       o.WriteInts(kept.data(), 3);
     });
     const Bytes last(file.end() - (others == 15 ? 3 : 5), file.end());
-    EXPECT_EQ(last, others == 15 ? (Bytes{0x03, 0x09, 0x10}) : (Bytes{0x03, 0x00, 0x0E, 0x10, 0x12}));
+    // Written again: differences 14, 2, 2 zigzagged, packed in four bits each.
+    EXPECT_EQ(last, others == 15 ? (Bytes{0x03, 0x09, 0x10}) : (Bytes{0x03, 0x11, 0x04, 0x2E, 0x02}));
     record_reader in;
     in.Open(name_.c_str(), true);
     in.SetVersion(2);

@@ -11,9 +11,12 @@
 // - a kind or member name as a number: 0 for a name given in full behind it (then listed, while
 //   the list holds fewer than kMaxListed), k for the k-th name listed;
 // - an int vector as its count and, unless empty, a coding byte: 0 the values (zigzagged), 1 to
-//   kMaxStride each value less the one that many places before it (0 before the first), or
-//   kCopy and a number r: the same values as the r-th int vector before it (1: the last one),
-//   among the last kRecentVectors.
+//   kMaxStride each value less the one that many places before it (0 before the first), each as a
+//   number; kPacked plus 0 to kMaxStride the same differences packed: a byte b, then b bits a
+//   value from the lowest bit of the first byte on, a field of b set bits sending its value to the
+//   numbers behind the fields (the value less that field, in order); or kCopy and a number r: the
+//   same values as the r-th int vector before it (1: the last one), among the last
+//   kRecentVectors. A page's matrices, rows of small numbers, mostly pack to a few bits a value.
 #ifndef MORUNACORE_TREESTREAM_TREE_CODEC_H
 #define MORUNACORE_TREESTREAM_TREE_CODEC_H
 
@@ -32,6 +35,7 @@ inline constexpr int kMaxVarint = 10;
 inline constexpr uint32_t kMaxListed = 4096;
 inline constexpr uint8_t kMaxStride = 8;
 inline constexpr uint8_t kCopy = 9;
+inline constexpr uint8_t kPacked = 16;
 inline constexpr uint32_t kRecentVectors = 16;
 /// The placeholder of a record's length: the longest form a patch may need (63 bits).
 inline constexpr int kLengthField = 9;
@@ -96,11 +100,26 @@ class recent_vectors {
   uint32_t next_ = 0;
 };
 
-/// The coding byte (0 to kMaxStride) that stores the values in the fewest bytes, judged by a few
-/// hundred of them spread over the vector.
-uint8_t ChooseStride(const int32_t* values, uint32_t count);
-/// Appends the values coded with stride (0 to kMaxStride) to out.
-void EncodeInts(const int32_t* values, uint32_t count, uint8_t stride, std::vector<uint8_t>& out);
+/// How a vector's values are written: each less the one stride places before it (0 before the
+/// first; stride 0: the values themselves), zigzagged, either as numbers of their own or packed.
+struct int_coding {
+  uint8_t stride;
+  uint8_t bits;  ///< packed: the bits of each field
+  bool packed;
+  /// The coding byte that names it.
+  uint8_t Byte() const { return static_cast<uint8_t>(packed ? kPacked + stride : stride); }
+};
+
+/// The field value that sends a packed value to the exceptions: all of the field's bits set.
+inline uint64_t PackedEscape(uint8_t bits) { return (uint64_t{1} << bits) - 1; }
+/// The bytes of count packed fields of bits each.
+inline size_t PackedBytes(uint32_t count, uint8_t bits) { return (uint64_t{count} * bits + 7) / 8; }
+
+/// The coding that stores the values in the fewest bytes, judged by a few hundred of them spread
+/// over the vector.
+int_coding ChooseCoding(const int32_t* values, uint32_t count);
+/// Appends the values so coded to out (for a packed coding: the bits byte is not written here).
+void EncodeInts(const int32_t* values, uint32_t count, int_coding coding, std::vector<uint8_t>& out);
 
 }  // namespace database::codec
 

@@ -476,9 +476,10 @@ void record_writer::WriteInts(const int32_t* values, uint32_t count) {
     coded_.push_back(codec::kCopy);
     coded_.push_back(static_cast<uint8_t>(r));
   } else {
-    const uint8_t stride = codec::ChooseStride(values, count);
-    coded_.push_back(stride);
-    codec::EncodeInts(values, count, stride, coded_);
+    const codec::int_coding coding = codec::ChooseCoding(values, count);
+    coded_.push_back(coding.Byte());
+    if (coding.packed) coded_.push_back(coding.bits);
+    codec::EncodeInts(values, count, coding, coded_);
     recent_.Remember(values, count);
   }
   WriteBlock(coded_.data(), static_cast<int32_t>(coded_.size()));
@@ -608,12 +609,40 @@ void record_reader::ReadInts(std::vector<int32_t>& values) {
     values = *copy;
     return;
   }
-  if (coding > codec::kMaxStride || static_cast<int64_t>(count) > Available()) Fail();
+  const bool packed = coding >= codec::kPacked;
+  const uint8_t stride = packed ? coding - codec::kPacked : coding;
+  if (stride > codec::kMaxStride) Fail();
+  uint8_t bits = 0;
+  if (packed) {
+    Read(&bits, 1);
+    if (bits > 32) Fail();
+    // Every value takes its bits, or a byte behind them.
+    const size_t fields = codec::PackedBytes(count, bits);
+    if (static_cast<int64_t>(fields) > Available() || (bits == 0 && static_cast<int64_t>(count) > Available())) Fail();
+    fields_.assign(fields + 8, 0);
+    if (fields != 0) Read(fields_.data(), static_cast<int32_t>(fields));
+  } else if (static_cast<int64_t>(count) > Available()) {
+    Fail();
+  }
+  const uint64_t escape = codec::PackedEscape(bits);
   values.resize(count);
+  // The fields' bits, lowest first, taken a byte at a time into a word as they are used.
+  const uint8_t* next = fields_.data();
+  uint64_t gathered = 0;
+  int held = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    const uint64_t z = ReadVarint();
+    uint64_t z;
+    if (packed) {
+      for (; held < bits; held += 8) gathered |= static_cast<uint64_t>(*next++) << held;
+      z = gathered & escape;
+      gathered >>= bits;
+      held -= bits;
+      if (z == escape) z += ReadVarint();
+    } else {
+      z = ReadVarint();
+    }
     if (z > UINT32_MAX) Fail();
-    const uint32_t before = coding != 0 && i >= coding ? static_cast<uint32_t>(values[i - coding]) : 0u;
+    const uint32_t before = stride != 0 && i >= stride ? static_cast<uint32_t>(values[i - stride]) : 0u;
     values[i] = static_cast<int32_t>(static_cast<uint32_t>(codec::Unzigzag(static_cast<uint32_t>(z))) + before);
   }
   recent_.Remember(values.data(), count);

@@ -496,6 +496,7 @@ class record_reader final : public file_istream {
   codec::listed_names_in kinds_;
   codec::listed_names_in names_;
   codec::recent_vectors recent_;
+  std::vector<uint8_t> fields_;
 };
 
 /// Binary mode: the length as a big-endian uint32 (0 for a null string) and the bytes. Text
