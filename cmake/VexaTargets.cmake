@@ -83,10 +83,16 @@ endfunction()
 # Optimised builds do without it: there g++ 12 reports, under a precompiled header, warnings from
 # the standard library's inlined code (-Warray-bounds inside std::string) that it keeps quiet
 # without one, and warnings are errors here.
+#
+# In optimised builds the test programs' own files are compiled at -O1: the libraries they link,
+# the product itself, keep the build's -O2, so the Release suite still runs what users get, and the
+# test files, most of a build's compiling, take about a fifth less time.
 if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
   set(vexa_test_pch_default OFF)
+  set(VEXA_TEST_OPTIMISATION -O1)
 else()
   set(vexa_test_pch_default ON)
+  set(VEXA_TEST_OPTIMISATION)
 endif()
 option(VEXA_TEST_PCH "Compile the test programs with one precompiled header of GoogleTest"
   ${vexa_test_pch_default})
@@ -96,7 +102,7 @@ function(vexa_test_headers owner)
   file(CONFIGURE OUTPUT ${source}
     CONTENT "// The test programs' precompiled header is made with this file's options.\n")
   add_library(${owner} OBJECT ${source})
-  target_compile_options(${owner} PRIVATE ${VEXA_WARNINGS} -fPIE)
+  target_compile_options(${owner} PRIVATE ${VEXA_WARNINGS} ${VEXA_TEST_OPTIMISATION} -fPIE)
   target_link_libraries(${owner} PRIVATE GTest::gtest GTest::gmock ${ARGN})
   set_target_properties(${owner} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_precompile_headers(${owner} PRIVATE
@@ -126,7 +132,7 @@ endfunction()
 function(vexa_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_compile_options(${name} PRIVATE ${VEXA_WARNINGS})
+  target_compile_options(${name} PRIVATE ${VEXA_WARNINGS} ${VEXA_TEST_OPTIMISATION})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vexa_test_support GTest::gtest GTest::gmock)
   if(VEXA_TEST_PCH)
     if(NOT TARGET vexa_test_headers)

@@ -17,7 +17,7 @@
 # BIN is the build's installation folder, WINDOW_TOOL the vexa_x11_window helper, HELPER the
 # vexa_exchange_screen helper (it prepares the project and works out, on the headless window
 # system, where the start button of the job pages lies), PICTURE where the picture of the import's
-# result box goes. Without a display the script runs itself under xvfb-run.
+# result box goes. Without a display, and under CTest, it starts an X server of its own.
 set -euo pipefail
 
 bin=$1

@@ -15,7 +15,7 @@
 # BIN is the build's installation folder, WINDOW_TOOL the vexa_x11_window helper, HELPER the
 # vexa_field_keys_screen helper (it works out, on the headless window system, where page
 # "Schreiben" puts its output folder's field and its start button), PICTURE where the picture of
-# the main window goes. Without a display the script runs itself under xvfb-run.
+# the main window goes. Without a display, and under CTest, it starts an X server of its own.
 set -euo pipefail
 
 bin=$1

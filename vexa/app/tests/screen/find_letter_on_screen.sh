@@ -19,7 +19,8 @@
 # vexa_markers_screen helper (it makes the project ready, keeps the part page "Texteingabe" shows,
 # and works out where the page puts the editor and the start button), KEYS_TOOL the vexa_x11_keys
 # helper (it gives the letters to type keys of their own), PICTURE where the picture of the main
-# window with the match selected goes. Without a display the script runs itself under xvfb-run.
+# window with the match selected goes. Without a display, and under CTest, it starts an X server of
+# its own.
 set -euo pipefail
 
 bin=$1

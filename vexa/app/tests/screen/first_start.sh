@@ -9,7 +9,7 @@
 #   first_start.sh BIN WINDOW_TOOL PICTURE
 #
 # BIN is the build's installation folder, WINDOW_TOOL the vexa_x11_window helper, PICTURE where the
-# picture of the main window goes. Without a display the script runs itself under xvfb-run.
+# picture of the main window goes. Without a display, and under CTest, it starts an X server of its own.
 set -euo pipefail
 
 bin=$1

@@ -11,7 +11,7 @@
 #   help_on_screen.sh BIN WINDOW_TOOL PICTURE
 #
 # BIN is the build's installation folder, WINDOW_TOOL the vexa_x11_window helper, PICTURE where the
-# picture of the message box goes. Without a display the script runs itself under xvfb-run.
+# picture of the message box goes. Without a display, and under CTest, it starts an X server of its own.
 set -euo pipefail
 
 bin=$1

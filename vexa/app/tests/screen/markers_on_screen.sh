@@ -20,8 +20,8 @@
 # BIN is the build's installation folder, WINDOW_TOOL the vexa_x11_window helper, HELPER the
 # vexa_markers_screen helper (it makes the project ready, keeps the part page "Texteingabe" shows,
 # and works out, on the headless window system, where the page puts the letters the test clicks),
-# LINKS_PICTURE and BACKSPACE_PICTURE where the pictures of the main window go. Without a display
-# the script runs itself under xvfb-run.
+# LINKS_PICTURE and BACKSPACE_PICTURE where the pictures of the main window go. Without a
+# display, and under CTest, it starts an X server of its own.
 set -euo pipefail
 
 bin=$1

@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# screen_common.sh — what the on-screen scripts share: an X server (xvfb-run when there is no
-# display), a temporary installation folder with the program, the tutorial tool, the plug-ins, the
+# screen_common.sh — what the on-screen scripts share: an X server (one of the script's own under
+# CTest or when there is no display), a temporary installation folder with the program, the tutorial tool, the plug-ins, the
 # help page, the sample site and the script's helper, the tutorial project made there, the program
 # started on it with the SDL2 back end, keys, clicks and pictures of its main window, the jobs of
 # its pages waited for, and its end. The scripts wait for what the program shows (its windows, a
@@ -15,21 +15,37 @@
 # in the picture and shows the protocol's tail.
 : "${name:?}" "${tool:?}" "${picture:?}"
 
-if [ -z "${DISPLAY:-}" ]; then
-  command -v xvfb-run >/dev/null || { echo "$name: xvfb-run is missing (./test.sh installs xvfb)" >&2; exit 1; }
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
 command -v xdotool >/dev/null || { echo "$name: xdotool is missing (./test.sh installs it)" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexa-$name.XXXXXX")
 install=$work/bin
 pid=
 window=
+xserver=
 cleanup() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+  if [ -n "$xserver" ]; then kill "$xserver" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Under CTest (VEXA_SCREEN_OWN_X) every script has an X server of its own, so the scripts run beside
+# each other and beside the rest of the suite without a key reaching another script's window. The
+# server picks a free display number itself and tells it, which two servers starting at once cannot
+# both take.
+if [ -z "${DISPLAY:-}" ] || [ -n "${VEXA_SCREEN_OWN_X:-}" ]; then
+  command -v Xvfb >/dev/null || { echo "$name: Xvfb is missing (./test.sh installs xvfb)" >&2; exit 1; }
+  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
+  xserver=$!
+  for _ in $(seq 600); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xserver" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || { echo "$name: no X server started" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  DISPLAY=:$(tr -dc 0-9 < "$work/display")
+  export DISPLAY
+fi
 fail() {
   echo "$name: $*" >&2
   # What the screen showed, for the one who looks into it.

@@ -17,8 +17,8 @@
 # vexa_x11_keys helper (it gives the characters to type keys of their own), TRANSLATOR the
 # vexa_screen_translator helper (it works out, on the headless window system, where the pages put
 # what the test clicks and which keys translate the page), CHECKER the vexa_written_page_check
-# helper, PICTURE where the picture of the main window goes. Without a display the script runs
-# itself under xvfb-run.
+# helper, PICTURE where the picture of the main window goes. Without a
+# display, and under CTest, it starts an X server of its own.
 set -euo pipefail
 
 bin=$1
