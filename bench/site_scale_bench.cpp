@@ -21,6 +21,9 @@
 // project file's size per page byte and the save rate, load the load rate and the memory that the
 // open project keeps, export and import the exchange file's size per page byte.
 //
+// With VEXA_BENCH_SITE naming a folder, "site_scale/named_site" also makes and saves that site's
+// project and reports the project file's size per page byte.
+//
 // The default run (and CI's) covers 1,000 pages; 10,000 and 50,000 pages run only when a benchmark
 // filter names them (--benchmark_filter=/10000/, or ='/(1000|10000|50000)/' for the growth from the
 // smallest size). A filter picks sizes by the benchmark's argument:
@@ -29,6 +32,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -511,6 +515,54 @@ void ExchangeStep(benchmark::State& state, int64_t pages, bool import) {
   state.counters["file/B"] = double(fs::file_size(size.root / "texts.txt")) / double(size.site.bytes);
 }
 
+// A site named by VEXA_BENCH_SITE (a software manual, for instance): its project made as the
+// new-project page makes it and saved, then every page translated and saved again; the project
+// file's size per byte of the pages it holds, new ("new_project/B") and translated ("project/B").
+void NamedSiteStep(benchmark::State& state, const fs::path& site) {
+  T_Application* app = TheWorld().app.get();
+  const fs::path file = TheWorld().folder.root() / "named" / "site.prj";
+  fs::create_directories(file.parent_path());
+  int32_t pages = 0;
+  int64_t newBytes = 0;
+  for (auto _ : state) {
+    app->CloseProject();
+    TheRun().current = 0;
+    if (!ScanFiles(nullptr, RunFolder::SystemForm(site).c_str(), "Deutsch", "Messung", "49", "", "") ||
+        !app->AppendLanguage("english")) {
+      return state.SkipWithError("no project was made from the site");
+    }
+    if (!app->SaveProject(RunFolder::SystemForm(file).c_str())) return state.SkipWithError("the project was not saved");
+    newBytes = int64_t(fs::file_size(file));
+    T_ProjectFiles files;
+    files.Open(app, T_ProjectFiles::kRead);
+    pages = files.IsOpen() ? files.NumOf() : 0;
+    for (int32_t n = 0; n < pages; ++n) {
+      if (!TranslateFile(app, n)) return state.SkipWithError("a page could not be translated");
+    }
+    if (!app->SaveProject(RunFolder::SystemForm(file).c_str())) return state.SkipWithError("the project was not saved");
+  }
+  // The pages the project holds, by the paths it keeps (relative to the site, in the system's form).
+  int64_t pageBytes = 0;
+  T_ProjectFiles files;
+  files.Open(app, T_ProjectFiles::kRead);
+  char name[1024];
+  for (bool on = files.IsOpen() && files.Begin(); on; on = files.Next()) {
+    if (!files.ReadString(name, sizeof name)) return state.SkipWithError("a file name cannot be read");
+    std::string relative = name;
+    for (char& c : relative) {
+      if (c == '\\') c = '/';
+    }
+    std::error_code error;
+    const auto bytes = fs::file_size(site / relative, error);
+    if (!error) pageBytes += int64_t(bytes);
+  }
+  if (pageBytes == 0) return state.SkipWithError("the project holds no pages");
+  state.counters["pages"] = pages;
+  state.counters["site_MB"] = double(pageBytes) / 1e6;
+  state.counters["new_project/B"] = double(newBytes) / double(pageBytes);
+  state.counters["project/B"] = double(fs::file_size(file)) / double(pageBytes);
+}
+
 using StepFunction = void (*)(benchmark::State&, int64_t);
 
 struct Step {
@@ -572,6 +624,16 @@ int main(int argc, char** argv) {
   for (int64_t pages : kDefaultSizes) RegisterSize(pages);
   for (int64_t pages : kNamedSizes) {
     if (SizeAsked(argc, argv, pages)) RegisterSize(pages);
+  }
+  // After every size: it leaves the named site's project current.
+  if (const char* site = std::getenv("VEXA_BENCH_SITE"); site != nullptr && *site != '\0') {
+    benchmark::RegisterBenchmark("site_scale/named_site",
+                                 [folder = fs::path(site)](benchmark::State& state) {
+                                   if (!Setup()) return state.SkipWithError(TheWorld().problem.c_str());
+                                   NamedSiteStep(state, folder);
+                                 })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
   }
   return bench_project::Main(argc, argv, TheWorld());
 }
