@@ -29,11 +29,21 @@ void PutLengthField(uint8_t* b, uint64_t value) {
 }
 
 uint32_t listed_names_out::Find(std::string_view text) {
-  const auto found = numbers_.find(text);
-  if (found != numbers_.end()) return found->second;
+  recent& cached = recent_[(std::bit_cast<uintptr_t>(text.data()) >> 3) % kRecent];
+  if (cached.at == text.data() && texts_[cached.number - 1] == text) return cached.number;
+  // FNV-1a: names are short, and a byte at a time is as fast as anything for them.
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (const char c : text) hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001b3ull;
+  size_t i = hash % kSlots;
+  for (; slots_[i].number != 0; i = (i + 1) % kSlots) {
+    if (slots_[i].hash == hash && texts_[slots_[i].number - 1] == text) {
+      cached = recent{text.data(), slots_[i].number};
+      return slots_[i].number;
+    }
+  }
   if (texts_.size() < kMaxListed) {
     texts_.emplace_back(text);
-    numbers_.emplace(texts_.back(), static_cast<uint32_t>(texts_.size()));
+    slots_[i] = slot{hash, static_cast<uint32_t>(texts_.size())};
   }
   return 0;
 }

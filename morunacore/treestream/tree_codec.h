@@ -22,10 +22,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace database::codec {
@@ -67,8 +65,26 @@ class listed_names_out {
   uint32_t Find(std::string_view text);
 
  private:
-  std::deque<std::string> texts_;  // a deque: the map's views point into its strings
-  std::unordered_map<std::string_view, uint32_t> numbers_;
+  // The same few kinds and member names come in record after record, mostly from the same text in
+  // memory: a name met lately is found by where its text lies (and then compared) before it is
+  // hashed and looked up.
+  struct recent {
+    const char* at = nullptr;
+    uint32_t number = 0;
+  };
+  static constexpr size_t kRecent = 64;
+
+  // The listed names by hash: open addressing over twice kMaxListed slots, each the hash and the
+  // name's number (0: empty), so a name not listed costs a hash and a probe or two, no allocation.
+  struct slot {
+    uint64_t hash = 0;
+    uint32_t number = 0;
+  };
+  static constexpr size_t kSlots = 2 * kMaxListed;
+
+  std::vector<std::string> texts_;
+  std::vector<slot> slots_ = std::vector<slot>(kSlots);
+  recent recent_[kRecent];
 };
 
 /// The names a reader has listed, in the order met.
