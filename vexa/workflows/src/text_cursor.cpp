@@ -59,8 +59,11 @@ bool T_TextCursor::SelectFile(int32_t n) {
   partValid_ = false;
   if (!files_.IsOpen()) {
     fileValid_ = false;
-  } else if (fileValid_ && n == fileIndex_ + 1) {
-    fileValid_ = files_.Next();
+  } else if (fileValid_ && n > fileIndex_) {
+    // Forward from here: the file list reaches an index by walking from its first file, so a
+    // run of jumps ahead (the speculation's second pass, file after file) would cost the square
+    // of the files.
+    for (int32_t at = fileIndex_; at < n && fileValid_; ++at) fileValid_ = files_.Next();
   } else {
     fileValid_ = files_.BeginAt(n);
   }

@@ -72,6 +72,31 @@ TEST_F(TextCursorTest, ThePartIndexIsKeptOverAFileMove) {
   EXPECT_EQ(cursor.PartIndex(), 0);
 }
 
+// Jumps ahead walk on from the current file, jumps back start from the first: either way the
+// cursor stands on the file of that index, as the file list counts them.
+TEST_F(TextCursorTest, FileJumpsAheadAndBackLandOnTheFileOfTheIndex) {
+  MakeTutorialProject();
+  T_TextCursor cursor;
+  cursor.Attach(app_.get());
+  const std::vector<std::string> files = Files();
+  const auto last = static_cast<int32_t>(files.size()) - 1;
+  ASSERT_GE(last, 7);
+  for (const int32_t n : {0, 2, 5, 6, 1, 4, last, 3, 3, 7}) {
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(cursor.SelectFile(n));
+    EXPECT_EQ(cursor.FileIndex(), n);
+    char name[256] = {};
+    ASSERT_TRUE(cursor.files().ReadString(name, sizeof name));
+    EXPECT_EQ(name, files[static_cast<size_t>(n)]);
+  }
+  // Past the last file the jump fails; the next one starts again from the first.
+  EXPECT_FALSE(cursor.SelectFile(last + 3));
+  ASSERT_TRUE(cursor.SelectFile(2));
+  char name[256] = {};
+  ASSERT_TRUE(cursor.files().ReadString(name, sizeof name));
+  EXPECT_EQ(name, files[2]);
+}
+
 TEST_F(TextCursorTest, AFailedFileSelectionKeepsItsStoredIndex) {
   MakeSite(3, 0, 2);
   EXPECT_FALSE(cursor_.SelectFile(99));
