@@ -29,7 +29,8 @@ class int_kind : public node_kind {
   /// outside the i32 range give -2147483648); any other type internal error 3, value unchanged;
   /// any other code internal error 13.
   void Write(request_type& request) override;
-  /// The record body: the value as a big-endian int32.
+  /// The record body: the value as an int32 of the tree file's version (big-endian in the first,
+  /// zigzagged and seven bits a byte in the second).
   void Save(tree_writer& writer) override;
   void Load(tree_reader& reader) override;
 

@@ -227,8 +227,9 @@ class vector_kind : public node_kind {
   /// kMaxResizeElements and bad find arguments raise internal error 21, the vector unchanged. Any
   /// other code internal error 13 (a bin also accepts the whole value, code 0).
   void Write(request_type& request) override;
-  /// The record body: the big-endian element count, then each byte or big-endian int32. Load
-  /// checks the count against the rest of the record before it sizes the vector.
+  /// The record body: the element count, then the bytes, or the int32 values as the tree file's
+  /// version codes them (big-endian each in the first; in the second, tree_codec.h). Load checks
+  /// the count against the rest of the record before it sizes the vector.
   void Save(tree_writer& writer) override;
   void Load(tree_reader& reader) override;
 

@@ -65,8 +65,8 @@ class path_type {
   void AddInterned(const char* text, name_table* table);
   /// Interns every element in place; names holding '$' or '|' keep their private texts.
   void InternAll(name_table& table) const;
-  /// The record of a path inside a tree-file body: the element count as a big-endian int32, then
-  /// each element's text as a tree-file string.
+  /// The record of a path inside a tree-file body: the element count as a count of the tree file's
+  /// version, then each element's text as a tree-file string.
   void WriteTo(tree_writer& writer) const;
   /// Clears the path and appends each string read with AddString (so a text is split again at
   /// separators); the count is checked against the rest of the record first.
