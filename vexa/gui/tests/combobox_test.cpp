@@ -20,6 +20,7 @@
 #include "gui/label.h"
 #include "gui/layout.h"
 #include "gui/window.h"
+#include "support/combobox_support.h"
 #include "support/gui_test_support.h"
 #include "win32/gdi.h"
 #include "win32/headless.h"
@@ -32,15 +33,12 @@ namespace {
 
 using gui_testing::Images;
 using gui_testing::Pump;
-
-// Fixed metrics: a line is 13 pixels high, a character 7 wide.
-constexpr int32_t kLine = 13;
-constexpr int32_t kChar = 7;
-// What every size adds: the padding (2 x 0), a scroll bar (16) and the sizing frame (2 x 4).
-constexpr int32_t kExtraWidth = 2 + 16 + 2 * 4;
-constexpr int32_t kExtraHeight = 2 * 4;
-// The simple kind's further height: 2 x 4 - 1.
-constexpr int32_t kSimpleExtraHeight = 2 * 4 - 1;
+using gui_testing::kChar;
+using gui_testing::kExtraHeight;
+using gui_testing::kExtraWidth;
+using gui_testing::kLine;
+using gui_testing::kSimpleExtraHeight;
+using gui_testing::NativeTexts;
 
 class RecordingObserver : public IDC_StateObserver {
  public:
@@ -63,21 +61,6 @@ struct Journal {
 bool OnSelect(void* context, const IDC_Event* event) {
   static_cast<Journal*>(context)->events.push_back(*event);
   return true;
-}
-
-std::vector<std::string> NativeTexts(HWND combo) {
-  std::vector<std::string> texts;
-  LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
-  for (int i = 0; i < count; ++i) {
-    char buffer[64] = {};
-    if (SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) >= LRESULT(sizeof(buffer))) {
-      texts.push_back("<long>");
-      continue;
-    }
-    SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
-    texts.push_back(buffer);
-  }
-  return texts;
 }
 
 std::vector<int32_t> ModelKeys(IDC_ComboBox& combo) {
