@@ -227,6 +227,45 @@ TEST_F(TreeStreamTest, TheSecondVersionCopiesOnlyTheLastSixteenVectors) {
   }
 }
 
+// A record of 3 GiB, past what 32-bit positions reach: the second version writes its length in
+// the nine-byte form through a seek and reads it back; the first refuses to grow past 2 GiB. The
+// record's body is a hole in the file (a seek past its end), so the test writes a few bytes only.
+TEST_F(TreeStreamTest, TheSecondVersionFramesRecordsPastTwoGigabytes) {
+  constexpr int64_t kBody = int64_t{3} << 30;
+  // Kind "big" in full after its 0, then the nine-byte placeholder.
+  constexpr int64_t kBodyStart = 1 + 1 + 3 + 9;
+  {
+    record_writer out;
+    out.Open(name_.c_str(), true);
+    out.SetVersion(2);
+    out.BeginRecord("big");
+    out.SeekTo(kBodyStart + kBody - 1);
+    out.WriteUChar(0x5A);
+    out.EndRecord();
+    out.WriteUChar(0x77);
+    out.Drain();
+  }
+  ASSERT_EQ(static_cast<int64_t>(std::filesystem::file_size(name_)), kBodyStart + kBody + 1);
+  record_reader in;
+  in.Open(name_.c_str(), true);
+  in.SetVersion(2);
+  std::vector<char> kind;
+  in.BeginRecordInto(kind);
+  EXPECT_STREQ(kind.data(), "big");
+  EXPECT_EQ(in.last_length(), kBody);
+  EXPECT_EQ(in.Available(), kBody);
+  in.EndRecord();
+  uint8_t after = 0;
+  in.ReadUChar(&after);
+  EXPECT_EQ(after, 0x77);
+
+  record_writer first;
+  first.Open(name_.c_str(), true);
+  first.BeginRecord("big");
+  first.SeekTo(kBody);
+  EXPECT_THROW(first.WriteUChar(0x5A), file_ostream::int_exception);
+}
+
 TEST_F(TreeStreamTest, ReadsRecordsAndSkipsWhatABodyLeaves) {
   WriteAll(name_, Bytes{0, 0, 0, 1, 't', 0, 0, 0, 4, 9, 9, 9, 9, 0, 0, 0, 3, 'a', 'b', 'c', 0x0A});
   record_reader in;
